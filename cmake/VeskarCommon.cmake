@@ -1,0 +1,43 @@
+# Settings every target links through the interface target veskar_common.
+add_library(veskar_common INTERFACE)
+target_compile_features(veskar_common INTERFACE cxx_std_20)
+target_compile_options(veskar_common INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+  $<$<BOOL:${VESKAR_WERROR}>:-Werror>)
+target_compile_definitions(veskar_common INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_DISABLE_DEPRECATED_BEFORE=0x060400
+  QT_USE_QSTRINGBUILDER
+  $<$<BOOL:${VESKAR_DEV}>:VESKAR_DEV=1>)
+if(WIN32)
+  # Wine and a bare Windows have no mingw runtime DLLs: link the runtime in.
+  target_link_options(veskar_common INTERFACE -static -static-libgcc -static-libstdc++)
+  target_compile_definitions(veskar_common INTERFACE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+    _WIN32_WINNT=0x0A00)
+endif()
+
+# Adds a folder when it has a CMakeLists.txt (areas land one by one).
+function(veskar_add_optional_subdirectory dir)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+  endif()
+endfunction()
+
+# Header-only libraries the Qt-free code uses. In the mingw cross-build the host's
+# /usr/include cannot be put on the include path (it would shadow the Windows headers), so
+# only these libraries are exposed through a folder of links.
+add_library(veskar_header_libs INTERFACE)
+if(CMAKE_CROSSCOMPILING)
+  set(_host_headers ${CMAKE_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${_host_headers})
+  foreach(lib boost nlohmann)
+    if(NOT EXISTS ${_host_headers}/${lib})
+      file(CREATE_LINK /usr/include/${lib} ${_host_headers}/${lib} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(veskar_header_libs SYSTEM INTERFACE ${_host_headers})
+else()
+  find_package(nlohmann_json 3.11 REQUIRED)
+  find_package(Boost 1.74 REQUIRED)
+  target_link_libraries(veskar_header_libs INTERFACE nlohmann_json::nlohmann_json Boost::headers)
+endif()

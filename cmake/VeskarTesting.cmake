@@ -1,0 +1,46 @@
+# GoogleTest: the host build uses Debian's package; the mingw cross-build compiles Debian's
+# GoogleTest sources (/usr/src/googletest) with the cross compiler.
+if(CMAKE_CROSSCOMPILING)
+  if(NOT TARGET gtest)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+  add_library(veskar_gtest_nomain INTERFACE)
+  target_link_libraries(veskar_gtest_nomain INTERFACE gtest gmock)
+  add_library(veskar_gtest INTERFACE)
+  target_link_libraries(veskar_gtest INTERFACE gtest gmock gtest_main)
+else()
+  find_package(GTest REQUIRED)
+  add_library(veskar_gtest_nomain INTERFACE)
+  target_link_libraries(veskar_gtest_nomain INTERFACE GTest::gtest GTest::gmock)
+  add_library(veskar_gtest INTERFACE)
+  target_link_libraries(veskar_gtest INTERFACE GTest::gtest GTest::gmock GTest::gtest_main)
+endif()
+include(GoogleTest)
+
+# veskar_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [NO_MAIN])
+# One GoogleTest program per source folder. In the cross-build the program runs under the
+# emulator (Wine) as one test, since listing its cases would start Wine once per case.
+function(veskar_add_gtest name)
+  cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE veskar_common ${ARG_LIBS})
+  if(ARG_NO_MAIN)
+    target_link_libraries(${name} PRIVATE veskar_gtest_nomain)
+  else()
+    target_link_libraries(${name} PRIVATE veskar_gtest)
+  endif()
+  target_compile_definitions(${name} PRIVATE VESKAR_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${ARG_LABELS}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()

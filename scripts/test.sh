@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (the Linux build and the Windows cross-build of
+# the Qt-free code) and runs all tests: natively with CTest, the Windows programs under Wine.
+#   scripts/test.sh                 everything
+#   scripts/test.sh --native        only the Linux build and its tests
+#   scripts/test.sh --windows       only the Windows cross-build and its tests
+# Extra arguments after -- go to both ctest runs (for example -- -R Brand).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+native=1
+windows=1
+ctest_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --native) windows=0 ;;
+    --windows) native=0 ;;
+    --) shift; ctest_args=("$@"); break ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+build_root=${VESKAR_BUILD_ROOT:-$root/build}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/veskar/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+status=0
+if [ $native -eq 1 ]; then
+  echo "== Linux build"
+  cmake -S . -B "$build_root/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKAR_WERROR=ON
+  cmake --build "$build_root/native" -j "$jobs"
+  echo "== Linux tests"
+  ctest --test-dir "$build_root/native" --output-on-failure -j "$jobs" --timeout 300 \
+    "${ctest_args[@]+"${ctest_args[@]}"}" || status=1
+fi
+
+if [ $windows -eq 1 ]; then
+  echo "== Windows cross-build (mingw-w64)"
+  cmake -S . -B "$build_root/win64" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESKAR_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
+  cmake --build "$build_root/win64" -j "$jobs"
+  echo "== Windows tests under Wine"
+  bash scripts/wine-start.sh
+  ctest --test-dir "$build_root/win64" --output-on-failure -j 2 --timeout 300 \
+    "${ctest_args[@]+"${ctest_args[@]}"}" || status=1
+  bash scripts/wine-stop.sh
+fi
+
+exit $status
