@@ -38,9 +38,10 @@ function(veskar_add_gtest name)
       set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
   else()
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${ARG_LABELS}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_LABELS)
+      list(APPEND _props LABELS "${ARG_LABELS}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
   endif()
 endfunction()
