@@ -9,7 +9,7 @@ cd "$root"
 bash scripts/install-deps.sh
 build=${VESKAR_BUILD_ROOT:-$root/build}/dev
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/veskar/ccache}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKAR_DEV=ON -DVESKAR_BUILD_BENCHMARKS=OFF
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKAR_DEV=ON -DVESKAR_BUILD_TESTS=OFF -DVESKAR_BUILD_BENCHMARKS=OFF
 cmake --build "$build" -j "$(nproc)"
 bin="$build/bin"
 
