@@ -40,7 +40,7 @@ if [ -x "$bin/Veskar" ]; then
   "$bin/Veskar"
 else
   printf 'run.sh: the application window is not built yet. Built in %s:\n' "$bin"
-  ls -1 "$bin" | sed 's/^/  - /'
+  if [ -d "$bin" ]; then ls -1 "$bin" | sed 's/^/  - /'; else echo "  (no programs yet)"; fi
   if [ ${#started[@]} -gt 0 ]; then
     printf 'Started:\n'; printf '  - %s\n' "${started[@]}"
     echo "Press Ctrl+C to stop."
