@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/Connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace veskar {
+
+/// Local state of the connections and requests views: the records, the chosen filter keywords
+/// and the search text.
+struct ConnectionsState {
+    QList<Connection> connections;
+    QStringList keywords;
+    QString query;
+
+    /// The connections that pass the keywords (each one a member of the chain or the process)
+    /// and the search text (case-insensitive, trimmed), in their order.
+    QList<Connection> list() const;
+
+    bool operator==(const ConnectionsState&) const = default;
+};
+
+}  // namespace veskar

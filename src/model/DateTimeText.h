@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace veskar {
+
+/// ISO-8601 date-time texts of the stored records and the core's reports.
+class DateTimeText {
+public:
+    /// Reads a general ISO-8601 date-time: a date (YYYY-MM-DD or YYYYMMDD), optionally followed by
+    /// "T" or a blank and a time (HH, HH:MM, HH:MM:SS, with any number of fraction digits, kept
+    /// to the millisecond), optionally followed by "Z" or an offset. Without a zone the time is
+    /// local; with one it is converted to UTC. Nothing for anything else or an impossible date.
+    static std::optional<QDateTime> parse(const QString& text);
+    /// YYYY-MM-DDTHH:MM:SS.mmm; a UTC time ends in "Z", a local one has no zone designator.
+    static QString format(const QDateTime& dateTime);
+};
+
+}  // namespace veskar

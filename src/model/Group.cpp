@@ -1,0 +1,65 @@
+#include "model/Group.h"
+
+namespace veskar {
+
+template<class J> Group Group::fromJson(const J& object)
+{
+    return json::inRecord("Group", [&] {
+        json::requireObject(object, "Group");
+        Group out;
+        out.type = json::requiredEnum<GroupType>(object, "type");
+        if (const J* all = json::field(object, "all")) {
+            if (!all->is_array()) {
+                json::fail("all", "expected a list");
+            }
+            out.all.reserve(static_cast<qsizetype>(all->size()));
+            for (const auto& item : *all) {
+                out.all.append(json::inKey("all", [&] { return Proxy::fromJson(item); }));
+            }
+        }
+        out.now = json::optString(object, "now");
+        out.hidden = json::optBool(object, "hidden");
+        out.testUrl = json::optString(object, "testUrl");
+        out.icon = json::stringOr(object, "icon", QString());
+        out.name = json::requiredString(object, "name");
+        return out;
+    });
+}
+VESKAR_JSON_READERS(Group)
+
+OrderedJson Group::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["type"] = storedText(type);
+    OrderedJson members = OrderedJson::array();
+    for (const Proxy& p : all) {
+        members.push_back(p.toJson());
+    }
+    out["all"] = std::move(members);
+    out["now"] = json::toJson(now);
+    out["hidden"] = json::toJson(hidden);
+    out["testUrl"] = json::toJson(testUrl);
+    out["icon"] = json::toJson(icon);
+    out["name"] = json::toJson(name);
+    return out;
+}
+
+QString Group::getCurrentSelectedName(const QString& proxyName) const
+{
+    if (groupTypeIsComputedSelected(type)) {
+        return now && !now->isEmpty() ? *now : proxyName;
+    }
+    return !proxyName.isEmpty() ? proxyName : now.value_or(QString());
+}
+
+std::optional<Group> Group::getGroup(const QList<Group>& groups, const QString& groupName)
+{
+    for (const Group& g : groups) {
+        if (g.name == groupName) {
+            return g;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace veskar

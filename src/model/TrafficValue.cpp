@@ -1,0 +1,66 @@
+#include "model/TrafficValue.h"
+
+namespace veskar {
+
+TrafficValueShow TrafficValue::trafficValueShow() const
+{
+    constexpr qint64 kKb = 1024;
+    constexpr qint64 kMb = kKb * 1024;
+    constexpr qint64 kGb = kMb * 1024;
+    constexpr qint64 kTb = kGb * 1024;
+    const auto b = static_cast<double>(m_value);
+    if (m_value > kTb) {
+        return {b / static_cast<double>(kTb), TrafficUnit::TB};
+    }
+    if (m_value > kGb) {
+        return {b / static_cast<double>(kGb), TrafficUnit::GB};
+    }
+    if (m_value > kMb) {
+        return {b / static_cast<double>(kMb), TrafficUnit::MB};
+    }
+    if (m_value > kKb) {
+        return {b / static_cast<double>(kKb), TrafficUnit::KB};
+    }
+    return {b, TrafficUnit::B};
+}
+
+QString TrafficValue::fixed(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) {
+            text.chop(1);
+        }
+        if (text.endsWith(QLatin1Char('.'))) {
+            text.chop(1);
+        }
+    }
+    return text;
+}
+
+QString TrafficValue::unitName(TrafficUnit unit)
+{
+    switch (unit) {
+    case TrafficUnit::B:
+        return QStringLiteral("B");
+    case TrafficUnit::KB:
+        return QStringLiteral("KB");
+    case TrafficUnit::MB:
+        return QStringLiteral("MB");
+    case TrafficUnit::GB:
+        return QStringLiteral("GB");
+    case TrafficUnit::TB:
+        return QStringLiteral("TB");
+    }
+    return {};
+}
+
+QString TrafficValue::showValue() const { return fixed(trafficValueShow().value); }
+
+QString TrafficValue::showUnit() const { return unitName(trafficValueShow().unit); }
+
+QString TrafficValue::show() const { return showValue() + QLatin1Char(' ') + showUnit(); }
+
+QString TrafficValue::toString() const { return showValue() + showUnit(); }
+
+}  // namespace veskar
