@@ -1,0 +1,36 @@
+#include "platform/ExclusiveFileLock.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace veskar {
+
+std::unique_ptr<ExclusiveFileLock> ExclusiveFileLock::tryAcquire(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return nullptr;
+    }
+    // An open-file-description lock belongs to this descriptor, not to the process, so a
+    // second attempt from the same process is refused too; l_len 0 reaches past the end.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<ExclusiveFileLock>(new ExclusiveFileLock(fd));
+}
+
+ExclusiveFileLock::~ExclusiveFileLock()
+{
+    ::close(static_cast<int>(m_handle));
+}
+
+}  // namespace veskar

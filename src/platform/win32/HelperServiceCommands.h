@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veskar::win32 {
+
+/// What the service-control tool's query says about the helper service.
+enum class ScQueryState {
+    Missing,  ///< the query failed: no service of that name
+    Running,  ///< registered and in the running state
+    Stopped,  ///< registered but not running (any other state)
+};
+
+/// Reads the exit code and standard output of "sc query <name>".
+ScQueryState parseScQuery(int exitCode, std::string_view output);
+
+/// The parameters of the elevated "cmd.exe" that (re-)registers and starts the helper service.
+/// With `replaceStale` the running helper executable is ended and the old registration deleted
+/// first.
+std::string registerServiceParameters(
+    std::string_view serviceName, std::string_view helperPath, bool replaceStale);
+
+/// The file-name part of a Windows or POSIX path.
+std::string_view fileNamePart(std::string_view path);
+
+/// ShellExecuteW reports success with any value above 32; 32 and below are error codes.
+bool shellExecuteSucceeded(std::intptr_t code);
+
+/// A process identifier written as decimal text (blanks around it allowed); nothing for any
+/// other text, zero or a value that does not fit.
+std::optional<std::uint32_t> parsePid(std::string_view text);
+
+/// Whether a process image path names the expected executable. Windows paths compare without
+/// regard to letter case and separator style.
+bool sameExecutable(std::string_view imagePath, std::string_view expectedPath);
+
+/// One listening TCP socket and its owning process.
+struct TcpListener {
+    std::uint16_t port = 0;
+    std::uint32_t pid = 0;
+};
+
+/// The distinct owners of listeners on exactly this port, in table order.
+std::vector<std::uint32_t> ownersOfPort(const std::vector<TcpListener>& listeners, std::uint16_t port);
+
+}  // namespace veskar::win32

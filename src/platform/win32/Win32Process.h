@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/win32/HelperServiceCommands.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veskar::win32 {
+
+/// Every listening TCP socket (IPv4 and IPv6) with its owning process, from the system's TCP
+/// table. Empty when the table cannot be read or on systems other than Windows.
+std::vector<TcpListener> tcpListeners();
+
+/// The full path of a running process's executable (UTF-8), or nothing when the process does
+/// not exist or cannot be queried.
+std::optional<std::string> processImagePath(std::uint32_t pid);
+
+/// Ends the process at once. False when it could not be opened or ended.
+bool terminateProcess(std::uint32_t pid);
+
+/// Ends every process listening on the port whose executable is `expectedImage`; listeners of
+/// any other program are left alone. Returns the identifiers that were ended.
+std::vector<std::uint32_t> endListenersOf(std::uint16_t port, const std::string& expectedImage);
+
+/// Ends the process only when its executable is `expectedImage` (a recorded identifier may
+/// have been reused by an unrelated program since).
+bool endProcessIfImage(std::uint32_t pid, const std::string& expectedImage);
+
+/// Runs a program elevated through ShellExecuteW with the verb "runas" and a normal window;
+/// returns ShellExecuteW's code (0 on systems other than Windows).
+std::intptr_t shellExecuteRunas(const std::string& file, const std::string& parameters);
+
+}  // namespace veskar::win32

@@ -1,0 +1,62 @@
+#include "platform/ServiceControl.h"
+
+#include "platform/win32/HelperServiceCommands.h"
+#include "platform/win32/Win32Process.h"
+
+#include <QCoro/QCoroProcess>
+#include <QProcess>
+
+namespace veskar {
+
+namespace {
+
+class WindowsServiceControl final : public ServiceControl {
+public:
+    bool available() const override { return true; }
+
+    QCoro::Task<State> query(QString serviceName) override
+    {
+        QProcess sc;
+        sc.start(QStringLiteral("sc"), {QStringLiteral("query"), serviceName});
+        co_await qCoro(sc).waitForFinished();
+        const auto state = win32::parseScQuery(sc.exitStatus() == QProcess::NormalExit ? sc.exitCode() : -1,
+            sc.readAllStandardOutput().toStdString());
+        switch (state) {
+        case win32::ScQueryState::Missing:
+            co_return State::Missing;
+        case win32::ScQueryState::Running:
+            co_return State::Running;
+        case win32::ScQueryState::Stopped:
+            break;
+        }
+        co_return State::Stopped;
+    }
+
+    QCoro::Task<void> stop(QString serviceName) override
+    {
+        QProcess sc;
+        sc.start(QStringLiteral("sc"), {QStringLiteral("stop"), serviceName});
+        co_await qCoro(sc).waitForFinished();
+    }
+
+    bool runElevated(QString file, QString parameters) override
+    {
+        return win32::shellExecuteSucceeded(
+            win32::shellExecuteRunas(file.toStdString(), parameters.toStdString()));
+    }
+
+    QCoro::Task<void> endListeners(quint16 port, QString expectedImage) override
+    {
+        win32::endListenersOf(port, expectedImage.toStdString());
+        co_return;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ServiceControl> createServiceControl()
+{
+    return std::make_unique<WindowsServiceControl>();
+}
+
+}  // namespace veskar

@@ -1,0 +1,75 @@
+#include "platform/win32/HelperServiceCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar::win32 {
+namespace {
+
+constexpr const char* kRunningQuery = "\r\nSERVICE_NAME: tolmirHelperService \r\n"
+                                      "        TYPE               : 10  WIN32_OWN_PROCESS  \r\n"
+                                      "        STATE              : 4  RUNNING \r\n"
+                                      "                                (STOPPABLE, NOT_PAUSABLE, IGNORES_SHUTDOWN)\r\n"
+                                      "        WIN32_EXIT_CODE    : 0  (0x0)\r\n";
+constexpr const char* kStoppedQuery = "\r\nSERVICE_NAME: tolmirHelperService \r\n"
+                                      "        TYPE               : 10  WIN32_OWN_PROCESS  \r\n"
+                                      "        STATE              : 1  STOPPED \r\n";
+constexpr const char* kMissingQuery = "[SC] EnumQueryServicesStatus:OpenService FAILED 1060:\r\n\r\n"
+                                      "The specified service does not exist as an installed service.\r\n";
+
+TEST(ScQuery, ReadsStateFromExitCodeAndOutput)
+{
+    EXPECT_EQ(parseScQuery(0, kRunningQuery), ScQueryState::Running);
+    EXPECT_EQ(parseScQuery(0, kStoppedQuery), ScQueryState::Stopped);
+    EXPECT_EQ(parseScQuery(1060, kMissingQuery), ScQueryState::Missing);
+    // A failing query is "missing" whatever it printed.
+    EXPECT_EQ(parseScQuery(5, kRunningQuery), ScQueryState::Missing);
+}
+
+TEST(RegisterService, BuildsTheElevatedCommandLine)
+{
+    const std::string helper = R"(C:\Program Files\Veskar\VeskarHelperService.exe)";
+    EXPECT_EQ(registerServiceParameters("tolmirHelperService", helper, false),
+        R"(/c sc create tolmirHelperService binPath= "C:\Program Files\Veskar\VeskarHelperService.exe" start= auto && sc start tolmirHelperService)");
+    EXPECT_EQ(registerServiceParameters("tolmirHelperService", helper, true),
+        R"(/c taskkill /F /IM VeskarHelperService.exe & sc delete tolmirHelperService & sc create tolmirHelperService binPath= "C:\Program Files\Veskar\VeskarHelperService.exe" start= auto && sc start tolmirHelperService)");
+}
+
+TEST(ShellExecuteResult, AnythingAboveThirtyTwoIsSuccess)
+{
+    struct Case {
+        std::intptr_t code;
+        bool ok;
+    };
+    for (const Case c : {Case{0, false}, Case{2, false}, Case{5, false}, Case{32, false},
+             Case{33, true}, Case{42, true}, Case{1000, true}}) {
+        EXPECT_EQ(shellExecuteSucceeded(c.code), c.ok) << c.code;
+    }
+}
+
+TEST(PidText, OnlyAPositiveDecimalNumberIsAPid)
+{
+    EXPECT_EQ(parsePid("1234"), 1234u);
+    EXPECT_EQ(parsePid(" 1234\r\n"), 1234u);
+    for (const char* bad : {"", "  ", "abc", "12a", "-5", "0", "99999999999", "12 34"}) {
+        EXPECT_FALSE(parsePid(bad).has_value()) << bad;
+    }
+}
+
+TEST(SameExecutable, ComparesWindowsPathsLooselyButWholly)
+{
+    EXPECT_TRUE(sameExecutable(R"(C:\App\VeskarHelperService.exe)", "c:/app/veskarhelperservice.EXE"));
+    EXPECT_FALSE(sameExecutable(R"(C:\Other\VeskarHelperService.exe)", R"(C:\App\VeskarHelperService.exe)"));
+    EXPECT_FALSE(sameExecutable(R"(C:\App\VeskarHelperService.exe.bak)", R"(C:\App\VeskarHelperService.exe)"));
+    EXPECT_FALSE(sameExecutable("", R"(C:\App\VeskarHelperService.exe)"));
+}
+
+TEST(PortOwners, MatchesTheWholePortOnly)
+{
+    const std::vector<TcpListener> table{{16783, 10}, {167830 % 65536, 11}, {1678, 12},
+        {16783, 10}, {16783, 13}, {16784, 14}};
+    EXPECT_EQ(ownersOfPort(table, 16783), (std::vector<std::uint32_t>{10, 13}));
+    EXPECT_TRUE(ownersOfPort(table, 9).empty());
+}
+
+}  // namespace
+}  // namespace veskar::win32

@@ -1,0 +1,160 @@
+#include "platform/win32/Win32Process.h"
+
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+// clang-format off
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+// clang-format on
+
+#include <cstdio>
+#include <string>
+
+// Child mode: listen on a loopback port chosen by the system, print it, wait to be ended.
+int holdListenerChild()
+{
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(s, 1);
+    int len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::printf("%u\n", static_cast<unsigned>(ntohs(addr.sin_port)));
+    std::fflush(stdout);
+    Sleep(INFINITE);
+    return 0;
+}
+
+namespace veskar::win32 {
+namespace {
+
+std::string ownImagePath()
+{
+    wchar_t path[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    const int size = WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+// A second copy of this program holding a listening socket.
+class ListenerChild {
+public:
+    ListenerChild()
+    {
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE readEnd = nullptr;
+        HANDLE writeEnd = nullptr;
+        CreatePipe(&readEnd, &writeEnd, &sa, 0);
+        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+        wchar_t self[32768];
+        GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
+        std::wstring command = L"\"" + std::wstring(self) + L"\" --hold-listener";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = writeEnd;
+        si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        PROCESS_INFORMATION pi{};
+        m_started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &si, &pi)
+            != FALSE;
+        CloseHandle(writeEnd);
+        if (m_started) {
+            m_process = pi.hProcess;
+            m_pid = pi.dwProcessId;
+            CloseHandle(pi.hThread);
+            // The child's ready line is its port.
+            std::string line;
+            char c = 0;
+            DWORD got = 0;
+            while (ReadFile(readEnd, &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+                line += c;
+            }
+            m_port = static_cast<std::uint16_t>(std::stoi(line.empty() ? std::string("0") : line));
+        }
+        CloseHandle(readEnd);
+    }
+    ~ListenerChild()
+    {
+        if (m_process) {
+            TerminateProcess(m_process, 0);
+            CloseHandle(m_process);
+        }
+    }
+    bool running() const { return WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
+    bool endsWithin(DWORD ms) const { return WaitForSingleObject(m_process, ms) == WAIT_OBJECT_0; }
+
+    bool m_started = false;
+    HANDLE m_process = nullptr;
+    std::uint32_t m_pid = 0;
+    std::uint16_t m_port = 0;
+};
+
+TEST(Win32Process, ImagePathOfThisProcess)
+{
+    const auto image = processImagePath(GetCurrentProcessId());
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(sameExecutable(*image, ownImagePath())) << *image;
+    EXPECT_FALSE(processImagePath(0xFFFFFFF0u).has_value());
+}
+
+TEST(Win32Process, PortListenerIsEndedOnlyWhenItIsTheExpectedProgram)
+{
+    ListenerChild child;
+    ASSERT_TRUE(child.m_started);
+    ASSERT_NE(child.m_port, 0);
+
+    const auto owners = ownersOfPort(tcpListeners(), child.m_port);
+    if (owners.empty()) {
+        // Wine's TCP table carries no owning process; Windows always does.
+        GTEST_SKIP() << "the TCP table names no owner of port " << child.m_port;
+    }
+    ASSERT_EQ(owners, std::vector<std::uint32_t>{child.m_pid});
+
+    // Another program's listener on the port is left alone.
+    EXPECT_TRUE(endListenersOf(child.m_port, R"(C:\elsewhere\VeskarHelperService.exe)").empty());
+    EXPECT_TRUE(child.running());
+
+    EXPECT_EQ(endListenersOf(child.m_port, ownImagePath()), std::vector<std::uint32_t>{child.m_pid});
+    EXPECT_TRUE(child.endsWithin(10000));
+}
+
+TEST(Win32Process, RecordedPidOfAnotherProgramIsNotEnded)
+{
+    ListenerChild child;
+    ASSERT_TRUE(child.m_started);
+    EXPECT_FALSE(endProcessIfImage(child.m_pid, R"(C:\elsewhere\tolmirCore.exe)"));
+    EXPECT_TRUE(child.running());
+    EXPECT_TRUE(endProcessIfImage(child.m_pid, ownImagePath()));
+    EXPECT_TRUE(child.endsWithin(10000));
+}
+
+}  // namespace
+}  // namespace veskar::win32
+
+#else
+
+namespace veskar::win32 {
+namespace {
+
+TEST(Win32Process, OtherSystemsHaveNoTableAndEndNothing)
+{
+    EXPECT_TRUE(tcpListeners().empty());
+    EXPECT_FALSE(endProcessIfImage(1, "/bin/true"));
+    EXPECT_EQ(shellExecuteRunas("cmd.exe", "/c exit"), 0);
+}
+
+}  // namespace
+}  // namespace veskar::win32
+
+#endif
