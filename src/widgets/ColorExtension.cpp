@@ -1,0 +1,29 @@
+#include "widgets/ColorExtension.h"
+
+#include <algorithm>
+
+namespace veskar {
+
+QColor ColorExtension::withOpacity(const QColor& c, double opacity)
+{
+    QColor r = c;
+    r.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+    return r;
+}
+
+QColor ColorExtension::darken(const QColor& c)
+{
+    float h, s, l, a;
+    c.toHsl().getHslF(&h, &s, &l, &a);
+    return QColor::fromHslF(h, s, std::clamp(l - 0.05f, 0.0f, 1.0f), a).toRgb();
+}
+
+QColor ColorExtension::blendDarken(const QColor& c, bool darkScheme, double factor)
+{
+    const QColor target = darkScheme ? QColor(Qt::white) : QColor(Qt::black);
+    auto mix = [factor](float a, float b) { return a + (b - a) * static_cast<float>(factor); };
+    return QColor::fromRgbF(mix(c.redF(), target.redF()), mix(c.greenF(), target.greenF()),
+                            mix(c.blueF(), target.blueF()), mix(c.alphaF(), target.alphaF()));
+}
+
+}  // namespace veskar

@@ -1,0 +1,39 @@
+#include "widgets/DateTimeExtension.h"
+
+namespace veskar {
+
+QString DateTimeExtension::show(const QDateTime& t)
+{
+    return t.toString(Qt::ISODate).left(10);
+}
+
+QString DateTimeExtension::lastUpdateTimeDesc(const QDateTime& t, const QDateTime& now,
+                                              const TextLookup& text)
+{
+    const qint64 ms = t.msecsTo(now);
+    // Whole units, truncated towards zero, so a future time gives zero everywhere.
+    const qint64 days = ms / (24LL * 3600 * 1000);
+    qint64 number = 0;
+    QString unit;
+    if (days >= 365) {
+        number = days / 365;
+        unit = QStringLiteral("years");
+    } else if (days >= 30) {
+        number = days / 30;
+        unit = QStringLiteral("months");
+    } else if (days >= 1) {
+        number = days;
+        unit = QStringLiteral("days");
+    } else if (const qint64 hours = ms / (3600LL * 1000); hours >= 1) {
+        number = hours;
+        unit = QStringLiteral("hours");
+    } else if (const qint64 minutes = ms / (60LL * 1000); minutes >= 1) {
+        number = minutes;
+        unit = QStringLiteral("minutes");
+    } else {
+        return text(QStringLiteral("just"));
+    }
+    return QString::number(number) + QLatin1Char(' ') + text(unit) + text(QStringLiteral("ago"));
+}
+
+}  // namespace veskar

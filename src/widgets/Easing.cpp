@@ -1,0 +1,38 @@
+#include "widgets/Easing.h"
+
+#include <QPointF>
+
+namespace veskar {
+namespace {
+
+QEasingCurve bezier(double x1, double y1, double x2, double y2)
+{
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(x1, y1), QPointF(x2, y2), QPointF(1, 1));
+    return c;
+}
+
+}  // namespace
+
+QEasingCurve Easing::curve(Kind kind)
+{
+    switch (kind) {
+    case accelerate:
+        return bezier(0.4, 0.0, 1.0, 1.0);
+    case decelerate:
+        return bezier(0.0, 0.0, 0.2, 1.0);
+    case standard:
+        return bezier(0.4, 0.0, 0.2, 1.0);
+    case easeInOut:
+        return bezier(0.42, 0.0, 0.58, 1.0);
+    case easeInOutCubic:
+        return bezier(0.645, 0.045, 0.355, 1.0);
+    case easeOutCubic:
+        return bezier(0.215, 0.61, 0.355, 1.0);
+    case linear:
+        break;
+    }
+    return QEasingCurve(QEasingCurve::Linear);
+}
+
+}  // namespace veskar

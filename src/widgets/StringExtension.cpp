@@ -1,0 +1,18 @@
+#include "widgets/StringExtension.h"
+
+#include <QRegularExpression>
+
+namespace veskar {
+
+bool StringExtension::isUrl(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^(http|https|ftp)://"));
+    return re.match(text).hasMatch();
+}
+
+int StringExtension::compareToLower(const QString& a, const QString& b)
+{
+    return a.toLower().compare(b.toLower(), Qt::CaseSensitive);
+}
+
+}  // namespace veskar

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "widgets/Easing.h"
+
+#include <QObject>
+#include <QVariantAnimation>
+
+namespace veskar {
+
+/// A progress from 0 to 1 over a duration, eased; the one animation primitive every
+/// component uses. Tests drive it with setProgress instead of waiting.
+class ValueAnimation : public QObject {
+    Q_OBJECT
+public:
+    ValueAnimation(int durationMs, Easing::Kind easing, QObject* parent = nullptr);
+
+    /// Runs from 0 to 1 (or from 1 to 0 with reverse).
+    void forward();
+    void reverse();
+    /// Runs back and forth until stopped.
+    void repeatBackAndForth();
+    void stop();
+    bool isRunning() const;
+
+    /// The linear progress (0..1) and its eased value.
+    double progress() const { return m_progress; }
+    double value() const;
+    void setProgress(double progress);
+
+signals:
+    void valueChanged(double value);
+    void finished();
+
+private:
+    void run(double from, double to, int loops);
+
+    QVariantAnimation m_animation;
+    Easing::Kind m_easing;
+    double m_progress = 0;
+    bool m_bounce = false;
+};
+
+}  // namespace veskar

@@ -1,0 +1,171 @@
+#include "TestSupport.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/DateTimeExtension.h"
+#include "widgets/ListExtension.h"
+#include "widgets/Measure.h"
+#include "widgets/NumExt.h"
+#include "widgets/StringExtension.h"
+#include "widgets/TextStyle.h"
+#include "widgets/Theme.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+QString englishText(const QString& key)
+{
+    static const QHash<QString, QString> texts = {
+        {QStringLiteral("years"), QStringLiteral("Years")},
+        {QStringLiteral("months"), QStringLiteral("Months")},
+        {QStringLiteral("days"), QStringLiteral("Days")},
+        {QStringLiteral("hours"), QStringLiteral("Hours")},
+        {QStringLiteral("minutes"), QStringLiteral("Minutes")},
+        {QStringLiteral("just"), QStringLiteral("Just")},
+        {QStringLiteral("ago"), QStringLiteral(" Ago")},
+    };
+    return texts.value(key);
+}
+
+TEST(DateTimeExtension, LastUpdateTimeDescCountsTheLargestWholeUnit)
+{
+    const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    struct Case {
+        qint64 secondsAgo;
+        const char* text;
+    };
+    const Case cases[] = {
+        {45, "Just"},
+        {59, "Just"},
+        {60, "1 Minutes Ago"},
+        {61 * 60, "1 Hours Ago"},
+        {23 * 3600 + 3599, "23 Hours Ago"},
+        {24 * 3600, "1 Days Ago"},
+        {29 * 86400, "29 Days Ago"},
+        {59 * 86400, "1 Months Ago"},
+        {364 * 86400, "12 Months Ago"},
+        {400 * 86400, "1 Years Ago"},
+        {800 * 86400, "2 Years Ago"},
+        {-3600, "Just"},         // a time in the future
+        {-400 * 86400, "Just"},  // far in the future
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateTimeExtension::lastUpdateTimeDesc(now.addSecs(-c.secondsAgo), now, englishText),
+                  QString::fromUtf8(c.text))
+            << c.secondsAgo;
+}
+
+TEST(DateTimeExtension, ShowAndIsBeforeNow)
+{
+    const QDateTime t(QDate(2026, 1, 5), QTime(23, 59), Qt::UTC);
+    EXPECT_EQ(DateTimeExtension::show(t), QStringLiteral("2026-01-05"));
+    EXPECT_TRUE(DateTimeExtension::isBeforeNow(t, t.addSecs(1)));
+    EXPECT_FALSE(DateTimeExtension::isBeforeNow(t, t));
+}
+
+TEST(NumExt, FixedKeepsAtMostTwoDecimalsWithoutTrailingZeros)
+{
+    const std::pair<double, const char*> cases[] = {
+        {1.5, "1.5"}, {2, "2"}, {1.234, "1.23"}, {10, "10"}, {0.1, "0.1"}, {100, "100"},
+        {0.004, "0"}, {2.999, "3"}, {-1.5, "-1.5"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(NumExt::fixed(value), QString::fromUtf8(text)) << value;
+}
+
+TEST(StringExtension, IsUrlIsCaseSensitiveAndAnchored)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"http://a", true}, {"https://a.b/c", true}, {"ftp://x", true}, {"HTTP://a", false},
+        {"example.com", false}, {" https://a", false}, {"file:///x", false},
+    };
+    for (const auto& [text, url] : cases)
+        EXPECT_EQ(StringExtension::isUrl(QString::fromUtf8(text)), url) << text;
+    EXPECT_EQ(StringExtension::compareToLower(QStringLiteral("Abc"), QStringLiteral("aBC")), 0);
+    EXPECT_LT(StringExtension::compareToLower(QStringLiteral("a"), QStringLiteral("B")), 0);
+    EXPECT_GT(StringExtension::compareToLower(QStringLiteral("c"), QStringLiteral("B")), 0);
+}
+
+TEST(ListExtension, BatchCutsIntoHundreds)
+{
+    struct Case {
+        int size;
+        QList<qsizetype> sizes;
+    };
+    const Case cases[] = {{0, {}}, {1, {1}}, {100, {100}}, {101, {100, 1}}, {250, {100, 100, 50}}};
+    for (const auto& c : cases) {
+        QList<int> list;
+        for (int i = 0; i < c.size; ++i)
+            list.append(i);
+        const auto batches = ListExtension::batch(list);
+        QList<qsizetype> sizes;
+        QList<int> joined;
+        for (const auto& b : batches) {
+            sizes.append(b.size());
+            joined.append(b);
+        }
+        EXPECT_EQ(sizes, c.sizes) << c.size;
+        EXPECT_EQ(joined, list);
+    }
+}
+
+TEST(ColorExtension, OpacityVariantsDarkenAndBlend)
+{
+    const QColor c(10, 20, 30, 40);
+    EXPECT_NEAR(ColorExtension::toLight(c).alphaF(), 0.8, 0.01);
+    EXPECT_NEAR(ColorExtension::toLighter(c).alphaF(), 0.6, 0.01);
+    EXPECT_NEAR(ColorExtension::toSoft(c).alphaF(), 0.15, 0.01);
+    EXPECT_EQ(ColorExtension::toLight(c).rgb(), c.rgb());
+
+    const QColor mid = QColor::fromHslF(0.5f, 0.5f, 0.5f, 0.7f);
+    const QColor darker = ColorExtension::darken(mid).toHsl();
+    EXPECT_NEAR(darker.lightnessF(), 0.45, 0.005);
+    EXPECT_NEAR(darker.hslHueF(), 0.5, 0.01);
+    EXPECT_NEAR(darker.alphaF(), 0.7, 0.01);
+    EXPECT_NEAR(ColorExtension::darken(QColor(3, 3, 3)).lightnessF(), 0.0, 0.001);  // clamped
+
+    EXPECT_EQ(ColorExtension::blendDarken(c, true, 0).rgba(), c.rgba());
+    EXPECT_EQ(ColorExtension::blendDarken(c, true, 1).rgb(), QColor(Qt::white).rgb());
+    EXPECT_EQ(ColorExtension::blendDarken(c, false, 1).rgb(), QColor(Qt::black).rgb());
+}
+
+TEST(TextStyle, VariantsChangeOnlyWhatTheySay)
+{
+    const TextStyle plain{14, 400, std::nullopt};
+    EXPECT_EQ(plain.toLight(), plain);  // no colour: unchanged
+    const TextStyle coloured = plain.withColor(Qt::red);
+    EXPECT_NEAR(coloured.toLighter().color->alphaF(), 0.6, 0.01);
+    EXPECT_EQ(coloured.toBold().weight, 700);
+    EXPECT_EQ(coloured.adjustSize(2).fontSize, 16);
+}
+
+TEST(Measure, RowHeightsAreComputedOnceAndCached)
+{
+    Theme theme = Theme::make(0xFF6750A4, Brightness::light);
+    Measure measure(1.0, [&theme]() -> const Theme& { return theme; });
+    const double first = measure.bodyMediumHeight();
+    EXPECT_GT(first, 10);
+    // A later, larger body style does not change the cached height.
+    Theme bigger = Theme::make(0xFF03A9F4, Brightness::dark);
+    theme = bigger;
+    EXPECT_EQ(measure.bodyMediumHeight(), first);
+    EXPECT_LT(measure.labelSmallHeight(), first + 1);
+}
+
+TEST(Measure, WrapsWithinAWidthAndLimitsLines)
+{
+    const Theme theme = Theme::make(0xFF6750A4, Brightness::light);
+    Measure measure(1.0, [&theme]() -> const Theme& { return theme; });
+    const QString text = QStringLiteral("one two three four five six seven eight nine ten");
+    const QSizeF free = measure.computeTextSize(text, theme.textTheme().bodyMedium);
+    const QSizeF wrapped = measure.computeTextSize(text, theme.textTheme().bodyMedium, 0, free.width() / 3);
+    EXPECT_LE(wrapped.width(), free.width() / 3 + 1);
+    EXPECT_GE(wrapped.height(), free.height() * 3);
+    const QSizeF two = measure.computeTextSize(text, theme.textTheme().bodyMedium, 2, free.width() / 3);
+    EXPECT_NEAR(two.height(), free.height() * 2, 2);
+    Measure scaled(2.0, [&theme]() -> const Theme& { return theme; });
+    EXPECT_GT(scaled.computeTextSize(text, theme.textTheme().bodyMedium).width(), free.width() * 1.8);
+}
+
+}  // namespace
+}  // namespace veskar
