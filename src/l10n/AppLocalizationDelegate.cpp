@@ -1,0 +1,74 @@
+#include "l10n/AppLocalizationDelegate.h"
+
+#include "l10n/AppLocalizations.h"
+#include "l10n/CatalogueRuntime.h"
+#include "l10n/LocaleNames.h"
+#include "l10n/StandardDialogTranslations.h"
+
+namespace veskar {
+
+namespace {
+
+LocaleRecord languageOnly(const QString& language)
+{
+    return {language, std::nullopt, std::nullopt};
+}
+
+LocaleRecord withCountry(const QString& language, const QString& country)
+{
+    return {language, std::nullopt, country};
+}
+
+} // namespace
+
+QList<LocaleRecord> AppLocalizationDelegate::supportedLocales()
+{
+    return {languageOnly(QStringLiteral("en")), languageOnly(QStringLiteral("fa")),
+        languageOnly(QStringLiteral("ja")), languageOnly(QStringLiteral("ko")),
+        languageOnly(QStringLiteral("ru")), languageOnly(QStringLiteral("vi")),
+        withCountry(QStringLiteral("zh"), QStringLiteral("CN")),
+        withCountry(QStringLiteral("zh"), QStringLiteral("TW"))};
+}
+
+bool AppLocalizationDelegate::isSupported(const LocaleRecord& locale)
+{
+    const QString language = LocaleNames::currentLanguageCode(locale.language);
+    for (const LocaleRecord& supported : supportedLocales()) {
+        if (supported.language == language)
+            return true;
+    }
+    return false;
+}
+
+LocaleRecord AppLocalizationDelegate::resolve(const LocaleRecord& requested)
+{
+    const QString language = LocaleNames::currentLanguageCode(requested.language).toLower();
+    const QString country = requested.country.value_or(QString()).toUpper();
+    const QString script = requested.script.value_or(QString()).toLower();
+    if (language == u"zh") {
+        const bool traditional = script == u"hant"
+            || (script.isEmpty() && (country == u"TW" || country == u"HK" || country == u"MO"));
+        return withCountry(
+            QStringLiteral("zh"), traditional ? QStringLiteral("TW") : QStringLiteral("CN"));
+    }
+    for (const LocaleRecord& supported : supportedLocales()) {
+        if (supported.language == language)
+            return supported;
+    }
+    return languageOnly(QStringLiteral("en"));
+}
+
+const AppLocalizations& AppLocalizationDelegate::load(const LocaleRecord& requested)
+{
+    return load(requested, CatalogueRuntime::instance());
+}
+
+const AppLocalizations& AppLocalizationDelegate::load(
+    const LocaleRecord& requested, CatalogueRuntime& runtime)
+{
+    const LocaleRecord resolved = resolve(requested);
+    StandardDialogTranslations::install(resolved.toString());
+    return runtime.load(resolved);
+}
+
+} // namespace veskar

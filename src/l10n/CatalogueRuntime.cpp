@@ -1,0 +1,132 @@
+#include "l10n/CatalogueRuntime.h"
+
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleNames.h"
+#include "l10n/LocaleRecord.h"
+
+#include <QDebug>
+#include <QDir>
+
+namespace veskar {
+
+CatalogueRuntime::CatalogueRuntime(QString catalogueFolder)
+    : m_folder(std::move(catalogueFolder))
+{
+}
+
+CatalogueRuntime::~CatalogueRuntime() = default;
+
+CatalogueRuntime& CatalogueRuntime::instance()
+{
+    static CatalogueRuntime runtime;
+    return runtime;
+}
+
+QString CatalogueRuntime::defaultCatalogueFolder()
+{
+    return QStringLiteral(":/l10n/catalogues");
+}
+
+const QStringList& CatalogueRuntime::catalogueNames()
+{
+    if (!m_catalogueNames) {
+        QStringList names;
+        const QDir folder(m_folder);
+        for (const QString& file :
+            folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+            names.append(file.chopped(5));
+        m_catalogueNames = names;
+    }
+    return *m_catalogueNames;
+}
+
+const MessageLookup* CatalogueRuntime::findExact(const QString& name)
+{
+    const auto built = m_built.find(name);
+    if (built != m_built.end())
+        return built->second.get();
+    if (!catalogueNames().contains(name))
+        return nullptr;
+    QString error;
+    auto lookup = MessageLookup::fromFile(name, m_folder + u'/' + name + u".json", &error);
+    if (!lookup)
+        qWarning().noquote() << "Message catalogue" << name << "is unusable:" << error;
+    return m_built.emplace(name, std::move(lookup)).first->second.get();
+}
+
+const MessageLookup* CatalogueRuntime::findGeneratedMessagesFor(const QString& name)
+{
+    for (const QString& candidate : LocaleNames::candidates(name)) {
+        if (const MessageLookup* lookup = findExact(candidate))
+            return lookup;
+    }
+    return nullptr;
+}
+
+bool CatalogueRuntime::initializeMessages(const QString& localeName)
+{
+    const QString found = LocaleNames::firstKnown(localeName, catalogueNames());
+    if (found.isEmpty())
+        return false;
+    if (!m_registry)
+        m_registry.emplace();
+    if (m_registry->count(found) == 0) {
+        const QString canonical = LocaleNames::canonical(found);
+        const MessageLookup* lookup = findGeneratedMessagesFor(canonical);
+        (*m_registry)[found] = lookup;
+        (*m_registry)[canonical] = lookup;
+        if (m_remembered && m_remembered->first == found)
+            m_remembered.reset();
+    }
+    return true;
+}
+
+const AppLocalizations& CatalogueRuntime::load(const LocaleRecord& locale)
+{
+    LocaleRecord record = locale;
+    record.language = LocaleNames::currentLanguageCode(record.language);
+    const QString name
+        = (record.country && record.country->isEmpty()) ? record.language : record.toString();
+    const QString canonical = LocaleNames::canonical(name);
+    initializeMessages(canonical);
+    m_currentLocale = canonical;
+    // The new current locale finds its catalogue afresh on the next lookup.
+    m_remembered.reset();
+    m_accessors.push_back(std::make_unique<AppLocalizations>(*this));
+    return *m_accessors.back();
+}
+
+const AppLocalizations& CatalogueRuntime::current()
+{
+    if (m_accessors.empty())
+        m_accessors.push_back(std::make_unique<AppLocalizations>(*this));
+    return *m_accessors.back();
+}
+
+QString CatalogueRuntime::lookup(
+    const QString& key, const QString& defaultText, const MessageArguments& arguments)
+{
+    if (m_currentLocale.isEmpty())
+        m_currentLocale = QStringLiteral("en_US");
+    if (!m_registry)
+        return MessageLookup::apply(defaultText, arguments);
+    const MessageLookup* catalogue = nullptr;
+    if (m_remembered && m_remembered->first == m_currentLocale) {
+        catalogue = m_remembered->second;
+    } else {
+        for (const QString& candidate : LocaleNames::candidates(m_currentLocale)) {
+            const auto registered = m_registry->find(candidate);
+            if (registered != m_registry->end()) {
+                catalogue = registered->second;
+                break;
+            }
+        }
+        m_remembered.emplace(m_currentLocale, catalogue);
+    }
+    // A lookup without a key is keyed by its text.
+    const QString* message
+        = catalogue ? catalogue->message(key.isEmpty() ? defaultText : key) : nullptr;
+    return MessageLookup::apply(message ? *message : defaultText, arguments);
+}
+
+} // namespace veskar
