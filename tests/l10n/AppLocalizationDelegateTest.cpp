@@ -73,6 +73,14 @@ TEST(AppLocalizationDelegateTest, LoadsTheResolvedCatalogue)
     const AppLocalizations& german = AppLocalizationDelegate::load(parse("de_DE"), runtime);
     EXPECT_EQ(runtime.currentLocale(), u"en");
     EXPECT_EQ(german.cancel(), u"Cancel");
+
+    // Chinese locales without a catalogue of their own read the nearest one.
+    const AppLocalizations& hongKong = AppLocalizationDelegate::load(parse("zh_HK"), runtime);
+    EXPECT_EQ(runtime.currentLocale(), u"zh_TW");
+    EXPECT_EQ(hongKong.pleaseLoginFirst(), u"請先登入");
+    const AppLocalizations& singapore = AppLocalizationDelegate::load(parse("zh_SG"), runtime);
+    EXPECT_EQ(runtime.currentLocale(), u"zh_CN");
+    EXPECT_EQ(singapore.pleaseLoginFirst(), u"请先登录");
 }
 
 TEST(AppLocalizationDelegateTest, LoadsQtsOwnTranslationsBeside)

@@ -56,7 +56,7 @@ TEST(CatalogueFilesTest, EveryCatalogueHasEveryEnglishKeyWithTheSamePlaceholders
 {
     CatalogueRuntime runtime;
     const QStringList names = runtime.catalogueNames();
-    for (const char16_t* required : {u"en"})
+    for (const char16_t* required : {u"en", u"zh_CN", u"zh_TW"})
         EXPECT_TRUE(names.contains(QString::fromUtf16(required)));
 
     const auto english = readCatalogue(QStringLiteral("en"));

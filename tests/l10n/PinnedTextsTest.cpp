@@ -55,5 +55,69 @@ TEST(PinnedTextsTest, EnglishAccessorsPutArgumentsInPlace)
     EXPECT_EQ(texts.lookupKey(QStringLiteral("dashboard")), u"Home");
 }
 
+TEST(PinnedTextsTest, ChineseAccessorsPutArgumentsInPlace)
+{
+    CatalogueRuntime runtime;
+    const AppLocalizations& simplified = loadIn(runtime, "zh_CN");
+    EXPECT_EQ(simplified.gatewayCheckingAvailabilityWithCount(2, 5), u"正在检查可用性... (2/5)");
+    EXPECT_EQ(simplified.discountPercentOff(15), u"立减15%");
+    EXPECT_EQ(simplified.trafficResetDate(QStringLiteral("7")), u"已用流量将在7日后重置");
+    EXPECT_EQ(simplified.subscriptionDownloadFailedHttp(403), u"订阅下载失败：HTTP 403");
+    EXPECT_EQ(simplified.bootCannotConnectApiWithError(QStringLiteral("timeout")),
+        u"无法连接API接口：timeout");
+    EXPECT_EQ(
+        simplified.copyrightAllRightsReserved(2025), u"Copyright © 2025 All rights reserved.");
+    EXPECT_EQ(simplified.thinkAgain(), u"取消支付");
+    EXPECT_EQ(simplified.lookupKey(QStringLiteral("rule")), u"智能");
+    EXPECT_EQ(simplified.lookupKey(QStringLiteral("plansDesc")), u"plansDesc");
+    // The one key Chinese lacks reads English.
+    EXPECT_EQ(simplified.twoInputPasswordNotMatch(), u"Two input passwords do not match");
+
+    const AppLocalizations& traditional = loadIn(runtime, "zh_TW");
+    EXPECT_EQ(traditional.gatewayCheckingAvailabilityWithCount(2, 5), u"正在檢查可用性... (2/5)");
+    EXPECT_EQ(traditional.discountPercentOff(15), u"立減15%");
+    EXPECT_EQ(traditional.thinkAgain(), u"取消訂單");
+    EXPECT_EQ(traditional.importConfigFailedWithError(QStringLiteral("x")), u"匯入設定失敗：x");
+    EXPECT_EQ(traditional.twoInputPasswordNotMatch(), u"Two input passwords do not match");
+    EXPECT_EQ(traditional.zh_CN(), u"中文简体");
+}
+
+// Keys whose Chinese texts are one and the same, kept as separate entries.
+TEST(PinnedTextsTest, ChineseKeysThatShareATextReadEqual)
+{
+    const std::pair<const char16_t*, const char16_t*> pairs[] = {
+        {u"action_proxy", u"systemProxy"},
+        {u"action_tun", u"tun"},
+        {u"direct", u"gatewayContextDirect"},
+        {u"domain", u"domainInput"},
+        {u"emailInput", u"pleaseInputYourEmail"},
+        {u"loadingFailed", u"lodingFailed"},
+        {u"noInfo", u"noMessage"},
+        {u"oneTime", u"oneTimePrice"},
+        {u"profile", u"profiles"},
+    };
+    CatalogueRuntime runtime;
+    for (const char16_t* name : {u"zh_CN", u"zh_TW"}) {
+        const MessageLookup* catalogue = runtime.findExact(QString::fromUtf16(name));
+        ASSERT_NE(catalogue, nullptr);
+        EXPECT_EQ(catalogue->keys().size(), 749);
+        for (const auto& [first, second] : pairs) {
+            const QString* a = catalogue->message(QString::fromUtf16(first));
+            const QString* b = catalogue->message(QString::fromUtf16(second));
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(*a, *b) << QString::fromUtf16(first).toStdString();
+        }
+    }
+}
+
+TEST(PinnedTextsTest, BuildingOneChineseCatalogueBuildsNoOther)
+{
+    CatalogueRuntime runtime;
+    EXPECT_EQ(loadIn(runtime, "zh_TW").stop(), u"暫停");
+    EXPECT_TRUE(runtime.isBuilt(QStringLiteral("zh_TW")));
+    EXPECT_FALSE(runtime.isBuilt(QStringLiteral("zh_CN")));
+    EXPECT_FALSE(runtime.isBuilt(QStringLiteral("en")));
+}
+
 } // namespace
 } // namespace veskar
