@@ -65,22 +65,24 @@ TEST(AppLocalizationDelegateTest, ResolvesToTheNearestSupportedLocale)
 
 TEST(AppLocalizationDelegateTest, LoadsTheResolvedCatalogue)
 {
+    struct Case {
+        const char* requested;
+        const char16_t* currentLocale;
+        const char16_t* pleaseLoginFirst;
+    };
+    const Case cases[] = {
+        {"en_AU", u"en", u"Please log in first"},
+        {"de_DE", u"en", u"Please log in first"},
+        // Chinese locales without a catalogue of their own read the nearest one.
+        {"zh_HK", u"zh_TW", u"請先登入"},
+        {"zh_SG", u"zh_CN", u"请先登录"},
+    };
     CatalogueRuntime runtime;
-    const AppLocalizations& english = AppLocalizationDelegate::load(parse("en_AU"), runtime);
-    EXPECT_EQ(runtime.currentLocale(), u"en");
-    EXPECT_EQ(english.tip(), u"tip");
-
-    const AppLocalizations& german = AppLocalizationDelegate::load(parse("de_DE"), runtime);
-    EXPECT_EQ(runtime.currentLocale(), u"en");
-    EXPECT_EQ(german.cancel(), u"Cancel");
-
-    // Chinese locales without a catalogue of their own read the nearest one.
-    const AppLocalizations& hongKong = AppLocalizationDelegate::load(parse("zh_HK"), runtime);
-    EXPECT_EQ(runtime.currentLocale(), u"zh_TW");
-    EXPECT_EQ(hongKong.pleaseLoginFirst(), u"請先登入");
-    const AppLocalizations& singapore = AppLocalizationDelegate::load(parse("zh_SG"), runtime);
-    EXPECT_EQ(runtime.currentLocale(), u"zh_CN");
-    EXPECT_EQ(singapore.pleaseLoginFirst(), u"请先登录");
+    for (const Case& c : cases) {
+        const AppLocalizations& texts = AppLocalizationDelegate::load(parse(c.requested), runtime);
+        EXPECT_EQ(runtime.currentLocale(), QString::fromUtf16(c.currentLocale)) << c.requested;
+        EXPECT_EQ(texts.pleaseLoginFirst(), QString::fromUtf16(c.pleaseLoginFirst)) << c.requested;
+    }
 }
 
 TEST(AppLocalizationDelegateTest, LoadsQtsOwnTranslationsBeside)
