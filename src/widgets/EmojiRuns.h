@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace veskar {
+
+struct EmojiRun {
+    QString text;
+    bool emoji = false;
+    bool operator==(const EmojiRun&) const = default;
+};
+
+/// Splits a text into runs of emoji and of other text, whole grapheme clusters at a time, so
+/// ZWJ sequences, flags, keycaps and skin tones stay one emoji. No empty runs.
+struct EmojiRuns {
+    static QList<EmojiRun> split(const QString& text);
+    /// Whether one grapheme cluster is drawn as an emoji.
+    static bool isEmojiCluster(const QString& cluster);
+};
+
+}  // namespace veskar

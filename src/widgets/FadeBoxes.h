@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace veskar {
+
+class FadeScaleEffect;
+class ValueAnimation;
+
+/// Shows one child; replacing it by one of another key fades through in 300 ms (the old
+/// fades out, then the new fades in growing from 92 %). Same key: replaced at once.
+class FadeBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit FadeBox(QWidget* child, const QString& key = {}, QWidget* parent = nullptr);
+    void setChild(QWidget* child, const QString& key = {});
+    QWidget* child() const { return m_child; }
+    ValueAnimation* animation() const { return m_animation; }
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place(QWidget* w);
+    void onProgress();
+
+    QPointer<QWidget> m_child;
+    QPointer<QWidget> m_old;
+    QString m_key;
+    ValueAnimation* m_animation;
+};
+
+/// Shows one child anchored bottom-right; a child of another key enters in 300 ms, fading
+/// in and growing from 80 %, while the old one fades out.
+class FadeScaleBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit FadeScaleBox(QWidget* child, const QString& key = {}, QWidget* parent = nullptr);
+    void setChild(QWidget* child, const QString& key = {});
+    QWidget* child() const { return m_child; }
+    ValueAnimation* animation() const { return m_animation; }
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place(QWidget* w);
+    void onProgress();
+
+    QPointer<QWidget> m_child;
+    QPointer<QWidget> m_old;
+    QString m_key;
+    ValueAnimation* m_animation;
+};
+
+/// Plays the fade-and-grow entrance on a widget the first time it is shown, never again.
+class EntrancePlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit EntrancePlayer(QWidget* target);
+    ValueAnimation* animation() const { return m_animation; }
+    bool hasPlayed() const { return m_played; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FadeScaleEffect* m_effect;
+    ValueAnimation* m_animation;
+    bool m_played = false;
+};
+
+/// Plays a 300 ms fade-and-grow entrance the first time it is shown, never again.
+class FadeScaleEnterBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit FadeScaleEnterBox(QWidget* child, QWidget* parent = nullptr);
+    QWidget* child() const { return m_child; }
+    ValueAnimation* animation() const { return m_player->animation(); }
+    bool hasPlayed() const { return m_player->hasPlayed(); }
+
+private:
+    QWidget* m_child;
+    EntrancePlayer* m_player;
+};
+
+}  // namespace veskar

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+namespace veskar {
+
+/// The kit's own line icons (drawn in one colour and tinted when used).
+struct Icons {
+    /// name: check, close, eyedropper, palette, tune, info, globe, chevron, add, broken-image.
+    static QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
+    static QIcon icon(const QString& name, const QColor& color, int size = 24);
+    static QString path(const QString& name) { return QStringLiteral(":/veskar/icons/") + name + QStringLiteral(".svg"); }
+};
+
+}  // namespace veskar

@@ -1,0 +1,64 @@
+#include "widgets/TooltipText.h"
+
+#include <QFontMetrics>
+
+#include <cmath>
+
+namespace veskar {
+
+TooltipText::TooltipText(const QString& text, const TextStyle& style, const Theme& theme, QWidget* parent)
+    : QLabel(parent), m_theme(theme), m_measure(1.0, [this]() -> const Theme& { return m_theme; }),
+      m_style(style), m_text(text)
+{
+    setFont(theme.font(style));
+    if (style.color) {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, *style.color);
+        setPalette(p);
+    }
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    refresh();
+}
+
+void TooltipText::setFullText(const QString& text)
+{
+    m_text = text;
+    refresh();
+    updateGeometry();
+}
+
+int TooltipText::naturalWidth() const
+{
+    return static_cast<int>(std::ceil(m_measure.computeTextSize(m_text, font()).width()));
+}
+
+QSize TooltipText::sizeHint() const
+{
+    return {naturalWidth() + contentsMargins().left() + contentsMargins().right(), QLabel::sizeHint().height()};
+}
+
+QSize TooltipText::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void TooltipText::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    refresh();
+}
+
+void TooltipText::refresh()
+{
+    const int available = contentsRect().width();
+    if (needsTooltip(naturalWidth(), available)) {
+        setToolTip(m_text);
+        setText(QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, available));
+    } else {
+        setToolTip(QString());
+        setText(m_text);
+    }
+}
+
+}  // namespace veskar
