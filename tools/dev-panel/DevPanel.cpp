@@ -1,0 +1,426 @@
+#include "DevPanel.h"
+
+#include <stdexcept>
+
+namespace veskar::devpanel {
+
+namespace {
+
+constexpr std::size_t kTxtPiece = 255;
+
+std::string plainBase64(std::string_view bytes)
+{
+    auto text = GatewayCrypto::base64UrlEncode(bytes);
+    for (auto& c : text)
+        c = c == '-' ? '+' : c == '_' ? '/' : c;
+    while (text.size() % 4 != 0)
+        text += '=';
+    return text;
+}
+
+HttpResponse messageResponse(int status, const std::string& text)
+{
+    nlohmann::ordered_json body;
+    body["message"] = text;
+    return HttpResponse::json(status, body.dump());
+}
+
+} // namespace
+
+std::optional<Health> healthFromText(std::string_view text)
+{
+    if (text == "healthy")
+        return Health::Healthy;
+    if (text == "no_data")
+        return Health::NoData;
+    if (text == "http_500")
+        return Health::Http500;
+    if (text == "drop")
+        return Health::Dropped;
+    if (text == "slow")
+        return Health::Slow;
+    return std::nullopt;
+}
+
+std::string healthText(Health health)
+{
+    switch (health) {
+    case Health::Healthy:
+        return "healthy";
+    case Health::NoData:
+        return "no_data";
+    case Health::Http500:
+        return "http_500";
+    case Health::Dropped:
+        return "drop";
+    case Health::Slow:
+        return "slow";
+    }
+    return "healthy";
+}
+
+DevPanel::DevPanel(Json seed, Options options, NowMs nowMs, Random random)
+    : m_seed(seed)
+    , m_options(std::move(options))
+    , m_nowMs(std::move(nowMs))
+    , m_random(std::move(random))
+    , m_state(std::move(seed))
+    , m_envelope(m_options.masterKey, m_options.windowMs)
+    , m_gatewayHealth(std::size_t(std::max(1, m_options.gatewayCount)), Health::Healthy)
+{
+    m_options.gatewayCount = int(m_gatewayHealth.size());
+}
+
+void DevPanel::setAddresses(Addresses addresses)
+{
+    m_addresses = std::move(addresses);
+    m_state.setSubscribeOrigin(m_addresses.subscribe);
+    m_state.setPaymentBase(m_addresses.control + "/pay");
+}
+
+nlohmann::ordered_json DevPanel::readyLine() const
+{
+    Json line;
+    line["ready"] = true;
+    line["gateways"] = m_addresses.gateways;
+    line["subscribe"] = m_addresses.subscribe;
+    line["time"] = m_addresses.time;
+    line["doh"] = m_addresses.doh;
+    line["config"] = m_addresses.config + "/encrypt.json";
+    line["dnsName"] = m_seed.value("dnsName", "");
+    line["control"] = m_addresses.control;
+    return line;
+}
+
+std::string DevPanel::endpointName(Role role, int index)
+{
+    switch (role) {
+    case Role::Gateway:
+        return "gateway" + std::to_string(index);
+    case Role::Subscribe:
+        return "subscribe";
+    case Role::Time:
+        return "time";
+    case Role::Doh:
+        return "doh" + std::to_string(index);
+    case Role::Config:
+        return "config";
+    case Role::Control:
+        return "control";
+    }
+    return "unknown";
+}
+
+std::optional<HttpResponse> DevPanel::takeInjection(const std::string& target)
+{
+    const auto it = m_injections.find(target);
+    if (it == m_injections.end())
+        return std::nullopt;
+    const Injection injection = it->second;
+    if (injection.remaining > 0 && --it->second.remaining == 0)
+        m_injections.erase(it);
+    if (injection.drop)
+        return HttpResponse::dropped();
+    auto response = HttpResponse::text(injection.status, injection.contentType, injection.body);
+    response.delayMs = injection.delayMs;
+    return response;
+}
+
+HttpResponse DevPanel::handle(Role role, int index, const HttpRequest& request)
+{
+    const auto name = endpointName(role, index);
+    if (role != Role::Control) {
+        ++m_endpointCounts[name];
+        if (auto injected = takeInjection(name))
+            return *injected;
+    }
+    switch (role) {
+    case Role::Gateway:
+    case Role::Subscribe:
+        return gateway(role, index, request);
+    case Role::Time:
+        return timeService(request);
+    case Role::Doh:
+        return dohService(request);
+    case Role::Config:
+        return configService(request);
+    case Role::Control:
+        return control(request);
+    }
+    return messageResponse(404, "not found");
+}
+
+// ---- gateway ------------------------------------------------------------------------------
+
+HttpResponse DevPanel::gateway(Role role, int index, const HttpRequest& request)
+{
+    const Health health
+        = role == Role::Subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
+    if (health == Health::Dropped)
+        return HttpResponse::dropped();
+    if (health == Health::Http500)
+        return messageResponse(500, "Internal Server Error");
+
+    auto opened = m_envelope.open(request, m_nowMs() + m_skewMs);
+    if (const auto* refusal = std::get_if<EnvelopeRefusal>(&opened)) {
+        ++m_refusalCounts[refusal->message];
+        return messageResponse(refusal->status, refusal->message);
+    }
+    const auto& inner = std::get<InnerRequest>(opened);
+    const auto route = inner.method + " " + inner.path;
+    ++m_routeCounts[route];
+
+    HttpResponse response;
+    if (health == Health::NoData) {
+        PanelReply reply;
+        reply.body = R"({"data":null})";
+        response = sendPanelReply(reply);
+    } else if (auto injected = takeInjection(route)) {
+        if (injected->dropConnection)
+            return *injected;
+        PanelReply reply;
+        reply.status = injected->status;
+        reply.body = injected->body;
+        if (const auto* type = findHeader(injected->headers, "content-type"))
+            reply.contentType = *type;
+        response = sendPanelReply(reply);
+        response.delayMs = injected->delayMs;
+    } else {
+        response = sendPanelReply(m_state.handle(inner, m_nowMs()));
+    }
+    if (health == Health::Slow)
+        response.delayMs = std::max(response.delayMs, m_options.slowMs);
+    return response;
+}
+
+HttpResponse DevPanel::sendPanelReply(const PanelReply& reply)
+{
+    // Failures go out in the clear: a client reads the message of a refused status before
+    // its envelope ever sees the reply.
+    HttpResponse response;
+    if (m_encryptReplies && reply.status >= 200 && reply.status < 300)
+        response = m_envelope.seal(reply.status, reply.contentType, reply.body, m_random(12));
+    else
+        response = HttpResponse::text(reply.status, reply.contentType, reply.body);
+    for (const auto& header : reply.headers)
+        response.headers.push_back(header);
+    return response;
+}
+
+// ---- time, DNS-over-HTTPS and configuration --------------------------------------------------
+
+HttpResponse DevPanel::timeService(const HttpRequest& request)
+{
+    if (splitTarget(request.target).first != "/checktime")
+        return messageResponse(404, "not found");
+    const std::int64_t serverMs = m_nowMs() + m_skewMs;
+    Json value;
+    value["k1"] = "dev-panel";
+    value["t"] = m_timeInSeconds ? serverMs / 1000 : serverMs;
+    return HttpResponse::text(200, "application/javascript", "QZOutputJson=" + value.dump() + ";");
+}
+
+HttpResponse DevPanel::dohService(const HttpRequest& request)
+{
+    const auto [path, query] = splitTarget(request.target);
+    if (path != "/resolve")
+        return messageResponse(404, "not found");
+    std::string name;
+    std::string type;
+    for (const auto& [key, value] : parseForm(query)) {
+        if (key == "name")
+            name = value;
+        else if (key == "type")
+            type = value;
+    }
+    while (!name.empty() && name.back() == '.')
+        name.pop_back();
+    Json reply;
+    Json question;
+    question["name"] = name + ".";
+    question["type"] = 16;
+    const bool known = !name.empty() && name == m_seed.value("dnsName", "");
+    reply["Status"] = known ? 0 : 3;
+    reply["TC"] = false;
+    reply["RD"] = true;
+    reply["RA"] = true;
+    reply["Question"] = Json::array({question});
+    if (known && (type == "TXT" || type == "16")) {
+        // Long records come back as several quoted pieces of at most 255 characters,
+        // after an alias record that the client has to skip.
+        const auto document = GatewayCrypto::base64UrlEncode(configDocument().dump());
+        std::string data;
+        for (std::size_t at = 0; at < document.size(); at += kTxtPiece)
+            data += (at ? " \"" : "\"") + document.substr(at, kTxtPiece) + "\"";
+        Json alias;
+        alias["name"] = name + ".";
+        alias["type"] = 5;
+        alias["TTL"] = 300;
+        alias["data"] = "txt." + name + ".";
+        Json txt;
+        txt["name"] = "txt." + name + ".";
+        txt["type"] = 16;
+        txt["TTL"] = 300;
+        txt["data"] = data;
+        reply["Answer"] = Json::array({alias, txt});
+    }
+    return HttpResponse::text(200, "application/dns-json", reply.dump());
+}
+
+DevPanel::Json DevPanel::configDocument() const
+{
+    Json document = m_seed.value("remoteConfig", Json::object());
+    document["hosts"] = m_configHosts ? *m_configHosts : Json(m_addresses.gateways);
+    return document;
+}
+
+HttpResponse DevPanel::configService(const HttpRequest& request)
+{
+    if (splitTarget(request.target).first != "/encrypt.json")
+        return messageResponse(404, "not found");
+    const auto text = configDocument().dump();
+    if (m_configFormat == "base64url")
+        return HttpResponse::text(200, "text/plain", GatewayCrypto::base64UrlEncode(text));
+    if (m_configFormat == "base64")
+        return HttpResponse::text(200, "text/plain", plainBase64(text));
+    return HttpResponse::json(200, text);
+}
+
+// ---- control ------------------------------------------------------------------------------
+
+DevPanel::Json DevPanel::stateJson() const
+{
+    Json state;
+    Json health = Json::object();
+    for (std::size_t i = 0; i < m_gatewayHealth.size(); ++i)
+        health[endpointName(Role::Gateway, int(i))] = healthText(m_gatewayHealth[i]);
+    health["subscribe"] = healthText(m_subscribeHealth);
+    state["health"] = health;
+    state["account"] = accountStateText(m_state.accountState());
+    state["tokenRevoked"] = m_state.tokensRevoked();
+    state["subscribeUrl"] = m_state.subscribeUrl();
+    state["skewMs"] = m_skewMs;
+    state["encryptReplies"] = m_encryptReplies;
+    state["configFormat"] = m_configFormat;
+    state["endpoints"] = m_endpointCounts;
+    state["routes"] = m_routeCounts;
+    state["refusals"] = m_refusalCounts;
+    return state;
+}
+
+void DevPanel::reset()
+{
+    m_state = PanelState(m_seed);
+    m_state.setSubscribeOrigin(m_addresses.subscribe);
+    m_state.setPaymentBase(m_addresses.control + "/pay");
+    m_envelope.forgetNonces();
+    std::fill(m_gatewayHealth.begin(), m_gatewayHealth.end(), Health::Healthy);
+    m_subscribeHealth = Health::Healthy;
+    m_injections.clear();
+    m_endpointCounts.clear();
+    m_routeCounts.clear();
+    m_refusalCounts.clear();
+    m_skewMs = 0;
+    m_timeInSeconds = false;
+    m_encryptReplies = true;
+    m_configFormat = "json";
+    m_configHosts.reset();
+}
+
+HttpResponse DevPanel::control(const HttpRequest& request)
+{
+    const auto path = splitTarget(request.target).first;
+    if (path == "/pay")
+        return HttpResponse::text(
+            200, "text/html; charset=utf-8", "<html><body>Paid.</body></html>");
+    if (request.method == "GET" && path == "/control/state")
+        return HttpResponse::json(200, stateJson().dump());
+    if (request.method != "POST")
+        return messageResponse(404, "not found");
+
+    const auto body
+        = request.body.empty() ? Json::object() : Json::parse(request.body, nullptr, false);
+    if (!body.is_object())
+        return messageResponse(400, "the body must be a JSON object");
+
+    if (path == "/control/reset") {
+        reset();
+    } else if (path == "/control/stop") {
+        m_stopRequested = true;
+    } else if (path == "/control/health") {
+        const auto endpoint = body.value("endpoint", "");
+        const auto health = healthFromText(body.value("mode", ""));
+        if (!health)
+            return messageResponse(400, "unknown health mode");
+        if (body.contains("delayMs"))
+            m_options.slowMs = body.value("delayMs", m_options.slowMs);
+        if (endpoint == "subscribe") {
+            m_subscribeHealth = *health;
+        } else {
+            int index = -1;
+            for (int i = 0; i < m_options.gatewayCount; ++i) {
+                if (endpoint == endpointName(Role::Gateway, i))
+                    index = i;
+            }
+            if (index < 0)
+                return messageResponse(400, "unknown endpoint");
+            m_gatewayHealth[std::size_t(index)] = *health;
+        }
+    } else if (path == "/control/fail") {
+        const auto target = body.value("target", "");
+        if (target.empty())
+            return messageResponse(400, "a target is needed");
+        Injection injection;
+        injection.status = body.value("status", 500);
+        const auto& replyBody = body.value("body", Json());
+        injection.body = replyBody.is_string() ? replyBody.get<std::string>()
+            : replyBody.is_null()              ? ""
+                                               : replyBody.dump();
+        injection.contentType = body.value("contentType", std::string("application/json"));
+        injection.drop = body.value("drop", false);
+        injection.delayMs = body.value("delayMs", std::int64_t(0));
+        injection.remaining = body.value("times", 1);
+        if (injection.remaining == 0)
+            m_injections.erase(target);
+        else
+            m_injections[target] = injection;
+    } else if (path == "/control/account") {
+        const auto text = body.value("state", "");
+        if (text == "token_revoked") {
+            m_state.revokeTokens();
+        } else if (const auto state = accountStateFromText(text)) {
+            m_state.setAccountState(*state);
+        } else {
+            return messageResponse(400, "unknown account state");
+        }
+    } else if (path == "/control/time") {
+        m_skewMs = body.value("skewMs", m_skewMs);
+        m_timeInSeconds = body.value("seconds", m_timeInSeconds);
+    } else if (path == "/control/config") {
+        const auto format = body.value("format", m_configFormat);
+        if (format != "json" && format != "base64url" && format != "base64")
+            return messageResponse(400, "unknown configuration format");
+        m_configFormat = format;
+        if (body.contains("hosts")) {
+            if (body["hosts"].is_null())
+                m_configHosts.reset();
+            else if (body["hosts"].is_array())
+                m_configHosts = body["hosts"];
+            else
+                return messageResponse(400, "hosts must be a list or null");
+        }
+    } else if (path == "/control/gateway") {
+        m_encryptReplies = body.value("encryptReplies", m_encryptReplies);
+        if (body.contains("windowMs"))
+            m_envelope.setWindowMs(body.value("windowMs", m_envelope.windowMs()));
+    } else if (path == "/control/upstreams") {
+        if (!body.contains("upstreams") || !body["upstreams"].is_array())
+            return messageResponse(400, "upstreams must be a list");
+        m_state.setUpstreams(body["upstreams"]);
+    } else {
+        return messageResponse(404, "not found");
+    }
+    return HttpResponse::json(200, stateJson().dump());
+}
+
+} // namespace veskar::devpanel

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "GatewayEnvelope.h"
+#include "HttpMessage.h"
+#include "PanelState.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veskar::devpanel {
+
+/// How a gateway endpoint (or the subscription origin) behaves.
+enum class Health { Healthy, NoData, Http500, Dropped, Slow };
+std::optional<Health> healthFromText(std::string_view text);
+std::string healthText(Health health);
+
+/// Every listener of the development panel shares this one handler. It is a pure function of
+/// the request and the in-memory state, so it is tested without sockets.
+class DevPanel {
+public:
+    enum class Role { Gateway, Subscribe, Time, Doh, Config, Control };
+
+    struct Options {
+        std::string masterKey;
+        int gatewayCount = 3;
+        int dohCount = 2;
+        std::int64_t windowMs = 300'000;
+        std::int64_t slowMs = 10'000;
+    };
+    using NowMs = std::function<std::int64_t()>;
+    using Random = std::function<Bytes(std::size_t)>;
+
+    DevPanel(nlohmann::ordered_json seed, Options options, NowMs nowMs, Random random);
+
+    /// The addresses the listeners were bound to, each "http://127.0.0.1:PORT".
+    struct Addresses {
+        std::vector<std::string> gateways;
+        std::string subscribe;
+        std::string time;
+        std::vector<std::string> doh;
+        std::string config;
+        std::string control;
+    };
+    void setAddresses(Addresses addresses);
+    const Options& options() const { return m_options; }
+
+    HttpResponse handle(Role role, int index, const HttpRequest& request);
+
+    /// The one line printed when every listener is up.
+    nlohmann::ordered_json readyLine() const;
+    bool stopRequested() const { return m_stopRequested; }
+
+    PanelState& state() { return m_state; }
+    const GatewayEnvelope& envelope() const { return m_envelope; }
+
+private:
+    using Json = nlohmann::ordered_json;
+    struct Injection {
+        int status = 500;
+        std::string contentType = "application/json";
+        std::string body;
+        bool drop = false;
+        std::int64_t delayMs = 0;
+        int remaining = 1; // negative: every request
+    };
+
+    static std::string endpointName(Role role, int index);
+    std::optional<HttpResponse> takeInjection(const std::string& target);
+    HttpResponse gateway(Role role, int index, const HttpRequest& request);
+    HttpResponse sendPanelReply(const PanelReply& reply);
+    HttpResponse timeService(const HttpRequest& request);
+    HttpResponse dohService(const HttpRequest& request);
+    HttpResponse configService(const HttpRequest& request);
+    HttpResponse control(const HttpRequest& request);
+    Json configDocument() const;
+    Json stateJson() const;
+    void reset();
+
+    Json m_seed;
+    Options m_options;
+    NowMs m_nowMs;
+    Random m_random;
+    PanelState m_state;
+    GatewayEnvelope m_envelope;
+    Addresses m_addresses;
+
+    std::vector<Health> m_gatewayHealth;
+    Health m_subscribeHealth = Health::Healthy;
+    std::map<std::string, Injection> m_injections;
+    std::map<std::string, std::int64_t> m_endpointCounts;
+    std::map<std::string, std::int64_t> m_routeCounts;
+    std::map<std::string, std::int64_t> m_refusalCounts;
+    std::int64_t m_skewMs = 0;
+    bool m_timeInSeconds = false;
+    bool m_encryptReplies = true;
+    std::string m_configFormat = "json";
+    std::optional<Json> m_configHosts;
+    bool m_stopRequested = false;
+};
+
+} // namespace veskar::devpanel

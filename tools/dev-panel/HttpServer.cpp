@@ -1,0 +1,189 @@
+#include "HttpServer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <chrono>
+
+namespace veskar::devpanel {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr std::size_t kBodyLimit = 1 << 20;
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, DevPanel& panel, DevPanel::Role role, int index,
+        std::function<void()> onStop)
+        : m_stream(std::move(socket))
+        , m_timer(m_stream.get_executor())
+        , m_panel(panel)
+        , m_role(role)
+        , m_index(index)
+        , m_onStop(std::move(onStop))
+    {
+    }
+
+    void start() { read(); }
+
+private:
+    void read()
+    {
+        m_parser.emplace();
+        m_parser->body_limit(kBodyLimit);
+        http::async_read(m_stream, m_buffer, *m_parser,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+    }
+
+    void onRead(beast::error_code ec)
+    {
+        if (ec)
+            return close();
+        const auto& message = m_parser->get();
+        HttpRequest request;
+        request.method = std::string(message.method_string());
+        request.target = std::string(message.target());
+        for (const auto& field : message)
+            request.headers.emplace_back(
+                std::string(field.name_string()), std::string(field.value()));
+        request.body = message.body();
+        m_keepAlive = message.keep_alive();
+
+        const auto response = m_panel.handle(m_role, m_index, request);
+        if (response.dropConnection)
+            return close();
+        m_response = {};
+        m_response.version(11);
+        m_response.result(static_cast<unsigned>(response.status));
+        for (const auto& [name, value] : response.headers)
+            m_response.set(name, value);
+        m_response.body() = response.body;
+        m_response.keep_alive(m_keepAlive);
+        m_response.prepare_payload();
+        if (response.delayMs > 0) {
+            m_timer.expires_after(std::chrono::milliseconds(response.delayMs));
+            m_timer.async_wait([self = shared_from_this()](beast::error_code waitEc) {
+                if (!waitEc)
+                    self->write();
+            });
+        } else {
+            write();
+        }
+    }
+
+    void write()
+    {
+        http::async_write(
+            m_stream, m_response, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                if (self->m_panel.stopRequested() && self->m_onStop)
+                    self->m_onStop();
+                if (ec || !self->m_keepAlive)
+                    return self->close();
+                self->read();
+            });
+    }
+
+    void close()
+    {
+        beast::error_code ignored;
+        m_stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        m_stream.socket().close(ignored);
+    }
+
+    beast::tcp_stream m_stream;
+    asio::steady_timer m_timer;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    http::response<http::string_body> m_response;
+    DevPanel& m_panel;
+    DevPanel::Role m_role;
+    int m_index;
+    std::function<void()> m_onStop;
+    bool m_keepAlive = false;
+};
+
+} // namespace
+
+class HttpServer::Listener : public std::enable_shared_from_this<Listener> {
+public:
+    Listener(asio::io_context& io, DevPanel& panel, DevPanel::Role role, int index,
+        unsigned short port, std::function<void()> onStop)
+        : m_acceptor(io)
+        , m_panel(panel)
+        , m_role(role)
+        , m_index(index)
+        , m_onStop(std::move(onStop))
+    {
+        const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+        m_acceptor.open(endpoint.protocol());
+        m_acceptor.set_option(asio::socket_base::reuse_address(true));
+        m_acceptor.bind(endpoint);
+        m_acceptor.listen();
+    }
+
+    unsigned short port() const { return m_acceptor.local_endpoint().port(); }
+
+    void accept()
+    {
+        m_acceptor.async_accept(
+            [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+                if (ec)
+                    return;
+                std::make_shared<Session>(
+                    std::move(socket), self->m_panel, self->m_role, self->m_index, self->m_onStop)
+                    ->start();
+                self->accept();
+            });
+    }
+
+    void close()
+    {
+        beast::error_code ignored;
+        m_acceptor.close(ignored);
+    }
+
+private:
+    tcp::acceptor m_acceptor;
+    DevPanel& m_panel;
+    DevPanel::Role m_role;
+    int m_index;
+    std::function<void()> m_onStop;
+};
+
+HttpServer::HttpServer(asio::io_context& io, DevPanel& panel)
+    : m_io(io)
+    , m_panel(panel)
+{
+}
+
+HttpServer::~HttpServer()
+{
+    close();
+}
+
+unsigned short HttpServer::listen(DevPanel::Role role, int index, unsigned short port)
+{
+    auto listener = std::make_shared<Listener>(m_io, m_panel, role, index, port, [this] {
+        if (m_onStop)
+            m_onStop();
+    });
+    listener->accept();
+    m_listeners.push_back(listener);
+    return listener->port();
+}
+
+void HttpServer::close()
+{
+    for (auto& listener : m_listeners)
+        listener->close();
+    m_listeners.clear();
+}
+
+} // namespace veskar::devpanel
