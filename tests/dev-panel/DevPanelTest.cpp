@@ -279,6 +279,37 @@ TEST_F(DevPanelTest, ControlRefusesUnknownValues)
     }
 }
 
+TEST_F(DevPanelTest, ValuesOfTheWrongKindAnswer500AndKeepThePanelUp)
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.target = "/control/time";
+    request.body = R"({"skewMs":"soon"})";
+    const auto refused = panel.handle(Role::Control, 0, request);
+    EXPECT_EQ(refused.status, 500);
+    EXPECT_TRUE(Json::parse(refused.body)["message"].is_string());
+
+    // A seed whose order status is text cannot answer an order, but the panel stays up.
+    auto seed = loadSeed();
+    seed["orders"][0]["status"] = "3";
+    DevPanel odd(
+        seed, options(), [this] { return now; },
+        [](std::size_t count) { return std::string(count, 'n'); });
+    test::SealInput save;
+    save.method = "POST";
+    save.path = "/api/v1/user/order/save";
+    save.contentType = "application/x-www-form-urlencoded";
+    save.body = "period=month_price&plan_id=1&coupon_code=";
+    save.token = kToken;
+    save.timestampMs = now;
+    EXPECT_EQ(odd.handle(Role::Gateway, 0, sealer.seal(save)).status, 500);
+    save.method = "GET";
+    save.path = "/api/v1/guest/comm/config";
+    save.body.clear();
+    save.random = std::string(16, 'o');
+    EXPECT_EQ(odd.handle(Role::Gateway, 0, sealer.seal(save)).status, 200);
+}
+
 // ---- panel routes -------------------------------------------------------------------------
 
 TEST_F(DevPanelTest, RoutesAnswerWithThePanelShapes)

@@ -128,6 +128,16 @@ std::optional<HttpResponse> DevPanel::takeInjection(const std::string& target)
 
 HttpResponse DevPanel::handle(Role role, int index, const HttpRequest& request)
 {
+    // A seed or control value of an unexpected kind must not take the whole panel down.
+    try {
+        return dispatch(role, index, request);
+    } catch (const std::exception& e) {
+        return messageResponse(500, std::string("internal error: ") + e.what());
+    }
+}
+
+HttpResponse DevPanel::dispatch(Role role, int index, const HttpRequest& request)
+{
     const auto name = endpointName(role, index);
     if (role != Role::Control) {
         ++m_endpointCounts[name];

@@ -71,6 +71,7 @@ private:
     };
 
     static std::string endpointName(Role role, int index);
+    HttpResponse dispatch(Role role, int index, const HttpRequest& request);
     std::optional<HttpResponse> takeInjection(const std::string& target);
     HttpResponse gateway(Role role, int index, const HttpRequest& request);
     HttpResponse sendPanelReply(const PanelReply& reply);
