@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace veskar {
+
+/// The system side of starting a core: the file is opened once, hashed through that open
+/// handle and started from it, so it cannot be swapped between the check and the start.
+class CoreLauncher {
+public:
+    /// An executable held open (and, where the system allows, locked against writing and
+    /// deletion) from the digest check until the start.
+    class Image {
+    public:
+        virtual ~Image() = default;
+    };
+
+    /// A started core.
+    class Child {
+    public:
+        virtual ~Child() = default;
+        /// Ends the core and waits for it; failures (a core that already ended) are ignored.
+        virtual void terminateAndWait() = 0;
+    };
+
+    /// Receives each line of a core's standard error, on a reader thread of its own.
+    using LineSink = std::function<void(std::string line)>;
+
+    virtual ~CoreLauncher() = default;
+
+    /// Opens a regular file for reading; null and a description on failure.
+    virtual std::unique_ptr<Image> open(const std::string& path, std::string& error) = 0;
+    /// SHA-256 of the open file as 64 lower-case hex digits; empty and a description on
+    /// failure.
+    virtual std::string sha256(Image& image, std::string& error) = 0;
+    /// Starts the opened file with the one argument; only the pipe of its standard error is
+    /// inherited. Null and a description on failure.
+    virtual std::unique_ptr<Child> launch(Image& image, const std::string& path,
+        const std::string& arg, LineSink stderrLines, std::string& error) = 0;
+};
+
+/// The launcher of the system this program runs on.
+std::unique_ptr<CoreLauncher> makeCoreLauncher();
+
+}  // namespace veskar

@@ -1,0 +1,111 @@
+#include "service/hub/CoreProcess.h"
+
+#include "brand/Brand.h"
+#include "service/hub/LogRing.h"
+#include "service/hub/StartParams.h"
+#include "service/hub/TrustedPaths.h"
+
+namespace veskar {
+
+bool isDecimalPort(std::string_view text)
+{
+    if (text.empty() || text.size() > 5) {
+        return false;
+    }
+    unsigned value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+CoreProcess::CoreProcess(CoreLauncher& launcher, std::shared_ptr<LogRing> logs,
+    std::string expectedDigest, std::string coreFolder)
+    : m_launcher(launcher)
+    , m_logs(std::move(logs))
+    , m_expectedDigest(trimUnicode(expectedDigest))
+    , m_coreFolder(std::move(coreFolder))
+{
+}
+
+CoreProcess::~CoreProcess()
+{
+    stopCore();
+}
+
+std::string CoreProcess::refuse(std::string text)
+{
+    m_logs->pushLog(text);
+    return text;
+}
+
+std::string CoreProcess::startCore(const StartParams& params)
+{
+    // The service runs whatever passes these checks with its own rights, so the caller may
+    // choose neither the file (only the core shipped beside the service) nor free arguments.
+    if (!isFileInFolder(params.path, m_coreFolder, nativePathRules())) {
+        return refuse("Unauthorized: core path outside the service folder (" + params.path + ")");
+    }
+    if (!isDecimalPort(params.arg)) {
+        return refuse("Unauthorized: core argument is not a port (" + params.arg + ")");
+    }
+    std::string error;
+    std::unique_ptr<CoreLauncher::Image> image = m_launcher.open(params.path, error);
+    if (!image) {
+        return refuse("Unauthorized: sha256 failed (" + error + ")");
+    }
+    const std::string digest = m_launcher.sha256(*image, error);
+    if (digest.empty()) {
+        return refuse("Unauthorized: sha256 failed (" + error + ")");
+    }
+    if (m_expectedDigest.empty() || digest != m_expectedDigest) {
+        return refuse("Unauthorized: core sha256 mismatch (" + params.path + ")");
+    }
+    stopCore();
+    return launchCore(*image, params);
+}
+
+std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParams& params)
+{
+    const std::lock_guard lock(m_mutex);
+    // Another start may have run between the stop and this lock; its core must not be left
+    // running untracked.
+    if (m_child) {
+        m_child->terminateAndWait();
+        m_child.reset();
+    }
+    std::string error;
+    const std::shared_ptr<LogRing> logs = m_logs;
+    m_child = m_launcher.launch(image, params.path, params.arg,
+        [logs](std::string line) { logs->pushLog(line); }, error);
+    if (!m_child) {
+        m_logs->pushLog(error);
+        return error;
+    }
+    return {};
+}
+
+void CoreProcess::stopCore()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_child) {
+        m_child->terminateAndWait();
+        m_child.reset();
+    }
+}
+
+std::string CoreProcess::readLogs()
+{
+    return m_logs->readLogs();
+}
+
+bool CoreProcess::hasCore() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_child != nullptr;
+}
+
+}  // namespace veskar

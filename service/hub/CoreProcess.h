@@ -1,0 +1,46 @@
+#pragma once
+
+#include "service/hub/CoreControl.h"
+#include "service/hub/CoreLauncher.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace veskar {
+
+class LogRing;
+
+/// The one core this service started, and the checked start sequence: the path must name
+/// a file in the service's own folder, the argument must be a port, and the file's digest
+/// must equal the built-in one (an empty built-in digest matches nothing). A refused start
+/// leaves the running core alone; a start that passes the checks stops it first.
+class CoreProcess : public CoreControl {
+public:
+    CoreProcess(CoreLauncher& launcher, std::shared_ptr<LogRing> logs, std::string expectedDigest,
+        std::string coreFolder);
+    ~CoreProcess() override;
+
+    std::string startCore(const StartParams& params) override;
+    void stopCore() override;
+    std::string readLogs() override;
+
+    /// Whether a started core is tracked.
+    bool hasCore() const;
+
+private:
+    std::string refuse(std::string text);
+    std::string launchCore(CoreLauncher::Image& image, const StartParams& params);
+
+    CoreLauncher& m_launcher;
+    std::shared_ptr<LogRing> m_logs;
+    std::string m_expectedDigest;
+    std::string m_coreFolder;
+    mutable std::mutex m_mutex;
+    std::unique_ptr<CoreLauncher::Child> m_child;
+};
+
+/// Whether the text is a decimal TCP port (1..65535, digits only).
+bool isDecimalPort(std::string_view text);
+
+}  // namespace veskar

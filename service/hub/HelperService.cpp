@@ -1,0 +1,69 @@
+#include "service/hub/HelperService.h"
+
+#include "service/hub/PeerProcess.h"
+#include "service/hub/TrustedPaths.h"
+
+namespace veskar {
+
+HttpServer::CallerCheck applicationCallerCheck(std::string folder, std::string executableName)
+{
+    return [folder = std::move(folder), name = std::move(executableName)](
+               std::uint16_t peerPort, std::uint16_t localPort) {
+        const std::optional<std::string> exe = peerExecutable(peerPort, localPort);
+        return exe && isNamedFileInFolder(*exe, folder, name, nativePathRules());
+    };
+}
+
+HelperService::HelperService(const HelperConfig& config, const HelperSettings& settings,
+    CoreLauncher& launcher, std::string ownFolder)
+    : m_config(config)
+    , m_settings(settings)
+    , m_logs(std::make_shared<LogRing>())
+    , m_core(launcher, m_logs, settings.expectedCoreDigest, ownFolder)
+    , m_routes(helperToken(settings.expectedCoreDigest, config), config.port, m_core)
+    , m_server(m_io, m_routes,
+          settings.callerCheck
+              ? applicationCallerCheck(ownFolder,
+                  settings.clientName + (nativePathRules() == PathRules::Windows ? ".exe" : ""))
+              : HttpServer::CallerCheck())
+{
+}
+
+HelperService::~HelperService()
+{
+    m_server.close();
+    m_io.stop();
+    for (auto& worker : m_workers) {
+        worker.join();
+    }
+}
+
+bool HelperService::listen(std::string& failure)
+{
+    const std::uint16_t port = m_settings.systemChosenPort ? 0 : m_config.port;
+    std::string error;
+    if (!m_server.listen(port, error)) {
+        failure = "error binding to 127.0.0.1:" + std::to_string(port) + ": " + error;
+        return false;
+    }
+    m_routes.setPort(m_server.port());
+    return true;
+}
+
+std::uint16_t HelperService::port() const
+{
+    return m_server.port();
+}
+
+void HelperService::serve(unsigned workers)
+{
+    m_server.start();
+    m_workers = startWorkers(m_io, workers);
+}
+
+void HelperService::stopCore()
+{
+    m_core.stopCore();
+}
+
+}  // namespace veskar

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "service/hub/CoreProcess.h"
+#include "service/hub/HelperConfig.h"
+#include "service/hub/HelperSettings.h"
+#include "service/hub/HttpServer.h"
+#include "service/hub/LogRing.h"
+#include "service/hub/RouteDispatcher.h"
+
+#include <boost/asio/io_context.hpp>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace veskar {
+
+class CoreLauncher;
+
+/// The whole service apart from its system entry: log ring, core control, routes and the
+/// loopback listener with its worker threads.
+class HelperService {
+public:
+    HelperService(const HelperConfig& config, const HelperSettings& settings,
+        CoreLauncher& launcher, std::string ownFolder);
+    ~HelperService();
+
+    /// Binds the listener; on failure gives the line to write before the process ends.
+    bool listen(std::string& failure);
+    /// The bound port.
+    std::uint16_t port() const;
+    /// Serves on the worker threads; returns at once.
+    void serve(unsigned workers);
+    /// Stops the core this service started (before the process ends).
+    void stopCore();
+
+    CoreProcess& core() { return m_core; }
+
+private:
+    HelperConfig m_config;
+    HelperSettings m_settings;
+    std::shared_ptr<LogRing> m_logs;
+    CoreProcess m_core;
+    RouteDispatcher m_routes;
+    boost::asio::io_context m_io;
+    HttpServer m_server;
+    std::vector<std::thread> m_workers;
+};
+
+/// The caller check of a build: the peer must be the named executable in the folder.
+HttpServer::CallerCheck applicationCallerCheck(std::string folder, std::string executableName);
+
+}  // namespace veskar

@@ -1,0 +1,225 @@
+#include "service/posix/PosixCoreLauncher.h"
+
+#include "service/hub/StderrLineSplitter.h"
+
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace veskar {
+
+namespace {
+
+class PosixImage : public CoreLauncher::Image {
+public:
+    explicit PosixImage(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~PosixImage() override { ::close(m_fd); }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+class PosixChild : public CoreLauncher::Child {
+public:
+    explicit PosixChild(pid_t pid)
+        : m_pid(pid)
+    {
+    }
+    void terminateAndWait() override
+    {
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    pid_t m_pid;
+};
+
+void closeRange(int from, int to)
+{
+    if (from <= to) {
+        ::close_range(static_cast<unsigned>(from), static_cast<unsigned>(to), 0);
+    }
+}
+
+// In the forked child: only async-signal-safe calls until exec.
+[[noreturn]] void execCore(int exeFd, int stderrFd, int reportFd, const char* path, const char* arg)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (::dup2(stderrFd, STDERR_FILENO) >= 0) {
+        // Everything else the service holds open (listener, connections, other pipes) stays
+        // with the service; the two kept descriptors close on exec.
+        const int low = std::min(exeFd, reportFd);
+        const int high = std::max(exeFd, reportFd);
+        closeRange(3, low - 1);
+        closeRange(low + 1, high - 1);
+        closeRange(high + 1, 0x7fffffff);
+        char* const argv[] = {const_cast<char*>(path), const_cast<char*>(arg), nullptr};
+        ::fexecve(exeFd, argv, environ);
+    }
+    const int code = errno;
+    [[maybe_unused]] const auto written = ::write(reportFd, &code, sizeof code);
+    ::_exit(127);
+}
+
+void readLines(int fd, CoreLauncher::LineSink sink)
+{
+    StderrLineSplitter splitter;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        for (auto& line : splitter.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+            sink(std::move(line));
+        }
+    }
+    for (auto& line : splitter.finish()) {
+        sink(std::move(line));
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<CoreLauncher> makeCoreLauncher()
+{
+    return std::make_unique<PosixCoreLauncher>();
+}
+
+std::string describeErrno(int code)
+{
+    return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
+}
+
+std::unique_ptr<CoreLauncher::Image> PosixCoreLauncher::open(const std::string& path, std::string& error)
+{
+    if (path.find('\0') != std::string::npos) {
+        error = "path contains a NUL character";
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = describeErrno(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return nullptr;
+    }
+    return std::make_unique<PosixImage>(fd);
+}
+
+std::string PosixCoreLauncher::sha256(Image& image, std::string& error)
+{
+    const int fd = static_cast<PosixImage&>(image).fd();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
+        error = "SHA-256 unavailable";
+        return {};
+    }
+    unsigned char buffer[8192];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = describeErrno(errno);
+            return {};
+        }
+        if (n == 0) {
+            break;
+        }
+        EVP_DigestUpdate(ctx.get(), buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(ctx.get(), digest, &length);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0x0F]);
+    }
+    return hex;
+}
+
+std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image, const std::string& path,
+    const std::string& arg, LineSink stderrLines, std::string& error)
+{
+    if (path.find('\0') != std::string::npos || arg.find('\0') != std::string::npos) {
+        error = "path or argument contains a NUL character";
+        return nullptr;
+    }
+    int stderrPipe[2];
+    int reportPipe[2];
+    if (::pipe2(stderrPipe, O_CLOEXEC) != 0) {
+        error = describeErrno(errno);
+        return nullptr;
+    }
+    if (::pipe2(reportPipe, O_CLOEXEC) != 0) {
+        error = describeErrno(errno);
+        ::close(stderrPipe[0]);
+        ::close(stderrPipe[1]);
+        return nullptr;
+    }
+    const int exeFd = static_cast<PosixImage&>(image).fd();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        execCore(exeFd, stderrPipe[1], reportPipe[1], path.c_str(), arg.c_str());
+    }
+    const int forkError = errno;
+    ::close(stderrPipe[1]);
+    ::close(reportPipe[1]);
+    if (pid < 0) {
+        ::close(stderrPipe[0]);
+        ::close(reportPipe[0]);
+        error = describeErrno(forkError);
+        return nullptr;
+    }
+    // The report pipe closes on a successful exec; otherwise it carries the exec's errno.
+    int execError = 0;
+    ssize_t n = 0;
+    while ((n = ::read(reportPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    ::close(reportPipe[0]);
+    if (n == sizeof execError) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::close(stderrPipe[0]);
+        error = describeErrno(execError);
+        return nullptr;
+    }
+    std::thread(readLines, stderrPipe[0], std::move(stderrLines)).detach();
+    return std::make_unique<PosixChild>(pid);
+}
+
+}  // namespace veskar

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "service/hub/CoreLauncher.h"
+
+namespace veskar {
+
+/// Linux: the core file is opened once, hashed through the descriptor and started from the
+/// same descriptor (fexecve), with a pipe as its standard error and no other descriptor
+/// beyond the standard ones.
+class PosixCoreLauncher : public CoreLauncher {
+public:
+    std::unique_ptr<Image> open(const std::string& path, std::string& error) override;
+    std::string sha256(Image& image, std::string& error) override;
+    std::unique_ptr<Child> launch(Image& image, const std::string& path, const std::string& arg,
+        LineSink stderrLines, std::string& error) override;
+};
+
+/// The system's message for an errno value and the value itself.
+std::string describeErrno(int code);
+
+}  // namespace veskar

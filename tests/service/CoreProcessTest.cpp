@@ -1,0 +1,147 @@
+#include "service/hub/CoreProcess.h"
+
+#include "service/hub/StartParams.h"
+#include "ServiceTestSupport.h"
+#include "TestCoreDigest.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace veskar::test;
+
+class CoreProcessTest : public ::testing::Test {
+protected:
+    std::string logs() const { return m_logs->readLogs(); }
+
+    // The newest ring entry, without its line feed.
+    std::string newestEntry() const
+    {
+        std::string text = logs();
+        text.pop_back();
+        const std::size_t cut = text.rfind("\n\n");
+        return cut == std::string::npos ? text : text.substr(cut + 2);
+    }
+
+    bool waitForLog(const std::string& part, std::size_t times = 1) const
+    {
+        return waitUntil([&] { return countOf(logs(), part) >= times; });
+    }
+
+    std::unique_ptr<CoreLauncher> m_launcher = makeCoreLauncher();
+    std::shared_ptr<LogRing> m_logs = std::make_shared<LogRing>();
+    CoreProcess m_core{*m_launcher, m_logs, VESKAR_TEST_CORE_SHA256, ownFolder()};
+};
+
+TEST_F(CoreProcessTest, StartsTheCoreWithItsPortAndLogsItsStandardError)
+{
+    EXPECT_EQ(m_core.startCore({testCorePath(), "4242"}), "");
+    ASSERT_TRUE(waitForLog("waiting\n")) << logs();
+    EXPECT_TRUE(m_core.hasCore());
+    const std::string text = logs();
+    EXPECT_NE(text.find("test core started\n\nargc=2\n\narg1=[4242]\n"), std::string::npos) << text;
+    // A stray byte is replaced and the lines after it are still logged.
+    EXPECT_NE(text.find("bad \xEF\xBF\xBD byte\n\nwaiting\n"), std::string::npos) << text;
+    if (nativePathRules() == PathRules::Posix) {
+        // Nothing but the standard descriptors reaches the core.
+        EXPECT_NE(text.find("fds=0,1,2\n"), std::string::npos) << text;
+    }
+    const std::vector<long> pids = reportedPids(text);
+    ASSERT_EQ(pids.size(), 1u);
+    EXPECT_TRUE(processRuns(pids[0]));
+
+    m_core.stopCore();
+    EXPECT_FALSE(m_core.hasCore());
+    EXPECT_FALSE(processRuns(pids[0]));
+    // The last bytes without a line feed are logged when the pipe ends.
+    EXPECT_TRUE(waitForLog("tail without line feed\n")) << logs();
+}
+
+TEST_F(CoreProcessTest, RefusedStartsAreLoggedAndLeaveTheRunningCoreAlone)
+{
+    ASSERT_EQ(m_core.startCore({testCorePath(), "4242"}), "");
+    ASSERT_TRUE(waitForLog("waiting\n"));
+    const long pid = reportedPids(logs()).at(0);
+
+    const std::string self = ownExecutablePath();
+    const std::string missing = inOwnFolder("no-such-core");
+    const std::string outside = nativePathRules() == PathRules::Windows
+        ? std::string("C:\\windows\\system32\\cmd.exe")
+        : std::string("/bin/sh");
+    const std::string nested = inOwnFolder("sub") + (nativePathRules() == PathRules::Windows ? "\\x" : "/x");
+    struct Refusal {
+        StartParams params;
+        std::string reply;  // a prefix when it ends with "*"
+    };
+    const Refusal refusals[] = {
+        {{self, "4242"}, "Unauthorized: core sha256 mismatch (" + self + ")"},
+        {{missing, "4242"}, "Unauthorized: sha256 failed (*"},
+        {{ownFolder(), "4242"}, "Unauthorized: core path outside the service folder (*"},
+        {{outside, "4242"}, "Unauthorized: core path outside the service folder (" + outside + ")"},
+        {{nested, "4242"}, "Unauthorized: core path outside the service folder (" + nested + ")"},
+        {{"", "4242"}, "Unauthorized: core path outside the service folder ()"},
+        {{testCorePath(), "4242 --config /tmp/x"}, "Unauthorized: core argument is not a port (*"},
+        {{testCorePath(), ""}, "Unauthorized: core argument is not a port ()"},
+        {{testCorePath(), "0"}, "Unauthorized: core argument is not a port (0)"},
+        {{testCorePath(), "65536"}, "Unauthorized: core argument is not a port (65536)"},
+        {{testCorePath(), "+80"}, "Unauthorized: core argument is not a port (+80)"},
+        {{testCorePath(), "80\n"}, "Unauthorized: core argument is not a port (*"},
+    };
+    for (const auto& refusal : refusals) {
+        const std::string reply = m_core.startCore(refusal.params);
+        if (refusal.reply.back() == '*') {
+            EXPECT_EQ(reply.rfind(refusal.reply.substr(0, refusal.reply.size() - 1), 0), 0u) << reply;
+        } else {
+            EXPECT_EQ(reply, refusal.reply);
+        }
+        EXPECT_EQ(newestEntry(), reply);
+        EXPECT_TRUE(m_core.hasCore());
+        EXPECT_TRUE(processRuns(pid)) << reply;
+    }
+}
+
+TEST_F(CoreProcessTest, AnEmptyBuiltInDigestRefusesEveryStart)
+{
+    CoreProcess noDigest(*m_launcher, m_logs, "  ", ownFolder());
+    EXPECT_EQ(noDigest.startCore({testCorePath(), "4242"}),
+        "Unauthorized: core sha256 mismatch (" + testCorePath() + ")");
+    EXPECT_FALSE(noDigest.hasCore());
+}
+
+TEST_F(CoreProcessTest, ANewStartReplacesTheTrackedCoreAndStopIsRepeatable)
+{
+    m_core.stopCore();
+    ASSERT_EQ(m_core.startCore({testCorePath(), "1"}), "");
+    ASSERT_TRUE(waitForLog("waiting\n", 1));
+    ASSERT_EQ(m_core.startCore({testCorePath(), "2"}), "");
+    ASSERT_TRUE(waitForLog("waiting\n", 2));
+    const std::vector<long> pids = reportedPids(logs());
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_FALSE(processRuns(pids[0]));
+    EXPECT_TRUE(processRuns(pids[1]));
+    m_core.stopCore();
+    m_core.stopCore();
+    EXPECT_FALSE(processRuns(pids[1]));
+    EXPECT_FALSE(m_core.hasCore());
+}
+
+TEST_F(CoreProcessTest, OverlappingStartsLeaveNoCoreUntracked)
+{
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 4; ++i) {
+        callers.emplace_back([this] { EXPECT_EQ(m_core.startCore({testCorePath(), "4242"}), ""); });
+    }
+    for (auto& caller : callers) {
+        caller.join();
+    }
+    ASSERT_TRUE(m_core.hasCore());
+    m_core.stopCore();
+    // Every core that got as far as reporting itself is gone once the tracked one is stopped.
+    for (const long pid : reportedPids(logs())) {
+        EXPECT_TRUE(waitUntil([pid] { return !processRuns(pid); })) << pid;
+    }
+}
+
+}  // namespace
+}  // namespace veskar

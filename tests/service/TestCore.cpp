@@ -1,0 +1,50 @@
+// A stand-in core for the helper service tests: reports its arguments, its process id and
+// (on Linux) its open descriptors on standard error, writes a few awkward lines, then waits
+// to be ended.
+
+#include <cstdio>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <unistd.h>
+#endif
+
+int main(int argc, char** argv)
+{
+    std::fprintf(stderr, "test core started\r\n");
+    std::fprintf(stderr, "argc=%d\n", argc);
+    for (int i = 1; i < argc; ++i) {
+        std::fprintf(stderr, "arg%d=[%s]\n", i, argv[i]);
+    }
+#ifdef _WIN32
+    std::fprintf(stderr, "pid=%lu\n", GetCurrentProcessId());
+#else
+    std::fprintf(stderr, "pid=%d\n", static_cast<int>(getpid()));
+    std::string fds;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        const int own = dirfd(dir);
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.' && std::to_string(own) != entry->d_name) {
+                fds += std::string(fds.empty() ? "" : ",") + entry->d_name;
+            }
+        }
+        closedir(dir);
+    }
+    std::fprintf(stderr, "fds=%s\n", fds.c_str());
+#endif
+    std::fprintf(stderr, "bad \xff byte\n");
+    std::fprintf(stderr, "waiting\n");
+    std::fprintf(stderr, "tail without line feed");
+    std::fflush(stderr);
+#ifdef _WIN32
+    Sleep(INFINITE);
+#else
+    for (;;) {
+        pause();
+    }
+#endif
+    return 0;
+}
