@@ -1,5 +1,7 @@
 #include "widgets/ColorExtension.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
 namespace veskar {
@@ -9,6 +11,20 @@ QColor ColorExtension::withOpacity(const QColor& c, double opacity)
     QColor r = c;
     r.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
     return r;
+}
+
+QString ColorExtension::css(const QColor& c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
+}
+
+void ColorExtension::setTextColor(QWidget* widget, const QColor& c)
+{
+    widget->setStyleSheet(QStringLiteral("color: ") + css(c) + QLatin1Char(';'));
 }
 
 QColor ColorExtension::darken(const QColor& c)

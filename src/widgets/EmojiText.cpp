@@ -1,5 +1,7 @@
 #include "widgets/EmojiText.h"
 
+#include "widgets/ColorExtension.h"
+
 #include <QFontMetrics>
 
 namespace veskar {
@@ -9,11 +11,8 @@ EmojiText::EmojiText(const QString& text, const TextStyle& style, const Theme& t
     : QLabel(parent), m_text(text), m_maxLines(maxLines)
 {
     setFont(theme.font(style));
-    if (style.color) {
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, *style.color);
-        setPalette(p);
-    }
+    if (style.color)
+        ColorExtension::setTextColor(this, *style.color);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setTextFormat(Qt::RichText);
     setWordWrap(maxLines != 1);

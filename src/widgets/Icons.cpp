@@ -21,6 +21,20 @@ QPixmap Icons::pixmap(const QString& name, const QColor& color, int size, qreal 
     return pm;
 }
 
+QPixmap Icons::artwork(const QString& path, int size, qreal devicePixelRatio)
+{
+    QSvgRenderer renderer(path);
+    QPixmap pm(QSize(size, size) * devicePixelRatio);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(QPointF(0, 0), pm.size()));
+    }
+    pm.setDevicePixelRatio(devicePixelRatio);
+    return pm;
+}
+
 QIcon Icons::icon(const QString& name, const QColor& color, int size)
 {
     return QIcon(pixmap(name, color, size));

@@ -36,9 +36,7 @@ QWidget* ListItem::subtitleLabel(const QString& text, const Theme& theme)
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("listItemSubtitle"));
     label->setFont(theme.font(theme.textTheme().bodyMedium));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, theme.colorScheme().onSurfaceVariant);
-    label->setPalette(p);
+    ColorExtension::setTextColor(label, theme.colorScheme().onSurfaceVariant);
     label->setWordWrap(true);
     return label;
 }

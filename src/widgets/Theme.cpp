@@ -1,5 +1,7 @@
 #include "widgets/Theme.h"
 
+#include "widgets/ColorExtension.h"
+
 namespace veskar {
 namespace {
 
@@ -29,11 +31,7 @@ TextTheme makeTextTheme(const ColorScheme& s)
 
 QString css(const QColor& c)
 {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(QString::number(c.alphaF(), 'f', 3));
+    return ColorExtension::css(c);
 }
 
 }  // namespace
@@ -124,7 +122,8 @@ QString Theme::styleSheet() const
                " min-width: 24px; }"
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
                "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
-               "QDialog { background: %14; }")
+               "QDialog { background: %14; }"
+               "QLabel, QCheckBox, QRadioButton { color: %9; }")
         .arg(css(s.primary), css(s.onPrimary), css(s.primary.lighter(110)), css(disabledFill),
              css(disabledText), css(s.outline), css(hover), css(s.surfaceContainerHighest),
              css(s.onSurface))

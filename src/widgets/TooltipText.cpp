@@ -1,5 +1,7 @@
 #include "widgets/TooltipText.h"
 
+#include "widgets/ColorExtension.h"
+
 #include <QFontMetrics>
 
 #include <cmath>
@@ -11,11 +13,8 @@ TooltipText::TooltipText(const QString& text, const TextStyle& style, const Them
       m_style(style), m_text(text)
 {
     setFont(theme.font(style));
-    if (style.color) {
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, *style.color);
-        setPalette(p);
-    }
+    if (style.color)
+        ColorExtension::setTextColor(this, *style.color);
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     refresh();
