@@ -250,6 +250,21 @@ TEST_F(DevPanelTest, InjectsFailuresForARouteOrAnEndpointAsOftenAsAsked)
     EXPECT_FALSE(sendRaw({}, Role::Gateway, 2).dropConnection);
 }
 
+TEST_F(DevPanelTest, InjectedAnswersCanBeLargeAndStall)
+{
+    control("/control/fail",
+        {{"target", "time"}, {"status", 200}, {"body", "0123456789"}, {"repeat", 100'000},
+            {"stallMs", 7}});
+    const auto response = get(Role::Time, "/checktime?otype=json");
+    EXPECT_EQ(response.body.size(), 1'000'000u);
+    EXPECT_EQ(response.stallMs, 7);
+    HttpRequest tooMany;
+    tooMany.method = "POST";
+    tooMany.target = "/control/fail";
+    tooMany.body = R"({"target":"time","repeat":100001})";
+    EXPECT_EQ(panel.handle(Role::Control, 0, tooMany).status, 400);
+}
+
 TEST_F(DevPanelTest, ResetRestoresTheSeedAndClearsTheSwitches)
 {
     form("user/ticket/save", "subject=new&level=1&message=m");

@@ -147,9 +147,48 @@ TEST(DevPanelLive, ServesSealedRequestsAndStopsOnRequest)
         opened.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     EXPECT_TRUE(Json::parse(sealer.open(opened))["data"].is_object());
 
-    const auto replay = send(gateway, sealed);
-    EXPECT_EQ(replay.result_int(), 400u);
-    EXPECT_EQ(Json::parse(replay.body())["message"], "replayed nonce");
+    // Broken envelopes over a real connection: each is refused with its own reason.
+    const auto sealAt = [&](std::int64_t timestampMs, char random) {
+        test::SealInput in;
+        in.timestampMs = timestampMs;
+        in.random = std::string(16, random);
+        return sealer.seal(in);
+    };
+    auto tamperedTag = sealAt(input.timestampMs, 't');
+    auto body = Json::parse(tamperedTag.body);
+    body["tag"] = GatewayCrypto::base64UrlEncode(std::string(16, '\0'));
+    tamperedTag.body = body.dump();
+    auto badSignature = sealAt(input.timestampMs, 's');
+    for (auto& [name, value] : badSignature.headers) {
+        if (name == "X-Signature")
+            value = GatewayCrypto::base64UrlEncode(std::string(32, 'x'));
+    }
+    const auto stale = sealAt(input.timestampMs - 3'600'000, 'o');
+    const std::pair<const HttpRequest*, const char*> refusals[] = {
+        {&sealed, "replayed nonce"},
+        {&tamperedTag, "decryption failed"},
+        {&badSignature, "invalid signature"},
+        {&stale, "timestamp outside the accepted window"},
+    };
+    for (const auto& [request, message] : refusals) {
+        const auto refused = send(gateway, *request);
+        EXPECT_EQ(refused.result_int(), 400u) << message;
+        EXPECT_EQ(Json::parse(refused.body())["message"], message);
+    }
+
+    // A time answer that stalls in the middle of its body still arrives whole.
+    HttpRequest inject;
+    inject.method = "POST";
+    inject.target = "/control/fail";
+    inject.body = Json({{"target", "time"}, {"status", 200}, {"contentType", "text/plain"},
+                           {"body", "QZOutputJson={\"t\":1};"}, {"repeat", 3}, {"stallMs", 20}})
+                      .dump();
+    ASSERT_EQ(send(ready["control"].get<std::string>(), inject).result_int(), 200u);
+    HttpRequest time;
+    time.method = "GET";
+    time.target = "/checktime?otype=json";
+    EXPECT_EQ(send(ready["time"].get<std::string>(), time).body(),
+        "QZOutputJson={\"t\":1};QZOutputJson={\"t\":1};QZOutputJson={\"t\":1};");
 
     HttpRequest config;
     config.method = "GET";

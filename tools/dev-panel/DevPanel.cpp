@@ -123,6 +123,7 @@ std::optional<HttpResponse> DevPanel::takeInjection(const std::string& target)
         return HttpResponse::dropped();
     auto response = HttpResponse::text(injection.status, injection.contentType, injection.body);
     response.delayMs = injection.delayMs;
+    response.stallMs = injection.stallMs;
     return response;
 }
 
@@ -195,6 +196,7 @@ HttpResponse DevPanel::gateway(Role role, int index, const HttpRequest& request)
             reply.contentType = *type;
         response = sendPanelReply(reply);
         response.delayMs = injected->delayMs;
+        response.stallMs = injected->stallMs;
     } else {
         response = sendPanelReply(m_state.handle(inner, m_nowMs()));
     }
@@ -389,6 +391,14 @@ HttpResponse DevPanel::control(const HttpRequest& request)
         injection.contentType = body.value("contentType", std::string("application/json"));
         injection.drop = body.value("drop", false);
         injection.delayMs = body.value("delayMs", std::int64_t(0));
+        injection.stallMs = body.value("stallMs", std::int64_t(0));
+        // Large answers (a time service that never stops talking) without a large request.
+        const auto repeat = body.value("repeat", 1);
+        if (repeat < 1 || repeat > 100'000)
+            return messageResponse(400, "repeat must be between 1 and 100000");
+        const auto once = injection.body;
+        for (int i = 1; i < repeat; ++i)
+            injection.body += once;
         injection.remaining = body.value("times", 1);
         if (injection.remaining == 0)
             m_injections.erase(target);

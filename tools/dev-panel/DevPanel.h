@@ -67,6 +67,7 @@ private:
         std::string body;
         bool drop = false;
         std::int64_t delayMs = 0;
+        std::int64_t stallMs = 0;
         int remaining = 1; // negative: every request
     };
 

@@ -26,7 +26,8 @@ struct HttpResponse {
     HeaderList headers;
     std::string body;
     bool dropConnection = false;
-    std::int64_t delayMs = 0;
+    std::int64_t delayMs = 0; // before anything is sent
+    std::int64_t stallMs = 0; // between the first and the second half of the body
 
     static HttpResponse json(int status, const std::string& body);
     static HttpResponse text(int status, const std::string& contentType, const std::string& body);

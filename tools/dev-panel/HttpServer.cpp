@@ -6,6 +6,7 @@
 #include <boost/beast/http.hpp>
 
 #include <chrono>
+#include <sstream>
 
 namespace veskar::devpanel {
 
@@ -67,6 +68,7 @@ private:
         m_response.body() = response.body;
         m_response.keep_alive(m_keepAlive);
         m_response.prepare_payload();
+        m_stallMs = response.stallMs;
         if (response.delayMs > 0) {
             m_timer.expires_after(std::chrono::milliseconds(response.delayMs));
             m_timer.async_wait([self = shared_from_this()](beast::error_code waitEc) {
@@ -80,14 +82,43 @@ private:
 
     void write()
     {
-        http::async_write(
-            m_stream, m_response, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                if (self->m_panel.stopRequested() && self->m_onStop)
-                    self->m_onStop();
-                if (ec || !self->m_keepAlive)
+        if (m_stallMs > 0)
+            return writeStalled();
+        http::async_write(m_stream, m_response,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->finish(ec); });
+    }
+
+    // Sends the head and half of the body, then the rest after a pause: a peer that waits
+    // only for the start of an answer is caught by this.
+    void writeStalled()
+    {
+        std::ostringstream out;
+        out << m_response;
+        m_raw = out.str();
+        const auto headEnd = m_raw.find("\r\n\r\n") + 4;
+        const auto split = headEnd + (m_raw.size() - headEnd) / 2;
+        asio::async_write(m_stream, asio::buffer(m_raw.data(), split),
+            [self = shared_from_this(), split](beast::error_code ec, std::size_t) {
+                if (ec)
                     return self->close();
-                self->read();
+                self->m_timer.expires_after(std::chrono::milliseconds(self->m_stallMs));
+                self->m_timer.async_wait([self, split](beast::error_code waitEc) {
+                    if (waitEc)
+                        return self->close();
+                    asio::async_write(self->m_stream,
+                        asio::buffer(self->m_raw.data() + split, self->m_raw.size() - split),
+                        [self](beast::error_code writeEc, std::size_t) { self->finish(writeEc); });
+                });
             });
+    }
+
+    void finish(beast::error_code ec)
+    {
+        if (m_panel.stopRequested() && m_onStop)
+            m_onStop();
+        if (ec || !m_keepAlive)
+            return close();
+        read();
     }
 
     void close()
@@ -107,6 +138,8 @@ private:
     int m_index;
     std::function<void()> m_onStop;
     bool m_keepAlive = false;
+    std::int64_t m_stallMs = 0;
+    std::string m_raw;
 };
 
 } // namespace
