@@ -217,6 +217,11 @@ TEST(GatewayEnvelopeRefusals, RefusesEveryBrokenEnvelope)
             "invalid envelope body"},
         {"body without tag", [](HttpRequest& r) { r.body = R"({"ciphertext":"AAAA"})"; }, 0,
             "invalid envelope body"},
+        {"token in the clear",
+            [](HttpRequest& r) { r.headers.emplace_back("Authorization", "dev-token-demo"); }, 0,
+            "credentials outside the envelope"},
+        {"api key in the clear", [](HttpRequest& r) { r.headers.emplace_back("x-api-key", "k"); },
+            0, "credentials outside the envelope"},
         {"not a POST", [](HttpRequest& r) { r.method = "GET"; }, 0, "method not allowed"},
     };
     const auto key = test::vectorMasterKey();

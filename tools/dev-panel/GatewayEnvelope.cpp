@@ -53,6 +53,9 @@ std::variant<InnerRequest, EnvelopeRefusal> GatewayEnvelope::open(
     if (outer.method != "POST")
         return refuse("method not allowed", 405);
 
+    // The token travels only inside the ciphertext; one in the clear is a client fault.
+    if (findHeader(outer.headers, "authorization") || findHeader(outer.headers, "x-api-key"))
+        return refuse("credentials outside the envelope");
     const auto* flag = findHeader(outer.headers, "x-gateway-flag");
     if (!flag || *flag != "flagA")
         return refuse("missing or unknown gateway flag");
