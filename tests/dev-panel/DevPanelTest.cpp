@@ -160,6 +160,22 @@ TEST_F(DevPanelTest, HealthModesShapeTheProbeAnswer)
     }
 }
 
+TEST_F(DevPanelTest, StoppingAnEndpointClosesItsListenerUntilItIsSwitchedBack)
+{
+    std::vector<std::tuple<Role, int, bool>> switches;
+    panel.setListenerSwitch([&](Role role, int index, bool listening) {
+        switches.emplace_back(role, index, listening);
+    });
+    control("/control/health", {{"endpoint", "gateway2"}, {"mode", "stopped"}});
+    EXPECT_TRUE(sendRaw({}, Role::Gateway, 2).dropConnection);
+    control("/control/health", {{"endpoint", "gateway2"}, {"mode", "http_500"}});
+    control("/control/health", {{"endpoint", "subscribe"}, {"mode", "stopped"}});
+    control("/control/reset");
+    const std::vector<std::tuple<Role, int, bool>> expected = {{Role::Gateway, 2, false},
+        {Role::Gateway, 2, true}, {Role::Subscribe, 0, false}, {Role::Subscribe, 0, true}};
+    EXPECT_EQ(switches, expected);
+}
+
 TEST_F(DevPanelTest, EveryEncryptedReplyHasAFreshNonce)
 {
     const auto first = sendRaw({});

@@ -198,6 +198,17 @@ TEST(DevPanelLive, ServesSealedRequestsAndStopsOnRequest)
     const auto document = Json::parse(send(configUrl.substr(0, slash), config).body());
     EXPECT_EQ(document["hosts"], ready["gateways"]);
 
+    // A stopped endpoint refuses connections; switched back, it listens on the same port.
+    HttpRequest health;
+    health.method = "POST";
+    health.target = "/control/health";
+    health.body = R"({"endpoint":"gateway1","mode":"stopped"})";
+    ASSERT_EQ(send(ready["control"].get<std::string>(), health).result_int(), 200u);
+    EXPECT_THROW(send(gateway, sealAt(input.timestampMs, 'r')), boost::system::system_error);
+    health.body = R"({"endpoint":"gateway1","mode":"healthy"})";
+    ASSERT_EQ(send(ready["control"].get<std::string>(), health).result_int(), 200u);
+    EXPECT_EQ(send(gateway, sealAt(input.timestampMs, 'h')).result_int(), 200u);
+
     HttpRequest stop;
     stop.method = "POST";
     stop.target = "/control/stop";

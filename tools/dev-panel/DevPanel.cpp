@@ -39,6 +39,8 @@ std::optional<Health> healthFromText(std::string_view text)
         return Health::Dropped;
     if (text == "slow")
         return Health::Slow;
+    if (text == "stopped")
+        return Health::Stopped;
     return std::nullopt;
 }
 
@@ -55,6 +57,8 @@ std::string healthText(Health health)
         return "drop";
     case Health::Slow:
         return "slow";
+    case Health::Stopped:
+        return "stopped";
     }
     return "healthy";
 }
@@ -167,7 +171,8 @@ HttpResponse DevPanel::gateway(Role role, int index, const HttpRequest& request)
 {
     const Health health
         = role == Role::Subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
-    if (health == Health::Dropped)
+    // A connection kept open from before the endpoint stopped is cut as well.
+    if (health == Health::Dropped || health == Health::Stopped)
         return HttpResponse::dropped();
     if (health == Health::Http500)
         return messageResponse(500, "Internal Server Error");
@@ -320,14 +325,25 @@ DevPanel::Json DevPanel::stateJson() const
     return state;
 }
 
+void DevPanel::setHealth(Role role, int index, Health health)
+{
+    auto& slot
+        = role == Role::Subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
+    const bool wasStopped = slot == Health::Stopped;
+    slot = health;
+    if (m_listenerSwitch && wasStopped != (health == Health::Stopped))
+        m_listenerSwitch(role, index, health != Health::Stopped);
+}
+
 void DevPanel::reset()
 {
     m_state = PanelState(m_seed);
     m_state.setSubscribeOrigin(m_addresses.subscribe);
     m_state.setPaymentBase(m_addresses.control + "/pay");
     m_envelope.forgetNonces();
-    std::fill(m_gatewayHealth.begin(), m_gatewayHealth.end(), Health::Healthy);
-    m_subscribeHealth = Health::Healthy;
+    for (int i = 0; i < m_options.gatewayCount; ++i)
+        setHealth(Role::Gateway, i, Health::Healthy);
+    setHealth(Role::Subscribe, 0, Health::Healthy);
     m_injections.clear();
     m_endpointCounts.clear();
     m_routeCounts.clear();
@@ -367,7 +383,7 @@ HttpResponse DevPanel::control(const HttpRequest& request)
         if (body.contains("delayMs"))
             m_options.slowMs = body.value("delayMs", m_options.slowMs);
         if (endpoint == "subscribe") {
-            m_subscribeHealth = *health;
+            setHealth(Role::Subscribe, 0, *health);
         } else {
             int index = -1;
             for (int i = 0; i < m_options.gatewayCount; ++i) {
@@ -376,7 +392,7 @@ HttpResponse DevPanel::control(const HttpRequest& request)
             }
             if (index < 0)
                 return messageResponse(400, "unknown endpoint");
-            m_gatewayHealth[std::size_t(index)] = *health;
+            setHealth(Role::Gateway, index, *health);
         }
     } else if (path == "/control/fail") {
         const auto target = body.value("target", "");

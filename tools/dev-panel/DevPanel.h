@@ -16,7 +16,8 @@
 namespace veskar::devpanel {
 
 /// How a gateway endpoint (or the subscription origin) behaves.
-enum class Health { Healthy, NoData, Http500, Dropped, Slow };
+/// `Stopped` closes the listener itself, so connecting is refused.
+enum class Health { Healthy, NoData, Http500, Dropped, Slow, Stopped };
 std::optional<Health> healthFromText(std::string_view text);
 std::string healthText(Health health);
 
@@ -35,6 +36,8 @@ public:
     };
     using NowMs = std::function<std::int64_t()>;
     using Random = std::function<Bytes(std::size_t)>;
+    /// Opens or closes the listener of one endpoint.
+    using ListenerSwitch = std::function<void(Role role, int index, bool listening)>;
 
     DevPanel(nlohmann::ordered_json seed, Options options, NowMs nowMs, Random random);
 
@@ -49,6 +52,10 @@ public:
     };
     void setAddresses(Addresses addresses);
     const Options& options() const { return m_options; }
+    void setListenerSwitch(ListenerSwitch listenerSwitch)
+    {
+        m_listenerSwitch = std::move(listenerSwitch);
+    }
 
     HttpResponse handle(Role role, int index, const HttpRequest& request);
 
@@ -83,6 +90,7 @@ private:
     Json configDocument() const;
     Json stateJson() const;
     void reset();
+    void setHealth(Role role, int index, Health health);
 
     Json m_seed;
     Options m_options;
@@ -104,6 +112,7 @@ private:
     std::string m_configFormat = "json";
     std::optional<Json> m_configHosts;
     bool m_stopRequested = false;
+    ListenerSwitch m_listenerSwitch;
 };
 
 } // namespace veskar::devpanel

@@ -194,10 +194,14 @@ HttpServer::HttpServer(asio::io_context& io, DevPanel& panel)
     : m_io(io)
     , m_panel(panel)
 {
+    m_panel.setListenerSwitch([this](DevPanel::Role role, int index, bool listening) {
+        setListening(role, index, listening);
+    });
 }
 
 HttpServer::~HttpServer()
 {
+    m_panel.setListenerSwitch(nullptr);
     close();
 }
 
@@ -208,15 +212,32 @@ unsigned short HttpServer::listen(DevPanel::Role role, int index, unsigned short
             m_onStop();
     });
     listener->accept();
-    m_listeners.push_back(listener);
-    return listener->port();
+    auto& slot = m_slots[{role, index}];
+    slot.port = listener->port();
+    slot.listener = std::move(listener);
+    return slot.port;
+}
+
+void HttpServer::setListening(DevPanel::Role role, int index, bool listening)
+{
+    const auto it = m_slots.find({role, index});
+    if (it == m_slots.end())
+        return;
+    if (!listening && it->second.listener) {
+        it->second.listener->close();
+        it->second.listener.reset();
+    } else if (listening && !it->second.listener) {
+        listen(role, index, it->second.port);
+    }
 }
 
 void HttpServer::close()
 {
-    for (auto& listener : m_listeners)
-        listener->close();
-    m_listeners.clear();
+    for (auto& [key, slot] : m_slots) {
+        if (slot.listener)
+            slot.listener->close();
+        slot.listener.reset();
+    }
 }
 
 } // namespace veskar::devpanel

@@ -5,6 +5,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,10 +29,16 @@ public:
     class Listener;
 
 private:
+    void setListening(DevPanel::Role role, int index, bool listening);
+
+    struct Slot {
+        std::shared_ptr<Listener> listener; // none while the endpoint is stopped
+        unsigned short port = 0;
+    };
     boost::asio::io_context& m_io;
     DevPanel& m_panel;
     std::function<void()> m_onStop;
-    std::vector<std::shared_ptr<Listener>> m_listeners;
+    std::map<std::pair<DevPanel::Role, int>, Slot> m_slots;
 };
 
 } // namespace veskar::devpanel
