@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+namespace veskar {
+
+/// The actions of the core protocol. The order is part of the protocol: it decides how a
+/// reply's data is read.
+enum class ActionMethod {
+    message,
+    initClash,
+    getIsInit,
+    forceGc,
+    shutdown,
+    validateConfig,
+    updateConfig,
+    getProxies,
+    changeProxy,
+    getTraffic,
+    getTotalTraffic,
+    resetTraffic,
+    asyncTestDelay,
+    getConnections,
+    closeConnections,
+    closeConnection,
+    getExternalProviders,
+    getExternalProvider,
+    updateGeoData,
+    updateExternalProvider,
+    sideLoadExternalProvider,
+    startLog,
+    stopLog,
+    startListener,
+    stopListener,
+    getCountryCode,
+    getMemory,
+    getProfile,
+    setFdMap,
+    setProcessMap,
+    setState,
+    startTun,
+    stopTun,
+    getRunTime,
+    updateDns,
+    getAndroidVpnOptions,
+    getCurrentProfileName,
+};
+
+inline constexpr int kActionMethodCount = 37;
+
+/// How a reply's data is read.
+enum class ReplyKind {
+    Event,  ///< the JSON text of a core event
+    Text,   ///< must be a JSON string
+    Bool,   ///< must be true or false
+    Any,    ///< taken unchanged
+};
+
+/// One row of the action table.
+struct ActionSpec {
+    std::string_view name;
+    ReplyKind kind;
+    bool sent;  ///< whether this application sends it
+    std::chrono::milliseconds timeout;
+    /// The result when the core does not answer in time.
+    nlohmann::ordered_json timeoutValue;
+    /// Whether the facade waits for the result.
+    bool waits;
+    /// The "default-value" written into the request line.
+    nlohmann::ordered_json defaultValue;
+};
+
+const ActionSpec& actionSpec(ActionMethod method);
+std::optional<ActionMethod> actionMethodFromName(std::string_view name);
+/// "ActionMethod.<name>".
+QString toString(ActionMethod method);
+
+}  // namespace veskar

@@ -1,0 +1,240 @@
+#include "core/ClashService.h"
+
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeCoreHost.h"
+#include "fakes/FakeCorePeer.h"
+#include "fakes/FakeHelperAccess.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veskar {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A service whose core is "started" by a fake helper service: the test's peer plays the core.
+class ClashServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        service = std::make_unique<ClashService>(
+            ClashService::Settings{[] { return QStringLiteral("/nonexistent/VeskarCore"); }, pidPath()},
+            &host, &helper);
+        service->setEventSink([this](std::string text) { events.push_back(std::move(text)); });
+        service->start();
+        ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !helper.starts.isEmpty() && !service->isStarting(); }));
+    }
+
+    QString pidPath() const { return dir.filePath(QStringLiteral("home/core.pid")); }
+
+    std::unique_ptr<FakeCorePeer> connectPeer()
+    {
+        auto peer = std::make_unique<FakeCorePeer>(service->serverPort());
+        FakeCorePeer::waitUntil([&] { return service->isConnected(); });
+        return peer;
+    }
+
+    template<typename T> T await(QCoro::Task<T> task) { return awaitTask(std::move(task)); }
+
+    QTemporaryDir dir;
+    FakeCoreHost host;
+    FakeHelperAccess helper;
+    std::vector<std::string> events;
+    std::unique_ptr<ClashService> service;
+};
+
+TEST_F(ClashServiceTest, StartsTheCoreThroughTheHelperWithTheServerPort)
+{
+    EXPECT_TRUE(await(service->preload()));
+    EXPECT_EQ(helper.starts, QStringList{QStringLiteral("/nonexistent/VeskarCore ") + QString::number(service->serverPort())});
+    EXPECT_FALSE(service->hasChild());
+    EXPECT_FALSE(QFile::exists(pidPath()));
+}
+
+TEST_F(ClashServiceTest, RequestLineIsByteExact)
+{
+    auto peer = connectPeer();
+    CoreState state;
+    state.currentProfileName = QStringLiteral("订阅");
+    state.bypassDomain = {QStringLiteral("localhost")};
+    auto task = service->setState(state);
+    ASSERT_TRUE(peer->waitForLines(1));
+    const std::string line = peer->lines[0].toStdString();
+    const QRegularExpression shape(QString::fromUtf8(
+        R"re(^\{"method":"setState","data":"(.*)","default-value":false,"id":"setState#\d{16}[a-z]{8}"\}$)re"));
+    const auto match = shape.match(QString::fromStdString(line));
+    ASSERT_TRUE(match.hasMatch()) << line;
+    // The record travels as JSON text inside "data"; non-ASCII stays UTF-8.
+    EXPECT_NE(line.find("\\\"current-profile-name\\\":\\\"订阅\\\""), std::string::npos) << line;
+    peer->reply(nlohmann::json::parse(line), true);
+    EXPECT_TRUE(await(std::move(task)));
+}
+
+TEST_F(ClashServiceTest, RequestSentBeforeTheCoreConnectsIsDeliveredOnConnect)
+{
+    auto task = service->getTraffic();
+    auto peer = connectPeer();
+    ASSERT_TRUE(peer->waitForLines(1));
+    peer->reply(nlohmann::json::parse(peer->lines[0].toStdString()), R"({"up":1,"down":2})");
+    EXPECT_EQ(await(std::move(task)), QString::fromUtf8(R"({"up":1,"down":2})"));
+}
+
+TEST_F(ClashServiceTest, SilentCoreEndsEachRequestWithItsTimeoutValue)
+{
+    service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 20ms; });
+    auto peer = connectPeer();
+    EXPECT_EQ(await(service->getProxies()), QString());
+    EXPECT_FALSE(await(service->setState(CoreState{})));
+    const auto delay = nlohmann::json::parse(await(service->asyncTestDelay(QStringLiteral("https://t"), QStringLiteral("A"))).toStdString());
+    EXPECT_EQ(delay, (nlohmann::json{{"name", "A"}, {"url", "https://t"}, {"value", -1}}));
+    // Silence must not read as "valid", "applied" or "updated".
+    EXPECT_THROW(await(service->validateConfig(QStringLiteral("x"))), CoreNoAnswerError);
+    EXPECT_THROW(await(service->updateConfig(UpdateConfigParams{})), CoreNoAnswerError);
+    EXPECT_THROW(await(service->updateGeoData(UpdateGeoDataParams{})), CoreNoAnswerError);
+}
+
+TEST_F(ClashServiceTest, UnusableLinesAreDroppedOneLogEachAndReadingGoesOn)
+{
+    auto peer = connectPeer();
+    auto task = service->getConnections();
+    ASSERT_TRUE(peer->waitForLines(1));
+    const auto request = nlohmann::json::parse(peer->lines[0].toStdString());
+    host.logs.clear();
+    peer->send("   \n[]\nnot json\n{\"method\":\"noSuchMethod\",\"data\":1}\r\n");
+    // The reply carries a name whose UTF-8 bytes are split across two writes.
+    const std::string reply = nlohmann::json{{"method", "getConnections"}, {"data", "节点"}, {"id", request["id"]}}.dump();
+    const auto cut = reply.find("节") + 1;
+    peer->send(QByteArray::fromStdString(reply.substr(0, cut)));
+    FakeCorePeer::waitUntil([&] { return host.logs.size() >= 4; });
+    peer->send(QByteArray::fromStdString(reply.substr(cut) + "\r"));
+    EXPECT_EQ(await(std::move(task)), QString::fromUtf8("节点"));
+    EXPECT_EQ(host.logs.size(), 4) << host.logs.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ClashServiceTest, WrongTypeAndRepeatedRepliesLogOnlyTheId)
+{
+    service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 2000ms; });
+    auto peer = connectPeer();
+    auto wrong = service->validateConfig(QStringLiteral("cfg"));
+    auto twice = service->getProxies();
+    ASSERT_TRUE(peer->waitForLines(2));
+    const auto r1 = nlohmann::json::parse(peer->lines[0].toStdString());
+    const auto r2 = nlohmann::json::parse(peer->lines[1].toStdString());
+    host.logs.clear();
+    peer->reply(r1, nlohmann::json{{"secret", "x"}});
+    EXPECT_THROW(await(std::move(wrong)), CoreNoAnswerError);
+    peer->reply(r2, "first");
+    EXPECT_EQ(await(std::move(twice)), QStringLiteral("first"));
+    peer->reply(r2, "second");
+    FakeCorePeer::waitUntil([&] { return host.logs.size() >= 2; });
+    ASSERT_EQ(host.logs.size(), 2);
+    EXPECT_TRUE(host.logs[0].endsWith(QString::fromStdString(r1["id"])));
+    EXPECT_FALSE(host.logs[0].contains(QStringLiteral("secret")));
+    EXPECT_TRUE(host.logs[1].endsWith(QString::fromStdString(r2["id"])));
+}
+
+TEST_F(ClashServiceTest, LateReplyAfterTheTimeoutIsIgnoredQuietly)
+{
+    service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 10ms; });
+    service->setExpiryGrace(5000ms);
+    auto peer = connectPeer();
+    auto task = service->getProxies();
+    ASSERT_TRUE(peer->waitForLines(1));
+    EXPECT_EQ(await(std::move(task)), QString());
+    host.logs.clear();
+    peer->reply(nlohmann::json::parse(peer->lines[0].toStdString()), "late");
+    auto probe = service->getTraffic();
+    peer->onRequest = [&](const nlohmann::json& r) { peer->reply(r, "t"); };
+    ASSERT_TRUE(peer->waitForLines(2));
+    peer->reply(nlohmann::json::parse(peer->lines[1].toStdString()), "t");
+    EXPECT_EQ(await(std::move(probe)), QStringLiteral("t"));
+    EXPECT_TRUE(host.logs.isEmpty()) << host.logs.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ClashServiceTest, EventsAreQueuedAndCompleteTheirRequestIfAny)
+{
+    auto peer = connectPeer();
+    peer->send(R"({"method":"message","data":"{\"type\":\"loaded\",\"data\":\"p\"}","id":null})" "\n");
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return events.size() == 1; }));
+    EXPECT_EQ(events[0], R"({"type":"loaded","data":"p"})");
+}
+
+TEST_F(ClashServiceTest, LostConnectionEndsPendingRequestsAtOnceAndRestarts)
+{
+    auto peer = connectPeer();
+    auto task = service->getProxies();  // would wait 5 s
+    auto strict = service->updateConfig(UpdateConfigParams{});  // would wait 120 s
+    ASSERT_TRUE(peer->waitForLines(2));
+    peer->close();
+    EXPECT_EQ(await(std::move(task)), QString());
+    EXPECT_THROW(await(std::move(strict)), CoreNoAnswerError);
+    EXPECT_EQ(host.restarts, 1);
+    EXPECT_FALSE(service->isConnected());
+}
+
+TEST_F(ClashServiceTest, SecondConnectionNeverReplacesTheLiveOne)
+{
+    auto peer = connectPeer();
+    FakeCorePeer intruder(service->serverPort());
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !intruder.isConnected(); }));
+    EXPECT_TRUE(peer->isConnected());
+    auto task = service->getTraffic();
+    peer->onRequest = [&](const nlohmann::json& r) { peer->reply(r, "ok"); };
+    EXPECT_EQ(await(std::move(task)), QStringLiteral("ok"));
+    EXPECT_TRUE(intruder.lines.isEmpty());
+    EXPECT_EQ(host.restarts, 0);
+}
+
+TEST_F(ClashServiceTest, RestartExpectsTheNewCoresConnection)
+{
+    auto peer = connectPeer();
+    await(service->reStart());
+    EXPECT_EQ(helper.starts.size(), 2);
+    EXPECT_FALSE(service->isConnected());
+    auto next = connectPeer();
+    EXPECT_TRUE(service->isConnected());
+    EXPECT_EQ(host.restarts, 0);  // a restart we asked for is not a lost core
+}
+
+TEST_F(ClashServiceTest, RestartsInQuickSuccessionStartOneCore)
+{
+    helper.starts.clear();
+    auto a = service->reStart();
+    auto b = service->reStart();
+    await(std::move(a));
+    await(std::move(b));
+    EXPECT_EQ(helper.starts.size(), 1);
+}
+
+TEST(ClashServiceStart, FailedStartClearsTheStartingFlag)
+{
+    FakeCoreHost host;
+    FakeHelperAccess helper;
+    helper.usable = false;
+    ClashService service({[] { return QStringLiteral("/nonexistent/VeskarCore"); }, {}}, &host, &helper);
+    service.start();
+    FakeCorePeer::waitUntil([&] { return !host.notices.isEmpty(); });
+    ASSERT_EQ(host.notices.size(), 1);
+    // A second start is tried for real, not swallowed by a flag left set.
+    EXPECT_THROW(awaitTask(service.reStart()), std::runtime_error);
+    EXPECT_THROW(awaitTask(service.reStart()), std::runtime_error);
+}
+
+TEST(ClashServiceStart, ShutdownWithoutCoreStillAsksTheHelper)
+{
+    FakeCoreHost host;
+    FakeHelperAccess helper;
+    ClashService service({[] { return QString(); }, {}}, &host, &helper);
+    EXPECT_TRUE(awaitTask(service.shutdown()));
+    EXPECT_EQ(helper.stops, 1);
+}
+
+}  // namespace
+}  // namespace veskar
