@@ -1,0 +1,323 @@
+#include "core/ClashCore.h"
+
+#include "core/AppPath.h"
+#include "core/ClashHandlerInterface.h"
+#include "core/CoreHost.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <array>
+
+namespace veskar {
+
+namespace {
+
+const std::array<std::string_view, 5> kGroupTypes{"Selector", "URLTest", "Fallback", "LoadBalance", "Relay"};
+
+bool isGroupType(const nlohmann::json& entry)
+{
+    const auto it = entry.find("type");
+    if (it == entry.end() || !it->is_string()) {
+        return false;
+    }
+    const auto& type = it->get_ref<const std::string&>();
+    return std::find(kGroupTypes.begin(), kGroupTypes.end(), type) != kGroupTypes.end();
+}
+
+}  // namespace
+
+ClashCore::ClashCore(ClashHandlerInterface& clashInterface, const AppPath& paths, const Clock& clock,
+    CoreHost* host, QString assetDir)
+    : m_interface(clashInterface), m_paths(paths), m_clock(clock), m_host(host), m_assetDir(std::move(assetDir))
+{
+}
+
+const QStringList& ClashCore::geoFileNames()
+{
+    static const QStringList names{QStringLiteral("geoip.metadb"), QStringLiteral("GeoIP.dat"),
+        QStringLiteral("GeoSite.dat"), QStringLiteral("ASN.mmdb")};
+    return names;
+}
+
+QCoro::Task<bool> ClashCore::preload()
+{
+    return m_interface.preload();
+}
+
+QCoro::Task<bool> ClashCore::init()
+{
+    co_await initGeo();
+    const bool ok = co_await m_interface.init(m_paths.homeDirPath());
+    co_return ok;
+}
+
+QCoro::Task<bool> ClashCore::isInit()
+{
+    return m_interface.isInit();
+}
+
+QCoro::Task<bool> ClashCore::setState(CoreState state)
+{
+    return m_interface.setState(std::move(state));
+}
+
+QCoro::Task<void> ClashCore::shutdown()
+{
+    co_await m_interface.shutdown();
+}
+
+QCoro::Task<QString> ClashCore::updateConfig(UpdateConfigParams params)
+{
+    return m_interface.updateConfig(std::move(params));
+}
+
+QCoro::Task<QString> ClashCore::validateConfig(QString text)
+{
+    return m_interface.validateConfig(std::move(text));
+}
+
+QCoro::Task<QString> ClashCore::changeProxy(ChangeProxyParams params)
+{
+    return m_interface.changeProxy(std::move(params));
+}
+
+QCoro::Task<QString> ClashCore::updateGeoData(UpdateGeoDataParams params)
+{
+    return m_interface.updateGeoData(std::move(params));
+}
+
+QList<Group> ClashCore::decodeGroups(const std::string& text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    nlohmann::json root = nlohmann::json::parse(text);
+    if (root.is_null()) {
+        return {};
+    }
+    if (!root.is_object()) {
+        throw std::runtime_error("proxies reply is not an object");
+    }
+    if (root.empty()) {
+        return {};
+    }
+    const auto global = root.find("GLOBAL");
+    if (global == root.end() || !global->is_object() || !global->contains("all") || !(*global)["all"].is_array()) {
+        throw std::runtime_error("proxies reply has no GLOBAL group");
+    }
+    std::vector<std::string> names{"GLOBAL"};
+    for (const auto& member : (*global)["all"]) {
+        if (!member.is_string()) {
+            continue;
+        }
+        const auto& name = member.get_ref<const std::string&>();
+        const auto entry = root.find(name);
+        if (entry != root.end() && isGroupType(*entry)) {
+            names.push_back(name);
+        }
+    }
+    QList<Group> groups;
+    groups.reserve(static_cast<qsizetype>(names.size()));
+    for (const auto& name : names) {
+        nlohmann::json entry = root.at(name);
+        nlohmann::json resolved = nlohmann::json::array();
+        if (const auto all = entry.find("all"); all != entry.end() && all->is_array()) {
+            for (const auto& member : *all) {
+                if (!member.is_string()) {
+                    continue;
+                }
+                if (const auto node = root.find(member.get_ref<const std::string&>()); node != root.end()) {
+                    resolved.push_back(*node);
+                }
+            }
+        }
+        entry["all"] = std::move(resolved);
+        groups.append(Group::fromJson(entry));
+    }
+    return groups;
+}
+
+QList<ExternalProvider> ClashCore::decodeProviders(const std::string& text)
+{
+    const nlohmann::json root = nlohmann::json::parse(text);
+    if (!root.is_array()) {
+        throw std::runtime_error("providers reply is not a list");
+    }
+    QList<ExternalProvider> providers;
+    providers.reserve(static_cast<qsizetype>(root.size()));
+    for (const auto& element : root) {
+        if (!element.is_object()) {
+            throw std::runtime_error("provider entry is not an object");
+        }
+        providers.append(ExternalProvider::fromJson(element));
+    }
+    return providers;
+}
+
+std::optional<SubscriptionInfo> ClashCore::subscriptionInfoFormCore(const nlohmann::json* object)
+{
+    if (!object || object->is_null()) {
+        return std::nullopt;
+    }
+    return SubscriptionInfo::fromCore(*object);
+}
+
+QCoro::Task<QList<Group>> ClashCore::getProxiesGroups()
+{
+    const QString reply = co_await m_interface.getProxies();
+    std::string text = reply.toStdString();
+    QFuture<QList<Group>> decoded = QtConcurrent::run([text = std::move(text)] { return decodeGroups(text); });
+    co_return co_await decoded;
+}
+
+QCoro::Task<QList<ExternalProvider>> ClashCore::getExternalProviders()
+{
+    const QString reply = co_await m_interface.getExternalProviders();
+    if (reply.isEmpty()) {
+        co_return QList<ExternalProvider>();
+    }
+    std::string text = reply.toStdString();
+    QFuture<QList<ExternalProvider>> decoded =
+        QtConcurrent::run([text = std::move(text)] { return decodeProviders(text); });
+    co_return co_await decoded;
+}
+
+QCoro::Task<std::optional<ExternalProvider>> ClashCore::getExternalProvider(QString name)
+{
+    const QString reply = co_await m_interface.getExternalProvider(std::move(name));
+    if (reply.isEmpty()) {
+        co_return std::nullopt;
+    }
+    const nlohmann::json object = nlohmann::json::parse(reply.toStdString());
+    if (!object.is_object()) {
+        throw std::runtime_error("provider reply is not an object");
+    }
+    co_return ExternalProvider::fromJson(object);
+}
+
+QCoro::Task<Traffic> ClashCore::traffic(QCoro::Task<QString> request)
+{
+    const QString reply = co_await request;
+    if (reply.isEmpty()) {
+        co_return Traffic::make(0, 0, m_clock);
+    }
+    const nlohmann::json object = nlohmann::json::parse(reply.toStdString());
+    if (!object.is_object()) {
+        throw std::runtime_error("traffic reply is not an object");
+    }
+    co_return Traffic::fromMap(object, m_clock);
+}
+
+QCoro::Task<Traffic> ClashCore::getTraffic()
+{
+    return traffic(m_interface.getTraffic());
+}
+
+QCoro::Task<Traffic> ClashCore::getTotalTraffic()
+{
+    return traffic(m_interface.getTotalTraffic());
+}
+
+void ClashCore::resetTraffic()
+{
+    m_interface.resetTraffic();
+}
+
+QCoro::Task<QList<Connection>> ClashCore::getConnections()
+{
+    const QString reply = co_await m_interface.getConnections();
+    QList<Connection> connections;
+    if (reply.isEmpty()) {
+        co_return connections;
+    }
+    const nlohmann::json object = nlohmann::json::parse(reply.toStdString());
+    if (!object.is_object()) {
+        throw std::runtime_error("connections reply is not an object");
+    }
+    const auto list = object.find("connections");
+    if (list == object.end() || list->is_null()) {
+        co_return connections;
+    }
+    if (!list->is_array()) {
+        throw std::runtime_error("connections reply has no list");
+    }
+    for (const auto& element : *list) {
+        connections.append(Connection::fromJson(element));
+    }
+    co_return connections;
+}
+
+void ClashCore::closeConnection(QString id)
+{
+    m_interface.closeConnection(std::move(id));
+}
+
+void ClashCore::closeConnections()
+{
+    m_interface.closeConnections();
+}
+
+QCoro::Task<Delay> ClashCore::getDelay(QString url, QString proxyName)
+{
+    const QString reply = co_await m_interface.asyncTestDelay(std::move(url), std::move(proxyName));
+    co_return Delay::fromJson(nlohmann::json::parse(reply.toStdString()));
+}
+
+QCoro::Task<void> ClashCore::startListener()
+{
+    co_await m_interface.startListener();
+}
+
+QCoro::Task<void> ClashCore::stopListener()
+{
+    co_await m_interface.stopListener();
+}
+
+void ClashCore::startLog()
+{
+    m_interface.startLog();
+}
+
+void ClashCore::stopLog()
+{
+    m_interface.stopLog();
+}
+
+void ClashCore::requestGc()
+{
+    m_interface.forceGc();
+}
+
+QCoro::Task<void> ClashCore::initGeo()
+{
+    const QString home = m_paths.homeDirPath();
+    if (!QDir().mkpath(home)) {
+        throw std::runtime_error("The home folder could not be created: " + home.toStdString());
+    }
+    for (const QString& name : geoFileNames()) {
+        const QString target = QDir(home).filePath(name);
+        if (QFile::exists(target)) {
+            continue;
+        }
+        QFile asset(m_assetDir + QLatin1Char('/') + name);
+        QSaveFile out(target);
+        const bool ok = asset.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
+            && out.write(asset.readAll()) == asset.size() && out.commit();
+        if (!ok) {
+            const QString error = QStringLiteral("The geo-data file %1 could not be copied: %2")
+                                      .arg(name, asset.error() != QFileDevice::NoError ? asset.errorString() : out.errorString());
+            if (m_host) {
+                m_host->log(error);
+                m_host->fatalError(error);
+            }
+            throw std::runtime_error(error.toStdString());
+        }
+    }
+    co_return;
+}
+
+}  // namespace veskar

@@ -1,0 +1,99 @@
+#include "core/ClashMessage.h"
+
+#include "model/Connection.h"
+#include "model/Delay.h"
+#include "model/Log.h"
+#include "platform/Clock.h"
+
+#include <QtDebug>
+
+#include <nlohmann/json.hpp>
+
+namespace veskar {
+
+ClashMessage::ClashMessage(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+
+void ClashMessage::addListener(AppMessageListener* listener)
+{
+    if (!m_listeners.contains(listener)) {
+        m_listeners.append(listener);
+    }
+}
+
+void ClashMessage::removeListener(AppMessageListener* listener)
+{
+    m_listeners.removeAll(listener);
+}
+
+void ClashMessage::push(std::string text)
+{
+    m_queue.append(std::move(text));
+    if (!m_scheduled) {
+        m_scheduled = true;
+        QMetaObject::invokeMethod(this, &ClashMessage::drain, Qt::QueuedConnection);
+    }
+}
+
+void ClashMessage::drain()
+{
+    m_scheduled = false;
+    const QList<std::string> texts = std::exchange(m_queue, {});
+    for (const std::string& text : texts) {
+        try {
+            dispatch(text);
+        } catch (const std::exception& e) {
+            const QString message = QStringLiteral("core event dropped: ") + QString::fromUtf8(e.what());
+            if (m_report) {
+                m_report(message);
+            } else {
+                qWarning().noquote() << message;
+            }
+        }
+    }
+}
+
+void ClashMessage::dispatch(const std::string& text)
+{
+    if (text.empty()) {
+        return;
+    }
+    const nlohmann::json message = nlohmann::json::parse(text);
+    if (!message.is_object()) {
+        throw std::runtime_error("event is not an object");
+    }
+    const std::string type = message.value("type", std::string());
+    const nlohmann::json data = message.contains("data") ? message.at("data") : nlohmann::json();
+    // A copy: a listener added or removed by a handler takes effect with the next event.
+    const QList<AppMessageListener*> listeners = m_listeners;
+    if (type == "log") {
+        for (auto* l : listeners) {
+            l->onLog(Log::fromJson(data, m_clock));
+        }
+    } else if (type == "delay") {
+        for (auto* l : listeners) {
+            l->onDelay(Delay::fromJson(data));
+        }
+    } else if (type == "request") {
+        for (auto* l : listeners) {
+            l->onRequest(Connection::fromJson(data));
+        }
+    } else if (type == "loaded") {
+        if (!data.is_string()) {
+            throw std::runtime_error("loaded event without a provider name");
+        }
+        const QString name = QString::fromStdString(data.get<std::string>());
+        for (auto* l : listeners) {
+            l->onLoaded(name);
+        }
+    } else {
+        throw std::runtime_error("unknown event type: " + type);
+    }
+}
+
+ClashMessage& clashMessage()
+{
+    static ClashMessage instance(SystemClock::instance());
+    return instance;
+}
+
+}  // namespace veskar

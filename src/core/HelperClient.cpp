@@ -1,0 +1,211 @@
+#include "core/HelperClient.h"
+
+#include "brand/Brand.h"
+#include "brand/BrandTexts.h"
+#include "platform/ProcessControl.h"
+#include "platform/ServiceControl.h"
+#include "platform/win32/HelperServiceCommands.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+namespace veskar {
+
+HelperClient::HelperClient(quint16 port, QString expectedToken, std::chrono::milliseconds timeout)
+    : m_port(port), m_token(std::move(expectedToken)), m_timeout(timeout),
+      m_network(std::make_unique<QNetworkAccessManager>())
+{
+    // Loopback calls to the helper never go through the proxy.
+    m_network->setProxy(QNetworkProxy::NoProxy);
+}
+
+HelperClient::~HelperClient() = default;
+
+QString HelperClient::expectedPingToken()
+{
+    const QString digest = QString::fromLatin1(brand_texts::kCoreSha256).trimmed();
+    return digest.isEmpty() ? QString::fromStdString(Brand::helperTag()) : digest;
+}
+
+QString HelperClient::userAgent()
+{
+    return QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Kestrane");
+}
+
+QCoro::Task<HelperClient::Reply> HelperClient::call(QByteArray verb, QString path, QByteArray body)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(m_port);
+    url.setPath(path);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    if (!body.isEmpty()) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    }
+    QNetworkReply* reply = m_network->sendCustomRequest(request, verb, body);
+    co_await qCoro(reply).waitForFinished();
+    Reply out;
+    out.ok = reply->error() == QNetworkReply::NoError
+        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    out.body = reply->readAll();
+    reply->deleteLater();
+    co_return out;
+}
+
+QCoro::Task<bool> HelperClient::pingHelper()
+{
+    const Reply reply = co_await call("GET", QStringLiteral("/ping"), {});
+    co_return reply.ok && QString::fromUtf8(reply.body) == m_token;
+}
+
+QCoro::Task<bool> HelperClient::startCoreByHelper(QString corePath, QString argument)
+{
+    nlohmann::ordered_json params;
+    params["path"] = corePath.toStdString();
+    params["arg"] = argument.toStdString();
+    const Reply reply = co_await call("POST", QStringLiteral("/start"), QByteArray::fromStdString(params.dump()));
+    co_return reply.ok && reply.body.isEmpty();
+}
+
+QCoro::Task<bool> HelperClient::stopCoreByHelper()
+{
+    const Reply reply = co_await call("POST", QStringLiteral("/stop"), {});
+    co_return reply.ok && reply.body.isEmpty();
+}
+
+HelperService::HelperService(Settings settings, HelperClient& client, ServiceControl& control,
+    std::function<void(const QString&)> log)
+    : m_settings(std::move(settings)), m_client(client), m_control(control), m_log(std::move(log))
+{
+}
+
+QCoro::Task<HelperService::Status> HelperService::checkService()
+{
+    const auto state = co_await m_control.query(m_settings.serviceName);
+    if (state == ServiceControl::State::Missing) {
+        co_return Status::none;
+    }
+    if (state == ServiceControl::State::Running && co_await m_client.pingHelper()) {
+        co_return Status::running;
+    }
+    co_return Status::presence;
+}
+
+QCoro::Task<bool> HelperService::checkIsAdmin()
+{
+    const Status status = co_await checkService();
+    co_return status == Status::running;
+}
+
+QCoro::Task<HelperService::AuthorizeCode> HelperService::authorizeCore()
+{
+    if (co_await checkIsAdmin()) {
+        co_return AuthorizeCode::none;
+    }
+    const bool launched = co_await registerService();
+    co_return launched ? AuthorizeCode::success : AuthorizeCode::error;
+}
+
+QCoro::Task<bool> HelperService::registerService()
+{
+    const Status status = co_await checkService();
+    if (status == Status::running) {
+        co_return true;
+    }
+    if (!m_control.available()) {
+        co_return false;
+    }
+    co_await m_control.endListeners(m_settings.helperPort, m_settings.helperPath);
+    const std::string parameters = win32::registerServiceParameters(m_settings.serviceName.toStdString(),
+        m_settings.helperPath.toStdString(), status == Status::presence);
+    const bool launched = m_control.runElevated(QStringLiteral("cmd.exe"), QString::fromStdString(parameters));
+    if (m_log) {
+        m_log(QStringLiteral("windows runas: cmd.exe ") + QString::fromStdString(parameters)
+            + QStringLiteral(" launched:") + (launched ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+    co_await QCoro::sleepFor(m_settings.afterRegister);
+    co_return launched;
+}
+
+QCoro::Task<void> HelperService::killHelperService()
+{
+    try {
+        co_await m_control.stop(m_settings.serviceName);
+        co_await QCoro::sleepFor(m_settings.afterStop);
+        // Only our helper executable is ended, never another program on that port.
+        co_await m_control.endListeners(m_settings.helperPort, m_settings.helperPath);
+    } catch (const std::exception& e) {
+        if (m_log) {
+            m_log(QStringLiteral("停止Helper Service失败: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+QCoro::Task<void> HelperService::killAllRelatedProcesses()
+{
+    try {
+        co_await m_client.stopCoreByHelper();
+        co_await killHelperService();
+        QFile pidFile(m_settings.corePidPath);
+        if (pidFile.exists()) {
+            QByteArray text;
+            if (pidFile.open(QIODevice::ReadOnly)) {
+                text = pidFile.readAll();
+                pidFile.close();
+            }
+            // The recorded identifier may since belong to another program: only our core is ended.
+            if (const auto pid = win32::parsePid(text.toStdString());
+                pid && ProcessControl::endIfImage(static_cast<qint64>(*pid), m_settings.corePath)) {
+                if (m_log) {
+                    m_log(QStringLiteral("已终止 core 进程 PID: ") + QString::number(*pid));
+                }
+            }
+            QFile::remove(m_settings.corePidPath);
+        }
+    } catch (const std::exception& e) {
+        if (m_log) {
+            m_log(QStringLiteral("终止相关进程失败: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+QCoro::Task<bool> HelperService::isUsable()
+{
+    return checkIsAdmin();
+}
+
+QCoro::Task<bool> HelperService::startCore(QString corePath, QString argument)
+{
+    return m_client.startCoreByHelper(std::move(corePath), std::move(argument));
+}
+
+QCoro::Task<bool> HelperService::stopCore()
+{
+    return m_client.stopCoreByHelper();
+}
+
+QString toString(HelperService::AuthorizeCode code)
+{
+    switch (code) {
+    case HelperService::AuthorizeCode::none:
+        return QStringLiteral("AuthorizeCode.none");
+    case HelperService::AuthorizeCode::success:
+        return QStringLiteral("AuthorizeCode.success");
+    case HelperService::AuthorizeCode::error:
+        break;
+    }
+    return QStringLiteral("AuthorizeCode.error");
+}
+
+}  // namespace veskar

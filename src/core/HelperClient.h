@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/HelperAccess.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace veskar {
+
+/// The client of the helper service's loopback HTTP routes. Every call is abandoned after the
+/// time-out (2 s); any failure is the result false, and nothing leaves these operations.
+class HelperClient {
+public:
+    explicit HelperClient(quint16 port, QString expectedToken = expectedPingToken(),
+        std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    ~HelperClient();
+
+    /// True when "/ping" answers 200 with exactly the expected token.
+    QCoro::Task<bool> pingHelper();
+    /// True when "/start" answers 200 with an empty body.
+    QCoro::Task<bool> startCoreByHelper(QString corePath, QString argument);
+    /// True when "/stop" answers 200 with an empty body.
+    QCoro::Task<bool> stopCoreByHelper();
+
+    /// The build's core digest when it has one, else the helper tag.
+    static QString expectedPingToken();
+    /// The fixed user agent of the helper calls.
+    static QString userAgent();
+
+private:
+    struct Reply {
+        bool ok = false;
+        QByteArray body;
+    };
+    QCoro::Task<Reply> call(QByteArray verb, QString path, QByteArray body);
+
+    quint16 m_port;
+    QString m_token;
+    std::chrono::milliseconds m_timeout;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+class ServiceControl;
+
+/// The helper service as the core transport and the controller see it: whether it is usable,
+/// making it usable, and ending it and the core at exit.
+class HelperService final : public HelperAccess {
+public:
+    enum class Status { none, presence, running };
+    enum class AuthorizeCode { none, success, error };
+
+    struct Settings {
+        QString serviceName;
+        quint16 helperPort = 0;
+        QString helperPath;
+        QString corePath;
+        QString corePidPath;
+        /// Pauses of the registration and the stop (300 ms, 500 ms).
+        std::chrono::milliseconds afterRegister{300};
+        std::chrono::milliseconds afterStop{500};
+    };
+
+    HelperService(Settings settings, HelperClient& client, ServiceControl& control,
+        std::function<void(const QString&)> log);
+
+    QCoro::Task<Status> checkService();
+    /// True exactly when the service runs and answers ping with the expected token.
+    QCoro::Task<bool> checkIsAdmin();
+    QCoro::Task<AuthorizeCode> authorizeCore();
+    QCoro::Task<bool> registerService();
+    /// Stops the service and ends the helper executable listening on the helper port.
+    QCoro::Task<void> killHelperService();
+    /// The exit clean-up of helper and core; every failure is logged.
+    QCoro::Task<void> killAllRelatedProcesses();
+
+    QCoro::Task<bool> isUsable() override;
+    QCoro::Task<bool> startCore(QString corePath, QString argument) override;
+    QCoro::Task<bool> stopCore() override;
+
+private:
+    Settings m_settings;
+    HelperClient& m_client;
+    ServiceControl& m_control;
+    std::function<void(const QString&)> m_log;
+};
+
+QString toString(HelperService::AuthorizeCode code);
+
+}  // namespace veskar

@@ -1,0 +1,154 @@
+#include "core/HelperClient.h"
+
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeHttpServer.h"
+
+#include "platform/ServiceControl.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace std::chrono_literals;
+using Response = FakeHttpServer::Response;
+
+TEST(HelperClient, PingNeedsTheExactToken)
+{
+    struct Case {
+        int status;
+        QByteArray body;
+        bool ok;
+    };
+    for (const Case& c : {Case{200, "tok", true}, Case{200, "tok\n", false}, Case{200, "TOK", false},
+             Case{500, "tok", false}}) {
+        FakeHttpServer server([&](const auto&) { return Response{c.status, c.body, {}}; });
+        HelperClient client(server.port(), QStringLiteral("tok"), 2s);
+        EXPECT_EQ(awaitTask(client.pingHelper()), c.ok) << c.body.toStdString();
+        ASSERT_EQ(server.requests.size(), 1);
+        EXPECT_EQ(server.requests[0].method, "GET");
+        EXPECT_EQ(server.requests[0].path, "/ping");
+        EXPECT_TRUE(server.requests[0].headers.value("user-agent").endsWith("Kestrane"));
+    }
+}
+
+TEST(HelperClient, StartSendsParamsAndOnlyAnEmptyOkIsSuccess)
+{
+    struct Case {
+        int status;
+        QByteArray body;
+        bool ok;
+    };
+    for (const Case& c : {Case{200, "", true}, Case{200, "digest mismatch", false}, Case{500, "", false}}) {
+        FakeHttpServer server([&](const auto&) { return Response{c.status, c.body, {}}; });
+        HelperClient client(server.port(), QStringLiteral("tok"), 2s);
+        EXPECT_EQ(awaitTask(client.startCoreByHelper(QStringLiteral("C:\\a\\VeskarCore.exe"), QStringLiteral("4567"))), c.ok);
+        ASSERT_EQ(server.requests.size(), 1);
+        EXPECT_EQ(server.requests[0].path, "/start");
+        EXPECT_EQ(server.requests[0].headers.value("content-type"), "application/json");
+        EXPECT_EQ(server.requests[0].body, R"({"path":"C:\\a\\VeskarCore.exe","arg":"4567"})");
+    }
+}
+
+TEST(HelperClient, SilentOrAbsentHelperIsFalse)
+{
+    FakeHttpServer silent([](const auto&) { return std::optional<Response>(); });
+    HelperClient slow(silent.port(), QStringLiteral("tok"), 50ms);
+    EXPECT_FALSE(awaitTask(slow.stopCoreByHelper()));
+    quint16 closedPort = 0;
+    {
+        FakeHttpServer gone([](const auto&) { return Response{}; });
+        closedPort = gone.port();
+    }
+    HelperClient absent(closedPort, QStringLiteral("tok"), 2s);
+    EXPECT_FALSE(awaitTask(absent.pingHelper()));
+}
+
+// A service manager that reports a fixed state and records what it is asked.
+class FakeServiceControl final : public ServiceControl {
+public:
+    bool available() const override { return true; }
+    QCoro::Task<State> query(QString) override { co_return state; }
+    QCoro::Task<void> stop(QString name) override
+    {
+        stops.append(name);
+        co_return;
+    }
+    bool runElevated(QString file, QString parameters) override
+    {
+        elevated.append(file + QLatin1Char(' ') + parameters);
+        return launches;
+    }
+    QCoro::Task<void> endListeners(quint16 port, QString image) override
+    {
+        ended.append(QString::number(port) + QLatin1Char(' ') + image);
+        co_return;
+    }
+    State state = State::Missing;
+    bool launches = true;
+    QStringList stops;
+    QStringList elevated;
+    QStringList ended;
+};
+
+TEST(HelperService, StatusFromServiceManagerAndPing)
+{
+    FakeHttpServer server([](const auto&) { return Response{200, "tok", {}}; });
+    HelperClient client(server.port(), QStringLiteral("tok"), 2s);
+    FakeServiceControl control;
+    HelperService helper({QStringLiteral("tolmirHelperService"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms},
+        client, control, {});
+    control.state = ServiceControl::State::Missing;
+    EXPECT_EQ(awaitTask(helper.checkService()), HelperService::Status::none);
+    control.state = ServiceControl::State::Stopped;
+    EXPECT_EQ(awaitTask(helper.checkService()), HelperService::Status::presence);
+    EXPECT_TRUE(server.requests.isEmpty());  // a stopped service is not pinged
+    control.state = ServiceControl::State::Running;
+    EXPECT_EQ(awaitTask(helper.checkService()), HelperService::Status::running);
+    EXPECT_EQ(awaitTask(helper.authorizeCore()), HelperService::AuthorizeCode::none);
+}
+
+TEST(HelperService, RegistrationReplacesAStaleServiceThroughOneElevatedShell)
+{
+    FakeHttpServer server([](const auto&) { return Response{200, "tok\n", {}}; });
+    HelperClient client(server.port(), QStringLiteral("tok"), 2s);
+    FakeServiceControl control;
+    control.state = ServiceControl::State::Running;  // runs, but answers the wrong token
+    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms},
+        client, control, {});
+    EXPECT_EQ(awaitTask(helper.authorizeCore()), HelperService::AuthorizeCode::success);
+    EXPECT_EQ(control.ended, QStringList{QStringLiteral("16783 C:\\a\\VeskarHelperService.exe")});
+    ASSERT_EQ(control.elevated.size(), 1);
+    EXPECT_TRUE(control.elevated[0].startsWith(QStringLiteral("cmd.exe /c taskkill /F /IM VeskarHelperService.exe & sc delete S &")));
+    control.launches = false;
+    EXPECT_EQ(awaitTask(helper.authorizeCore()), HelperService::AuthorizeCode::error);
+    EXPECT_EQ(toString(HelperService::AuthorizeCode::error), QStringLiteral("AuthorizeCode.error"));
+}
+
+TEST(HelperService, ExitCleanupRemovesThePidFileButEndsOnlyOurCore)
+{
+    QTemporaryDir dir;
+    FakeHttpServer server([](const auto&) { return Response{200, "", {}}; });
+    HelperClient client(server.port(), QStringLiteral("tok"), 2s);
+    FakeServiceControl control;
+    const QString pidPath = dir.filePath(QStringLiteral("core.pid"));
+    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("/x/VeskarHelperService"), QStringLiteral("/x/VeskarCore"), pidPath, 0ms, 0ms},
+        client, control, {});
+    for (const QByteArray& content : {QByteArray("not a number"), QByteArray::number(QCoreApplication::applicationPid())}) {
+        QFile f(pidPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        awaitTask(helper.killAllRelatedProcesses());
+        EXPECT_FALSE(QFile::exists(pidPath));
+    }
+    // This test process was named in core.pid but is not the core: it is still alive.
+    EXPECT_EQ(control.stops, (QStringList{QStringLiteral("S"), QStringLiteral("S")}));
+    EXPECT_EQ(server.requests.size(), 2);
+}
+
+}  // namespace
+}  // namespace veskar
