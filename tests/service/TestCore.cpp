@@ -6,6 +6,8 @@
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <dirent.h>
@@ -14,6 +16,10 @@
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // The bytes go out exactly as written, without a carriage return added before each line feed.
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     std::fprintf(stderr, "test core started\r\n");
     std::fprintf(stderr, "argc=%d\n", argc);
     for (int i = 1; i < argc; ++i) {
