@@ -42,6 +42,8 @@ enum class DashboardWidget {
 };
 enum class HotAction { start, view, mode, proxy, tun };
 enum class KeyboardModifier { alt, capsLock, control, fn, meta, shift };
+/// Brightness of the user interface; stored as "system", "light" or "dark".
+enum class ThemeMode { system, light, dark };
 
 // Never stored.
 enum class ProfileType { file, url };
@@ -144,6 +146,8 @@ VESKAR_ENUM_TRAITS(KeyboardModifier, {KeyboardModifier::alt, "alt", "alt"},
     {KeyboardModifier::capsLock, "capsLock", "capsLock"},
     {KeyboardModifier::control, "control", "control"}, {KeyboardModifier::fn, "fn", "fn"},
     {KeyboardModifier::meta, "meta", "meta"}, {KeyboardModifier::shift, "shift", "shift"})
+VESKAR_ENUM_TRAITS(ThemeMode, {ThemeMode::system, "system", "system"},
+    {ThemeMode::light, "light", "light"}, {ThemeMode::dark, "dark", "dark"})
 VESKAR_ENUM_TRAITS(ProfileType, {ProfileType::file, "file", "file"},
     {ProfileType::url, "url", "url"})
 VESKAR_ENUM_TRAITS(RecoveryOption, {RecoveryOption::all, "all", "all"},

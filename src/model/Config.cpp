@@ -1,0 +1,159 @@
+#include "model/Config.h"
+
+#include <QLoggingCategory>
+
+namespace veskar {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcModel, "veskar.model")
+
+template<class T, class F> QList<T> readList(const OrderedJson& object, std::string_view key, F read)
+{
+    QList<T> out;
+    const OrderedJson* list = json::field(object, key);
+    if (!list) {
+        return out;
+    }
+    if (!list->is_array()) {
+        json::fail(key, "expected a list");
+    }
+    for (const auto& item : *list) {
+        out.append(json::inKey(key, [&] { return read(item); }));
+    }
+    return out;
+}
+
+}  // namespace
+
+Config Config::copyWith(const Changes& c) const
+{
+    Config out;
+    out.appSetting = changed(c.appSetting, appSetting);
+    out.profiles = changed(c.profiles, profiles);
+    out.hotKeyActions = changed(c.hotKeyActions, hotKeyActions);
+    out.currentProfileId = c.currentProfileId.applyTo(currentProfileId);
+    out.overrideDns = changed(c.overrideDns, overrideDns);
+    out.dav = c.dav.applyTo(dav);
+    out.networkProps = changed(c.networkProps, networkProps);
+    out.vpnProps = changed(c.vpnProps, vpnProps);
+    out.themeProps = changed(c.themeProps, themeProps);
+    out.proxiesStyle = changed(c.proxiesStyle, proxiesStyle);
+    out.windowProps = changed(c.windowProps, windowProps);
+    out.patchClashConfig = changed(c.patchClashConfig, patchClashConfig);
+    return out;
+}
+
+Config Config::compatibleFromJson(const OrderedJson& object)
+{
+    if (!object.is_object()) {
+        return fromJson(object);
+    }
+    OrderedJson data = object;
+    try {
+        const OrderedJson* legacy = json::field(object, "accessControl");
+        if (legacy) {
+            if (!legacy->is_object()) {
+                throw JsonReadError("legacy access control is not an object");
+            }
+            OrderedJson carried = *legacy;
+            const auto flag = object.find("isAccessControl");
+            carried["enable"] = flag == object.end() ? OrderedJson(nullptr) : *flag;
+            const auto vpn = data.find("vpnProps");
+            if (vpn != data.end() && vpn->is_object()) {
+                (*vpn)["accessControl"] = std::move(carried);
+            }
+        }
+    } catch (const std::exception&) {
+        data = object;  // the carry-over is best effort: read the data as they are
+    }
+    return fromJson(data);
+}
+
+Config Config::fromJson(const OrderedJson& object)
+{
+    return json::inRecord("Config", [&] {
+        json::requireObject(object, "Config");
+        Config out;
+        out.appSetting = json::inKey(
+            "appSetting", [&] { return AppSettingProps::safeFromJson(json::field(object, "appSetting")); });
+        const QList<Profile> profiles = readList<Profile>(
+            object, "profiles", [](const OrderedJson& item) { return Profile::fromJson(item); });
+        for (const Profile& p : profiles) {
+            if (Profile::isValidId(p.id)) {
+                out.profiles.append(p);
+            } else {
+                qCWarning(lcModel) << "dropped a stored profile whose id cannot name a file:" << p.id;
+            }
+        }
+        out.hotKeyActions = readList<HotKeyAction>(
+            object, "hotKeyActions", [](const OrderedJson& item) { return HotKeyAction::fromJson(item); });
+        out.currentProfileId = json::optString(object, "currentProfileId");
+        if (out.currentProfileId && !Profile::isValidId(*out.currentProfileId)) {
+            qCWarning(lcModel) << "dropped a current profile id that cannot name a file";
+            out.currentProfileId.reset();
+        }
+        out.overrideDns = json::boolOr(object, "overrideDns", false);
+        if (const OrderedJson* dav = json::field(object, "dav")) {
+            out.dav = json::inKey("dav", [&] { return DAV::fromJson(*dav); });
+        }
+        out.networkProps = json::inKey(
+            "networkProps", [&] { return NetworkProps::fromJson(json::field(object, "networkProps")); });
+        out.vpnProps = json::inKey(
+            "vpnProps", [&] { return VpnProps::fromJson(json::field(object, "vpnProps")); });
+        out.themeProps = ThemeProps::safeFromJson(json::field(object, "themeProps"));
+        out.proxiesStyle = json::inKey(
+            "proxiesStyle", [&] { return ProxiesStyle::fromJson(json::field(object, "proxiesStyle")); });
+        out.windowProps = json::inKey(
+            "windowProps", [&] { return WindowProps::fromJson(json::field(object, "windowProps")); });
+        if (const OrderedJson* patch = json::field(object, "patchClashConfig")) {
+            out.patchClashConfig
+                = json::inKey("patchClashConfig", [&] { return ClashConfig::fromJson(*patch); });
+        }
+        return out;
+    });
+}
+
+OrderedJson Config::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["appSetting"] = appSetting.toJson();
+    OrderedJson profileList = OrderedJson::array();
+    for (const Profile& p : profiles) {
+        profileList.push_back(p.toJson());
+    }
+    out["profiles"] = std::move(profileList);
+    OrderedJson hotKeys = OrderedJson::array();
+    for (const HotKeyAction& h : hotKeyActions) {
+        hotKeys.push_back(h.toJson());
+    }
+    out["hotKeyActions"] = std::move(hotKeys);
+    out["currentProfileId"] = json::toJson(currentProfileId);
+    out["overrideDns"] = overrideDns;
+    out["dav"] = dav ? dav->toJson() : OrderedJson(nullptr);
+    out["networkProps"] = networkProps.toJson();
+    out["vpnProps"] = vpnProps.toJson();
+    out["themeProps"] = themeProps.toJson();
+    out["proxiesStyle"] = proxiesStyle.toJson();
+    out["windowProps"] = windowProps.toJson();
+    out["patchClashConfig"] = patchClashConfig.toJson();
+    return out;
+}
+
+std::optional<Profile> Config::currentProfile() const
+{
+    return Profile::getProfile(profiles, currentProfileId);
+}
+
+Config Config::withLanProxyCard() const
+{
+    Config out = *this;
+    auto& widgets = out.appSetting.dashboardWidgets;
+    if (!widgets.contains(DashboardWidget::lanProxyButton)) {
+        const qsizetype tun = widgets.indexOf(DashboardWidget::tunButton);
+        widgets.insert(tun < 0 ? widgets.size() : tun, DashboardWidget::lanProxyButton);
+    }
+    return out;
+}
+
+}  // namespace veskar

@@ -1,0 +1,29 @@
+#include "fakes/SyncWait.h"
+#include "platform/SecretStoreKeychain.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+// Without a reachable secret service the store must report a failure (an error or no answer in
+// time): an unreadable store is never taken for an empty one, and a secret is never written
+// anywhere else.
+TEST(SecretStoreKeychain, UnavailableStoreFailsInsteadOfFallingBack)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/veskar-test-bus");
+    int argc = 1;
+    char name[] = "platform_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    SecretStoreKeychain store(QStringLiteral("VeskarTest"), std::chrono::milliseconds(300));
+    EXPECT_THROW(syncWait(store.read(QStringLiteral("k"))), std::runtime_error);
+    EXPECT_THROW(syncWait(store.write(QStringLiteral("k"), QStringLiteral("secret"))),
+        std::runtime_error);
+}
+
+}  // namespace
+}  // namespace veskar
