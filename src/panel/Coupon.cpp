@@ -1,0 +1,46 @@
+#include "panel/Coupon.h"
+
+#include "panel/PanelTexts.h"
+#include "panel/RecordReading.h"
+
+#include <cmath>
+
+namespace veskar {
+
+Coupon Coupon::fromJson(const Json& o)
+{
+    reading::requireObject(o, "coupon");
+    reading::requireListOrNull(o, "limit_plan_ids");
+    Coupon c;
+    c.code = reading::textForm(o, "code").value_or(QString());
+    c.name = reading::textForm(o, "name").value_or(QString());
+    c.type = reading::lenient(o, "type").value_or(0);
+    c.value = reading::lenient(o, "value").value_or(0);
+    return c;
+}
+
+qint64 Coupon::calculateDiscountedPrice(qint64 price) const
+{
+    qint64 result = 0;
+    if (type == 1) {
+        result = price - value;
+    } else if (type == 2) {
+        result = static_cast<qint64>(std::round(double(price) * double(100 - value) / 100.0));
+    } else {
+        return price;
+    }
+    return result < 0 ? 0 : result;
+}
+
+QString Coupon::getDiscountDescription() const
+{
+    if (type == 1) {
+        return QStringLiteral("-¥") + QString::number(double(value) / 100.0, 'f', 2);
+    }
+    if (type == 2) {
+        return texts::discountPercentOff(value);
+    }
+    return {};
+}
+
+}  // namespace veskar

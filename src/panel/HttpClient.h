@@ -1,0 +1,46 @@
+#pragma once
+
+#include "panel/HttpInterceptor.h"
+
+#include <QObject>
+
+#include <vector>
+
+class QNetworkAccessManager;
+
+namespace veskar {
+
+/// An HTTP client over QNetworkAccessManager: default options, a chain of interceptors,
+/// accepted statuses, typed error kinds and connect, send and receive time-outs.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    /// The defaults every request starts from (base address, headers, time-outs, ...).
+    HttpRequestOptions& defaults() { return m_defaults; }
+    const HttpRequestOptions& defaults() const { return m_defaults; }
+    void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
+
+    /// A copy of the defaults for one request.
+    HttpRequestOptions options(QByteArray method, QString path, Json data = nullptr) const;
+
+    /// Runs the whole chain; fails with HttpError (or what an interceptor throws).
+    QCoro::Task<HttpResponse> send(HttpRequestOptions options);
+
+    /// The request body as it goes on the wire: a text as UTF-8, a form map as an encoded
+    /// form, any other value as compact JSON.
+    static QByteArray encodeBody(const HttpRequestOptions& options);
+    /// HTML form component encoding: letters, digits and "-._~" kept, space as "+".
+    static QByteArray formComponent(const QString& text);
+
+private:
+    QCoro::Task<HttpResponse> transport(const HttpRequestOptions& options);
+
+    HttpRequestOptions m_defaults;
+    std::vector<std::shared_ptr<HttpInterceptor>> m_interceptors;
+    QNetworkAccessManager* m_nam;
+};
+
+}  // namespace veskar

@@ -1,0 +1,119 @@
+#include "panel/HttpTypes.h"
+
+#include <QUrlQuery>
+
+namespace veskar {
+
+QUrl HttpRequestOptions::resolvedUrl() const
+{
+    QUrl url = baseUrl;
+    if (!path.isEmpty()) {
+        const QUrl relative = QUrl(path);
+        if (relative.isRelative() || relative.scheme().isEmpty()) {
+            QString basePath = url.path();
+            QString p = path;
+            QString query;
+            if (const qsizetype q = p.indexOf(u'?'); q >= 0) {
+                query = p.mid(q + 1);
+                p = p.left(q);
+            }
+            if (!basePath.endsWith(u'/') && !p.startsWith(u'/') && !p.isEmpty()) {
+                basePath += u'/';
+            }
+            url.setPath(basePath.endsWith(u'/') && p.startsWith(u'/') ? basePath + p.mid(1) : basePath + p);
+            url.setQuery(query.isEmpty() ? QString() : query, QUrl::TolerantMode);
+        } else {
+            url = relative;
+        }
+    }
+    if (!queryParameters.isEmpty()) {
+        QString query = url.query(QUrl::FullyEncoded);
+        for (const auto& [key, value] : queryParameters) {
+            if (!query.isEmpty()) {
+                query += u'&';
+            }
+            query += QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'='
+                + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        }
+        url.setQuery(query, QUrl::StrictMode);
+    }
+    return url;
+}
+
+static std::optional<QByteArray> findHeader(const HttpHeaders& headers, QByteArrayView name)
+{
+    for (const auto& [n, v] : headers) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            return v;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> HttpRequestOptions::header(QByteArrayView name) const
+{
+    return findHeader(headers, name);
+}
+
+void HttpRequestOptions::removeHeader(QByteArrayView name)
+{
+    headers.removeIf([&](const auto& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+void HttpRequestOptions::setHeader(const QByteArray& name, const QByteArray& value)
+{
+    for (auto& h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+            h.second = value;
+            headers.removeIf([&](const auto& other) {
+                return &other != &h && other.first.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            return;
+        }
+    }
+    headers.append({name, value});
+}
+
+std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const
+{
+    return findHeader(headers, name);
+}
+
+HttpError::HttpError(HttpErrorKind k, QString m, HttpRequestOptions r)
+    : kind(k), message(std::move(m)), request(std::move(r)), m_what(message.toStdString())
+{
+}
+
+bool HttpError::isNetworkLike() const
+{
+    switch (kind) {
+    case HttpErrorKind::connectionTimeout:
+    case HttpErrorKind::sendTimeout:
+    case HttpErrorKind::receiveTimeout:
+    case HttpErrorKind::connectionError:
+    case HttpErrorKind::badCertificate:
+        return true;
+    case HttpErrorKind::unknown:
+        return underlying == UnderlyingError::socket || underlying == UnderlyingError::tls
+            || underlying == UnderlyingError::httpProtocol;
+    default:
+        return false;
+    }
+}
+
+QString exceptionText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PanelError& e) {
+        return e.text();
+    } catch (const HttpError& e) {
+        return e.message;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+}  // namespace veskar

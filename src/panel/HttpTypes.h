@@ -1,0 +1,139 @@
+#pragma once
+
+#include "panel/PanelJson.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace veskar {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+/// How a reply body is handed over.
+enum class ResponseType { json, text, bytes };
+
+/// Cancels the requests that carry it.
+class CancelToken {
+public:
+    void cancel() { m_cancelled = true; if (m_onCancel) m_onCancel(); }
+    bool isCancelled() const { return m_cancelled; }
+    std::function<void()> m_onCancel;
+
+private:
+    bool m_cancelled = false;
+};
+
+/// A request as it travels through the interceptors. `data` is null for no body, a text
+/// for a text body, or any other JSON value (a map for JSON and form bodies).
+struct HttpRequestOptions {
+    QByteArray method = "GET";
+    QUrl baseUrl;
+    QString path;
+    /// Added to the query of the resolved address; values are percent-encoded.
+    QList<QPair<QString, QString>> queryParameters;
+    HttpHeaders headers;
+    Json data;
+    ResponseType responseType = ResponseType::json;
+    /// Every status is accepted; otherwise 200 to 299.
+    bool acceptAllStatuses = false;
+    std::chrono::milliseconds connectTimeout{30000};
+    std::chrono::milliseconds sendTimeout{30000};
+    std::chrono::milliseconds receiveTimeout{35000};
+    /// A bound on the whole exchange (0: none).
+    std::chrono::milliseconds overallTimeout{0};
+    /// A bound on the reply body (-1: none).
+    qint64 maxResponseBytes = -1;
+    QVariantMap extras;
+    /// The request as its caller issued it, before fail-over wrote an endpoint into it.
+    std::shared_ptr<const HttpRequestOptions> gatewaySeed;
+    std::shared_ptr<CancelToken> cancelToken;
+
+    /// Base address, path and query parameters combined.
+    QUrl resolvedUrl() const;
+    bool acceptsStatus(int status) const { return acceptAllStatuses || (status >= 200 && status < 300); }
+    /// The first value of a header, names compared without regard to case.
+    std::optional<QByteArray> header(QByteArrayView name) const;
+    void setHeader(const QByteArray& name, const QByteArray& value);
+    void removeHeader(QByteArrayView name);
+};
+
+/// A reply body: a parsed JSON value, a text or raw bytes.
+struct ResponseData {
+    enum class Kind { none, json, text, bytes };
+    Kind kind = Kind::none;
+    Json json;
+    QString text;
+    QByteArray bytes;
+
+    bool isJsonObject() const { return kind == Kind::json && json.is_object(); }
+};
+
+struct HttpResponse {
+    int statusCode = 0;
+    QByteArray statusMessage;
+    /// Names as the reply gave them, in order.
+    HttpHeaders headers;
+    ResponseData data;
+    HttpRequestOptions request;
+    bool isRedirect = false;
+    QList<QUrl> redirects;
+    QVariantMap extras;
+
+    std::optional<QByteArray> header(QByteArrayView name) const;
+};
+
+/// What went wrong with a request, from the network error codes of the HTTP stack.
+enum class HttpErrorKind { connectionTimeout, sendTimeout, receiveTimeout, badCertificate, badResponse, cancel, connectionError, unknown };
+
+/// The layer an underlying failure came from.
+enum class UnderlyingError { none, socket, tls, httpProtocol, other };
+
+class HttpError : public std::exception {
+public:
+    HttpError(HttpErrorKind kind, QString message, HttpRequestOptions request = {});
+
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+    HttpErrorKind kind;
+    QString message;
+    HttpRequestOptions request;
+    std::optional<HttpResponse> response;
+    UnderlyingError underlying = UnderlyingError::none;
+    QString underlyingText;
+    /// False only when the request cannot have reached the server: the name did not resolve,
+    /// the connection was refused or never came up, or the TLS handshake failed.
+    bool mayHaveReachedServer = true;
+    /// Another failure carried by this one (a repeat that failed with a foreign error).
+    std::exception_ptr cause;
+
+    /// Time-outs, connection and certificate failures, and socket, TLS and protocol failures.
+    bool isNetworkLike() const;
+
+private:
+    std::string m_what;
+};
+
+/// The failure text of a panel operation, for the screen to show.
+class PanelError : public std::exception {
+public:
+    explicit PanelError(QString text) : m_text(std::move(text)), m_what(m_text.toStdString()) { }
+    const QString& text() const { return m_text; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    QString m_text;
+    std::string m_what;
+};
+
+/// The message of any exception as text.
+QString exceptionText(const std::exception_ptr& error);
+
+}  // namespace veskar

@@ -1,0 +1,125 @@
+#include "panel/Plan.h"
+
+#include "panel/PanelTexts.h"
+#include "panel/RecordReading.h"
+
+namespace veskar {
+
+using namespace reading;
+
+Plan Plan::fromJson(const Json& o)
+{
+    requireObject(o, "plan");
+    Plan p;
+    p.id = requiredNumber(o, "id");
+    p.groupId = lenient(o, "group_id").value_or(0);
+    p.transferEnable = numberOrNull(o, "transfer_enable");
+    p.deviceLimit = numberOrNull(o, "device_limit");
+    p.name = requiredText(o, "name");
+    p.speedLimit = numberOrNull(o, "speed_limit");
+    p.show = lenient(o, "show").value_or(0);
+    p.sort = numberOrNull(o, "sort");
+    p.renew = lenient(o, "renew").value_or(0);
+    p.content = textOrNull(o, "content");
+    p.monthPrice = numberOrNull(o, "month_price");
+    p.quarterPrice = numberOrNull(o, "quarter_price");
+    p.halfYearPrice = numberOrNull(o, "half_year_price");
+    p.yearPrice = numberOrNull(o, "year_price");
+    p.twoYearPrice = numberOrNull(o, "two_year_price");
+    p.threeYearPrice = numberOrNull(o, "three_year_price");
+    p.onetimePrice = numberOrNull(o, "onetime_price");
+    p.resetPrice = numberOrNull(o, "reset_price");
+    p.resetTrafficMethod = numberOrNull(o, "reset_traffic_method");
+    p.capacityLimit = numberOrNull(o, "capacity_limit");
+    p.createdAt = requiredNumber(o, "created_at");
+    p.updatedAt = requiredNumber(o, "updated_at");
+    return p;
+}
+
+Json Plan::toJson() const
+{
+    Json o = Json::object();
+    o["id"] = id;
+    o["group_id"] = groupId;
+    o["transfer_enable"] = optionalToJson(transferEnable);
+    o["device_limit"] = optionalToJson(deviceLimit);
+    o["name"] = toStd(name);
+    o["speed_limit"] = optionalToJson(speedLimit);
+    o["show"] = show;
+    o["sort"] = optionalToJson(sort);
+    o["renew"] = renew;
+    o["content"] = optionalToJson(content);
+    o["month_price"] = optionalToJson(monthPrice);
+    o["quarter_price"] = optionalToJson(quarterPrice);
+    o["half_year_price"] = optionalToJson(halfYearPrice);
+    o["year_price"] = optionalToJson(yearPrice);
+    o["two_year_price"] = optionalToJson(twoYearPrice);
+    o["three_year_price"] = optionalToJson(threeYearPrice);
+    o["onetime_price"] = optionalToJson(onetimePrice);
+    o["reset_price"] = optionalToJson(resetPrice);
+    o["reset_traffic_method"] = optionalToJson(resetTrafficMethod);
+    o["capacity_limit"] = optionalToJson(capacityLimit);
+    o["created_at"] = createdAt;
+    o["updated_at"] = updatedAt;
+    return o;
+}
+
+PlanResponse PlanResponse::fromJson(const Json& object)
+{
+    try {
+        const Json* data = member(object, "data");
+        if (!data || !data->is_array()) {
+            wrongType("data", "a list");
+        }
+        PlanResponse response;
+        for (Json element : *data) {
+            requireObject(element, "plan");
+            // These three come as numbers, booleans or texts.
+            for (const char* key : {"group_id", "show", "renew"}) {
+                element[key] = lenient(element, key).value_or(0);
+            }
+            response.data.append(Plan::fromJson(element));
+        }
+        return response;
+    } catch (const std::exception&) {
+        throw RecordError(texts::parseFailed().toStdString());
+    }
+}
+
+Json PlanResponse::toJson() const
+{
+    Json list = Json::array();
+    for (const Plan& p : data) {
+        list.push_back(p.toJson());
+    }
+    Json o = Json::object();
+    o["data"] = list;
+    return o;
+}
+
+PlanDetail PlanDetail::fromJson(const Json& o)
+{
+    try {
+        PlanDetail p;
+        p.id = lenient(o, "id").value_or(0);
+        p.transferEnable = lenient(o, "transfer_enable").value_or(0);
+        p.deviceLimit = lenient(o, "device_limit");
+        p.name = reading::textForm(o, "name").value_or(QString());
+        p.renew = lenient(o, "renew").value_or(0);
+        p.monthPrice = lenient(o, "month_price");
+        p.quarterPrice = lenient(o, "quarter_price");
+        p.halfYearPrice = lenient(o, "half_year_price");
+        p.yearPrice = lenient(o, "year_price");
+        p.twoYearPrice = lenient(o, "two_year_price");
+        p.threeYearPrice = lenient(o, "three_year_price");
+        p.onetimePrice = lenient(o, "onetime_price");
+        p.resetPrice = lenient(o, "reset_price");
+        return p;
+    } catch (const std::exception&) {
+        PlanDetail p;
+        p.name = texts::parseFailed();
+        return p;
+    }
+}
+
+}  // namespace veskar

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "panel/PanelJson.h"
+#include "panel/SafeTypeConverter.h"
+
+namespace veskar::reading {
+
+// Strict readings: a member of the wrong JSON type makes the whole record fail.
+
+[[noreturn]] inline void wrongType(const char* key, const char* expected)
+{
+    throw RecordError(std::string("member '") + key + "' is not " + expected);
+}
+
+inline const Json& requireObject(const Json& value, const char* what)
+{
+    if (!value.is_object()) {
+        wrongType(what, "an object");
+    }
+    return value;
+}
+
+/// A JSON number; a fraction is dropped.
+inline std::optional<qint64> numberValue(const Json& v)
+{
+    if (!v.is_number()) {
+        return std::nullopt;
+    }
+    return SafeTypeConverter::safeToInt(&v);
+}
+
+inline qint64 requiredInteger(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    if (!v || !v->is_number_integer()) {
+        wrongType(key, "an integer");
+    }
+    return *SafeTypeConverter::safeToInt(v);
+}
+
+inline qint64 requiredNumber(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    auto n = v ? numberValue(*v) : std::nullopt;
+    if (!n) {
+        wrongType(key, "a number");
+    }
+    return *n;
+}
+
+inline QString requiredText(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    if (!v || !v->is_string()) {
+        wrongType(key, "a text");
+    }
+    return jsonText(v->get<std::string>());
+}
+
+/// A number or null (or missing); any other kind fails.
+inline std::optional<qint64> numberOrNull(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    if (!v) {
+        return std::nullopt;
+    }
+    auto n = numberValue(*v);
+    if (!n) {
+        wrongType(key, "a number or null");
+    }
+    return n;
+}
+
+/// An integer or null (or missing); any other kind fails.
+inline std::optional<qint64> integerOrNull(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    if (!v) {
+        return std::nullopt;
+    }
+    if (!v->is_number_integer()) {
+        wrongType(key, "an integer or null");
+    }
+    return SafeTypeConverter::safeToInt(v);
+}
+
+inline std::optional<QString> textOrNull(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    if (!v) {
+        return std::nullopt;
+    }
+    if (!v->is_string()) {
+        wrongType(key, "a text or null");
+    }
+    return jsonText(v->get<std::string>());
+}
+
+inline std::optional<bool> boolOrNull(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    if (!v) {
+        return std::nullopt;
+    }
+    if (!v->is_boolean()) {
+        wrongType(key, "a boolean or null");
+    }
+    return v->get<bool>();
+}
+
+inline void requireListOrNull(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    if (v && !v->is_array()) {
+        wrongType(key, "a list");
+    }
+}
+
+inline void requireObjectOrNull(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    if (v && !v->is_object()) {
+        wrongType(key, "an object");
+    }
+}
+
+inline std::optional<qint64> lenient(const Json& o, const char* key) { return SafeTypeConverter::lenientInt(member(o, key)); }
+inline std::optional<qint64> plain(const Json& o, const char* key) { return SafeTypeConverter::lenientInt(member(o, key), false); }
+inline std::optional<QString> textForm(const Json& o, const char* key) { return SafeTypeConverter::safeToString(member(o, key)); }
+
+inline Json optionalToJson(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
+inline Json optionalToJson(const std::optional<QString>& v) { return v ? Json(toStd(*v)) : Json(nullptr); }
+
+}  // namespace veskar::reading

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "panel/SubscribeInfo.h"
+
+#include <QDateTime>
+
+#include <exception>
+#include <functional>
+
+namespace veskar {
+
+enum class SubscriptionEntitlement { unknown, allowed, denied };
+enum class SubscriptionDenialReason { noPlan, expired, trafficExhausted, accessDenied };
+enum class SubscriptionUpdatePhase { idle, downloading, applying, failed };
+enum class SubscriptionUpdateFailureKind { network, accessDenied, coreApply, invalidContent, unknown };
+enum class SubscriptionBootstrapStatus {
+    none,
+    success,
+    skippedNoPlan,
+    skippedExpired,
+    skippedTrafficExhausted,
+    failedAccessDenied,
+    failedNetwork,
+    failedCoreApply,
+    failedInvalidContent,
+    failedUnknown
+};
+enum class ManagedSubscriptionRetryStrategy { downloadKnownUrl, refreshSubscribeInfo, refreshSubscribeInfoWithKnownUrlFallback };
+
+/// The account's entitlement to the managed subscription.
+struct SubscriptionStatus {
+    SubscriptionEntitlement entitlement = SubscriptionEntitlement::unknown;
+    std::optional<SubscriptionDenialReason> reason;
+    std::optional<QString> message;
+
+    static SubscriptionStatus unknownStatus() { return {}; }
+    static SubscriptionStatus allowedStatus() { return {SubscriptionEntitlement::allowed, std::nullopt, std::nullopt}; }
+    static SubscriptionStatus denied(SubscriptionDenialReason reason);
+    bool operator==(const SubscriptionStatus&) const = default;
+};
+
+/// The state of the managed-subscription synchronisation; replaced whole on every change.
+struct SubscriptionUpdateState {
+    SubscriptionUpdatePhase phase = SubscriptionUpdatePhase::idle;
+    std::optional<QString> subscribeUrl;
+    std::optional<QString> profileId;
+    bool silent = false;
+    std::optional<QString> errorMessage;
+    std::optional<QDateTime> lastSuccessAt;
+    bool initialSyncCompleted = false;
+    SubscriptionBootstrapStatus bootstrapStatus = SubscriptionBootstrapStatus::none;
+    std::optional<SubscriptionUpdateFailureKind> failureKind;
+
+    bool isInProgress() const
+    {
+        return phase == SubscriptionUpdatePhase::downloading || phase == SubscriptionUpdatePhase::applying;
+    }
+};
+
+/// A classified failure of a synchronisation run.
+class SubscriptionUpdateException : public std::exception {
+public:
+    SubscriptionUpdateException(SubscriptionUpdateFailureKind kind, QString message);
+    SubscriptionUpdateFailureKind kind;
+    QString message;
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    std::string m_what;
+};
+
+/// The wait for the core to apply a configuration ran out.
+class CoreApplyTimeout : public std::runtime_error {
+public:
+    CoreApplyTimeout() : std::runtime_error("core apply timed out") { }
+};
+
+struct SubscriptionFailure {
+    SubscriptionUpdateFailureKind kind;
+    QString message;
+};
+
+/// A recovery offered for a denial: a label, an icon kind and the action.
+struct SubscriptionRecoveryAction {
+    enum class Icon { renew, reset, shoppingCart };
+    QString label;
+    Icon icon;
+    std::function<void()> action;
+};
+
+/// The pure rules around entitlement and synchronisation failures.
+class SubscriptionRules {
+public:
+    static std::optional<SubscriptionDenialReason> denialReason(const std::optional<SubscribeInfo>& info,
+        const Clock& clock = SystemClock::instance());
+    static QString denialMessage(SubscriptionDenialReason reason);
+    /// The message for a refused download, from the denial the current subscription gives.
+    static QString accessDeniedMessage(const std::optional<SubscribeInfo>& current, const Clock& clock = SystemClock::instance());
+    static QString defaultMessage(SubscriptionUpdateFailureKind kind, const std::optional<SubscribeInfo>& current = std::nullopt);
+    static SubscriptionBootstrapStatus bootstrapStatusForDenial(SubscriptionDenialReason reason);
+    static SubscriptionBootstrapStatus bootstrapStatusForFailure(SubscriptionUpdateFailureKind kind);
+    static QString formatFailure(const std::exception_ptr& error);
+    static SubscriptionFailure classify(const std::exception_ptr& error, const std::optional<SubscribeInfo>& current = std::nullopt);
+    static ManagedSubscriptionRetryStrategy selectManagedSubscriptionRetryStrategy(
+        std::optional<SubscriptionUpdateFailureKind> lastFailureKind, bool forceRefreshSubscribeInfo, bool hasKnownUrl,
+        const SubscriptionStatus& status);
+    /// The node selector's recovery for a denied status; `openPlanDetail` gets the plan id.
+    static std::optional<SubscriptionRecoveryAction> recoveryAction(const SubscriptionStatus& status, qint64 currentPlanId,
+        std::function<void(qint64)> openPlanDetail, std::function<void()> openPlanList);
+};
+
+}  // namespace veskar
