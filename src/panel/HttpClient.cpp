@@ -168,7 +168,16 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
             timer.stop();
         }
     };
-    QObject::connect(&timer, &QTimer::timeout, reply, [reply, watch, &options] {
+    const bool hasBody = !body.isEmpty();
+    QObject::connect(&timer, &QTimer::timeout, reply, [reply, watch, &options, &armFor, hasBody] {
+        // Without a body the stack gives no sign that the connection is up or the request
+        // went out, so the connect time-out cannot tell a slow peer from a dead one: the
+        // wait goes on as a receive wait, counted as possibly having reached the server.
+        if (watch->phase == Phase::connecting && !hasBody && !watch->requestStarted) {
+            watch->requestStarted = true;
+            armFor(Phase::receiving);
+            return;
+        }
         const HttpErrorKind kind = watch->phase == Phase::connecting ? HttpErrorKind::connectionTimeout
             : watch->phase == Phase::sending                         ? HttpErrorKind::sendTimeout
                                                                      : HttpErrorKind::receiveTimeout;
@@ -195,6 +204,11 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
         }
     });
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [started] { started(true); });
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, [&armFor, watch] {
+        if (watch->phase == Phase::connecting) {
+            armFor(Phase::sending);
+        }
+    });
     auto progress = [&armFor, watch, reply, &options] {
         watch->requestStarted = true;
         armFor(Phase::receiving);

@@ -3,12 +3,13 @@
 #include "panel/HttpClient.h"
 #include "panel/SecureGateway.h"
 
-#include <QCoroTask>
+#include "Await.h"
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 using namespace veskar;
+using namespace veskar::test;
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST(GatewayVectors, RepliesOpen)
             if (asBytes) {
                 response.request.extras.insert(QStringLiteral("gatewayResponseAsBytes"), true);
             }
-            QCoro::waitFor(gateway.onResponse(response));
+            await(gateway.onResponse(response));
             const QByteArray plain = fromHex(v.at("plainHex"));
             const QByteArray type = v.contains("contentType") ? text(v.at("contentType")) : "application/octet-stream";
             EXPECT_EQ(response.header("content-type"), type);

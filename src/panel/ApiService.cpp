@@ -1,0 +1,858 @@
+#include "panel/ApiService.h"
+
+#include "brand/Brand.h"
+#include "panel/GatewayEndpointManager.h"
+#include "panel/GatewayFailoverInterceptor.h"
+#include "panel/PanelTexts.h"
+#include "panel/SafeTypeConverter.h"
+#include "platform/SecretStore.h"
+
+#include <QDebug>
+
+namespace veskar {
+
+namespace {
+
+/// A failure text of the reply check or of an operation, composed with the context later.
+class BareFailure : public std::runtime_error {
+public:
+    explicit BareFailure(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) { }
+    QString m_text;
+};
+
+constexpr const char* kPlaceholderOrigin = "https://panel.invalid";
+
+QCoro::Task<void> writeSecret(SecretStore& store, QString key, QString value)
+{
+    try {
+        co_await store.write(key, value);
+    } catch (const std::exception& e) {
+        // The memory copy stays in force for the rest of the run.
+        qWarning() << "[Panel] storing the session failed:" << e.what();
+    }
+}
+
+const Json* dataOf(const Json& reply)
+{
+    return member(reply, "data");
+}
+
+QString messageOr(const Json& reply, const QString& fallback)
+{
+    if (const Json* m = member(reply, "message")) {
+        return SafeTypeConverter::textForm(*m);
+    }
+    return fallback;
+}
+
+[[noreturn]] void failWith(const QString& text)
+{
+    throw PanelError(text);
+}
+
+bool isTrue(const Json* v)
+{
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+}  // namespace
+
+QString preferenceKey(const QString& name)
+{
+    return name + QStringLiteral("::") + QString::fromStdString(Brand::sanitizeSegment(BrandTextSet::built().brandWord));
+}
+
+class ApiService::TokenInterceptor : public HttpInterceptor {
+public:
+    explicit TokenInterceptor(ApiService& api) : m_api(api) { }
+
+    QCoro::Task<void> onRequest(HttpRequestOptions& options) override
+    {
+        const auto token = co_await m_api.getToken();
+        if (token && !token->isEmpty()) {
+            options.setHeader("Authorization", token->toUtf8());
+        }
+    }
+    QCoro::Task<void> onResponse(HttpResponse& response) override
+    {
+        if (response.statusCode == 401) {
+            fire();
+        }
+        co_return;
+    }
+    QCoro::Task<std::optional<HttpResponse>> onError(HttpError& error) override
+    {
+        if (error.response && error.response->statusCode == 401) {
+            fire();
+        }
+        co_return std::nullopt;
+    }
+
+private:
+    void fire()
+    {
+        if (m_api.onUnauthorized) {
+            m_api.onUnauthorized();
+        }
+    }
+    ApiService& m_api;
+};
+
+ApiService::ApiService(SecretStore& secrets, OffsetProvider offsetProvider, GatewayEndpointManager* endpoints,
+    const Clock& clock, ApiServiceSettings settings, QObject* parent)
+    : QObject(parent), m_secrets(secrets), m_clock(clock), m_settings(std::move(settings)),
+      m_client(new HttpClient(this)),
+      m_gateway(std::make_shared<SecureGateway>(std::move(offsetProvider), clock, m_settings.masterKey))
+{
+    HttpRequestOptions& d = m_client->defaults();
+    d.baseUrl = QUrl(QString::fromLatin1(kPlaceholderOrigin));
+    d.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"},
+        {"User-Agent", SecureGateway::kOuterUserAgent}};
+    d.connectTimeout = m_settings.connectTimeout;
+    d.sendTimeout = m_settings.sendTimeout;
+    d.receiveTimeout = m_settings.receiveTimeout;
+    d.responseType = ResponseType::json;
+    m_client->addInterceptor(std::make_shared<TokenInterceptor>(*this));
+    if (endpoints) {
+        m_client->addInterceptor(std::make_shared<GatewayFailoverInterceptor>(*endpoints, *m_client));
+    }
+    m_client->addInterceptor(m_gateway);
+    log = [](const QString& line) { qInfo().noquote() << "[Client]" << line; };
+}
+
+ApiService::~ApiService() = default;
+
+void ApiService::setAuthToken(const QString& token)
+{
+    m_token = token;
+    m_tokenSettled = true;
+    m_subscribeReply.reset();
+    m_subscribeReplyAtMs.reset();
+    m_subscribeInFlight.reset();
+    ++m_subscribeGeneration;
+    writeSecret(m_secrets, m_settings.tokenKey, token);
+}
+
+void ApiService::clearAuthToken()
+{
+    m_token.reset();
+    m_tokenSettled = true;
+    m_subscribeReply.reset();
+    m_subscribeReplyAtMs.reset();
+    m_subscribeInFlight.reset();
+    ++m_subscribeGeneration;
+    writeSecret(m_secrets, m_settings.tokenKey, QString());
+}
+
+QCoro::Task<std::optional<QString>> ApiService::getToken()
+{
+    if (m_token && !m_token->isEmpty()) {
+        co_return std::optional<QString>(m_token);
+    }
+    if (m_tokenSettled) {
+        co_return std::nullopt;
+    }
+    std::optional<QString> stored;
+    try {
+        stored = co_await m_secrets.read(m_settings.tokenKey);
+    } catch (const std::exception& e) {
+        qWarning() << "[Panel] reading the session failed:" << e.what();
+        co_return std::nullopt;
+    }
+    // A set or clear that happened while the store was read wins over what was read.
+    if (m_tokenSettled) {
+        co_return (m_token && !m_token->isEmpty()) ? m_token : std::nullopt;
+    }
+    m_tokenSettled = true;
+    if (stored && !stored->isEmpty()) {
+        m_token = stored;
+        co_return stored;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> ApiService::requireToken(const QString& unauthMessage)
+{
+    const auto token = co_await getToken();
+    if (!token) {
+        failWith(unauthMessage);
+    }
+    co_return *token;
+}
+
+void ApiService::updateBaseUrl(const QString& endpoint)
+{
+    m_gateway->setDefaultEndpoint(endpoint);
+}
+
+Json ApiService::ensureSuccess(const HttpResponse& response)
+{
+    if (!response.data.isJsonObject()) {
+        throw BareFailure(texts::gatewayResponseFormatError());
+    }
+    const Json& reply = response.data.json;
+    const Json* message = member(reply, "message");
+    const Json* data = member(reply, "data");
+    if (response.statusCode == 200) {
+        if (data || !message) {
+            return reply;
+        }
+        throw BareFailure(SafeTypeConverter::textForm(*message));
+    }
+    if (message) {
+        throw BareFailure(SafeTypeConverter::textForm(*message));
+    }
+    throw BareFailure(QStringLiteral("HTTP ") + QString::number(response.statusCode));
+}
+
+QString ApiService::handleError(const std::exception_ptr& failure, const QString& context)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpError& e) {
+        if (e.response && e.response->data.isJsonObject()) {
+            if (const Json* m = member(e.response->data.json, "message")) {
+                return SafeTypeConverter::textForm(*m);
+            }
+        }
+        if (e.isNetworkLike()) {
+            return context + QStringLiteral(": ") + texts::networkErrorCheckConnection();
+        }
+        return e.message.isEmpty() ? context : context + QStringLiteral(": ") + e.message;
+    } catch (const BareFailure& e) {
+        return context + QStringLiteral(": ") + e.m_text;
+    }
+}
+
+QCoro::Task<Json> ApiService::requestMap(QByteArray method, QString path, QString context, RequestSpec spec)
+{
+    if (spec.requiresAuth) {
+        co_await requireToken(spec.unauthMessage.isEmpty() ? texts::pleaseLoginFirst() : spec.unauthMessage);
+    }
+    HttpRequestOptions options = m_client->options(std::move(method), std::move(path), std::move(spec.data));
+    options.acceptAllStatuses = spec.acceptAllStatuses;
+    options.queryParameters = spec.query;
+    if (spec.form) {
+        options.setHeader("Content-Type", "application/x-www-form-urlencoded");
+    }
+    for (const auto& [name, value] : spec.headers) {
+        options.setHeader(name, value);
+    }
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response = co_await m_client->send(std::move(options));
+        co_return ensureSuccess(response);
+    } catch (const HttpError&) {
+        failure = std::current_exception();
+    } catch (const BareFailure&) {
+        failure = std::current_exception();
+    }
+    failWith(handleError(failure, context));
+}
+
+namespace {
+ApiService::RequestSpec authed(Json data = nullptr)
+{
+    ApiService::RequestSpec s;
+    s.data = std::move(data);
+    s.requiresAuth = true;
+    return s;
+}
+ApiService::RequestSpec withData(Json data)
+{
+    ApiService::RequestSpec s;
+    s.data = std::move(data);
+    return s;
+}
+ApiService::RequestSpec anyStatus(ApiService::RequestSpec s)
+{
+    s.acceptAllStatuses = true;
+    return s;
+}
+ApiService::RequestSpec asForm(ApiService::RequestSpec s)
+{
+    s.form = true;
+    return s;
+}
+Json object(std::initializer_list<std::pair<const char*, Json>> members)
+{
+    Json o = Json::object();
+    for (const auto& [k, v] : members) {
+        o[k] = v;
+    }
+    return o;
+}
+std::string s(const QString& t)
+{
+    return t.toStdString();
+}
+}  // namespace
+
+QCoro::Task<Json> ApiService::login(QString email, QString password)
+{
+    HttpRequestOptions options = m_client->options("POST", QStringLiteral("/api/v1/passport/auth/login"),
+        object({{"email", s(email.trimmed())}, {"password", s(password.trimmed())}}));
+    options.acceptAllStatuses = true;
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response = co_await m_client->send(std::move(options));
+        if (response.data.isJsonObject()) {
+            const Json& reply = response.data.json;
+            const Json* data = dataOf(reply);
+            if (data && data->is_object()) {
+                const Json* token = member(*data, "auth_data");
+                if (token && token->is_string() && !token->get<std::string>().empty()) {
+                    setAuthToken(jsonText(token->get<std::string>()));
+                    co_return *data;
+                }
+            }
+            if (const Json* m = member(reply, "message")) {
+                failWith(texts::requestFailed() + QStringLiteral(": ") + SafeTypeConverter::textForm(*m));
+            }
+        }
+        failWith(texts::requestFailed());
+    } catch (const HttpError& e) {
+        if (e.kind == HttpErrorKind::connectionTimeout || e.kind == HttpErrorKind::sendTimeout
+            || e.kind == HttpErrorKind::receiveTimeout) {
+            failWith(texts::networkErrorCheckConnection());
+        }
+        failure = std::current_exception();
+    }
+    failWith(handleError(failure, texts::requestFailed()));
+}
+
+QCoro::Task<Json> ApiService::registerAccount(QString email, QString password, QString inviteCode,
+    std::optional<QString> emailCode)
+{
+    const Json body1 = object({{"email", s(email)}, {"password", s(password)}, {"invite_code", s(inviteCode)},
+            {"email_code", s(emailCode.value_or(QString()))}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/register"), texts::requestFailed(),
+        anyStatus(asForm(withData(body1))));
+    if (!dataOf(reply)) {
+        failWith(texts::requestFailed());
+    }
+    co_return reply;
+}
+
+QCoro::Task<void> ApiService::sendEmailVerify(QString email)
+{
+    const Json body2 = object({{"email", s(email)}, {"recaptcha_data", ""}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/comm/sendEmailVerify"),
+        texts::requestFailed(), anyStatus(asForm(withData(body2))));
+    if (!dataOf(reply)) {
+        failWith(texts::requestFailed());
+    }
+}
+
+QCoro::Task<void> ApiService::resetPassword(QString email, QString emailCode, QString password)
+{
+    const Json body3 = object({{"email", s(email)}, {"password", s(password)}, {"email_code", s(emailCode)}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/forget"),
+        texts::resetPasswordFailed(),
+        anyStatus(asForm(withData(body3))));
+    if (!dataOf(reply)) {
+        failWith(texts::resetPasswordFailed());
+    }
+}
+
+QCoro::Task<bool> ApiService::checkLogin()
+{
+    const auto token = co_await getToken();
+    if (!token) {
+        co_return false;
+    }
+    try {
+        const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/checkLogin"), texts::requestFailed(), {});
+        const Json* data = dataOf(reply);
+        co_return data && data->is_object() && isTrue(member(*data, "is_login"));
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<UserInfoResponse> ApiService::fetchUserInfo()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/info"), texts::loadUserInfoFailed(), authed());
+    co_return UserInfoResponse::fromJson(reply);
+}
+
+QCoro::Task<SubscribeResponse> ApiService::requestSubscribeInfo()
+{
+    const quint64 generation = m_subscribeGeneration;
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/getSubscribe"), texts::requestFailed(), authed());
+    SubscribeResponse response = SubscribeResponse::fromJson(reply);
+    if (generation == m_subscribeGeneration) {
+        m_subscribeReply = response;
+        m_subscribeReplyAtMs = m_clock.nowMs();
+    }
+    co_return response;
+}
+
+QCoro::Task<SubscribeResponse> ApiService::fetchSubscribeInfo(bool force)
+{
+    if (!force && m_subscribeReply && m_subscribeReplyAtMs
+        && m_clock.nowMs() - *m_subscribeReplyAtMs <= m_settings.subscribeReuse.count()) {
+        co_return SubscribeResponse(*m_subscribeReply);
+    }
+    if (force) {
+        m_subscribeReply.reset();
+        m_subscribeReplyAtMs.reset();
+    } else if (m_subscribeInFlight) {
+        co_return co_await SharedOutcome<SubscribeResponse>::wait(m_subscribeInFlight);
+    }
+    auto handle = SharedOutcome<SubscribeResponse>::start(requestSubscribeInfo());
+    if (!handle->done) {
+        m_subscribeInFlight = handle;
+    }
+    auto clearInFlight = [this, handle] {
+        if (m_subscribeInFlight == handle) {
+            m_subscribeInFlight.reset();
+        }
+    };
+    try {
+        SubscribeResponse result = co_await SharedOutcome<SubscribeResponse>::wait(handle);
+        clearInFlight();
+        co_return result;
+    } catch (...) {
+        clearInFlight();
+        throw;
+    }
+}
+
+QCoro::Task<PlanResponse> ApiService::fetchPlans()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/plan/fetch"), texts::gettingPlanInfoFailed(), authed());
+    co_return PlanResponse::fromJson(reply);
+}
+
+QCoro::Task<PlanDetail> ApiService::fetchPlanDetail(qint64 id)
+{
+    RequestSpec spec = authed();
+    spec.query = {{QStringLiteral("id"), QString::number(id)}};
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/plan/fetch"), texts::getPlanDetailFailed(), spec);
+    const Json* data = dataOf(reply);
+    if (!data) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    if (!data->is_object()) {
+        failWith(texts::parseFailed());
+    }
+    co_return PlanDetail::fromJson(*data);
+}
+
+QCoro::Task<OrderResponse> ApiService::fetchOrders()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/fetch"), texts::requestFailed(), authed());
+    co_return OrderResponse::fromJson(reply);
+}
+
+QCoro::Task<OrderDetail> ApiService::fetchOrderDetail(QString tradeNo)
+{
+    RequestSpec spec = anyStatus(authed());
+    spec.query = {{QStringLiteral("trade_no"), tradeNo}};
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/detail"), texts::requestFailed(), spec);
+    const Json* data = dataOf(reply);
+    if (!data) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    co_return OrderDetail::fromJson(*data);
+}
+
+QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
+{
+    RequestSpec spec = authed();
+    spec.query = {{QStringLiteral("trade_no"), tradeNo}};
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/check"), texts::requestFailed(), spec);
+    const Json* data = dataOf(reply);
+    if (!data || !data->is_number_integer()) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    co_return *SafeTypeConverter::safeToInt(data);
+}
+
+QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std::optional<QString> couponCode)
+{
+    const Json body4 = object({{"period", s(period)}, {"plan_id", std::to_string(planId)},
+            {"coupon_code", s(couponCode.value_or(QString()))}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/save"), texts::createOrderFailed(),
+        anyStatus(asForm(authed(body4))));
+    const Json* data = dataOf(reply);
+    if (!data) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    co_return SafeTypeConverter::textForm(*data);
+}
+
+QCoro::Task<bool> ApiService::cancelOrder(QString tradeNo)
+{
+    const Json body5 = object({{"trade_no", s(tradeNo)}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/cancel"), texts::cancelOrderFailed(),
+        asForm(authed(body5)));
+    const Json* data = dataOf(reply);
+    if (!data || !data->is_boolean()) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    co_return data->get<bool>();
+}
+
+QCoro::Task<QList<PaymentMethod>> ApiService::fetchPaymentMethods()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/getPaymentMethod"),
+        texts::requestFailed(), anyStatus(authed()));
+    QList<PaymentMethod> methods;
+    if (const Json* data = dataOf(reply); data && data->is_array()) {
+        for (const Json& m : *data) {
+            methods.append(PaymentMethod::fromJson(m));
+        }
+    }
+    co_return methods;
+}
+
+QCoro::Task<Json> ApiService::submitPayment(QString tradeNo, qint64 method)
+{
+    const QString token = co_await requireToken(texts::pleaseLoginFirst());
+    RequestSpec spec = anyStatus(withData(object({{"trade_no", s(tradeNo)}, {"method", method}})));
+    spec.headers = {{"Authorization", token.toUtf8()}};
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/checkout"), texts::requestFailed(), spec);
+    Json result = Json::object();
+    const Json* type = member(reply, "type");
+    result["type"] = type ? *type : Json(1);
+    const Json* data = dataOf(reply);
+    result["data"] = data ? s(SafeTypeConverter::textForm(*data)) : std::string();
+    co_return result;
+}
+
+QCoro::Task<Json> ApiService::checkCoupon(QString code, qint64 planId)
+{
+    const Json body6 = object({{"code", s(code)}, {"plan_id", planId}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/coupon/check"), texts::checkCouponFailed(),
+        authed(body6));
+    const Json* data = dataOf(reply);
+    if (!data || !data->is_object()) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    co_return *data;
+}
+
+QCoro::Task<InviteCodeResponse> ApiService::fetchInviteCodes()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/invite/fetch"), texts::requestFailed(),
+        anyStatus(authed()));
+    const Json* data = dataOf(reply);
+    if (!data || !data->is_object() || !data->contains("codes") || !data->contains("stat")) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    co_return InviteCodeResponse::fromJson(*data);
+}
+
+QCoro::Task<void> ApiService::createInviteCode()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/invite/save"), texts::requestFailed(),
+        anyStatus(authed()));
+    if (!isTrue(dataOf(reply))) {
+        failWith(messageOr(reply, texts::requestFailed()));
+    }
+}
+
+QCoro::Task<QList<Ticket>> ApiService::fetchTickets()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), authed());
+    const Json* data = dataOf(reply);
+    if (!data || !data->is_array()) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    QList<Ticket> tickets;
+    for (const Json& t : *data) {
+        tickets.append(Ticket::fromJson(t));
+    }
+    co_return tickets;
+}
+
+QCoro::Task<Ticket> ApiService::fetchTicketDetail(qint64 id)
+{
+    RequestSpec spec = authed();
+    spec.query = {{QStringLiteral("id"), QString::number(id)}};
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), spec);
+    const Json* data = dataOf(reply);
+    if (!data) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    co_return Ticket::fromJson(*data);
+}
+
+namespace {
+bool booleanData(const Json& reply)
+{
+    const Json* data = member(reply, "data");
+    if (!data || !data->is_boolean()) {
+        throw PanelError(texts::gatewayResponseFormatError());
+    }
+    return data->get<bool>();
+}
+}  // namespace
+
+QCoro::Task<bool> ApiService::createTicket(QString subject, qint64 level, QString message)
+{
+    const Json body7 = object({{"subject", s(subject)}, {"level", level}, {"message", s(message)}});
+    co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/save"), texts::requestFailed(),
+        anyStatus(asForm(authed(body7)))));
+}
+
+QCoro::Task<bool> ApiService::replyTicket(qint64 id, QString message)
+{
+    const Json body8 = object({{"id", id}, {"message", s(message)}});
+    co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/reply"), texts::replyFailed(),
+        anyStatus(authed(body8))));
+}
+
+QCoro::Task<bool> ApiService::closeTicket(qint64 id)
+{
+    const Json body9 = object({{"id", id}});
+    co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/close"),
+        texts::failedToCloseTicket(), authed(body9)));
+}
+
+QCoro::Task<bool> ApiService::submitWithdraw(QString account, QString method)
+{
+    const QString context = texts::withdrawFailed();
+    const QString prefix = context + QStringLiteral(": ");
+    auto headed = [&](const QString& text) { return text.startsWith(prefix) ? text : prefix + text; };
+    try {
+        const Json body10 = object({{"withdraw_account", s(account)}, {"withdraw_method", s(method)}});
+        const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/withdraw"), context,
+            authed(body10));
+        co_return booleanData(reply);
+    } catch (const PanelError& e) {
+        failWith(headed(e.text()));
+    } catch (const std::exception&) {
+        failWith(headed(texts::requestFailed()));
+    }
+}
+
+QCoro::Task<bool> ApiService::transferCommission(qint64 amount)
+{
+    const Json body11 = object({{"transfer_amount", amount}});
+    const bool done = booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/transfer"), texts::transferFailed(),
+        authed(body11)));
+    if (done && log) {
+        log(texts::transferSuccess());
+    }
+    co_return done;
+}
+
+QCoro::Task<bool> ApiService::redeemGiftCard(QString code)
+{
+    const Json body12 = object({{"giftcard", s(code)}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/redeemgiftcard"), texts::requestFailed(),
+        authed(body12));
+    if (!isTrue(dataOf(reply))) {
+        failWith(messageOr(reply, texts::requestFailed()));
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> ApiService::changePassword(QString oldPassword, QString newPassword)
+{
+    const Json body13 = object({{"old_password", s(oldPassword)}, {"new_password", s(newPassword)}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/changePassword"), texts::requestFailed(),
+        anyStatus(authed(body13)));
+    if (!isTrue(dataOf(reply))) {
+        failWith(messageOr(reply, texts::requestFailed()));
+    }
+    co_return true;
+}
+
+QCoro::Task<Json> ApiService::fetchWithdrawConfig()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/comm/config"), texts::getWithdrawConfigFailed(), authed());
+    const Json* data = dataOf(reply);
+    if (!data || !data->is_object()) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    co_return *data;
+}
+
+QCoro::Task<Json> ApiService::fetchNotices()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/notice/fetch"), texts::loadingFailed(), authed());
+    const Json* data = dataOf(reply);
+    if (!data || !data->is_array()) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    co_return *data;
+}
+
+QCoro::Task<QList<TrafficLog>> ApiService::fetchTrafficLogs()
+{
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/stat/getTrafficLog"), texts::requestFailed(), authed());
+    const Json* data = dataOf(reply);
+    if (!data || !data->is_array()) {
+        failWith(messageOr(reply, texts::requestFailed()));
+    }
+    QList<TrafficLog> logs;
+    for (const Json& l : *data) {
+        logs.append(TrafficLog::fromJson(l));
+    }
+    co_return logs;
+}
+
+QCoro::Task<Json> ApiService::fetchCommConfig()
+{
+    if (m_commConfig) {
+        co_return Json(*m_commConfig);
+    }
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/guest/comm/config"), texts::cannotGetConfigError(), {});
+    const Json* data = dataOf(reply);
+    if (!data || !data->is_object()) {
+        failWith(texts::gatewayEmptyResponseData());
+    }
+    m_commConfig = *data;
+    co_return *data;
+}
+
+QCoro::Task<Json> ApiService::fetchEmailWhitelistConfig()
+{
+    if (m_emailWhitelistConfig) {
+        co_return Json(*m_emailWhitelistConfig);
+    }
+    Json config = co_await fetchCommConfig();
+    if (config.contains("email_whitelist_suffix") && config["email_whitelist_suffix"].is_array()) {
+        Json suffixes = Json::array();
+        for (const Json& e : config["email_whitelist_suffix"]) {
+            QString text = e.is_null() ? QString() : SafeTypeConverter::textForm(e);
+            if (text.isEmpty()) {
+                continue;
+            }
+            if (!text.startsWith(u'@')) {
+                text.prepend(u'@');
+            }
+            suffixes.push_back(s(text));
+        }
+        config["email_whitelist_suffix"] = suffixes;
+    }
+    m_emailWhitelistConfig = config;
+    co_return config;
+}
+
+QCoro::Task<HttpResponse> ApiService::downloadWithGateway(QString url, std::shared_ptr<CancelToken> cancelToken,
+    HttpRequestOptions options)
+{
+    const QUrl parsed(url);
+    HttpRequestOptions request = m_client->options("GET", url);
+    request.extras = options.extras;
+    if (!parsed.scheme().isEmpty() && !parsed.host().isEmpty()) {
+        QString origin = parsed.scheme() + QStringLiteral("://") + parsed.host(QUrl::FullyEncoded);
+        if (parsed.port() != -1) {
+            const int standard = parsed.scheme() == u"https" ? 443 : parsed.scheme() == u"http" ? 80 : -1;
+            if (parsed.port() != standard) {
+                origin += u':' + QString::number(parsed.port());
+            }
+        }
+        request.extras.insert(QStringLiteral("gatewayEndpointOverride"), origin);
+    }
+    request.acceptAllStatuses = options.acceptAllStatuses;
+    request.responseType = options.responseType;
+    if (options.connectTimeout != HttpRequestOptions{}.connectTimeout) {
+        request.connectTimeout = options.connectTimeout;
+    }
+    if (options.receiveTimeout != HttpRequestOptions{}.receiveTimeout) {
+        request.receiveTimeout = options.receiveTimeout;
+    }
+    request.cancelToken = std::move(cancelToken);
+    co_return co_await m_client->send(std::move(request));
+}
+
+Json ApiService::extractPlatformSpecificUpdateInfo(const Json& object)
+{
+    auto textOf = [](const Json& o, const char* key) -> std::optional<std::string> {
+        if (const Json* v = member(o, key)) {
+            return s(SafeTypeConverter::textForm(*v));
+        }
+        return std::nullopt;
+    };
+    Json result = Json::object();
+    try {
+        result["version"] = textOf(object, "version").value_or("1.0.0");
+        result["tag_name"] = textOf(object, "tag_name").value_or("v" + result["version"].get<std::string>());
+        auto body = textOf(object, "body");
+        if (!body) {
+            body = textOf(object, "changelog");
+        }
+        result["body"] = body.value_or(s(texts::newVersionAvailable()));
+        const auto download = textOf(object, "download_url");
+        result["download_url"] = download ? Json(*download) : Json(nullptr);
+        const Json* platforms = member(object, "platforms");
+        const Json* windows = platforms && platforms->is_object() ? member(*platforms, "windows") : nullptr;
+        if (windows && windows->is_object()) {
+            if (auto d = textOf(*windows, "download_url")) {
+                result["download_url"] = *d;
+            }
+            if (auto b = textOf(*windows, "body")) {
+                result["body"] = *b;
+            } else if (auto c = textOf(*windows, "changelog")) {
+                result["body"] = *c;
+            }
+            if (auto v = textOf(*windows, "version")) {
+                result["version"] = *v;
+                if (!windows->contains("tag_name")) {
+                    result["tag_name"] = "v" + *v;
+                }
+            }
+            if (auto t = textOf(*windows, "tag_name")) {
+                result["tag_name"] = *t;
+            }
+        }
+    } catch (const std::exception&) {
+        if (!result.contains("version")) {
+            result["version"] = "1.0.0";
+        }
+        if (!result.contains("tag_name")) {
+            result["tag_name"] = "v" + result["version"].get<std::string>();
+        }
+        if (!result.contains("body")) {
+            result["body"] = s(texts::newVersionAvailable());
+        }
+    }
+    return result;
+}
+
+QCoro::Task<std::optional<Json>> ApiService::checkAppUpdate(QString url)
+{
+    url = url.trimmed();
+    if (url.isEmpty()) {
+        co_return std::nullopt;
+    }
+    HttpClient plain;
+    HttpRequestOptions& d = plain.defaults();
+    d.headers = {{"Accept", "application/json"}, {"User-Agent", SecureGateway::kOuterUserAgent}};
+    d.connectTimeout = m_settings.connectTimeout;
+    d.sendTimeout = m_settings.sendTimeout;
+    d.receiveTimeout = m_settings.receiveTimeout;
+    HttpResponse response;
+    try {
+        response = co_await plain.send(plain.options("GET", url));
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+    Json parsed;
+    switch (response.data.kind) {
+    case ResponseData::Kind::none:
+        co_return std::nullopt;
+    case ResponseData::Kind::json:
+        parsed = response.data.json.is_string() ? Json::parse(response.data.json.get<std::string>(), nullptr, false)
+                                                : response.data.json;
+        break;
+    case ResponseData::Kind::text:
+        parsed = Json::parse(response.data.text.toStdString(), nullptr, false);
+        break;
+    case ResponseData::Kind::bytes:
+        parsed = Json::parse(response.data.bytes.toStdString(), nullptr, false);
+        break;
+    }
+    if (!parsed.is_object()) {
+        co_return object({{"version", "1.0.0"}, {"tag_name", "v1.0.0"}, {"body", s(texts::networkErrorCheckConnection())}});
+    }
+    co_return extractPlatformSpecificUpdateInfo(parsed);
+}
+
+}  // namespace veskar

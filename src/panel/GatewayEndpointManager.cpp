@@ -1,0 +1,343 @@
+#include "panel/GatewayEndpointManager.h"
+
+#include "panel/AddressPolicy.h"
+#include "panel/ApiService.h"
+#include "panel/PanelPreferences.h"
+#include "panel/PanelTexts.h"
+#include "panel/SafeTypeConverter.h"
+
+#include <QDebug>
+
+namespace veskar {
+
+GatewayBootstrapException::GatewayBootstrapException(QString m, QString d)
+    : message(std::move(m)), diagnostics(std::move(d)), m_what(message.toStdString())
+{
+}
+
+/// The state of one probing round: a queue worked off by a few probes at a time.
+struct GatewayEndpointManager::Pool {
+    QStringList queue;
+    int total = 0;
+    int started = 0;
+    int running = 0;
+    int size = 1;
+    bool startup = false;
+    Progress progress;
+    QList<GatewayProbeResult>* results = nullptr;
+    bool settled = false;
+    std::optional<QString> outcome;
+    OutcomeSignal signal;
+};
+
+GatewayEndpointManager::GatewayEndpointManager(PanelPreferences& preferences, const Clock& clock,
+    GatewayEndpointSettings settings, QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_clock(clock), m_settings(std::move(settings)),
+      m_probeClient(new HttpClient(this))
+{
+    if (m_settings.lastGoodHostKey.isEmpty()) {
+        m_settings.lastGoodHostKey = preferenceKey(QStringLiteral("last_good_host"));
+    }
+    HttpRequestOptions& d = m_probeClient->defaults();
+    d.baseUrl = QUrl(QStringLiteral("https://probe.invalid"));
+    d.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"},
+        {"User-Agent", SecureGateway::kOuterUserAgent}};
+    d.connectTimeout = d.sendTimeout = d.receiveTimeout = m_settings.probeTimeout;
+    d.acceptAllStatuses = true;
+}
+
+GatewayEndpointManager::~GatewayEndpointManager() = default;
+
+std::optional<QString> GatewayEndpointManager::normalizeHost(const QString& host)
+{
+    QString h = host.trimmed();
+    if (h.isEmpty()) {
+        return std::nullopt;
+    }
+    if (!h.startsWith(u"http://") && !h.startsWith(u"https://")) {
+        h.prepend(QStringLiteral("https://"));
+    }
+    while (h.endsWith(u'/')) {
+        h.chop(1);
+    }
+    // Panel traffic carries the session: plain http only where it cannot leave the machine.
+    if (!isAllowedPanelAddress(QUrl(h))) {
+        qWarning().noquote() << "[Bootstrap] endpoint refused:" << h;
+        return std::nullopt;
+    }
+    return h;
+}
+
+QStringList GatewayEndpointManager::normalizeHosts(const QStringList& hosts)
+{
+    QStringList out;
+    for (const QString& h : hosts) {
+        if (auto n = normalizeHost(h); n && !out.contains(*n)) {
+            out.append(*n);
+        }
+    }
+    return out;
+}
+
+QString GatewayEndpointManager::formatBootstrapSummary(const QList<GatewayProbeResult>& results, const QStringList& endpoints)
+{
+    QStringList lines{QStringLiteral("gateway bootstrap failed"), QStringLiteral("endpoints: ") + endpoints.join(QStringLiteral(", "))};
+    for (const auto& r : results) {
+        lines.append(QStringLiteral("%1 latency=%2ms error=%3")
+                         .arg(r.endpoint)
+                         .arg(r.latency)
+                         .arg(r.message.value_or(QStringLiteral("unknown"))));
+    }
+    if (results.isEmpty()) {
+        lines.append(QStringLiteral("no probe results"));
+    }
+    return lines.join(u'\n').trimmed();
+}
+
+QCoro::Task<GatewayProbeResult> GatewayEndpointManager::probe(QString endpoint)
+{
+    const auto normalized = normalizeHost(endpoint);
+    if (!normalized) {
+        co_return GatewayProbeResult{endpoint, false, 0, QStringLiteral("invalid endpoint")};
+    }
+    const qint64 start = m_clock.nowMs();
+    HttpRequestOptions options = m_probeClient->options("GET", QStringLiteral("/api/v1/guest/comm/config"));
+    options.extras.insert(QStringLiteral("gatewayEndpointOverride"), *normalized);
+    GatewayProbeResult result{*normalized, false, 0, std::nullopt};
+    try {
+        const HttpResponse response = co_await m_probeClient->send(std::move(options));
+        result.latency = m_clock.nowMs() - start;
+        if (response.statusCode == 200 && response.data.isJsonObject()) {
+            if (member(response.data.json, "data")) {
+                result.healthy = true;
+            } else if (const Json* m = member(response.data.json, "message")) {
+                result.message = SafeTypeConverter::textForm(*m);
+            } else {
+                result.message = texts::gatewayEmptyResponseData();
+            }
+        } else if (response.statusCode == 200) {
+            result.message = texts::gatewayResponseFormatError();
+        } else {
+            result.message = QStringLiteral("HTTP ") + QString::number(response.statusCode);
+        }
+    } catch (const HttpError& e) {
+        result.latency = m_clock.nowMs() - start;
+        if (!e.message.isEmpty()) {
+            result.message = e.message;
+        }
+    } catch (const std::exception& e) {
+        result.latency = m_clock.nowMs() - start;
+        result.message = QString::fromUtf8(e.what());
+    }
+    co_return result;
+}
+
+void GatewayEndpointManager::launch(const std::shared_ptr<Pool>& pool)
+{
+    while (!pool->settled && pool->running < pool->size && !pool->queue.isEmpty()) {
+        const QString endpoint = pool->queue.takeFirst();
+        ++pool->started;
+        ++pool->running;
+        if (pool->startup && pool->progress) {
+            pool->progress(texts::gatewayCheckingAvailabilityWithCount(pool->started, pool->total));
+        }
+        runProbe(pool, endpoint);
+    }
+    if (!pool->settled && pool->queue.isEmpty() && pool->running == 0) {
+        pool->settled = true;
+        emit pool->signal.settled();
+    }
+}
+
+QCoro::Task<void> GatewayEndpointManager::runProbe(std::shared_ptr<Pool> pool, QString endpoint)
+{
+    GatewayProbeResult result;
+    try {
+        result = co_await probe(endpoint);
+    } catch (const std::exception& e) {
+        result = GatewayProbeResult{endpoint, false, 0, QString::fromUtf8(e.what())};
+    }
+    if (pool->results) {
+        pool->results->append(result);
+    }
+    if (result.healthy && !pool->settled) {
+        if (pool->startup) {
+            m_main = result.endpoint;
+            // Settle first so no further probe starts while the write is awaited.
+            pool->settled = true;
+            co_await m_preferences.setString(m_settings.lastGoodHostKey, result.endpoint);
+            if (pool->progress) {
+                pool->progress(texts::gatewayAvailableEndpointConfirmed());
+            }
+            pool->outcome = result.endpoint;
+            --pool->running;
+            emit pool->signal.settled();
+            co_return;
+        }
+        pool->outcome = result.endpoint;
+        pool->settled = true;
+        --pool->running;
+        emit pool->signal.settled();
+        co_return;
+    }
+    --pool->running;
+    launch(pool);
+}
+
+QCoro::Task<std::optional<QString>> GatewayEndpointManager::runPool(QStringList queue, bool startup, Progress progress,
+    QList<GatewayProbeResult>* results)
+{
+    auto pool = std::make_shared<Pool>();
+    pool->queue = queue;
+    pool->total = int(queue.size());
+    pool->size = std::min(m_settings.poolSize, std::max(1, int(queue.size())));
+    pool->startup = startup;
+    pool->progress = std::move(progress);
+    pool->results = results;
+    launch(pool);
+    if (!pool->settled || (pool->startup && !pool->outcome && pool->running > 0)) {
+        co_await qCoro(&pool->signal, &OutcomeSignal::settled);
+    }
+    co_return std::optional<QString>(pool->outcome);
+}
+
+QCoro::Task<QString> GatewayEndpointManager::bootstrap(QStringList hosts, Progress progress, OffsetProvider offsetProvider)
+{
+    m_offsetProvider = std::move(offsetProvider);
+    if (!m_probeGateway) {
+        m_probeGateway = std::make_shared<SecureGateway>(
+            [this]() -> QCoro::Task<qint64> {
+                if (!m_offsetProvider) {
+                    co_return 0;
+                }
+                co_return co_await m_offsetProvider();
+            },
+            m_clock, m_settings.masterKey);
+        m_probeClient->addInterceptor(m_probeGateway);
+    }
+    const QStringList endpoints = normalizeHosts(hosts);
+    if (endpoints.isEmpty()) {
+        throw PanelError(texts::bootConfigHostsEmpty());
+    }
+    QStringList order = endpoints;
+    if (const auto stored = m_preferences.getString(m_settings.lastGoodHostKey)) {
+        if (const auto last = normalizeHost(*stored); last && order.contains(*last)) {
+            order.removeAll(*last);
+            order.prepend(*last);
+        }
+    }
+    m_hosts = order;
+    m_main = order.first();
+    auto results = std::make_shared<QList<GatewayProbeResult>>();
+    const auto outcome = co_await runPool(order, true, std::move(progress), results.get());
+    if (!outcome) {
+        throw GatewayBootstrapException(texts::gatewayProbeFailedNoAvailable(), formatBootstrapSummary(*results, order));
+    }
+    co_return *outcome;
+}
+
+void GatewayEndpointManager::promote(const QString& endpoint)
+{
+    const auto normalized = normalizeHost(endpoint);
+    if (!normalized || normalized == m_main) {
+        return;
+    }
+    if (!m_hosts.contains(*normalized)) {
+        m_hosts.append(*normalized);
+    }
+    m_main = normalized;
+    m_preferences.setString(m_settings.lastGoodHostKey, *normalized);
+}
+
+void GatewayEndpointManager::setNetworkContext(GatewayNetworkContext context)
+{
+    if (context != m_context) {
+        m_context = context;
+        m_rememberedAnswer.reset();
+    }
+}
+
+QCoro::Task<std::optional<QString>> GatewayEndpointManager::probeForNewMain(bool allowInteractiveProbe, QString reason)
+{
+    if (m_newMainInFlight) {
+        co_return co_await SharedOutcome<std::optional<QString>>::wait(m_newMainInFlight);
+    }
+    QStringList candidates;
+    for (const QString& h : m_hosts) {
+        if (h != m_main) {
+            candidates.append(h);
+        }
+    }
+    if (candidates.isEmpty()) {
+        co_return std::nullopt;
+    }
+    auto handle = SharedOutcome<std::optional<QString>>::start(newMainProbe(allowInteractiveProbe, std::move(reason)));
+    if (handle->done) {
+        co_return co_await SharedOutcome<std::optional<QString>>::wait(handle);
+    }
+    m_newMainInFlight = handle;
+    std::optional<QString> outcome;
+    try {
+        outcome = co_await SharedOutcome<std::optional<QString>>::wait(handle);
+    } catch (...) {
+        outcome.reset();
+    }
+    if (m_newMainInFlight == handle) {
+        m_newMainInFlight.reset();
+    }
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<QString>> GatewayEndpointManager::newMainProbe(bool allowInteractive, QString reason)
+{
+    const bool hooks = uiHooks.has_value();
+    const bool notify = allowInteractive && hooks;
+    try {
+        bool proceed = true;
+        bool asked = false;
+        if (allowInteractive && hooks) {
+            const qint64 now = m_clock.nowMs();
+            if (m_rememberedAnswer && now - m_rememberedAnswer->second < m_settings.answerMemory.count()) {
+                proceed = m_rememberedAnswer->first;
+            } else {
+                proceed = co_await uiHooks->confirm(GatewayProbePrompt{reason, m_context});
+                m_rememberedAnswer = std::make_pair(proceed, now);
+                asked = true;
+            }
+        }
+        if (!proceed) {
+            if (asked && notify) {
+                uiHooks->info(texts::gatewayProbeCanceled());
+            }
+            co_return std::nullopt;
+        }
+        if (notify) {
+            uiHooks->info(texts::gatewayProbingAvailableEndpoints());
+        }
+        QStringList candidates;
+        for (const QString& h : m_hosts) {
+            if (h != m_main) {
+                candidates.append(h);
+            }
+        }
+        const auto found = co_await runPool(candidates, false, {}, nullptr);
+        if (!found) {
+            if (notify) {
+                uiHooks->error(texts::gatewayProbeFailedNoAvailable());
+            }
+            co_return std::nullopt;
+        }
+        promote(*found);
+        if (notify) {
+            uiHooks->info(texts::gatewayProbeSwitchedToAvailable());
+        }
+        co_return found;
+    } catch (const std::exception&) {
+        if (notify) {
+            uiHooks->error(texts::gatewayProbeErrorTryLater());
+        }
+        co_return std::nullopt;
+    }
+}
+
+}  // namespace veskar

@@ -1,0 +1,3 @@
+#include "panel/SharedOutcome.h"
+
+#include "moc_SharedOutcome.cpp"

@@ -1,0 +1,408 @@
+#include "StubHttpServer.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeSecretStore.h"
+#include "panel/ApiService.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroSignal>
+#include "Await.h"
+
+#include <gtest/gtest.h>
+
+using namespace veskar;
+using namespace veskar::test;
+
+namespace {
+
+QCoro::Task<qint64> zeroOffset()
+{
+    co_return 0;
+}
+
+/// A secret store whose writes wait until the test opens the gate.
+class GatedSecretStore final : public SecretStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        co_return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
+    }
+    QCoro::Task<void> write(QString key, QString secret) override
+    {
+        if (gated) {
+            co_await qCoro(&gate, &OutcomeSignal::settled);
+        }
+        values.insert(key, secret);
+    }
+    QCoro::Task<void> remove(QString key) override
+    {
+        values.remove(key);
+        co_return;
+    }
+    QMap<QString, QString> values;
+    bool gated = false;
+    OutcomeSignal gate;
+};
+
+template<typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const PanelError& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QStringLiteral("other: ") + QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("(no failure)");
+}
+
+}  // namespace
+
+class ApiServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ApiServiceSettings settings;
+        settings.connectTimeout = settings.sendTimeout = settings.receiveTimeout = std::chrono::seconds(5);
+        settings.tokenKey = QStringLiteral("auth_token::test");
+        api = std::make_unique<ApiService>(secrets, zeroOffset, nullptr, clock, settings);
+        api->updateBaseUrl(server.origin());
+    }
+
+    void reply(int status, const char* body)
+    {
+        route = [status, body](const Json&) { return StubReply::json(status, Json::parse(body)); };
+    }
+    void signIn() { api->setAuthToken(QStringLiteral("tok")); }
+
+    FakeSecretStore secrets;
+    FakeClock clock;
+    std::function<StubReply(const Json&)> route = [](const Json&) { return StubReply::json(200, Json::object()); };
+    QList<Json> inners;
+    StubHttpServer server{[this](const StubRequest& r) {
+        const Json inner = openSealed(r, api->gateway().encryptionKey());
+        inners.append(inner);
+        return route(inner);
+    }};
+    std::unique_ptr<ApiService> api;
+};
+
+TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
+{
+    using Call = std::function<QCoro::Task<QString>(ApiService&)>;
+    struct Case {
+        const char* name;
+        Call call;
+        int status;
+        const char* reply;
+        const char* expected;  // result summary, or the failure text after "!"
+        const char* path;
+    };
+    auto text = [](auto f) -> Call { return f; };
+    const Case cases[] = {
+        {"register ok", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return jsonText(compactJson(co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt)));
+         }), 200, R"({"data":true})", R"({"data":true})", "/api/v1/passport/auth/register"},
+        {"register null data", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt);
+             co_return QString();
+         }), 200, R"({"data":null})", "!Request failed", "/api/v1/passport/auth/register"},
+        {"register 400", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt);
+             co_return QString();
+         }), 400, R"({"message":"m"})", "!Request failed: m", "/api/v1/passport/auth/register"},
+        {"send email verify", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_await a.sendEmailVerify(QStringLiteral("e"));
+             co_return QStringLiteral("sent");
+         }), 200, R"({"data":true})", "sent", "/api/v1/passport/comm/sendEmailVerify"},
+        {"reset password fails", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_await a.resetPassword(QStringLiteral("e"), QStringLiteral("c"), QStringLiteral("p"));
+             co_return QString();
+         }), 200, R"({"data":null})", "!Failed to reset password", "/api/v1/passport/auth/forget"},
+        {"user info", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchUserInfo()).data.email;
+         }), 200, R"({"data":{"email":"u@x","balance":1,"commission_balance":2}})", "u@x", "/api/v1/user/info"},
+        {"user info 502", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchUserInfo()).data.email;
+         }), 502, R"({})", "!Failed to load user info: The request returned an invalid status code of 502.", "/api/v1/user/info"},
+        {"plans", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchPlans()).data.size());
+         }), 200, R"({"data":[{"id":1,"name":"P","created_at":1,"updated_at":1}]})", "1", "/api/v1/user/plan/fetch"},
+        {"plans message", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchPlans()).data.size());
+         }), 200, R"({"message":"x"})", "!Failed to get plan info: x", "/api/v1/user/plan/fetch"},
+        {"plan detail", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchPlanDetail(3)).name;
+         }), 200, R"({"data":{"id":3,"name":"Gold"}})", "Gold", "/api/v1/user/plan/fetch"},
+        {"plan detail list", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchPlanDetail(3)).name;
+         }), 200, R"({"data":[1]})", "!Parse failed", "/api/v1/user/plan/fetch"},
+        {"plan detail none", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchPlanDetail(3)).name;
+         }), 200, R"({})", "!Invalid response format", "/api/v1/user/plan/fetch"},
+        {"orders", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchOrders()).data.value(0).tradeNo;
+         }), 200, R"({"data":[{"trade_no":"T1"}]})", "T1", "/api/v1/user/order/fetch"},
+        {"order detail", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchOrderDetail(QStringLiteral("T1"))).getStatusText();
+         }), 200, R"({"data":{"status":3}})", "Completed", "/api/v1/user/order/detail"},
+        {"order status", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number(co_await a.checkOrderStatus(QStringLiteral("T1")));
+         }), 200, R"({"data":2})", "2", "/api/v1/user/order/check"},
+        {"order status text", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number(co_await a.checkOrderStatus(QStringLiteral("T1")));
+         }), 200, R"({"data":"2"})", "!Invalid response format", "/api/v1/user/order/check"},
+        {"create order numeric trade no", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return co_await a.createOrder(5, QStringLiteral("month_price"), std::nullopt);
+         }), 200, R"({"data":12345})", "12345", "/api/v1/user/order/save"},
+        {"cancel order 500", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.cancelOrder(QStringLiteral("T1"))) ? QStringLiteral("yes") : QStringLiteral("no");
+         }), 500, R"({"message":"busy"})", "!busy", "/api/v1/user/order/cancel"},
+        {"payment methods null", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchPaymentMethods()).size());
+         }), 200, R"({"data":null})", "0", "/api/v1/user/order/getPaymentMethod"},
+        {"submit payment", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return jsonText(compactJson(co_await a.submitPayment(QStringLiteral("T1"), 2)));
+         }), 200, R"({"data":"u"})", R"({"type":1,"data":"u"})", "/api/v1/user/order/checkout"},
+        {"check coupon", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return jsonText(compactJson(co_await a.checkCoupon(QStringLiteral("C"), 2)));
+         }), 200, R"({"data":{"code":"C"}})", R"({"code":"C"})", "/api/v1/user/coupon/check"},
+        {"invite codes without stat", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchInviteCodes()).codes.size());
+         }), 200, R"({"data":{"codes":[]}})", "!Invalid response format", "/api/v1/user/invite/fetch"},
+        {"create invite code refused", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_await a.createInviteCode();
+             co_return QStringLiteral("made");
+         }), 200, R"({"data":false,"message":"limit"})", "!limit", "/api/v1/user/invite/save"},
+        {"tickets", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchTickets()).size());
+         }), 200, R"({"data":[{"id":1},{"id":2}]})", "2", "/api/v1/user/ticket/fetch"},
+        {"ticket detail", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchTicketDetail(1)).subject;
+         }), 200, R"({"data":{"id":1,"subject":"S","message":[]}})", "S", "/api/v1/user/ticket/fetch"},
+        {"create ticket", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.createTicket(QStringLiteral("s"), 1, QStringLiteral("m"))) ? QStringLiteral("yes") : QString();
+         }), 200, R"({"data":true})", "yes", "/api/v1/user/ticket/save"},
+        {"reply ticket", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.replyTicket(1, QStringLiteral("m"))) ? QStringLiteral("yes") : QStringLiteral("no");
+         }), 422, R"({"message":"closed"})", "!Failed to reply: closed", "/api/v1/user/ticket/reply"},
+        {"close ticket", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.closeTicket(1)) ? QStringLiteral("yes") : QStringLiteral("no");
+         }), 200, R"({"data":false})", "no", "/api/v1/user/ticket/close"},
+        {"withdraw format", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay"))) ? QStringLiteral("y") : QString();
+         }), 200, R"({"data":"x"})", "!The withdrawal application failed: Invalid response format", "/api/v1/user/ticket/withdraw"},
+        {"withdraw message", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay"))) ? QStringLiteral("y") : QString();
+         }), 200, R"({"message":"too small"})", "!The withdrawal application failed: too small", "/api/v1/user/ticket/withdraw"},
+        {"transfer", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.transferCommission(100)) ? QStringLiteral("yes") : QString();
+         }), 200, R"({"data":true})", "yes", "/api/v1/user/transfer"},
+        {"transfer number", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.transferCommission(100)) ? QStringLiteral("yes") : QString();
+         }), 200, R"({"data":1})", "!Invalid response format", "/api/v1/user/transfer"},
+        {"gift card", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.redeemGiftCard(QStringLiteral("G"))) ? QStringLiteral("yes") : QString();
+         }), 200, R"({"data":false})", "!Request failed", "/api/v1/user/redeemgiftcard"},
+        {"change password", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.changePassword(QStringLiteral("o"), QStringLiteral("n"))) ? QStringLiteral("yes") : QString();
+         }), 200, R"({"data":false,"message":"m"})", "!m", "/api/v1/user/changePassword"},
+        {"withdraw config", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return jsonText(compactJson(co_await a.fetchWithdrawConfig()));
+         }), 200, R"({"data":{"withdraw_close":0}})", R"({"withdraw_close":0})", "/api/v1/user/comm/config"},
+        {"notices", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return jsonText(compactJson(co_await a.fetchNotices()));
+         }), 200, R"({"data":[{"title":"t"}]})", R"([{"title":"t"}])", "/api/v1/user/notice/fetch"},
+        {"traffic logs", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchTrafficLogs()).size());
+         }), 200, R"({"data":{},"message":"none"})", "!none", "/api/v1/user/stat/getTrafficLog"},
+        {"guest config", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return jsonText(compactJson(co_await a.fetchCommConfig()));
+         }), 200, R"({"data":[]})", "!Empty response data", "/api/v1/guest/comm/config"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn();
+        inners.clear();
+        reply(c.status, c.reply);
+        const QString expected = QString::fromUtf8(c.expected);
+        if (expected.startsWith(u'!')) {
+            EXPECT_EQ(failureOf(c.call(*api)), expected.mid(1));
+        } else {
+            EXPECT_EQ(await(c.call(*api)), expected);
+        }
+        ASSERT_EQ(inners.size(), 1);
+        EXPECT_EQ(inners[0]["path"], c.path);
+        EXPECT_EQ(inners[0]["headers"]["authorization"], "tok") << inners[0].dump();
+    }
+}
+
+TEST_F(ApiServiceTest, BodiesAndQueriesAsSent)
+{
+    signIn();
+    reply(200, R"({"data":"T9"})");
+    await(api->createOrder(5, QStringLiteral("month_price"), std::nullopt));
+    EXPECT_EQ(inners.last()["body"], "period=month_price&plan_id=5&coupon_code=");
+    EXPECT_EQ(inners.last()["contentType"], "application/x-www-form-urlencoded");
+    // Values put into a query are percent-encoded.
+    reply(200, R"({"data":{"status":0}})");
+    await(api->fetchOrderDetail(QStringLiteral("a&b=c d")));
+    EXPECT_EQ(inners.last()["query"], "trade_no=a%26b%3Dc%20d");
+    reply(200, R"({"data":1})");
+    await(api->checkOrderStatus(QStringLiteral("x#y")));
+    EXPECT_EQ(inners.last()["query"], "trade_no=x%23y");
+    reply(200, R"({"data":{"id":4}})");
+    await(api->fetchPlanDetail(4));
+    EXPECT_EQ(inners.last()["query"], "id=4");
+    reply(200, R"({"data":"u"})");
+    await(api->submitPayment(QStringLiteral("T1"), 3));
+    EXPECT_EQ(inners.last()["body"], R"({"method":3,"trade_no":"T1"})");
+    reply(200, R"({"data":true})");
+    await(api->createTicket(QStringLiteral("a b"), 2, QStringLiteral("m")));
+    EXPECT_EQ(inners.last()["body"], "subject=a+b&level=2&message=m");
+}
+
+TEST_F(ApiServiceTest, LoginTrimsStoresTokenAndMapsFailures)
+{
+    reply(200, R"({"data":{"auth_data":"T-1","is_admin":0}})");
+    const Json data = await(api->login(QStringLiteral("  a@b  "), QStringLiteral(" pw ")));
+    EXPECT_EQ(data["auth_data"], "T-1");
+    EXPECT_EQ(inners.last()["body"], R"({"email":"a@b","password":"pw"})");
+    EXPECT_TRUE(api->isLoggedIn());
+    EXPECT_EQ(secrets.m_secrets.value(QStringLiteral("auth_token::test")), QStringLiteral("T-1"));
+    // The outer request never carries the token.
+    EXPECT_TRUE(server.requests.last().header("Authorization").isEmpty());
+    reply(422, R"({"message":"m"})");
+    EXPECT_EQ(failureOf(api->login(QStringLiteral("a"), QStringLiteral("b"))), QStringLiteral("Request failed: m"));
+    reply(200, R"({})");
+    EXPECT_EQ(failureOf(api->login(QStringLiteral("a"), QStringLiteral("b"))), QStringLiteral("Request failed"));
+}
+
+TEST_F(ApiServiceTest, TokenRulesAndStaleTokenNeverReturns)
+{
+    EXPECT_EQ(failureOf(api->fetchUserInfo()), QStringLiteral("Please log in first"));
+    EXPECT_FALSE(await(api->checkLogin()));
+    EXPECT_TRUE(server.requests.isEmpty());
+
+    GatedSecretStore gated;
+    gated.values.insert(QStringLiteral("auth_token::test"), QStringLiteral("old"));
+    ApiServiceSettings settings;
+    settings.tokenKey = QStringLiteral("auth_token::test");
+    ApiService other(gated, zeroOffset, nullptr, clock, settings);
+    other.updateBaseUrl(server.origin());
+    EXPECT_FALSE(other.isLoggedIn());
+    EXPECT_EQ(await(other.getToken()), QStringLiteral("old"));
+    gated.gated = true;
+    other.clearAuthToken();  // the write of the empty entry is still pending
+    EXPECT_EQ(failureOf(other.fetchUserInfo()), QStringLiteral("Please log in first"));
+    emit gated.gate.settled();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gated.values.value(QStringLiteral("auth_token::test")), QString());
+}
+
+TEST_F(ApiServiceTest, SubscribeInfoIsSharedAndReused)
+{
+    signIn();
+    reply(200, R"({"data":{"plan_id":1,"subscribe_url":"s"}})");
+    auto first = api->fetchSubscribeInfo();
+    auto second = api->fetchSubscribeInfo();
+    EXPECT_EQ(await(std::move(first)).data.subscribeUrl, QStringLiteral("s"));
+    EXPECT_EQ(await(std::move(second)).data.subscribeUrl, QStringLiteral("s"));
+    EXPECT_EQ(inners.size(), 1);
+    clock.advanceMs(2000);
+    await(api->fetchSubscribeInfo());
+    EXPECT_EQ(inners.size(), 1);
+    clock.advanceMs(2000);
+    await(api->fetchSubscribeInfo());
+    EXPECT_EQ(inners.size(), 2);
+    auto unforced = api->fetchSubscribeInfo(true);
+    auto forced = api->fetchSubscribeInfo(true);
+    await(std::move(unforced));
+    await(std::move(forced));
+    EXPECT_EQ(inners.size(), 4);
+    signIn();
+    await(api->fetchSubscribeInfo());
+    EXPECT_EQ(inners.size(), 5);
+}
+
+TEST_F(ApiServiceTest, UnauthorizedHookAndNetworkFailures)
+{
+    signIn();
+    int fired = 0;
+    api->onUnauthorized = [&] { ++fired; };
+    reply(401, R"({"message":"expired"})");
+    EXPECT_EQ(failureOf(api->fetchPlans()), QStringLiteral("expired"));
+    // An endpoint that accepts every status composes the message with its context.
+    EXPECT_EQ(failureOf(api->changePassword(QStringLiteral("a"), QStringLiteral("b"))), QStringLiteral("Request failed: expired"));
+    EXPECT_EQ(fired, 2);
+
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString refused = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    api->updateBaseUrl(refused);
+    EXPECT_EQ(failureOf(api->fetchPlans()), QStringLiteral("Failed to get plan info: Network error, please check your connection"));
+    EXPECT_EQ(failureOf(api->submitWithdraw(QStringLiteral("a"), QStringLiteral("b"))),
+        QStringLiteral("The withdrawal application failed: Network error, please check your connection"));
+}
+
+TEST_F(ApiServiceTest, NoEndpointOrPlainRemoteEndpointSendsNothing)
+{
+    signIn();
+    api->updateBaseUrl(QString());
+    EXPECT_EQ(failureOf(api->fetchPlans()),
+        QStringLiteral("Failed to get plan info: Gateway request failed: no gateway endpoint is known yet"));
+    api->updateBaseUrl(QStringLiteral("http://panel.example.com"));
+    EXPECT_EQ(failureOf(api->fetchPlans()),
+        QStringLiteral("Failed to get plan info: Gateway request failed: plain http is allowed only on loopback"));
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(ApiServiceTest, GuestConfigCachedAndWhitelistRewritten)
+{
+    reply(200, R"({"data":{"email_whitelist_suffix":["gmail.com","@qq.com","",null,5]}})");
+    const Json whitelist = await(api->fetchEmailWhitelistConfig());
+    EXPECT_EQ(whitelist["email_whitelist_suffix"], Json::parse(R"(["@gmail.com","@qq.com","@5"])"));
+    api->clearAuthToken();
+    await(api->fetchCommConfig());
+    EXPECT_EQ(inners.size(), 1);
+}
+
+TEST_F(ApiServiceTest, DownloadGoesSealedToTheAddressOrigin)
+{
+    StubHttpServer origin([&](const StubRequest& r) {
+        const Json inner = openSealed(r, api->gateway().encryptionKey());
+        inners.append(inner);
+        return StubReply::json(200, Json{{"ok", true}});
+    });
+    HttpRequestOptions options;
+    options.acceptAllStatuses = true;
+    options.extras.insert(QStringLiteral("gatewayResponseAsBytes"), true);
+    const HttpResponse r = await(
+        api->downloadWithGateway(origin.origin() + QStringLiteral("/api/v1/client/subscribe?token=a%2Bb&flag=x"), nullptr, options));
+    EXPECT_EQ(r.statusCode, 200);
+    ASSERT_EQ(origin.requests.size(), 1);
+    EXPECT_EQ(origin.requests[0].target, "/");
+    EXPECT_EQ(inners.last()["path"], "/api/v1/client/subscribe");
+    EXPECT_EQ(inners.last()["query"], "token=a%2Bb&flag=x");
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(ApiServiceTest, AppUpdateDocument)
+{
+    StubHttpServer updates([](const StubRequest& r) {
+        if (r.target == "/missing") {
+            return StubReply::json(404, Json::object());
+        }
+        if (r.target == "/text") {
+            return StubReply{200, {{"Content-Type", "text/plain"}}, "not json", StubReply::Mode::respond};
+        }
+        return StubReply::json(200, Json::parse(R"({"version":"2.1.0","platforms":{"windows":{"download_url":"u","tag_name":"w2"}}})"));
+    });
+    const auto doc = await(api->checkAppUpdate(updates.origin() + QStringLiteral("/update")));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(compactJson(*doc), R"({"version":"2.1.0","tag_name":"w2","body":"A new version is available","download_url":"u"})");
+    EXPECT_FALSE(await(api->checkAppUpdate(updates.origin() + QStringLiteral("/missing"))));
+    EXPECT_EQ((*await(api->checkAppUpdate(updates.origin() + QStringLiteral("/text"))))["tag_name"], "v1.0.0");
+    EXPECT_FALSE(await(api->checkAppUpdate(QStringLiteral("  "))));
+}

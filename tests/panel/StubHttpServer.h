@@ -1,0 +1,151 @@
+#pragma once
+
+#include "panel/GatewayCrypto.h"
+#include "panel/PanelJson.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+
+namespace veskar::test {
+
+struct StubRequest {
+    QByteArray method;
+    QByteArray target;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(QByteArrayView name) const
+    {
+        for (const auto& [n, v] : headers) {
+            if (n.compare(name, Qt::CaseInsensitive) == 0) {
+                return v;
+            }
+        }
+        return {};
+    }
+};
+
+struct StubReply {
+    enum class Mode { respond, drop, hang };
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    Mode mode = Mode::respond;
+
+    static StubReply json(int status, const Json& body)
+    {
+        return StubReply{status, {{"Content-Type", "application/json"}}, QByteArray::fromStdString(body.dump()), Mode::respond};
+    }
+};
+
+/// A small HTTP/1.1 server on 127.0.0.1 with a port chosen by the system.
+class StubHttpServer : public QObject {
+public:
+    using Handler = std::function<StubReply(const StubRequest&)>;
+
+    explicit StubHttpServer(Handler handler) : m_handler(std::move(handler))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                m_sockets.append(socket);
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            }
+        });
+    }
+
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    void close()
+    {
+        m_server.close();
+        for (const auto& s : m_sockets) {
+            if (s) {
+                s->abort();
+            }
+        }
+    }
+
+    QList<StubRequest> requests;
+    Handler m_handler;
+
+private:
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        while (true) {
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0) {
+                return;
+            }
+            StubRequest request;
+            const QList<QByteArray> lines = buffer.left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.target = first.value(1);
+            qsizetype length = 0;
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0) {
+                    request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+                    if (line.left(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0) {
+                        length = line.mid(colon + 1).trimmed().toLongLong();
+                    }
+                }
+            }
+            if (buffer.size() < end + 4 + length) {
+                return;
+            }
+            request.body = buffer.mid(end + 4, length);
+            buffer.remove(0, end + 4 + length);
+            requests.append(request);
+            const StubReply reply = m_handler(request);
+            if (reply.mode == StubReply::Mode::drop) {
+                socket->abort();
+                return;
+            }
+            if (reply.mode == StubReply::Mode::hang) {
+                return;
+            }
+            QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Stub\r\n";
+            for (const auto& [n, v] : reply.headers) {
+                out += n + ": " + v + "\r\n";
+            }
+            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
+            socket->write(out);
+        }
+    }
+
+    QTcpServer m_server;
+    QList<QPointer<QTcpSocket>> m_sockets;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+};
+
+/// Opens a sealed request with the given encryption key; the inner document or null.
+inline Json openSealed(const StubRequest& request, const QByteArray& encKey)
+{
+    try {
+        const Json body = Json::parse(request.body.toStdString());
+        const auto random = gatewaycrypto::base64UrlDecode(request.header("X-Nonce"));
+        const auto ct = gatewaycrypto::base64UrlDecode(QByteArray::fromStdString(body.at("ciphertext").get<std::string>()));
+        const auto tag = gatewaycrypto::base64UrlDecode(QByteArray::fromStdString(body.at("tag").get<std::string>()));
+        QByteArray aad(8, '\0');
+        auto ts = static_cast<quint64>(request.header("X-Timestamp").toLongLong());
+        for (int i = 7; i >= 0; --i) {
+            aad[i] = char(ts & 0xff);
+            ts >>= 8;
+        }
+        aad += *random;
+        const auto plain = gatewaycrypto::aesGcmDecrypt(encKey, random->left(12), aad, *ct, *tag);
+        return plain ? Json::parse(plain->toStdString()) : Json();
+    } catch (const std::exception&) {
+        return Json();
+    }
+}
+
+}  // namespace veskar::test
