@@ -1,14 +1,13 @@
 #include "core/ClashCore.h"
 
 #include "core/AppPath.h"
+#include "core/BackgroundWork.h"
 #include "core/ClashHandlerInterface.h"
 #include "core/CoreHost.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <array>
 
@@ -51,7 +50,8 @@ QCoro::Task<bool> ClashCore::preload()
 QCoro::Task<bool> ClashCore::init()
 {
     co_await initGeo();
-    const bool ok = co_await m_interface.init(m_paths.homeDirPath());
+    const QString home = m_paths.homeDirPath();
+    const bool ok = co_await m_interface.init(home);
     co_return ok;
 }
 
@@ -169,9 +169,9 @@ std::optional<SubscriptionInfo> ClashCore::subscriptionInfoFormCore(const nlohma
 QCoro::Task<QList<Group>> ClashCore::getProxiesGroups()
 {
     const QString reply = co_await m_interface.getProxies();
-    std::string text = reply.toStdString();
-    QFuture<QList<Group>> decoded = QtConcurrent::run([text = std::move(text)] { return decodeGroups(text); });
-    co_return co_await decoded;
+    // Temporaries stay out of co_await expressions: GCC 12 may destroy them twice.
+    auto decoding = runInBackground([text = reply.toStdString()] { return decodeGroups(text); });
+    co_return co_await decoding;
 }
 
 QCoro::Task<QList<ExternalProvider>> ClashCore::getExternalProviders()
@@ -180,10 +180,8 @@ QCoro::Task<QList<ExternalProvider>> ClashCore::getExternalProviders()
     if (reply.isEmpty()) {
         co_return QList<ExternalProvider>();
     }
-    std::string text = reply.toStdString();
-    QFuture<QList<ExternalProvider>> decoded =
-        QtConcurrent::run([text = std::move(text)] { return decodeProviders(text); });
-    co_return co_await decoded;
+    auto decoding = runInBackground([text = reply.toStdString()] { return decodeProviders(text); });
+    co_return co_await decoding;
 }
 
 QCoro::Task<std::optional<ExternalProvider>> ClashCore::getExternalProvider(QString name)

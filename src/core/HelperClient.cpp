@@ -65,7 +65,8 @@ QCoro::Task<HelperClient::Reply> HelperClient::call(QByteArray verb, QString pat
 
 QCoro::Task<bool> HelperClient::pingHelper()
 {
-    const Reply reply = co_await call("GET", QStringLiteral("/ping"), {});
+    auto request = call("GET", QStringLiteral("/ping"), {});
+    const Reply reply = co_await request;
     co_return reply.ok && QString::fromUtf8(reply.body) == m_token;
 }
 
@@ -74,13 +75,15 @@ QCoro::Task<bool> HelperClient::startCoreByHelper(QString corePath, QString argu
     nlohmann::ordered_json params;
     params["path"] = corePath.toStdString();
     params["arg"] = argument.toStdString();
-    const Reply reply = co_await call("POST", QStringLiteral("/start"), QByteArray::fromStdString(params.dump()));
+    auto request = call("POST", QStringLiteral("/start"), QByteArray::fromStdString(params.dump()));
+    const Reply reply = co_await request;
     co_return reply.ok && reply.body.isEmpty();
 }
 
 QCoro::Task<bool> HelperClient::stopCoreByHelper()
 {
-    const Reply reply = co_await call("POST", QStringLiteral("/stop"), {});
+    auto request = call("POST", QStringLiteral("/stop"), {});
+    const Reply reply = co_await request;
     co_return reply.ok && reply.body.isEmpty();
 }
 

@@ -1,0 +1,57 @@
+#include "core/DownloadClient.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace veskar {
+
+std::optional<QString> DownloadResponse::header(const QByteArray& lowerCaseName) const
+{
+    const auto it = headers.find(lowerCaseName);
+    if (it == headers.end()) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(it.value());
+}
+
+DownloadClient::DownloadClient(std::function<QString()> userAgent, std::chrono::milliseconds timeout)
+    : m_userAgent(std::move(userAgent)), m_timeout(timeout), m_network(std::make_unique<QNetworkAccessManager>())
+{
+}
+
+DownloadClient::~DownloadClient() = default;
+
+QString DownloadClient::defaultUserAgent(const QString& version)
+{
+    return QStringLiteral("Torvane/v") + version + QStringLiteral(" clash-verge Platform/windows");
+}
+
+QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
+{
+    QNetworkRequest request(url);
+    if (m_userAgent) {
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent());
+    }
+    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = m_network->get(request);
+    co_await qCoro(reply).waitForFinished();
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    DownloadResponse response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && response.status == 0) {
+        throw DownloadError("Download failed: " + reply->errorString().toStdString());
+    }
+    if (response.status < 200 || response.status > 299) {
+        throw DownloadError("Download failed with HTTP status " + std::to_string(response.status));
+    }
+    response.body = reply->readAll();
+    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+        response.headers.insert(name.toLower(), value);
+    }
+    co_return response;
+}
+
+}  // namespace veskar

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+
+namespace veskar {
+
+/// A download failed: network error, time-out or a status outside 200-299.
+class DownloadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The response of a download: the body as received and the headers by lower-case name.
+struct DownloadResponse {
+    int status = 0;
+    QByteArray body;
+    QMap<QByteArray, QByteArray> headers;
+
+    std::optional<QString> header(const QByteArray& lowerCaseName) const;
+};
+
+/// The client of subscription downloads. Each request carries the user agent current at that
+/// moment and takes its proxy from the process-wide choice.
+class DownloadClient {
+public:
+    /// `userAgent` is read at every request.
+    explicit DownloadClient(std::function<QString()> userAgent,
+        std::chrono::milliseconds timeout = std::chrono::seconds(40));
+    ~DownloadClient();
+
+    QCoro::Task<DownloadResponse> getFileResponseForUrl(QUrl url);
+
+    /// The default user agent: "Torvane/v<version> clash-verge Platform/windows".
+    static QString defaultUserAgent(const QString& version);
+
+private:
+    std::function<QString()> m_userAgent;
+    std::chrono::milliseconds m_timeout;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+}  // namespace veskar

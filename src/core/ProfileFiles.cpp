@@ -1,0 +1,199 @@
+#include "core/ProfileFiles.h"
+
+#include "core/AppPath.h"
+#include "core/AsyncMutex.h"
+#include "core/BackgroundWork.h"
+#include "core/CoreHost.h"
+#include "core/DownloadClient.h"
+#include "platform/Clock.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtDebug>
+
+namespace veskar {
+
+ProfileFiles::ProfileFiles(const AppPath& paths, Validator validator, DownloadClient& download,
+    const Clock& clock, CoreHost* host, Settings settings)
+    : m_paths(paths), m_validator(std::move(validator)), m_download(download), m_clock(clock), m_host(host),
+      m_settings(std::move(settings))
+{
+}
+
+ProfileFiles::~ProfileFiles() = default;
+
+QString ProfileFiles::getFile(const QString& id) const
+{
+    return m_paths.getProfilePath(id);
+}
+
+bool ProfileFiles::check(const QString& id) const
+{
+    const QFileInfo info(getFile(id));
+    return info.isFile() && info.size() > 0;
+}
+
+std::optional<qint64> ProfileFiles::profileLastModified(const QString& id) const
+{
+    const QFileInfo info(getFile(id));
+    if (!info.isFile()) {
+        return std::nullopt;
+    }
+    return info.lastModified().toMSecsSinceEpoch() * 1000;
+}
+
+QCoro::Task<QString> ProfileFiles::decodeUtf8InBackground(QByteArray bytes)
+{
+    if (bytes.isEmpty()) {
+        co_return QString();
+    }
+    auto decoding = runInBackground([bytes = std::move(bytes)] {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            throw std::runtime_error("The profile is not valid UTF-8 text");
+        }
+        return text;
+    });
+    co_return co_await decoding;
+}
+
+std::optional<QString> ProfileFiles::fileNameForDisposition(const std::optional<QString>& header)
+{
+    if (!header || header->isEmpty()) {
+        return std::nullopt;
+    }
+    static const QRegularExpression extended(QStringLiteral(R"(filename\*\s*=\s*([^']*)'[^']*'([^;]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plain(QStringLiteral(R"re(filename\s*=\s*(?:"([^"]*)"|([^;]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = extended.match(*header); m.hasMatch()) {
+        const QString name = QUrl::fromPercentEncoding(m.captured(2).trimmed().toUtf8());
+        if (!name.isEmpty()) {
+            return name;
+        }
+    }
+    if (const auto m = plain.match(*header); m.hasMatch()) {
+        const QString name = (m.captured(1).isNull() ? m.captured(2) : m.captured(1)).trimmed();
+        if (!name.isEmpty()) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+AsyncMutex& ProfileFiles::lockFor(const QString& id)
+{
+    auto& slot = m_locks[id];
+    if (!slot) {
+        slot = std::make_unique<AsyncMutex>();
+    }
+    return *slot;
+}
+
+QCoro::Task<void> ProfileFiles::validateAndWrite(QString id, QByteArray bytes)
+{
+    // The path is checked before anything else: an id cannot lead outside the profiles folder.
+    const QString path = getFile(id);
+    AsyncMutex& mutex = lockFor(id);
+    auto lock = mutex.lock();
+    co_await lock;
+    try {
+        const QString text = co_await decodeUtf8InBackground(bytes);
+        const QString message = co_await m_validator(text);
+        if (!message.isEmpty()) {
+            throw ProfileRejectedError(message.toStdString());
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            throw std::runtime_error("The profile file could not be written: " + file.errorString().toStdString());
+        }
+    } catch (...) {
+        mutex.unlock();
+        throw;
+    }
+    mutex.unlock();
+}
+
+QCoro::Task<QDateTime> ProfileFiles::saveFile(QString id, QByteArray bytes)
+{
+    co_await validateAndWrite(std::move(id), std::move(bytes));
+    co_return m_clock.now();
+}
+
+QString ProfileFiles::labelFor(const ProfileSource& profile, const std::optional<QString>& disposition) const
+{
+    if (profile.label && !profile.label->isEmpty()) {
+        return *profile.label;
+    }
+    return fileNameForDisposition(disposition).value_or(profile.id);
+}
+
+QCoro::Task<ProfileRefresh> ProfileFiles::saveSubscriptionBytes(
+    ProfileSource profile, QByteArray bytes, QMap<QString, std::optional<QString>> headers)
+{
+    co_await validateAndWrite(profile.id, std::move(bytes));
+    ProfileRefresh refresh;
+    refresh.label = labelFor(profile, headers.value(QStringLiteral("content-disposition")));
+    refresh.subscriptionInfo = SubscriptionInfo::formHString(headers.value(QStringLiteral("subscription-userinfo")));
+    refresh.lastUpdateDate = m_clock.now();
+    co_return refresh;
+}
+
+QCoro::Task<ProfileRefresh> ProfileFiles::update(ProfileSource profile)
+{
+    std::exception_ptr lastFailure;
+    for (int attempt = 1; attempt <= m_settings.attempts; ++attempt) {
+        log(QStringLiteral("尝试更新订阅配置 (第 %1 次)").arg(attempt));
+        try {
+            const QUrl url(profile.url);
+            DownloadResponse response = co_await m_download.getFileResponseForUrl(url);
+            QMap<QString, std::optional<QString>> headers;
+            headers.insert(QStringLiteral("content-disposition"), response.header("content-disposition"));
+            headers.insert(QStringLiteral("subscription-userinfo"), response.header("subscription-userinfo"));
+            ProfileRefresh refresh = co_await saveSubscriptionBytes(profile, std::move(response.body), std::move(headers));
+            log(QStringLiteral("订阅配置更新成功"));
+            co_return refresh;
+        } catch (const std::exception& e) {
+            lastFailure = std::current_exception();
+            const QString line = QStringLiteral("订阅更新失败 (尝试 %1/%2): %3")
+                                     .arg(attempt)
+                                     .arg(m_settings.attempts)
+                                     .arg(QString::fromUtf8(e.what()));
+            qInfo().noquote() << QStringLiteral("[Client] ") + line;
+            log(line);
+        }
+        if (attempt < m_settings.attempts && static_cast<std::size_t>(attempt - 1) < m_settings.pauses.size()) {
+            co_await QCoro::sleepFor(m_settings.pauses[static_cast<std::size_t>(attempt - 1)]);
+        }
+    }
+    if (lastFailure) {
+        std::rethrow_exception(lastFailure);
+    }
+    throw std::runtime_error(m_settings.fallbackFailure.toStdString());
+}
+
+QCoro::Task<void> ProfileFiles::checkAndUpdate(ProfileSource profile)
+{
+    if (check(profile.id) || profile.url.isEmpty()) {
+        co_return;
+    }
+    co_await update(std::move(profile));
+}
+
+void ProfileFiles::log(const QString& text) const
+{
+    if (m_host) {
+        m_host->log(text);
+    }
+}
+
+}  // namespace veskar

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace veskar {
+
+/// Reads QR codes (only that symbology) from image files.
+namespace QrCodeReader {
+
+/// The text of the first QR code in the image, or nothing when the file is no image or holds
+/// no readable code.
+std::optional<QString> readFirst(const QString& imagePath);
+
+/// The address a profile QR code carries: the text of its first code when it starts with
+/// "http://", "https://" or "ftp://". Nothing otherwise (the caller shows
+/// `pleaseUploadValidQrcode`).
+std::optional<QString> readConfigUrl(const QString& imagePath);
+
+}  // namespace QrCodeReader
+
+}  // namespace veskar

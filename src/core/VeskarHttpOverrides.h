@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QNetworkProxyFactory>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+
+namespace veskar {
+
+/// The process-wide proxy choice of every HTTP client: while the proxy runs, every address
+/// except the literal 127.0.0.1 goes through the core's mixed port; otherwise everything goes
+/// direct. Qt may ask from its own threads, so the state is held in atomics and each request
+/// reads it afresh.
+class VeskarHttpOverrides final : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override;
+
+    /// "DIRECT" or "PROXY localhost:<mixed port>".
+    static QString handleFindProxy(const QUrl& url);
+
+    /// Set by the state layer when the proxy starts or stops and when the mixed port changes.
+    static void setRunning(bool running);
+    static void setMixedPort(int port);
+
+    /// Installs the overrides for the whole process (Qt takes ownership).
+    static void install();
+    /// The address as it may be logged: without user information, query and fragment.
+    static QString loggable(const QUrl& url);
+
+private:
+    static std::atomic<bool> s_running;
+    static std::atomic<int> s_mixedPort;
+};
+
+}  // namespace veskar

@@ -1,0 +1,158 @@
+#include "core/DownloadClient.h"
+#include "core/Picker.h"
+#include "core/QrCodeReader.h"
+#include "core/VeskarHttpOverrides.h"
+
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeHttpServer.h"
+
+#include <QImage>
+#include <QNetworkProxy>
+#include <QTemporaryDir>
+
+#include <qrencode.h>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(HttpOverrides, OnlyTheLiteralLoopbackAddressBypassesARunningProxy)
+{
+    VeskarHttpOverrides::setRunning(false);
+    VeskarHttpOverrides::setMixedPort(7890);
+    for (const char* url : {"https://example.com/x", "http://localhost:9/", "http://127.0.0.1:16783/ping"}) {
+        EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QString::fromUtf8(url))), QStringLiteral("DIRECT")) << url;
+    }
+    VeskarHttpOverrides::setRunning(true);
+    EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("https://example.com/x"))), QStringLiteral("PROXY localhost:7890"));
+    EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("http://localhost:9/"))), QStringLiteral("PROXY localhost:7890"));
+    EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("http://127.0.0.1:16783/ping"))), QStringLiteral("DIRECT"));
+    VeskarHttpOverrides::setMixedPort(7891);  // takes effect for the next request
+    VeskarHttpOverrides factory;
+    const auto proxies = factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("https://example.com/"))));
+    ASSERT_EQ(proxies.size(), 1);
+    EXPECT_EQ(proxies[0].type(), QNetworkProxy::HttpProxy);
+    EXPECT_EQ(proxies[0].port(), 7891);
+    EXPECT_EQ(factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("http://127.0.0.1:1/"))))[0].type(), QNetworkProxy::NoProxy);
+    VeskarHttpOverrides::setRunning(false);
+    EXPECT_EQ(VeskarHttpOverrides::loggable(QUrl(QStringLiteral("https://user:pw@h.example/p?token=s#f"))), QStringLiteral("https://h.example/p"));
+}
+
+TEST(DownloadClient, BodyHeadersAndUserAgentOfTheMoment)
+{
+    FakeHttpServer server([](const FakeHttpServer::Request& r) {
+        if (r.path == "/missing") {
+            return std::optional(FakeHttpServer::Response{404, "no", {}});
+        }
+        return std::optional(FakeHttpServer::Response{200, "proxies: []\n", {{"Subscription-Userinfo", "upload=1; download=2"}}});
+    });
+    QString ua = QStringLiteral("first");
+    DownloadClient client([&] { return ua; }, 2s);
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+    const auto response = awaitTask(client.getFileResponseForUrl(QUrl(base + QStringLiteral("/sub"))));
+    EXPECT_EQ(response.body, "proxies: []\n");
+    EXPECT_EQ(response.header("subscription-userinfo"), QStringLiteral("upload=1; download=2"));
+    EXPECT_FALSE(response.header("content-disposition").has_value());
+    ua = QStringLiteral("second");
+    EXPECT_THROW(awaitTask(client.getFileResponseForUrl(QUrl(base + QStringLiteral("/missing")))), DownloadError);
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(server.requests[0].headers.value("user-agent"), "first");
+    EXPECT_EQ(server.requests[1].headers.value("user-agent"), "second");
+    EXPECT_EQ(DownloadClient::defaultUserAgent(QStringLiteral("1.2.3")), QStringLiteral("Torvane/v1.2.3 clash-verge Platform/windows"));
+}
+
+QString qrImage(const QTemporaryDir& dir, const QByteArray& text)
+{
+    QRcode* code = QRcode_encodeString(text.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    const int scale = 8;
+    const int quiet = 4;
+    QImage image((code->width + 2 * quiet) * scale, (code->width + 2 * quiet) * scale, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int y = 0; y < code->width; ++y) {
+        for (int x = 0; x < code->width; ++x) {
+            if (code->data[y * code->width + x] & 1) {
+                for (int dy = 0; dy < scale; ++dy) {
+                    for (int dx = 0; dx < scale; ++dx) {
+                        image.setPixel((x + quiet) * scale + dx, (y + quiet) * scale + dy, 0);
+                    }
+                }
+            }
+        }
+    }
+    QRcode_free(code);
+    const QString path = dir.filePath(QString::number(qHash(text)) + QStringLiteral(".png"));
+    image.save(path);
+    return path;
+}
+
+TEST(QrCodeReader, OnlyAnAddressIsAProfileCode)
+{
+    QTemporaryDir dir;
+    const QString https = qrImage(dir, "https://sub.example/s?token=1");
+    EXPECT_EQ(QrCodeReader::readConfigUrl(https), QStringLiteral("https://sub.example/s?token=1"));
+    EXPECT_FALSE(QrCodeReader::readConfigUrl(qrImage(dir, "sub.example/plain")).has_value());
+    EXPECT_EQ(QrCodeReader::readFirst(qrImage(dir, "sub.example/plain")), QStringLiteral("sub.example/plain"));
+    EXPECT_FALSE(QrCodeReader::readConfigUrl(qrImage(dir, "HTTPS://upper.example")).has_value());
+    QImage blank(100, 100, QImage::Format_Grayscale8);
+    blank.fill(255);
+    const QString blankPath = dir.filePath(QStringLiteral("blank.png"));
+    blank.save(blankPath);
+    EXPECT_FALSE(QrCodeReader::readFirst(blankPath).has_value());
+    EXPECT_FALSE(QrCodeReader::readFirst(dir.filePath(QStringLiteral("none.png"))).has_value());
+}
+
+// Answers are copied out: GCC 12 moves a member named in co_return.
+class ScriptedDialogs final : public FileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> openFile(QString) override { co_return std::optional<QString>(answer); }
+    QCoro::Task<std::optional<QString>> pickImage(QString) override { co_return std::optional<QString>(answer); }
+    QCoro::Task<std::optional<QString>> saveFile(QString proposed) override
+    {
+        proposedPath = proposed;
+        co_return std::optional<QString>(answer);
+    }
+    std::optional<QString> answer;
+    QString proposedPath;
+};
+
+TEST(Picker, CancelGivesNothingAndABadCodeFailsWithTheCatalogueKey)
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    Picker picker(dialogs, dir.path());
+    EXPECT_FALSE(awaitTask(picker.pickerFile()).has_value());
+    EXPECT_FALSE(awaitTask(picker.pickerConfigQRCode()).has_value());
+    EXPECT_FALSE(awaitTask(picker.saveFile(QStringLiteral("a.log"), "x")).has_value());
+    EXPECT_EQ(dialogs.proposedPath, dir.filePath(QStringLiteral("a.log")));
+
+    dialogs.answer = qrImage(dir, "no scheme");
+    try {
+        awaitTask(picker.pickerConfigQRCode());
+        FAIL() << "expected a failure";
+    } catch (const PickerError& e) {
+        EXPECT_STREQ(e.what(), "pleaseUploadValidQrcode");
+    }
+    dialogs.answer = dir.filePath(QStringLiteral("deep/er/out.log"));
+    EXPECT_EQ(awaitTask(picker.saveFile(QStringLiteral("out.log"), "line")), dialogs.answer);
+    const auto picked = awaitTask(picker.pickerFile());
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->bytes, "line");
+    EXPECT_EQ(picked->size, 4);
+    EXPECT_EQ(picked->name, QStringLiteral("out.log"));
+}
+
+TEST(NetworkInterfaceExt, WifiNames)
+{
+    for (const char* yes : {"Wi-Fi", "WLAN 2", "wlan0", "en0", "eth0"}) {
+        EXPECT_TRUE(NetworkInterfaceExt::isWifi(QString::fromUtf8(yes))) << yes;
+    }
+    for (const char* no : {"Ethernet", "eth1", "lo"}) {
+        EXPECT_FALSE(NetworkInterfaceExt::isWifi(QString::fromUtf8(no))) << no;
+    }
+}
+
+}  // namespace
+}  // namespace veskar

@@ -1,0 +1,164 @@
+#include "core/AppPath.h"
+#include "core/DownloadClient.h"
+#include "core/ProfileFiles.h"
+
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeCoreHost.h"
+#include "fakes/FakeHttpServer.h"
+
+#include <QCoro/QCoroTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace std::chrono_literals;
+using Response = FakeHttpServer::Response;
+
+class ProfileFilesTest : public ::testing::Test {
+protected:
+    ProfileFilesTest()
+        : paths(sources()), download([] { return QStringLiteral("ua"); }, 2s),
+          files(paths, [this](QString text) { return validate(std::move(text)); }, download, clock, &host,
+              ProfileFiles::Settings{3, {1ms, 2ms}, QStringLiteral("Subscription update failed")})
+    {
+    }
+    AppPath::Sources sources() const
+    {
+        AppPath::Sources s;
+        s.appSupportDir = dir.path();
+        return s;
+    }
+    // The core's check: "bad" in the text is refused with the core's message.
+    QCoro::Task<QString> validate(QString text)
+    {
+        validated.append(text);
+        co_await QCoro::sleepFor(validateDelay);
+        co_return text.contains(QStringLiteral("bad")) ? QStringLiteral("yaml: line 1: bad") : QString();
+    }
+    QByteArray fileContent(const QString& id) const
+    {
+        QFile f(paths.getProfilePath(id));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    QString url(const FakeHttpServer& s) const { return QStringLiteral("http://127.0.0.1:%1/sub").arg(s.port()); }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    FakeCoreHost host;
+    AppPath paths;
+    DownloadClient download;
+    QStringList validated;
+    std::chrono::milliseconds validateDelay{0};
+    ProfileFiles files;
+};
+
+TEST_F(ProfileFilesTest, DownloadTakesLabelAndUsageFromTheHeadersAfterFailedAttempts)
+{
+    int calls = 0;
+    FakeHttpServer server([&](const auto&) -> std::optional<Response> {
+        if (++calls < 3) {
+            return Response{503, "busy", {}};
+        }
+        return Response{200, "proxies: [节点]\n",
+            {{"Subscription-Userinfo", "upload=1; download=2; total=30; expire=4"},
+                {"Content-Disposition", "attachment; filename*=UTF-8''My%20Sub.yaml"}}};
+    });
+    const auto refresh = awaitTask(files.update({QStringLiteral("p1"), std::nullopt, url(server)}));
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(refresh.label, QStringLiteral("My Sub.yaml"));
+    EXPECT_EQ(refresh.subscriptionInfo.total, 30);
+    EXPECT_EQ(refresh.lastUpdateDate, clock.now());
+    EXPECT_EQ(fileContent(QStringLiteral("p1")), QByteArray("proxies: [节点]\n"));
+    EXPECT_EQ(host.logs.filter(QStringLiteral("订阅更新失败")).size(), 2);
+    EXPECT_EQ(host.logs.filter(QStringLiteral("尝试更新订阅配置")).size(), 3);
+    EXPECT_TRUE(host.logs.last().contains(QStringLiteral("订阅配置更新成功")));
+
+    // A profile with a label keeps it; without label or header the id is the label.
+    EXPECT_EQ(awaitTask(files.update({QStringLiteral("p2"), QStringLiteral("Mine"), url(server)})).label, QStringLiteral("Mine"));
+    FakeHttpServer bare([](const auto&) { return std::optional(Response{200, "a: 1\n", {}}); });
+    const auto plain = awaitTask(files.update({QStringLiteral("p3"), std::nullopt, url(bare)}));
+    EXPECT_EQ(plain.label, QStringLiteral("p3"));
+    EXPECT_EQ(plain.subscriptionInfo.total, 0);
+}
+
+TEST_F(ProfileFilesTest, RejectedProfileWritesNothingAndKeepsTheOldFile)
+{
+    FakeHttpServer server([](const auto&) { return std::optional(Response{200, "bad: yes\n", {}}); });
+    EXPECT_THROW(awaitTask(files.update({QStringLiteral("p"), std::nullopt, url(server)})), ProfileRejectedError);
+    EXPECT_EQ(validated.size(), 3);
+    EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("<missing>"));
+    EXPECT_EQ(host.logs.filter(QStringLiteral("yaml: line 1: bad")).size(), 3);
+
+    awaitTask(files.saveFile(QStringLiteral("p"), "good: 1\n"));
+    EXPECT_THROW(awaitTask(files.saveFile(QStringLiteral("p"), "bad\n")), ProfileRejectedError);
+    EXPECT_THROW(awaitTask(files.saveFile(QStringLiteral("p"), QByteArray("\xff\xfe", 2))), std::runtime_error);
+    EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("good: 1\n"));
+    // An empty text is still checked by the core.
+    validated.clear();
+    awaitTask(files.saveFile(QStringLiteral("e"), QByteArray()));
+    EXPECT_EQ(validated, QStringList{QString()});
+}
+
+TEST_F(ProfileFilesTest, ReadingCreatesNothingAndAnEmptyFileIsMissing)
+{
+    EXPECT_FALSE(files.check(QStringLiteral("p")));
+    EXPECT_FALSE(files.profileLastModified(QStringLiteral("p")).has_value());
+    EXPECT_FALSE(QFile::exists(files.getFile(QStringLiteral("p"))));
+    QDir().mkpath(paths.profilesPath());
+    QFile empty(files.getFile(QStringLiteral("p")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_FALSE(files.check(QStringLiteral("p")));
+    EXPECT_TRUE(files.profileLastModified(QStringLiteral("p")).has_value());
+
+    // An empty file with an address is downloaded; a file profile is left alone.
+    FakeHttpServer server([](const auto&) { return std::optional(Response{200, "x: 1\n", {}}); });
+    awaitTask(files.checkAndUpdate({QStringLiteral("p"), std::nullopt, url(server)}));
+    EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("x: 1\n"));
+    awaitTask(files.checkAndUpdate({QStringLiteral("p"), std::nullopt, url(server)}));
+    awaitTask(files.checkAndUpdate({QStringLiteral("f"), std::nullopt, QString()}));
+    EXPECT_EQ(server.requests.size(), 1);
+}
+
+TEST_F(ProfileFilesTest, IdsOutsideTheProfilesFolderAreRefusedBeforeAnyWrite)
+{
+    EXPECT_THROW(awaitTask(files.saveFile(QStringLiteral("../core"), "a: 1\n")), std::invalid_argument);
+    EXPECT_TRUE(validated.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("core.yaml"))));
+}
+
+TEST_F(ProfileFilesTest, TwoSavesOfOneProfileRunOneAfterTheOther)
+{
+    validateDelay = 20ms;
+    auto first = files.saveFile(QStringLiteral("p"), "first: 1\n");
+    validateDelay = 0ms;
+    auto second = files.saveFile(QStringLiteral("p"), "second: 2\n");
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    // The later save is written last even though its check finished first.
+    EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("second: 2\n"));
+    EXPECT_EQ(validated, (QStringList{QStringLiteral("first: 1\n"), QStringLiteral("second: 2\n")}));
+}
+
+TEST(ProfileFileNames, ContentDisposition)
+{
+    struct Case {
+        const char* header;
+        std::optional<QString> name;
+    };
+    for (const auto& c : {Case{"attachment; filename=\"a b.yaml\"", QStringLiteral("a b.yaml")},
+             Case{"attachment; filename=plain.yaml", QStringLiteral("plain.yaml")},
+             Case{"attachment; filename*=UTF-8''%E8%AE%A2%E9%98%85", QString::fromUtf8("订阅")},
+             Case{"attachment", std::nullopt}, Case{"", std::nullopt}}) {
+        EXPECT_EQ(ProfileFiles::fileNameForDisposition(QString::fromUtf8(c.header)), c.name) << c.header;
+    }
+    EXPECT_FALSE(ProfileFiles::fileNameForDisposition(std::nullopt).has_value());
+}
+
+}  // namespace
+}  // namespace veskar
