@@ -1,0 +1,113 @@
+#include "core/ClashManager.h"
+
+#include "core/ClashCore.h"
+#include "core/ClashManagerHost.h"
+#include "model/Log.h"
+
+namespace veskar {
+
+ClashManager::ClashManager(ClashCore& core, ClashMessage& messages, ClashManagerHost& host,
+    std::chrono::milliseconds delayRefreshDebounce, QObject* parent)
+    : QObject(parent), m_core(core), m_messages(messages), m_host(host)
+{
+    // One group refresh after a burst of delay results: each result restarts the wait.
+    m_delayRefresh.setSingleShot(true);
+    m_delayRefresh.setInterval(delayRefreshDebounce);
+    connect(&m_delayRefresh, &QTimer::timeout, this, [this] { m_host.updateGroupsDebounce(); });
+}
+
+ClashManager::~ClashManager()
+{
+    unmount();
+}
+
+void ClashManager::mount(bool openLogs)
+{
+    if (m_mounted) {
+        return;
+    }
+    m_mounted = true;
+    m_messages.addListener(this);
+    onOpenLogsChanged(openLogs);
+}
+
+void ClashManager::unmount()
+{
+    if (!m_mounted) {
+        return;
+    }
+    m_mounted = false;
+    m_messages.removeListener(this);
+    m_delayRefresh.stop();
+}
+
+void ClashManager::onOpenLogsChanged(bool openLogs)
+{
+    if (openLogs) {
+        m_core.startLog();
+    } else {
+        m_core.stopLog();
+    }
+}
+
+void ClashManager::onCurrentProfileIdChanged()
+{
+    m_host.handleChangeProfile();
+}
+
+QCoro::Task<bool> ClashManager::onCoreStateChanged(CoreState state)
+{
+    if (m_lastCoreState && *m_lastCoreState == state) {
+        co_return true;
+    }
+    m_lastCoreState = state;
+    const bool ok = co_await m_core.setState(std::move(state));
+    co_return ok;
+}
+
+void ClashManager::onClashConfigStateChanged()
+{
+    m_host.updateClashConfigDebounce();
+}
+
+void ClashManager::onLog(const Log& log)
+{
+    m_host.addLog(log);
+    if (log.logLevel() == LogLevel::error) {
+        const QString payload = log.payload().value_or(QString());
+        if (!payload.isEmpty()) {
+            m_host.showNotifier(payload);
+        }
+    }
+}
+
+void ClashManager::onDelay(const Delay& delay)
+{
+    m_host.setDelay(delay);
+    m_delayRefresh.start();
+}
+
+void ClashManager::onRequest(const Connection& connection)
+{
+    m_host.addRequest(connection);
+}
+
+void ClashManager::onLoaded(const QString& providerName)
+{
+    refreshProvider(providerName);
+}
+
+QCoro::Task<void> ClashManager::refreshProvider(QString name)
+{
+    try {
+        const auto provider = co_await m_core.getExternalProvider(name);
+        if (provider) {
+            m_host.setProvider(*provider);
+        }
+        m_host.updateGroupsDebounce();
+    } catch (const std::exception&) {
+        // A provider that cannot be read leaves the list as it is.
+    }
+}
+
+}  // namespace veskar

@@ -1,0 +1,192 @@
+#include "core/AppPath.h"
+#include "core/ClashCore.h"
+#include "core/ClashManager.h"
+#include "core/ClashManagerHost.h"
+#include "core/ClashService.h"
+#include "core/CoreConfigStatus.h"
+
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeCoreHost.h"
+#include "fakes/FakeCorePeer.h"
+#include "fakes/FakeHelperAccess.h"
+
+#include "model/Log.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(CoreConfigStatus, TransitionsKeepWhatTheyShould)
+{
+    FakeClock clock;
+    CoreConfigStatusNotifier status(clock);
+    int changes = 0;
+    QObject::connect(&status, &CoreConfigStatusNotifier::changed, [&] { ++changes; });
+    status.reset();
+    EXPECT_EQ(changes, 0);  // already initial
+    status.markApplying(QStringLiteral("a"));
+    status.markReady(QStringLiteral("a"));
+    EXPECT_TRUE(status.value().ready);
+    EXPECT_EQ(status.value().lastReadyTime, clock.now());
+    status.markFailed(QStringLiteral("boom"), QStringLiteral("b"));
+    EXPECT_TRUE(status.value().ready);  // the start button stays
+    EXPECT_EQ(status.value().lastAppliedProfileId, QStringLiteral("a"));
+    EXPECT_EQ(status.value().phase, CoreConfigPhase::failed);
+    status.markApplying(QStringLiteral("b"));
+    EXPECT_FALSE(status.value().error.has_value());
+    EXPECT_EQ(status.value().lastFailedProfileId, QStringLiteral("b"));
+    status.reset();
+    EXPECT_FALSE(status.value().ready);
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(toString(CoreConfigPhase::applying), QStringLiteral("CoreConfigPhase.applying"));
+}
+
+TEST(CoreConfigStatus, WaitSeesOnlyAnApplyBegunAfterIt)
+{
+    FakeClock clock;
+    CoreConfigStatusNotifier status(clock);
+    status.markApplying(QStringLiteral("p"));
+    status.markReady(QStringLiteral("p"));  // an older success
+    const quint64 since = status.sequence();
+    auto waiting = status.waitForApplied(QStringLiteral("p"), since, 5000ms);
+    QTimer::singleShot(5, [&] {
+        status.markApplying(QStringLiteral("p"));
+        status.markFailed(QStringLiteral("bad profile"), QStringLiteral("p"));
+    });
+    try {
+        awaitTask(std::move(waiting));
+        FAIL() << "the old success must not count";
+    } catch (const CoreConfigWaitError& e) {
+        EXPECT_STREQ(e.what(), "bad profile");
+    }
+    const quint64 next = status.sequence();
+    auto ok = status.waitForApplied(QStringLiteral("p"), next, 5000ms);
+    QTimer::singleShot(5, [&] {
+        status.markApplying(QStringLiteral("p"));
+        status.markReady(QStringLiteral("p"));
+    });
+    EXPECT_NO_THROW(awaitTask(std::move(ok)));
+    EXPECT_THROW(awaitTask(status.waitForApplied(QStringLiteral("p"), status.sequence(), 10ms)), CoreConfigWaitError);
+}
+
+class RecordingHost final : public ClashManagerHost {
+public:
+    void addLog(const Log& log) override { logs.append(log.payload().value_or(QString())); }
+    void showNotifier(const QString& text) override { notices.append(text); }
+    void setDelay(const Delay& delay) override { delays.append(delay); }
+    void updateGroupsDebounce() override { ++groupRefreshes; }
+    void addRequest(const Connection& c) override { requests.append(c.id); }
+    void setProvider(const ExternalProvider& p) override { providers.append(p.name); }
+    void handleChangeProfile() override { ++profileChanges; }
+    void updateClashConfigDebounce() override { ++configChanges; }
+    QStringList logs;
+    QStringList notices;
+    QList<Delay> delays;
+    int groupRefreshes = 0;
+    QStringList requests;
+    QStringList providers;
+    int profileChanges = 0;
+    int configChanges = 0;
+};
+
+class ClashManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppPath::Sources s;
+        paths = std::make_unique<AppPath>(s);
+        service = std::make_unique<ClashService>(ClashService::Settings{[] { return QString(); }, {}}, &coreHost, &helper);
+        service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 200ms; });
+        service->setEventSink([this](std::string text) { messages.push(std::move(text)); });
+        service->start();
+        core = std::make_unique<ClashCore>(*service, *paths, clock, &coreHost);
+        peer = std::make_unique<FakeCorePeer>(service->serverPort());
+        FakeCorePeer::waitUntil([&] { return service->isConnected(); });
+        manager = std::make_unique<ClashManager>(*core, messages, host, 30ms);
+    }
+    QStringList methods() const
+    {
+        QStringList out;
+        for (const auto& line : peer->lines) {
+            out.append(QString::fromStdString(nlohmann::json::parse(line.toStdString())["method"]));
+        }
+        return out;
+    }
+    void event(const char* json)
+    {
+        nlohmann::json line{{"method", "message"}, {"data", json}, {"id", nullptr}};
+        peer->send(QByteArray::fromStdString(line.dump() + "\n"));
+    }
+
+    FakeClock clock;
+    FakeCoreHost coreHost;
+    FakeHelperAccess helper;
+    ClashMessage messages{clock};
+    RecordingHost host;
+    std::unique_ptr<AppPath> paths;
+    std::unique_ptr<ClashService> service;
+    std::unique_ptr<ClashCore> core;
+    std::unique_ptr<FakeCorePeer> peer;
+    std::unique_ptr<ClashManager> manager;
+};
+
+TEST_F(ClashManagerTest, LogSwitchFollowsTheSettingFromMounting)
+{
+    manager->mount(false);
+    manager->onOpenLogsChanged(true);
+    manager->onOpenLogsChanged(false);
+    ASSERT_TRUE(peer->waitForLines(3));
+    EXPECT_EQ(methods(), (QStringList{QStringLiteral("stopLog"), QStringLiteral("startLog"), QStringLiteral("stopLog")}));
+}
+
+TEST_F(ClashManagerTest, EventsReachTheStateAndABurstOfDelaysRefreshesOnce)
+{
+    manager->mount(true);
+    event(R"({"type":"log","data":{"LogLevel":"error","Payload":"broken"}})");
+    event(R"({"type":"log","data":{"LogLevel":"info","Payload":"fine"}})");
+    for (int i = 0; i < 5; ++i) {
+        event(R"({"type":"delay","data":{"name":"n","url":"u","value":10}})");
+    }
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return host.groupRefreshes == 1; }));
+    EXPECT_EQ(host.logs, (QStringList{QStringLiteral("broken"), QStringLiteral("fine")}));
+    EXPECT_EQ(host.notices, QStringList{QStringLiteral("broken")});
+    EXPECT_EQ(host.delays.size(), 5);
+    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(60ms); }());
+    EXPECT_EQ(host.groupRefreshes, 1);
+
+    // A provider the core reports as empty changes nothing but still refreshes the groups.
+    peer->onRequest = [this](const nlohmann::json& r) { peer->reply(r, ""); };
+    event(R"({"type":"loaded","data":"prov"})");
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return host.groupRefreshes == 2; }));
+    EXPECT_TRUE(host.providers.isEmpty());
+
+    manager->unmount();
+    event(R"({"type":"log","data":{"LogLevel":"info","Payload":"unheard"}})");
+    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
+    EXPECT_EQ(host.logs.size(), 2);
+}
+
+TEST_F(ClashManagerTest, CoreStateIsSentOnlyWhenItChangesByValue)
+{
+    peer->onRequest = [this](const nlohmann::json& r) { peer->reply(r, true); };
+    CoreState state;
+    state.currentProfileName = QStringLiteral("a");
+    EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
+    EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
+    state.onlyStatisticsProxy = true;
+    EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
+    EXPECT_EQ(methods(), (QStringList{QStringLiteral("setState"), QStringLiteral("setState")}));
+    manager->onCurrentProfileIdChanged();
+    manager->onClashConfigStateChanged();
+    EXPECT_EQ(host.profileChanges, 1);
+    EXPECT_EQ(host.configChanges, 1);
+}
+
+}  // namespace
+}  // namespace veskar
