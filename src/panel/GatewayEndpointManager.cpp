@@ -24,7 +24,7 @@ struct GatewayEndpointManager::Pool {
     int size = 1;
     bool startup = false;
     Progress progress;
-    QList<GatewayProbeResult>* results = nullptr;
+    std::shared_ptr<QList<GatewayProbeResult>> results;
     bool settled = false;
     std::optional<QString> outcome;
     OutcomeSignal signal;
@@ -44,6 +44,16 @@ GatewayEndpointManager::GatewayEndpointManager(PanelPreferences& preferences, co
         {"User-Agent", SecureGateway::kOuterUserAgent}};
     d.connectTimeout = d.sendTimeout = d.receiveTimeout = m_settings.probeTimeout;
     d.acceptAllStatuses = true;
+    // The envelope is installed from the start, so a probe can never leave unsealed.
+    m_probeGateway = std::make_shared<SecureGateway>(
+        [this]() -> QCoro::Task<qint64> {
+            if (!m_offsetProvider) {
+                co_return 0;
+            }
+            co_return co_await m_offsetProvider();
+        },
+        m_clock, m_settings.masterKey);
+    m_probeClient->addInterceptor(m_probeGateway);
 }
 
 GatewayEndpointManager::~GatewayEndpointManager() = default;
@@ -185,7 +195,7 @@ QCoro::Task<void> GatewayEndpointManager::runProbe(std::shared_ptr<Pool> pool, Q
 }
 
 QCoro::Task<std::optional<QString>> GatewayEndpointManager::runPool(QStringList queue, bool startup, Progress progress,
-    QList<GatewayProbeResult>* results)
+    std::shared_ptr<QList<GatewayProbeResult>> results)
 {
     auto pool = std::make_shared<Pool>();
     pool->queue = queue;
@@ -204,17 +214,6 @@ QCoro::Task<std::optional<QString>> GatewayEndpointManager::runPool(QStringList 
 QCoro::Task<QString> GatewayEndpointManager::bootstrap(QStringList hosts, Progress progress, OffsetProvider offsetProvider)
 {
     m_offsetProvider = std::move(offsetProvider);
-    if (!m_probeGateway) {
-        m_probeGateway = std::make_shared<SecureGateway>(
-            [this]() -> QCoro::Task<qint64> {
-                if (!m_offsetProvider) {
-                    co_return 0;
-                }
-                co_return co_await m_offsetProvider();
-            },
-            m_clock, m_settings.masterKey);
-        m_probeClient->addInterceptor(m_probeGateway);
-    }
     const QStringList endpoints = normalizeHosts(hosts);
     if (endpoints.isEmpty()) {
         throw PanelError(texts::bootConfigHostsEmpty());
@@ -229,7 +228,7 @@ QCoro::Task<QString> GatewayEndpointManager::bootstrap(QStringList hosts, Progre
     m_hosts = order;
     m_main = order.first();
     auto results = std::make_shared<QList<GatewayProbeResult>>();
-    const auto outcome = co_await runPool(order, true, std::move(progress), results.get());
+    const auto outcome = co_await runPool(order, true, std::move(progress), results);
     if (!outcome) {
         throw GatewayBootstrapException(texts::gatewayProbeFailedNoAvailable(), formatBootstrapSummary(*results, order));
     }

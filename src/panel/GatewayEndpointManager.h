@@ -90,7 +90,7 @@ public:
 private:
     struct Pool;
     QCoro::Task<std::optional<QString>> runPool(QStringList queue, bool startup, Progress progress,
-        QList<GatewayProbeResult>* results);
+        std::shared_ptr<QList<GatewayProbeResult>> results);
     QCoro::Task<std::optional<QString>> newMainProbe(bool allowInteractiveProbe, QString reason);
     QCoro::Task<void> runProbe(std::shared_ptr<Pool> pool, QString endpoint);
     void launch(const std::shared_ptr<Pool>& pool);

@@ -1,0 +1,90 @@
+#include "panel/RemoteConfig.h"
+
+#include "panel/GatewayCrypto.h"
+#include "panel/RecordReading.h"
+
+#include <QStringDecoder>
+
+namespace veskar {
+
+using namespace reading;
+
+Carousel Carousel::fromJson(const Json& o)
+{
+    requireObject(o, "carousel");
+    return Carousel{requiredText(o, "Carouselimages"), requiredText(o, "Carouseladdress")};
+}
+
+RemoteConfig RemoteConfig::fromJson(const Json& o)
+{
+    requireObject(o, "remote configuration");
+    RemoteConfig c;
+    c.authentication = requiredText(o, "Authentication");
+    c.hostSource = requiredText(o, "host_source");
+    c.customer = requiredText(o, "Customer");
+    const Json* crisp = member(o, "crisp") ? member(o, "crisp") : member(o, "Crisp");
+    c.crisp = crisp ? SafeTypeConverter::textForm(*crisp) : QString();
+    const Json* chatra = member(o, "chatra") ? member(o, "chatra") : member(o, "Chatra");
+    c.chatra = chatra ? SafeTypeConverter::textForm(*chatra) : QString();
+    c.inviteLink = requiredText(o, "InviteLink");
+    c.updateUrl = requiredText(o, "UpdateUrl");
+    c.notice = requiredInteger(o, "notice");
+    c.exchange = requiredInteger(o, "exchange");
+    c.trafficDetails = requiredInteger(o, "TrafficDetails");
+    c.onlineTicket = requiredInteger(o, "OnlineTicket");
+    const Json* hosts = member(o, "hosts");
+    if (!hosts || !hosts->is_array()) {
+        wrongType("hosts", "a list");
+    }
+    for (const Json& h : *hosts) {
+        if (!h.is_string()) {
+            wrongType("hosts", "a list of texts");
+        }
+        c.hosts.append(jsonText(h.get<std::string>()));
+    }
+    const Json* carousel = member(o, "Carousel");
+    if (!carousel || !carousel->is_array()) {
+        wrongType("Carousel", "a list");
+    }
+    for (const Json& item : *carousel) {
+        c.carousel.append(Carousel::fromJson(item));
+    }
+    if (const Json* campus = member(o, "campusHosts")) {
+        if (!campus->is_array()) {
+            wrongType("campusHosts", "a list");
+        }
+        for (const Json& h : *campus) {
+            c.campusHosts.append(SafeTypeConverter::textForm(h));
+        }
+    }
+    return c;
+}
+
+std::optional<Json> RemoteConfigDecoder::decode(const Json& value)
+{
+    try {
+        QString text = value.is_string() ? jsonText(value.get<std::string>()) : jsonText(compactJson(value));
+        text = text.trimmed();
+        if (text.isEmpty()) {
+            return std::nullopt;
+        }
+        if (const auto bytes = gatewaycrypto::base64UrlDecode(text.toLatin1()); bytes && !text.contains(u'{')) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = decoder.decode(*bytes);
+            if (!decoder.hasError()) {
+                const Json parsed = Json::parse(decoded.toStdString(), nullptr, false);
+                if (parsed.is_object()) {
+                    return parsed;
+                }
+            }
+        }
+        const Json parsed = Json::parse(text.toStdString(), nullptr, false);
+        if (parsed.is_object()) {
+            return parsed;
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace veskar

@@ -1,0 +1,240 @@
+#include "panel/RemoteConfigRepository.h"
+
+#include "brand/Brand.h"
+#include "panel/AddressPolicy.h"
+#include "panel/FirstSuccess.h"
+#include "panel/PanelBuildSettings.h"
+#include "panel/PanelTexts.h"
+#include "panel/SafeTypeConverter.h"
+
+#include <QDebug>
+
+namespace veskar {
+
+RemoteConfigFetchException::RemoteConfigFetchException(QString m, QString d)
+    : message(std::move(m)), diagnostics(std::move(d)), m_what(message.toStdString())
+{
+}
+
+QCoro::Task<std::optional<HttpResponse>> NetworkRetryInterceptor::onError(HttpError& error)
+{
+    const bool retryable = error.kind == HttpErrorKind::connectionTimeout || error.kind == HttpErrorKind::sendTimeout
+        || error.kind == HttpErrorKind::receiveTimeout || error.kind == HttpErrorKind::connectionError;
+    const int count = error.request.extras.value(QStringLiteral("retryCount"), 0).toInt();
+    if (!retryable || count >= 2) {
+        co_return std::nullopt;
+    }
+    HttpRequestOptions again = error.request;
+    again.extras.insert(QStringLiteral("retryCount"), count + 1);
+    try {
+        co_return co_await m_client.send(std::move(again));
+    } catch (const HttpError&) {
+        throw;
+    } catch (const std::exception& e) {
+        HttpError wrapped(HttpErrorKind::unknown, QString::fromUtf8(e.what()), error.request);
+        wrapped.cause = std::current_exception();
+        throw wrapped;
+    }
+}
+
+RemoteConfigRepository::RemoteConfigRepository(RemoteConfigSettings settings, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_client(new HttpClient(this))
+{
+    if (m_settings.sources) {
+        m_sources = *m_settings.sources;
+    } else {
+        for (const std::string& s : Brand::configSources()) {
+            m_sources.append(QString::fromStdString(s));
+        }
+    }
+    if (m_settings.resolvers.isEmpty()) {
+        m_settings.resolvers = QString::fromLatin1(build::kDohResolvers).split(u',', Qt::SkipEmptyParts);
+    }
+    HttpRequestOptions& d = m_client->defaults();
+    d.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"},
+        {"User-Agent", "Mozilla/5.0 (QtNetwork) Kestrane"}};
+    d.connectTimeout = m_settings.connectTimeout;
+    d.sendTimeout = m_settings.sendTimeout;
+    d.receiveTimeout = m_settings.receiveTimeout;
+    m_client->addInterceptor(std::make_shared<NetworkRetryInterceptor>(*m_client));
+}
+
+std::optional<RemoteConfig> RemoteConfigRepository::decodeAnswers(const Json& reply)
+{
+    try {
+        const Json* answers = member(reply, "Answer");
+        if (!answers || !answers->is_array() || answers->empty()) {
+            return std::nullopt;
+        }
+        QString joined;
+        for (const Json& item : *answers) {
+            const Json* type = member(item, "type");
+            const Json* data = member(item, "data");
+            if (!item.is_object() || !type || !type->is_number() || type->get<double>() != 16 || !data) {
+                continue;
+            }
+            QString piece = SafeTypeConverter::textForm(*data);
+            piece.remove(u'"');
+            piece.remove(u' ');
+            joined += piece;
+        }
+        if (joined.isEmpty()) {
+            return std::nullopt;
+        }
+        const auto object = RemoteConfigDecoder::decode(Json(joined.toStdString()));
+        if (!object) {
+            return std::nullopt;
+        }
+        return RemoteConfig::fromJson(*object);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::resolve(QString resolver, QString prefix, QString domain,
+    std::shared_ptr<QStringList> block)
+{
+    QString failure;
+    try {
+        HttpRequestOptions options = m_client->options("GET", resolver + QStringLiteral("/resolve"));
+        options.queryParameters = {{QStringLiteral("name"), domain}, {QStringLiteral("type"), QStringLiteral("TXT")}};
+        options.acceptAllStatuses = true;
+        const HttpResponse response = co_await m_client->send(std::move(options));
+        block->append(QStringLiteral("%1_dns_status: %2").arg(prefix).arg(response.statusCode));
+        if (response.statusCode != 200) {
+            block->append(QStringLiteral("%1_dns_error: HTTP %2").arg(prefix).arg(response.statusCode));
+            co_return std::nullopt;
+        }
+        Json body = response.data.json;
+        if (response.data.kind == ResponseData::Kind::text) {
+            body = Json::parse(response.data.text.toStdString(), nullptr, false);
+        }
+        if (!body.is_object()) {
+            block->append(prefix + QStringLiteral("_dns_error: invalid response"));
+            co_return std::nullopt;
+        }
+        const Json* status = member(body, "Status");
+        if (!status || !status->is_number() || status->get<double>() != 0) {
+            block->append(prefix + QStringLiteral("_dns_error: status ")
+                + (status ? SafeTypeConverter::textForm(*status) : QStringLiteral("null")));
+            co_return std::nullopt;
+        }
+        auto config = decodeAnswers(body);
+        if (!config) {
+            block->append(prefix + QStringLiteral("_dns_error: decode_failed"));
+        }
+        co_return config;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    block->append(prefix + QStringLiteral("_dns_error: ") + failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchDns(QString domain, std::shared_ptr<QStringList> block)
+{
+    block->append(QStringLiteral("domain: ") + domain);
+    std::vector<QCoro::Task<std::optional<RemoteConfig>>> lookups;
+    const QStringList prefixes{QStringLiteral("ali"), QStringLiteral("google")};
+    for (int i = 0; i < std::min<int>(2, int(m_settings.resolvers.size())); ++i) {
+        lookups.push_back(resolve(m_settings.resolvers[i].trimmed(), prefixes[i], domain, block));
+    }
+    QString failure;
+    try {
+        co_return co_await firstSuccess<std::optional<RemoteConfig>>(std::move(lookups),
+            [](const std::optional<RemoteConfig>& c) { return c.has_value(); }, m_settings.dnsRace);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    block->append(QStringLiteral("dns_error: ") + failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchAddress(QString address, std::shared_ptr<QStringList> block)
+{
+    // The document names the gateways: plain http only where it cannot be tampered with.
+    if (!isAllowedPanelAddress(QUrl(address))) {
+        block->append(QStringLiteral("url_error: plain http is allowed only on loopback"));
+        co_return std::nullopt;
+    }
+    QString failure;
+    try {
+        HttpRequestOptions options = m_client->options("GET", address);
+        options.responseType = ResponseType::text;
+        options.acceptAllStatuses = true;
+        const HttpResponse response = co_await m_client->send(std::move(options));
+        block->append(QStringLiteral("url_status: %1").arg(response.statusCode));
+        if (response.statusCode != 200) {
+            block->append(QStringLiteral("url_error: HTTP %1").arg(response.statusCode));
+            co_return std::nullopt;
+        }
+        const auto object = RemoteConfigDecoder::decode(Json(response.data.text.toStdString()));
+        if (!object) {
+            block->append(QStringLiteral("url_error: decode_failed"));
+            co_return std::nullopt;
+        }
+        co_return RemoteConfig::fromJson(*object);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    block->append(QStringLiteral("url_error: ") + failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchSource(QString source, Diagnostics diagnostics)
+{
+    source = source.trimmed();
+    if (source.isEmpty()) {
+        co_return std::nullopt;
+    }
+    auto block = std::make_shared<QStringList>();
+    block->append(QStringLiteral("source: ") + source);
+    qDebug().noquote() << QStringLiteral("[RemoteConfig] fetching source=") + source;
+    const bool isUrl = source.startsWith(u"http://") || source.startsWith(u"https://");
+    std::optional<RemoteConfig> config;
+    if (isUrl) {
+        block->append(QStringLiteral("type: url"));
+        config = co_await fetchAddress(source, block);
+    } else {
+        block->append(QStringLiteral("type: dns"));
+        config = co_await fetchDns(source, block);
+    }
+    if (config) {
+        block->append(QStringLiteral("result: success"));
+        qDebug().noquote() << QStringLiteral("[RemoteConfig] success source=%1 type=%2").arg(source, isUrl ? u"url" : u"dns");
+    } else {
+        block->append(QStringLiteral("result: failed"));
+    }
+    const QString entry = block->join(u'\n').trimmed();
+    if (!entry.isEmpty()) {
+        diagnostics->append(entry);
+    }
+    co_return config;
+}
+
+QCoro::Task<RemoteConfig> RemoteConfigRepository::fetch(std::chrono::milliseconds timeout)
+{
+    auto diagnostics = std::make_shared<QStringList>();
+    diagnostics->append(QStringLiteral("sources: ") + m_sources.join(QStringLiteral(", ")));
+    std::vector<QCoro::Task<std::optional<RemoteConfig>>> fetches;
+    for (const QString& source : m_sources) {
+        fetches.push_back(fetchSource(source, diagnostics));
+    }
+    QString error;
+    try {
+        auto config = co_await firstSuccess<std::optional<RemoteConfig>>(std::move(fetches),
+            [](const std::optional<RemoteConfig>& c) { return c.has_value(); }, timeout);
+        co_return RemoteConfig(*config);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    qDebug().noquote() << QStringLiteral("[RemoteConfig] fetch failed: ") + error;
+    QString report;
+    for (const QString& entry : *diagnostics) {
+        report += entry + u'\n';
+    }
+    report += QStringLiteral("error: ") + error + QStringLiteral("\nstack:\n");
+    throw RemoteConfigFetchException(texts::cannotGetConfigError(), report.trimmed());
+}
+
+}  // namespace veskar

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "panel/HttpClient.h"
+#include "panel/RemoteConfig.h"
+
+#include <QObject>
+
+namespace veskar {
+
+/// Every source failed; `diagnostics` tells what each one did.
+class RemoteConfigFetchException : public std::exception {
+public:
+    RemoteConfigFetchException(QString message, QString diagnostics);
+    QString message;
+    QString diagnostics;
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    std::string m_what;
+};
+
+struct RemoteConfigSettings {
+    /// Domain names (TXT records) or http(s) addresses; empty: the build's sources.
+    std::optional<QStringList> sources;
+    /// The two DNS-over-HTTPS resolvers, prefixed "ali" and "google" in diagnostics.
+    QStringList resolvers;  // empty: the build's resolvers
+    std::chrono::milliseconds dnsRace{12000};
+    std::chrono::milliseconds connectTimeout{15000};
+    std::chrono::milliseconds sendTimeout{15000};
+    std::chrono::milliseconds receiveTimeout{20000};
+};
+
+/// Re-sends a request that failed at the network level, at most twice.
+class NetworkRetryInterceptor : public HttpInterceptor {
+public:
+    explicit NetworkRetryInterceptor(HttpClient& client) : m_client(client) { }
+    QCoro::Task<std::optional<HttpResponse>> onError(HttpError& error) override;
+
+private:
+    HttpClient& m_client;
+};
+
+/// Fetches the remote configuration from every source at once; the first valid one wins.
+class RemoteConfigRepository : public QObject {
+    Q_OBJECT
+public:
+    explicit RemoteConfigRepository(RemoteConfigSettings settings = {}, QObject* parent = nullptr);
+
+    QCoro::Task<RemoteConfig> fetch(std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
+    const QStringList& sources() const { return m_sources; }
+    /// The document in the DNS answer (TXT items joined), decoded; none when unusable.
+    static std::optional<RemoteConfig> decodeAnswers(const Json& reply);
+
+private:
+    using Diagnostics = std::shared_ptr<QStringList>;
+    QCoro::Task<std::optional<RemoteConfig>> fetchSource(QString source, Diagnostics diagnostics);
+    QCoro::Task<std::optional<RemoteConfig>> fetchAddress(QString address, std::shared_ptr<QStringList> block);
+    QCoro::Task<std::optional<RemoteConfig>> fetchDns(QString domain, std::shared_ptr<QStringList> block);
+    QCoro::Task<std::optional<RemoteConfig>> resolve(QString resolver, QString prefix, QString domain,
+        std::shared_ptr<QStringList> block);
+
+    RemoteConfigSettings m_settings;
+    QStringList m_sources;
+    HttpClient* m_client;
+};
+
+}  // namespace veskar

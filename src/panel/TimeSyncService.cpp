@@ -1,0 +1,132 @@
+#include "panel/TimeSyncService.h"
+
+#include "panel/PanelBuildSettings.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace veskar {
+
+TimeSyncService::TimeSyncService(const Clock& clock, TimeSyncSettings settings, QObject* parent)
+    : QObject(parent), m_clock(clock), m_settings(std::move(settings)), m_client(new HttpClient(this))
+{
+    if (m_settings.endpoint.isEmpty()) {
+        m_settings.endpoint = QString::fromLatin1(build::kTimeEndpoint);
+    }
+    HttpRequestOptions& d = m_client->defaults();
+    d.baseUrl = QUrl(m_settings.endpoint);
+    d.headers.clear();
+    d.connectTimeout = m_settings.connectTimeout;
+    d.sendTimeout = m_settings.connectTimeout;
+    d.receiveTimeout = m_settings.replyTimeout;
+    d.overallTimeout = m_settings.connectTimeout + m_settings.replyTimeout + m_settings.bodyTimeout;
+    d.maxResponseBytes = m_settings.maxBodyBytes;
+    d.responseType = ResponseType::bytes;
+    d.acceptAllStatuses = true;
+}
+
+qint64 TimeSyncService::publishable(qint64 offset)
+{
+    return (offset <= 5000 && offset >= -5000) ? 0 : offset;
+}
+
+std::optional<qint64> TimeSyncService::parseServerMs(const QString& body)
+{
+    static const QRegularExpression wrapper(QStringLiteral("QZOutputJson=({.*});"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const auto match = wrapper.match(body);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const Json object = Json::parse(match.captured(1).toStdString());
+    if (!object.is_object()) {
+        throw std::runtime_error("the wrapped value is not an object");
+    }
+    const auto t = object.find("t");
+    if (t == object.end() || !t->is_number()) {
+        return std::nullopt;
+    }
+    const double value = t->get<double>();
+    if (t->is_number_integer() || t->is_number_unsigned()) {
+        const qint64 v = t->get<qint64>();
+        return v >= 1'000'000'000'000 ? v : v * 1000;
+    }
+    return static_cast<qint64>(value >= 1e12 ? value : value * 1000.0);
+}
+
+QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
+{
+    const qint64 start = m_clock.nowMs();
+    QString failure;
+    try {
+        const HttpResponse response = co_await m_client->send(m_client->options("GET", QStringLiteral("/checktime?otype=json")));
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString body = decoder.decode(response.data.bytes);
+        if (decoder.hasError()) {
+            throw std::runtime_error("malformed UTF-8 in the reply");
+        }
+        const qint64 end = m_clock.nowMs();
+        const auto match = QRegularExpression(QStringLiteral("QZOutputJson=({.*});"),
+            QRegularExpression::DotMatchesEverythingOption).match(body);
+        if (!match.hasMatch()) {
+            qDebug().noquote() << QStringLiteral("[TimeSync] parse failed: no match body=\"%1\" attempt=%2 status=%3")
+                                      .arg(body)
+                                      .arg(n)
+                                      .arg(response.statusCode);
+            co_return std::nullopt;
+        }
+        const auto serverMs = parseServerMs(body);
+        if (!serverMs) {
+            co_return std::nullopt;
+        }
+        co_return *serverMs + (end - start) / 2 - end;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    qDebug().noquote() << QStringLiteral("[TimeSync] request failed at attempt=%1 err=%2").arg(n).arg(failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<TimeSyncResult> TimeSyncService::measure()
+{
+    for (int n = 1; n <= m_settings.attempts; ++n) {
+        if (const auto offset = co_await attempt(n)) {
+            qDebug().noquote() << QStringLiteral("[TimeSync] success offset=%1ms attempt=%2").arg(*offset).arg(n);
+            co_return TimeSyncResult{*offset, true};
+        }
+        qDebug().noquote() << QStringLiteral("[TimeSync] failed attempt=%1").arg(n);
+    }
+    co_return TimeSyncResult{0, false};
+}
+
+QCoro::Task<TimeSyncResult> TimeSyncService::sync()
+{
+    if (!m_inFlight) {
+        auto handle = SharedOutcome<TimeSyncResult>::start(measure());
+        if (handle->done) {
+            co_return co_await SharedOutcome<TimeSyncResult>::wait(handle);
+        }
+        m_inFlight = handle;
+    }
+    auto handle = m_inFlight;
+    try {
+        TimeSyncResult result = co_await SharedOutcome<TimeSyncResult>::wait(handle);
+        if (m_inFlight == handle) {
+            m_inFlight.reset();
+        }
+        co_return result;
+    } catch (...) {
+        if (m_inFlight == handle) {
+            m_inFlight.reset();
+        }
+        throw;
+    }
+}
+
+std::function<QCoro::Task<qint64>()> ClockOffset::provider() const
+{
+    return [this]() -> QCoro::Task<qint64> { co_return m_value; };
+}
+
+}  // namespace veskar
