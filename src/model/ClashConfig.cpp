@@ -88,15 +88,8 @@ ClashConfig ClashConfig::fromJson(const OrderedJson& object)
         }
         out.geoXUrl = GeoXUrl::safeFormJson(nestedObject(object, "geox-url"));
         out.geodataLoader = json::enumOr(object, "geodata-loader", d.geodataLoader);
-        if (const OrderedJson* groups = json::field(object, "proxy-groups")) {
-            if (!groups->is_array()) {
-                json::fail("proxy-groups", "expected a list");
-            }
-            for (const auto& item : *groups) {
-                out.proxyGroups.append(
-                    json::inKey("proxy-groups", [&] { return ProxyGroup::fromJson(item); }));
-            }
-        }
+        out.proxyGroups = json::listOf(object, "proxy-groups",
+            [](const OrderedJson& item) { return ProxyGroup::fromJson(item); });
         out.rule = json::stringListOr(object, "rule", d.rule);
         out.globalUa = json::optString(object, "global-ua");
         out.externalController = json::enumOr(object, "external-controller", d.externalController);

@@ -8,22 +8,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcModel, "veskar.model")
 
-template<class T, class F> QList<T> readList(const OrderedJson& object, std::string_view key, F read)
-{
-    QList<T> out;
-    const OrderedJson* list = json::field(object, key);
-    if (!list) {
-        return out;
-    }
-    if (!list->is_array()) {
-        json::fail(key, "expected a list");
-    }
-    for (const auto& item : *list) {
-        out.append(json::inKey(key, [&] { return read(item); }));
-    }
-    return out;
-}
-
 }  // namespace
 
 Config Config::copyWith(const Changes& c) const
@@ -77,7 +61,7 @@ Config Config::fromJson(const OrderedJson& object)
         Config out;
         out.appSetting = json::inKey(
             "appSetting", [&] { return AppSettingProps::safeFromJson(json::field(object, "appSetting")); });
-        const QList<Profile> profiles = readList<Profile>(
+        const QList<Profile> profiles = json::listOf(
             object, "profiles", [](const OrderedJson& item) { return Profile::fromJson(item); });
         for (const Profile& p : profiles) {
             if (Profile::isValidId(p.id)) {
@@ -86,7 +70,7 @@ Config Config::fromJson(const OrderedJson& object)
                 qCWarning(lcModel) << "dropped a stored profile whose id cannot name a file:" << p.id;
             }
         }
-        out.hotKeyActions = readList<HotKeyAction>(
+        out.hotKeyActions = json::listOf(
             object, "hotKeyActions", [](const OrderedJson& item) { return HotKeyAction::fromJson(item); });
         out.currentProfileId = json::optString(object, "currentProfileId");
         if (out.currentProfileId && !Profile::isValidId(*out.currentProfileId)) {

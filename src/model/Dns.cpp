@@ -59,11 +59,7 @@ VESKAR_JSON_READERS(Dns)
 
 Dns Dns::safeDnsFromJson(const OrderedJson& object)
 {
-    try {
-        return fromJson(object);
-    } catch (const JsonReadError&) {
-        return {};
-    }
+    return json::orFallback([&] { return fromJson(object); }, Dns{});
 }
 
 OrderedJson Dns::toJson() const

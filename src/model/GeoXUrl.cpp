@@ -34,11 +34,7 @@ GeoXUrl GeoXUrl::safeFormJson(const OrderedJson* object)
     if (!object || object->is_null()) {
         return {};
     }
-    try {
-        return fromJson(*object);
-    } catch (const JsonReadError&) {
-        return {};
-    }
+    return json::orFallback([&] { return fromJson(*object); }, GeoXUrl{});
 }
 
 OrderedJson GeoXUrl::toJson() const

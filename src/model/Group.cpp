@@ -8,15 +8,7 @@ template<class J> Group Group::fromJson(const J& object)
         json::requireObject(object, "Group");
         Group out;
         out.type = json::requiredEnum<GroupType>(object, "type");
-        if (const J* all = json::field(object, "all")) {
-            if (!all->is_array()) {
-                json::fail("all", "expected a list");
-            }
-            out.all.reserve(static_cast<qsizetype>(all->size()));
-            for (const auto& item : *all) {
-                out.all.append(json::inKey("all", [&] { return Proxy::fromJson(item); }));
-            }
-        }
+        out.all = json::listOf(object, "all", [](const J& item) { return Proxy::fromJson(item); });
         out.now = json::optString(object, "now");
         out.hidden = json::optBool(object, "hidden");
         out.testUrl = json::optString(object, "testUrl");

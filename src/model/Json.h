@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace veskar {
 
@@ -252,6 +253,36 @@ template<class J> QString requiredString(const J& obj, std::string_view key)
 template<class J> qint64 requiredInt64(const J& obj, std::string_view key)
 {
     return toInt64(required(obj, key), key);
+}
+
+/// A list of records under `key` (absent: empty), each item read by `read`; a failing item
+/// fails naming the key.
+template<class J, class F> auto listOf(const J& obj, std::string_view key, F read)
+    -> QList<std::decay_t<decltype(read(obj))>>
+{
+    QList<std::decay_t<decltype(read(obj))>> out;
+    const J* list = field(obj, key);
+    if (!list) {
+        return out;
+    }
+    if (!list->is_array()) {
+        fail(key, "expected a list");
+    }
+    out.reserve(static_cast<qsizetype>(list->size()));
+    for (const auto& item : *list) {
+        out.append(inKey(key, [&] { return read(item); }));
+    }
+    return out;
+}
+
+/// The result of a tolerant read: `fallback` when `read` fails in any way.
+template<class T, class F> T orFallback(F read, const T& fallback)
+{
+    try {
+        return read();
+    } catch (const JsonReadError&) {
+        return fallback;
+    }
 }
 
 // Writing.

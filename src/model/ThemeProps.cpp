@@ -32,11 +32,7 @@ ThemeProps ThemeProps::safeFromJson(const OrderedJson* object)
     if (!object->is_object()) {
         json::fail("themeProps", "expected an object");
     }
-    try {
-        return fromJson(*object);
-    } catch (const JsonReadError&) {
-        return defaultThemeProps();
-    }
+    return json::orFallback([&] { return fromJson(*object); }, defaultThemeProps());
 }
 
 OrderedJson ThemeProps::toJson() const

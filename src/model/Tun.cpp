@@ -36,11 +36,7 @@ Tun Tun::safeFormJson(const OrderedJson* object)
     if (!object || object->is_null()) {
         return {};
     }
-    try {
-        return fromJson(*object);
-    } catch (const JsonReadError&) {
-        return {};
-    }
+    return json::orFallback([&] { return fromJson(*object); }, Tun{});
 }
 
 OrderedJson Tun::toJson() const
