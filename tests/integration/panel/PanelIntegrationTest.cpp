@@ -1,0 +1,319 @@
+#include "Await.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakePanelPreferences.h"
+#include "fakes/FakeSecretStore.h"
+#include "panel/ApiService.h"
+#include "panel/BootstrapPipeline.h"
+#include "panel/GatewayCrypto.h"
+#include "panel/GatewayEndpointManager.h"
+#include "panel/RemoteConfigRepository.h"
+#include "panel/TimeSyncService.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace veskar;
+using namespace veskar::test;
+
+namespace {
+
+// A key of this test's own, given to both sides.
+const QString kMasterKey = QStringLiteral("aW50ZWdyYXRpb24tdGVzdC1nYXRld2F5LWtleS0zMmI");
+
+/// The development panel process; started once, waited for by its ready line.
+class DevPanel {
+public:
+    DevPanel()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VESKAR_DEV_PANEL_MASTER_KEY"), kMasterKey);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM),
+            {QStringLiteral("--seed"), QStringLiteral(VESKAR_DEV_PANEL_SEED)});
+        QByteArray line;
+        while (!line.contains('\n') && m_process.waitForReadyRead(30000)) {
+            line += m_process.readAllStandardOutput();
+        }
+        ready = Json::parse(line.left(line.indexOf('\n')).toStdString(), nullptr, false);
+    }
+    ~DevPanel()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+    QString text(const char* key) const { return jsonText(ready.at(key).get<std::string>()); }
+    QString gateway(int i) const { return jsonText(ready.at("gateways").at(i).get<std::string>()); }
+
+    /// A control request; the panel's state after it.
+    Json control(const QString& path, const Json& body = nullptr)
+    {
+        HttpClient client;
+        HttpRequestOptions o = client.options(body.is_null() ? "GET" : "POST", text("control") + path, body);
+        o.headers = {{"Content-Type", "application/json"}};
+        o.acceptAllStatuses = true;
+        return await(client.send(o)).data.json;
+    }
+
+    Json ready;
+
+private:
+    QProcess m_process;
+};
+
+DevPanel& panel()
+{
+    static DevPanel instance;
+    return instance;
+}
+
+QCoro::Task<qint64> zero()
+{
+    co_return 0;
+}
+
+HttpResponse post(const QString& url, const HttpRequestOptions& sealed)
+{
+    HttpClient client;
+    HttpRequestOptions o = sealed;
+    o.baseUrl = QUrl(url);
+    o.acceptAllStatuses = true;
+    return await(client.send(o));
+}
+
+template<typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const PanelError& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QStringLiteral("other: ") + QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("(no failure)");
+}
+
+}  // namespace
+
+class PanelIntegration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(panel().ready.value("ready", false), true) << "no ready line";
+        panel().control(QStringLiteral("/control/reset"), Json::object());
+        GatewayEndpointSettings endpointSettings;
+        endpointSettings.masterKey = kMasterKey;
+        endpointSettings.probeTimeout = std::chrono::seconds(5);
+        endpointSettings.lastGoodHostKey = QStringLiteral("last_good_host::it");
+        manager = std::make_unique<GatewayEndpointManager>(preferences, SystemClock::instance(), endpointSettings);
+        api = makeApi(std::chrono::seconds(10));
+    }
+
+    std::unique_ptr<ApiService> makeApi(std::chrono::milliseconds receive)
+    {
+        ApiServiceSettings s;
+        s.masterKey = kMasterKey;
+        s.tokenKey = QStringLiteral("auth_token::it");
+        s.connectTimeout = s.sendTimeout = std::chrono::seconds(10);
+        s.receiveTimeout = receive;
+        auto made = std::make_unique<ApiService>(secrets, offset.provider(), manager.get(), SystemClock::instance(), s);
+        made->updateBaseUrl(panel().gateway(0));
+        return made;
+    }
+
+    void signIn()
+    {
+        await(api->login(QStringLiteral("demo@veskar.test"), QStringLiteral("demo-password")));
+    }
+
+    FakePanelPreferences preferences;
+    FakeSecretStore secrets;
+    ClockOffset offset;
+    std::unique_ptr<GatewayEndpointManager> manager;
+    std::unique_ptr<ApiService> api;
+};
+
+TEST_F(PanelIntegration, RoundTripAndRefusedEnvelopes)
+{
+    signIn();
+    EXPECT_EQ(await(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
+
+    SecureGateway gateway(zero, SystemClock::instance(), kMasterKey);
+    auto sealed = [&](qint64 timestamp, QByteArray random) {
+        HttpRequestOptions o;
+        o.method = "GET";
+        o.path = QStringLiteral("/api/v1/guest/comm/config");
+        o.headers = {{"Content-Type", "application/json"}};
+        gateway.seal(o, panel().gateway(0), timestamp, random);
+        return o;
+    };
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const HttpRequestOptions good = sealed(now, gatewaycrypto::randomBytes(16));
+    EXPECT_EQ(post(panel().gateway(0), good).statusCode, 200);
+
+    struct Case {
+        const char* name;
+        std::function<HttpRequestOptions()> make;
+    };
+    const Case refused[] = {
+        {"replayed nonce", [&] { return good; }},
+        {"tampered tag", [&] {
+             HttpRequestOptions o = sealed(now, gatewaycrypto::randomBytes(16));
+             QByteArray tag = *gatewaycrypto::base64UrlDecode(QByteArray::fromStdString(o.data["tag"].get<std::string>()));
+             tag[0] = char(tag[0] ^ 1);
+             o.data["tag"] = gatewaycrypto::base64UrlEncode(tag).toStdString();
+             return o;
+         }},
+        {"bad signature", [&] {
+             HttpRequestOptions o = sealed(now, gatewaycrypto::randomBytes(16));
+             o.setHeader("X-Signature", gatewaycrypto::base64UrlEncode(QByteArray(32, 'x')));
+             return o;
+         }},
+        {"stale timestamp", [&] { return sealed(now - 3'600'000, gatewaycrypto::randomBytes(16)); }},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const HttpResponse r = post(panel().gateway(0), c.make());
+        EXPECT_EQ(r.statusCode, 400);
+        EXPECT_TRUE(r.data.json.contains("message"));
+    }
+}
+
+TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
+{
+    using Call = std::function<QCoro::Task<QString>(ApiService&)>;
+    struct Case {
+        const char* name;
+        Call call;
+        Json inject;  // an answer forced on the route, or null
+        const char* expected;  // "!" marks a failure text
+    };
+    const std::vector<Case> cases = {
+        {"user info", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchUserInfo()).data.email; }, nullptr, "demo@veskar.test"},
+        {"user info 500", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchUserInfo()).data.email; },
+            Json{{"target", "GET /api/v1/user/info"}, {"status", 500}, {"body", Json::object()}},
+            "!Failed to load user info: The request returned an invalid status code of 500."},
+        {"subscription", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchSubscribeInfo(true)).data.planIdOrZero()); }, nullptr, "2"},
+        {"plans", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchPlans()).data.value(0).name; }, nullptr, "Starter"},
+        {"plan detail", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchPlanDetail(1)).name; }, nullptr, "Starter"},
+        {"orders", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchOrders()).data.value(0).tradeNo; }, nullptr, "2026120110000001"},
+        {"order detail", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchOrderDetail(QStringLiteral("2026120110000001"))).getStatusText(); }, nullptr, "Completed"},
+        {"order status", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number(co_await a.checkOrderStatus(QStringLiteral("2026120110000001"))); }, nullptr, "3"},
+        {"create order refused", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return co_await a.createOrder(1, QStringLiteral("month_price"), std::nullopt); },
+            Json{{"target", "POST /api/v1/user/order/save"}, {"status", 422}, {"body", Json{{"message", "m"}}}}, "!Failed to create order: m"},
+        {"payment methods", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchPaymentMethods()).size() > 0); }, nullptr, "1"},
+        {"coupon", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return jsonText((co_await a.checkCoupon(QStringLiteral("WELCOME10"), 1)).value("code", "")); }, nullptr, "WELCOME10"},
+        {"invite codes", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchInviteCodes()).codes.value(0).code; }, nullptr, "DEMOINV1"},
+        {"tickets", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchTicketDetail(1)).subject; }, nullptr, "Cannot connect from the office"},
+        {"reply ticket", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.replyTicket(1, QStringLiteral("thanks"))) ? QStringLiteral("yes") : QStringLiteral("no"); }, nullptr, "yes"},
+        {"withdraw config", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchWithdrawConfig()).value("withdraw_close", -1)); }, nullptr, "0"},
+        {"notices", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchNotices()).is_array()); }, nullptr, "1"},
+        {"traffic logs", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchTrafficLogs()).size() > 0); }, nullptr, "1"},
+        {"gift card wrong", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.redeemGiftCard(QStringLiteral("NOPE"))) ? QStringLiteral("yes") : QString(); },
+            Json{{"target", "POST /api/v1/user/redeemgiftcard"}, {"status", 200}, {"body", Json{{"data", false}, {"message", "invalid"}}}}, "!invalid"},
+        {"transfer", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.transferCommission(100)) ? QStringLiteral("yes") : QStringLiteral("no"); }, nullptr, "yes"},
+        {"change password wrong", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.changePassword(QStringLiteral("wrong"), QStringLiteral("new-password-1"))) ? QStringLiteral("yes") : QString(); },
+            Json{{"target", "POST /api/v1/user/changePassword"}, {"status", 400}, {"body", Json{{"message", "old password wrong"}}}},
+            "!Request failed: old password wrong"},
+        {"guest config", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return jsonText(compactJson((co_await a.fetchEmailWhitelistConfig())["email_whitelist_suffix"])); }, nullptr,
+            R"(["@gmail.com","@veskar.test"])"},
+        {"check login", [](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.checkLogin()) ? QStringLiteral("in") : QStringLiteral("out"); }, nullptr, "in"},
+    };
+    signIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.inject.is_null()) {
+            panel().control(QStringLiteral("/control/fail"), c.inject);
+        }
+        const QString expected = QString::fromUtf8(c.expected);
+        if (expected.startsWith(u'!')) {
+            EXPECT_EQ(failureOf(c.call(*api)), expected.mid(1));
+        } else {
+            try {
+                EXPECT_EQ(await(c.call(*api)), expected);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+    // A revoked session answers 401, which fires the sign-out hook.
+    int unauthorized = 0;
+    api->onUnauthorized = [&] { ++unauthorized; };
+    panel().control(QStringLiteral("/control/account"), Json{{"state", "token_revoked"}});
+    EXPECT_FALSE(failureOf(api->fetchUserInfo()).isEmpty());
+    EXPECT_EQ(unauthorized, 1);
+}
+
+TEST_F(PanelIntegration, BootstrapWithDeadUnhealthyAndHealthyEndpoints)
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString dead = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway1"}, {"mode", "no_data"}});
+    panel().control(QStringLiteral("/control/config"),
+        Json{{"format", "base64url"}, {"hosts", Json::array({dead.toStdString(), panel().gateway(1).toStdString(), panel().gateway(2).toStdString()})}});
+    panel().control(QStringLiteral("/control/time"), Json{{"skewMs", 90'000}});
+
+    TimeSyncSettings timeSettings;
+    timeSettings.endpoint = panel().text("time");
+    TimeSyncService timeSync(SystemClock::instance(), timeSettings);
+    RemoteConfigSettings configSettings;
+    configSettings.sources = QStringList{panel().text("dnsName"), panel().text("config")};
+    configSettings.resolvers = {jsonText(panel().ready["doh"][0]), jsonText(panel().ready["doh"][1])};
+    RemoteConfigRepository configs(configSettings);
+    std::optional<RemoteConfig> held;
+    BootstrapPipeline pipeline(timeSync, offset, configs, held, *manager, *api);
+    QStringList lines;
+    const BootstrapResult result = await(pipeline.run([&](const QString& l) { lines.append(l); }));
+    ASSERT_TRUE(result.ok) << result.errorDetails.value_or(QString()).toStdString();
+    EXPECT_EQ(manager->mainEndpoint(), panel().gateway(2));
+    EXPECT_EQ(preferences.values.value(QStringLiteral("last_good_host::it")), panel().gateway(2));
+    EXPECT_GT(offset.value(), 80'000);
+    EXPECT_EQ(lines.first(), QStringLiteral("Syncing time..."));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Config fetched")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Checking availability... (1/3)")));
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Available endpoint confirmed"), QStringLiteral("Initialization complete")}));
+    // Sealed with the measured offset, the panel accepts the requests.
+    signIn();
+    EXPECT_EQ(await(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
+}
+
+TEST_F(PanelIntegration, FailOverAndNoSecondSendOfAPost)
+{
+    await(manager->bootstrap({panel().gateway(0), panel().gateway(1)}, {}, offset.provider()));
+    ASSERT_EQ(manager->mainEndpoint(), panel().gateway(0));
+    signIn();
+    panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway0"}, {"mode", "stopped"}});
+    EXPECT_EQ(await(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
+    EXPECT_EQ(manager->mainEndpoint(), panel().gateway(1));
+
+    panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway1"}, {"mode", "slow"}, {"delayMs", 3000}});
+    auto impatient = makeApi(std::chrono::milliseconds(500));
+    EXPECT_EQ(failureOf(impatient->createOrder(1, QStringLiteral("month_price"), std::nullopt)),
+        QStringLiteral("Failed to create order: Network error, please check your connection"));
+    const Json state = panel().control(QStringLiteral("/control/state"));
+    EXPECT_EQ(state["routes"].value("POST /api/v1/user/order/save", 0), 1) << state["routes"].dump();
+}
