@@ -24,14 +24,7 @@ static Plan orderPlan(const Json& order)
         p.deviceLimit = lenient(o, "device_limit");
         p.speedLimit = lenient(o, "speed_limit");
         p.sort = lenient(o, "sort");
-        p.monthPrice = lenient(o, "month_price");
-        p.quarterPrice = lenient(o, "quarter_price");
-        p.halfYearPrice = lenient(o, "half_year_price");
-        p.yearPrice = lenient(o, "year_price");
-        p.twoYearPrice = lenient(o, "two_year_price");
-        p.threeYearPrice = lenient(o, "three_year_price");
-        p.onetimePrice = lenient(o, "onetime_price");
-        p.resetPrice = lenient(o, "reset_price");
+        readPrices(p, o, lenient);
         p.resetTrafficMethod = lenient(o, "reset_traffic_method");
         p.capacityLimit = lenient(o, "capacity_limit");
         p.content = reading::textForm(o, "content");

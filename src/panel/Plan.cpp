@@ -21,14 +21,7 @@ Plan Plan::fromJson(const Json& o)
     p.sort = numberOrNull(o, "sort");
     p.renew = lenient(o, "renew").value_or(0);
     p.content = textOrNull(o, "content");
-    p.monthPrice = numberOrNull(o, "month_price");
-    p.quarterPrice = numberOrNull(o, "quarter_price");
-    p.halfYearPrice = numberOrNull(o, "half_year_price");
-    p.yearPrice = numberOrNull(o, "year_price");
-    p.twoYearPrice = numberOrNull(o, "two_year_price");
-    p.threeYearPrice = numberOrNull(o, "three_year_price");
-    p.onetimePrice = numberOrNull(o, "onetime_price");
-    p.resetPrice = numberOrNull(o, "reset_price");
+    readPrices(p, o, numberOrNull);
     p.resetTrafficMethod = numberOrNull(o, "reset_traffic_method");
     p.capacityLimit = numberOrNull(o, "capacity_limit");
     p.createdAt = requiredNumber(o, "created_at");
@@ -106,14 +99,7 @@ PlanDetail PlanDetail::fromJson(const Json& o)
         p.deviceLimit = lenient(o, "device_limit");
         p.name = reading::textForm(o, "name").value_or(QString());
         p.renew = lenient(o, "renew").value_or(0);
-        p.monthPrice = lenient(o, "month_price");
-        p.quarterPrice = lenient(o, "quarter_price");
-        p.halfYearPrice = lenient(o, "half_year_price");
-        p.yearPrice = lenient(o, "year_price");
-        p.twoYearPrice = lenient(o, "two_year_price");
-        p.threeYearPrice = lenient(o, "three_year_price");
-        p.onetimePrice = lenient(o, "onetime_price");
-        p.resetPrice = lenient(o, "reset_price");
+        readPrices(p, o, lenient);
         return p;
     } catch (const std::exception&) {
         PlanDetail p;

@@ -128,6 +128,20 @@ inline std::optional<qint64> lenient(const Json& o, const char* key) { return Sa
 inline std::optional<qint64> plain(const Json& o, const char* key) { return SafeTypeConverter::lenientInt(member(o, key), false); }
 inline std::optional<QString> textForm(const Json& o, const char* key) { return SafeTypeConverter::safeToString(member(o, key)); }
 
+/// The eight prices of a plan record, each read by `read(object, key)`.
+template<typename Record, typename Read>
+void readPrices(Record& r, const Json& o, Read read)
+{
+    r.monthPrice = read(o, "month_price");
+    r.quarterPrice = read(o, "quarter_price");
+    r.halfYearPrice = read(o, "half_year_price");
+    r.yearPrice = read(o, "year_price");
+    r.twoYearPrice = read(o, "two_year_price");
+    r.threeYearPrice = read(o, "three_year_price");
+    r.onetimePrice = read(o, "onetime_price");
+    r.resetPrice = read(o, "reset_price");
+}
+
 inline Json optionalToJson(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
 inline Json optionalToJson(const std::optional<QString>& v) { return v ? Json(toStd(*v)) : Json(nullptr); }
 

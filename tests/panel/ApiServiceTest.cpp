@@ -43,18 +43,6 @@ public:
     OutcomeSignal gate;
 };
 
-template<typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const PanelError& e) {
-        return e.text();
-    } catch (const std::exception& e) {
-        return QStringLiteral("other: ") + QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("(no failure)");
-}
 
 }  // namespace
 

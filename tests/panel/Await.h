@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/HttpTypes.h"
+
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 
@@ -59,6 +61,20 @@ T await(QCoro::Task<T> task)
         }
         return std::move(*result);
     }
+}
+
+/// The failure text of a panel operation, "(no failure)" when it succeeded.
+template<typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const PanelError& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QStringLiteral("other: ") + QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("(no failure)");
 }
 
 }  // namespace veskar::test

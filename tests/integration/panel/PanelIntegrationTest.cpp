@@ -84,18 +84,6 @@ HttpResponse post(const QString& url, const HttpRequestOptions& sealed)
     return await(client.send(o));
 }
 
-template<typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const PanelError& e) {
-        return e.text();
-    } catch (const std::exception& e) {
-        return QStringLiteral("other: ") + QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("(no failure)");
-}
 
 }  // namespace
 
