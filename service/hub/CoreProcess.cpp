@@ -79,8 +79,8 @@ std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParam
     }
     std::string error;
     const std::shared_ptr<LogRing> logs = m_logs;
-    m_child = m_launcher.launch(image, params.path, params.arg,
-        [logs](std::string line) { logs->pushLog(line); }, error);
+    m_child = m_launcher.launch(
+        image, params.path, params.arg, [logs](std::string line) { logs->pushLog(line); }, error);
     if (!m_child) {
         m_logs->pushLog(error);
         return error;

@@ -6,8 +6,8 @@
 
 namespace veskar {
 
-HelperConfig HelperConfig::fromTexts(std::string_view serviceName, std::string_view port,
-    std::string_view tag)
+HelperConfig HelperConfig::fromTexts(
+    std::string_view serviceName, std::string_view port, std::string_view tag)
 {
     HelperConfig config;
     config.serviceName = trimUnicode(serviceName);

@@ -22,10 +22,9 @@ HelperService::HelperService(const HelperConfig& config, const HelperSettings& s
     , m_core(launcher, m_logs, settings.expectedCoreDigest, ownFolder)
     , m_routes(helperToken(settings.expectedCoreDigest, config), config.port, m_core)
     , m_server(m_io, m_routes,
-          settings.callerCheck
-              ? applicationCallerCheck(ownFolder,
-                  settings.clientName + (nativePathRules() == PathRules::Windows ? ".exe" : ""))
-              : HttpServer::CallerCheck())
+          settings.callerCheck ? applicationCallerCheck(ownFolder,
+              settings.clientName + (nativePathRules() == PathRules::Windows ? ".exe" : ""))
+                               : HttpServer::CallerCheck())
 {
 }
 

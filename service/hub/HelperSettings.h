@@ -35,7 +35,7 @@ struct HelperSettings {
 
     static HelperSettings built()
     {
-        return HelperSettings{VESKAR_HELPER_CORE_SHA256, VESKAR_HELPER_CALLER_CHECK != 0,
+        return HelperSettings {VESKAR_HELPER_CORE_SHA256, VESKAR_HELPER_CALLER_CHECK != 0,
             VESKAR_HELPER_CLIENT_NAME, VESKAR_HELPER_SYSTEM_CHOSEN_PORT != 0};
     }
 };

@@ -50,15 +50,16 @@ private:
                 shutdown();
                 return;
             }
-            request.bodyError = "body larger than " + std::to_string(HttpServer::kBodyLimit)
-                + " bytes";
+            request.bodyError
+                = "body larger than " + std::to_string(HttpServer::kBodyLimit) + " bytes";
             keepAlive = false;
         }
         const auto& message = m_parser->get();
         request.method = std::string(message.method_string());
         request.target = std::string(message.target());
         for (const auto& field : message) {
-            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+            request.headers.emplace_back(
+                std::string(field.name_string()), std::string(field.value()));
         }
         if (!ec) {
             request.body = message.body();

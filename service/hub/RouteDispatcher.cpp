@@ -3,8 +3,8 @@
 #include "service/hub/CoreControl.h"
 #include "service/hub/StartParams.h"
 
-#include <optional>
 #include <functional>
+#include <optional>
 #include <variant>
 
 namespace veskar {
@@ -83,18 +83,19 @@ struct Rejection {
 
 Rejection notFound()
 {
-    return {RejectionKind::NotFound, HttpResponse{404, {}, {}}};
+    return {RejectionKind::NotFound, HttpResponse {404, {}, {}}};
 }
 
 Rejection methodNotAllowed()
 {
     return {RejectionKind::MethodNotAllowed,
-        HttpResponse{405, RouteDispatcher::kTextPlain, "HTTP method not allowed"}};
+        HttpResponse {405, RouteDispatcher::kTextPlain, "HTTP method not allowed"}};
 }
 
 Rejection rejectWith(int status, std::string body)
 {
-    return {RejectionKind::Other, HttpResponse{status, RouteDispatcher::kTextPlain, std::move(body)}};
+    return {
+        RejectionKind::Other, HttpResponse {status, RouteDispatcher::kTextPlain, std::move(body)}};
 }
 
 // "Not found" yields to everything, "method not allowed" to everything else; otherwise the
@@ -120,12 +121,12 @@ using RouteResult = std::variant<HttpResponse, Rejection>;
 
 HttpResponse text(std::string body)
 {
-    return HttpResponse{200, RouteDispatcher::kTextPlain, std::move(body)};
+    return HttpResponse {200, RouteDispatcher::kTextPlain, std::move(body)};
 }
 
 HttpResponse forbidden(std::string_view reason)
 {
-    return HttpResponse{403, RouteDispatcher::kTextPlain, "Forbidden: " + std::string(reason)};
+    return HttpResponse {403, RouteDispatcher::kTextPlain, "Forbidden: " + std::string(reason)};
 }
 
 }  // namespace
@@ -226,7 +227,8 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
     }
 
     const std::optional<std::string_view> segment = firstSegment(request.target);
-    const auto matches = [&](std::string_view method, std::string_view word) -> std::optional<Rejection> {
+    const auto matches
+        = [&](std::string_view method, std::string_view word) -> std::optional<Rejection> {
         if (request.method != method) {
             return methodNotAllowed();
         }
@@ -271,18 +273,20 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
         if (auto rejected = matches("GET", "logs")) {
             return *rejected;
         }
-        return HttpResponse{200, "text/plain", m_core.readLogs()};
+        return HttpResponse {200, "text/plain", m_core.readLogs()};
     };
 
     std::optional<Rejection> combined;
-    for (const auto& route : {std::function<RouteResult()>(ping), std::function<RouteResult()>(start),
-             std::function<RouteResult()>(stop), std::function<RouteResult()>(logs)}) {
+    for (const auto& route :
+        {std::function<RouteResult()>(ping), std::function<RouteResult()>(start),
+            std::function<RouteResult()>(stop), std::function<RouteResult()>(logs)}) {
         RouteResult result = route();
         if (auto* response = std::get_if<HttpResponse>(&result)) {
             return std::move(*response);
         }
         Rejection rejection = std::get<Rejection>(std::move(result));
-        combined = combined ? combine(std::move(*combined), std::move(rejection)) : std::move(rejection);
+        combined
+            = combined ? combine(std::move(*combined), std::move(rejection)) : std::move(rejection);
     }
     return combined->response;
 }

@@ -31,8 +31,9 @@ std::string position(std::string_view text, std::size_t offset)
 std::size_t endOfValue(std::string_view text)
 {
     std::size_t end = text.size();
-    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n'
-                          || text[end - 1] == '\r')) {
+    while (end > 0
+        && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n'
+            || text[end - 1] == '\r')) {
         --end;
     }
     return end == 0 ? 0 : end - 1;
@@ -79,21 +80,21 @@ std::optional<StartParams> StartParams::parse(std::string_view body, std::string
     // while parsing.
     std::vector<std::string> topKeys;
     std::string repeated;
-    const Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event,
-                                                 Json& parsed) {
-        if (event == Json::parse_event_t::key && depth == 1 && parsed.is_string()) {
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (key == "path" || key == "arg") {
-                for (const auto& seen : topKeys) {
-                    if (seen == key && repeated.empty()) {
-                        repeated = key;
-                    }
-                }
-                topKeys.push_back(key);
-            }
-        }
-        return true;
-    };
+    const Json::parser_callback_t noteKeys
+        = [&](int depth, Json::parse_event_t event, Json& parsed) {
+              if (event == Json::parse_event_t::key && depth == 1 && parsed.is_string()) {
+                  const auto& key = parsed.get_ref<const std::string&>();
+                  if (key == "path" || key == "arg") {
+                      for (const auto& seen : topKeys) {
+                          if (seen == key && repeated.empty()) {
+                              repeated = key;
+                          }
+                      }
+                      topKeys.push_back(key);
+                  }
+              }
+              return true;
+          };
 
     Json document;
     try {
@@ -132,7 +133,7 @@ std::optional<StartParams> StartParams::parse(std::string_view body, std::string
         return std::nullopt;
     }
     for (const auto& [key, target] :
-        {std::pair<const char*, std::string*>{"path", &params.path}, {"arg", &params.arg}}) {
+        {std::pair<const char*, std::string*> {"path", &params.path}, {"arg", &params.arg}}) {
         const auto found = document.find(key);
         if (found == document.end()) {
             error = std::string("missing field `") + key + "`" + at;

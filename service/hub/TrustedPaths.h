@@ -6,8 +6,8 @@
 namespace veskar {
 
 enum class PathRules {
-    Posix,  ///< "/" separates, names compare exactly
-    Windows,  ///< "\" and "/" separate, names compare without regard to ASCII case
+    Posix, ///< "/" separates, names compare exactly
+    Windows, ///< "\" and "/" separate, names compare without regard to ASCII case
 };
 
 /// The rules of the system this program runs on.
@@ -19,8 +19,8 @@ PathRules nativePathRules();
 bool isFileInFolder(std::string_view path, std::string_view folder, PathRules rules);
 
 /// Whether path is the file called name directly inside folder.
-bool isNamedFileInFolder(std::string_view path, std::string_view folder, std::string_view name,
-    PathRules rules);
+bool isNamedFileInFolder(
+    std::string_view path, std::string_view folder, std::string_view name, PathRules rules);
 
 /// The folder part of a file path (up to its last separator).
 std::string parentFolder(std::string_view path, PathRules rules);

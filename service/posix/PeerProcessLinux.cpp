@@ -40,7 +40,8 @@ std::optional<std::string> connectionInode(std::uint16_t from, std::uint16_t to)
     std::getline(table, line);
     while (std::getline(table, line)) {
         std::istringstream fields(line);
-        std::string slot, localField, remoteField, state, queues, timer, retransmits, uid, timeout, inode;
+        std::string slot, localField, remoteField, state, queues, timer, retransmits, uid, timeout,
+            inode;
         if (fields >> slot >> localField >> remoteField >> state >> queues >> timer >> retransmits
                 >> uid >> timeout >> inode
             && localField == local && remoteField == remote && inode != "0") {

@@ -42,8 +42,7 @@ public:
     {
         ::kill(m_pid, SIGKILL);
         int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     }
 
 private:
@@ -114,7 +113,8 @@ std::string describeErrno(int code)
     return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
 }
 
-std::unique_ptr<CoreLauncher::Image> PosixCoreLauncher::open(const std::string& path, std::string& error)
+std::unique_ptr<CoreLauncher::Image> PosixCoreLauncher::open(
+    const std::string& path, std::string& error)
 {
     if (path.find('\0') != std::string::npos) {
         error = "path contains a NUL character";
@@ -125,7 +125,7 @@ std::unique_ptr<CoreLauncher::Image> PosixCoreLauncher::open(const std::string& 
         error = describeErrno(errno);
         return nullptr;
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         error = "not a regular file";
@@ -171,8 +171,8 @@ std::string PosixCoreLauncher::sha256(Image& image, std::string& error)
     return hex;
 }
 
-std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image, const std::string& path,
-    const std::string& arg, LineSink stderrLines, std::string& error)
+std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image,
+    const std::string& path, const std::string& arg, LineSink stderrLines, std::string& error)
 {
     if (path.find('\0') != std::string::npos || arg.find('\0') != std::string::npos) {
         error = "path or argument contains a NUL character";
@@ -207,13 +207,11 @@ std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image, con
     // The report pipe closes on a successful exec; otherwise it carries the exec's errno.
     int execError = 0;
     ssize_t n = 0;
-    while ((n = ::read(reportPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-    }
+    while ((n = ::read(reportPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) { }
     ::close(reportPipe[0]);
     if (n == sizeof execError) {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
         ::close(stderrPipe[0]);
         error = describeErrno(execError);
         return nullptr;

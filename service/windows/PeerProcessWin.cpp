@@ -2,9 +2,11 @@
 
 #include "service/windows/WinText.h"
 
+// clang-format off
 #include <winsock2.h>
 #include <windows.h>
 #include <iphlpapi.h>
+// clang-format on
 
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace veskar {
 
 namespace {
 
-constexpr DWORD kLoopback = 0x0100007F;  // 127.0.0.1 in network byte order
+constexpr DWORD kLoopback = 0x0100007F; // 127.0.0.1 in network byte order
 
 DWORD networkPort(std::uint16_t port)
 {
@@ -27,8 +29,8 @@ std::optional<DWORD> connectionOwner(std::uint16_t from, std::uint16_t to)
     // The table can grow between the two calls.
     for (int attempt = 0; attempt < 4 && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
         buffer.resize(size);
-        result = GetExtendedTcpTable(buffer.empty() ? nullptr : buffer.data(), &size, FALSE, AF_INET,
-            TCP_TABLE_OWNER_PID_CONNECTIONS, 0);
+        result = GetExtendedTcpTable(buffer.empty() ? nullptr : buffer.data(), &size, FALSE,
+            AF_INET, TCP_TABLE_OWNER_PID_CONNECTIONS, 0);
     }
     if (result != NO_ERROR) {
         return std::nullopt;
@@ -37,8 +39,8 @@ std::optional<DWORD> connectionOwner(std::uint16_t from, std::uint16_t to)
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_TCPROW_OWNER_PID& row = table->table[i];
         if (row.dwLocalAddr == kLoopback && row.dwRemoteAddr == kLoopback
-            && (row.dwLocalPort & 0xFFFF) == networkPort(from) && (row.dwRemotePort & 0xFFFF) == networkPort(to)
-            && row.dwOwningPid != 0) {
+            && (row.dwLocalPort & 0xFFFF) == networkPort(from)
+            && (row.dwRemotePort & 0xFFFF) == networkPort(to) && row.dwOwningPid != 0) {
             return row.dwOwningPid;
         }
     }

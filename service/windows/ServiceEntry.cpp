@@ -65,7 +65,8 @@ void runService()
     if (!g_stopRequested) {
         return;
     }
-    g_statusHandle = RegisterServiceCtrlHandlerExW(toWide(config.serviceName).c_str(), controlHandler, nullptr);
+    g_statusHandle = RegisterServiceCtrlHandlerExW(
+        toWide(config.serviceName).c_str(), controlHandler, nullptr);
     if (!g_statusHandle) {
         return;
     }
@@ -75,8 +76,8 @@ void runService()
     }
     const HelperSettings settings = HelperSettings::built();
     static const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    static HelperService service(config, settings, *launcher,
-        parentFolder(ownExecutablePath(), PathRules::Windows));
+    static HelperService service(
+        config, settings, *launcher, parentFolder(ownExecutablePath(), PathRules::Windows));
     std::string failure;
     if (!service.listen(failure)) {
         std::fprintf(stderr, "%s\n", failure.c_str());

@@ -4,8 +4,10 @@
 #include "service/hub/StderrLineSplitter.h"
 #include "service/windows/WinText.h"
 
+// clang-format off
 #include <windows.h>
 #include <bcrypt.h>
+// clang-format on
 
 #include <thread>
 #include <vector>
@@ -104,7 +106,8 @@ std::unique_ptr<CoreLauncher> makeCoreLauncher()
     return std::make_unique<WinCoreLauncher>();
 }
 
-std::unique_ptr<CoreLauncher::Image> WinCoreLauncher::open(const std::string& path, std::string& error)
+std::unique_ptr<CoreLauncher::Image> WinCoreLauncher::open(
+    const std::string& path, std::string& error)
 {
     if (path.find('\0') != std::string::npos) {
         error = "path contains a NUL character";
@@ -208,8 +211,8 @@ std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::
     std::vector<unsigned char> listStorage(listSize);
     auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listStorage.data());
     if (!InitializeProcThreadAttributeList(attributes, 1, 0, &listSize)
-        || !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
-            inherited.size() * sizeof(HANDLE), nullptr, nullptr)) {
+        || !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+            inherited.data(), inherited.size() * sizeof(HANDLE), nullptr, nullptr)) {
         error = describeWinError(GetLastError());
         CloseHandle(readEnd);
         CloseHandle(writeEnd);
@@ -220,8 +223,8 @@ std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::
     const std::wstring application = toWide(path);
     std::wstring commandLine = toWide(coreCommandLine(path, arg));
     PROCESS_INFORMATION process {};
-    const BOOL created = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+    const BOOL created = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
+        TRUE, CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
         &startup.StartupInfo, &process);
     const DWORD createError = GetLastError();
     DeleteProcThreadAttributeList(attributes);

@@ -1,8 +1,8 @@
 #include "service/hub/CoreProcess.h"
 
-#include "service/hub/StartParams.h"
 #include "ServiceTestSupport.h"
 #include "TestCoreDigest.h"
+#include "service/hub/StartParams.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
 
     std::unique_ptr<CoreLauncher> m_launcher = makeCoreLauncher();
     std::shared_ptr<LogRing> m_logs = std::make_shared<LogRing>();
-    CoreProcess m_core{*m_launcher, m_logs, VESKAR_TEST_CORE_SHA256, ownFolder()};
+    CoreProcess m_core {*m_launcher, m_logs, VESKAR_TEST_CORE_SHA256, ownFolder()};
 };
 
 TEST_F(CoreProcessTest, StartsTheCoreWithItsPortAndLogsItsStandardError)
@@ -69,10 +69,11 @@ TEST_F(CoreProcessTest, RefusedStartsAreLoggedAndLeaveTheRunningCoreAlone)
     const std::string outside = nativePathRules() == PathRules::Windows
         ? std::string("C:\\windows\\system32\\cmd.exe")
         : std::string("/bin/sh");
-    const std::string nested = inOwnFolder("sub") + (nativePathRules() == PathRules::Windows ? "\\x" : "/x");
+    const std::string nested
+        = inOwnFolder("sub") + (nativePathRules() == PathRules::Windows ? "\\x" : "/x");
     struct Refusal {
         StartParams params;
-        std::string reply;  // a prefix when it ends with "*"
+        std::string reply; // a prefix when it ends with "*"
     };
     const Refusal refusals[] = {
         {{self, "4242"}, "Unauthorized: core sha256 mismatch (" + self + ")"},
@@ -91,7 +92,8 @@ TEST_F(CoreProcessTest, RefusedStartsAreLoggedAndLeaveTheRunningCoreAlone)
     for (const auto& refusal : refusals) {
         const std::string reply = m_core.startCore(refusal.params);
         if (refusal.reply.back() == '*') {
-            EXPECT_EQ(reply.rfind(refusal.reply.substr(0, refusal.reply.size() - 1), 0), 0u) << reply;
+            EXPECT_EQ(reply.rfind(refusal.reply.substr(0, refusal.reply.size() - 1), 0), 0u)
+                << reply;
         } else {
             EXPECT_EQ(reply, refusal.reply);
         }

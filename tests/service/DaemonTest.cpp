@@ -85,10 +85,11 @@ TEST(HelperDaemon, SigtermStopsTheCoreItStartedAndExitsWithZero)
         return RawHttpClient(port).send(requestText(method, target, port, headers, body));
     };
     EXPECT_EQ(call("GET", "/ping").body, VESKAR_TEST_CORE_SHA256);
-    const Reply started = call("POST", "/start", "Content-Type: application/json\r\n",
-        startBody(testCorePath(), "4242"));
+    const Reply started = call(
+        "POST", "/start", "Content-Type: application/json\r\n", startBody(testCorePath(), "4242"));
     ASSERT_EQ(started.body, "");
-    ASSERT_TRUE(waitUntil([&] { return call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
     const long corePid = reportedPids(call("GET", "/logs").body).at(0);
     EXPECT_TRUE(processRuns(corePid));
 

@@ -12,7 +12,7 @@ using namespace veskar::test;
 
 HelperSettings testSettings(std::string clientName)
 {
-    return HelperSettings{VESKAR_TEST_CORE_SHA256, true, std::move(clientName), true};
+    return HelperSettings {VESKAR_TEST_CORE_SHA256, true, std::move(clientName), true};
 }
 
 // A live service in this process; this test program is the client it accepts.
@@ -26,11 +26,11 @@ protected:
     }
 
     std::uint16_t port() const { return m_service.port(); }
-    Reply call(const std::string& method, const std::string& target, const std::string& headers = {},
-        const std::string& body = {})
+    Reply call(const std::string& method, const std::string& target,
+        const std::string& headers = {}, const std::string& body = {})
     {
-        return RawHttpClient(port()).send(requestText(method, target, port(), headers, body),
-            method == "HEAD");
+        return RawHttpClient(port()).send(
+            requestText(method, target, port(), headers, body), method == "HEAD");
     }
     Reply start(const std::string& path, const std::string& arg)
     {
@@ -39,7 +39,7 @@ protected:
 
     HelperConfig m_config = HelperConfig::fromTexts("VeskarHelperService", "", "tag-1");
     std::unique_ptr<CoreLauncher> m_launcher = makeCoreLauncher();
-    HelperService m_service{m_config, testSettings("service_tests"), *m_launcher, ownFolder()};
+    HelperService m_service {m_config, testSettings("service_tests"), *m_launcher, ownFolder()};
 };
 
 TEST_F(LiveService, PingAnswersTheCoreDigestAndHeadIsNotGet)
@@ -68,7 +68,8 @@ TEST_F(LiveService, StartsLogsAndStopsTheTestCore)
     const Reply started = start(testCorePath(), "4242");
     EXPECT_EQ(started.status, 200);
     EXPECT_EQ(started.body, "");
-    ASSERT_TRUE(waitUntil([&] { return call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
     const std::string logs = call("GET", "/logs").body;
     EXPECT_NE(logs.find("arg1=[4242]\n"), std::string::npos) << logs;
     const long pid = reportedPids(logs).at(0);
@@ -125,8 +126,8 @@ TEST_F(LiveService, RefusesMalformedAndBrowserRequests)
         {"text body", "POST", "Content-Type: text/plain\r\n", startBody(testCorePath(), "1"), 403,
             "Forbidden: "},
         {"no content type", "POST", "", startBody(testCorePath(), "1"), 403, "Forbidden: "},
-        {"origin", "POST", json + "Origin: http://localhost\r\n", startBody(testCorePath(), "1"), 403,
-            "Forbidden: "},
+        {"origin", "POST", json + "Origin: http://localhost\r\n", startBody(testCorePath(), "1"),
+            403, "Forbidden: "},
     };
     for (const auto& c : cases) {
         const Reply reply = call(c.method, "/start", c.headers, c.body);
@@ -135,8 +136,8 @@ TEST_F(LiveService, RefusesMalformedAndBrowserRequests)
     }
     // A page on another name that resolves to 127.0.0.1 sends its own Host.
     RawHttpClient client(port());
-    const Reply rebound = client.send("GET /ping HTTP/1.1\r\nHost: attacker.example:" + std::to_string(port())
-        + "\r\n\r\n");
+    const Reply rebound = client.send(
+        "GET /ping HTTP/1.1\r\nHost: attacker.example:" + std::to_string(port()) + "\r\n\r\n");
     EXPECT_EQ(rebound.status, 403);
     EXPECT_EQ(call("GET", "/logs").body.find("Unauthorized"), std::string::npos);
 }
@@ -153,11 +154,13 @@ TEST(HelperServiceCaller, AnyOtherProgramIsRefused)
 {
     // The same service accepting only "Veskar" beside it refuses this test program.
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    HelperService service(HelperConfig::fromTexts("", "", ""), testSettings("Veskar"), *launcher, ownFolder());
+    HelperService service(
+        HelperConfig::fromTexts("", "", ""), testSettings("Veskar"), *launcher, ownFolder());
     std::string failure;
     ASSERT_TRUE(service.listen(failure)) << failure;
     service.serve(1);
-    const Reply reply = RawHttpClient(service.port()).send(requestText("GET", "/ping", service.port()));
+    const Reply reply
+        = RawHttpClient(service.port()).send(requestText("GET", "/ping", service.port()));
     EXPECT_EQ(reply.status, 403);
     EXPECT_EQ(reply.body, "Forbidden: the caller is not the application");
 }
@@ -165,17 +168,19 @@ TEST(HelperServiceCaller, AnyOtherProgramIsRefused)
 TEST(HelperServiceListen, ATakenPortEndsWithTheBindMessage)
 {
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    HelperService first(HelperConfig::fromTexts("", "", ""), testSettings("service_tests"), *launcher, ownFolder());
+    HelperService first(
+        HelperConfig::fromTexts("", "", ""), testSettings("service_tests"), *launcher, ownFolder());
     std::string failure;
     ASSERT_TRUE(first.listen(failure)) << failure;
     const std::uint16_t taken = first.port();
 
     HelperSettings fixedPort = testSettings("service_tests");
     fixedPort.systemChosenPort = false;
-    HelperService second(HelperConfig::fromTexts("", std::to_string(taken), ""), fixedPort, *launcher,
-        ownFolder());
+    HelperService second(
+        HelperConfig::fromTexts("", std::to_string(taken), ""), fixedPort, *launcher, ownFolder());
     EXPECT_FALSE(second.listen(failure));
-    EXPECT_EQ(failure.rfind("error binding to 127.0.0.1:" + std::to_string(taken) + ": ", 0), 0u) << failure;
+    EXPECT_EQ(failure.rfind("error binding to 127.0.0.1:" + std::to_string(taken) + ": ", 0), 0u)
+        << failure;
 }
 
 }  // namespace

@@ -24,8 +24,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #endif
 
 namespace veskar::test {
@@ -136,8 +136,8 @@ private:
 inline std::string requestText(const std::string& method, const std::string& target,
     std::uint16_t port, const std::string& extraHeaders = {}, const std::string& body = {})
 {
-    std::string text = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port)
-        + "\r\n" + extraHeaders;
+    std::string text = method + " " + target
+        + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + extraHeaders;
     if (!body.empty() || method == "POST") {
         text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     }
