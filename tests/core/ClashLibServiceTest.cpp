@@ -1,0 +1,156 @@
+#include "core/ClashLibService.h"
+
+#include "ClashLibTestLibrary.h"
+#include "core/ClashLibHandler.h"
+#include "core/CoreParams.h"
+#include "core/LibPorts.h"
+#include "core/Vpn.h"
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeVpnChannel.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+class ClashLibServiceTest : public ::testing::Test {
+protected:
+    ClashLibTestLibrary m_record;
+    FakeClock m_clock;
+    ClashLibHandler m_handler {QStringLiteral(VESKAR_CLASHLIB_TEST_LIBRARY), m_clock};
+    FakeVpnChannel m_channel;
+    Vpn m_vpn {m_channel, [] {}};
+    QStringList m_log;
+    std::vector<int> m_exits;
+    ClashLibService m_service {m_handler, m_vpn,
+        {[this](const QString& line) { m_log.append(line); },
+            [this](int code) { m_exits.push_back(code); }}};
+
+    void SetUp() override { m_record.takeCalls(); }
+
+    // The port the service attached for the core's own requests.
+    qint64 invokePort()
+    {
+        for (const QString& call : m_record.takeCalls()) {
+            if (call.startsWith(QStringLiteral("attachInvokePort:"))) {
+                return call.section(QLatin1Char(':'), 1).toLongLong();
+            }
+        }
+        return 0;
+    }
+};
+
+TEST_F(ClashLibServiceTest, AnswersTheCoresRequestsThroughTheVpnChannel)
+{
+    m_service.start();
+    const qint64 port = invokePort();
+    ASSERT_NE(port, 0);
+    m_channel.answers[QStringLiteral("setProtect")] = true;
+
+    auto& ports = LibPorts::instance();
+    ports.send(port, QStringLiteral(R"({"type":"protect","data":{"id":"sock-1","value":33}})"));
+    ports.send(port, QStringLiteral(R"({"type":"process","data":{"id":"conn-1","metadata":{"uid":0,
+        "network":"udp","sourceIP":"10.0.0.2","sourcePort":"53000","destinationIP":"9.9.9.9",
+        "destinationPort":"53","host":"","process":"","remoteDestination":""}}})"));
+    ports.send(port, QStringLiteral("not json"));
+    ports.send(port, QStringLiteral(R"({"type":"protect","data":{"id":"no value"}})"));
+    ASSERT_TRUE(processEventsUntil([&] { return m_log.size() == 2; }))
+        << m_log.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_EQ(m_channel.calls.size(), 2u) << "undecodable requests are dropped";
+    EXPECT_EQ(m_channel.calls[0].arguments.dump(), R"({"fd":33})");
+    EXPECT_EQ(m_channel.calls[1].method, QStringLiteral("resolverProcess"));
+    EXPECT_EQ(m_record.takeCalls(),
+        (QStringList {QStringLiteral("setFdMap:sock-1"),
+            QStringLiteral(R"(setProcessMap:{"id":"conn-1","value":""})")}))
+        << "no owner named: the empty text";
+    for (const QString& line : m_log) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("dropped a request of the core: ")))
+            << line.toStdString();
+    }
+}
+
+TEST_F(ClashLibServiceTest, VpnEventsStartTheTunAndPassDns)
+{
+    m_service.start();
+    m_vpn.handleMethodCall(QStringLiteral("started"), 2);
+    m_vpn.handleMethodCall(QStringLiteral("dnsChanged"), "1.1.1.1");
+    EXPECT_EQ(m_log.value(0), QStringLiteral("vpn started fd: 2"));
+    EXPECT_TRUE(m_log.value(1).startsWith(QStringLiteral("vpn start tun time: 20")))
+        << m_log.value(1).toStdString();
+    EXPECT_EQ(m_record.takeCalls().mid(1),
+        (QStringList {QStringLiteral("startTUN:2"), QStringLiteral("updateDns:1.1.1.1")}));
+}
+
+TEST_F(ClashLibServiceTest, QuickStartStartsTheVpnOrStopsAndExits)
+{
+    m_channel.answers[QStringLiteral("start")] = true;
+    awaitTask(m_service.quickStart(QStringLiteral("/home"), {}, {}));
+    ASSERT_EQ(m_channel.calls.size(), 1u);
+    EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("start"));
+    EXPECT_EQ(AndroidVpnOptions::fromJson(
+                  OrderedJson::parse(m_channel.calls[0].arguments["data"].get<std::string>()))
+                  .port,
+        7890);
+    EXPECT_EQ(m_record.takeCalls().last(), QStringLiteral("startListener"));
+    EXPECT_TRUE(m_exits.empty());
+
+    m_channel.calls.clear();
+    awaitTask(m_service.quickStart(QStringLiteral("/fail"), {}, {}));
+    ASSERT_EQ(m_channel.calls.size(), 1u);
+    EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("stop"));
+    EXPECT_EQ(m_exits, std::vector<int> {0});
+    EXPECT_FALSE(m_record.takeCalls().contains(QStringLiteral("startListener")));
+    EXPECT_EQ(m_log,
+        (QStringList {QStringLiteral("quick start"), QStringLiteral("quick start"),
+            QStringLiteral("cannot start")}));
+}
+
+TEST_F(ClashLibServiceTest, RelaysActionsAndEventsForTheMainInstance)
+{
+    EXPECT_FALSE(m_service.relayForMain(QStringLiteral("nobody")));
+    EXPECT_TRUE(m_record.takeCalls().isEmpty());
+
+    auto& ports = LibPorts::instance();
+    QVariantList atMain;
+    const qint64 main = ports.open([&](const QVariant& message) { atMain.append(message); });
+    ports.registerPortWithName(main, ClashLibService::mainPortName());
+    ASSERT_TRUE(m_service.relayForMain(ClashLibService::mainPortName()));
+    ASSERT_TRUE(processEventsUntil([&] { return atMain.size() == 1; }));
+    const qint64 actionPort = atMain[0].toLongLong();
+
+    qint64 eventPort = 0;
+    for (const QString& call : m_record.takeCalls()) {
+        if (call.startsWith(QStringLiteral("attachMessagePort:"))) {
+            eventPort = call.section(QLatin1Char(':'), 1).toLongLong();
+        }
+    }
+    ASSERT_NE(eventPort, 0);
+    ports.send(actionPort, QStringLiteral(R"({"method":"getIsInit"})"));
+    LibPorts::nativeApi().post(eventPort, R"({"type":"loaded","data":"geo"})");
+    ASSERT_TRUE(processEventsUntil([&] { return atMain.size() == 3; }));
+    EXPECT_TRUE(atMain.contains(QStringLiteral(R"(echo:{"method":"getIsInit"})")));
+    EXPECT_TRUE(atMain.contains(QStringLiteral(R"({"type":"loaded","data":"geo"})")));
+    ports.close(main);
+}
+
+#ifdef VESKAR_STANDIN_CORE_LIBRARY
+TEST(ClashLibServiceStandin, ForegroundParametersNameTheProfileAndTraffic)
+{
+    FakeClock clock;
+    ClashLibHandler handler {QStringLiteral(VESKAR_STANDIN_CORE_LIBRARY), clock};
+    FakeVpnChannel channel;
+    Vpn vpn {channel, [] {}};
+    ClashLibService service {handler, vpn, {[](const QString&) {}, [](int) {}}};
+    service.start();
+    const auto params = OrderedJson::parse(
+        vpn.handleMethodCall(QStringLiteral("getStartForegroundParams"), nullptr)
+            .get<std::string>());
+    EXPECT_EQ(params["title"], handler.getCurrentProfileName().toStdString());
+    EXPECT_EQ(params["content"], "0B↑ 0B↓");
+}
+#endif
+
+} // namespace
+} // namespace veskar
