@@ -123,20 +123,28 @@ QList<Group> ClashCore::decodeGroups(const std::string& text)
     QList<Group> groups;
     groups.reserve(static_cast<qsizetype>(names.size()));
     for (const auto& name : names) {
-        nlohmann::json entry = root.at(name);
-        nlohmann::json resolved = nlohmann::json::array();
+        const nlohmann::json& entry = root.at(name);
+        // The group's own fields are read without its member names; members are read straight
+        // from their entries rather than copied into a resolved document first.
+        nlohmann::json head = nlohmann::json::object();
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            if (it.key() != "all") {
+                head[it.key()] = it.value();
+            }
+        }
+        Group group = Group::fromJson(head);
         if (const auto all = entry.find("all"); all != entry.end() && all->is_array()) {
+            group.all.reserve(static_cast<qsizetype>(all->size()));
             for (const auto& member : *all) {
                 if (!member.is_string()) {
                     continue;
                 }
                 if (const auto node = root.find(member.get_ref<const std::string&>()); node != root.end()) {
-                    resolved.push_back(*node);
+                    group.all.append(Proxy::fromJson(*node));
                 }
             }
         }
-        entry["all"] = std::move(resolved);
-        groups.append(Group::fromJson(entry));
+        groups.append(std::move(group));
     }
     return groups;
 }
