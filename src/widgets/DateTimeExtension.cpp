@@ -1,5 +1,7 @@
 #include "widgets/DateTimeExtension.h"
 
+#include "l10n/AppLocalizations.h"
+
 namespace veskar {
 
 QString DateTimeExtension::show(const QDateTime& t)
@@ -8,7 +10,7 @@ QString DateTimeExtension::show(const QDateTime& t)
 }
 
 QString DateTimeExtension::lastUpdateTimeDesc(const QDateTime& t, const QDateTime& now,
-                                              const TextLookup& text)
+                                              const AppLocalizations& texts)
 {
     const qint64 ms = t.msecsTo(now);
     // Whole units, truncated towards zero, so a future time gives zero everywhere.
@@ -17,23 +19,23 @@ QString DateTimeExtension::lastUpdateTimeDesc(const QDateTime& t, const QDateTim
     QString unit;
     if (days >= 365) {
         number = days / 365;
-        unit = QStringLiteral("years");
+        unit = texts.years();
     } else if (days >= 30) {
         number = days / 30;
-        unit = QStringLiteral("months");
+        unit = texts.months();
     } else if (days >= 1) {
         number = days;
-        unit = QStringLiteral("days");
+        unit = texts.days();
     } else if (const qint64 hours = ms / (3600LL * 1000); hours >= 1) {
         number = hours;
-        unit = QStringLiteral("hours");
+        unit = texts.hours();
     } else if (const qint64 minutes = ms / (60LL * 1000); minutes >= 1) {
         number = minutes;
-        unit = QStringLiteral("minutes");
+        unit = texts.minutes();
     } else {
-        return text(QStringLiteral("just"));
+        return texts.just();
     }
-    return QString::number(number) + QLatin1Char(' ') + text(unit) + text(QStringLiteral("ago"));
+    return QString::number(number) + QLatin1Char(' ') + unit + texts.ago();
 }
 
 }  // namespace veskar

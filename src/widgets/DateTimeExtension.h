@@ -3,12 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
-
 namespace veskar {
 
-/// Looks a user-visible text up by its catalogue key.
-using TextLookup = std::function<QString(const QString& key)>;
+class AppLocalizations;
 
 /// Date texts shared by many screens.
 struct DateTimeExtension {
@@ -16,7 +13,7 @@ struct DateTimeExtension {
     static QString show(const QDateTime& t);
     /// The age of t at now as "<n> <unit><ago>" (years, months, days, hours, minutes), or
     /// the "just" text when under a minute or in the future.
-    static QString lastUpdateTimeDesc(const QDateTime& t, const QDateTime& now, const TextLookup& text);
+    static QString lastUpdateTimeDesc(const QDateTime& t, const QDateTime& now, const AppLocalizations& texts);
     static bool isBeforeNow(const QDateTime& t, const QDateTime& now) { return t < now; }
 };
 

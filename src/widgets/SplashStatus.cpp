@@ -1,5 +1,7 @@
 #include "widgets/SplashStatus.h"
 
+#include "l10n/AppLocalizations.h"
+
 #include <algorithm>
 
 namespace veskar {
@@ -14,9 +16,9 @@ QStringList SplashStatus::displayLines() const
     return m_lines.size() <= maxShownLines ? m_lines : m_lines.mid(m_lines.size() - maxShownLines);
 }
 
-QString SplashStatus::titleKey() const
+QString SplashStatus::title(const AppLocalizations& texts) const
 {
-    return m_failed ? QStringLiteral("initializationFailed") : QStringLiteral("initializing");
+    return m_failed ? texts.initializationFailed() : texts.initializing();
 }
 
 QColor SplashStatus::titleColor() const

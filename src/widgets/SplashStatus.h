@@ -7,6 +7,8 @@
 
 namespace veskar {
 
+class AppLocalizations;
+
 /// What the start-up screen's status panel shows for a state: the title, the last lines
 /// with their fading, and which buttons appear. No widgets: SplashView draws it.
 class SplashStatus {
@@ -22,8 +24,8 @@ public:
 
     /// All lines when there are at most three, else the last three.
     QStringList displayLines() const;
-    /// The catalogue key of the title: initializationFailed after a failure, else initializing.
-    QString titleKey() const;
+    /// The title: "Initialization failed" after a failure, else "Initializing".
+    QString title(const AppLocalizations& texts) const;
     /// The red accent after a failure, else white.
     QColor titleColor() const;
     /// The style of shown line i (0 = oldest shown).

@@ -2,6 +2,8 @@
 
 #include "widgets/ValueAnimation.h"
 
+#include "l10n/AppLocalizations.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGraphicsOpacityEffect>
@@ -24,8 +26,8 @@ QString rgba(const QColor& c, double opacity)
 
 }  // namespace
 
-SplashView::SplashView(Config config, TextLookup text, QWidget* parent, const QString& imagePath)
-    : QWidget(parent), m_config(std::move(config)), m_text(std::move(text)),
+SplashView::SplashView(Config config, const AppLocalizations& texts, QWidget* parent, const QString& imagePath)
+    : QWidget(parent), m_config(std::move(config)), m_texts(texts),
       m_image(new QSvgRenderer(imagePath, this)),
       m_pulse(new ValueAnimation(2800, Easing::easeInOutCubic, this)),
       m_lineEntrance(new ValueAnimation(260, Easing::easeOutCubic, this)), m_panel(new QWidget(this)),
@@ -78,7 +80,7 @@ void SplashView::rebuildPanel()
         delete item;
     }
     const SplashStatus st = status();
-    auto* title = new QLabel(m_text(st.titleKey()));
+    auto* title = new QLabel(st.title(m_texts));
     title->setObjectName(QStringLiteral("splashTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;")
@@ -122,7 +124,7 @@ void SplashView::rebuildPanel()
         rowLayout->setSpacing(8);
         rowLayout->addStretch();
         if (st.showsRetry()) {
-            auto* retry = new QPushButton(m_text(QStringLiteral("retry")));
+            auto* retry = new QPushButton(m_texts.retry());
             retry->setObjectName(QStringLiteral("retryButton"));
             connect(retry, &QPushButton::clicked, this, [this] {
                 if (m_config.onRetry)
@@ -131,7 +133,7 @@ void SplashView::rebuildPanel()
             rowLayout->addWidget(retry);
         }
         if (st.showsErrorDetails()) {
-            auto* details = new QPushButton(m_text(QStringLiteral("errorDetails")));
+            auto* details = new QPushButton(m_texts.errorDetails());
             details->setObjectName(QStringLiteral("errorDetailsButton"));
             details->setProperty("outlined", true);
             connect(details, &QPushButton::clicked, this, &SplashView::showErrorDetails);
@@ -163,7 +165,7 @@ void SplashView::showErrorDetails()
         return;
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("errorDetailsDialog"));
-    dialog.setWindowTitle(m_text(QStringLiteral("errorDetails")));
+    dialog.setWindowTitle(m_texts.errorDetails());
     const QSize limits = SplashStatus::errorDialogLimits(window()->size());
     dialog.setMaximumSize(limits);
     auto* layout = new QVBoxLayout(&dialog);
@@ -174,7 +176,7 @@ void SplashView::showErrorDetails()
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox;
-    auto* close = buttons->addButton(m_text(QStringLiteral("close")), QDialogButtonBox::RejectRole);
+    auto* close = buttons->addButton(m_texts.close(), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("closeButton"));
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/DateTimeExtension.h"
+#include "l10n/AppLocalizations.h"
 #include "widgets/SplashStatus.h"
 
 #include <QPointer>
@@ -33,7 +33,7 @@ public:
 
     /// imagePath: the splash image (our logo by default); a missing image leaves a
     /// placeholder square.
-    SplashView(Config config, TextLookup text, QWidget* parent = nullptr,
+    SplashView(Config config, const AppLocalizations& texts, QWidget* parent = nullptr,
                const QString& imagePath = QStringLiteral(":/veskar/logo.svg"));
     ~SplashView() override;
 
@@ -55,7 +55,7 @@ private:
     void placePanel();
 
     Config m_config;
-    TextLookup m_text;
+    AppLocalizations m_texts;
     QSvgRenderer* m_image;
     ValueAnimation* m_pulse;
     ValueAnimation* m_lineEntrance;

@@ -13,20 +13,6 @@
 namespace veskar {
 namespace {
 
-QString englishText(const QString& key)
-{
-    static const QHash<QString, QString> texts = {
-        {QStringLiteral("years"), QStringLiteral("Years")},
-        {QStringLiteral("months"), QStringLiteral("Months")},
-        {QStringLiteral("days"), QStringLiteral("Days")},
-        {QStringLiteral("hours"), QStringLiteral("Hours")},
-        {QStringLiteral("minutes"), QStringLiteral("Minutes")},
-        {QStringLiteral("just"), QStringLiteral("Just")},
-        {QStringLiteral("ago"), QStringLiteral(" Ago")},
-    };
-    return texts.value(key);
-}
-
 TEST(DateTimeExtension, LastUpdateTimeDescCountsTheLargestWholeUnit)
 {
     const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
@@ -50,7 +36,7 @@ TEST(DateTimeExtension, LastUpdateTimeDescCountsTheLargestWholeUnit)
         {-400 * 86400, "Just"},  // far in the future
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DateTimeExtension::lastUpdateTimeDesc(now.addSecs(-c.secondsAgo), now, englishText),
+        EXPECT_EQ(DateTimeExtension::lastUpdateTimeDesc(now.addSecs(-c.secondsAgo), now, englishTexts()),
                   QString::fromUtf8(c.text))
             << c.secondsAgo;
 }

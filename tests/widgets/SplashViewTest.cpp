@@ -10,11 +10,6 @@
 namespace veskar {
 namespace {
 
-QString keyAsText(const QString& key)
-{
-    return QStringLiteral("<") + key + QStringLiteral(">");
-}
-
 TEST(SplashStatus, ShowsTheLastThreeLinesFadingOut)
 {
     struct Case {
@@ -49,20 +44,20 @@ TEST(SplashStatus, ButtonsFollowFailureRetryAndError)
         QString error;
         bool hasRetry;
         bool retry, details;
-        const char* titleKey;
+        const char* title;
     };
     const Case cases[] = {
-        {"failed, retry, blank error", true, QStringLiteral("  \n "), true, true, false, "initializationFailed"},
-        {"failed, error, no retry", true, QStringLiteral("boom"), false, false, true, "initializationFailed"},
-        {"failed, neither", true, QString(), false, false, false, "initializationFailed"},
-        {"failed, both", true, QStringLiteral("boom"), true, true, true, "initializationFailed"},
-        {"running with an error text", false, QStringLiteral("boom"), true, false, false, "initializing"},
+        {"failed, retry, blank error", true, QStringLiteral("  \n "), true, true, false, "Initialization failed"},
+        {"failed, error, no retry", true, QStringLiteral("boom"), false, false, true, "Initialization failed"},
+        {"failed, neither", true, QString(), false, false, false, "Initialization failed"},
+        {"failed, both", true, QStringLiteral("boom"), true, true, true, "Initialization failed"},
+        {"running with an error text", false, QStringLiteral("boom"), true, false, false, "Initializing"},
     };
     for (const auto& c : cases) {
         const SplashStatus s({QStringLiteral("x")}, c.failed, c.error, c.hasRetry);
         EXPECT_EQ(s.showsRetry(), c.retry) << c.name;
         EXPECT_EQ(s.showsErrorDetails(), c.details) << c.name;
-        EXPECT_EQ(s.titleKey(), QString::fromUtf8(c.titleKey)) << c.name;
+        EXPECT_EQ(s.title(englishTexts()), QString::fromUtf8(c.title)) << c.name;
     }
     EXPECT_NE(SplashStatus({}, true, {}, false).titleColor(), QColor(Qt::white));
     EXPECT_EQ(SplashStatus({}, false, {}, false).titleColor(), QColor(Qt::white));
@@ -78,30 +73,30 @@ TEST(SplashView, RetryButtonCallsTheRetryAction)
 {
     int retries = 0;
     SplashView view({{QStringLiteral("one"), QStringLiteral("two")}, true, QStringLiteral(" "), [&] { ++retries; }},
-                    keyAsText);
+                    englishTexts());
     view.resize(800, 600);
     auto* retry = view.findChild<QPushButton*>(QStringLiteral("retryButton"));
     ASSERT_NE(retry, nullptr);
     EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("errorDetailsButton")), nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
     EXPECT_EQ(retries, 1);
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("splashTitle"))->text(), QStringLiteral("<initializationFailed>"));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("splashTitle"))->text(), QStringLiteral("Initialization failed"));
 }
 
 TEST(SplashView, NewStateKeepsThePulseAndMissingImageLeavesAPlaceholder)
 {
-    SplashView view({{QStringLiteral("a")}, false, {}, {}}, keyAsText, nullptr, QStringLiteral(":/missing.webp"));
+    SplashView view({{QStringLiteral("a")}, false, {}, {}}, englishTexts(), nullptr, QStringLiteral(":/missing.webp"));
     EXPECT_FALSE(view.hasImage());
     const double scale = view.pulseScale();
     EXPECT_GE(scale, 0.97);
     EXPECT_LE(scale, 1.03);
     view.setConfig({{QStringLiteral("a"), QStringLiteral("b")}, false, QStringLiteral("err"), {}});
     EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("retryButton")), nullptr);
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("splashTitle"))->text(), QStringLiteral("<initializing>"));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("splashTitle"))->text(), QStringLiteral("Initializing"));
     view.resize(400, 300);
     QImage image(view.size(), QImage::Format_ARGB32);
     view.render(&image);  // draws the placeholder without failing
-    SplashView withLogo({{}, false, {}, {}}, keyAsText);
+    SplashView withLogo({{}, false, {}, {}}, englishTexts());
     EXPECT_TRUE(withLogo.hasImage());
 }
 

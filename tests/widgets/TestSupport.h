@@ -1,5 +1,9 @@
 #pragma once
 
+#include "l10n/AppLocalizations.h"
+#include "l10n/CatalogueRuntime.h"
+#include "l10n/LocaleRecord.h"
+
 #include <QString>
 
 #include <ostream>
@@ -14,3 +18,15 @@ inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+
+namespace veskar {
+
+/// The English texts of the catalogue.
+inline const AppLocalizations& englishTexts()
+{
+    static CatalogueRuntime runtime;
+    static const AppLocalizations& texts = runtime.load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    return texts;
+}
+
+}  // namespace veskar

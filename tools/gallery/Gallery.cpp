@@ -1,5 +1,8 @@
 #include "Gallery.h"
 
+#include "l10n/AppLocalizations.h"
+#include "l10n/CatalogueRuntime.h"
+#include "l10n/LocaleRecord.h"
 #include "widgets/CommonCard.h"
 #include "widgets/DonutChart.h"
 #include "widgets/EmojiText.h"
@@ -25,16 +28,11 @@ namespace {
 constexpr QRgb kPurpleSeed = 0xFF6750A4;
 constexpr QRgb kTealSeed = 0xFF00897B;
 
-QString englishText(const QString& key)
+const AppLocalizations& englishTexts()
 {
-    static const QHash<QString, QString> texts = {
-        {QStringLiteral("initializing"), QStringLiteral("Initializing")},
-        {QStringLiteral("initializationFailed"), QStringLiteral("Initialization failed")},
-        {QStringLiteral("retry"), QStringLiteral("Retry")},
-        {QStringLiteral("errorDetails"), QStringLiteral("Error details")},
-        {QStringLiteral("close"), QStringLiteral("Close")},
-    };
-    return texts.value(key, key);
+    static CatalogueRuntime runtime;
+    static const AppLocalizations& texts = runtime.load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    return texts;
 }
 
 /// Dialogs of the gallery: the stock input dialog; pages are not opened.
@@ -255,7 +253,7 @@ QWidget* splash()
     auto* view = new SplashView({{QStringLiteral("Syncing time"), QStringLiteral("Fetching configuration"),
                                   QStringLiteral("Checking availability"), QStringLiteral("Cannot connect to the server")},
                                  true, QStringLiteral("error: timeout\nstack:\n#0 probe"), [] {}},
-                                englishText);
+                                englishTexts());
     view->setFixedHeight(520);
     return view;
 }
