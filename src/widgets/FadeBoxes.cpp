@@ -26,14 +26,16 @@ void clearEffect(QWidget* w)
 
 }  // namespace
 
-FadeBox::FadeBox(QWidget* child, const QString& key, QWidget* parent)
-    : QWidget(parent), m_child(child), m_key(key), m_animation(new ValueAnimation(300, Easing::linear, this))
+ChildSwapBox::ChildSwapBox(QWidget* child, const QString& key, Qt::Alignment anchor, FrameAt oldFrame,
+                           FrameAt newFrame, QWidget* parent)
+    : QWidget(parent), m_child(child), m_key(key), m_anchor(anchor), m_oldFrame(oldFrame), m_newFrame(newFrame),
+      m_animation(new ValueAnimation(300, Easing::linear, this))
 {
     if (m_child) {
         m_child->setParent(this);
         place(m_child);
     }
-    connect(m_animation, &ValueAnimation::valueChanged, this, &FadeBox::onProgress);
+    connect(m_animation, &ValueAnimation::valueChanged, this, &ChildSwapBox::onProgress);
     connect(m_animation, &ValueAnimation::finished, this, [this] {
         if (m_old)
             m_old->deleteLater();
@@ -41,124 +43,69 @@ FadeBox::FadeBox(QWidget* child, const QString& key, QWidget* parent)
     });
 }
 
-void FadeBox::setChild(QWidget* child, const QString& key)
+void ChildSwapBox::setChild(QWidget* child, const QString& key)
 {
-    if (key == m_key && child && m_child && child->metaObject() == m_child->metaObject()) {
+    const bool same = key == m_key && child && m_child && child->metaObject() == m_child->metaObject();
+    if (same)
         delete m_child;
-        m_child = child;
-        m_child->setParent(this);
-        place(m_child);
-        m_child->show();
-        return;
-    }
-    if (m_old)
+    else {
         delete m_old;
-    m_old = m_child;
+        m_old = m_child;
+        m_key = key;
+    }
     m_child = child;
-    m_key = key;
     if (m_child) {
         m_child->setParent(this);
         place(m_child);
         m_child->show();
     }
-    m_animation->setProgress(0);
-    m_animation->forward();
+    if (!same) {
+        m_animation->setProgress(0);
+        m_animation->forward();
+    }
     updateGeometry();
 }
 
-void FadeBox::onProgress()
+void ChildSwapBox::onProgress()
 {
     const double p = m_animation->progress();
     if (m_old)
-        effectOf(m_old, Qt::AlignLeft | Qt::AlignVCenter)->setFrame(FadeScaleEnterTransition::fadeThroughOld(p));
+        effectOf(m_old, m_anchor)->setFrame(m_oldFrame(p));
     if (m_child)
-        effectOf(m_child, Qt::AlignLeft | Qt::AlignVCenter)->setFrame(FadeScaleEnterTransition::fadeThroughNew(p));
+        effectOf(m_child, m_anchor)->setFrame(m_newFrame(p));
 }
 
-void FadeBox::place(QWidget* w)
+void ChildSwapBox::place(QWidget* w)
 {
-    // At the start edge, centred vertically.
-    const QSize hint = w->sizeHint().boundedTo(size());
-    w->setGeometry(0, (height() - hint.height()) / 2, std::min(width(), std::max(hint.width(), width())), hint.height());
+    const QSize hint = w->sizeHint();
+    if (m_anchor & Qt::AlignRight)
+        w->setGeometry(width() - hint.width(), height() - hint.height(), hint.width(), hint.height());
+    else
+        w->setGeometry(0, (height() - hint.height()) / 2, width(), hint.height());
 }
 
-QSize FadeBox::sizeHint() const
+QSize ChildSwapBox::sizeHint() const
 {
     return m_child ? m_child->sizeHint() : QSize();
 }
 
-void FadeBox::resizeEvent(QResizeEvent*)
+void ChildSwapBox::resizeEvent(QResizeEvent*)
 {
     for (QWidget* w : {m_old.data(), m_child.data()})
         if (w)
             place(w);
+}
+
+FadeBox::FadeBox(QWidget* child, const QString& key, QWidget* parent)
+    : ChildSwapBox(child, key, Qt::AlignLeft | Qt::AlignVCenter, FadeScaleEnterTransition::fadeThroughOld,
+                   FadeScaleEnterTransition::fadeThroughNew, parent)
+{
 }
 
 FadeScaleBox::FadeScaleBox(QWidget* child, const QString& key, QWidget* parent)
-    : QWidget(parent), m_child(child), m_key(key), m_animation(new ValueAnimation(300, Easing::linear, this))
+    : ChildSwapBox(child, key, Qt::AlignRight | Qt::AlignBottom, FadeScaleEnterTransition::fadeScaleOld,
+                   FadeScaleEnterTransition::fadeScaleNew, parent)
 {
-    if (m_child) {
-        m_child->setParent(this);
-        place(m_child);
-    }
-    connect(m_animation, &ValueAnimation::valueChanged, this, &FadeScaleBox::onProgress);
-    connect(m_animation, &ValueAnimation::finished, this, [this] {
-        if (m_old)
-            m_old->deleteLater();
-        clearEffect(m_child);
-    });
-}
-
-void FadeScaleBox::setChild(QWidget* child, const QString& key)
-{
-    if (key == m_key && child && m_child && child->metaObject() == m_child->metaObject()) {
-        delete m_child;
-        m_child = child;
-        m_child->setParent(this);
-        place(m_child);
-        m_child->show();
-        return;
-    }
-    if (m_old)
-        delete m_old;
-    m_old = m_child;
-    m_child = child;
-    m_key = key;
-    if (m_child) {
-        m_child->setParent(this);
-        place(m_child);
-        m_child->show();
-    }
-    m_animation->setProgress(0);
-    m_animation->forward();
-    updateGeometry();
-}
-
-void FadeScaleBox::onProgress()
-{
-    const double p = m_animation->progress();
-    if (m_old)
-        effectOf(m_old, Qt::AlignRight | Qt::AlignBottom)->setFrame(FadeScaleEnterTransition::fadeScaleOld(p));
-    if (m_child)
-        effectOf(m_child, Qt::AlignRight | Qt::AlignBottom)->setFrame(FadeScaleEnterTransition::fadeScaleNew(p));
-}
-
-void FadeScaleBox::place(QWidget* w)
-{
-    const QSize hint = w->sizeHint();
-    w->setGeometry(width() - hint.width(), height() - hint.height(), hint.width(), hint.height());
-}
-
-QSize FadeScaleBox::sizeHint() const
-{
-    return m_child ? m_child->sizeHint() : QSize();
-}
-
-void FadeScaleBox::resizeEvent(QResizeEvent*)
-{
-    for (QWidget* w : {m_old.data(), m_child.data()})
-        if (w)
-            place(w);
 }
 
 EntrancePlayer::EntrancePlayer(QWidget* target)

@@ -4,23 +4,28 @@
 #include <QString>
 #include <QWidget>
 
+#include "widgets/FadeScaleEnterTransition.h"
+
 namespace veskar {
 
-class FadeScaleEffect;
 class ValueAnimation;
 
-/// Shows one child; replacing it by one of another key fades through in 300 ms (the old
-/// fades out, then the new fades in growing from 92 %). Same key: replaced at once.
-class FadeBox : public QWidget {
+/// Shows one child; a child of another key replaces it with an animated change, one of the
+/// same kind and key at once.
+class ChildSwapBox : public QWidget {
     Q_OBJECT
 public:
-    explicit FadeBox(QWidget* child, const QString& key = {}, QWidget* parent = nullptr);
+    using FrameAt = FadeFrame (*)(double progress);
+
     void setChild(QWidget* child, const QString& key = {});
     QWidget* child() const { return m_child; }
     ValueAnimation* animation() const { return m_animation; }
     QSize sizeHint() const override;
 
 protected:
+    /// anchor: where the children sit and scale about (start edge or bottom-right corner).
+    ChildSwapBox(QWidget* child, const QString& key, Qt::Alignment anchor, FrameAt oldFrame, FrameAt newFrame,
+                 QWidget* parent);
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -30,31 +35,26 @@ private:
     QPointer<QWidget> m_child;
     QPointer<QWidget> m_old;
     QString m_key;
+    Qt::Alignment m_anchor;
+    FrameAt m_oldFrame;
+    FrameAt m_newFrame;
     ValueAnimation* m_animation;
 };
 
-/// Shows one child anchored bottom-right; a child of another key enters in 300 ms, fading
-/// in and growing from 80 %, while the old one fades out.
-class FadeScaleBox : public QWidget {
+/// Replacing the child fades through in 300 ms: the old fades out, then the new fades in
+/// growing from 92 %; aligned to the start edge, centred vertically.
+class FadeBox : public ChildSwapBox {
+    Q_OBJECT
+public:
+    explicit FadeBox(QWidget* child, const QString& key = {}, QWidget* parent = nullptr);
+};
+
+/// Anchored bottom-right; a new child enters in 300 ms, fading in and growing from 80 %,
+/// while the old one fades out.
+class FadeScaleBox : public ChildSwapBox {
     Q_OBJECT
 public:
     explicit FadeScaleBox(QWidget* child, const QString& key = {}, QWidget* parent = nullptr);
-    void setChild(QWidget* child, const QString& key = {});
-    QWidget* child() const { return m_child; }
-    ValueAnimation* animation() const { return m_animation; }
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void place(QWidget* w);
-    void onProgress();
-
-    QPointer<QWidget> m_child;
-    QPointer<QWidget> m_old;
-    QString m_key;
-    ValueAnimation* m_animation;
 };
 
 /// Plays the fade-and-grow entrance on a widget the first time it is shown, never again.

@@ -212,15 +212,21 @@ TEST(FadeScaleEnterTransition, FramesAtTheEdgesOfTheirPhases)
 
 TEST(FadeBox, SameKeyReplacesAtOnceOtherKeyAnimates)
 {
-    FadeBox box(new QLabel(QStringLiteral("a")), QStringLiteral("a"));
-    box.resize(100, 30);
-    box.show();
-    auto* same = new QLabel(QStringLiteral("a2"));
-    box.setChild(same, QStringLiteral("a"));
-    EXPECT_EQ(box.child(), same);
-    EXPECT_FALSE(box.animation()->isRunning());
-    box.setChild(new QLabel(QStringLiteral("b")), QStringLiteral("b"));
-    EXPECT_TRUE(box.animation()->isRunning());
+    FadeBox fade(new QLabel(QStringLiteral("a")), QStringLiteral("a"));
+    FadeScaleBox fadeScale(new QLabel(QStringLiteral("a")), QStringLiteral("a"));
+    for (ChildSwapBox* box : {static_cast<ChildSwapBox*>(&fade), static_cast<ChildSwapBox*>(&fadeScale)}) {
+        box->resize(100, 30);
+        box->show();
+        auto* same = new QLabel(QStringLiteral("a2"));
+        box->setChild(same, QStringLiteral("a"));
+        EXPECT_EQ(box->child(), same);
+        EXPECT_FALSE(box->animation()->isRunning());
+        auto* other = new QLabel(QStringLiteral("b"));
+        box->setChild(other, QStringLiteral("b"));
+        EXPECT_TRUE(box->animation()->isRunning());
+        EXPECT_EQ(box->child(), other);
+        EXPECT_TRUE(same->isVisible());  // the old child fades out meanwhile
+    }
 }
 
 TEST(FadeScaleEnterBox, PlaysOnceOnFirstShowOnly)
