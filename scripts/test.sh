@@ -28,6 +28,9 @@ jobs=$(nproc)
 build_root=${VESKAR_BUILD_ROOT:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/veskar/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# Paths relative to the checkout, so another clone of the repository reuses the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 status=0
