@@ -1,0 +1,112 @@
+#include "ProfileConfig.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar::standin {
+namespace {
+
+struct ValidationCase {
+    const char* name;
+    const char* yaml;
+    const char* expected;  // "" when valid
+};
+
+class ProfileValidation : public testing::TestWithParam<ValidationCase> { };
+
+TEST_P(ProfileValidation, NamesTheProblemAndItsLine)
+{
+    EXPECT_EQ(ProfileConfig::validate(GetParam().yaml), GetParam().expected);
+}
+
+constexpr const char* kValid = R"(mixed-port: 7890
+proxies:
+  - {name: a, type: socks5, server: 127.0.0.1, port: 1080}
+  - {name: b, type: vmess, server: example.com, port: 443, uuid: x}
+proxy-groups:
+  - {name: Proxy, type: select, proxies: [a, b, DIRECT]}
+  - {name: Auto, type: url-test, proxies: [a, b], url: "http://x/"}
+rules:
+  - DOMAIN-SUFFIX,example.com,Proxy
+  - GEOIP,CN,DIRECT
+  - IP-CIDR,10.0.0.0/8,DIRECT,no-resolve
+  - MATCH,Auto
+)";
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileValidation,
+    testing::Values(ValidationCase {"valid", kValid, ""}, ValidationCase {"empty", "", ""},
+        ValidationCase {"yamlSyntax", "proxies:\n  - {name: a\n", "line 3: end of map flow not found"},
+        ValidationCase {"notAMapping", "- a\n- b\n", "line 1: a profile must be a mapping"},
+        ValidationCase {"proxyWithoutServer", "proxies:\n  - name: a\n    type: socks5\n    port: 1\n",
+            "line 2: proxy \"a\" has no server"},
+        ValidationCase {"proxyWithoutName", "proxies:\n  - {type: socks5, server: x, port: 1}\n",
+            "line 2: a proxy has no name"},
+        ValidationCase {"portNotANumber", "proxies:\n  - {name: a, type: http, server: x, port: abc}\n",
+            "line 2: proxy \"a\": port must be a number"},
+        ValidationCase {"portOutOfRange", "proxies:\n  - {name: a, type: http, server: x, port: 70000}\n",
+            "line 2: proxy \"a\": port 70000 is out of range"},
+        ValidationCase {"duplicateName",
+            "proxies:\n  - {name: a, type: http, server: x, port: 1}\n  - {name: a, type: http, server: y, port: 2}\n",
+            "line 3: the proxy name \"a\" is used twice"},
+        ValidationCase {"unknownGroupType",
+            "proxy-groups:\n  - {name: g, type: Selector, proxies: [DIRECT]}\n",
+            "line 2: proxy group \"g\" has the unknown type Selector"},
+        ValidationCase {"missingMember",
+            "proxies:\n  - {name: a, type: http, server: x, port: 1}\nproxy-groups:\n  - {name: g, type: select, proxies: [a, ghost]}\n",
+            "line 4: proxy group \"g\" lists \"ghost\", which is neither a proxy nor a group"},
+        ValidationCase {"emptyGroup", "proxy-groups:\n  - {name: g, type: select}\n",
+            "line 2: proxy group \"g\" has no proxies"},
+        ValidationCase {"unknownProvider", "proxy-groups:\n  - {name: g, type: select, use: [p]}\n",
+            "line 2: proxy group \"g\" uses the unknown provider \"p\""},
+        ValidationCase {"badRuleType", "rules:\n  - MATCH,DIRECT\n  - NOPE,x,DIRECT\n",
+            "line 3: unknown rule type NOPE"},
+        ValidationCase {"ruleWithoutTarget", "rules:\n  - DOMAIN,example.com\n",
+            "line 2: rule DOMAIN,example.com needs a value and a target"},
+        ValidationCase {"ruleUnknownTarget", "rules:\n  - DOMAIN,example.com,Nowhere\n",
+            "line 2: rule DOMAIN,example.com,Nowhere routes to the unknown target \"Nowhere\""},
+        ValidationCase {"badCidr", "rules:\n  - IP-CIDR,10.0.0.0/33,DIRECT\n",
+            "line 2: rule IP-CIDR,10.0.0.0/33,DIRECT: bad address range"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(ProfileConfig, PatchOverridesSettingsAndPutsItsRulesFirst)
+{
+    auto config = ProfileConfig::parse(kValid);
+    nlohmann::json patch = {{"mixed-port", 0}, {"mode", "global"}, {"allow-lan", true},
+        {"log-level", "debug"}, {"ipv6", false}, {"hosts", {{"Example.org", "127.0.0.1"}}},
+        {"dns", {{"enable", false}}}, {"rule", {"DOMAIN,patched.test,REJECT"}},
+        {"proxy-groups", {{{"name", "Proxy"}, {"type", "select"}, {"proxies", {"b"}}}}}};
+    config.applyPatch(patch, false);
+    EXPECT_EQ(config.settings.mixedPort, 0);
+    EXPECT_EQ(config.settings.mode, "global");
+    EXPECT_TRUE(config.settings.allowLan);
+    EXPECT_FALSE(config.settings.ipv6);
+    EXPECT_EQ(config.settings.hosts.at("example.org"), "127.0.0.1");
+    EXPECT_TRUE(config.settings.dns.empty()) << "the profile's DNS stays unless the patch overrides it";
+    ASSERT_EQ(config.rules.size(), 5u);
+    EXPECT_EQ(config.rules.front().text(), "DOMAIN,patched.test,REJECT");
+    EXPECT_EQ(config.findGroup("Proxy")->proxies, std::vector<std::string> {"b"});
+
+    config.applyPatch({{"dns", {{"enable", false}}}}, true);
+    EXPECT_EQ(config.settings.dns, nlohmann::json({{"enable", false}}));
+}
+
+TEST(ProfileConfig, BadPatchIsAnError)
+{
+    auto config = ProfileConfig::parse(kValid);
+    EXPECT_THROW(config.applyPatch({{"mixed-port", "x"}}, false), ProfileError);
+    EXPECT_THROW(config.applyPatch({{"mixed-port", 70000}}, false), ProfileError);
+    EXPECT_THROW(config.applyPatch({{"rule", {"DOMAIN,x,Nowhere"}}}, false), ProfileError);
+}
+
+TEST(ProfileConfig, ProviderNodesJoinTheGroupsThatUseThem)
+{
+    auto config = ProfileConfig::parse(
+        "proxy-providers:\n  sub: {type: file, path: ./providers/sub.yaml}\n"
+        "proxy-groups:\n  - {name: g, type: select, proxies: [DIRECT], use: [sub]}\n");
+    config.addProviderNodes("sub", "proxies:\n  - {name: p1, type: socks5, server: x, port: 1}\n");
+    config.index();
+    EXPECT_EQ(config.members(*config.findGroup("g")), (std::vector<std::string> {"DIRECT", "p1"}));
+    EXPECT_THROW(config.addProviderNodes("sub", "proxies: [1, 2]"), ProfileError);
+}
+
+}  // namespace
+}  // namespace veskar::standin

@@ -1,0 +1,267 @@
+#include "ActionHandler.h"
+
+#include "ConnectionRegistry.h"
+#include "CoreLog.h"
+#include "CoreModel.h"
+#include "CoreServices.h"
+#include "Protocol.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace veskar::standin {
+namespace {
+
+// The error reply of a method: its message for text results, false for the others.
+nlohmann::json failure(ReplyKind kind, const std::string& message)
+{
+    if (kind == ReplyKind::Text)
+        return message;
+    return false;
+}
+
+struct BadData : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+const std::string& textData(const nlohmann::json& data, const std::string& method)
+{
+    if (!data.is_string())
+        throw BadData(method + " needs a text as data");
+    return data.get_ref<const std::string&>();
+}
+
+nlohmann::json parseObject(const std::string& text, const std::string& what)
+{
+    auto value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded() || !value.is_object())
+        throw BadData(what + " is not a JSON object");
+    return value;
+}
+
+}  // namespace
+
+ActionHandler::ActionHandler(CoreModel& model, ConnectionRegistry& connections, CoreLog& log,
+    CoreServices& services)
+    : m_model(model)
+    , m_connections(connections)
+    , m_log(log)
+    , m_services(services)
+{
+}
+
+std::optional<nlohmann::ordered_json> ActionHandler::handle(const std::string& line, const LateReply& late)
+{
+    auto request = nlohmann::json::parse(line, nullptr, false);
+    if (request.is_discarded() || !request.is_object() || !request.contains("method")
+        || !request["method"].is_string()) {
+        std::string message = "malformed request line: " + line.substr(0, 200);
+        m_log.error(message);
+        nlohmann::ordered_json appMessage = {
+            {"type", "log"}, {"data", {{"LogLevel", "error"}, {"Payload", message}}}};
+        return makeEvent(encode(appMessage));
+    }
+    const std::string method = request["method"].get<std::string>();
+    nlohmann::json id = request.contains("id") ? request["id"] : nlohmann::json();
+    nlohmann::json data = request.contains("data") ? request["data"] : nlohmann::json();
+    auto kind = replyKind(method);
+    if (!kind) {
+        m_log.error("unknown method " + method);
+        return makeReply(method, "unknown method " + method, id);
+    }
+    bool deferred = false;
+    nlohmann::json result;
+    try {
+        result = dispatch(method, data, id, late, deferred);
+    } catch (const BadData& error) {
+        m_log.error(error.what());
+        result = failure(*kind, error.what());
+    } catch (const std::exception& error) {
+        m_log.error(method + " failed: " + error.what());
+        result = failure(*kind, method + " failed: " + error.what());
+    }
+    if (deferred)
+        return std::nullopt;
+    return makeReply(method, std::move(result), id);
+}
+
+nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann::json& data,
+    const nlohmann::json& id, const LateReply& late, bool& deferred)
+{
+    if (method == "initClash") {
+        bool ok = m_model.initialise(textData(data, method));
+        if (ok)
+            m_log.info("core initialised in " + m_model.homeDir().string());
+        else
+            m_log.error("cannot use the home folder " + data.get<std::string>());
+        return ok;
+    }
+    if (method == "getIsInit")
+        return m_model.isInitialised();
+    if (method == "forceGc")
+        return true;
+    if (method == "shutdown") {
+        m_services.shutdown();
+        return true;
+    }
+    if (method == "validateConfig")
+        return ProfileConfig::validate(textData(data, method));
+    if (method == "updateConfig")
+        return updateConfig(textData(data, method));
+    if (method == "getProxies")
+        return encode(m_model.proxiesJson());
+    if (method == "changeProxy") {
+        auto params = parseObject(textData(data, method), "the proxy change");
+        auto error = m_model.select(params.value("group-name", std::string()),
+            params.value("proxy-name", std::string()));
+        if (!error.empty())
+            m_log.warning(error);
+        return error;
+    }
+    if (method == "getTraffic")
+        return encode(m_connections.takeTraffic());
+    if (method == "getTotalTraffic")
+        return encode(m_connections.totalTraffic());
+    if (method == "resetTraffic") {
+        m_connections.resetTraffic();
+        return true;
+    }
+    if (method == "asyncTestDelay") {
+        deferred = true;
+        testDelay(textData(data, method), id, late);
+        return nullptr;
+    }
+    if (method == "getConnections")
+        return encode(m_connections.connectionsJson());
+    if (method == "closeConnections") {
+        m_connections.closeAll();
+        return true;
+    }
+    if (method == "closeConnection")
+        return m_connections.close(textData(data, method));
+    if (method == "getExternalProviders")
+        return encode(m_model.providersJson());
+    if (method == "getExternalProvider") {
+        auto provider = m_model.providerJson(textData(data, method));
+        return provider.is_null() ? std::string() : encode(provider);
+    }
+    if (method == "updateGeoData")
+        return updateGeoData(textData(data, method));
+    if (method == "startLog" || method == "stopLog") {
+        m_log.setStreaming(method == "startLog");
+        return true;
+    }
+    if (method == "startListener") {
+        auto error = m_services.startListener();
+        if (!error.empty())
+            m_log.error(error);
+        return error.empty();
+    }
+    if (method == "stopListener") {
+        m_services.stopListener();
+        return true;
+    }
+    if (method == "setState") {
+        m_model.setAppState(parseObject(textData(data, method), "the core state"));
+        return true;
+    }
+    m_log.warning("the stand-in core does not serve " + method);
+    auto kind = replyKind(method);
+    return failure(kind.value_or(ReplyKind::Text), "the stand-in core does not serve " + method);
+}
+
+std::string ActionHandler::updateConfig(const std::string& paramsText)
+{
+    auto params = parseObject(paramsText, "the update parameters");
+    int oldPort = m_model.config().settings.mixedPort;
+    bool oldLan = m_model.config().settings.allowLan;
+    auto error = m_model.applyUpdate(params);
+    if (!error.empty()) {
+        m_log.error("configuration not applied: " + error);
+        return error;
+    }
+    const auto& config = m_model.config();
+    m_log.setLevel(config.settings.logLevel);
+    m_log.info("configuration applied: " + std::to_string(config.proxies.size()) + " proxies, "
+        + std::to_string(config.groups.size()) + " groups, " + std::to_string(config.rules.size())
+        + " rules, mode " + config.settings.mode);
+    if (config.settings.tun.value("enable", false))
+        m_log.warning("TUN is recorded but not run by the stand-in core");
+    for (const auto& rule : config.rules) {
+        if (!rule.isEvaluated())
+            m_log.debug("rule " + rule.text() + " is recorded but never matches in the stand-in core");
+    }
+    for (const auto& provider : config.providers)
+        m_log.event("loaded", provider.name);
+    if (m_services.isListening()
+        && (config.settings.mixedPort != oldPort || config.settings.allowLan != oldLan)) {
+        auto listenError = m_services.startListener();
+        if (!listenError.empty()) {
+            m_log.error(listenError);
+            return listenError;
+        }
+    }
+    return {};
+}
+
+std::string ActionHandler::updateGeoData(const std::string& paramsText)
+{
+    auto params = parseObject(paramsText, "the geo-data parameters");
+    std::string type = params.value("geo-type", std::string());
+    std::string name = params.value("geo-name", std::string());
+    static const std::map<std::string, std::string> keys {
+        {"GeoIp", "geoip"}, {"GeoSite", "geosite"}, {"MMDB", "mmdb"}, {"ASN", "asn"}};
+    auto key = keys.find(type);
+    if (key == keys.end())
+        return "unknown geo-data type " + type;
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+        return "the geo-data file name " + name + " is not a plain file name";
+    if (!m_model.isInitialised())
+        return "the core is not initialised";
+    std::string source = m_model.config().settings.geoxUrl.value(key->second, std::string());
+    std::string localPath;
+    if (source.starts_with("file://"))
+        localPath = source.substr(7);
+    else if (!source.empty() && source.front() == '/')
+        localPath = source;
+    if (localPath.empty())
+        return "the stand-in core is offline and cannot download " + (source.empty() ? type : source);
+    auto target = m_model.homeDir() / name;
+    auto partial = m_model.homeDir() / (name + ".part");
+    std::error_code error;
+    std::filesystem::copy_file(localPath, partial, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error)
+        std::filesystem::rename(partial, target, error);
+    if (error) {
+        std::filesystem::remove(partial, error);
+        return "cannot update " + name + " from " + localPath;
+    }
+    m_log.info("geo data " + name + " updated from " + localPath);
+    return {};
+}
+
+void ActionHandler::testDelay(const std::string& requestText, const nlohmann::json& id, const LateReply& late)
+{
+    auto request = parseObject(requestText, "the delay request");
+    std::string name = request.value("proxy-name", std::string());
+    std::string url = request.value("test-url", std::string());
+    if (url.empty())
+        url = m_model.testUrl();
+    int timeoutMs = request.value("timeout", 5000);
+    auto finish = [this, name, url, id, late](int delayMs, const std::string& error) {
+        if (!error.empty())
+            m_log.warning("delay test of " + name + " failed: " + error);
+        m_model.recordDelay(name, delayMs > 0 ? delayMs : 0);
+        nlohmann::ordered_json delay = {{"name", name}, {"url", url}, {"value", delayMs}};
+        m_log.event("delay", delay);
+        late(makeReply("asyncTestDelay", encode(delay), id));
+    };
+    Route route = m_model.route(name, url);
+    if ((route.kind == Route::Kind::Unsupported && !route.unsupportedNode) || route.kind == Route::Kind::Reject) {
+        finish(-1, route.kind == Route::Kind::Reject ? "the node refuses every connection" : route.error);
+        return;
+    }
+    m_services.testDelay(route, url, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 5000), finish);
+}
+
+}  // namespace veskar::standin

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace veskar::standin {
+
+/// The core's own log: lines go to standard error, and while the application has asked for the
+/// log stream, also to the application as log events at or above the configured level.
+class CoreLog {
+public:
+    enum class Level { Debug, Info, Warning, Error, Silent };
+    /// Receives the JSON text of each event (`AppMessage`) for the application.
+    using EventSink = std::function<void(const std::string& appMessage)>;
+
+    explicit CoreLog(EventSink sink);
+    void setStreaming(bool on) { m_streaming = on; }
+    bool isStreaming() const { return m_streaming; }
+    /// Takes a level name of the settings ("debug" ... "silent"); unknown names keep the level.
+    void setLevel(const std::string& name);
+    void log(Level level, const std::string& text);
+    void debug(const std::string& text) { log(Level::Debug, text); }
+    void info(const std::string& text) { log(Level::Info, text); }
+    void warning(const std::string& text) { log(Level::Warning, text); }
+    void error(const std::string& text) { log(Level::Error, text); }
+    /// Sends any event to the application (delays, connections, loaded providers).
+    void event(const std::string& type, const nlohmann::json& data);
+
+private:
+    EventSink m_sink;
+    bool m_streaming = false;
+    Level m_level = Level::Info;
+};
+
+}  // namespace veskar::standin
