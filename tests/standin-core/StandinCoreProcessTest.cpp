@@ -1,0 +1,290 @@
+#include "TestPeers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace veskar::standin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace veskar::standin::testing;
+
+fs::path freshFolder(const std::string& stem)
+{
+    std::random_device random;
+    auto path = fs::temp_directory_path() / (stem + "-" + std::to_string(random()));
+    fs::create_directories(path);
+    return path;
+}
+
+/// A microsocks SOCKS5 server on a free loopback port, ready once it accepts connections.
+class SocksUpstream {
+public:
+    SocksUpstream()
+    {
+        m_port = closedPort();
+        m_pid = spawn({VESKAR_MICROSOCKS_PATH, "-i", "127.0.0.1", "-p", std::to_string(m_port)});
+        auto deadline = std::chrono::steady_clock::now() + kPeerTimeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int fd = connectLoopback(m_port);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        throw std::runtime_error("microsocks did not start");
+    }
+    ~SocksUpstream()
+    {
+        ::kill(m_pid, SIGTERM);
+        waitForExit(m_pid);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_port = 0;
+    pid_t m_pid = -1;
+};
+
+std::string socksConnect(int fd, const std::string& host, int port)
+{
+    sendAll(fd, std::string("\x05\x01\x00", 3));
+    if (readExactly(fd, 2) != std::string("\x05\x00", 2))
+        return "greeting refused";
+    std::string request("\x05\x01\x00\x03", 4);
+    request += static_cast<char>(host.size());
+    request += host;
+    request += static_cast<char>(port >> 8);
+    request += static_cast<char>(port & 0xff);
+    sendAll(fd, request);
+    return readExactly(fd, 10);
+}
+
+class StandinCoreProcess : public ::testing::Test {
+protected:
+    StandinCoreProcess()
+        : m_home(freshFolder("standin-process"))
+    {
+        fs::create_directories(m_home / "profiles");
+    }
+    ~StandinCoreProcess() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_home, ignored);
+    }
+
+    // Applies a profile with the mixed port chosen by the system and opens it; returns the port.
+    int applyAndListen(AppSocket& app, const std::string& profile)
+    {
+        std::ofstream(m_home / "profiles" / "it.yaml") << profile;
+        EXPECT_EQ(app.call("initClash", m_home.string()), true);
+        EXPECT_EQ(app.call("startLog"), true);
+        nlohmann::json params = {{"profile-id", "it"}, {"config", {{"mixed-port", 0}, {"allow-lan", false}, {"log-level", "info"}}},
+            {"params", {{"is-patch", false}, {"selected-map", nlohmann::json::object()}, {"override-dns", false}, {"test-url", ""}}}};
+        EXPECT_EQ(app.call("updateConfig", params.dump()), "");
+        EXPECT_EQ(app.call("startListener"), true);
+        auto ready = app.waitForEvent([](const nlohmann::json& event) {
+            return event["type"] == "log"
+                && event["data"]["Payload"].get<std::string>().starts_with("mixed port listening on 127.0.0.1:");
+        });
+        auto text = ready["data"]["Payload"].get<std::string>();
+        return std::stoi(text.substr(text.rfind(':') + 1));
+    }
+
+    fs::path m_home;
+};
+
+TEST_F(StandinCoreProcess, ForwardsThroughTheSelectedSocksNodeAndReportsIt)
+{
+    SocksUpstream upstream;
+    PageServer page("hello through the stand-in");
+    int dead = closedPort();
+    AppSocket app(VESKAR_STANDIN_CORE_PATH);
+    int mixed = applyAndListen(app,
+        "proxies:\n"
+        "  - {name: \"upstream ✓\", type: socks5, server: 127.0.0.1, port: " + std::to_string(upstream.port()) + "}\n"
+        "  - {name: dead, type: socks5, server: 127.0.0.1, port: " + std::to_string(dead) + "}\n"
+        "proxy-groups:\n"
+        "  - {name: Proxy, type: select, proxies: [DIRECT, \"upstream ✓\", dead]}\n"
+        "rules:\n"
+        "  - DOMAIN,blocked.test,REJECT\n"
+        "  - MATCH,Proxy\n");
+    EXPECT_EQ(app.call("changeProxy", R"({"group-name":"Proxy","proxy-name":"upstream ✓"})"), "");
+    auto groups = nlohmann::json::parse(app.call("getProxies").get<std::string>());
+    EXPECT_EQ(groups["Proxy"]["now"], "upstream ✓");
+    std::string pageUrl = "http://127.0.0.1:" + std::to_string(page.port()) + "/page";
+
+    // As an HTTP proxy.
+    int http = connectLoopback(mixed);
+    sendAll(http, "GET " + pageUrl + " HTTP/1.1\r\nHost: 127.0.0.1\r\nProxy-Connection: keep-alive\r\n\r\n");
+    auto answer = readAll(http);
+    ::close(http);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK")) << answer;
+    EXPECT_TRUE(answer.ends_with("hello through the stand-in")) << answer;
+
+    // As SOCKS5.
+    int socks = connectLoopback(mixed);
+    auto reply = socksConnect(socks, "127.0.0.1", page.port());
+    ASSERT_EQ(reply.substr(0, 2), std::string("\x05\x00", 2));
+    sendAll(socks, "GET /page HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    answer = readAll(socks);
+    ::close(socks);
+    EXPECT_TRUE(answer.ends_with("hello through the stand-in")) << answer;
+    EXPECT_EQ(page.requests(), 2);
+
+    auto traffic = nlohmann::json::parse(app.call("getTraffic").get<std::string>());
+    EXPECT_GT(traffic["up"].get<int>(), 0);
+    EXPECT_GT(traffic["down"].get<int>(), 2 * 26);
+
+    // A tunnel left open shows in the connections, with its chain through the node.
+    int tunnel = connectLoopback(mixed);
+    sendAll(tunnel, "CONNECT 127.0.0.1:" + std::to_string(page.port()) + " HTTP/1.1\r\n\r\n");
+    auto established = readExactly(tunnel, std::string("HTTP/1.1 200 Connection established\r\n\r\n").size());
+    EXPECT_EQ(established, "HTTP/1.1 200 Connection established\r\n\r\n");
+    auto connections = nlohmann::json::parse(app.call("getConnections").get<std::string>());
+    nlohmann::json open;
+    for (const auto& entry : connections["connections"]) {
+        if (entry["metadata"]["type"] == "HTTPS")
+            open = entry;
+    }
+    ASSERT_TRUE(open.is_object()) << connections.dump();
+    EXPECT_EQ(open["chains"], nlohmann::json({"upstream ✓", "Proxy"}));
+    EXPECT_EQ(open["metadata"]["destinationPort"], std::to_string(page.port()));
+    EXPECT_EQ(open["metadata"]["remoteDestination"], "127.0.0.1");
+    EXPECT_GT(connections["downloadTotal"].get<int>(), 0);
+    auto request = app.waitForEvent([](const nlohmann::json& event) { return event["type"] == "request"; });
+    EXPECT_EQ(request["data"]["chains"][0], "upstream ✓");
+    EXPECT_EQ(app.call("closeConnection", open["id"]), true);
+    EXPECT_EQ(readAll(tunnel), "") << "closing the connection ends the tunnel";
+    ::close(tunnel);
+
+    // REJECT refuses the other host, in both protocols.
+    http = connectLoopback(mixed);
+    sendAll(http, "GET http://blocked.test/ HTTP/1.1\r\nHost: blocked.test\r\n\r\n");
+    EXPECT_TRUE(readAll(http).starts_with("HTTP/1.1 403 Forbidden"));
+    ::close(http);
+    socks = connectLoopback(mixed);
+    EXPECT_EQ(socksConnect(socks, "blocked.test", 80).substr(0, 2), std::string("\x05\x02", 2));
+    ::close(socks);
+
+    // The road really goes through the node: a dead node fails the same request.
+    EXPECT_EQ(app.call("changeProxy", R"({"group-name":"Proxy","proxy-name":"dead"})"), "");
+    http = connectLoopback(mixed);
+    sendAll(http, "GET " + pageUrl + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(readAll(http).starts_with("HTTP/1.1 502 Bad Gateway"));
+    ::close(http);
+
+    // Delay tests: the live node gives a positive value, the closed port an error.
+    nlohmann::json live = {{"proxy-name", "upstream ✓"}, {"timeout", 5000}, {"test-url", pageUrl}};
+    auto delay = nlohmann::json::parse(app.call("asyncTestDelay", live.dump()).get<std::string>());
+    EXPECT_EQ(delay["name"], "upstream ✓");
+    EXPECT_GT(delay["value"].get<int>(), 0);
+    nlohmann::json closed = {{"proxy-name", "dead"}, {"timeout", 5000}, {"test-url", pageUrl}};
+    delay = nlohmann::json::parse(app.call("asyncTestDelay", closed.dump()).get<std::string>());
+    EXPECT_EQ(delay["value"], -1);
+    auto event = app.waitForEvent([](const nlohmann::json& e) { return e["type"] == "delay" && e["data"]["name"] == "dead"; });
+    EXPECT_EQ(event["data"]["value"], -1);
+    groups = nlohmann::json::parse(app.call("getProxies").get<std::string>());
+    EXPECT_GT(groups["upstream ✓"]["history"][0]["delay"].get<int>(), 0);
+
+    EXPECT_EQ(app.call("stopListener"), true);
+    EXPECT_EQ(connectLoopback(mixed), -1) << "the mixed port is closed";
+
+    app.closeConnection();
+    EXPECT_EQ(app.exitCode(), 0) << "the core ends when the application closes its socket";
+}
+
+TEST_F(StandinCoreProcess, NodesItCannotSpeakFailWithALogLine)
+{
+    AppSocket app(VESKAR_STANDIN_CORE_PATH);
+    int mixed = applyAndListen(app,
+        "proxies:\n  - {name: vm, type: vmess, server: 127.0.0.1, port: 1, uuid: x}\n"
+        "rules:\n  - MATCH,vm\n");
+    int http = connectLoopback(mixed);
+    sendAll(http, "GET http://example.test/ HTTP/1.1\r\nHost: example.test\r\n\r\n");
+    EXPECT_TRUE(readAll(http).starts_with("HTTP/1.1 502 Bad Gateway"));
+    ::close(http);
+    auto log = app.waitForEvent([](const nlohmann::json& event) {
+        return event["type"] == "log" && event["data"]["LogLevel"] == "warning";
+    });
+    EXPECT_NE(log["data"]["Payload"].get<std::string>().find("cannot speak vmess"), std::string::npos);
+}
+
+TEST_F(StandinCoreProcess, FaultScriptDelaysDropsBreaksAndSplitsReplies)
+{
+    auto script = m_home / "faults.json";
+    std::ofstream(script) << R"({
+        "methods": {
+            "getProxies": {"split-utf8": true},
+            "getIsInit": {"no-reply": true},
+            "forceGc": {"wrong-type": true},
+            "getTraffic": {"delay-ms": 30}
+        },
+        "split-pause-ms": 50,
+        "events": [{"after-requests": 1, "message": {"type": "loaded", "data": "injected"}},
+                   {"after-requests": 1, "line": "not json"}],
+        "disconnect-after-requests": 7
+    })";
+    AppSocket app(VESKAR_STANDIN_CORE_PATH, {std::string("VESKAR_STANDIN_FAULTS=") + script.string()});
+    std::ofstream(m_home / "profiles" / "it.yaml") << "proxies:\n  - {name: \"节点\", type: socks5, server: 127.0.0.1, port: 1}\n";
+
+    // Request 1: its reply, then the injected event and the raw line.
+    app.sendLine(R"({"method":"initClash","data":")" + m_home.string() + R"(","default-value":false,"id":"i#1"})");
+    EXPECT_EQ(nlohmann::json::parse(app.readLine())["data"], true);
+    auto injected = nlohmann::json::parse(app.readLine());
+    EXPECT_EQ(nlohmann::json::parse(injected["data"].get<std::string>()), nlohmann::json({{"type", "loaded"}, {"data", "injected"}}));
+    EXPECT_EQ(app.readLine(), "not json");
+
+    // Requests 2 to 4: no reply for getIsInit, a bool-kind reply carrying a text, a delayed reply.
+    app.sendLine(R"({"method":"getIsInit","data":null,"default-value":false,"id":"g#2"})");
+    app.sendLine(R"({"method":"forceGc","data":null,"default-value":false,"id":"f#3"})");
+    auto wrong = nlohmann::json::parse(app.readLine());
+    EXPECT_EQ(wrong["id"], "f#3") << "getIsInit got no reply";
+    EXPECT_TRUE(wrong["data"].is_array());
+    EXPECT_EQ(app.call("getTraffic"), R"({"down":0,"up":0})");
+
+    // Requests 5 and 6: a reply whose line arrives in two reads, cut inside a character.
+    nlohmann::json params = {{"profile-id", "it"}, {"config", nlohmann::json::object()}, {"params", nlohmann::json::object()}};
+    EXPECT_EQ(app.call("updateConfig", params.dump()), "");
+    app.sendLine(R"({"method":"getProxies","data":null,"default-value":"","id":"p#6"})");
+    std::string first = app.readChunk();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(static_cast<unsigned char>(first.back()) & 0xC0, 0xC0) << "the first piece ends on a lead byte";
+    std::string line = first;
+    while (line.find('\n') == std::string::npos)
+        line += app.readChunk();
+    auto proxies = nlohmann::json::parse(nlohmann::json::parse(line)["data"].get<std::string>());
+    EXPECT_TRUE(proxies.contains("节点"));
+
+    // Request 7: the core disconnects instead of answering, and ends.
+    app.sendLine(R"({"method":"getIsInit","data":null,"default-value":false,"id":"g#7"})");
+    EXPECT_EQ(app.readChunk(), "");
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST_F(StandinCoreProcess, FaultScriptCanEndTheProcess)
+{
+    auto script = m_home / "exit.json";
+    std::ofstream(script) << R"({"exit-after-requests": 2, "exit-code": 7})";
+    AppSocket app(VESKAR_STANDIN_CORE_PATH, {std::string("VESKAR_STANDIN_FAULTS=") + script.string()});
+    EXPECT_EQ(app.call("forceGc"), true);
+    app.sendLine(R"({"method":"forceGc","data":null,"default-value":false,"id":"x#2"})");
+    EXPECT_EQ(app.exitCode(), 7);
+}
+
+TEST(StandinCoreCommandLine, RefusesAMissingOrBadPort)
+{
+    for (const char* argument : {"", "0", "70000", "12ab"}) {
+        std::vector<std::string> arguments {VESKAR_STANDIN_CORE_PATH};
+        if (*argument)
+            arguments.emplace_back(argument);
+        EXPECT_EQ(waitForExit(spawn(arguments)), 2) << argument;
+    }
+}
+
+}  // namespace
+}  // namespace veskar::standin
