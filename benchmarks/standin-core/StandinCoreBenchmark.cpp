@@ -122,6 +122,7 @@ void timed(benchmark::State& state, F work)
 
 void BareYamlParse(benchmark::State& state)
 {
+    profile();  // generated outside the measurement
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(YAML::Load(profile()));
