@@ -31,6 +31,17 @@ struct Attempt {
 
 }  // namespace
 
+std::optional<std::uint16_t> parsePort(const std::string& text)
+{
+    if (text.empty() || text.size() > 5
+        || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return std::nullopt;
+    int port = std::stoi(text);
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(port);
+}
+
 std::optional<TestUrl> TestUrl::parse(const std::string& url)
 {
     TestUrl result;
@@ -69,13 +80,10 @@ std::optional<TestUrl> TestUrl::parse(const std::string& url)
     if (portText.empty()) {
         result.port = result.scheme == "https" ? 443 : 80;
     } else {
-        if (portText.size() > 5
-            || !std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); }))
+        auto port = parsePort(portText);
+        if (!port)
             return std::nullopt;
-        int port = std::stoi(portText);
-        if (port < 1 || port > 65535)
-            return std::nullopt;
-        result.port = static_cast<std::uint16_t>(port);
+        result.port = *port;
     }
     return result;
 }

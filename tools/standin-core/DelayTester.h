@@ -10,6 +10,9 @@
 
 namespace veskar::standin {
 
+/// A decimal port text (1 to 65535); none for anything else.
+std::optional<std::uint16_t> parsePort(const std::string& text);
+
 /// The parts of a test address.
 struct TestUrl {
     std::string scheme;

@@ -90,13 +90,10 @@ std::optional<Destination> parseHostPort(const std::string& text)
         destination.host = text.substr(0, colon);
         portText = text.substr(colon + 1);
     }
-    if (destination.host.empty() || portText.empty() || portText.size() > 5
-        || !std::all_of(portText.begin(), portText.end(), [](unsigned char c) { return std::isdigit(c); }))
+    auto port = parsePort(portText);
+    if (destination.host.empty() || !port)
         return std::nullopt;
-    int port = std::stoi(portText);
-    if (port < 1 || port > 65535)
-        return std::nullopt;
-    destination.port = static_cast<std::uint16_t>(port);
+    destination.port = *port;
     return destination;
 }
 
