@@ -50,16 +50,16 @@ QCoro::Task<InvokeReply> ClashHandlerInterface::invoke(
 {
     // Not a coroutine itself: the request is registered and written before the caller first
     // waits, and the coroutine below carries nothing but the shared pending entry.
-    const ActionSpec& spec = actionSpec(method);
+    const ActionSpec& entry = actionSpec(method);
     std::string id = makeRequestId(method);
     auto pending = std::make_shared<Pending>();
-    pending->timeoutValue = options.timeoutValue ? *options.timeoutValue : nlohmann::json(spec.timeoutValue);
+    pending->timeoutValue = options.timeoutValue ? *options.timeoutValue : nlohmann::json(entry.timeoutValue);
     m_pending.emplace(id, pending);
 
-    Action action{method, std::move(data), spec.defaultValue, id};
+    Action action{method, std::move(data), entry.defaultValue, id};
     sendMessage(action.toLine());
 
-    auto timeout = options.timeout.value_or(spec.timeout);
+    auto timeout = options.timeout.value_or(entry.timeout);
     if (m_timeouts) {
         timeout = m_timeouts(method, timeout);
     }

@@ -224,18 +224,18 @@ QString ApiService::handleError(const std::exception_ptr& failure, const QString
     }
 }
 
-QCoro::Task<Json> ApiService::requestMap(QByteArray method, QString path, QString context, RequestSpec spec)
+QCoro::Task<Json> ApiService::requestMap(QByteArray method, QString path, QString context, RequestSpec requestSpec)
 {
-    if (spec.requiresAuth) {
-        co_await requireToken(spec.unauthMessage.isEmpty() ? texts::pleaseLoginFirst() : spec.unauthMessage);
+    if (requestSpec.requiresAuth) {
+        co_await requireToken(requestSpec.unauthMessage.isEmpty() ? texts::pleaseLoginFirst() : requestSpec.unauthMessage);
     }
-    HttpRequestOptions options = m_client->options(std::move(method), std::move(path), std::move(spec.data));
-    options.acceptAllStatuses = spec.acceptAllStatuses;
-    options.queryParameters = spec.query;
-    if (spec.form) {
+    HttpRequestOptions options = m_client->options(std::move(method), std::move(path), std::move(requestSpec.data));
+    options.acceptAllStatuses = requestSpec.acceptAllStatuses;
+    options.queryParameters = requestSpec.query;
+    if (requestSpec.form) {
         options.setHeader("Content-Type", "application/x-www-form-urlencoded");
     }
-    for (const auto& [name, value] : spec.headers) {
+    for (const auto& [name, value] : requestSpec.headers) {
         options.setHeader(name, value);
     }
     std::exception_ptr failure;
@@ -427,9 +427,9 @@ QCoro::Task<PlanResponse> ApiService::fetchPlans()
 
 QCoro::Task<PlanDetail> ApiService::fetchPlanDetail(qint64 id)
 {
-    RequestSpec spec = authed();
-    spec.query = {{QStringLiteral("id"), QString::number(id)}};
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/plan/fetch"), texts::getPlanDetailFailed(), spec);
+    RequestSpec requestSpec = authed();
+    requestSpec.query = {{QStringLiteral("id"), QString::number(id)}};
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/plan/fetch"), texts::getPlanDetailFailed(), requestSpec);
     const Json* data = dataOf(reply);
     if (!data) {
         failWith(texts::gatewayResponseFormatError());
@@ -448,9 +448,9 @@ QCoro::Task<OrderResponse> ApiService::fetchOrders()
 
 QCoro::Task<OrderDetail> ApiService::fetchOrderDetail(QString tradeNo)
 {
-    RequestSpec spec = anyStatus(authed());
-    spec.query = {{QStringLiteral("trade_no"), tradeNo}};
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/detail"), texts::requestFailed(), spec);
+    RequestSpec requestSpec = anyStatus(authed());
+    requestSpec.query = {{QStringLiteral("trade_no"), tradeNo}};
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/detail"), texts::requestFailed(), requestSpec);
     const Json* data = dataOf(reply);
     if (!data) {
         failWith(texts::gatewayResponseFormatError());
@@ -460,9 +460,9 @@ QCoro::Task<OrderDetail> ApiService::fetchOrderDetail(QString tradeNo)
 
 QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
 {
-    RequestSpec spec = authed();
-    spec.query = {{QStringLiteral("trade_no"), tradeNo}};
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/check"), texts::requestFailed(), spec);
+    RequestSpec requestSpec = authed();
+    requestSpec.query = {{QStringLiteral("trade_no"), tradeNo}};
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/check"), texts::requestFailed(), requestSpec);
     const Json* data = dataOf(reply);
     if (!data || !data->is_number_integer()) {
         failWith(texts::gatewayResponseFormatError());
@@ -511,9 +511,9 @@ QCoro::Task<QList<PaymentMethod>> ApiService::fetchPaymentMethods()
 QCoro::Task<Json> ApiService::submitPayment(QString tradeNo, qint64 method)
 {
     const QString token = co_await requireToken(texts::pleaseLoginFirst());
-    RequestSpec spec = anyStatus(withData(object({{"trade_no", s(tradeNo)}, {"method", method}})));
-    spec.headers = {{"Authorization", token.toUtf8()}};
-    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/checkout"), texts::requestFailed(), spec);
+    RequestSpec requestSpec = anyStatus(withData(object({{"trade_no", s(tradeNo)}, {"method", method}})));
+    requestSpec.headers = {{"Authorization", token.toUtf8()}};
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/checkout"), texts::requestFailed(), requestSpec);
     Json result = Json::object();
     const Json* type = member(reply, "type");
     result["type"] = type ? *type : Json(1);
@@ -570,9 +570,9 @@ QCoro::Task<QList<Ticket>> ApiService::fetchTickets()
 
 QCoro::Task<Ticket> ApiService::fetchTicketDetail(qint64 id)
 {
-    RequestSpec spec = authed();
-    spec.query = {{QStringLiteral("id"), QString::number(id)}};
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), spec);
+    RequestSpec requestSpec = authed();
+    requestSpec.query = {{QStringLiteral("id"), QString::number(id)}};
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), requestSpec);
     const Json* data = dataOf(reply);
     if (!data) {
         failWith(texts::gatewayResponseFormatError());

@@ -70,7 +70,7 @@ public:
         QString unauthMessage;
     };
     /// The common request path: token check, send, reply check, failure mapping.
-    QCoro::Task<Json> requestMap(QByteArray method, QString path, QString context, RequestSpec spec);
+    QCoro::Task<Json> requestMap(QByteArray method, QString path, QString context, RequestSpec requestSpec);
     /// The reply object of an accepted reply, or a bare failure text.
     static Json ensureSuccess(const HttpResponse& response);
     /// The failure text for a failed request in `context` (rethrows what is not mapped).

@@ -15,12 +15,12 @@ FaultScript FaultScript::fromJson(const nlohmann::json& script)
     FaultScript faults;
     try {
         if (auto methods = script.find("methods"); methods != script.end()) {
-            for (const auto& [method, spec] : methods->items()) {
+            for (const auto& [method, settings] : methods->items()) {
                 MethodFault fault;
-                fault.delay = std::chrono::milliseconds(spec.value("delay-ms", 0));
-                fault.noReply = spec.value("no-reply", false);
-                fault.wrongType = spec.value("wrong-type", false);
-                fault.splitUtf8 = spec.value("split-utf8", false);
+                fault.delay = std::chrono::milliseconds(settings.value("delay-ms", 0));
+                fault.noReply = settings.value("no-reply", false);
+                fault.wrongType = settings.value("wrong-type", false);
+                fault.splitUtf8 = settings.value("split-utf8", false);
                 faults.m_methods[method] = fault;
             }
         }
