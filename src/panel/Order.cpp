@@ -137,13 +137,7 @@ OrderResponse OrderResponse::fromJson(const Json& object)
 
 Json OrderResponse::toJson() const
 {
-    Json list = Json::array();
-    for (const Order& order : data) {
-        list.push_back(order.toJson());
-    }
-    Json o = Json::object();
-    o["data"] = list;
-    return o;
+    return reading::dataListToJson(data);
 }
 
 OrderDetail OrderDetail::fromJson(const Json& o)

@@ -81,13 +81,7 @@ PlanResponse PlanResponse::fromJson(const Json& object)
 
 Json PlanResponse::toJson() const
 {
-    Json list = Json::array();
-    for (const Plan& p : data) {
-        list.push_back(p.toJson());
-    }
-    Json o = Json::object();
-    o["data"] = list;
-    return o;
+    return reading::dataListToJson(data);
 }
 
 PlanDetail PlanDetail::fromJson(const Json& o)

@@ -145,4 +145,16 @@ void readPrices(Record& r, const Json& o, Read read)
 inline Json optionalToJson(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
 inline Json optionalToJson(const std::optional<QString>& v) { return v ? Json(toStd(*v)) : Json(nullptr); }
 
+/// The panel's list envelope {"data": [...]} around records that write themselves.
+template<class Record> Json dataListToJson(const QList<Record>& records)
+{
+    Json list = Json::array();
+    for (const Record& record : records) {
+        list.push_back(record.toJson());
+    }
+    Json o = Json::object();
+    o["data"] = list;
+    return o;
+}
+
 }  // namespace veskar::reading
