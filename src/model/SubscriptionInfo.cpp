@@ -4,31 +4,40 @@
 
 namespace veskar {
 
-template<class J> SubscriptionInfo SubscriptionInfo::fromJson(const J& object)
+namespace {
+
+// The stored form and the core's report differ only in the case of their keys.
+struct UsageKeys {
+    const char* upload;
+    const char* download;
+    const char* total;
+    const char* expire;
+};
+
+template<class J> SubscriptionInfo readUsage(const J& object, const UsageKeys& keys)
 {
     return json::inRecord("SubscriptionInfo", [&] {
         json::requireObject(object, "SubscriptionInfo");
         SubscriptionInfo out;
-        out.upload = json::int64Or(object, "upload", 0);
-        out.download = json::int64Or(object, "download", 0);
-        out.total = json::int64Or(object, "total", 0);
-        out.expire = json::int64Or(object, "expire", 0);
+        out.upload = json::int64Or(object, keys.upload, 0);
+        out.download = json::int64Or(object, keys.download, 0);
+        out.total = json::int64Or(object, keys.total, 0);
+        out.expire = json::int64Or(object, keys.expire, 0);
         return out;
     });
+}
+
+}  // namespace
+
+template<class J> SubscriptionInfo SubscriptionInfo::fromJson(const J& object)
+{
+    return readUsage(object, UsageKeys{"upload", "download", "total", "expire"});
 }
 VESKAR_JSON_READERS(SubscriptionInfo)
 
 template<class J> SubscriptionInfo SubscriptionInfo::fromCore(const J& object)
 {
-    return json::inRecord("SubscriptionInfo", [&] {
-        json::requireObject(object, "SubscriptionInfo");
-        SubscriptionInfo out;
-        out.upload = json::int64Or(object, "Upload", 0);
-        out.download = json::int64Or(object, "Download", 0);
-        out.total = json::int64Or(object, "Total", 0);
-        out.expire = json::int64Or(object, "Expire", 0);
-        return out;
-    });
+    return readUsage(object, UsageKeys{"Upload", "Download", "Total", "Expire"});
 }
 template SubscriptionInfo SubscriptionInfo::fromCore(const nlohmann::json&);
 template SubscriptionInfo SubscriptionInfo::fromCore(const nlohmann::ordered_json&);
