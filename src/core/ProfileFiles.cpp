@@ -123,13 +123,15 @@ QCoro::Task<void> ProfileFiles::validateAndWrite(QString id, QByteArray bytes)
     mutex.unlock();
 }
 
-QCoro::Task<QDateTime> ProfileFiles::saveFile(QString id, QByteArray bytes)
+QCoro::Task<Profile> ProfileFiles::saveFile(Profile profile, QByteArray bytes)
 {
-    co_await validateAndWrite(std::move(id), std::move(bytes));
-    co_return m_clock.now();
+    co_await validateAndWrite(profile.id, std::move(bytes));
+    Profile::Changes changes;
+    changes.lastUpdateDate = m_clock.now();
+    co_return profile.copyWith(changes);
 }
 
-QString ProfileFiles::labelFor(const ProfileSource& profile, const std::optional<QString>& disposition) const
+QString ProfileFiles::labelFor(const Profile& profile, const std::optional<QString>& disposition) const
 {
     if (profile.label && !profile.label->isEmpty()) {
         return *profile.label;
@@ -137,18 +139,18 @@ QString ProfileFiles::labelFor(const ProfileSource& profile, const std::optional
     return fileNameForDisposition(disposition).value_or(profile.id);
 }
 
-QCoro::Task<ProfileRefresh> ProfileFiles::saveSubscriptionBytes(
-    ProfileSource profile, QByteArray bytes, QMap<QString, std::optional<QString>> headers)
+QCoro::Task<Profile> ProfileFiles::saveSubscriptionBytes(
+    Profile profile, QByteArray bytes, QMap<QString, std::optional<QString>> headers)
 {
     co_await validateAndWrite(profile.id, std::move(bytes));
-    ProfileRefresh refresh;
-    refresh.label = labelFor(profile, headers.value(QStringLiteral("content-disposition")));
-    refresh.subscriptionInfo = SubscriptionInfo::formHString(headers.value(QStringLiteral("subscription-userinfo")));
-    refresh.lastUpdateDate = m_clock.now();
-    co_return refresh;
+    Profile::Changes changes;
+    changes.label = labelFor(profile, headers.value(QStringLiteral("content-disposition")));
+    changes.subscriptionInfo = SubscriptionInfo::formHString(headers.value(QStringLiteral("subscription-userinfo")));
+    changes.lastUpdateDate = m_clock.now();
+    co_return profile.copyWith(changes);
 }
 
-QCoro::Task<ProfileRefresh> ProfileFiles::update(ProfileSource profile)
+QCoro::Task<Profile> ProfileFiles::update(Profile profile)
 {
     std::exception_ptr lastFailure;
     for (int attempt = 1; attempt <= m_settings.attempts; ++attempt) {
@@ -159,9 +161,9 @@ QCoro::Task<ProfileRefresh> ProfileFiles::update(ProfileSource profile)
             QMap<QString, std::optional<QString>> headers;
             headers.insert(QStringLiteral("content-disposition"), response.header("content-disposition"));
             headers.insert(QStringLiteral("subscription-userinfo"), response.header("subscription-userinfo"));
-            ProfileRefresh refresh = co_await saveSubscriptionBytes(profile, std::move(response.body), std::move(headers));
+            Profile refreshed = co_await saveSubscriptionBytes(profile, std::move(response.body), std::move(headers));
             log(QStringLiteral("订阅配置更新成功"));
-            co_return refresh;
+            co_return refreshed;
         } catch (const std::exception& e) {
             lastFailure = std::current_exception();
             const QString line = QStringLiteral("订阅更新失败 (尝试 %1/%2): %3")
@@ -181,7 +183,7 @@ QCoro::Task<ProfileRefresh> ProfileFiles::update(ProfileSource profile)
     throw std::runtime_error(m_settings.fallbackFailure.toStdString());
 }
 
-QCoro::Task<void> ProfileFiles::checkAndUpdate(ProfileSource profile)
+QCoro::Task<void> ProfileFiles::checkAndUpdate(Profile profile)
 {
     if (check(profile.id) || profile.url.isEmpty()) {
         co_return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SubscriptionInfo.h"
+#include "model/Profile.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -27,20 +27,6 @@ class DownloadClient;
 class ProfileRejectedError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-/// What a profile's file operations need of the profile.
-struct ProfileSource {
-    QString id;
-    std::optional<QString> label;
-    QString url;
-};
-
-/// The fields a successful save gives the profile; the caller stores them with a copy.
-struct ProfileRefresh {
-    QString label;
-    SubscriptionInfo subscriptionInfo;
-    QDateTime lastUpdateDate;
 };
 
 /// The configuration files of the profiles: download with attempts, validation by the core,
@@ -70,15 +56,17 @@ public:
     std::optional<qint64> profileLastModified(const QString& id) const;
 
     /// Downloads the profile's address and saves it (3 attempts, pauses of 1 s and 2 s).
-    QCoro::Task<ProfileRefresh> update(ProfileSource profile);
-    /// Validates and writes the bytes; returns the time of the save.
-    QCoro::Task<QDateTime> saveFile(QString id, QByteArray bytes);
+    /// Returns the profile with its new label, usage and update time; the caller stores it.
+    QCoro::Task<Profile> update(Profile profile);
+    /// Validates and writes the bytes; returns the profile with its update time set.
+    QCoro::Task<Profile> saveFile(Profile profile, QByteArray bytes);
     /// Validates and writes subscription bytes fetched elsewhere, with their response headers
-    /// ("content-disposition", "subscription-userinfo").
-    QCoro::Task<ProfileRefresh> saveSubscriptionBytes(ProfileSource profile, QByteArray bytes,
+    /// ("content-disposition", "subscription-userinfo"); returns the refreshed profile.
+    QCoro::Task<Profile> saveSubscriptionBytes(Profile profile, QByteArray bytes,
         QMap<QString, std::optional<QString>> headers);
-    /// Downloads when the file is missing and the profile has an address.
-    QCoro::Task<void> checkAndUpdate(ProfileSource profile);
+    /// Downloads when the file is missing and the profile has an address. The refreshed
+    /// profile is not handed back: only the file is written.
+    QCoro::Task<void> checkAndUpdate(Profile profile);
 
     /// Strict UTF-8 decoding on a background worker; invalid UTF-8 fails.
     static QCoro::Task<QString> decodeUtf8InBackground(QByteArray bytes);
@@ -88,7 +76,7 @@ public:
 private:
     QCoro::Task<void> validateAndWrite(QString id, QByteArray bytes);
     AsyncMutex& lockFor(const QString& id);
-    QString labelFor(const ProfileSource& profile, const std::optional<QString>& disposition) const;
+    QString labelFor(const Profile& profile, const std::optional<QString>& disposition) const;
     void log(const QString& text) const;
 
     const AppPath& m_paths;

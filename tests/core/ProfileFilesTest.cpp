@@ -46,6 +46,15 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     QString url(const FakeHttpServer& s) const { return QStringLiteral("http://127.0.0.1:%1/sub").arg(s.port()); }
+    static Profile profile(const QString& id, std::optional<QString> label = std::nullopt, QString url = {})
+    {
+        Profile p;
+        p.id = id;
+        p.label = std::move(label);
+        p.url = std::move(url);
+        p.selectedMap.insert(QStringLiteral("GLOBAL"), QStringLiteral("Auto"));
+        return p;
+    }
 
     QTemporaryDir dir;
     FakeClock clock;
@@ -68,39 +77,50 @@ TEST_F(ProfileFilesTest, DownloadTakesLabelAndUsageFromTheHeadersAfterFailedAtte
             {{"Subscription-Userinfo", "upload=1; download=2; total=30; expire=4"},
                 {"Content-Disposition", "attachment; filename*=UTF-8''My%20Sub.yaml"}}};
     });
-    const auto refresh = awaitTask(files.update({QStringLiteral("p1"), std::nullopt, url(server)}));
+    const Profile before = profile(QStringLiteral("p1"), std::nullopt, url(server));
+    const Profile refreshed = awaitTask(files.update(before));
     EXPECT_EQ(calls, 3);
-    EXPECT_EQ(refresh.label, QStringLiteral("My Sub.yaml"));
-    EXPECT_EQ(refresh.subscriptionInfo.total, 30);
-    EXPECT_EQ(refresh.lastUpdateDate, clock.now());
+    EXPECT_EQ(refreshed.label, QStringLiteral("My Sub.yaml"));
+    ASSERT_TRUE(refreshed.subscriptionInfo.has_value());
+    EXPECT_EQ(refreshed.subscriptionInfo->total, 30);
+    EXPECT_EQ(refreshed.lastUpdateDate, clock.now());
+    // Only the label, the usage and the update time change.
+    Profile::Changes back;
+    back.label = std::nullopt;
+    back.subscriptionInfo = std::nullopt;
+    back.lastUpdateDate = std::nullopt;
+    EXPECT_EQ(refreshed.copyWith(back), before);
     EXPECT_EQ(fileContent(QStringLiteral("p1")), QByteArray("proxies: [节点]\n"));
     EXPECT_EQ(host.logs.filter(QStringLiteral("订阅更新失败")).size(), 2);
     EXPECT_EQ(host.logs.filter(QStringLiteral("尝试更新订阅配置")).size(), 3);
     EXPECT_TRUE(host.logs.last().contains(QStringLiteral("订阅配置更新成功")));
 
     // A profile with a label keeps it; without label or header the id is the label.
-    EXPECT_EQ(awaitTask(files.update({QStringLiteral("p2"), QStringLiteral("Mine"), url(server)})).label, QStringLiteral("Mine"));
+    EXPECT_EQ(awaitTask(files.update(profile(QStringLiteral("p2"), QStringLiteral("Mine"), url(server)))).label,
+        QStringLiteral("Mine"));
     FakeHttpServer bare([](const auto&) { return std::optional(Response{200, "a: 1\n", {}}); });
-    const auto plain = awaitTask(files.update({QStringLiteral("p3"), std::nullopt, url(bare)}));
+    const Profile plain = awaitTask(files.update(profile(QStringLiteral("p3"), std::nullopt, url(bare))));
     EXPECT_EQ(plain.label, QStringLiteral("p3"));
-    EXPECT_EQ(plain.subscriptionInfo.total, 0);
+    EXPECT_EQ(plain.subscriptionInfo, SubscriptionInfo{});
 }
 
 TEST_F(ProfileFilesTest, RejectedProfileWritesNothingAndKeepsTheOldFile)
 {
     FakeHttpServer server([](const auto&) { return std::optional(Response{200, "bad: yes\n", {}}); });
-    EXPECT_THROW(awaitTask(files.update({QStringLiteral("p"), std::nullopt, url(server)})), ProfileRejectedError);
+    EXPECT_THROW(awaitTask(files.update(profile(QStringLiteral("p"), std::nullopt, url(server)))), ProfileRejectedError);
     EXPECT_EQ(validated.size(), 3);
     EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("<missing>"));
     EXPECT_EQ(host.logs.filter(QStringLiteral("yaml: line 1: bad")).size(), 3);
 
-    awaitTask(files.saveFile(QStringLiteral("p"), "good: 1\n"));
-    EXPECT_THROW(awaitTask(files.saveFile(QStringLiteral("p"), "bad\n")), ProfileRejectedError);
-    EXPECT_THROW(awaitTask(files.saveFile(QStringLiteral("p"), QByteArray("\xff\xfe", 2))), std::runtime_error);
+    const Profile saved = awaitTask(files.saveFile(profile(QStringLiteral("p")), "good: 1\n"));
+    EXPECT_EQ(saved.lastUpdateDate, clock.now());
+    EXPECT_EQ(saved.selectedMap, profile(QStringLiteral("p")).selectedMap);
+    EXPECT_THROW(awaitTask(files.saveFile(profile(QStringLiteral("p")), "bad\n")), ProfileRejectedError);
+    EXPECT_THROW(awaitTask(files.saveFile(profile(QStringLiteral("p")), QByteArray("\xff\xfe", 2))), std::runtime_error);
     EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("good: 1\n"));
     // An empty text is still checked by the core.
     validated.clear();
-    awaitTask(files.saveFile(QStringLiteral("e"), QByteArray()));
+    awaitTask(files.saveFile(profile(QStringLiteral("e")), QByteArray()));
     EXPECT_EQ(validated, QStringList{QString()});
 }
 
@@ -118,16 +138,16 @@ TEST_F(ProfileFilesTest, ReadingCreatesNothingAndAnEmptyFileIsMissing)
 
     // An empty file with an address is downloaded; a file profile is left alone.
     FakeHttpServer server([](const auto&) { return std::optional(Response{200, "x: 1\n", {}}); });
-    awaitTask(files.checkAndUpdate({QStringLiteral("p"), std::nullopt, url(server)}));
+    awaitTask(files.checkAndUpdate(profile(QStringLiteral("p"), std::nullopt, url(server))));
     EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("x: 1\n"));
-    awaitTask(files.checkAndUpdate({QStringLiteral("p"), std::nullopt, url(server)}));
-    awaitTask(files.checkAndUpdate({QStringLiteral("f"), std::nullopt, QString()}));
+    awaitTask(files.checkAndUpdate(profile(QStringLiteral("p"), std::nullopt, url(server))));
+    awaitTask(files.checkAndUpdate(profile(QStringLiteral("f"))));
     EXPECT_EQ(server.requests.size(), 1);
 }
 
 TEST_F(ProfileFilesTest, IdsOutsideTheProfilesFolderAreRefusedBeforeAnyWrite)
 {
-    EXPECT_THROW(awaitTask(files.saveFile(QStringLiteral("../core"), "a: 1\n")), std::invalid_argument);
+    EXPECT_THROW(awaitTask(files.saveFile(profile(QStringLiteral("../core")), "a: 1\n")), std::invalid_argument);
     EXPECT_TRUE(validated.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("core.yaml"))));
 }
@@ -135,9 +155,9 @@ TEST_F(ProfileFilesTest, IdsOutsideTheProfilesFolderAreRefusedBeforeAnyWrite)
 TEST_F(ProfileFilesTest, TwoSavesOfOneProfileRunOneAfterTheOther)
 {
     validateDelay = 20ms;
-    auto first = files.saveFile(QStringLiteral("p"), "first: 1\n");
+    auto first = files.saveFile(profile(QStringLiteral("p")), "first: 1\n");
     validateDelay = 0ms;
-    auto second = files.saveFile(QStringLiteral("p"), "second: 2\n");
+    auto second = files.saveFile(profile(QStringLiteral("p")), "second: 2\n");
     awaitTask(std::move(first));
     awaitTask(std::move(second));
     // The later save is written last even though its check finished first.

@@ -1,0 +1,66 @@
+#include "core/CoreGlobals.h"
+
+#include "core/AppPath.h"
+#include "core/ClashCore.h"
+#include "core/ClashService.h"
+#include "platform/Clock.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace veskar {
+namespace {
+
+struct CoreGlobals {
+    CoreHost* host = nullptr;
+    HelperAccess* helper = nullptr;
+    std::unique_ptr<ClashService> service;
+    std::unique_ptr<ClashCore> core;
+};
+
+CoreGlobals& globals()
+{
+    static CoreGlobals instance;
+    return instance;
+}
+
+}  // namespace
+
+void setCoreEnvironment(CoreHost* host, HelperAccess* helper)
+{
+    globals().host = host;
+    globals().helper = helper;
+}
+
+ClashService* clashService()
+{
+    return globals().service.get();
+}
+
+ClashCore& clashCore()
+{
+    CoreGlobals& g = globals();
+    if (g.core) {
+        return *g.core;
+    }
+    if (!g.host || !g.helper) {
+        throw std::logic_error("The core bridge was used before the application set its environment");
+    }
+    const AppPath& paths = appPath();
+    if (!g.service) {
+        g.service = std::make_unique<ClashService>(
+            ClashService::Settings{[&paths] { return paths.corePath(); }, paths.corePidPath()}, g.host, g.helper);
+        g.service->start();
+    }
+    g.core = std::make_unique<ClashCore>(*g.service, paths, SystemClock::instance(), g.host);
+    return *g.core;
+}
+
+void releaseClashCore()
+{
+    CoreGlobals& g = globals();
+    g.core.reset();
+    g.service.reset();
+}
+
+}  // namespace veskar
