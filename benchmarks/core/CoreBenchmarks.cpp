@@ -1,5 +1,6 @@
 // Costs of the core bridge against bare baselines, reported side by side:
 //  - one small action through ClashService and a peer on loopback vs a bare echo of the line;
+//  - the same action through ClashService and the real stand-in core process;
 //  - decoding a proxies reply of 10,000 nodes into groups vs a bare parse of the same text;
 //  - 500 concurrent delay tests, each of which must be answered.
 #include "core/ClashCore.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTcpServer>
 
 #include <benchmark/benchmark.h>
@@ -91,6 +93,33 @@ void BM_RoundTripThroughClashService(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RoundTripThroughClashService)->Unit(benchmark::kMicrosecond);
+
+void BM_RoundTripThroughStandinCore(benchmark::State& state)
+{
+#ifdef VESKAR_STANDIN_CORE_EXECUTABLE
+    const QString program = QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE);
+    if (!QFileInfo(program).isExecutable()) {
+        state.SkipWithError("the stand-in core is not built");
+        return;
+    }
+    FakeCoreHost host;
+    FakeHelperAccess helper;
+    helper.usable = false;  // the stand-in runs as our child
+    ClashService service{ClashService::Settings{[program] { return program; }, {}}, &host, &helper};
+    service.start();
+    if (!FakeCorePeer::waitUntil([&] { return service.isConnected(); }, 20000)) {
+        state.SkipWithError("the stand-in core did not connect");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run(service.getTraffic()));
+    }
+    run(service.shutdown());
+#else
+    state.SkipWithError("the stand-in core is not built");
+#endif
+}
+BENCHMARK(BM_RoundTripThroughStandinCore)->Unit(benchmark::kMicrosecond);
 
 void BM_BareLoopbackEcho(benchmark::State& state)
 {
