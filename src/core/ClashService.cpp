@@ -180,7 +180,7 @@ void ClashService::onCoreLost(const QString& reason)
     m_lossHandled = true;
     const bool wasRunning = m_everConnected;
     dropConnection();
-    failPending();
+    endWaitingRequests();
     log(reason);
     if (!host()) {
         return;
@@ -190,6 +190,13 @@ void ClashService::onCoreLost(const QString& reason)
     if (wasRunning) {
         host()->restartCore();
     }
+}
+
+void ClashService::endWaitingRequests()
+{
+    // Their callers are told now that no answer came: the lines must not reach a later core.
+    m_outbox.clear();
+    failPending();
 }
 
 void ClashService::dropConnection()
@@ -213,7 +220,7 @@ QCoro::Task<void> ClashService::reStart()
     // Requests written to the old core will not be answered now.
     if (m_connection) {
         dropConnection();
-        failPending();
+        endWaitingRequests();
     }
     if (m_child) {
         co_await shutdown();
@@ -263,7 +270,7 @@ QCoro::Task<bool> ClashService::shutdown()
         co_await m_helper->stopCore();
     }
     dropConnection();
-    failPending();
+    endWaitingRequests();
     m_awaitingConnection = false;
     if (QProcess* child = std::exchange(m_child, nullptr)) {
         child->disconnect(this);

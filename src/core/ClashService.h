@@ -66,6 +66,8 @@ private:
     void handleLine(const QByteArray& line);
     void onCoreLost(const QString& reason);
     void dropConnection();
+    /// Ends every request still waiting, also those not yet written for want of a connection.
+    void endWaitingRequests();
     void writePidFile(qint64 pid) const;
     void removePidFile() const;
 

@@ -129,6 +129,22 @@ TEST_F(ClashServiceStandinTest, CoreThatExitsEndsPendingRequestsAndARestartBring
     EXPECT_EQ(host.restarts, 1);
 }
 
+TEST_F(ClashServiceStandinTest, RequestEndedByALostCoreIsNeverSentToTheNextOne)
+{
+    // An unreadable fault script makes the core exit before it ever connects.
+    startService("not json");
+    // Waits for a connection that never comes; the core's exit ends it with its time-out value.
+    EXPECT_FALSE(awaitTask(service->init(dir.path())));
+    EXPECT_EQ(host.restarts, 0) << "a core that never connected is not restarted in a loop";
+
+    qunsetenv("VESKAR_STANDIN_FAULTS");
+    awaitTask(service->reStart());
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->isConnected(); }, 20000));
+    // The caller was told the core was not initialised; the next core must not do it behind
+    // the caller's back.
+    EXPECT_FALSE(awaitTask(service->isInit()));
+}
+
 TEST_F(ClashServiceStandinTest, UnusableLinesAreDroppedOneLogEachAndTheNextReplyArrives)
 {
     const std::vector<std::string> lines {"", "   ", "not json", "[]",
