@@ -126,6 +126,12 @@ void ClashHandlerInterface::handleResult(const ActionResult& result)
     complete(pending, kind == ReplyKind::Event ? nlohmann::json(true) : result.data, true);
 }
 
+bool ClashHandlerInterface::isWaiting(const std::string& id) const
+{
+    const auto it = m_pending.find(id);
+    return it != m_pending.end() && !it->second->done;
+}
+
 void ClashHandlerInterface::failPending()
 {
     std::vector<std::shared_ptr<Pending>> waiting;

@@ -104,6 +104,9 @@ public:
 protected:
     /// The core is gone: every request still waiting ends now with its time-out value.
     void failPending();
+    /// Whether the request with this identifier still waits for its reply (not answered, not
+    /// timed out, not failed).
+    bool isWaiting(const std::string& id) const;
     void log(const QString& text) const;
     CoreHost* host() const { return m_host; }
 

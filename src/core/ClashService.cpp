@@ -105,7 +105,13 @@ void ClashService::sendMessage(const std::string& line)
     if (isConnected()) {
         m_connection->write(bytes);
     } else {
-        m_outbox.append(std::move(bytes));
+        // Kept with its identifier: a request that ends before a core connects is not sent.
+        const auto request = nlohmann::json::parse(line, nullptr, false);
+        std::string id;
+        if (request.is_object() && request.contains("id") && request["id"].is_string()) {
+            id = request["id"].get<std::string>();
+        }
+        m_outbox.append(Unsent{std::move(id), std::move(bytes)});
     }
 }
 
@@ -135,8 +141,12 @@ void ClashService::onNewConnection()
                 onCoreLost(QStringLiteral("Core connection error: ") + socket->errorString());
             }
         });
-        for (const QByteArray& line : std::exchange(m_outbox, {})) {
-            socket->write(line);
+        for (const Unsent& unsent : std::exchange(m_outbox, {})) {
+            // Its caller was already told no answer came (a time-out): the core must not act
+            // on it now.
+            if (isWaiting(unsent.id)) {
+                socket->write(unsent.line);
+            }
         }
         Q_EMIT connected();
         if (socket->bytesAvailable() > 0) {

@@ -80,7 +80,12 @@ private:
     bool m_awaitingConnection = false;
     bool m_everConnected = false;
     bool m_lossHandled = false;
-    QList<QByteArray> m_outbox;
+    struct Unsent {
+        std::string id;
+        QByteArray line;
+    };
+    /// Requests written before a core connected, kept with their identifiers.
+    QList<Unsent> m_outbox;
     QProcess* m_child = nullptr;
     bool m_starting = false;
 };

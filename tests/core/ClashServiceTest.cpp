@@ -86,6 +86,23 @@ TEST_F(ClashServiceTest, RequestSentBeforeTheCoreConnectsIsDeliveredOnConnect)
     EXPECT_EQ(await(std::move(task)), QString::fromUtf8(R"({"up":1,"down":2})"));
 }
 
+TEST_F(ClashServiceTest, RequestThatTimedOutBeforeTheCoreConnectedIsNeverSent)
+{
+    service->setTimeouts([](ActionMethod method, std::chrono::milliseconds) {
+        return method == ActionMethod::updateConfig ? 10ms : 5000ms;
+    });
+    // The caller is told the apply failed; a core connecting later must not apply it anyway.
+    EXPECT_THROW(await(service->updateConfig(UpdateConfigParams{})), CoreNoAnswerError);
+    auto waiting = service->getTraffic();
+    auto peer = connectPeer();
+    ASSERT_TRUE(peer->waitForLines(1));
+    const auto request = nlohmann::json::parse(peer->lines[0].toStdString());
+    EXPECT_EQ(request["method"], "getTraffic");
+    peer->reply(request, "{}");
+    EXPECT_EQ(await(std::move(waiting)), QStringLiteral("{}"));
+    EXPECT_EQ(peer->lines.size(), 1);
+}
+
 TEST_F(ClashServiceTest, SilentCoreEndsEachRequestWithItsTimeoutValue)
 {
     service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 20ms; });
