@@ -4,6 +4,8 @@
 #include "core/ClashManagerHost.h"
 #include "model/Log.h"
 
+#include <QPointer>
+
 namespace veskar {
 
 ClashManager::ClashManager(ClashCore& core, ClashMessage& messages, ClashManagerHost& host,
@@ -21,14 +23,16 @@ ClashManager::~ClashManager()
     unmount();
 }
 
-void ClashManager::mount(bool openLogs)
+void ClashManager::mount(const Watched& current)
 {
     if (m_mounted) {
         return;
     }
     m_mounted = true;
+    m_last = current;
     m_messages.addListener(this);
-    onOpenLogsChanged(openLogs);
+    // The core's log stream follows the setting from the start, whatever it was before.
+    sendLogSwitch(current.openLogs);
 }
 
 void ClashManager::unmount()
@@ -41,7 +45,7 @@ void ClashManager::unmount()
     m_delayRefresh.stop();
 }
 
-void ClashManager::onOpenLogsChanged(bool openLogs)
+void ClashManager::sendLogSwitch(bool openLogs)
 {
     if (openLogs) {
         m_core.startLog();
@@ -50,23 +54,40 @@ void ClashManager::onOpenLogsChanged(bool openLogs)
     }
 }
 
-void ClashManager::onCurrentProfileIdChanged()
+void ClashManager::onOpenLogsChanged(bool openLogs)
 {
+    if (!m_mounted || m_last.openLogs == openLogs) {
+        return;
+    }
+    m_last.openLogs = openLogs;
+    sendLogSwitch(openLogs);
+}
+
+void ClashManager::onCurrentProfileIdChanged(const std::optional<QString>& currentProfileId)
+{
+    if (!m_mounted || m_last.currentProfileId == currentProfileId) {
+        return;
+    }
+    m_last.currentProfileId = currentProfileId;
     m_host.handleChangeProfile();
 }
 
 QCoro::Task<bool> ClashManager::onCoreStateChanged(CoreState state)
 {
-    if (m_lastCoreState && *m_lastCoreState == state) {
+    if (!m_mounted || m_last.coreState == state) {
         co_return true;
     }
-    m_lastCoreState = state;
+    m_last.coreState = state;
     const bool ok = co_await m_core.setState(std::move(state));
     co_return ok;
 }
 
-void ClashManager::onClashConfigStateChanged()
+void ClashManager::onClashConfigStateChanged(const ClashConfigState& clashConfigState)
 {
+    if (!m_mounted || m_last.clashConfigState == clashConfigState) {
+        return;
+    }
+    m_last.clashConfigState = clashConfigState;
     m_host.updateClashConfigDebounce();
 }
 
@@ -99,8 +120,13 @@ void ClashManager::onLoaded(const QString& providerName)
 
 QCoro::Task<void> ClashManager::refreshProvider(QString name)
 {
+    // The read may outlive the relay (it waits up to the action's time-out).
+    const QPointer<ClashManager> self(this);
     try {
         const auto provider = co_await m_core.getExternalProvider(name);
+        if (!self) {
+            co_return;
+        }
         if (provider) {
             m_host.setProvider(*provider);
         }

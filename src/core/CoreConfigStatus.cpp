@@ -120,4 +120,10 @@ QCoro::Task<void> CoreConfigStatusNotifier::waitForApplied(
     }
 }
 
+CoreConfigStatusNotifier& coreConfigStatusProvider()
+{
+    static CoreConfigStatusNotifier instance(SystemClock::instance());
+    return instance;
+}
+
 }  // namespace veskar

@@ -71,4 +71,7 @@ private:
     quint64 m_sequence = 0;
 };
 
+/// The process-wide status: created on first read and kept for the life of the process.
+CoreConfigStatusNotifier& coreConfigStatusProvider();
+
 }  // namespace veskar

@@ -97,6 +97,13 @@ public:
 
 class ClashManagerTest : public ::testing::Test {
 protected:
+    static ClashManager::Watched withLogs(bool openLogs)
+    {
+        ClashManager::Watched watched;
+        watched.openLogs = openLogs;
+        return watched;
+    }
+
     void SetUp() override
     {
         AppPath::Sources s;
@@ -136,56 +143,154 @@ protected:
     std::unique_ptr<ClashManager> manager;
 };
 
-TEST_F(ClashManagerTest, LogSwitchFollowsTheSettingFromMounting)
+TEST_F(ClashManagerTest, LogSwitchFollowsTheSettingFromMountingAndSendsOncePerChange)
 {
-    manager->mount(false);
+    manager->onOpenLogsChanged(true);  // not mounted yet: nothing
+    manager->mount(withLogs(false));
+    manager->onOpenLogsChanged(false);  // the value present at mounting
+    manager->onOpenLogsChanged(true);
     manager->onOpenLogsChanged(true);
     manager->onOpenLogsChanged(false);
+    manager->unmount();
+    manager->onOpenLogsChanged(true);  // the watch ended with the relay
     ASSERT_TRUE(peer->waitForLines(3));
+    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
     EXPECT_EQ(methods(), (QStringList{QStringLiteral("stopLog"), QStringLiteral("startLog"), QStringLiteral("stopLog")}));
 }
 
 TEST_F(ClashManagerTest, EventsReachTheStateAndABurstOfDelaysRefreshesOnce)
 {
-    manager->mount(true);
+    manager->mount(withLogs(true));
     event(R"({"type":"log","data":{"LogLevel":"error","Payload":"broken"}})");
+    event(R"({"type":"log","data":{"LogLevel":"error","Payload":""}})");
     event(R"({"type":"log","data":{"LogLevel":"info","Payload":"fine"}})");
     for (int i = 0; i < 5; ++i) {
         event(R"({"type":"delay","data":{"name":"n","url":"u","value":10}})");
     }
     ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return host.groupRefreshes == 1; }));
-    EXPECT_EQ(host.logs, (QStringList{QStringLiteral("broken"), QStringLiteral("fine")}));
+    EXPECT_EQ(host.logs, (QStringList{QStringLiteral("broken"), QString(), QStringLiteral("fine")}));
     EXPECT_EQ(host.notices, QStringList{QStringLiteral("broken")});
     EXPECT_EQ(host.delays.size(), 5);
     awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(60ms); }());
     EXPECT_EQ(host.groupRefreshes, 1);
 
-    // A provider the core reports as empty changes nothing but still refreshes the groups.
-    peer->onRequest = [this](const nlohmann::json& r) { peer->reply(r, ""); };
-    event(R"({"type":"loaded","data":"prov"})");
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return host.groupRefreshes == 2; }));
-    EXPECT_TRUE(host.providers.isEmpty());
-
     manager->unmount();
     event(R"({"type":"log","data":{"LogLevel":"info","Payload":"unheard"}})");
     awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
-    EXPECT_EQ(host.logs.size(), 2);
+    EXPECT_EQ(host.logs.size(), 3);
 }
 
-TEST_F(ClashManagerTest, CoreStateIsSentOnlyWhenItChangesByValue)
+TEST_F(ClashManagerTest, ALoadedProviderReplacesItsEntryUnlessTheCoreCannotGiveIt)
 {
-    peer->onRequest = [this](const nlohmann::json& r) { peer->reply(r, true); };
-    CoreState state;
-    state.currentProfileName = QStringLiteral("a");
-    EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
-    EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
+    const nlohmann::json provider{{"name", "prov"}, {"type", "Proxy"}, {"count", 2}, {"vehicle-type", "HTTP"},
+        {"update-at", "2024-01-02T03:04:05Z"}};
+    const struct {
+        const char* name;
+        nlohmann::json reply;
+        QStringList providers;
+        int groupRefreshes;
+    } cases[] = {
+        {"read", provider.dump(), {QStringLiteral("prov")}, 1},
+        // The core reports none: the list stays, the groups are still refreshed.
+        {"empty", "", {}, 1},
+        // The reply cannot be read: the handler ends there.
+        {"unreadable", "[1]", {}, 0},
+    };
+    manager->mount({});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = RecordingHost{};
+        bool answered = false;
+        peer->onRequest = [&](const nlohmann::json& r) {
+            if (r["method"] == "getExternalProvider") {
+                peer->reply(r, c.reply);
+                answered = true;
+            }
+        };
+        event(R"({"type":"loaded","data":"prov"})");
+        ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return answered; }));
+        awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
+        EXPECT_EQ(host.providers, c.providers);
+        EXPECT_EQ(host.groupRefreshes, c.groupRefreshes);
+    }
+}
+
+TEST_F(ClashManagerTest, AProviderReadThatOutlivesTheRelayChangesNothing)
+{
+    QList<nlohmann::json> pending;
+    peer->onRequest = [&](const nlohmann::json& r) {
+        if (r["method"] == "getExternalProvider") {
+            pending.append(r);
+        }
+    };
+    manager->mount({});
+    event(R"({"type":"loaded","data":"prov"})");
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !pending.isEmpty(); }));
+    manager.reset();
+    peer->reply(pending.constFirst(), "");
+    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
+    EXPECT_EQ(host.groupRefreshes, 0);
+}
+
+TEST_F(ClashManagerTest, WatchesReactOnlyToChangesByValue)
+{
+    ClashManager::Watched atMount;
+    atMount.currentProfileId = QStringLiteral("a");
+    atMount.clashConfigState.overrideDns = true;
+    manager->onCurrentProfileIdChanged(QStringLiteral("b"));  // not mounted yet
+    manager->mount(atMount);
+
+    manager->onCurrentProfileIdChanged(QStringLiteral("a"));
+    manager->onClashConfigStateChanged(atMount.clashConfigState);
+    EXPECT_EQ(host.profileChanges, 0);
+    EXPECT_EQ(host.configChanges, 0);
+
+    manager->onCurrentProfileIdChanged(QStringLiteral("b"));
+    manager->onCurrentProfileIdChanged(QStringLiteral("b"));
+    manager->onCurrentProfileIdChanged(std::nullopt);
+    ClashConfigState changed = atMount.clashConfigState;
+    changed.overrideDns = false;
+    manager->onClashConfigStateChanged(changed);
+    manager->onClashConfigStateChanged(ClashConfigState(changed));  // a rebuilt, equal record
+    EXPECT_EQ(host.profileChanges, 2);
+    EXPECT_EQ(host.configChanges, 1);
+
+    manager->unmount();
+    manager->onCurrentProfileIdChanged(QStringLiteral("c"));
+    manager->onClashConfigStateChanged(atMount.clashConfigState);
+    EXPECT_EQ(host.profileChanges, 2);
+    EXPECT_EQ(host.configChanges, 1);
+}
+
+TEST_F(ClashManagerTest, CoreStateIsSentOnlyWhenItChangesByValueAndNotRetried)
+{
+    bool answer = true;
+    peer->onRequest = [&](const nlohmann::json& r) {
+        if (r["method"] == "setState" && answer) {
+            peer->reply(r, true);
+        }
+    };
+    ClashManager::Watched atMount;
+    atMount.coreState.currentProfileName = QStringLiteral("a");
+    manager->mount(atMount);
+    CoreState state = atMount.coreState;
+    EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));  // as at mounting: not sent
     state.onlyStatisticsProxy = true;
     EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
-    EXPECT_EQ(methods(), (QStringList{QStringLiteral("setState"), QStringLiteral("setState")}));
-    manager->onCurrentProfileIdChanged();
-    manager->onClashConfigStateChanged();
-    EXPECT_EQ(host.profileChanges, 1);
-    EXPECT_EQ(host.configChanges, 1);
+    EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
+
+    // The core does not answer: false after the time-out, and the same state is not sent again.
+    answer = false;
+    state.currentProfileName = QStringLiteral("b");
+    EXPECT_FALSE(awaitTask(manager->onCoreStateChanged(state)));
+    EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
+    answer = true;
+    state.currentProfileName = QStringLiteral("c");
+    EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
+    EXPECT_EQ(methods(), (QStringList{QStringLiteral("stopLog"), QStringLiteral("setState"), QStringLiteral("setState"),
+                             QStringLiteral("setState")}));
+    const auto last = nlohmann::json::parse(peer->lines.constLast().toStdString());
+    EXPECT_EQ(nlohmann::json::parse(last["data"].get<std::string>()), nlohmann::json::parse(state.toJson().dump()));
 }
 
 }  // namespace
