@@ -41,11 +41,13 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
     DownloadResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError && response.status == 0) {
-        throw DownloadError("Download failed: " + reply->errorString().toStdString());
-    }
-    if (response.status < 200 || response.status > 299) {
+    const bool statusOk = response.status >= 200 && response.status <= 299;
+    if (response.status != 0 && !statusOk) {
         throw DownloadError("Download failed with HTTP status " + std::to_string(response.status));
+    }
+    // A good status line followed by a cut-off body or a time-out is no download.
+    if (reply->error() != QNetworkReply::NoError || !statusOk) {
+        throw DownloadError("Download failed: " + reply->errorString().toStdString());
     }
     response.body = reply->readAll();
     for (const auto& [name, value] : reply->rawHeaderPairs()) {

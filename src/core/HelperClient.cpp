@@ -13,6 +13,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -49,11 +50,13 @@ QCoro::Task<HelperClient::Reply> HelperClient::call(QByteArray verb, QString pat
     url.setPath(path);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
     if (!body.isEmpty()) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     }
     QNetworkReply* reply = m_network->sendCustomRequest(request, verb, body);
+    // A deadline for the whole call, not an idle time-out: a helper that keeps sending a few
+    // bytes must not hold the caller longer either.
+    QTimer::singleShot(m_timeout, reply, &QNetworkReply::abort);
     co_await qCoro(reply).waitForFinished();
     Reply out;
     out.ok = reply->error() == QNetworkReply::NoError
@@ -132,13 +135,19 @@ QCoro::Task<bool> HelperService::registerService()
     co_await m_control.endListeners(m_settings.helperPort, m_settings.helperPath);
     const std::string parameters = win32::registerServiceParameters(m_settings.serviceName.toStdString(),
         m_settings.helperPath.toStdString(), status == Status::presence);
-    const bool launched = m_control.runElevated(QStringLiteral("cmd.exe"), QString::fromStdString(parameters));
-    if (m_log) {
-        m_log(QStringLiteral("windows runas: cmd.exe ") + QString::fromStdString(parameters)
-            + QStringLiteral(" launched:") + (launched ? QStringLiteral("true") : QStringLiteral("false")));
-    }
+    const bool launched = runas(QStringLiteral("cmd.exe"), QString::fromStdString(parameters));
     co_await QCoro::sleepFor(m_settings.afterRegister);
     co_return launched;
+}
+
+bool HelperService::runas(const QString& file, const QString& parameters)
+{
+    const qintptr code = m_control.runElevated(file, parameters);
+    if (m_log) {
+        m_log(QStringLiteral("windows runas: ") + file + QLatin1Char(' ') + parameters
+            + QStringLiteral(" resultCode:") + QString::number(code));
+    }
+    return win32::shellExecuteSucceeded(static_cast<std::intptr_t>(code));
 }
 
 QCoro::Task<void> HelperService::killHelperService()

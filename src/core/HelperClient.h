@@ -74,6 +74,9 @@ public:
     QCoro::Task<bool> checkIsAdmin();
     QCoro::Task<AuthorizeCode> authorizeCore();
     QCoro::Task<bool> registerService();
+    /// Runs a program elevated (the user is asked) and logs the system's result code; true
+    /// when it was launched. Blocks until the system has handed the program over.
+    bool runas(const QString& file, const QString& parameters);
     /// Stops the service and ends the helper executable listening on the helper port.
     QCoro::Task<void> killHelperService();
     /// The exit clean-up of helper and core; every failure is logged.

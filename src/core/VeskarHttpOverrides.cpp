@@ -6,34 +6,38 @@ namespace veskar {
 
 std::atomic<bool> VeskarHttpOverrides::s_running{false};
 std::atomic<int> VeskarHttpOverrides::s_mixedPort{0};
+std::atomic<std::shared_ptr<const VeskarHttpOverrides::LogSink>> VeskarHttpOverrides::s_log;
 
-namespace {
-
-bool bypasses(const QUrl& url)
+std::optional<int> VeskarHttpOverrides::proxyPortFor(const QUrl& url)
 {
-    return url.host() == QStringLiteral("127.0.0.1");
+    if (url.host() == QStringLiteral("127.0.0.1")) {
+        return std::nullopt;
+    }
+    const bool running = s_running.load();
+    const int port = s_mixedPort.load();
+    if (const auto log = s_log.load(); log && *log) {
+        (*log)(QStringLiteral("find ") + loggable(url) + QStringLiteral(" proxy:")
+            + (running ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+    return running ? std::optional<int>(port) : std::nullopt;
 }
-
-}  // namespace
 
 QString VeskarHttpOverrides::handleFindProxy(const QUrl& url)
 {
-    if (bypasses(url) || !s_running.load()) {
-        return QStringLiteral("DIRECT");
-    }
-    return QStringLiteral("PROXY localhost:") + QString::number(s_mixedPort.load());
+    const auto port = proxyPortFor(url);
+    return port ? QStringLiteral("PROXY localhost:") + QString::number(*port) : QStringLiteral("DIRECT");
 }
 
 QList<QNetworkProxy> VeskarHttpOverrides::queryProxy(const QNetworkProxyQuery& query)
 {
-    const QUrl url = query.url().isValid() && !query.url().host().isEmpty()
-        ? query.url()
-        : QUrl(QStringLiteral("http://") + query.peerHostName());
-    if (bypasses(url) || !s_running.load()) {
+    if (query.queryType() != QNetworkProxyQuery::UrlRequest) {
         return {QNetworkProxy(QNetworkProxy::NoProxy)};
     }
-    return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("localhost"),
-        static_cast<quint16>(s_mixedPort.load()))};
+    const auto port = proxyPortFor(query.url());
+    if (!port) {
+        return {QNetworkProxy(QNetworkProxy::NoProxy)};
+    }
+    return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("localhost"), static_cast<quint16>(*port))};
 }
 
 void VeskarHttpOverrides::setRunning(bool running)
@@ -44,6 +48,11 @@ void VeskarHttpOverrides::setRunning(bool running)
 void VeskarHttpOverrides::setMixedPort(int port)
 {
     s_mixedPort.store(port);
+}
+
+void VeskarHttpOverrides::setLog(LogSink log)
+{
+    s_log.store(log ? std::make_shared<const LogSink>(std::move(log)) : nullptr);
 }
 
 void VeskarHttpOverrides::install()

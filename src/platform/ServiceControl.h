@@ -25,8 +25,9 @@ public:
     virtual QCoro::Task<State> query(QString serviceName) = 0;
     /// Asks the service manager to stop the service; failures are ignored.
     virtual QCoro::Task<void> stop(QString serviceName) = 0;
-    /// Starts a program elevated (the user is asked); true when it was launched.
-    virtual bool runElevated(QString file, QString parameters) = 0;
+    /// Starts a program elevated (the user is asked) and returns the system's result code:
+    /// above 32 when it was launched, an error code otherwise (0 where nothing can be elevated).
+    virtual qintptr runElevated(QString file, QString parameters) = 0;
     /// Ends every process listening on the port whose executable is `expectedImage`.
     virtual QCoro::Task<void> endListeners(quint16 port, QString expectedImage) = 0;
 };

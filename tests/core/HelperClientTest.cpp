@@ -6,7 +6,10 @@
 #include "platform/ServiceControl.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,43 @@ TEST(HelperClient, StartSendsParamsAndOnlyAnEmptyOkIsSuccess)
     }
 }
 
+// Answers every request with a 200 whose body arrives one byte at a time, each byte well within
+// the client's time-out but the whole body only after it.
+class TricklingServer : public QObject {
+public:
+    TricklingServer(QByteArray body, std::chrono::milliseconds gap) : m_body(std::move(body))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this, gap] {
+            QTcpSocket* s = m_server.nextPendingConnection();
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n");
+            auto* timer = new QTimer(s);
+            connect(timer, &QTimer::timeout, s, [this, s, timer, sent = qsizetype(0)]() mutable {
+                s->write(m_body.mid(sent++, 1));
+                if (sent == m_body.size()) {
+                    timer->stop();
+                }
+            });
+            timer->start(gap);
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QByteArray m_body;
+    QTcpServer m_server;
+};
+
+TEST(HelperClient, ACallEndsAtItsDeadlineEvenWhileBytesKeepComing)
+{
+    TricklingServer trickling("tok", 60ms);
+    HelperClient client(trickling.port(), QStringLiteral("tok"), 100ms);
+    EXPECT_FALSE(awaitTask(client.pingHelper()));
+    HelperClient patient(trickling.port(), QStringLiteral("tok"), 2s);
+    EXPECT_TRUE(awaitTask(patient.pingHelper()));
+}
+
 TEST(HelperClient, SilentOrAbsentHelperIsFalse)
 {
     FakeHttpServer silent([](const auto&) { return std::optional<Response>(); });
@@ -77,10 +117,10 @@ public:
         stops.append(name);
         co_return;
     }
-    bool runElevated(QString file, QString parameters) override
+    qintptr runElevated(QString file, QString parameters) override
     {
         elevated.append(file + QLatin1Char(' ') + parameters);
-        return launches;
+        return resultCode;
     }
     QCoro::Task<void> endListeners(quint16 port, QString image) override
     {
@@ -88,7 +128,7 @@ public:
         co_return;
     }
     State state = State::Missing;
-    bool launches = true;
+    qintptr resultCode = 42;
     QStringList stops;
     QStringList elevated;
     QStringList ended;
@@ -123,9 +163,37 @@ TEST(HelperService, RegistrationReplacesAStaleServiceThroughOneElevatedShell)
     EXPECT_EQ(control.ended, QStringList{QStringLiteral("16783 C:\\a\\VeskarHelperService.exe")});
     ASSERT_EQ(control.elevated.size(), 1);
     EXPECT_TRUE(control.elevated[0].startsWith(QStringLiteral("cmd.exe /c taskkill /F /IM VeskarHelperService.exe & sc delete S &")));
-    control.launches = false;
+    control.resultCode = 5;  // the user refused elevation
     EXPECT_EQ(awaitTask(helper.authorizeCore()), HelperService::AuthorizeCode::error);
     EXPECT_EQ(toString(HelperService::AuthorizeCode::error), QStringLiteral("AuthorizeCode.error"));
+}
+
+TEST(HelperService, ElevationSucceedsAboveThirtyTwoAndLogsTheResultCode)
+{
+    FakeHttpServer server([](const auto&) { return Response{200, "tok", {}}; });
+    HelperClient client(server.port(), QStringLiteral("tok"), 2s);
+    FakeServiceControl control;
+    QStringList log;
+    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms},
+        client, control, [&](const QString& line) { log.append(line); });
+    struct Case {
+        qintptr code;
+        bool launched;
+    };
+    for (const Case c : {Case{42, true}, Case{33, true}, Case{32, false}, Case{5, false}, Case{0, false}}) {
+        control.resultCode = c.code;
+        log.clear();
+        EXPECT_EQ(helper.runas(QStringLiteral("CheckNetIsolation.exe"), QStringLiteral("LoopbackExempt -a")), c.launched) << c.code;
+        EXPECT_EQ(log, QStringList{QStringLiteral("windows runas: CheckNetIsolation.exe LoopbackExempt -a resultCode:%1").arg(c.code)});
+    }
+    // The registration goes through the same elevation and its log line.
+    control.state = ServiceControl::State::Missing;
+    control.resultCode = 42;
+    log.clear();
+    EXPECT_TRUE(awaitTask(helper.registerService()));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("windows runas: cmd.exe /c sc create S ")));
+    EXPECT_TRUE(log[0].endsWith(QStringLiteral(" resultCode:42")));
 }
 
 TEST(HelperService, ExitCleanupRemovesThePidFileButEndsOnlyOurCore)

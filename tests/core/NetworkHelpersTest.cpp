@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <qrencode.h>
@@ -37,8 +39,31 @@ TEST(HttpOverrides, OnlyTheLiteralLoopbackAddressBypassesARunningProxy)
     EXPECT_EQ(proxies[0].type(), QNetworkProxy::HttpProxy);
     EXPECT_EQ(proxies[0].port(), 7891);
     EXPECT_EQ(factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("http://127.0.0.1:1/"))))[0].type(), QNetworkProxy::NoProxy);
+    // Plain sockets are no HTTP clients: a datagram socket could not bind through an HTTP proxy.
+    for (const auto type : {QNetworkProxyQuery::TcpSocket, QNetworkProxyQuery::UdpSocket}) {
+        EXPECT_EQ(factory.queryProxy(QNetworkProxyQuery(QStringLiteral("example.com"), 53, {}, type))[0].type(),
+            QNetworkProxy::NoProxy);
+    }
+    EXPECT_EQ(factory.queryProxy(QNetworkProxyQuery(0, {}, QNetworkProxyQuery::TcpServer))[0].type(), QNetworkProxy::NoProxy);
     VeskarHttpOverrides::setRunning(false);
     EXPECT_EQ(VeskarHttpOverrides::loggable(QUrl(QStringLiteral("https://user:pw@h.example/p?token=s#f"))), QStringLiteral("https://h.example/p"));
+}
+
+TEST(HttpOverrides, EachDecisionIsLoggedWithoutCredentialsOrQuery)
+{
+    QStringList log;
+    VeskarHttpOverrides::setLog([&](const QString& line) { log.append(line); });
+    VeskarHttpOverrides::setMixedPort(7890);
+    VeskarHttpOverrides::setRunning(true);
+    VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("https://user:pw@sub.example/s?token=secret#x")));
+    VeskarHttpOverrides::setRunning(false);
+    VeskarHttpOverrides factory;
+    factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("http://localhost:9/a"))));
+    VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("http://127.0.0.1:16783/ping")));
+    VeskarHttpOverrides::setLog({});
+    VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("https://after.example/")));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("find https://sub.example/s proxy:true"),
+                       QStringLiteral("find http://localhost:9/a proxy:false")}));
 }
 
 TEST(DownloadClient, BodyHeadersAndUserAgentOfTheMoment)
@@ -62,6 +87,36 @@ TEST(DownloadClient, BodyHeadersAndUserAgentOfTheMoment)
     EXPECT_EQ(server.requests[0].headers.value("user-agent"), "first");
     EXPECT_EQ(server.requests[1].headers.value("user-agent"), "second");
     EXPECT_EQ(DownloadClient::defaultUserAgent(QStringLiteral("1.2.3")), QStringLiteral("Torvane/v1.2.3 clash-verge Platform/windows"));
+}
+
+// Promises a longer body than it sends, then closes the connection.
+class CutOffServer : public QObject {
+public:
+    CutOffServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* s = m_server.nextPendingConnection();
+            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nproxies: [");
+                s->disconnectFromHost();
+            });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+};
+
+TEST(DownloadClient, ABodyCutOffAfterAGoodStatusIsAFailure)
+{
+    CutOffServer server;
+    DownloadClient client([] { return QStringLiteral("ua"); }, 2s);
+    EXPECT_THROW(awaitTask(client.getFileResponseForUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/sub").arg(server.port())))),
+        DownloadError);
 }
 
 QString qrImage(const QTemporaryDir& dir, const QByteArray& text)

@@ -11,7 +11,7 @@ public:
     bool available() const override { return false; }
     QCoro::Task<State> query(QString) override { co_return State::Missing; }
     QCoro::Task<void> stop(QString) override { co_return; }
-    bool runElevated(QString, QString) override { return false; }
+    qintptr runElevated(QString, QString) override { return 0; }
     QCoro::Task<void> endListeners(quint16, QString) override { co_return; }
 };
 

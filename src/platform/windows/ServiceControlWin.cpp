@@ -39,10 +39,9 @@ public:
         co_await qCoro(sc).waitForFinished();
     }
 
-    bool runElevated(QString file, QString parameters) override
+    qintptr runElevated(QString file, QString parameters) override
     {
-        return win32::shellExecuteSucceeded(
-            win32::shellExecuteRunas(file.toStdString(), parameters.toStdString()));
+        return static_cast<qintptr>(win32::shellExecuteRunas(file.toStdString(), parameters.toStdString()));
     }
 
     QCoro::Task<void> endListeners(quint16 port, QString expectedImage) override

@@ -1,0 +1,15 @@
+#include "platform/SystemVersion.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+TEST(SystemVersion, OtherSystemsReportZeroNotAnUnknownMarker)
+{
+    // Qt reports -1 for a version it does not know; the state layer stores a plain count.
+    EXPECT_EQ(systemMajorVersion(), 0);
+}
+
+}  // namespace
+}  // namespace veskar
