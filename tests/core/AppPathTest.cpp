@@ -37,6 +37,24 @@ TEST(AppPath, HomeFolderFollowsUserProfileThenApplicationSupport)
     EXPECT_EQ(AppPath(s).homeDirPath(), QStringLiteral("/support/Veskar"));
 }
 
+TEST(AppPath, SystemSourcesReadUserProfileOnlyWhenItIsSet)
+{
+    const QByteArray saved = qgetenv("USERPROFILE");
+    const bool wasSet = qEnvironmentVariableIsSet("USERPROFILE");
+    qputenv("USERPROFILE", "/users/p");
+    auto s = AppPath::systemSources();
+    EXPECT_EQ(s.userProfile, QStringLiteral("/users/p"));
+    EXPECT_EQ(s.dataDirSuffix, QStringLiteral("tolmir"));
+    EXPECT_EQ(AppPath(s).homeDirPath(), QStringLiteral("/users/p/.config/veskarcore/tolmir"));
+    qunsetenv("USERPROFILE");
+    s = AppPath::systemSources();
+    EXPECT_FALSE(s.userProfile.has_value());
+    EXPECT_EQ(AppPath(s).homeDirPath(), QDir::cleanPath(s.appSupportDir + QStringLiteral("/tolmir")));
+    if (wasSet) {
+        qputenv("USERPROFILE", saved);
+    }
+}
+
 TEST(AppPath, FilesBelowTheHomeFolder)
 {
     auto s = sources(QStringLiteral("/opt/veskar"));

@@ -115,6 +115,9 @@ public:
     QCoro::Task<void> stop(QString name) override
     {
         stops.append(name);
+        if (stopFails) {
+            throw std::runtime_error("access denied");
+        }
         co_return;
     }
     qintptr runElevated(QString file, QString parameters) override
@@ -129,6 +132,7 @@ public:
     }
     State state = State::Missing;
     qintptr resultCode = 42;
+    bool stopFails = false;
     QStringList stops;
     QStringList elevated;
     QStringList ended;
@@ -216,6 +220,27 @@ TEST(HelperService, ExitCleanupRemovesThePidFileButEndsOnlyOurCore)
     // This test process was named in core.pid but is not the core: it is still alive.
     EXPECT_EQ(control.stops, (QStringList{QStringLiteral("S"), QStringLiteral("S")}));
     EXPECT_EQ(server.requests.size(), 2);
+}
+
+TEST(HelperService, AFailedServiceStopIsLoggedAndTheExitCleanupGoesOn)
+{
+    QTemporaryDir dir;
+    FakeHttpServer server([](const auto&) { return Response{200, "", {}}; });
+    HelperClient client(server.port(), QStringLiteral("tok"), 2s);
+    FakeServiceControl control;
+    control.stopFails = true;
+    QStringList log;
+    const QString pidPath = dir.filePath(QStringLiteral("core.pid"));
+    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("/x/VeskarHelperService"), QStringLiteral("/x/VeskarCore"), pidPath, 0ms, 0ms},
+        client, control, [&](const QString& line) { log.append(line); });
+    QFile f(pidPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1");
+    f.close();
+    awaitTask(helper.killAllRelatedProcesses());
+    EXPECT_EQ(log, QStringList{QStringLiteral("停止Helper Service失败: access denied")});
+    EXPECT_TRUE(control.ended.isEmpty());  // the rest of the helper's stop was skipped
+    EXPECT_FALSE(QFile::exists(pidPath));  // but the core's record was still handled
 }
 
 }  // namespace
