@@ -2,6 +2,7 @@
 
 #include "brand/Brand.h"
 #include "core/ClashLibHandler.h"
+#include "core/ClashLibServiceHost.h"
 #include "core/CoreParams.h"
 #include "core/LibPorts.h"
 #include "core/Vpn.h"
@@ -16,6 +17,38 @@ ClashLibService::ClashLibService(ClashLibHandler& handler, Vpn& vpn, Hooks hooks
     , m_vpn(vpn)
     , m_hooks(std::move(hooks))
 {
+}
+
+ClashLibService::ClashLibService(
+    std::unique_ptr<ClashLibHandler> handler, std::unique_ptr<Vpn> vpn, Hooks hooks)
+    : m_ownedHandler(std::move(handler))
+    , m_ownedVpn(std::move(vpn))
+    , m_handler(*m_ownedHandler)
+    , m_vpn(*m_ownedVpn)
+    , m_hooks(std::move(hooks))
+{
+}
+
+QCoro::Task<std::unique_ptr<ClashLibService>> ClashLibService::serve(QStringList arguments,
+    ClashLibServiceHost& host, VpnChannel& channel, QString libraryPath, Hooks hooks)
+{
+    host.setServiceMode();
+    const bool quick = arguments.contains(QStringLiteral("quick"));
+    auto handler = std::make_unique<ClashLibHandler>(std::move(libraryPath));
+    co_await host.init();
+    auto vpn = std::make_unique<Vpn>(channel, [&host] { host.requestGc(); });
+    std::unique_ptr<ClashLibService> service(
+        new ClashLibService(std::move(handler), std::move(vpn), std::move(hooks)));
+    service->start();
+    if (quick) {
+        service->log(QStringLiteral("quick start"));
+        co_await host.initGeo();
+        co_await service->quickStart(
+            host.homeDirPath(), host.getUpdateConfigParams(), host.getCoreState());
+    } else {
+        service->relayForMain(mainPortName());
+    }
+    co_return service;
 }
 
 ClashLibService::~ClashLibService()
@@ -86,7 +119,6 @@ QCoro::Task<void> ClashLibService::handleInvokeMessage(QString text)
 QCoro::Task<void> ClashLibService::quickStart(
     QString homeDirPath, UpdateConfigParams params, CoreState state)
 {
-    log(QStringLiteral("quick start"));
     const QString error = co_await m_handler.quickStart(
         std::move(homeDirPath), std::move(params), std::move(state));
     if (!error.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "ClashLibTestLibrary.h"
 #include "core/ClashLibHandler.h"
+#include "core/ClashLibServiceHost.h"
 #include "core/CoreParams.h"
 #include "core/LibPorts.h"
 #include "core/Vpn.h"
@@ -102,9 +103,7 @@ TEST_F(ClashLibServiceTest, QuickStartStartsTheVpnOrStopsAndExits)
     EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("stop"));
     EXPECT_EQ(m_exits, std::vector<int> {0});
     EXPECT_FALSE(m_record.takeCalls().contains(QStringLiteral("startListener")));
-    EXPECT_EQ(m_log,
-        (QStringList {QStringLiteral("quick start"), QStringLiteral("quick start"),
-            QStringLiteral("cannot start")}));
+    EXPECT_EQ(m_log, QStringList {QStringLiteral("cannot start")});
 }
 
 TEST_F(ClashLibServiceTest, RelaysActionsAndEventsForTheMainInstance)
@@ -133,6 +132,152 @@ TEST_F(ClashLibServiceTest, RelaysActionsAndEventsForTheMainInstance)
     EXPECT_TRUE(atMain.contains(QStringLiteral(R"(echo:{"method":"getIsInit"})")));
     EXPECT_TRUE(atMain.contains(QStringLiteral(R"({"type":"loaded","data":"geo"})")));
     ports.close(main);
+}
+
+// The application's side of the service entry: records what is asked of it, in order.
+class RecordingServiceHost final : public ClashLibServiceHost {
+public:
+    QStringList calls;
+    QString home = QStringLiteral("/home");
+    void setServiceMode() override { calls.append(QStringLiteral("setServiceMode")); }
+    QCoro::Task<void> init() override
+    {
+        calls.append(QStringLiteral("init"));
+        co_return;
+    }
+    QCoro::Task<void> initGeo() override
+    {
+        calls.append(QStringLiteral("initGeo"));
+        co_return;
+    }
+    QString homeDirPath() override
+    {
+        calls.append(QStringLiteral("homeDirPath"));
+        return home;
+    }
+    UpdateConfigParams getUpdateConfigParams() override
+    {
+        calls.append(QStringLiteral("getUpdateConfigParams"));
+        UpdateConfigParams params;
+        params.profileId = QStringLiteral("p1");
+        return params;
+    }
+    CoreState getCoreState() override
+    {
+        calls.append(QStringLiteral("getCoreState"));
+        return {};
+    }
+    void requestGc() override { calls.append(QStringLiteral("requestGc")); }
+};
+
+class ClashLibServiceEntry : public ::testing::Test {
+protected:
+    ClashLibTestLibrary m_record;
+    RecordingServiceHost m_host;
+    FakeVpnChannel m_channel;
+    QStringList m_log;
+    std::vector<int> m_exits;
+
+    void SetUp() override { m_record.takeCalls(); }
+
+    std::unique_ptr<ClashLibService> serve(QStringList arguments,
+        QString library = QStringLiteral(VESKAR_CLASHLIB_TEST_LIBRARY))
+    {
+        return awaitTask(ClashLibService::serve(std::move(arguments), m_host, m_channel,
+            std::move(library),
+            {[this](const QString& line) { m_log.append(line); },
+                [this](int code) { m_exits.push_back(code); }}));
+    }
+
+    // The library's calls without the port numbers they carry; the ports go to `ports`.
+    QStringList libraryCalls(QList<qint64>* ports = nullptr)
+    {
+        QStringList calls;
+        for (const QString& call : m_record.takeCalls()) {
+            if (!call.startsWith(QStringLiteral("attach"))) {
+                calls.append(call);
+                continue;
+            }
+            calls.append(call.section(QLatin1Char(':'), 0, 0));
+            if (ports) {
+                ports->append(call.section(QLatin1Char(':'), 1).toLongLong());
+            }
+        }
+        return calls;
+    }
+};
+
+TEST_F(ClashLibServiceEntry, QuickStartsTheCoreAndTheVpnInServiceMode)
+{
+    m_channel.answers[QStringLiteral("start")] = true;
+    const auto service = serve({QStringLiteral("--flag"), QStringLiteral("quick")});
+    EXPECT_EQ(m_host.calls,
+        (QStringList {QStringLiteral("setServiceMode"), QStringLiteral("init"),
+            QStringLiteral("initGeo"), QStringLiteral("homeDirPath"),
+            QStringLiteral("getUpdateConfigParams"), QStringLiteral("getCoreState")}));
+    UpdateConfigParams params;
+    params.profileId = QStringLiteral("p1");
+    QList<qint64> attached;
+    EXPECT_EQ(libraryCalls(&attached),
+        (QStringList {QStringLiteral("init:1"), QStringLiteral("attachInvokePort"),
+            QStringLiteral("quickStart:/home|") + QString::fromStdString(params.toJson().dump())
+                + QLatin1Char('|') + QString::fromStdString(CoreState().toJson().dump()),
+            QStringLiteral("startListener")}));
+    ASSERT_EQ(m_channel.calls.size(), 1u);
+    EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("start"));
+    EXPECT_EQ(m_log, QStringList {QStringLiteral("quick start")});
+    EXPECT_TRUE(m_exits.empty());
+
+    // The service answers the platform's calls for as long as it is kept.
+    m_channel.calls.clear();
+    m_channel.answers[QStringLiteral("setProtect")] = true;
+    ASSERT_EQ(attached.size(), 1);
+    LibPorts::instance().send(attached[0],
+        QStringLiteral(R"({"type":"protect","data":{"id":"s","value":3}})"));
+    ASSERT_TRUE(processEventsUntil([&] { return !m_channel.calls.empty(); }));
+    service->vpn().handleMethodCall(QStringLiteral("gc"), nullptr);
+    EXPECT_EQ(m_host.calls.last(), QStringLiteral("requestGc"));
+}
+
+TEST_F(ClashLibServiceEntry, AFailedQuickStartStopsTheVpnAndEndsTheProcess)
+{
+    m_host.home = QStringLiteral("/fail");
+    const auto service = serve({QStringLiteral("quick")});
+    ASSERT_EQ(m_channel.calls.size(), 1u);
+    EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("stop"));
+    EXPECT_EQ(m_exits, std::vector<int> {0});
+    EXPECT_FALSE(libraryCalls().contains(QStringLiteral("startListener")));
+}
+
+TEST_F(ClashLibServiceEntry, WithoutQuickItRelaysForTheMainInstanceWhenThereIsOne)
+{
+    {
+        const auto service = serve({});
+        EXPECT_EQ(libraryCalls(), (QStringList {QStringLiteral("init:1"), QStringLiteral("attachInvokePort")}))
+            << "no main instance: nothing relayed";
+        EXPECT_FALSE(m_host.calls.contains(QStringLiteral("initGeo")));
+    }
+    auto& ports = LibPorts::instance();
+    QVariantList atMain;
+    const qint64 main = ports.open([&](const QVariant& message) { atMain.append(message); });
+    ports.registerPortWithName(main, ClashLibService::mainPortName());
+    const auto service = serve({});
+    EXPECT_EQ(libraryCalls(),
+        (QStringList {QStringLiteral("init:1"), QStringLiteral("attachInvokePort"),
+            QStringLiteral("attachMessagePort")}));
+    ASSERT_TRUE(processEventsUntil([&] { return atMain.size() == 1; }));
+    ports.send(atMain[0].toLongLong(), QStringLiteral("action"));
+    ASSERT_TRUE(processEventsUntil([&] { return atMain.size() == 2; }));
+    EXPECT_EQ(atMain[1], QStringLiteral("echo:action"));
+    ports.close(main);
+}
+
+TEST_F(ClashLibServiceEntry, AMissingLibraryFailsBeforeTheConfigurationIsLoaded)
+{
+    EXPECT_THROW(serve({QStringLiteral("quick")}, QStringLiteral("/nonexistent/libclash.so")),
+        NativeLibraryError);
+    EXPECT_EQ(m_host.calls, QStringList {QStringLiteral("setServiceMode")});
+    EXPECT_TRUE(m_channel.calls.empty());
 }
 
 #ifdef VESKAR_STANDIN_CORE_LIBRARY

@@ -115,7 +115,7 @@ protected:
         core = std::make_unique<ClashCore>(*service, *paths, clock, &coreHost);
         peer = std::make_unique<FakeCorePeer>(service->serverPort());
         FakeCorePeer::waitUntil([&] { return service->isConnected(); });
-        manager = std::make_unique<ClashManager>(*core, messages, host, 30ms);
+        manager = std::make_unique<ClashManager>(*core, messages, host, 100ms);
     }
     QStringList methods() const
     {
@@ -164,14 +164,14 @@ TEST_F(ClashManagerTest, EventsReachTheStateAndABurstOfDelaysRefreshesOnce)
     event(R"({"type":"log","data":{"LogLevel":"error","Payload":"broken"}})");
     event(R"({"type":"log","data":{"LogLevel":"error","Payload":""}})");
     event(R"({"type":"log","data":{"LogLevel":"info","Payload":"fine"}})");
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 50; ++i) {
         event(R"({"type":"delay","data":{"name":"n","url":"u","value":10}})");
     }
     ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return host.groupRefreshes == 1; }));
     EXPECT_EQ(host.logs, (QStringList{QStringLiteral("broken"), QString(), QStringLiteral("fine")}));
     EXPECT_EQ(host.notices, QStringList{QStringLiteral("broken")});
-    EXPECT_EQ(host.delays.size(), 5);
-    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(60ms); }());
+    EXPECT_EQ(host.delays.size(), 50);
+    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(150ms); }());
     EXPECT_EQ(host.groupRefreshes, 1);
 
     manager->unmount();
