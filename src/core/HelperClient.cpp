@@ -5,6 +5,7 @@
 #include "platform/ProcessControl.h"
 #include "platform/ServiceControl.h"
 #include "platform/win32/HelperServiceCommands.h"
+#include "platform/win32/Win32Process.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
@@ -135,9 +136,14 @@ QCoro::Task<bool> HelperService::registerService()
     co_await m_control.endListeners(m_settings.helperPort, m_settings.helperPath);
     const std::string parameters = win32::registerServiceParameters(m_settings.serviceName.toStdString(),
         m_settings.helperPath.toStdString(), status == Status::presence);
-    const bool launched = runas(QStringLiteral("cmd.exe"), QString::fromStdString(parameters));
+    const bool launched = runas(m_settings.commandShell, QString::fromStdString(parameters));
     co_await QCoro::sleepFor(m_settings.afterRegister);
     co_return launched;
+}
+
+QString HelperService::defaultCommandShell()
+{
+    return QString::fromStdString(win32::systemCommandShell());
 }
 
 bool HelperService::runas(const QString& file, const QString& parameters)

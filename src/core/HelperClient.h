@@ -64,7 +64,10 @@ public:
         /// Pauses of the registration and the stop (300 ms, 500 ms).
         std::chrono::milliseconds afterRegister{300};
         std::chrono::milliseconds afterStop{500};
+        /// The shell the registration runs elevated: the system's own, by full path.
+        QString commandShell = defaultCommandShell();
     };
+    static QString defaultCommandShell();
 
     HelperService(Settings settings, HelperClient& client, ServiceControl& control,
         std::function<void(const QString&)> log);

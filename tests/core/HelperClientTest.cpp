@@ -190,13 +190,17 @@ TEST(HelperService, ElevationSucceedsAboveThirtyTwoAndLogsTheResultCode)
         EXPECT_EQ(helper.runas(QStringLiteral("CheckNetIsolation.exe"), QStringLiteral("LoopbackExempt -a")), c.launched) << c.code;
         EXPECT_EQ(log, QStringList{QStringLiteral("windows runas: CheckNetIsolation.exe LoopbackExempt -a resultCode:%1").arg(c.code)});
     }
-    // The registration goes through the same elevation and its log line.
+    // The registration goes through the same elevation and its log line, with the shell named
+    // by its full path.
+    HelperService::Settings settings{QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms};
+    settings.commandShell = QStringLiteral("C:\\Windows\\system32\\cmd.exe");
+    HelperService registering(settings, client, control, [&](const QString& line) { log.append(line); });
     control.state = ServiceControl::State::Missing;
     control.resultCode = 42;
     log.clear();
-    EXPECT_TRUE(awaitTask(helper.registerService()));
+    EXPECT_TRUE(awaitTask(registering.registerService()));
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith(QStringLiteral("windows runas: cmd.exe /c sc create S ")));
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("windows runas: C:\\Windows\\system32\\cmd.exe /c sc create S "))) << log[0].toStdString();
     EXPECT_TRUE(log[0].endsWith(QStringLiteral(" resultCode:42")));
 }
 

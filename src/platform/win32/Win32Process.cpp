@@ -97,6 +97,16 @@ bool terminateProcess(std::uint32_t pid)
     return ok != FALSE;
 }
 
+std::string systemCommandShell()
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, static_cast<UINT>(std::size(folder)));
+    if (length == 0 || length >= std::size(folder)) {
+        return "cmd.exe";
+    }
+    return toUtf8(folder, static_cast<int>(length)) + "\\cmd.exe";
+}
+
 std::intptr_t shellExecuteRunas(const std::string& file, const std::string& parameters)
 {
     const std::wstring wideFile = toWide(file);
@@ -121,6 +131,11 @@ std::optional<std::string> processImagePath(std::uint32_t)
 bool terminateProcess(std::uint32_t)
 {
     return false;
+}
+
+std::string systemCommandShell()
+{
+    return "cmd.exe";
 }
 
 std::intptr_t shellExecuteRunas(const std::string&, const std::string&)

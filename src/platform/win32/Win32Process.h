@@ -28,6 +28,11 @@ std::vector<std::uint32_t> endListenersOf(std::uint16_t port, const std::string&
 /// have been reused by an unrelated program since).
 bool endProcessIfImage(std::uint32_t pid, const std::string& expectedImage);
 
+/// The full path of the system's command shell (cmd.exe in the system folder), so an elevated
+/// shell is never a file of that name found first in the current folder. "cmd.exe" on systems
+/// other than Windows.
+std::string systemCommandShell();
+
 /// Runs a program elevated through ShellExecuteW with the verb "runas" and a normal window;
 /// returns ShellExecuteW's code (0 on systems other than Windows).
 std::intptr_t shellExecuteRunas(const std::string& file, const std::string& parameters);

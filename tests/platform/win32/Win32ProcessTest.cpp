@@ -129,6 +129,19 @@ TEST(Win32Process, PortListenerIsEndedOnlyWhenItIsTheExpectedProgram)
     EXPECT_TRUE(child.endsWithin(10000));
 }
 
+TEST(Win32Process, CommandShellIsTheSystemsOwnByFullPath)
+{
+    const std::string shell = systemCommandShell();
+    wchar_t folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, folder, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    std::string expected(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, folder, static_cast<int>(n), expected.data(), size, nullptr, nullptr);
+    EXPECT_TRUE(sameExecutable(shell, expected + "\\cmd.exe")) << shell;
+    EXPECT_NE(GetFileAttributesA(shell.c_str()), INVALID_FILE_ATTRIBUTES) << shell;
+}
+
 TEST(Win32Process, RecordedPidOfAnotherProgramIsNotEnded)
 {
     ListenerChild child;
@@ -152,6 +165,7 @@ TEST(Win32Process, OtherSystemsHaveNoTableAndEndNothing)
     EXPECT_TRUE(tcpListeners().empty());
     EXPECT_FALSE(endProcessIfImage(1, "/bin/true"));
     EXPECT_EQ(shellExecuteRunas("cmd.exe", "/c exit"), 0);
+    EXPECT_EQ(systemCommandShell(), "cmd.exe");
 }
 
 }  // namespace
