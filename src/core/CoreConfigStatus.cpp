@@ -92,32 +92,46 @@ void CoreConfigStatusNotifier::reset()
 QCoro::Task<void> CoreConfigStatusNotifier::waitForApplied(
     QString profileId, quint64 afterSequence, std::chrono::milliseconds timeout)
 {
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(timeout);
-    while (true) {
+    // Judged at every change as it happens, not when this waiter next runs: an apply that
+    // finishes and is at once followed by another must still count.
+    enum class Outcome { pending, applied, failed };
+    Outcome outcome = Outcome::pending;
+    QString error;
+    const auto judge = [&] {
         const CoreConfigStatus& s = *m_value;
         if (s.readySequence > afterSequence && s.lastAppliedProfileId == profileId && s.phase == CoreConfigPhase::idle
             && !s.error) {
-            co_return;
+            outcome = Outcome::applied;
+        } else if (s.failedSequence > afterSequence && s.lastFailedProfileId == profileId && s.error) {
+            outcome = Outcome::failed;
+            error = *s.error;
         }
-        if (s.failedSequence > afterSequence && s.lastFailedProfileId == profileId && s.error) {
-            throw CoreConfigWaitError(s.error->toStdString());
-        }
-        if (!deadline.isActive()) {
-            throw CoreConfigWaitError("The profile was not applied in time");
-        }
-        // Wake on the next change or at the deadline.
+    };
+    judge();
+    if (outcome == Outcome::pending) {
         QTimer wake;
         wake.setSingleShot(true);
-        const auto a = connect(this, &CoreConfigStatusNotifier::changed, &wake, [&wake] { wake.start(0); });
-        const auto b = connect(&deadline, &QTimer::timeout, &wake, [&wake] { wake.start(0); });
+        connect(this, &CoreConfigStatusNotifier::changed, &wake, [&] {
+            if (outcome == Outcome::pending) {
+                judge();
+                if (outcome != Outcome::pending) {
+                    wake.start(0);
+                }
+            }
+        });
         wake.start(timeout);
         auto woken = qCoro(&wake, &QTimer::timeout);
         co_await woken;
-        disconnect(a);
-        disconnect(b);
     }
+    switch (outcome) {
+    case Outcome::applied:
+        co_return;
+    case Outcome::failed:
+        throw CoreConfigWaitError(error.toStdString());
+    case Outcome::pending:
+        break;
+    }
+    throw CoreConfigWaitError("The profile was not applied in time");
 }
 
 CoreConfigStatusNotifier& coreConfigStatusProvider()

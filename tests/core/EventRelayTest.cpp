@@ -73,6 +73,16 @@ TEST(CoreConfigStatus, WaitSeesOnlyAnApplyBegunAfterIt)
     });
     EXPECT_NO_THROW(awaitTask(std::move(ok)));
     EXPECT_THROW(awaitTask(status.waitForApplied(QStringLiteral("p"), status.sequence(), 10ms)), CoreConfigWaitError);
+
+    // A success at once followed by the next apply, before the waiter runs again, still counts.
+    const quint64 before = status.sequence();
+    auto quick = status.waitForApplied(QStringLiteral("p"), before, 5000ms);
+    QTimer::singleShot(5, [&] {
+        status.markApplying(QStringLiteral("p"));
+        status.markReady(QStringLiteral("p"));
+        status.markApplying(QStringLiteral("p"));
+    });
+    EXPECT_NO_THROW(awaitTask(std::move(quick)));
 }
 
 class RecordingHost final : public ClashManagerHost {
