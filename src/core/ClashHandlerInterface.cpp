@@ -57,7 +57,7 @@ QCoro::Task<InvokeReply> ClashHandlerInterface::invoke(
     m_pending.emplace(id, pending);
 
     Action action{method, std::move(data), entry.defaultValue, id};
-    sendMessage(action.toLine());
+    sendMessage(action.toLine(), id);
 
     auto timeout = options.timeout.value_or(entry.timeout);
     if (m_timeouts) {

@@ -86,7 +86,9 @@ public:
     QCoro::Task<bool> setState(CoreState state);
 
     /// Writes one request line (without line end) to the core; callers do not wait for it.
-    virtual void sendMessage(const std::string& line) = 0;
+    /// `requestId` names the request the line carries, so a transport that has to hold the
+    /// line can drop it once the request has ended.
+    virtual void sendMessage(const std::string& line, const std::string& requestId) = 0;
     /// Completes once the transport can take requests; false when it never will.
     virtual QCoro::Task<bool> preload() = 0;
     /// Stops the core.

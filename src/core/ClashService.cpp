@@ -98,7 +98,7 @@ qint64 ClashService::childPid() const
     return m_child ? m_child->processId() : 0;
 }
 
-void ClashService::sendMessage(const std::string& line)
+void ClashService::sendMessage(const std::string& line, const std::string& requestId)
 {
     QByteArray bytes = QByteArray::fromStdString(line);
     bytes.append('\n');
@@ -106,12 +106,7 @@ void ClashService::sendMessage(const std::string& line)
         m_connection->write(bytes);
     } else {
         // Kept with its identifier: a request that ends before a core connects is not sent.
-        const auto request = nlohmann::json::parse(line, nullptr, false);
-        std::string id;
-        if (request.is_object() && request.contains("id") && request["id"].is_string()) {
-            id = request["id"].get<std::string>();
-        }
-        m_outbox.append(Unsent{std::move(id), std::move(bytes)});
+        m_outbox.append(Unsent{requestId, std::move(bytes)});
     }
 }
 

@@ -39,7 +39,7 @@ public:
     /// be bound is a fatal error for the host.
     void start();
 
-    void sendMessage(const std::string& line) override;
+    void sendMessage(const std::string& line, const std::string& requestId) override;
     /// True once the server is bound; false when it could not be bound.
     QCoro::Task<bool> preload() override;
     QCoro::Task<bool> shutdown() override;

@@ -46,12 +46,11 @@ ClashCore& clashCore()
     if (!g.host || !g.helper) {
         throw std::logic_error("The core bridge was used before the application set its environment");
     }
+    // The facade and its transport are made and dropped together.
     const AppPath& paths = appPath();
-    if (!g.service) {
-        g.service = std::make_unique<ClashService>(
-            ClashService::Settings{[&paths] { return paths.corePath(); }, paths.corePidPath()}, g.host, g.helper);
-        g.service->start();
-    }
+    g.service = std::make_unique<ClashService>(
+        ClashService::Settings{[&paths] { return paths.corePath(); }, paths.corePidPath()}, g.host, g.helper);
+    g.service->start();
     g.core = std::make_unique<ClashCore>(*g.service, paths, SystemClock::instance(), g.host);
     return *g.core;
 }
