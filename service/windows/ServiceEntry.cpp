@@ -4,6 +4,7 @@
 // itself stopped (so the service manager sees an orderly stop, not a crash) and the process
 // ends with exit code 0.
 
+#include "platform/win32/WideText.h"
 #include "service/hub/CoreLauncher.h"
 #include "service/hub/HelperService.h"
 #include "service/hub/PeerProcess.h"
@@ -50,12 +51,12 @@ DWORD WINAPI controlHandler(DWORD control, DWORD, void*, void*)
 void announcePort(std::uint16_t port)
 {
     const std::string path = ownExecutablePath() + ".port";
-    const std::wstring temporary = toWide(path + ".tmp");
+    const std::wstring temporary = win32::toWide(path + ".tmp");
     {
         std::ofstream out(temporary.c_str(), std::ios::binary | std::ios::trunc);
         out << port << "\n";
     }
-    MoveFileExW(temporary.c_str(), toWide(path).c_str(), MOVEFILE_REPLACE_EXISTING);
+    MoveFileExW(temporary.c_str(), win32::toWide(path).c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 void runService()
@@ -66,7 +67,7 @@ void runService()
         return;
     }
     g_statusHandle = RegisterServiceCtrlHandlerExW(
-        toWide(config.serviceName).c_str(), controlHandler, nullptr);
+        win32::toWide(config.serviceName).c_str(), controlHandler, nullptr);
     if (!g_statusHandle) {
         return;
     }
@@ -112,7 +113,7 @@ int main()
         std::fprintf(stderr, "Error: the service name contains a NUL character\n");
         return 1;
     }
-    std::wstring name = toWide(config.serviceName);
+    std::wstring name = win32::toWide(config.serviceName);
     SERVICE_TABLE_ENTRYW table[] = {{name.data(), serviceMain}, {nullptr, nullptr}};
     if (!StartServiceCtrlDispatcherW(table)) {
         std::fprintf(stderr, "Error: %s\n", describeWinError(GetLastError()).c_str());

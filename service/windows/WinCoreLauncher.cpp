@@ -1,5 +1,6 @@
 #include "service/windows/WinCoreLauncher.h"
 
+#include "platform/win32/WideText.h"
 #include "service/hub/CoreCommandLine.h"
 #include "service/hub/StderrLineSplitter.h"
 #include "service/windows/WinText.h"
@@ -115,7 +116,7 @@ std::unique_ptr<CoreLauncher::Image> WinCoreLauncher::open(
     }
     // Others may read (and so start) the file, but neither write nor delete or rename it
     // while it is held.
-    const HANDLE file = CreateFileW(toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const HANDLE file = CreateFileW(win32::toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = describeWinError(GetLastError());
@@ -220,8 +221,8 @@ std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::
     }
     startup.lpAttributeList = attributes;
 
-    const std::wstring application = toWide(path);
-    std::wstring commandLine = toWide(coreCommandLine(path, arg));
+    const std::wstring application = win32::toWide(path);
+    std::wstring commandLine = win32::toWide(coreCommandLine(path, arg));
     PROCESS_INFORMATION process {};
     const BOOL created = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
         TRUE, CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,

@@ -1,33 +1,10 @@
 #include "service/windows/WinText.h"
 
+#include "platform/win32/WideText.h"
+
 #include <windows.h>
 
 namespace veskar {
-
-std::wstring toWide(std::string_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int size
-        = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
-
-std::string fromWide(std::wstring_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int size = WideCharToMultiByte(
-        CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size,
-        nullptr, nullptr);
-    return narrow;
-}
 
 std::string describeWinError(unsigned long code)
 {
@@ -45,7 +22,7 @@ std::string describeWinError(unsigned long code)
     if (message.empty()) {
         message = L"Unknown error";
     }
-    return fromWide(message) + " (os error " + std::to_string(code) + ")";
+    return win32::fromWide(message) + " (os error " + std::to_string(code) + ")";
 }
 
 }  // namespace veskar

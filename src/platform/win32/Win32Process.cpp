@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Process.h"
 
+#include "platform/win32/WideText.h"
+
 #ifdef _WIN32
 // clang-format off
 #include <winsock2.h>
@@ -16,30 +18,8 @@ namespace veskar::win32 {
 
 namespace {
 
-std::wstring toWide(const std::string& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string toUtf8(const wchar_t* text, int length)
-{
-    if (length <= 0) {
-        return {};
-    }
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-template<typename Table, typename Row>
-void appendListeners(ULONG family, std::vector<TcpListener>& out)
+// One of the system's TCP tables; empty when it cannot be read.
+std::vector<unsigned char> readTcpTable(ULONG family, TCP_TABLE_CLASS tableClass)
 {
     DWORD size = 0;
     std::vector<unsigned char> buffer;
@@ -47,16 +27,30 @@ void appendListeners(ULONG family, std::vector<TcpListener>& out)
     // The table can grow between the size query and the read; retry a few times.
     for (int attempt = 0; attempt < 4 && rc == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
         buffer.resize(size);
-        rc = GetExtendedTcpTable(buffer.empty() ? nullptr : buffer.data(), &size, FALSE, family,
-            TCP_TABLE_OWNER_PID_LISTENER, 0);
+        rc = GetExtendedTcpTable(
+            buffer.empty() ? nullptr : buffer.data(), &size, FALSE, family, tableClass, 0);
     }
     if (rc != NO_ERROR) {
+        buffer.clear();
+    }
+    return buffer;
+}
+
+std::uint16_t hostPort(DWORD networkPort)
+{
+    return ntohs(static_cast<u_short>(networkPort));
+}
+
+template<typename Table> void appendListeners(ULONG family, std::vector<TcpListener>& out)
+{
+    const std::vector<unsigned char> buffer = readTcpTable(family, TCP_TABLE_OWNER_PID_LISTENER);
+    if (buffer.empty()) {
         return;
     }
     const auto* table = reinterpret_cast<const Table*>(buffer.data());
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-        const Row& row = table->table[i];
-        out.push_back({ntohs(static_cast<u_short>(row.dwLocalPort)), row.dwOwningPid});
+        const auto& row = table->table[i];
+        out.push_back({hostPort(row.dwLocalPort), row.dwOwningPid});
     }
 }
 
@@ -65,9 +59,29 @@ void appendListeners(ULONG family, std::vector<TcpListener>& out)
 std::vector<TcpListener> tcpListeners()
 {
     std::vector<TcpListener> out;
-    appendListeners<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(AF_INET, out);
-    appendListeners<MIB_TCP6TABLE_OWNER_PID, MIB_TCP6ROW_OWNER_PID>(AF_INET6, out);
+    appendListeners<MIB_TCPTABLE_OWNER_PID>(AF_INET, out);
+    appendListeners<MIB_TCP6TABLE_OWNER_PID>(AF_INET6, out);
     return out;
+}
+
+std::optional<std::uint32_t> loopbackConnectionOwner(std::uint16_t from, std::uint16_t to)
+{
+    constexpr DWORD kLoopback = 0x0100007F;  // 127.0.0.1 in network byte order
+    const std::vector<unsigned char> buffer
+        = readTcpTable(AF_INET, TCP_TABLE_OWNER_PID_CONNECTIONS);
+    if (buffer.empty()) {
+        return std::nullopt;
+    }
+    const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
+    for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+        const MIB_TCPROW_OWNER_PID& row = table->table[i];
+        if (row.dwLocalAddr == kLoopback && row.dwRemoteAddr == kLoopback
+            && hostPort(row.dwLocalPort) == from && hostPort(row.dwRemotePort) == to
+            && row.dwOwningPid != 0) {
+            return row.dwOwningPid;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> processImagePath(std::uint32_t pid)
@@ -83,7 +97,7 @@ std::optional<std::string> processImagePath(std::uint32_t pid)
     if (!ok) {
         return std::nullopt;
     }
-    return toUtf8(path, static_cast<int>(length));
+    return fromWide(std::wstring_view(path, length));
 }
 
 bool terminateProcess(std::uint32_t pid)
@@ -104,7 +118,7 @@ std::string systemCommandShell()
     if (length == 0 || length >= std::size(folder)) {
         return "cmd.exe";
     }
-    return toUtf8(folder, static_cast<int>(length)) + "\\cmd.exe";
+    return fromWide(std::wstring_view(folder, length)) + "\\cmd.exe";
 }
 
 std::intptr_t shellExecuteRunas(const std::string& file, const std::string& parameters)
@@ -121,6 +135,11 @@ std::intptr_t shellExecuteRunas(const std::string& file, const std::string& para
 std::vector<TcpListener> tcpListeners()
 {
     return {};
+}
+
+std::optional<std::uint32_t> loopbackConnectionOwner(std::uint16_t, std::uint16_t)
+{
+    return std::nullopt;
 }
 
 std::optional<std::string> processImagePath(std::uint32_t)

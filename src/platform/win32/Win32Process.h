@@ -13,6 +13,10 @@ namespace veskar::win32 {
 /// table. Empty when the table cannot be read or on systems other than Windows.
 std::vector<TcpListener> tcpListeners();
 
+/// The owner of the IPv4 TCP connection from 127.0.0.1:`from` to 127.0.0.1:`to`, or nothing
+/// when there is none, the table cannot be read, or on systems other than Windows.
+std::optional<std::uint32_t> loopbackConnectionOwner(std::uint16_t from, std::uint16_t to);
+
 /// The full path of a running process's executable (UTF-8), or nothing when the process does
 /// not exist or cannot be queried.
 std::optional<std::string> processImagePath(std::uint32_t pid);

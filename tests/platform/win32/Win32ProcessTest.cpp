@@ -129,6 +129,42 @@ TEST(Win32Process, PortListenerIsEndedOnlyWhenItIsTheExpectedProgram)
     EXPECT_TRUE(child.endsWithin(10000));
 }
 
+TEST(Win32Process, OwnerOfALoopbackConnectionIsThisProcess)
+{
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    const SOCKET server = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in serverAddress{};
+    serverAddress.sin_family = AF_INET;
+    serverAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof serverAddress;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&serverAddress), length), 0);
+    ASSERT_EQ(listen(server, 1), 0);
+    getsockname(server, reinterpret_cast<sockaddr*>(&serverAddress), &length);
+    const SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&serverAddress), sizeof serverAddress), 0);
+    const SOCKET accepted = accept(server, nullptr, nullptr);
+    sockaddr_in clientAddress{};
+    length = sizeof clientAddress;
+    getsockname(client, reinterpret_cast<sockaddr*>(&clientAddress), &length);
+    const std::uint16_t from = ntohs(clientAddress.sin_port);
+    const std::uint16_t to = ntohs(serverAddress.sin_port);
+
+    const auto owner = loopbackConnectionOwner(from, to);
+    const auto reversed = loopbackConnectionOwner(to, from);
+    const auto unrelated = loopbackConnectionOwner(from, from);
+    closesocket(accepted);
+    closesocket(client);
+    closesocket(server);
+    if (!owner) {
+        GTEST_SKIP() << "the TCP table names no owner of the connection " << from << " -> " << to;
+    }
+    EXPECT_EQ(*owner, GetCurrentProcessId());
+    // Both ends belong to this process; a pair of ports with no connection has no owner.
+    EXPECT_EQ(reversed, std::optional<std::uint32_t>(GetCurrentProcessId()));
+    EXPECT_FALSE(unrelated.has_value());
+}
+
 TEST(Win32Process, CommandShellIsTheSystemsOwnByFullPath)
 {
     const std::string shell = systemCommandShell();
@@ -163,6 +199,7 @@ namespace {
 TEST(Win32Process, OtherSystemsHaveNoTableAndEndNothing)
 {
     EXPECT_TRUE(tcpListeners().empty());
+    EXPECT_FALSE(loopbackConnectionOwner(40000, 40001).has_value());
     EXPECT_FALSE(endProcessIfImage(1, "/bin/true"));
     EXPECT_EQ(shellExecuteRunas("cmd.exe", "/c exit"), 0);
     EXPECT_EQ(systemCommandShell(), "cmd.exe");
