@@ -1,5 +1,7 @@
 #include "core/CoreParams.h"
 
+#include "model/Json.h"
+
 namespace veskar {
 
 namespace {
@@ -18,13 +20,9 @@ QString q(const nlohmann::ordered_json& j)
 
 nlohmann::ordered_json ConfigExtendedParams::toJson() const
 {
-    nlohmann::ordered_json selected = nlohmann::ordered_json::object();
-    for (auto it = selectedMap.cbegin(); it != selectedMap.cend(); ++it) {
-        selected[s(it.key())] = s(it.value());
-    }
     nlohmann::ordered_json j;
     j["is-patch"] = isPatch;
-    j["selected-map"] = std::move(selected);
+    j["selected-map"] = json::toJson(selectedMap);
     j["override-dns"] = overrideDns;
     j["test-url"] = s(testUrl);
     return j;
@@ -33,7 +31,7 @@ nlohmann::ordered_json ConfigExtendedParams::toJson() const
 QString ConfigExtendedParams::toString() const
 {
     return QStringLiteral("ConfigExtendedParams(isPatch: %1, selectedMap: %2, overrideDns: %3, testUrl: %4)")
-        .arg(isPatch ? QStringLiteral("true") : QStringLiteral("false"), q(toJson()["selected-map"]),
+        .arg(isPatch ? QStringLiteral("true") : QStringLiteral("false"), q(json::toJson(selectedMap)),
             overrideDns ? QStringLiteral("true") : QStringLiteral("false"), testUrl);
 }
 
@@ -80,15 +78,11 @@ QString UpdateGeoDataParams::toString() const
 
 nlohmann::ordered_json CoreState::toJson() const
 {
-    nlohmann::ordered_json bypass = nlohmann::ordered_json::array();
-    for (const auto& d : bypassDomain) {
-        bypass.push_back(s(d));
-    }
     nlohmann::ordered_json j;
     j["vpn-props"] = vpnProps;
     j["only-statistics-proxy"] = onlyStatisticsProxy;
     j["current-profile-name"] = s(currentProfileName);
-    j["bypass-domain"] = std::move(bypass);
+    j["bypass-domain"] = json::toJson(bypassDomain);
     return j;
 }
 
@@ -96,7 +90,7 @@ QString CoreState::toString() const
 {
     return QStringLiteral("CoreState(vpnProps: %1, onlyStatisticsProxy: %2, currentProfileName: %3, bypassDomain: %4)")
         .arg(q(vpnProps), onlyStatisticsProxy ? QStringLiteral("true") : QStringLiteral("false"),
-            currentProfileName, q(toJson()["bypass-domain"]));
+            currentProfileName, q(json::toJson(bypassDomain)));
 }
 
 }  // namespace veskar
