@@ -27,6 +27,16 @@ bool isGroupType(const nlohmann::json& entry)
     return std::find(kGroupTypes.begin(), kGroupTypes.end(), type) != kGroupTypes.end();
 }
 
+// A reply that must be one JSON object; `what` names it in the error.
+nlohmann::json replyObject(const QString& reply, const std::string& what)
+{
+    nlohmann::json object = nlohmann::json::parse(reply.toStdString());
+    if (!object.is_object()) {
+        throw std::runtime_error(what + " reply is not an object");
+    }
+    return object;
+}
+
 }  // namespace
 
 ClashCore::ClashCore(ClashHandlerInterface& clashInterface, const AppPath& paths, const Clock& clock,
@@ -198,10 +208,7 @@ QCoro::Task<std::optional<ExternalProvider>> ClashCore::getExternalProvider(QStr
     if (reply.isEmpty()) {
         co_return std::nullopt;
     }
-    const nlohmann::json object = nlohmann::json::parse(reply.toStdString());
-    if (!object.is_object()) {
-        throw std::runtime_error("provider reply is not an object");
-    }
+    const nlohmann::json object = replyObject(reply, "provider");
     co_return ExternalProvider::fromJson(object);
 }
 
@@ -211,10 +218,7 @@ QCoro::Task<Traffic> ClashCore::traffic(QCoro::Task<QString> request)
     if (reply.isEmpty()) {
         co_return Traffic::make(0, 0, m_clock);
     }
-    const nlohmann::json object = nlohmann::json::parse(reply.toStdString());
-    if (!object.is_object()) {
-        throw std::runtime_error("traffic reply is not an object");
-    }
+    const nlohmann::json object = replyObject(reply, "traffic");
     co_return Traffic::fromMap(object, m_clock);
 }
 
@@ -240,10 +244,7 @@ QCoro::Task<QList<Connection>> ClashCore::getConnections()
     if (reply.isEmpty()) {
         co_return connections;
     }
-    const nlohmann::json object = nlohmann::json::parse(reply.toStdString());
-    if (!object.is_object()) {
-        throw std::runtime_error("connections reply is not an object");
-    }
+    const nlohmann::json object = replyObject(reply, "connections");
     const auto list = object.find("connections");
     if (list == object.end() || list->is_null()) {
         co_return connections;

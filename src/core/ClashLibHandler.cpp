@@ -32,6 +32,16 @@ QByteArray utf8(const OrderedJson& value)
     return QByteArray::fromStdString(value.dump());
 }
 
+// A JSON text the library returned; `record` names what it should hold in the error.
+OrderedJson parseLibraryText(const QString& text, const std::string& record)
+{
+    auto object = OrderedJson::parse(text.toStdString(), nullptr, false);
+    if (object.is_discarded()) {
+        throw JsonReadError(record + ": the core library's text is not JSON");
+    }
+    return object;
+}
+
 } // namespace
 
 template<class Call> QString ClashLibHandler::takeText(Call call)
@@ -126,10 +136,7 @@ void ClashLibHandler::setProcessMap(const ProcessMapItem& item)
 AndroidVpnOptions ClashLibHandler::getAndroidVpnOptions()
 {
     const QString text = takeText(m_library.function<TextOfNothing>("getAndroidVpnOptions"));
-    const auto object = OrderedJson::parse(text.toStdString(), nullptr, false);
-    if (object.is_discarded()) {
-        throw JsonReadError("AndroidVpnOptions: the core library's text is not JSON");
-    }
+    const OrderedJson object = parseLibraryText(text, "AndroidVpnOptions");
     return AndroidVpnOptions::fromJson(object);
 }
 
@@ -160,10 +167,7 @@ Traffic ClashLibHandler::getTraffic()
     if (text.isEmpty()) {
         return Traffic::make(0, 0, m_clock);
     }
-    const auto object = OrderedJson::parse(text.toStdString(), nullptr, false);
-    if (object.is_discarded()) {
-        throw JsonReadError("Traffic: the core library's text is not JSON");
-    }
+    const OrderedJson object = parseLibraryText(text, "Traffic");
     return Traffic::fromMap(object, m_clock);
 }
 
