@@ -7,15 +7,14 @@
 #include "core/DownloadClient.h"
 #include "platform/Clock.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 
 namespace veskar {
@@ -105,22 +104,17 @@ QCoro::Task<void> ProfileFiles::validateAndWrite(QString id, QByteArray bytes)
     AsyncMutex& mutex = lockFor(id);
     auto lock = mutex.lock();
     co_await lock;
-    try {
-        const QString text = co_await decodeUtf8InBackground(bytes);
-        const QString message = co_await m_validator(text);
-        if (!message.isEmpty()) {
-            throw ProfileRejectedError(message.toStdString());
-        }
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            throw std::runtime_error("The profile file could not be written: " + file.errorString().toStdString());
-        }
-    } catch (...) {
-        mutex.unlock();
-        throw;
+    const auto unlock = qScopeGuard([&mutex] { mutex.unlock(); });
+    const QString text = co_await decodeUtf8InBackground(bytes);
+    const QString message = co_await m_validator(text);
+    if (!message.isEmpty()) {
+        throw ProfileRejectedError(message.toStdString());
     }
-    mutex.unlock();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw std::runtime_error("The profile file could not be written: " + file.errorString().toStdString());
+    }
 }
 
 QCoro::Task<Profile> ProfileFiles::saveFile(Profile profile, QByteArray bytes)
