@@ -106,14 +106,21 @@ nlohmann::json toJson(const YAML::Node& node)
     }
 }
 
-ProxyNode readProxy(const YAML::Node& item)
+// The start of every named entry: a mapping with a name. Gives how messages name the entry.
+std::string readNamedEntry(
+    const YAML::Node& item, const std::string& kind, int& line, std::string& name)
 {
     if (!item.IsMap())
-        fail(item, "every proxy must be a mapping");
+        fail(item, "every " + kind + " must be a mapping");
+    line = lineOf(item);
+    name = scalarText(item, "name", "a " + kind);
+    return kind + " \"" + name + "\"";
+}
+
+ProxyNode readProxy(const YAML::Node& item)
+{
     ProxyNode node;
-    node.line = lineOf(item);
-    node.name = scalarText(item, "name", "a proxy");
-    std::string what = "proxy \"" + node.name + "\"";
+    const std::string what = readNamedEntry(item, "proxy", node.line, node.name);
     node.type = lower(scalarText(item, "type", what));
     node.server = scalarText(item, "server", what);
     const YAML::Node port = item["port"];
@@ -149,18 +156,18 @@ std::vector<ProxyNode> readProxies(const YAML::Node& root, const std::string& pr
     return list;
 }
 
-constexpr std::array kGroupTypes {"select", "url-test", "fallback", "load-balance", "relay"};
+bool isGroupType(const std::string& type)
+{
+    constexpr std::array kGroupTypes {"select", "url-test", "fallback", "load-balance", "relay"};
+    return std::find(kGroupTypes.begin(), kGroupTypes.end(), type) != kGroupTypes.end();
+}
 
 GroupConfig readGroup(const YAML::Node& item)
 {
-    if (!item.IsMap())
-        fail(item, "every proxy group must be a mapping");
     GroupConfig group;
-    group.line = lineOf(item);
-    group.name = scalarText(item, "name", "a proxy group");
-    std::string what = "proxy group \"" + group.name + "\"";
+    const std::string what = readNamedEntry(item, "proxy group", group.line, group.name);
     group.type = scalarText(item, "type", what);
-    if (std::find(kGroupTypes.begin(), kGroupTypes.end(), group.type) == kGroupTypes.end())
+    if (!isGroupType(group.type))
         fail(item["type"], what + " has the unknown type " + group.type);
     group.proxies = textList(item, "proxies", what);
     group.use = textList(item, "use", what);
@@ -332,7 +339,7 @@ void ProfileConfig::applyPatch(const nlohmann::json& patch, bool overrideDns)
                 GroupConfig group;
                 group.name = item.at("name").get<std::string>();
                 group.type = item.at("type").get<std::string>();
-                if (std::find(kGroupTypes.begin(), kGroupTypes.end(), group.type) == kGroupTypes.end())
+                if (!isGroupType(group.type))
                     throw ProfileError("patch group \"" + group.name + "\" has the unknown type " + group.type, 0);
                 if (auto p = item.find("proxies"); p != item.end() && p->is_array())
                     p->get_to(group.proxies);
