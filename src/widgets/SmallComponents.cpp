@@ -188,14 +188,21 @@ QList<QColor> ColorSchemeBox::swatchColors(const ColorScheme& scheme)
 
 ColorSchemeBox::ColorSchemeBox(std::optional<QColor> primaryColor, bool isSelected, std::function<void()> onPressed,
                                const Theme& theme, const ColorScheme& systemScheme, QWidget* parent)
-    : CommonCard({false, isSelected, std::move(onPressed), centredSelectIcon(Theme::withScheme(
-                      schemeFor(primaryColor, theme.colorScheme().brightness, systemScheme))),
-                  nullptr, std::nullopt, CommonCardType::filled, 12},
-                 Theme::withScheme(schemeFor(primaryColor, theme.colorScheme().brightness, systemScheme)), parent),
-      m_scheme(schemeFor(primaryColor, theme.colorScheme().brightness, systemScheme))
+    : ColorSchemeBox(schemeFor(primaryColor, theme.colorScheme().brightness, systemScheme), !primaryColor, isSelected,
+                     std::move(onPressed), theme, parent)
+{
+}
+
+// The scheme is generated once (costly for a seed) and serves the card, its badge and the swatch.
+ColorSchemeBox::ColorSchemeBox(const ColorScheme& scheme, bool showEyedropper, bool isSelected,
+                               std::function<void()> onPressed, const Theme& theme, QWidget* parent)
+    : CommonCard({false, isSelected, std::move(onPressed), centredSelectIcon(Theme::withScheme(scheme)), nullptr,
+                  std::nullopt, CommonCardType::filled, 12},
+                 Theme::withScheme(scheme), parent),
+      m_scheme(scheme)
 {
     setObjectName(QStringLiteral("colorSchemeBox"));
-    auto* swatch = new Swatch(m_scheme, !primaryColor, theme);
+    auto* swatch = new Swatch(m_scheme, showEyedropper, theme);
     swatch->setParent(this);
     qobject_cast<QVBoxLayout*>(layout())->insertWidget(0, swatch, 1);
     layout()->setContentsMargins(8, 8, 8, 8);

@@ -88,6 +88,9 @@ public:
     int heightForWidth(int width) const override { return width; }
 
 private:
+    ColorSchemeBox(const ColorScheme& scheme, bool showEyedropper, bool isSelected, std::function<void()> onPressed,
+                   const Theme& theme, QWidget* parent);
+
     ColorScheme m_scheme;
 };
 
