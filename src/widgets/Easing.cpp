@@ -2,6 +2,8 @@
 
 #include <QPointF>
 
+#include <array>
+
 namespace veskar {
 namespace {
 
@@ -33,6 +35,20 @@ QEasingCurve Easing::curve(Kind kind)
         break;
     }
     return QEasingCurve(QEasingCurve::Linear);
+}
+
+double Easing::value(Kind kind, double t)
+{
+    // Animations ask for a value every frame, so each curve is built once. A curve prepares
+    // its segments on first use, hence one set per thread.
+    using Curves = std::array<QEasingCurve, easeOutCubic + 1>;  // easeOutCubic is the last kind
+    thread_local const Curves curves = [] {
+        Curves r;
+        for (std::size_t k = 0; k < r.size(); ++k)
+            r[k] = curve(static_cast<Kind>(k));
+        return r;
+    }();
+    return curves[kind].valueForProgress(t);
 }
 
 }  // namespace veskar

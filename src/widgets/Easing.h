@@ -9,7 +9,7 @@ struct Easing {
     enum Kind { linear, accelerate, decelerate, standard, easeInOut, easeInOutCubic, easeOutCubic };
     static QEasingCurve curve(Kind kind);
     /// The eased value of t (0..1).
-    static double value(Kind kind, double t) { return curve(kind).valueForProgress(t); }
+    static double value(Kind kind, double t);
 };
 
 }  // namespace veskar
