@@ -67,10 +67,14 @@ double sanitizeDegrees(double d)
 double sanitizeRadians(double r) { return std::fmod(r + kPi * 8, kPi * 2); }
 
 // sRGB transfer functions; linear components are on a 0..100 scale.
+double linearizedFraction(double n)
+{
+    return (n <= 0.040449936 ? n / 12.92 : std::pow((n + 0.055) / 1.055, 2.4)) * 100.0;
+}
+
 double linearized(int component)
 {
-    const double n = component / 255.0;
-    return (n <= 0.040449936 ? n / 12.92 : std::pow((n + 0.055) / 1.055, 2.4)) * 100.0;
+    return linearizedFraction(component / 255.0);
 }
 
 double trueDelinearized(double linear)
@@ -83,6 +87,11 @@ double trueDelinearized(double linear)
 int delinearized(double linear)
 {
     return std::clamp(static_cast<int>(std::lround(trueDelinearized(linear))), 0, 255);
+}
+
+Vec3 linrgbFromArgb(QRgb argb)
+{
+    return {linearized(qRed(argb)), linearized(qGreen(argb)), linearized(qBlue(argb))};
 }
 
 QRgb argbFromLinrgb(const Vec3& l)
@@ -105,6 +114,11 @@ double labInvF(double ft)
     return ft3 > e ? ft3 : (116.0 * ft - 16.0) / kappa;
 }
 
+double yFromLinrgb(const Vec3& l)
+{
+    return kYFromLinrgb[0] * l[0] + kYFromLinrgb[1] * l[1] + kYFromLinrgb[2] * l[2];
+}
+
 double yFromLstar(double lstar) { return 100.0 * labInvF((lstar + 16.0) / 116.0); }
 double lstarFromY(double y) { return labF(y / 100.0) * 116.0 - 16.0; }
 
@@ -112,6 +126,12 @@ QRgb argbFromLstar(double lstar)
 {
     const int c = delinearized(yFromLstar(lstar));
     return qRgb(c, c, c);
+}
+
+double chromaticAdaptation(double component)
+{
+    const double af = std::pow(std::abs(component), 0.42);
+    return signum(component) * 400.0 * af / (af + 27.13);
 }
 
 // The standard viewing conditions: D65 white, an adapting luminance of a mid-grey
@@ -153,10 +173,8 @@ private:
         vc.nbb = 0.725 / std::pow(vc.n, 0.2);
         vc.ncb = vc.nbb;
         Vec3 rgbA{};
-        for (int i = 0; i < 3; ++i) {
-            const double fa = std::pow(vc.fl * vc.rgbD[i] * w[i] / 100.0, 0.42);
-            rgbA[i] = 400.0 * fa / (fa + 27.13);
-        }
+        for (int i = 0; i < 3; ++i)
+            rgbA[i] = chromaticAdaptation(vc.fl * vc.rgbD[i] * w[i] / 100.0);
         vc.aw = (2.0 * rgbA[0] + rgbA[1] + 0.05 * rgbA[2]) * vc.nbb;
         return vc;
     }
@@ -180,12 +198,6 @@ const Mat3& linrgbFromScaledDiscount()
 {
     static const Mat3 m = inverse(scaledDiscountFromLinrgb());
     return m;
-}
-
-double chromaticAdaptation(double component)
-{
-    const double af = std::pow(std::abs(component), 0.42);
-    return signum(component) * 400.0 * af / (af + 27.13);
 }
 
 double inverseChromaticAdaptation(double adapted)
@@ -266,8 +278,7 @@ std::array<Vec3, 2> bisectToSegment(double y, double targetHue)
 // Linear value of the boundary between two neighbouring 8-bit sRGB steps.
 double criticalPlane(int i)
 {
-    const double n = (i + 0.5) / 255.0;
-    return (n <= 0.040449936 ? n / 12.92 : std::pow((n + 0.055) / 1.055, 2.4)) * 100.0;
+    return linearizedFraction((i + 0.5) / 255.0);
 }
 
 Vec3 bisectToLimit(double y, double targetHue)
@@ -335,8 +346,7 @@ QRgb findResultByJ(double hueRadians, double chroma, double y)
         const Vec3 linrgb = mul(linrgbFromScaledDiscount(), scaled);
         if (linrgb[0] < 0 || linrgb[1] < 0 || linrgb[2] < 0)
             return 0;
-        const double fnj = kYFromLinrgb[0] * linrgb[0] + kYFromLinrgb[1] * linrgb[1]
-            + kYFromLinrgb[2] * linrgb[2];
+        const double fnj = yFromLinrgb(linrgb);
         if (fnj <= 0)
             return 0;
         if (round == 4 || std::abs(fnj - y) < 0.002) {
@@ -357,14 +367,10 @@ struct Cam {
 Cam camFromArgb(QRgb argb)
 {
     const auto& vc = ViewingConditions::standard();
-    const Vec3 lin = {linearized(qRed(argb)), linearized(qGreen(argb)), linearized(qBlue(argb))};
-    const Vec3 rgbC = mul(kCam16RgbFromXyz, mul(kXyzFromLinrgb, lin));
+    const Vec3 rgbC = mul(kCam16RgbFromXyz, mul(kXyzFromLinrgb, linrgbFromArgb(argb)));
     Vec3 rgbA{};
-    for (int i = 0; i < 3; ++i) {
-        const double d = vc.rgbD[i] * rgbC[i];
-        const double af = std::pow(vc.fl * std::abs(d) / 100.0, 0.42);
-        rgbA[i] = signum(d) * 400.0 * af / (af + 27.13);
-    }
+    for (int i = 0; i < 3; ++i)
+        rgbA[i] = chromaticAdaptation(vc.fl * (vc.rgbD[i] * rgbC[i]) / 100.0);
     const double a = (11.0 * rgbA[0] + -12.0 * rgbA[1] + rgbA[2]) / 11.0;
     const double b = (rgbA[0] + rgbA[1] - 2.0 * rgbA[2]) / 9.0;
     const double u = (20.0 * rgbA[0] + 20.0 * rgbA[1] + 21.0 * rgbA[2]) / 20.0;
@@ -384,9 +390,7 @@ Cam camFromArgb(QRgb argb)
 
 double Hct::lstarFromArgb(QRgb argb)
 {
-    const double y = kYFromLinrgb[0] * linearized(qRed(argb)) + kYFromLinrgb[1] * linearized(qGreen(argb))
-        + kYFromLinrgb[2] * linearized(qBlue(argb));
-    return lstarFromY(y);
+    return lstarFromY(yFromLinrgb(linrgbFromArgb(argb)));
 }
 
 QRgb Hct::solveToArgb(double hue, double chroma, double tone)
