@@ -78,11 +78,8 @@ QColor CommonCard::backgroundColor(const ColorScheme& s, CommonCardType type, bo
         return s.secondaryContainer;
     if (type == CommonCardType::filled)
         return s.surfaceContainer;
-    if (interaction.any()) {
-        QColor overlay = s.primary;
-        overlay.setAlphaF(interaction.pressed ? 0.12f : 0.08f);
-        return overlay;
-    }
+    if (interaction.any())
+        return ColorExtension::withOpacity(s.primary, interaction.pressed ? 0.12 : 0.08);
     return s.surface;
 }
 

@@ -83,23 +83,17 @@ QPalette Theme::palette() const
     p.setColor(QPalette::Mid, s.outlineVariant);
     p.setColor(QPalette::Dark, s.outline);
     p.setColor(QPalette::Shadow, s.shadow);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        QColor disabled = s.onSurface;
-        disabled.setAlphaF(0.38f);
-        p.setColor(QPalette::Disabled, role, disabled);
-    }
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, ColorExtension::withOpacity(s.onSurface, 0.38));
     return p;
 }
 
 QString Theme::styleSheet() const
 {
     const ColorScheme& s = m_scheme;
-    QColor disabledText = s.onSurface;
-    disabledText.setAlphaF(0.38f);
-    QColor disabledFill = s.onSurface;
-    disabledFill.setAlphaF(0.12f);
-    QColor hover = s.primary;
-    hover.setAlphaF(0.08f);
+    const QColor disabledText = ColorExtension::withOpacity(s.onSurface, 0.38);
+    const QColor disabledFill = ColorExtension::withOpacity(s.onSurface, 0.12);
+    const QColor hover = ColorExtension::withOpacity(s.primary, 0.08);
     return QStringLiteral(
                "QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
                " padding: 8px 24px; font-weight: 500; }"
