@@ -26,6 +26,16 @@ double checkedSpacing(double spacing)
     return spacing;
 }
 
+// Stores the value; whether it changed.
+template<typename T>
+bool assign(T& field, T value)
+{
+    if (value == field)
+        return false;
+    field = value;
+    return true;
+}
+
 }  // namespace
 
 RenderGrid::RenderGrid(int crossAxisCount, double mainAxisSpacing, double crossAxisSpacing)
@@ -37,29 +47,17 @@ RenderGrid::RenderGrid(int crossAxisCount, double mainAxisSpacing, double crossA
 
 bool RenderGrid::setCrossAxisCount(int count)
 {
-    checkedCount(count);
-    if (count == m_crossAxisCount)
-        return false;
-    m_crossAxisCount = count;
-    return true;
+    return assign(m_crossAxisCount, checkedCount(count));
 }
 
 bool RenderGrid::setMainAxisSpacing(double spacing)
 {
-    checkedSpacing(spacing);
-    if (spacing == m_mainAxisSpacing)
-        return false;
-    m_mainAxisSpacing = spacing;
-    return true;
+    return assign(m_mainAxisSpacing, checkedSpacing(spacing));
 }
 
 bool RenderGrid::setCrossAxisSpacing(double spacing)
 {
-    checkedSpacing(spacing);
-    if (spacing == m_crossAxisSpacing)
-        return false;
-    m_crossAxisSpacing = spacing;
-    return true;
+    return assign(m_crossAxisSpacing, checkedSpacing(spacing));
 }
 
 GridOrigin RenderGrid::origin(const QList<double>& bottoms, int span)
