@@ -56,6 +56,17 @@ GalleryHost& host()
     return h;
 }
 
+// A part of a panel: a box with the panel's side margins around its layout.
+template<typename Layout>
+std::pair<QWidget*, Layout*> part(int spacing = -1)
+{
+    auto* box = new QWidget;
+    auto* layout = new Layout(box);
+    layout->setContentsMargins(16, 4, 16, 4);
+    layout->setSpacing(spacing);
+    return {box, layout};
+}
+
 QLabel* caption(const QString& text, const Theme& theme)
 {
     auto* label = new QLabel(text);
@@ -73,10 +84,7 @@ QWidget* roleSwatches(const Theme& theme)
         {"tertiaryContainer", s.tertiaryContainer}, {"error", s.error}, {"surface", s.surface},
         {"surfaceContainer", s.surfaceContainer}, {"onSurfaceVariant", s.onSurfaceVariant}, {"outline", s.outline},
     };
-    auto* box = new QWidget;
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(16, 4, 16, 4);
-    grid->setSpacing(4);
+    const auto [box, grid] = part<QGridLayout>(4);
     for (int i = 0; i < roles.size(); ++i) {
         auto* chip = new QLabel(QString::fromUtf8(roles[i].first));
         chip->setAlignment(Qt::AlignCenter);
@@ -91,9 +99,7 @@ QWidget* roleSwatches(const Theme& theme)
 
 QWidget* artwork(const Theme& theme)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(16, 4, 16, 4);
+    const auto [row, layout] = part<QHBoxLayout>();
     for (const auto& [path, size] : {std::pair{QStringLiteral(":/veskar/logo.svg"), 64},
                                      std::pair{QStringLiteral(":/veskar/tray.svg"), 32},
                                      std::pair{QStringLiteral(":/veskar/tray-active.svg"), 32}}) {
@@ -158,10 +164,7 @@ QWidget* settingsList(const Theme& theme)
 
 QWidget* cards(const Theme& theme)
 {
-    auto* box = new QWidget;
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(16, 4, 16, 4);
-    grid->setSpacing(8);
+    const auto [box, grid] = part<QGridLayout>(8);
     auto* body = new QLabel(QStringLiteral("  12.4 GB used of 100 GB"));
     body->setContentsMargins(16, 8, 16, 16);
     auto* card = new CommonCard({true, false, [] {}, nullptr, body, Info{QStringLiteral("Traffic usage"), QStringLiteral("info")},
@@ -187,10 +190,7 @@ QWidget* cards(const Theme& theme)
 
 QWidget* smallParts(const Theme& theme)
 {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(16, 4, 16, 4);
-    column->setSpacing(8);
+    const auto [box, column] = part<QVBoxLayout>(8);
     auto* chips = new QHBoxLayout;
     auto* add = new CommonChip(QStringLiteral("Add rule"), [] {}, ChipType::action, QStringLiteral("add"), theme);
     auto* del = new CommonChip(QStringLiteral("example.com"), [] {}, ChipType::delete_, QStringLiteral("globe"), theme);
@@ -225,10 +225,7 @@ QWidget* smallParts(const Theme& theme)
 
 QWidget* gridAndChart(const Theme& theme)
 {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(16, 4, 16, 4);
-    row->setSpacing(12);
+    const auto [box, row] = part<QHBoxLayout>(12);
     auto* grid = new Grid(4, 8, 8);
     const QList<std::pair<int, int>> spans = {{2, 2}, {1, 1}, {1, 1}, {2, 1}, {4, 1}};
     int i = 0;
