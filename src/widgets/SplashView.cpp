@@ -1,5 +1,6 @@
 #include "widgets/SplashView.h"
 
+#include "widgets/ColorExtension.h"
 #include "widgets/ValueAnimation.h"
 
 #include "l10n/AppLocalizations.h"
@@ -17,14 +18,6 @@
 #include <QVBoxLayout>
 
 namespace veskar {
-namespace {
-
-QString rgba(const QColor& c, double opacity)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(opacity);
-}
-
-}  // namespace
 
 SplashView::SplashView(Config config, const AppLocalizations& texts, QWidget* parent, const QString& imagePath)
     : QWidget(parent), m_config(std::move(config)), m_texts(texts),
@@ -84,7 +77,7 @@ void SplashView::rebuildPanel()
     title->setObjectName(QStringLiteral("splashTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 18px; font-weight: 700;")
-                             .arg(rgba(st.titleColor(), 1.0)));
+                             .arg(ColorExtension::css(st.titleColor())));
     m_panelLayout->addWidget(title);
     m_panelLayout->addSpacing(10);
 
@@ -97,7 +90,7 @@ void SplashView::rebuildPanel()
         line->setWordWrap(true);
         line->setMaximumHeight(QFontMetrics(font()).lineSpacing() * 2 * style.fontSize / 11 + 8);
         line->setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: %3;")
-                                .arg(rgba(Qt::white, style.opacity))
+                                .arg(ColorExtension::css(ColorExtension::withOpacity(Qt::white, style.opacity)))
                                 .arg(style.fontSize)
                                 .arg(style.weight));
         line->setContentsMargins(0, 2, 0, 2);
