@@ -141,8 +141,8 @@ void SplashView::rebuildPanel()
 void SplashView::placePanel()
 {
     const int w = std::max(0, width() - 48);
-    const int h = m_panel->layout()->heightForWidth(w) > 0 ? m_panel->layout()->heightForWidth(w)
-                                                           : m_panel->sizeHint().height();
+    const int forWidth = m_panel->layout()->heightForWidth(w);
+    const int h = forWidth > 0 ? forWidth : m_panel->sizeHint().height();
     m_panel->setGeometry(24, height() - 32 - h, w, h);
 }
 
