@@ -19,12 +19,6 @@
 namespace veskar {
 namespace {
 
-const Theme& theme()
-{
-    static const Theme t = Theme::make(0xFF6750A4, Brightness::light);
-    return t;
-}
-
 TEST(TooltipText, ExactFitHasNoTooltipOnePixelLessHasOne)
 {
     TooltipText text(QStringLiteral("Proxy groups and rules"), theme().textTheme().bodyMedium, theme());

@@ -12,12 +12,6 @@
 namespace veskar {
 namespace {
 
-const Theme& theme()
-{
-    static const Theme t = Theme::make(0xFF6750A4, Brightness::light);
-    return t;
-}
-
 /// Dialogs answer what the test set; pages are recorded.
 class FakeHost : public ListItemHost {
 public:
