@@ -2,6 +2,7 @@
 
 #include "widgets/ColorExtension.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 
 #include <cmath>
@@ -23,13 +24,16 @@ TooltipText::TooltipText(const QString& text, const TextStyle& style, const Them
 void TooltipText::setFullText(const QString& text)
 {
     m_text = text;
+    m_naturalWidth.reset();
     refresh();
     updateGeometry();
 }
 
 int TooltipText::naturalWidth() const
 {
-    return static_cast<int>(std::ceil(m_measure.computeTextSize(m_text, font()).width()));
+    if (!m_naturalWidth)
+        m_naturalWidth = static_cast<int>(std::ceil(m_measure.computeTextSize(m_text, font()).width()));
+    return *m_naturalWidth;
 }
 
 QSize TooltipText::sizeHint() const
@@ -46,6 +50,13 @@ void TooltipText::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     refresh();
+}
+
+void TooltipText::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_naturalWidth.reset();
 }
 
 void TooltipText::refresh()

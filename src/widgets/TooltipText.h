@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 namespace veskar {
 
 /// One line of text cut with an ellipsis; when cut, the whole text shows as a tooltip.
@@ -28,6 +30,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
@@ -36,6 +39,9 @@ private:
     Measure m_measure;
     TextStyle m_style;
     QString m_text;
+    // Layouts ask for the size hint often; the text is laid out again only after the text or
+    // the font changed.
+    mutable std::optional<int> m_naturalWidth;
 };
 
 }  // namespace veskar

@@ -38,6 +38,20 @@ TEST(TooltipText, ExactFitHasNoTooltipOnePixelLessHasOne)
     EXPECT_FALSE(TooltipText::needsTooltip(100, 100));
 }
 
+TEST(TooltipText, NaturalWidthFollowsTheTextAndTheFont)
+{
+    TooltipText text(QStringLiteral("Rules"), theme().textTheme().bodyMedium, theme());
+    const int shortWidth = text.naturalWidth();
+    text.setFullText(QStringLiteral("Rules and proxy groups"));
+    const int longWidth = text.naturalWidth();
+    EXPECT_GT(longWidth, shortWidth);
+    QFont larger = text.font();
+    larger.setPixelSize(larger.pixelSize() * 2);
+    text.setFont(larger);
+    EXPECT_GT(text.naturalWidth(), longWidth * 3 / 2);
+    EXPECT_EQ(text.sizeHint().width(), text.naturalWidth() + text.contentsMargins().left() + text.contentsMargins().right());
+}
+
 TEST(EmojiRuns, SplitsWholeSequencesWithoutEmptyRuns)
 {
     struct Case {
