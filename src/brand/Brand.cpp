@@ -36,6 +36,17 @@ char16_t toLower16(char16_t u)
     return u;
 }
 
+// 32-bit FNV-1a over whole UTF-16 code units.
+std::uint32_t fnv1a32Units(std::u16string_view units)
+{
+    std::uint32_t h = 2166136261u;
+    for (const char16_t u : units) {
+        h ^= static_cast<std::uint32_t>(u);
+        h *= 16777619u;
+    }
+    return h;
+}
+
 // A trimmed decimal integer (an optional sign, then digits) within 1024..65535.
 bool parsePort(std::string_view text, int& port)
 {
@@ -76,7 +87,7 @@ int portOrFallback(std::string_view text, const std::string& brandWord, std::str
         u = toLower16(u);
     }
     input += utf8ToUtf16(suffix);
-    return base + static_cast<int>(Brand::fnv1a32(utf16ToUtf8(input)) % modulus);
+    return base + static_cast<int>(fnv1a32Units(input) % modulus);
 }
 
 }  // namespace
@@ -193,12 +204,7 @@ std::string Brand::sanitizeSegment(std::string_view text)
 
 std::uint32_t Brand::fnv1a32(std::string_view text)
 {
-    std::uint32_t h = 2166136261u;
-    for (const char16_t u : utf8ToUtf16(text)) {
-        h ^= static_cast<std::uint32_t>(u);
-        h *= 16777619u;
-    }
-    return h;
+    return fnv1a32Units(utf8ToUtf16(text));
 }
 
 int Brand::mixedPort(const BrandTextSet& t)
