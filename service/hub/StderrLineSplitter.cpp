@@ -43,4 +43,19 @@ std::vector<std::string> StderrLineSplitter::finish()
     return lines;
 }
 
+void forwardStderrLines(const std::function<std::size_t(char* buffer, std::size_t size)>& read,
+    const std::function<void(std::string line)>& sink)
+{
+    StderrLineSplitter splitter;
+    char buffer[8192];
+    while (const std::size_t n = read(buffer, sizeof buffer)) {
+        for (auto& line : splitter.feed(std::string_view(buffer, n))) {
+            sink(std::move(line));
+        }
+    }
+    for (auto& line : splitter.finish()) {
+        sink(std::move(line));
+    }
+}
+
 }  // namespace veskar

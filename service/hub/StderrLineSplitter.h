@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +21,10 @@ public:
 private:
     std::string m_pending;
 };
+
+/// Reads a core's standard error to its end and hands every line to `sink`. `read` fills the
+/// buffer and gives how many bytes it read; 0 ends the stream (a read failure included).
+void forwardStderrLines(const std::function<std::size_t(char* buffer, std::size_t size)>& read,
+    const std::function<void(std::string line)>& sink);
 
 }  // namespace veskar

@@ -79,25 +79,19 @@ void closeRange(int from, int to)
     ::_exit(127);
 }
 
-void readLines(int fd, CoreLauncher::LineSink sink)
+void readLines(int fd, const CoreLauncher::LineSink& sink)
 {
-    StderrLineSplitter splitter;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        for (auto& line : splitter.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
-            sink(std::move(line));
-        }
-    }
-    for (auto& line : splitter.finish()) {
-        sink(std::move(line));
-    }
+    forwardStderrLines(
+        [fd](char* buffer, std::size_t size) -> std::size_t {
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, size);
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                return n > 0 ? static_cast<std::size_t>(n) : 0;
+            }
+        },
+        sink);
     ::close(fd);
 }
 

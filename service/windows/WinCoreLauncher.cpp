@@ -74,23 +74,15 @@ struct HashHandle {
     }
 };
 
-void readLines(HANDLE pipe, CoreLauncher::LineSink sink)
+void readLines(HANDLE pipe, const CoreLauncher::LineSink& sink)
 {
-    StderrLineSplitter splitter;
-    char buffer[8192];
-    for (;;) {
-        DWORD n = 0;
-        // A broken pipe (the core ended) and every other failure end the reading.
-        if (!ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) || n == 0) {
-            break;
-        }
-        for (auto& line : splitter.feed(std::string_view(buffer, n))) {
-            sink(std::move(line));
-        }
-    }
-    for (auto& line : splitter.finish()) {
-        sink(std::move(line));
-    }
+    // A broken pipe (the core ended) and every other failure end the reading.
+    forwardStderrLines(
+        [pipe](char* buffer, std::size_t size) -> std::size_t {
+            DWORD n = 0;
+            return ReadFile(pipe, buffer, static_cast<DWORD>(size), &n, nullptr) ? n : 0;
+        },
+        sink);
     CloseHandle(pipe);
 }
 
