@@ -52,7 +52,12 @@ ActionHandler::ActionHandler(CoreModel& model, ConnectionRegistry& connections, 
 
 std::optional<nlohmann::ordered_json> ActionHandler::handle(const std::string& line, const LateReply& late)
 {
-    auto request = nlohmann::json::parse(line, nullptr, false);
+    return handle(nlohmann::json::parse(line, nullptr, false), line, late);
+}
+
+std::optional<nlohmann::ordered_json> ActionHandler::handle(
+    const nlohmann::json& request, const std::string& line, const LateReply& late)
+{
     if (request.is_discarded() || !request.is_object() || !request.contains("method")
         || !request["method"].is_string()) {
         std::string message = "malformed request line: " + line.substr(0, 200);

@@ -23,6 +23,10 @@ public:
 
     /// Handles one line. Returns the reply object, or none when it will come through `late`.
     std::optional<nlohmann::ordered_json> handle(const std::string& line, const LateReply& late);
+    /// The same for a line its caller has already read as JSON (`request` is discarded when the
+    /// line is no JSON).
+    std::optional<nlohmann::ordered_json> handle(
+        const nlohmann::json& request, const std::string& line, const LateReply& late);
 
 private:
     nlohmann::json dispatch(const std::string& method, const nlohmann::json& data,

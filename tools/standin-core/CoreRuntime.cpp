@@ -22,7 +22,12 @@ CoreRuntime::~CoreRuntime()
 
 void CoreRuntime::handleLine(const std::string& line)
 {
-    auto reply = m_handler.handle(line, [this](const nlohmann::ordered_json& late) { m_sink(late); });
+    handleRequest(nlohmann::json::parse(line, nullptr, false), line);
+}
+
+void CoreRuntime::handleRequest(const nlohmann::json& request, const std::string& line)
+{
+    auto reply = m_handler.handle(request, line, [this](const nlohmann::ordered_json& late) { m_sink(late); });
     if (reply)
         m_sink(*reply);
 }

@@ -26,6 +26,9 @@ public:
 
     /// Handles one request line; its reply reaches the sink now or, for delay tests, later.
     void handleLine(const std::string& line);
+    /// The same for a line its caller has already read as JSON (`request` is discarded when the
+    /// line is no JSON).
+    void handleRequest(const nlohmann::json& request, const std::string& line);
 
     CoreModel& model() { return m_model; }
     ConnectionRegistry& connections() { return m_connections; }

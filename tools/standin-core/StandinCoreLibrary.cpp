@@ -73,7 +73,7 @@ public:
             // The caller waits on this port: tell it, besides the handler's own log line.
             postText(port, encode(makeReply("message", "malformed action", nullptr)));
         }
-        m_runtime.handleLine(action);
+        m_runtime.handleRequest(request, action);
     }
 
     void quickStart(const std::string& home, const std::string& params, const std::string& state, std::int64_t port)
