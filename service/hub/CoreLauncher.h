@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,5 +45,18 @@ public:
 
 /// The launcher of the system this program runs on.
 std::unique_ptr<CoreLauncher> makeCoreLauncher();
+
+/// Bytes as lower-case hex digits, two a byte: how the launchers write a digest.
+inline std::string lowerHex(const unsigned char* bytes, std::size_t size)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        hex.push_back(kHex[bytes[i] >> 4]);
+        hex.push_back(kHex[bytes[i] & 0x0F]);
+    }
+    return hex;
+}
 
 }  // namespace veskar

@@ -156,13 +156,7 @@ std::string PosixCoreLauncher::sha256(Image& image, std::string& error)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(ctx.get(), digest, &length);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(kHex[digest[i] >> 4]);
-        hex.push_back(kHex[digest[i] & 0x0F]);
-    }
-    return hex;
+    return lowerHex(digest, length);
 }
 
 std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image,

@@ -156,13 +156,7 @@ std::string WinCoreLauncher::sha256(Image& image, std::string& error)
         error = "SHA-256 failed";
         return {};
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char byte : digest) {
-        hex.push_back(kHex[byte >> 4]);
-        hex.push_back(kHex[byte & 0x0F]);
-    }
-    return hex;
+    return lowerHex(digest, sizeof digest);
 }
 
 std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::string& path,
