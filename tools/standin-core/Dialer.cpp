@@ -1,8 +1,8 @@
 #include "Dialer.h"
 
-#include <algorithm>
+#include "AsciiText.h"
+
 #include <array>
-#include <cctype>
 #include <stdexcept>
 #include <vector>
 
@@ -10,13 +10,6 @@ namespace veskar::standin {
 namespace {
 
 using asio::use_awaitable;
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // Bracketed form for IPv6 literals in host:port texts.
 std::string hostPort(const std::string& host, std::uint16_t port)

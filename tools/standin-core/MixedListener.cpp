@@ -1,14 +1,13 @@
 #include "MixedListener.h"
 
+#include "AsciiText.h"
 #include "ConnectionRegistry.h"
 #include "CoreLog.h"
 #include "CoreModel.h"
 #include "DelayTester.h"
 #include "Dialer.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
 namespace veskar::standin {
@@ -41,13 +40,6 @@ struct Destination {
     std::string host;
     std::uint16_t port = 0;
 };
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool isAddress(const std::string& host)
 {

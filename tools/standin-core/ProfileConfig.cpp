@@ -1,5 +1,7 @@
 #include "ProfileConfig.h"
 
+#include "AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -15,13 +17,6 @@ int lineOf(const YAML::Node& node) { return node.Mark().line + 1; }
 [[noreturn]] void fail(const YAML::Node& node, const std::string& message)
 {
     throw ProfileError(message, lineOf(node));
-}
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::string scalarText(const YAML::Node& map, const char* key, const std::string& what)

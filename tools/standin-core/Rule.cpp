@@ -1,5 +1,7 @@
 #include "Rule.h"
 
+#include "AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -16,13 +18,6 @@ std::string trim(std::string_view text)
         return {};
     auto end = text.find_last_not_of(" \t");
     return std::string(text.substr(begin, end - begin + 1));
-}
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // Rule types that a profile may hold; only some of them are evaluated by the stand-in.
