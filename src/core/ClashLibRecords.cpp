@@ -41,18 +41,9 @@ OrderedJson AndroidVpnOptions::toJson() const
     return out;
 }
 
-namespace {
-
-const char* nameOf(InvokeMessageType type)
-{
-    return type == InvokeMessageType::protect ? "protect" : "process";
-}
-
-} // namespace
-
 QString toString(InvokeMessageType type)
 {
-    return QStringLiteral("InvokeMessageType.") + QString::fromLatin1(nameOf(type));
+    return enumTextForm(type);
 }
 
 InvokeMessage InvokeMessage::fromJson(const OrderedJson& object)
@@ -60,14 +51,7 @@ InvokeMessage InvokeMessage::fromJson(const OrderedJson& object)
     return json::inRecord("InvokeMessage", [&] {
         json::requireObject(object, "InvokeMessage");
         InvokeMessage out;
-        const QString type = json::requiredString(object, "type");
-        if (type == QLatin1String("protect")) {
-            out.type = InvokeMessageType::protect;
-        } else if (type == QLatin1String("process")) {
-            out.type = InvokeMessageType::process;
-        } else {
-            json::fail("type", "unknown value \"" + type.toStdString() + "\"");
-        }
+        out.type = json::requiredEnum<InvokeMessageType>(object, "type");
         if (const OrderedJson* data = json::field(object, "data")) {
             if (!data->is_object()) {
                 json::fail("data", "expected an object");
@@ -81,7 +65,7 @@ InvokeMessage InvokeMessage::fromJson(const OrderedJson& object)
 OrderedJson InvokeMessage::toJson() const
 {
     OrderedJson out = OrderedJson::object();
-    out["type"] = nameOf(type);
+    out["type"] = storedText(type);
     out["data"] = data;
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AccessControl.h"
+#include "model/Enums.h"
 #include "model/Json.h"
 #include "model/Metadata.h"
 
@@ -33,6 +34,14 @@ struct AndroidVpnOptions {
 
 /// What the in-process core asks of the application.
 enum class InvokeMessageType { protect, process };
+
+template<> struct EnumTraits<InvokeMessageType> {
+    static constexpr std::string_view typeName = "InvokeMessageType";
+    static constexpr auto entries = std::to_array<EnumEntry<InvokeMessageType>>({
+        {InvokeMessageType::protect, "protect", "protect"},
+        {InvokeMessageType::process, "process", "process"},
+    });
+};
 
 /// "InvokeMessageType.<name>".
 QString toString(InvokeMessageType type);
