@@ -30,12 +30,7 @@ template<class J> Connection Connection::fromJson(const J& object)
         out.id = json::requiredString(object, "id");
         out.upload = json::optDouble(object, "upload");
         out.download = json::optDouble(object, "download");
-        const QString start = json::requiredString(object, "start");
-        const auto parsed = DateTimeText::parse(start);
-        if (!parsed) {
-            json::fail("start", "not a date-time: \"" + start.toStdString() + "\"");
-        }
-        out.start = *parsed;
+        out.start = json::toDateTime(json::required(object, "start"), "start");
         out.metadata = json::inKey("metadata", [&] {
             return Metadata::fromJson(json::required(object, "metadata"));
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Json.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -18,5 +20,20 @@ public:
     /// YYYY-MM-DDTHH:MM:SS.mmm; a UTC time ends in "Z", a local one has no zone designator.
     static QString format(const QDateTime& dateTime);
 };
+
+namespace json {
+
+/// A date-time text as `DateTimeText::parse` reads it; anything else fails naming the key.
+template<class J> QDateTime toDateTime(const J& v, std::string_view key)
+{
+    const QString text = toString(v, key);
+    const auto parsed = DateTimeText::parse(text);
+    if (!parsed) {
+        fail(key, "not a date-time: \"" + text.toStdString() + "\"");
+    }
+    return *parsed;
+}
+
+}  // namespace json
 
 }  // namespace veskar

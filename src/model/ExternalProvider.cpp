@@ -24,12 +24,7 @@ template<class J> ExternalProvider ExternalProvider::fromJson(const J& object)
         }
         out.isUpdating = json::boolOr(object, "isUpdating", false);
         out.vehicleType = json::requiredString(object, "vehicle-type");
-        const QString updateAt = json::requiredString(object, "update-at");
-        const auto parsed = DateTimeText::parse(updateAt);
-        if (!parsed) {
-            json::fail("update-at", "not a date-time: \"" + updateAt.toStdString() + "\"");
-        }
-        out.updateAt = *parsed;
+        out.updateAt = json::toDateTime(json::required(object, "update-at"), "update-at");
         return out;
     });
 }

@@ -66,12 +66,8 @@ Profile Profile::fromJson(const OrderedJson& object)
         out.label = json::optString(object, "label");
         out.currentGroupName = json::optString(object, "currentGroupName");
         out.url = json::stringOr(object, "url", QString());
-        if (const auto date = json::optString(object, "lastUpdateDate")) {
-            const auto parsed = DateTimeText::parse(*date);
-            if (!parsed) {
-                json::fail("lastUpdateDate", "not a date-time: \"" + date->toStdString() + "\"");
-            }
-            out.lastUpdateDate = *parsed;
+        if (const OrderedJson* date = json::field(object, "lastUpdateDate")) {
+            out.lastUpdateDate = json::toDateTime(*date, "lastUpdateDate");
         }
         out.autoUpdateDuration = json::requiredInt64(object, "autoUpdateDuration");
         if (const OrderedJson* info = json::field(object, "subscriptionInfo")) {
