@@ -10,10 +10,7 @@ AndroidVpnOptions AndroidVpnOptions::fromJson(const OrderedJson& object)
         AndroidVpnOptions out;
         out.enable = json::boolOr(object, "enable", d.enable);
         out.port = json::intOr(object, "port", d.port);
-        if (const OrderedJson* access = json::field(object, "accessControl")) {
-            out.accessControl
-                = json::inKey("accessControl", [&] { return AccessControl::fromJson(*access); });
-        }
+        out.accessControl = json::optRecord(object, "accessControl", &AccessControl::fromJson);
         out.allowBypass = json::boolOr(object, "allowBypass", d.allowBypass);
         out.systemProxy = json::boolOr(object, "systemProxy", d.systemProxy);
         out.bypassDomain = json::stringListOr(object, "bypassDomain", d.bypassDomain);

@@ -78,9 +78,7 @@ Config Config::fromJson(const OrderedJson& object)
             out.currentProfileId.reset();
         }
         out.overrideDns = json::boolOr(object, "overrideDns", false);
-        if (const OrderedJson* dav = json::field(object, "dav")) {
-            out.dav = json::inKey("dav", [&] { return DAV::fromJson(*dav); });
-        }
+        out.dav = json::optRecord(object, "dav", &DAV::fromJson);
         out.networkProps = json::inKey(
             "networkProps", [&] { return NetworkProps::fromJson(json::field(object, "networkProps")); });
         out.vpnProps = json::inKey(
@@ -90,10 +88,8 @@ Config Config::fromJson(const OrderedJson& object)
             "proxiesStyle", [&] { return ProxiesStyle::fromJson(json::field(object, "proxiesStyle")); });
         out.windowProps = json::inKey(
             "windowProps", [&] { return WindowProps::fromJson(json::field(object, "windowProps")); });
-        if (const OrderedJson* patch = json::field(object, "patchClashConfig")) {
-            out.patchClashConfig
-                = json::inKey("patchClashConfig", [&] { return ClashConfig::fromJson(*patch); });
-        }
+        out.patchClashConfig = json::optRecord(object, "patchClashConfig", &ClashConfig::fromJson)
+                                   .value_or(ClashConfig{});
         return out;
     });
 }

@@ -48,10 +48,9 @@ template<class J> Dns Dns::fromJson(const J& object)
         out.fallback = json::stringListOr(object, "fallback", d.fallback);
         out.proxyServerNameserver
             = json::stringListOr(object, "proxy-server-nameserver", d.proxyServerNameserver);
-        if (const J* filter = json::field(object, "fallback-filter")) {
-            out.fallbackFilter = json::inKey(
-                "fallback-filter", [&] { return FallbackFilter::fromJson(*filter); });
-        }
+        out.fallbackFilter
+            = json::optRecord(object, "fallback-filter", &FallbackFilter::fromJson<J>)
+                  .value_or(d.fallbackFilter);
         return out;
     });
 }

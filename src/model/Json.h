@@ -275,6 +275,18 @@ template<class J, class F> auto listOf(const J& obj, std::string_view key, F rea
     return out;
 }
 
+/// The record under `key` read by `read`, or nothing when it is absent; a failing read fails
+/// naming the key.
+template<class J, class F> auto optRecord(const J& obj, std::string_view key, F read)
+    -> std::optional<std::decay_t<decltype(read(obj))>>
+{
+    const J* v = field(obj, key);
+    if (!v) {
+        return std::nullopt;
+    }
+    return inKey(key, [&] { return read(*v); });
+}
+
 /// The result of a tolerant read: `fallback` when `read` fails in any way.
 template<class T, class F> T orFallback(F read, const T& fallback)
 {

@@ -70,10 +70,8 @@ Profile Profile::fromJson(const OrderedJson& object)
             out.lastUpdateDate = json::toDateTime(*date, "lastUpdateDate");
         }
         out.autoUpdateDuration = json::requiredInt64(object, "autoUpdateDuration");
-        if (const OrderedJson* info = json::field(object, "subscriptionInfo")) {
-            out.subscriptionInfo = json::inKey(
-                "subscriptionInfo", [&] { return SubscriptionInfo::fromJson(*info); });
-        }
+        out.subscriptionInfo
+            = json::optRecord(object, "subscriptionInfo", &SubscriptionInfo::fromJson<OrderedJson>);
         out.autoUpdate = json::boolOr(object, "autoUpdate", true);
         out.selectedMap = json::stringMapOr(object, "selectedMap", {});
         const QStringList unfold = json::stringListOr(object, "unfoldSet", {});

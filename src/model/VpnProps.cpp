@@ -15,10 +15,8 @@ VpnProps VpnProps::fromJson(const OrderedJson* object)
         out.systemProxy = json::boolOr(*object, "systemProxy", d.systemProxy);
         out.ipv6 = json::boolOr(*object, "ipv6", d.ipv6);
         out.allowBypass = json::boolOr(*object, "allowBypass", d.allowBypass);
-        if (const OrderedJson* ac = json::field(*object, "accessControl")) {
-            out.accessControl
-                = json::inKey("accessControl", [&] { return AccessControl::fromJson(*ac); });
-        }
+        out.accessControl = json::optRecord(*object, "accessControl", &AccessControl::fromJson)
+                                .value_or(d.accessControl);
         return out;
     });
 }
