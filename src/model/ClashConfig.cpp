@@ -114,11 +114,7 @@ OrderedJson ClashConfig::toJson() const
     out["dns"] = dns.toJson();
     out["geox-url"] = geoXUrl.toJson();
     out["geodata-loader"] = storedText(geodataLoader);
-    OrderedJson groups = OrderedJson::array();
-    for (const ProxyGroup& g : proxyGroups) {
-        groups.push_back(g.toJson());
-    }
-    out["proxy-groups"] = std::move(groups);
+    out["proxy-groups"] = json::listToJson(proxyGroups);
     out["rule"] = json::toJson(rule);
     out["global-ua"] = json::toJson(globalUa);
     out["external-controller"] = storedText(externalController);

@@ -98,16 +98,8 @@ OrderedJson Config::toJson() const
 {
     OrderedJson out = OrderedJson::object();
     out["appSetting"] = appSetting.toJson();
-    OrderedJson profileList = OrderedJson::array();
-    for (const Profile& p : profiles) {
-        profileList.push_back(p.toJson());
-    }
-    out["profiles"] = std::move(profileList);
-    OrderedJson hotKeys = OrderedJson::array();
-    for (const HotKeyAction& h : hotKeyActions) {
-        hotKeys.push_back(h.toJson());
-    }
-    out["hotKeyActions"] = std::move(hotKeys);
+    out["profiles"] = json::listToJson(profiles);
+    out["hotKeyActions"] = json::listToJson(hotKeyActions);
     out["currentProfileId"] = json::toJson(currentProfileId);
     out["overrideDns"] = overrideDns;
     out["dav"] = dav ? dav->toJson() : OrderedJson(nullptr);

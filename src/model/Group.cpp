@@ -23,11 +23,7 @@ OrderedJson Group::toJson() const
 {
     OrderedJson out = OrderedJson::object();
     out["type"] = storedText(type);
-    OrderedJson members = OrderedJson::array();
-    for (const Proxy& p : all) {
-        members.push_back(p.toJson());
-    }
-    out["all"] = std::move(members);
+    out["all"] = json::listToJson(all);
     out["now"] = json::toJson(now);
     out["hidden"] = json::toJson(hidden);
     out["testUrl"] = json::toJson(testUrl);

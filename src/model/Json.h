@@ -336,6 +336,15 @@ template<class T> OrderedJson toJson(const std::optional<T>& v)
 {
     return v ? OrderedJson(*v) : OrderedJson(nullptr);
 }
+/// A list of records, each written by its own `toJson()`.
+template<class T> OrderedJson listToJson(const QList<T>& records)
+{
+    OrderedJson out = OrderedJson::array();
+    for (const T& record : records) {
+        out.push_back(record.toJson());
+    }
+    return out;
+}
 
 }  // namespace json
 }  // namespace veskar

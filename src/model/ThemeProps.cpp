@@ -38,7 +38,7 @@ ThemeProps ThemeProps::safeFromJson(const OrderedJson* object)
 OrderedJson ThemeProps::toJson() const
 {
     OrderedJson out = OrderedJson::object();
-    out["primaryColor"] = primaryColor ? OrderedJson(*primaryColor) : OrderedJson(nullptr);
+    out["primaryColor"] = json::toJson(primaryColor);
     out["themeMode"] = storedText(themeMode);
     out["pureBlack"] = pureBlack;
     return out;

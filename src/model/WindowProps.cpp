@@ -24,8 +24,8 @@ OrderedJson WindowProps::toJson() const
     OrderedJson out = OrderedJson::object();
     out["width"] = width;
     out["height"] = height;
-    out["top"] = top ? OrderedJson(*top) : OrderedJson(nullptr);
-    out["left"] = left ? OrderedJson(*left) : OrderedJson(nullptr);
+    out["top"] = json::toJson(top);
+    out["left"] = json::toJson(left);
     return out;
 }
 
