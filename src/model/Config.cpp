@@ -33,24 +33,18 @@ Config Config::compatibleFromJson(const OrderedJson& object)
     if (!object.is_object()) {
         return fromJson(object);
     }
-    OrderedJson data = object;
-    try {
-        const OrderedJson* legacy = json::field(object, "accessControl");
-        if (legacy) {
-            if (!legacy->is_object()) {
-                throw JsonReadError("legacy access control is not an object");
-            }
-            OrderedJson carried = *legacy;
-            const auto flag = object.find("isAccessControl");
-            carried["enable"] = flag == object.end() ? OrderedJson(nullptr) : *flag;
-            const auto vpn = data.find("vpnProps");
-            if (vpn != data.end() && vpn->is_object()) {
-                (*vpn)["accessControl"] = std::move(carried);
-            }
-        }
-    } catch (const std::exception&) {
-        data = object;  // the carry-over is best effort: read the data as they are
+    // The carry-over is best effort: unless both the legacy access control and "vpnProps" are
+    // objects, the data are read as they are.
+    const OrderedJson* legacy = json::field(object, "accessControl");
+    const OrderedJson* vpn = json::field(object, "vpnProps");
+    if (!legacy || !legacy->is_object() || !vpn || !vpn->is_object()) {
+        return fromJson(object);
     }
+    OrderedJson carried = *legacy;
+    const auto flag = object.find("isAccessControl");
+    carried["enable"] = flag == object.end() ? OrderedJson(nullptr) : *flag;
+    OrderedJson data = object;
+    data["vpnProps"]["accessControl"] = std::move(carried);
     return fromJson(data);
 }
 
