@@ -58,7 +58,6 @@ SubscriptionInfo SubscriptionInfo::formHString(const std::optional<QString>& hea
     if (!header) {
         return out;
     }
-    std::optional<qint64> upload, download, total, expire;
     for (const QString& rawPart : header->split(QLatin1Char(';'))) {
         const QString part = rawPart.trimmed();
         if (!part.contains(QLatin1Char('='))) {
@@ -66,23 +65,19 @@ SubscriptionInfo SubscriptionInfo::formHString(const std::optional<QString>& hea
         }
         const QStringList pieces = part.split(QLatin1Char('='));
         const QString& key = pieces.at(0);
+        qint64* target = key == QLatin1String("upload") ? &out.upload
+            : key == QLatin1String("download")          ? &out.download
+            : key == QLatin1String("total")             ? &out.total
+            : key == QLatin1String("expire")            ? &out.expire
+                                                        : nullptr;
+        if (!target) {
+            continue;
+        }
+        // The last mention of a key counts, and an unreadable one counts as 0.
         bool ok = false;
         const qint64 number = pieces.at(1).trimmed().toLongLong(&ok, 10);
-        const std::optional<qint64> value = ok ? std::optional<qint64>(number) : std::nullopt;
-        if (key == QLatin1String("upload")) {
-            upload = value;
-        } else if (key == QLatin1String("download")) {
-            download = value;
-        } else if (key == QLatin1String("total")) {
-            total = value;
-        } else if (key == QLatin1String("expire")) {
-            expire = value;
-        }
+        *target = ok ? number : 0;
     }
-    out.upload = upload.value_or(0);
-    out.download = download.value_or(0);
-    out.total = total.value_or(0);
-    out.expire = expire.value_or(0);
     return out;
 }
 
