@@ -13,15 +13,12 @@ template<class J> ExternalProvider ExternalProvider::fromJson(const J& object)
         out.type = json::requiredString(object, "type");
         out.path = json::optString(object, "path");
         out.count = json::requiredInt64(object, "count");
-        if (const J* info = json::field(object, "subscription-info")) {
-            out.subscriptionInfo = json::inKey("subscription-info", [&] {
-                const bool coreForm = info->is_object()
-                    && (info->contains("Upload") || info->contains("Download")
-                        || info->contains("Total") || info->contains("Expire"));
-                return coreForm ? SubscriptionInfo::fromCore(*info)
-                                : SubscriptionInfo::fromJson(*info);
-            });
-        }
+        out.subscriptionInfo = json::optRecord(object, "subscription-info", [](const J& info) {
+            const bool coreForm = info.is_object()
+                && (info.contains("Upload") || info.contains("Download") || info.contains("Total")
+                    || info.contains("Expire"));
+            return coreForm ? SubscriptionInfo::fromCore(info) : SubscriptionInfo::fromJson(info);
+        });
         out.isUpdating = json::boolOr(object, "isUpdating", false);
         out.vehicleType = json::requiredString(object, "vehicle-type");
         out.updateAt = json::toDateTime(json::required(object, "update-at"), "update-at");
