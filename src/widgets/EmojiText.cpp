@@ -38,7 +38,9 @@ QString EmojiText::richText(const QString& text)
 void EmojiText::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    refresh();
+    // Only a single line is cut to the width; wrapped text reads the same at any size.
+    if (m_maxLines == 1)
+        refresh();
 }
 
 void EmojiText::refresh()
