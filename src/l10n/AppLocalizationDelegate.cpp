@@ -19,6 +19,16 @@ LocaleRecord withCountry(const QString& language, const QString& country)
     return {language, std::nullopt, country};
 }
 
+// The supported locale of a language code, if there is one.
+std::optional<LocaleRecord> supportedLanguage(const QString& language)
+{
+    for (const LocaleRecord& supported : AppLocalizationDelegate::supportedLocales()) {
+        if (supported.language == language)
+            return supported;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<LocaleRecord> AppLocalizationDelegate::supportedLocales()
@@ -32,12 +42,7 @@ QList<LocaleRecord> AppLocalizationDelegate::supportedLocales()
 
 bool AppLocalizationDelegate::isSupported(const LocaleRecord& locale)
 {
-    const QString language = LocaleNames::currentLanguageCode(locale.language);
-    for (const LocaleRecord& supported : supportedLocales()) {
-        if (supported.language == language)
-            return true;
-    }
-    return false;
+    return supportedLanguage(LocaleNames::currentLanguageCode(locale.language)).has_value();
 }
 
 LocaleRecord AppLocalizationDelegate::resolve(const LocaleRecord& requested)
@@ -51,11 +56,7 @@ LocaleRecord AppLocalizationDelegate::resolve(const LocaleRecord& requested)
         return withCountry(
             QStringLiteral("zh"), traditional ? QStringLiteral("TW") : QStringLiteral("CN"));
     }
-    for (const LocaleRecord& supported : supportedLocales()) {
-        if (supported.language == language)
-            return supported;
-    }
-    return languageOnly(QStringLiteral("en"));
+    return supportedLanguage(language).value_or(languageOnly(QStringLiteral("en")));
 }
 
 const AppLocalizations& AppLocalizationDelegate::load(const LocaleRecord& requested)
