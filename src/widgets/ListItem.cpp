@@ -12,6 +12,20 @@
 #include <QVBoxLayout>
 
 namespace veskar {
+namespace {
+
+// Each tap opens a new dialog; the handler runs once, after it closes, even when the row is
+// gone by then.
+template<typename Result>
+void whenClosed(QCoro::Task<Result> dialog, std::function<void(Result)> onChanged)
+{
+    dialog.then([onChanged = std::move(onChanged)](Result result) {
+        if (onChanged)
+            onChanged(result);
+    });
+}
+
+}  // namespace
 
 QMargins ListItem::defaultPadding(const ListDelegate& delegate)
 {
@@ -132,21 +146,11 @@ void ListItem::tap()
         if (r->onChanged)
             r->onChanged(r->value);
     } else if (const auto* in = std::get_if<InputDelegate>(&m_delegate)) {
-        if (!m_host)
-            return;
-        // Each tap opens a new dialog; the handler runs once, after it closes, even when
-        // the row is gone by then.
-        m_host->showInputDialog(*in).then([onChanged = in->onChanged](std::optional<QString> result) {
-            if (onChanged)
-                onChanged(result);
-        });
+        if (m_host)
+            whenClosed(m_host->showInputDialog(*in), in->onChanged);
     } else if (const auto* op = std::get_if<OptionsDelegate>(&m_delegate)) {
-        if (!m_host)
-            return;
-        m_host->showOptionsDialog(*op).then([onChanged = op->onChanged](std::optional<QVariant> result) {
-            if (onChanged)
-                onChanged(result);
-        });
+        if (m_host)
+            whenClosed(m_host->showOptionsDialog(*op), op->onChanged);
     } else if (const auto* open = std::get_if<OpenDelegate>(&m_delegate)) {
         if (!m_host)
             return;
