@@ -78,7 +78,6 @@ private:
 
     Config m_config;
     Theme m_theme;
-    QWidget* m_content = nullptr;
     EntrancePlayer* m_entrance = nullptr;
 };
 

@@ -10,8 +10,7 @@
 namespace veskar {
 
 TooltipText::TooltipText(const QString& text, const TextStyle& style, const Theme& theme, QWidget* parent)
-    : QLabel(parent), m_theme(theme), m_measure(1.0, [this]() -> const Theme& { return m_theme; }),
-      m_style(style), m_text(text)
+    : QLabel(parent), m_theme(theme), m_measure(1.0, [this]() -> const Theme& { return m_theme; }), m_text(text)
 {
     setFont(theme.font(style));
     if (style.color)

@@ -37,7 +37,6 @@ private:
 
     Theme m_theme;
     Measure m_measure;
-    TextStyle m_style;
     QString m_text;
     // Layouts ask for the size hint often; the text is laid out again only after the text or
     // the font changed.
