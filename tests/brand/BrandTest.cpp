@@ -87,6 +87,9 @@ TEST(BrandFallback, FollowsFnv1aOfTheLowerCasedBrandWord)
     EXPECT_EQ(Brand::helperPort(lower), Brand::helperPort(upper));
     EXPECT_EQ(Brand::dnsListen(lower), Brand::dnsListen(upper));
     EXPECT_NE(Brand::windowsHelperServiceName(lower), Brand::windowsHelperServiceName(upper));
+    // Latin-1 capitals are lower-cased too; characters outside the basic plane stay as they are.
+    EXPECT_EQ(Brand::mixedPort(withBrand("\xC3\x89Z\xF0\x9F\x98\x80")),
+        20000 + static_cast<int>(Brand::fnv1a32("\xC3\xA9z\xF0\x9F\x98\x80:mixed") % 20000));
 }
 
 TEST(BrandFallback, HashesUtf16CodeUnitsNotBytes)
