@@ -10,7 +10,7 @@ namespace veskar {
 Coupon Coupon::fromJson(const Json& o)
 {
     reading::requireObject(o, "coupon");
-    reading::requireListOrNull(o, "limit_plan_ids");
+    reading::listOrNull(o, "limit_plan_ids");
     Coupon c;
     c.code = reading::textForm(o, "code").value_or(QString());
     c.name = reading::textForm(o, "name").value_or(QString());

@@ -25,22 +25,16 @@ InviteCode InviteCode::fromJson(const Json& object)
 InviteCodeResponse InviteCodeResponse::fromJson(const Json& object)
 {
     reading::requireObject(object, "invite page");
-    const Json* codes = member(object, "codes");
-    if (!codes || !codes->is_array()) {
-        reading::wrongType("codes", "a list");
-    }
-    const Json* stat = member(object, "stat");
-    if (!stat || !stat->is_array()) {
-        reading::wrongType("stat", "a list");
-    }
+    const Json& codes = reading::requiredList(object, "codes");
+    const Json& stat = reading::requiredList(object, "stat");
     InviteCodeResponse response;
-    for (const Json& c : *codes) {
+    for (const Json& c : codes) {
         if (!c.is_object()) {
             reading::wrongType("codes", "a list of objects");
         }
         response.codes.append(InviteCode::fromJson(c));
     }
-    for (const Json& s : *stat) {
+    for (const Json& s : stat) {
         auto n = SafeTypeConverter::parseInteger(SafeTypeConverter::textForm(s));
         if (!n) {
             reading::wrongType("stat", "a list of integers");

@@ -62,10 +62,7 @@ Order Order::fromJson(const Json& o)
     r.surplusAmount = lenient(o, "surplus_amount");
     r.refundAmount = lenient(o, "refund_amount");
     r.balanceAmount = lenient(o, "balance_amount");
-    if (const Json* ids = member(o, "surplus_order_ids")) {
-        if (!ids->is_array()) {
-            wrongType("surplus_order_ids", "a list");
-        }
+    if (const Json* ids = listOrNull(o, "surplus_order_ids")) {
         QList<qint64> list;
         for (const Json& e : *ids) {
             if (auto n = SafeTypeConverter::lenientInt(&e)) {
@@ -124,12 +121,8 @@ Json Order::toJson() const
 
 OrderResponse OrderResponse::fromJson(const Json& object)
 {
-    const Json* data = member(object, "data");
-    if (!data || !data->is_array()) {
-        wrongType("data", "a list");
-    }
     OrderResponse response;
-    for (const Json& e : *data) {
+    for (const Json& e : requiredList(object, "data")) {
         response.data.append(Order::fromJson(e));
     }
     return response;
@@ -144,7 +137,7 @@ OrderDetail OrderDetail::fromJson(const Json& o)
 {
     requireObject(o, "order");
     requireObjectOrNull(o, "plan");
-    requireListOrNull(o, "surplus_order_ids");
+    listOrNull(o, "surplus_order_ids");
     OrderDetail r;
     r.type = plain(o, "type").value_or(0);
     r.totalAmount = plain(o, "total_amount").value_or(0);

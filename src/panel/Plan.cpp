@@ -60,12 +60,8 @@ Json Plan::toJson() const
 PlanResponse PlanResponse::fromJson(const Json& object)
 {
     try {
-        const Json* data = member(object, "data");
-        if (!data || !data->is_array()) {
-            wrongType("data", "a list");
-        }
         PlanResponse response;
-        for (Json element : *data) {
+        for (Json element : requiredList(object, "data")) {
             requireObject(element, "plan");
             // These three come as numbers, booleans or texts.
             for (const char* key : {"group_id", "show", "renew"}) {

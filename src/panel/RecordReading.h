@@ -108,12 +108,24 @@ inline std::optional<bool> boolOrNull(const Json& o, const char* key)
     return v->get<bool>();
 }
 
-inline void requireListOrNull(const Json& o, const char* key)
+/// The list under `key`; a missing member or any other kind fails.
+inline const Json& requiredList(const Json& o, const char* key)
+{
+    const Json* v = member(o, key);
+    if (!v || !v->is_array()) {
+        wrongType(key, "a list");
+    }
+    return *v;
+}
+
+/// The list under `key`, or none when it is missing or null; any other kind fails.
+inline const Json* listOrNull(const Json& o, const char* key)
 {
     const Json* v = member(o, key);
     if (v && !v->is_array()) {
         wrongType(key, "a list");
     }
+    return v;
 }
 
 inline void requireObjectOrNull(const Json& o, const char* key)

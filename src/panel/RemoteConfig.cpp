@@ -32,27 +32,16 @@ RemoteConfig RemoteConfig::fromJson(const Json& o)
     c.exchange = requiredInteger(o, "exchange");
     c.trafficDetails = requiredInteger(o, "TrafficDetails");
     c.onlineTicket = requiredInteger(o, "OnlineTicket");
-    const Json* hosts = member(o, "hosts");
-    if (!hosts || !hosts->is_array()) {
-        wrongType("hosts", "a list");
-    }
-    for (const Json& h : *hosts) {
+    for (const Json& h : requiredList(o, "hosts")) {
         if (!h.is_string()) {
             wrongType("hosts", "a list of texts");
         }
         c.hosts.append(jsonText(h.get<std::string>()));
     }
-    const Json* carousel = member(o, "Carousel");
-    if (!carousel || !carousel->is_array()) {
-        wrongType("Carousel", "a list");
-    }
-    for (const Json& item : *carousel) {
+    for (const Json& item : requiredList(o, "Carousel")) {
         c.carousel.append(Carousel::fromJson(item));
     }
-    if (const Json* campus = member(o, "campusHosts")) {
-        if (!campus->is_array()) {
-            wrongType("campusHosts", "a list");
-        }
+    if (const Json* campus = listOrNull(o, "campusHosts")) {
         for (const Json& h : *campus) {
             c.campusHosts.append(SafeTypeConverter::textForm(h));
         }

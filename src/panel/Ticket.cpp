@@ -29,10 +29,7 @@ Ticket Ticket::fromJson(const Json& o)
     t.level = integerOrNull(o, "level").value_or(0);
     t.status = integerOrNull(o, "status").value_or(0);
     t.createdAt = integerOrNull(o, "created_at").value_or(0);
-    if (const Json* messages = member(o, "message")) {
-        if (!messages->is_array()) {
-            wrongType("message", "a list");
-        }
+    if (const Json* messages = listOrNull(o, "message")) {
         QList<TicketMessage> list;
         for (const Json& m : *messages) {
             list.append(m.is_object() ? TicketMessage::fromJson(m) : TicketMessage{});
