@@ -60,18 +60,23 @@ QByteArray HttpClient::encodeBody(const HttpRequestOptions& options)
     }
     const QByteArray type = options.header("content-type").value_or(QByteArray()).toLower();
     if (data.is_object() && type.contains("application/x-www-form-urlencoded")) {
-        QByteArray out;
-        for (const auto& [key, value] : data.items()) {
-            if (!out.isEmpty()) {
-                out += '&';
-            }
-            const QString v = value.is_null() ? QString() : value.is_string() ? jsonText(value.get<std::string>())
-                                                                              : jsonText(value.dump());
-            out += formComponent(jsonText(key)) + '=' + formComponent(v);
-        }
-        return out;
+        return encodeForm(data);
     }
     return QByteArray::fromStdString(compactJson(data));
+}
+
+QByteArray HttpClient::encodeForm(const Json& map)
+{
+    QByteArray out;
+    for (const auto& [key, value] : map.items()) {
+        if (!out.isEmpty()) {
+            out += '&';
+        }
+        const QString v = value.is_null() ? QString() : value.is_string() ? jsonText(value.get<std::string>())
+                                                                          : jsonText(compactJson(value));
+        out += formComponent(jsonText(key)) + '=' + formComponent(v);
+    }
+    return out;
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options)

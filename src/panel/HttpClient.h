@@ -32,6 +32,9 @@ public:
     /// The request body as it goes on the wire: a text as UTF-8, a form map as an encoded
     /// form, any other value as compact JSON.
     static QByteArray encodeBody(const HttpRequestOptions& options);
+    /// A map as an encoded form: each value as its text (a non-text as compact JSON), null as
+    /// an empty value.
+    static QByteArray encodeForm(const Json& map);
     /// HTML form component encoding: letters, digits and "-._~" kept, space as "+".
     static QByteArray formComponent(const QString& text);
 

@@ -80,16 +80,7 @@ QString textBodyString(const Json& data)
     if (!data.is_object()) {
         throw SecureGateway::FormatError("Unsupported body type for text encoding");
     }
-    QByteArray out;
-    for (const auto& [key, value] : data.items()) {
-        if (!out.isEmpty()) {
-            out += '&';
-        }
-        const QString v = value.is_null() ? QString() : value.is_string() ? jsonText(value.get<std::string>())
-                                                                          : jsonText(compactJson(value));
-        out += HttpClient::formComponent(jsonText(key)) + '=' + HttpClient::formComponent(v);
-    }
-    return QString::fromLatin1(out);
+    return QString::fromLatin1(HttpClient::encodeForm(data));
 }
 
 }  // namespace
