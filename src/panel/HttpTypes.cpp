@@ -1,5 +1,6 @@
 #include "panel/HttpTypes.h"
 
+#include <QStringDecoder>
 #include <QUrlQuery>
 
 namespace veskar {
@@ -99,6 +100,16 @@ bool HttpError::isNetworkLike() const
     default:
         return false;
     }
+}
+
+std::optional<QString> strictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 QString exceptionText(const std::exception_ptr& error)

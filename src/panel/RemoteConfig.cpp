@@ -1,9 +1,8 @@
 #include "panel/RemoteConfig.h"
 
 #include "panel/GatewayCrypto.h"
+#include "panel/HttpTypes.h"
 #include "panel/RecordReading.h"
-
-#include <QStringDecoder>
 
 namespace veskar {
 
@@ -58,10 +57,8 @@ std::optional<Json> RemoteConfigDecoder::decode(const Json& value)
             return std::nullopt;
         }
         if (const auto bytes = gatewaycrypto::base64UrlDecode(text.toLatin1()); bytes && !text.contains(u'{')) {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString decoded = decoder.decode(*bytes);
-            if (!decoder.hasError()) {
-                const Json parsed = Json::parse(decoded.toStdString(), nullptr, false);
+            if (const auto decoded = strictUtf8(*bytes)) {
+                const Json parsed = Json::parse(decoded->toStdString(), nullptr, false);
                 if (parsed.is_object()) {
                     return parsed;
                 }

@@ -6,8 +6,6 @@
 #include "panel/PanelBuildSettings.h"
 #include "panel/PanelTexts.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 
 namespace veskar {
@@ -43,16 +41,6 @@ QByteArray bigEndian64(qint64 v)
         u >>= 8;
     }
     return out;
-}
-
-std::optional<QString> strictUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
 }
 
 QString jsonBodyString(const Json& data)

@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace veskar {
 
@@ -61,11 +60,11 @@ QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
     QString failure;
     try {
         const HttpResponse response = co_await m_client->send(m_client->options("GET", QStringLiteral("/checktime?otype=json")));
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString body = decoder.decode(response.data.bytes);
-        if (decoder.hasError()) {
+        const std::optional<QString> decoded = strictUtf8(response.data.bytes);
+        if (!decoded) {
             throw std::runtime_error("malformed UTF-8 in the reply");
         }
+        const QString& body = *decoded;
         const qint64 end = m_clock.nowMs();
         const auto match = QRegularExpression(QStringLiteral("QZOutputJson=({.*});"),
             QRegularExpression::DotMatchesEverythingOption).match(body);
