@@ -30,14 +30,19 @@ qint64 TimeSyncService::publishable(qint64 offset)
     return (offset <= 5000 && offset >= -5000) ? 0 : offset;
 }
 
-std::optional<qint64> TimeSyncService::parseServerMs(const QString& body)
+namespace {
+
+/// The time service wraps its JSON answer as "QZOutputJson={...};".
+QRegularExpressionMatch matchWrapper(const QString& body)
 {
     static const QRegularExpression wrapper(QStringLiteral("QZOutputJson=({.*});"),
         QRegularExpression::DotMatchesEverythingOption);
-    const auto match = wrapper.match(body);
-    if (!match.hasMatch()) {
-        return std::nullopt;
-    }
+    return wrapper.match(body);
+}
+
+/// The server time in the wrapped object's "t" (seconds or milliseconds), or none.
+std::optional<qint64> serverMsIn(const QRegularExpressionMatch& match)
+{
     const Json object = Json::parse(match.captured(1).toStdString());
     if (!object.is_object()) {
         throw std::runtime_error("the wrapped value is not an object");
@@ -54,6 +59,17 @@ std::optional<qint64> TimeSyncService::parseServerMs(const QString& body)
     return static_cast<qint64>(value >= 1e12 ? value : value * 1000.0);
 }
 
+}  // namespace
+
+std::optional<qint64> TimeSyncService::parseServerMs(const QString& body)
+{
+    const auto match = matchWrapper(body);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return serverMsIn(match);
+}
+
 QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
 {
     const qint64 start = m_clock.nowMs();
@@ -66,8 +82,7 @@ QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
         }
         const QString& body = *decoded;
         const qint64 end = m_clock.nowMs();
-        const auto match = QRegularExpression(QStringLiteral("QZOutputJson=({.*});"),
-            QRegularExpression::DotMatchesEverythingOption).match(body);
+        const auto match = matchWrapper(body);
         if (!match.hasMatch()) {
             qDebug().noquote() << QStringLiteral("[TimeSync] parse failed: no match body=\"%1\" attempt=%2 status=%3")
                                       .arg(body)
@@ -75,7 +90,7 @@ QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
                                       .arg(response.statusCode);
             co_return std::nullopt;
         }
-        const auto serverMs = parseServerMs(body);
+        const auto serverMs = serverMsIn(match);
         if (!serverMs) {
             co_return std::nullopt;
         }
