@@ -171,21 +171,16 @@ QCoro::Task<void> GatewayEndpointManager::runProbe(std::shared_ptr<Pool> pool, Q
         pool->results->append(result);
     }
     if (result.healthy && !pool->settled) {
+        // Settle first so no further probe starts while the write is awaited.
+        pool->settled = true;
         if (pool->startup) {
             m_main = result.endpoint;
-            // Settle first so no further probe starts while the write is awaited.
-            pool->settled = true;
             co_await m_preferences.setString(m_settings.lastGoodHostKey, result.endpoint);
             if (pool->progress) {
                 pool->progress(texts::gatewayAvailableEndpointConfirmed());
             }
-            pool->outcome = result.endpoint;
-            --pool->running;
-            emit pool->signal.settled();
-            co_return;
         }
         pool->outcome = result.endpoint;
-        pool->settled = true;
         --pool->running;
         emit pool->signal.settled();
         co_return;
@@ -248,6 +243,17 @@ void GatewayEndpointManager::promote(const QString& endpoint)
     m_preferences.setString(m_settings.lastGoodHostKey, *normalized);
 }
 
+QStringList GatewayEndpointManager::otherHosts() const
+{
+    QStringList others;
+    for (const QString& h : m_hosts) {
+        if (h != m_main) {
+            others.append(h);
+        }
+    }
+    return others;
+}
+
 void GatewayEndpointManager::setNetworkContext(GatewayNetworkContext context)
 {
     if (context != m_context) {
@@ -261,13 +267,7 @@ QCoro::Task<std::optional<QString>> GatewayEndpointManager::probeForNewMain(bool
     if (m_newMainInFlight) {
         co_return co_await SharedOutcome<std::optional<QString>>::wait(m_newMainInFlight);
     }
-    QStringList candidates;
-    for (const QString& h : m_hosts) {
-        if (h != m_main) {
-            candidates.append(h);
-        }
-    }
-    if (candidates.isEmpty()) {
+    if (otherHosts().isEmpty()) {
         co_return std::nullopt;
     }
     auto handle = SharedOutcome<std::optional<QString>>::start(newMainProbe(allowInteractiveProbe, std::move(reason)));
@@ -313,13 +313,8 @@ QCoro::Task<std::optional<QString>> GatewayEndpointManager::newMainProbe(bool al
         if (notify) {
             uiHooks->info(texts::gatewayProbingAvailableEndpoints());
         }
-        QStringList candidates;
-        for (const QString& h : m_hosts) {
-            if (h != m_main) {
-                candidates.append(h);
-            }
-        }
-        const auto found = co_await runPool(candidates, false, {}, nullptr);
+        // Taken again: the main endpoint may have changed while the user was asked.
+        const auto found = co_await runPool(otherHosts(), false, {}, nullptr);
         if (!found) {
             if (notify) {
                 uiHooks->error(texts::gatewayProbeFailedNoAvailable());

@@ -94,6 +94,8 @@ private:
     QCoro::Task<std::optional<QString>> newMainProbe(bool allowInteractiveProbe, QString reason);
     QCoro::Task<void> runProbe(std::shared_ptr<Pool> pool, QString endpoint);
     void launch(const std::shared_ptr<Pool>& pool);
+    /// The known endpoints other than the main one.
+    QStringList otherHosts() const;
 
     PanelPreferences& m_preferences;
     const Clock& m_clock;
