@@ -124,24 +124,24 @@ ApiService::~ApiService() = default;
 
 void ApiService::setAuthToken(const QString& token)
 {
-    m_token = token;
-    m_tokenSettled = true;
-    m_subscribeReply.reset();
-    m_subscribeReplyAtMs.reset();
-    m_subscribeInFlight.reset();
-    ++m_subscribeGeneration;
-    writeSecret(m_secrets, m_settings.tokenKey, token);
+    replaceToken(token);
 }
 
 void ApiService::clearAuthToken()
 {
-    m_token.reset();
+    replaceToken(std::nullopt);
+}
+
+void ApiService::replaceToken(std::optional<QString> token)
+{
+    m_token = std::move(token);
     m_tokenSettled = true;
+    // A subscription reply belongs to the session that fetched it.
     m_subscribeReply.reset();
     m_subscribeReplyAtMs.reset();
     m_subscribeInFlight.reset();
     ++m_subscribeGeneration;
-    writeSecret(m_secrets, m_settings.tokenKey, QString());
+    writeSecret(m_secrets, m_settings.tokenKey, m_token.value_or(QString()));
 }
 
 QCoro::Task<std::optional<QString>> ApiService::getToken()
@@ -324,10 +324,10 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
 QCoro::Task<Json> ApiService::registerAccount(QString email, QString password, QString inviteCode,
     std::optional<QString> emailCode)
 {
-    const Json body1 = object({{"email", s(email)}, {"password", s(password)}, {"invite_code", s(inviteCode)},
+    const Json body = object({{"email", s(email)}, {"password", s(password)}, {"invite_code", s(inviteCode)},
             {"email_code", s(emailCode.value_or(QString()))}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/register"), texts::requestFailed(),
-        anyStatus(asForm(withData(body1))));
+        anyStatus(asForm(withData(body))));
     if (!dataOf(reply)) {
         failWith(texts::requestFailed());
     }
@@ -336,9 +336,9 @@ QCoro::Task<Json> ApiService::registerAccount(QString email, QString password, Q
 
 QCoro::Task<void> ApiService::sendEmailVerify(QString email)
 {
-    const Json body2 = object({{"email", s(email)}, {"recaptcha_data", ""}});
+    const Json body = object({{"email", s(email)}, {"recaptcha_data", ""}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/comm/sendEmailVerify"),
-        texts::requestFailed(), anyStatus(asForm(withData(body2))));
+        texts::requestFailed(), anyStatus(asForm(withData(body))));
     if (!dataOf(reply)) {
         failWith(texts::requestFailed());
     }
@@ -346,10 +346,10 @@ QCoro::Task<void> ApiService::sendEmailVerify(QString email)
 
 QCoro::Task<void> ApiService::resetPassword(QString email, QString emailCode, QString password)
 {
-    const Json body3 = object({{"email", s(email)}, {"password", s(password)}, {"email_code", s(emailCode)}});
+    const Json body = object({{"email", s(email)}, {"password", s(password)}, {"email_code", s(emailCode)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/forget"),
         texts::resetPasswordFailed(),
-        anyStatus(asForm(withData(body3))));
+        anyStatus(asForm(withData(body))));
     if (!dataOf(reply)) {
         failWith(texts::resetPasswordFailed());
     }
@@ -472,10 +472,10 @@ QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
 
 QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std::optional<QString> couponCode)
 {
-    const Json body4 = object({{"period", s(period)}, {"plan_id", std::to_string(planId)},
+    const Json body = object({{"period", s(period)}, {"plan_id", std::to_string(planId)},
             {"coupon_code", s(couponCode.value_or(QString()))}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/save"), texts::createOrderFailed(),
-        anyStatus(asForm(authed(body4))));
+        anyStatus(asForm(authed(body))));
     const Json* data = dataOf(reply);
     if (!data) {
         failWith(texts::gatewayResponseFormatError());
@@ -485,9 +485,9 @@ QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std:
 
 QCoro::Task<bool> ApiService::cancelOrder(QString tradeNo)
 {
-    const Json body5 = object({{"trade_no", s(tradeNo)}});
+    const Json body = object({{"trade_no", s(tradeNo)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/cancel"), texts::cancelOrderFailed(),
-        asForm(authed(body5)));
+        asForm(authed(body)));
     const Json* data = dataOf(reply);
     if (!data || !data->is_boolean()) {
         failWith(texts::gatewayResponseFormatError());
@@ -524,9 +524,9 @@ QCoro::Task<Json> ApiService::submitPayment(QString tradeNo, qint64 method)
 
 QCoro::Task<Json> ApiService::checkCoupon(QString code, qint64 planId)
 {
-    const Json body6 = object({{"code", s(code)}, {"plan_id", planId}});
+    const Json body = object({{"code", s(code)}, {"plan_id", planId}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/coupon/check"), texts::checkCouponFailed(),
-        authed(body6));
+        authed(body));
     const Json* data = dataOf(reply);
     if (!data || !data->is_object()) {
         failWith(texts::gatewayResponseFormatError());
@@ -593,23 +593,23 @@ bool booleanData(const Json& reply)
 
 QCoro::Task<bool> ApiService::createTicket(QString subject, qint64 level, QString message)
 {
-    const Json body7 = object({{"subject", s(subject)}, {"level", level}, {"message", s(message)}});
+    const Json body = object({{"subject", s(subject)}, {"level", level}, {"message", s(message)}});
     co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/save"), texts::requestFailed(),
-        anyStatus(asForm(authed(body7)))));
+        anyStatus(asForm(authed(body)))));
 }
 
 QCoro::Task<bool> ApiService::replyTicket(qint64 id, QString message)
 {
-    const Json body8 = object({{"id", id}, {"message", s(message)}});
+    const Json body = object({{"id", id}, {"message", s(message)}});
     co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/reply"), texts::replyFailed(),
-        anyStatus(authed(body8))));
+        anyStatus(authed(body))));
 }
 
 QCoro::Task<bool> ApiService::closeTicket(qint64 id)
 {
-    const Json body9 = object({{"id", id}});
+    const Json body = object({{"id", id}});
     co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/close"),
-        texts::failedToCloseTicket(), authed(body9)));
+        texts::failedToCloseTicket(), authed(body)));
 }
 
 QCoro::Task<bool> ApiService::submitWithdraw(QString account, QString method)
@@ -618,9 +618,9 @@ QCoro::Task<bool> ApiService::submitWithdraw(QString account, QString method)
     const QString prefix = context + QStringLiteral(": ");
     auto headed = [&](const QString& text) { return text.startsWith(prefix) ? text : prefix + text; };
     try {
-        const Json body10 = object({{"withdraw_account", s(account)}, {"withdraw_method", s(method)}});
+        const Json body = object({{"withdraw_account", s(account)}, {"withdraw_method", s(method)}});
         const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/withdraw"), context,
-            authed(body10));
+            authed(body));
         co_return booleanData(reply);
     } catch (const PanelError& e) {
         failWith(headed(e.text()));
@@ -631,9 +631,9 @@ QCoro::Task<bool> ApiService::submitWithdraw(QString account, QString method)
 
 QCoro::Task<bool> ApiService::transferCommission(qint64 amount)
 {
-    const Json body11 = object({{"transfer_amount", amount}});
+    const Json body = object({{"transfer_amount", amount}});
     const bool done = booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/transfer"), texts::transferFailed(),
-        authed(body11)));
+        authed(body)));
     if (done && log) {
         log(texts::transferSuccess());
     }
@@ -642,9 +642,9 @@ QCoro::Task<bool> ApiService::transferCommission(qint64 amount)
 
 QCoro::Task<bool> ApiService::redeemGiftCard(QString code)
 {
-    const Json body12 = object({{"giftcard", s(code)}});
+    const Json body = object({{"giftcard", s(code)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/redeemgiftcard"), texts::requestFailed(),
-        authed(body12));
+        authed(body));
     if (!isTrue(dataOf(reply))) {
         failWith(messageOr(reply, texts::requestFailed()));
     }
@@ -653,9 +653,9 @@ QCoro::Task<bool> ApiService::redeemGiftCard(QString code)
 
 QCoro::Task<bool> ApiService::changePassword(QString oldPassword, QString newPassword)
 {
-    const Json body13 = object({{"old_password", s(oldPassword)}, {"new_password", s(newPassword)}});
+    const Json body = object({{"old_password", s(oldPassword)}, {"new_password", s(newPassword)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/changePassword"), texts::requestFailed(),
-        anyStatus(authed(body13)));
+        anyStatus(authed(body)));
     if (!isTrue(dataOf(reply))) {
         failWith(messageOr(reply, texts::requestFailed()));
     }

@@ -119,6 +119,8 @@ public:
 
 private:
     class TokenInterceptor;
+    /// The session's token (none: signed out), in memory and in the secret store.
+    void replaceToken(std::optional<QString> token);
     QCoro::Task<SubscribeResponse> requestSubscribeInfo();
 
     SecretStore& m_secrets;
