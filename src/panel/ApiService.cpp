@@ -34,12 +34,12 @@ QCoro::Task<void> writeSecret(SecretStore& store, QString key, QString value)
 
 const Json* dataOf(const Json& reply)
 {
-    return member(reply, "data");
+    return json::field(reply, "data");
 }
 
 QString messageOr(const Json& reply, const QString& fallback)
 {
-    if (const Json* m = member(reply, "message")) {
+    if (const Json* m = json::field(reply, "message")) {
         return SafeTypeConverter::textForm(*m);
     }
     return fallback;
@@ -191,8 +191,8 @@ Json ApiService::ensureSuccess(const HttpResponse& response)
         throw BareFailure(texts::gatewayResponseFormatError());
     }
     const Json& reply = response.data.json;
-    const Json* message = member(reply, "message");
-    const Json* data = member(reply, "data");
+    const Json* message = json::field(reply, "message");
+    const Json* data = json::field(reply, "data");
     if (response.statusCode == 200) {
         if (data || !message) {
             return reply;
@@ -211,7 +211,7 @@ QString ApiService::handleError(const std::exception_ptr& failure, const QString
         std::rethrow_exception(failure);
     } catch (const HttpError& e) {
         if (e.response && e.response->data.isJsonObject()) {
-            if (const Json* m = member(e.response->data.json, "message")) {
+            if (const Json* m = json::field(e.response->data.json, "message")) {
                 return SafeTypeConverter::textForm(*m);
             }
         }
@@ -300,13 +300,13 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
             const Json& reply = response.data.json;
             const Json* data = dataOf(reply);
             if (data && data->is_object()) {
-                const Json* token = member(*data, "auth_data");
+                const Json* token = json::field(*data, "auth_data");
                 if (token && token->is_string() && !token->get<std::string>().empty()) {
-                    setAuthToken(jsonText(token->get<std::string>()));
+                    setAuthToken(json::qstr(token->get<std::string>()));
                     co_return *data;
                 }
             }
-            if (const Json* m = member(reply, "message")) {
+            if (const Json* m = json::field(reply, "message")) {
                 failWith(texts::requestFailed() + QStringLiteral(": ") + SafeTypeConverter::textForm(*m));
             }
         }
@@ -364,7 +364,7 @@ QCoro::Task<bool> ApiService::checkLogin()
     try {
         const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/checkLogin"), texts::requestFailed(), {});
         const Json* data = dataOf(reply);
-        co_return data && data->is_object() && isTrue(member(*data, "is_login"));
+        co_return data && data->is_object() && isTrue(json::field(*data, "is_login"));
     } catch (...) {
         co_return false;
     }
@@ -515,7 +515,7 @@ QCoro::Task<Json> ApiService::submitPayment(QString tradeNo, qint64 method)
     requestSpec.headers = {{"Authorization", token.toUtf8()}};
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/checkout"), texts::requestFailed(), requestSpec);
     Json result = Json::object();
-    const Json* type = member(reply, "type");
+    const Json* type = json::field(reply, "type");
     result["type"] = type ? *type : Json(1);
     const Json* data = dataOf(reply);
     result["data"] = data ? s(SafeTypeConverter::textForm(*data)) : std::string();
@@ -583,7 +583,7 @@ QCoro::Task<Ticket> ApiService::fetchTicketDetail(qint64 id)
 namespace {
 bool booleanData(const Json& reply)
 {
-    const Json* data = member(reply, "data");
+    const Json* data = json::field(reply, "data");
     if (!data || !data->is_boolean()) {
         throw PanelError(texts::gatewayResponseFormatError());
     }
@@ -765,7 +765,7 @@ QCoro::Task<HttpResponse> ApiService::downloadWithGateway(QString url, std::shar
 Json ApiService::extractPlatformSpecificUpdateInfo(const Json& object)
 {
     auto textOf = [](const Json& o, const char* key) -> std::optional<std::string> {
-        if (const Json* v = member(o, key)) {
+        if (const Json* v = json::field(o, key)) {
             return s(SafeTypeConverter::textForm(*v));
         }
         return std::nullopt;
@@ -781,8 +781,8 @@ Json ApiService::extractPlatformSpecificUpdateInfo(const Json& object)
         result["body"] = body.value_or(s(texts::newVersionAvailable()));
         const auto download = textOf(object, "download_url");
         result["download_url"] = download ? Json(*download) : Json(nullptr);
-        const Json* platforms = member(object, "platforms");
-        const Json* windows = platforms && platforms->is_object() ? member(*platforms, "windows") : nullptr;
+        const Json* platforms = json::field(object, "platforms");
+        const Json* windows = platforms && platforms->is_object() ? json::field(*platforms, "windows") : nullptr;
         if (windows && windows->is_object()) {
             if (auto d = textOf(*windows, "download_url")) {
                 result["download_url"] = *d;

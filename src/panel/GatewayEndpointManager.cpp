@@ -118,9 +118,9 @@ QCoro::Task<GatewayProbeResult> GatewayEndpointManager::probe(QString endpoint)
         const HttpResponse response = co_await m_probeClient->send(std::move(options));
         result.latency = m_clock.nowMs() - start;
         if (response.statusCode == 200 && response.data.isJsonObject()) {
-            if (member(response.data.json, "data")) {
+            if (json::field(response.data.json, "data")) {
                 result.healthy = true;
-            } else if (const Json* m = member(response.data.json, "message")) {
+            } else if (const Json* m = json::field(response.data.json, "message")) {
                 result.message = SafeTypeConverter::textForm(*m);
             } else {
                 result.message = texts::gatewayEmptyResponseData();

@@ -72,9 +72,9 @@ QByteArray HttpClient::encodeForm(const Json& map)
         if (!out.isEmpty()) {
             out += '&';
         }
-        const QString v = value.is_null() ? QString() : value.is_string() ? jsonText(value.get<std::string>())
-                                                                          : jsonText(compactJson(value));
-        out += formComponent(jsonText(key)) + '=' + formComponent(v);
+        const QString v = value.is_null() ? QString() : value.is_string() ? json::qstr(value.get<std::string>())
+                                                                          : json::qstr(compactJson(value));
+        out += formComponent(json::qstr(key)) + '=' + formComponent(v);
     }
     return out;
 }

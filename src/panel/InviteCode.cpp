@@ -7,14 +7,14 @@ namespace veskar {
 InviteCode InviteCode::fromJson(const Json& object)
 {
     InviteCode code;
-    if (const Json* c = member(object, "code")) {
+    if (const Json* c = json::field(object, "code")) {
         code.code = SafeTypeConverter::textForm(*c);
     }
-    if (const Json* t = member(object, "created_at")) {
+    if (const Json* t = json::field(object, "created_at")) {
         if (t->is_number_integer()) {
             code.createdAt = SafeTypeConverter::safeToInt(t).value_or(0);
         } else if (t->is_string()) {
-            code.createdAt = SafeTypeConverter::parseInteger(jsonText(t->get<std::string>())).value_or(0);
+            code.createdAt = SafeTypeConverter::parseInteger(json::qstr(t->get<std::string>())).value_or(0);
         } else if (t->is_boolean()) {
             code.createdAt = t->get<bool>() ? 1 : 0;
         }

@@ -10,7 +10,7 @@ using namespace reading;
 static Plan orderPlan(const Json& order)
 {
     const QString fallbackName = reading::textForm(order, "plan_name").value_or(QString());
-    const Json* planValue = member(order, "plan");
+    const Json* planValue = json::field(order, "plan");
     Plan p;
     if (planValue && planValue->is_object()) {
         const Json& o = *planValue;
@@ -85,20 +85,20 @@ Order Order::fromJson(const Json& o)
 Json Order::toJson() const
 {
     Json o = Json::object();
-    o["invite_user_id"] = optionalToJson(inviteUserId);
+    o["invite_user_id"] = json::toJson(inviteUserId);
     o["plan_id"] = planId;
-    o["coupon_id"] = optionalToJson(couponId);
-    o["payment_id"] = optionalToJson(paymentId);
+    o["coupon_id"] = json::toJson(couponId);
+    o["payment_id"] = json::toJson(paymentId);
     o["type"] = type;
-    o["period"] = toStd(period);
-    o["trade_no"] = toStd(tradeNo);
-    o["callback_no"] = optionalToJson(callbackNo);
+    o["period"] = json::str(period);
+    o["trade_no"] = json::str(tradeNo);
+    o["callback_no"] = json::toJson(callbackNo);
     o["total_amount"] = totalAmount;
-    o["handling_amount"] = optionalToJson(handlingAmount);
-    o["discount_amount"] = optionalToJson(discountAmount);
-    o["surplus_amount"] = optionalToJson(surplusAmount);
-    o["refund_amount"] = optionalToJson(refundAmount);
-    o["balance_amount"] = optionalToJson(balanceAmount);
+    o["handling_amount"] = json::toJson(handlingAmount);
+    o["discount_amount"] = json::toJson(discountAmount);
+    o["surplus_amount"] = json::toJson(surplusAmount);
+    o["refund_amount"] = json::toJson(refundAmount);
+    o["balance_amount"] = json::toJson(balanceAmount);
     if (surplusOrderIds) {
         Json ids = Json::array();
         for (qint64 id : *surplusOrderIds) {
@@ -111,8 +111,8 @@ Json Order::toJson() const
     o["status"] = status;
     o["commission_status"] = commissionStatus;
     o["commission_balance"] = commissionBalance;
-    o["actual_commission_balance"] = optionalToJson(actualCommissionBalance);
-    o["paid_at"] = optionalToJson(paidAt);
+    o["actual_commission_balance"] = json::toJson(actualCommissionBalance);
+    o["paid_at"] = json::toJson(paidAt);
     o["created_at"] = createdAt;
     o["updated_at"] = updatedAt;
     o["plan"] = plan.toJson();

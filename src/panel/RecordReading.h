@@ -31,7 +31,7 @@ inline std::optional<qint64> numberValue(const Json& v)
 
 inline qint64 requiredInteger(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     if (!v || !v->is_number_integer()) {
         wrongType(key, "an integer");
     }
@@ -40,7 +40,7 @@ inline qint64 requiredInteger(const Json& o, const char* key)
 
 inline qint64 requiredNumber(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     auto n = v ? numberValue(*v) : std::nullopt;
     if (!n) {
         wrongType(key, "a number");
@@ -50,17 +50,17 @@ inline qint64 requiredNumber(const Json& o, const char* key)
 
 inline QString requiredText(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     if (!v || !v->is_string()) {
         wrongType(key, "a text");
     }
-    return jsonText(v->get<std::string>());
+    return json::qstr(v->get<std::string>());
 }
 
 /// A number or null (or missing); any other kind fails.
 inline std::optional<qint64> numberOrNull(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     if (!v) {
         return std::nullopt;
     }
@@ -74,7 +74,7 @@ inline std::optional<qint64> numberOrNull(const Json& o, const char* key)
 /// An integer or null (or missing); any other kind fails.
 inline std::optional<qint64> integerOrNull(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     if (!v) {
         return std::nullopt;
     }
@@ -86,19 +86,19 @@ inline std::optional<qint64> integerOrNull(const Json& o, const char* key)
 
 inline std::optional<QString> textOrNull(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     if (!v) {
         return std::nullopt;
     }
     if (!v->is_string()) {
         wrongType(key, "a text or null");
     }
-    return jsonText(v->get<std::string>());
+    return json::qstr(v->get<std::string>());
 }
 
 inline std::optional<bool> boolOrNull(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     if (!v) {
         return std::nullopt;
     }
@@ -111,7 +111,7 @@ inline std::optional<bool> boolOrNull(const Json& o, const char* key)
 /// The list under `key`; a missing member or any other kind fails.
 inline const Json& requiredList(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     if (!v || !v->is_array()) {
         wrongType(key, "a list");
     }
@@ -121,7 +121,7 @@ inline const Json& requiredList(const Json& o, const char* key)
 /// The list under `key`, or none when it is missing or null; any other kind fails.
 inline const Json* listOrNull(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     if (v && !v->is_array()) {
         wrongType(key, "a list");
     }
@@ -130,15 +130,15 @@ inline const Json* listOrNull(const Json& o, const char* key)
 
 inline void requireObjectOrNull(const Json& o, const char* key)
 {
-    const Json* v = member(o, key);
+    const Json* v = json::field(o, key);
     if (v && !v->is_object()) {
         wrongType(key, "an object");
     }
 }
 
-inline std::optional<qint64> lenient(const Json& o, const char* key) { return SafeTypeConverter::lenientInt(member(o, key)); }
-inline std::optional<qint64> plain(const Json& o, const char* key) { return SafeTypeConverter::lenientInt(member(o, key), false); }
-inline std::optional<QString> textForm(const Json& o, const char* key) { return SafeTypeConverter::safeToString(member(o, key)); }
+inline std::optional<qint64> lenient(const Json& o, const char* key) { return SafeTypeConverter::lenientInt(json::field(o, key)); }
+inline std::optional<qint64> plain(const Json& o, const char* key) { return SafeTypeConverter::lenientInt(json::field(o, key), false); }
+inline std::optional<QString> textForm(const Json& o, const char* key) { return SafeTypeConverter::safeToString(json::field(o, key)); }
 
 /// The eight prices of a plan record, each read by `read(object, key)`.
 template<typename Record, typename Read>
@@ -153,9 +153,6 @@ void readPrices(Record& r, const Json& o, Read read)
     r.onetimePrice = read(o, "onetime_price");
     r.resetPrice = read(o, "reset_price");
 }
-
-inline Json optionalToJson(const std::optional<qint64>& v) { return v ? Json(*v) : Json(nullptr); }
-inline Json optionalToJson(const std::optional<QString>& v) { return v ? Json(toStd(*v)) : Json(nullptr); }
 
 /// The panel's list envelope {"data": [...]} around records that write themselves.
 template<class Record> Json dataListToJson(const QList<Record>& records)

@@ -21,9 +21,9 @@ RemoteConfig RemoteConfig::fromJson(const Json& o)
     c.authentication = requiredText(o, "Authentication");
     c.hostSource = requiredText(o, "host_source");
     c.customer = requiredText(o, "Customer");
-    const Json* crisp = member(o, "crisp") ? member(o, "crisp") : member(o, "Crisp");
+    const Json* crisp = json::field(o, "crisp") ? json::field(o, "crisp") : json::field(o, "Crisp");
     c.crisp = crisp ? SafeTypeConverter::textForm(*crisp) : QString();
-    const Json* chatra = member(o, "chatra") ? member(o, "chatra") : member(o, "Chatra");
+    const Json* chatra = json::field(o, "chatra") ? json::field(o, "chatra") : json::field(o, "Chatra");
     c.chatra = chatra ? SafeTypeConverter::textForm(*chatra) : QString();
     c.inviteLink = requiredText(o, "InviteLink");
     c.updateUrl = requiredText(o, "UpdateUrl");
@@ -35,7 +35,7 @@ RemoteConfig RemoteConfig::fromJson(const Json& o)
         if (!h.is_string()) {
             wrongType("hosts", "a list of texts");
         }
-        c.hosts.append(jsonText(h.get<std::string>()));
+        c.hosts.append(json::qstr(h.get<std::string>()));
     }
     for (const Json& item : requiredList(o, "Carousel")) {
         c.carousel.append(Carousel::fromJson(item));
@@ -51,7 +51,7 @@ RemoteConfig RemoteConfig::fromJson(const Json& o)
 std::optional<Json> RemoteConfigDecoder::decode(const Json& value)
 {
     try {
-        QString text = value.is_string() ? jsonText(value.get<std::string>()) : jsonText(compactJson(value));
+        QString text = value.is_string() ? json::qstr(value.get<std::string>()) : json::qstr(compactJson(value));
         text = text.trimmed();
         if (text.isEmpty()) {
             return std::nullopt;

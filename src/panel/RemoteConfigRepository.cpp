@@ -62,14 +62,14 @@ RemoteConfigRepository::RemoteConfigRepository(RemoteConfigSettings settings, QO
 std::optional<RemoteConfig> RemoteConfigRepository::decodeAnswers(const Json& reply)
 {
     try {
-        const Json* answers = member(reply, "Answer");
+        const Json* answers = json::field(reply, "Answer");
         if (!answers || !answers->is_array() || answers->empty()) {
             return std::nullopt;
         }
         QString joined;
         for (const Json& item : *answers) {
-            const Json* type = member(item, "type");
-            const Json* data = member(item, "data");
+            const Json* type = json::field(item, "type");
+            const Json* data = json::field(item, "data");
             if (!item.is_object() || !type || !type->is_number() || type->get<double>() != 16 || !data) {
                 continue;
             }
@@ -113,7 +113,7 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::resolve(QString
             block->append(prefix + QStringLiteral("_dns_error: invalid response"));
             co_return std::nullopt;
         }
-        const Json* status = member(body, "Status");
+        const Json* status = json::field(body, "Status");
         if (!status || !status->is_number() || status->get<double>() != 0) {
             block->append(prefix + QStringLiteral("_dns_error: status ")
                 + (status ? SafeTypeConverter::textForm(*status) : QStringLiteral("null")));

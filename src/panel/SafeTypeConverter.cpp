@@ -50,7 +50,7 @@ std::optional<qint64> SafeTypeConverter::safeToInt(const Json* value)
         return truncated(value->get<double>());
     }
     if (value->is_string()) {
-        return parseInteger(jsonText(value->get<std::string>()));
+        return parseInteger(json::qstr(value->get<std::string>()));
     }
     return std::nullopt;
 }
@@ -69,9 +69,9 @@ std::optional<qint64> SafeTypeConverter::lenientInt(const Json* value, bool bool
 QString SafeTypeConverter::textForm(const Json& value)
 {
     if (value.is_string()) {
-        return jsonText(value.get<std::string>());
+        return json::qstr(value.get<std::string>());
     }
-    return jsonText(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return json::qstr(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 std::optional<QString> SafeTypeConverter::safeToString(const Json* value)

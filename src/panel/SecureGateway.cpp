@@ -49,10 +49,10 @@ QString jsonBodyString(const Json& data)
         return {};
     }
     if (data.is_string()) {
-        return jsonText(data.get<std::string>());
+        return json::qstr(data.get<std::string>());
     }
     if (data.is_object()) {
-        return jsonText(compactJson(SecureGateway::sortJson(data)));
+        return json::qstr(compactJson(SecureGateway::sortJson(data)));
     }
     throw SecureGateway::FormatError("Unsupported body type for JSON encoding");
 }
@@ -63,7 +63,7 @@ QString textBodyString(const Json& data)
         return {};
     }
     if (data.is_string()) {
-        return jsonText(data.get<std::string>());
+        return json::qstr(data.get<std::string>());
     }
     if (!data.is_object()) {
         throw SecureGateway::FormatError("Unsupported body type for text encoding");
@@ -125,12 +125,12 @@ Json SecureGateway::sortJson(const Json& value)
     if (value.is_object()) {
         std::vector<std::pair<QString, const Json*>> entries;
         for (const auto& [key, v] : value.items()) {
-            entries.emplace_back(jsonText(key), &v);
+            entries.emplace_back(json::qstr(key), &v);
         }
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         Json out = Json::object();
         for (const auto& [key, v] : entries) {
-            out[toStd(key)] = sortJson(*v);
+            out[json::str(key)] = sortJson(*v);
         }
         return out;
     }
@@ -177,12 +177,12 @@ Json SecureGateway::innerDocument(const HttpRequestOptions& options)
     }
     Json inner = Json::object();
     inner["method"] = method.toStdString();
-    inner["path"] = toStd(canonicalizePath(url.path(QUrl::FullyEncoded)));
-    inner["query"] = toStd(canonicalizeQuery(url.query(QUrl::FullyEncoded)));
+    inner["path"] = json::str(canonicalizePath(url.path(QUrl::FullyEncoded)));
+    inner["query"] = json::str(canonicalizeQuery(url.query(QUrl::FullyEncoded)));
     inner["headers"] = headers;
-    inner["body"] = toStd(body);
+    inner["body"] = json::str(body);
     if (contentType) {
-        inner["contentType"] = toStd(*contentType);
+        inner["contentType"] = json::str(*contentType);
     }
     inner["userAgent"] = kInnerUserAgent;
     return inner;
@@ -295,7 +295,7 @@ QCoro::Task<void> SecureGateway::onResponse(HttpResponse& response)
         if (!ct.is_string()) {
             throw FormatError("Invalid ciphertext payload");
         }
-        const Json* tagValue = member(body, "tag");
+        const Json* tagValue = json::field(body, "tag");
         if (!tagValue || (tagValue->is_string() && tagValue->get<std::string>().empty())) {
             throw FormatError("Missing response tag");
         }
@@ -316,8 +316,8 @@ QCoro::Task<void> SecureGateway::onResponse(HttpResponse& response)
             throw std::runtime_error("SecretBoxAuthenticationError: response authentication failed");
         }
         QString contentType = QStringLiteral("application/octet-stream");
-        if (const Json* ctType = member(body, "contentType"); ctType && ctType->is_string()) {
-            contentType = jsonText(ctType->get<std::string>());
+        if (const Json* ctType = json::field(body, "contentType"); ctType && ctType->is_string()) {
+            contentType = json::qstr(ctType->get<std::string>());
         }
         ResponseData data;
         const QString lower = contentType.toLower();

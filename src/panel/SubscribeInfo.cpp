@@ -6,8 +6,6 @@
 
 namespace veskar {
 
-using reading::optionalToJson;
-
 SubscribePlan SubscribePlan::empty()
 {
     return SubscribePlan{0, texts::unknownPlan(), std::nullopt};
@@ -17,9 +15,9 @@ SubscribePlan SubscribePlan::fromJson(const Json& object)
 {
     try {
         SubscribePlan plan;
-        plan.id = SafeTypeConverter::safeToInt(member(object, "id")).value_or(0);
-        plan.name = SafeTypeConverter::safeToString(member(object, "name")).value_or(texts::unknownPlan());
-        plan.monthPrice = SafeTypeConverter::safeToInt(member(object, "month_price"));
+        plan.id = SafeTypeConverter::safeToInt(json::field(object, "id")).value_or(0);
+        plan.name = SafeTypeConverter::safeToString(json::field(object, "name")).value_or(texts::unknownPlan());
+        plan.monthPrice = SafeTypeConverter::safeToInt(json::field(object, "month_price"));
         return plan;
     } catch (const std::exception&) {
         return empty();
@@ -30,8 +28,8 @@ Json SubscribePlan::toJson() const
 {
     Json o = Json::object();
     o["id"] = id;
-    o["name"] = toStd(name);
-    o["month_price"] = optionalToJson(monthPrice);
+    o["name"] = json::str(name);
+    o["month_price"] = json::toJson(monthPrice);
     return o;
 }
 
@@ -53,13 +51,13 @@ SubscribeInfo SubscribeInfo::fromJson(const Json& object)
                 info.planId = id;
             }
         }
-        info.expiredAt = SafeTypeConverter::safeToInt(member(object, "expired_at"));
-        info.u = SafeTypeConverter::safeToInt(member(object, "u")).value_or(0);
-        info.d = SafeTypeConverter::safeToInt(member(object, "d")).value_or(0);
-        info.transferEnable = SafeTypeConverter::safeToInt(member(object, "transfer_enable")).value_or(0);
-        info.subscribeUrl = SafeTypeConverter::safeToString(member(object, "subscribe_url"));
-        info.resetDay = SafeTypeConverter::safeToInt(member(object, "reset_day"));
-        if (auto planObject = SafeTypeConverter::safeToMap(member(object, "plan"))) {
+        info.expiredAt = SafeTypeConverter::safeToInt(json::field(object, "expired_at"));
+        info.u = SafeTypeConverter::safeToInt(json::field(object, "u")).value_or(0);
+        info.d = SafeTypeConverter::safeToInt(json::field(object, "d")).value_or(0);
+        info.transferEnable = SafeTypeConverter::safeToInt(json::field(object, "transfer_enable")).value_or(0);
+        info.subscribeUrl = SafeTypeConverter::safeToString(json::field(object, "subscribe_url"));
+        info.resetDay = SafeTypeConverter::safeToInt(json::field(object, "reset_day"));
+        if (auto planObject = SafeTypeConverter::safeToMap(json::field(object, "plan"))) {
             info.plan = SubscribePlan::fromJson(*planObject);
         } else if (info.planId && *info.planId > 0) {
             info.plan = SubscribePlan{*info.planId, texts::unknownPlan(), std::nullopt};
@@ -75,15 +73,15 @@ SubscribeInfo SubscribeInfo::fromJson(const Json& object)
 Json SubscribeInfo::toJson() const
 {
     Json o = Json::object();
-    o["expired_at"] = optionalToJson(expiredAt);
+    o["expired_at"] = json::toJson(expiredAt);
     o["u"] = u;
     o["d"] = d;
     o["transfer_enable"] = transferEnable;
-    o["plan_id"] = optionalToJson(planId);
+    o["plan_id"] = json::toJson(planId);
     o["has_resolved_plan_id"] = hasResolvedPlanId;
     o["plan"] = plan.toJson();
-    o["subscribe_url"] = optionalToJson(subscribeUrl);
-    o["reset_day"] = optionalToJson(resetDay);
+    o["subscribe_url"] = json::toJson(subscribeUrl);
+    o["reset_day"] = json::toJson(resetDay);
     return o;
 }
 
@@ -112,7 +110,7 @@ qint64 SubscribeInfo::planIdOrZero() const
 
 SubscribeResponse SubscribeResponse::fromJson(const Json& object)
 {
-    auto data = SafeTypeConverter::safeToMap(member(object, "data"));
+    auto data = SafeTypeConverter::safeToMap(json::field(object, "data"));
     if (!data) {
         return SubscribeResponse{SubscribeInfo::empty()};
     }

@@ -13,7 +13,7 @@ UserInfo UserInfo::fromJson(const Json& object)
 
 UserInfoResponse UserInfoResponse::fromJson(const Json& object)
 {
-    const Json* data = member(object, "data");
+    const Json* data = json::field(object, "data");
     if (!data || !data->is_object()) {
         reading::wrongType("data", "an object");
     }

@@ -89,7 +89,7 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
     auto text = [](auto f) -> Call { return f; };
     const Case cases[] = {
         {"register ok", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return jsonText(compactJson(co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt)));
+             co_return json::qstr(compactJson(co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt)));
          }), 200, R"({"data":true})", R"({"data":true})", "/api/v1/passport/auth/register"},
         {"register null data", text([](ApiService& a) -> QCoro::Task<QString> {
              co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt);
@@ -150,10 +150,10 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
              co_return QString::number((co_await a.fetchPaymentMethods()).size());
          }), 200, R"({"data":null})", "0", "/api/v1/user/order/getPaymentMethod"},
         {"submit payment", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return jsonText(compactJson(co_await a.submitPayment(QStringLiteral("T1"), 2)));
+             co_return json::qstr(compactJson(co_await a.submitPayment(QStringLiteral("T1"), 2)));
          }), 200, R"({"data":"u"})", R"({"type":1,"data":"u"})", "/api/v1/user/order/checkout"},
         {"check coupon", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return jsonText(compactJson(co_await a.checkCoupon(QStringLiteral("C"), 2)));
+             co_return json::qstr(compactJson(co_await a.checkCoupon(QStringLiteral("C"), 2)));
          }), 200, R"({"data":{"code":"C"}})", R"({"code":"C"})", "/api/v1/user/coupon/check"},
         {"invite codes without stat", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchInviteCodes()).codes.size());
@@ -196,16 +196,16 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
              co_return (co_await a.changePassword(QStringLiteral("o"), QStringLiteral("n"))) ? QStringLiteral("yes") : QString();
          }), 200, R"({"data":false,"message":"m"})", "!m", "/api/v1/user/changePassword"},
         {"withdraw config", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return jsonText(compactJson(co_await a.fetchWithdrawConfig()));
+             co_return json::qstr(compactJson(co_await a.fetchWithdrawConfig()));
          }), 200, R"({"data":{"withdraw_close":0}})", R"({"withdraw_close":0})", "/api/v1/user/comm/config"},
         {"notices", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return jsonText(compactJson(co_await a.fetchNotices()));
+             co_return json::qstr(compactJson(co_await a.fetchNotices()));
          }), 200, R"({"data":[{"title":"t"}]})", R"([{"title":"t"}])", "/api/v1/user/notice/fetch"},
         {"traffic logs", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchTrafficLogs()).size());
          }), 200, R"({"data":{},"message":"none"})", "!none", "/api/v1/user/stat/getTrafficLog"},
         {"guest config", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return jsonText(compactJson(co_await a.fetchCommConfig()));
+             co_return json::qstr(compactJson(co_await a.fetchCommConfig()));
          }), 200, R"({"data":[]})", "!Empty response data", "/api/v1/guest/comm/config"},
     };
     for (const Case& c : cases) {

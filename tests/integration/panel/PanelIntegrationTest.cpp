@@ -45,8 +45,8 @@ public:
         m_process.terminate();
         m_process.waitForFinished(10000);
     }
-    QString text(const char* key) const { return jsonText(ready.at(key).get<std::string>()); }
-    QString gateway(int i) const { return jsonText(ready.at("gateways").at(i).get<std::string>()); }
+    QString text(const char* key) const { return json::qstr(ready.at(key).get<std::string>()); }
+    QString gateway(int i) const { return json::qstr(ready.at("gateways").at(i).get<std::string>()); }
 
     /// A control request; the panel's state after it.
     Json control(const QString& path, const Json& body = nullptr)
@@ -201,7 +201,7 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
         {"payment methods", [](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchPaymentMethods()).size() > 0); }, nullptr, "1"},
         {"coupon", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return jsonText((co_await a.checkCoupon(QStringLiteral("WELCOME10"), 1)).value("code", "")); }, nullptr, "WELCOME10"},
+             co_return json::qstr((co_await a.checkCoupon(QStringLiteral("WELCOME10"), 1)).value("code", "")); }, nullptr, "WELCOME10"},
         {"invite codes", [](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.fetchInviteCodes()).codes.value(0).code; }, nullptr, "DEMOINV1"},
         {"tickets", [](ApiService& a) -> QCoro::Task<QString> {
@@ -224,7 +224,7 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
             Json{{"target", "POST /api/v1/user/changePassword"}, {"status", 400}, {"body", Json{{"message", "old password wrong"}}}},
             "!Request failed: old password wrong"},
         {"guest config", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return jsonText(compactJson((co_await a.fetchEmailWhitelistConfig())["email_whitelist_suffix"])); }, nullptr,
+             co_return json::qstr(compactJson((co_await a.fetchEmailWhitelistConfig())["email_whitelist_suffix"])); }, nullptr,
             R"(["@gmail.com","@veskar.test"])"},
         {"check login", [](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.checkLogin()) ? QStringLiteral("in") : QStringLiteral("out"); }, nullptr, "in"},
@@ -270,7 +270,7 @@ TEST_F(PanelIntegration, BootstrapWithDeadUnhealthyAndHealthyEndpoints)
     TimeSyncService timeSync(SystemClock::instance(), timeSettings);
     RemoteConfigSettings configSettings;
     configSettings.sources = QStringList{panel().text("dnsName"), panel().text("config")};
-    configSettings.resolvers = {jsonText(panel().ready["doh"][0]), jsonText(panel().ready["doh"][1])};
+    configSettings.resolvers = {json::qstr(panel().ready["doh"][0]), json::qstr(panel().ready["doh"][1])};
     RemoteConfigRepository configs(configSettings);
     std::optional<RemoteConfig> held;
     BootstrapPipeline pipeline(timeSync, offset, configs, held, *manager, *api);
