@@ -1,5 +1,6 @@
 #include "service/hub/RouteDispatcher.h"
 
+#include "service/hub/AsciiCase.h"
 #include "service/hub/CoreControl.h"
 #include "service/hub/StartParams.h"
 
@@ -10,24 +11,6 @@
 namespace veskar {
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool isTokenChar(char c)
 {
@@ -135,7 +118,7 @@ std::vector<std::string_view> HttpRequest::headerValues(std::string_view name) c
 {
     std::vector<std::string_view> values;
     for (const auto& [key, value] : headers) {
-        if (equalsIgnoreCase(key, name)) {
+        if (equalsIgnoringAsciiCase(key, name)) {
             values.push_back(value);
         }
     }
@@ -198,7 +181,7 @@ bool isJsonMediaType(std::string_view value)
             return false;
         }
     }
-    return equalsIgnoreCase(type, "application") && equalsIgnoreCase(subtype, "json");
+    return equalsIgnoringAsciiCase(type, "application") && equalsIgnoringAsciiCase(subtype, "json");
 }
 
 RouteDispatcher::RouteDispatcher(std::string helperToken, std::uint16_t port, CoreControl& core)
@@ -222,7 +205,7 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
     const std::string port = std::to_string(m_port);
     if (hosts.size() != 1
         || !(hosts.front() == "127.0.0.1:" + port
-            || equalsIgnoreCase(hosts.front(), "localhost:" + port))) {
+            || equalsIgnoringAsciiCase(hosts.front(), "localhost:" + port))) {
         return forbidden("unexpected Host");
     }
 

@@ -1,5 +1,7 @@
 #include "service/hub/TrustedPaths.h"
 
+#include "service/hub/AsciiCase.h"
+
 #include <vector>
 
 namespace veskar {
@@ -11,22 +13,9 @@ bool isSeparator(char c, PathRules rules)
     return c == '/' || (rules == PathRules::Windows && c == '\\');
 }
 
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameName(std::string_view a, std::string_view b, PathRules rules)
 {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (rules == PathRules::Windows ? lowerAscii(a[i]) != lowerAscii(b[i]) : a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
+    return rules == PathRules::Windows ? equalsIgnoringAsciiCase(a, b) : a == b;
 }
 
 bool isAbsolute(std::string_view path, PathRules rules)
