@@ -41,8 +41,6 @@ protected:
         return peer;
     }
 
-    template<typename T> T await(QCoro::Task<T> task) { return awaitTask(std::move(task)); }
-
     QTemporaryDir dir;
     FakeCoreHost host;
     FakeHelperAccess helper;
@@ -52,7 +50,7 @@ protected:
 
 TEST_F(ClashServiceTest, StartsTheCoreThroughTheHelperWithTheServerPort)
 {
-    EXPECT_TRUE(await(service->preload()));
+    EXPECT_TRUE(awaitTask(service->preload()));
     EXPECT_EQ(helper.starts, QStringList{QStringLiteral("/nonexistent/VeskarCore ") + QString::number(service->serverPort())});
     EXPECT_FALSE(service->hasChild());
     EXPECT_FALSE(QFile::exists(pidPath()));
@@ -74,7 +72,7 @@ TEST_F(ClashServiceTest, RequestLineIsByteExact)
     // The record travels as JSON text inside "data"; non-ASCII stays UTF-8.
     EXPECT_NE(line.find("\\\"current-profile-name\\\":\\\"订阅\\\""), std::string::npos) << line;
     peer->reply(nlohmann::json::parse(line), true);
-    EXPECT_TRUE(await(std::move(task)));
+    EXPECT_TRUE(awaitTask(std::move(task)));
 }
 
 TEST_F(ClashServiceTest, RequestSentBeforeTheCoreConnectsIsDeliveredOnConnect)
@@ -83,7 +81,7 @@ TEST_F(ClashServiceTest, RequestSentBeforeTheCoreConnectsIsDeliveredOnConnect)
     auto peer = connectPeer();
     ASSERT_TRUE(peer->waitForLines(1));
     peer->reply(nlohmann::json::parse(peer->lines[0].toStdString()), R"({"up":1,"down":2})");
-    EXPECT_EQ(await(std::move(task)), QString::fromUtf8(R"({"up":1,"down":2})"));
+    EXPECT_EQ(awaitTask(std::move(task)), QString::fromUtf8(R"({"up":1,"down":2})"));
 }
 
 TEST_F(ClashServiceTest, RequestThatTimedOutBeforeTheCoreConnectedIsNeverSent)
@@ -92,14 +90,14 @@ TEST_F(ClashServiceTest, RequestThatTimedOutBeforeTheCoreConnectedIsNeverSent)
         return method == ActionMethod::updateConfig ? 10ms : 5000ms;
     });
     // The caller is told the apply failed; a core connecting later must not apply it anyway.
-    EXPECT_THROW(await(service->updateConfig(UpdateConfigParams{})), CoreNoAnswerError);
+    EXPECT_THROW(awaitTask(service->updateConfig(UpdateConfigParams{})), CoreNoAnswerError);
     auto waiting = service->getTraffic();
     auto peer = connectPeer();
     ASSERT_TRUE(peer->waitForLines(1));
     const auto request = nlohmann::json::parse(peer->lines[0].toStdString());
     EXPECT_EQ(request["method"], "getTraffic");
     peer->reply(request, "{}");
-    EXPECT_EQ(await(std::move(waiting)), QStringLiteral("{}"));
+    EXPECT_EQ(awaitTask(std::move(waiting)), QStringLiteral("{}"));
     EXPECT_EQ(peer->lines.size(), 1);
 }
 
@@ -107,14 +105,14 @@ TEST_F(ClashServiceTest, SilentCoreEndsEachRequestWithItsTimeoutValue)
 {
     service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 20ms; });
     auto peer = connectPeer();
-    EXPECT_EQ(await(service->getProxies()), QString());
-    EXPECT_FALSE(await(service->setState(CoreState{})));
-    const auto delay = nlohmann::json::parse(await(service->asyncTestDelay(QStringLiteral("https://t"), QStringLiteral("A"))).toStdString());
+    EXPECT_EQ(awaitTask(service->getProxies()), QString());
+    EXPECT_FALSE(awaitTask(service->setState(CoreState{})));
+    const auto delay = nlohmann::json::parse(awaitTask(service->asyncTestDelay(QStringLiteral("https://t"), QStringLiteral("A"))).toStdString());
     EXPECT_EQ(delay, (nlohmann::json{{"name", "A"}, {"url", "https://t"}, {"value", -1}}));
     // Silence must not read as "valid", "applied" or "updated".
-    EXPECT_THROW(await(service->validateConfig(QStringLiteral("x"))), CoreNoAnswerError);
-    EXPECT_THROW(await(service->updateConfig(UpdateConfigParams{})), CoreNoAnswerError);
-    EXPECT_THROW(await(service->updateGeoData(UpdateGeoDataParams{})), CoreNoAnswerError);
+    EXPECT_THROW(awaitTask(service->validateConfig(QStringLiteral("x"))), CoreNoAnswerError);
+    EXPECT_THROW(awaitTask(service->updateConfig(UpdateConfigParams{})), CoreNoAnswerError);
+    EXPECT_THROW(awaitTask(service->updateGeoData(UpdateGeoDataParams{})), CoreNoAnswerError);
 }
 
 TEST_F(ClashServiceTest, UnusableLinesAreDroppedOneLogEachAndReadingGoesOn)
@@ -131,7 +129,7 @@ TEST_F(ClashServiceTest, UnusableLinesAreDroppedOneLogEachAndReadingGoesOn)
     peer->send(QByteArray::fromStdString(reply.substr(0, cut)));
     FakeCorePeer::waitUntil([&] { return host.logs.size() >= 4; });
     peer->send(QByteArray::fromStdString(reply.substr(cut) + "\r"));
-    EXPECT_EQ(await(std::move(task)), QString::fromUtf8("节点"));
+    EXPECT_EQ(awaitTask(std::move(task)), QString::fromUtf8("节点"));
     EXPECT_EQ(host.logs.size(), 4) << host.logs.join(QLatin1Char('|')).toStdString();
 }
 
@@ -146,9 +144,9 @@ TEST_F(ClashServiceTest, WrongTypeAndRepeatedRepliesLogOnlyTheId)
     const auto r2 = nlohmann::json::parse(peer->lines[1].toStdString());
     host.logs.clear();
     peer->reply(r1, nlohmann::json{{"secret", "x"}});
-    EXPECT_THROW(await(std::move(wrong)), CoreNoAnswerError);
+    EXPECT_THROW(awaitTask(std::move(wrong)), CoreNoAnswerError);
     peer->reply(r2, "first");
-    EXPECT_EQ(await(std::move(twice)), QStringLiteral("first"));
+    EXPECT_EQ(awaitTask(std::move(twice)), QStringLiteral("first"));
     peer->reply(r2, "second");
     FakeCorePeer::waitUntil([&] { return host.logs.size() >= 2; });
     ASSERT_EQ(host.logs.size(), 2);
@@ -164,14 +162,14 @@ TEST_F(ClashServiceTest, LateReplyAfterTheTimeoutIsIgnoredQuietly)
     auto peer = connectPeer();
     auto task = service->getProxies();
     ASSERT_TRUE(peer->waitForLines(1));
-    EXPECT_EQ(await(std::move(task)), QString());
+    EXPECT_EQ(awaitTask(std::move(task)), QString());
     host.logs.clear();
     peer->reply(nlohmann::json::parse(peer->lines[0].toStdString()), "late");
     auto probe = service->getTraffic();
     peer->onRequest = [&](const nlohmann::json& r) { peer->reply(r, "t"); };
     ASSERT_TRUE(peer->waitForLines(2));
     peer->reply(nlohmann::json::parse(peer->lines[1].toStdString()), "t");
-    EXPECT_EQ(await(std::move(probe)), QStringLiteral("t"));
+    EXPECT_EQ(awaitTask(std::move(probe)), QStringLiteral("t"));
     EXPECT_TRUE(host.logs.isEmpty()) << host.logs.join(QLatin1Char('|')).toStdString();
 }
 
@@ -190,8 +188,8 @@ TEST_F(ClashServiceTest, LostConnectionEndsPendingRequestsAtOnceAndRestarts)
     auto strict = service->updateConfig(UpdateConfigParams{});  // would wait 120 s
     ASSERT_TRUE(peer->waitForLines(2));
     peer->close();
-    EXPECT_EQ(await(std::move(task)), QString());
-    EXPECT_THROW(await(std::move(strict)), CoreNoAnswerError);
+    EXPECT_EQ(awaitTask(std::move(task)), QString());
+    EXPECT_THROW(awaitTask(std::move(strict)), CoreNoAnswerError);
     EXPECT_EQ(host.restarts, 1);
     EXPECT_FALSE(service->isConnected());
 }
@@ -204,7 +202,7 @@ TEST_F(ClashServiceTest, SecondConnectionNeverReplacesTheLiveOne)
     EXPECT_TRUE(peer->isConnected());
     auto task = service->getTraffic();
     peer->onRequest = [&](const nlohmann::json& r) { peer->reply(r, "ok"); };
-    EXPECT_EQ(await(std::move(task)), QStringLiteral("ok"));
+    EXPECT_EQ(awaitTask(std::move(task)), QStringLiteral("ok"));
     EXPECT_TRUE(intruder.lines.isEmpty());
     EXPECT_EQ(host.restarts, 0);
 }
@@ -212,7 +210,7 @@ TEST_F(ClashServiceTest, SecondConnectionNeverReplacesTheLiveOne)
 TEST_F(ClashServiceTest, RestartExpectsTheNewCoresConnection)
 {
     auto peer = connectPeer();
-    await(service->reStart());
+    awaitTask(service->reStart());
     EXPECT_EQ(helper.starts.size(), 2);
     EXPECT_FALSE(service->isConnected());
     auto next = connectPeer();
@@ -225,8 +223,8 @@ TEST_F(ClashServiceTest, RestartsInQuickSuccessionStartOneCore)
     helper.starts.clear();
     auto a = service->reStart();
     auto b = service->reStart();
-    await(std::move(a));
-    await(std::move(b));
+    awaitTask(std::move(a));
+    awaitTask(std::move(b));
     EXPECT_EQ(helper.starts.size(), 1);
 }
 
