@@ -16,7 +16,7 @@ std::string Action::toLine() const
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-ActionResult ActionResult::fromJson(const nlohmann::json& object)
+ActionResult ActionResult::fromJson(nlohmann::json object)
 {
     if (!object.is_object()) {
         throw CoreProtocolError("reply is not an object");
@@ -32,7 +32,7 @@ ActionResult ActionResult::fromJson(const nlohmann::json& object)
     ActionResult result;
     result.method = *method;
     if (const auto it = object.find("data"); it != object.end()) {
-        result.data = *it;
+        result.data = std::move(*it);
     }
     if (const auto it = object.find("id"); it != object.end() && !it->is_null()) {
         if (!it->is_string()) {

@@ -36,7 +36,8 @@ struct ActionResult {
     std::optional<std::string> id;
 
     /// Reads a reply object; throws CoreProtocolError for an unknown method or a non-text id.
-    static ActionResult fromJson(const nlohmann::json& object);
+    /// The data is moved out of a reply handed over whole (large replies are not copied).
+    static ActionResult fromJson(nlohmann::json object);
 };
 
 /// The method name, "#", the time in microseconds since the epoch and eight random lower-case

@@ -79,7 +79,7 @@ QCoro::Task<InvokeReply> ClashHandlerInterface::waitFor(std::shared_ptr<Pending>
     co_return reply;
 }
 
-void ClashHandlerInterface::handleResult(const ActionResult& result)
+void ClashHandlerInterface::handleResult(ActionResult result)
 {
     std::shared_ptr<Pending> pending;
     if (result.id) {
@@ -96,7 +96,7 @@ void ClashHandlerInterface::handleResult(const ActionResult& result)
             break;
         }
         if (m_eventSink) {
-            m_eventSink(result.data.get<std::string>());
+            m_eventSink(std::move(result.data.get_ref<std::string&>()));
         }
         break;
     case ReplyKind::Text:
@@ -123,7 +123,7 @@ void ClashHandlerInterface::handleResult(const ActionResult& result)
     if (pending->done) {
         return;  // late reply to a request that already timed out
     }
-    complete(pending, kind == ReplyKind::Event ? nlohmann::json(true) : result.data, true);
+    complete(pending, kind == ReplyKind::Event ? nlohmann::json(true) : std::move(result.data), true);
 }
 
 bool ClashHandlerInterface::isWaiting(const std::string& id) const

@@ -56,7 +56,7 @@ public:
     QCoro::Task<InvokeReply> invoke(ActionMethod method, std::optional<std::string> data = std::nullopt,
         InvokeOptions options = {});
     /// Called by the transport for every decoded reply line.
-    void handleResult(const ActionResult& result);
+    void handleResult(ActionResult result);
 
     QCoro::Task<bool> init(QString homeDirPath);
     QCoro::Task<bool> isInit();
@@ -125,7 +125,8 @@ private:
         std::shared_ptr<Pending> pending;
         bool await_ready() const noexcept { return pending->done; }
         void await_suspend(std::coroutine_handle<> h) noexcept { pending->waiter = h; }
-        InvokeReply await_resume() const { return {pending->result, pending->answered}; }
+        // The result is read once, by its only waiter.
+        InvokeReply await_resume() const { return {std::move(pending->result), pending->answered}; }
     };
 
     static void complete(const std::shared_ptr<Pending>& pending, nlohmann::json value, bool answered);

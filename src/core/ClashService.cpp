@@ -171,7 +171,7 @@ void ClashService::handleLine(const QByteArray& line)
             const QByteArray repaired = QString::fromUtf8(line).trimmed().toUtf8();
             value = nlohmann::json::parse(repaired.constData(), repaired.constData() + repaired.size());
         }
-        handleResult(ActionResult::fromJson(value));
+        handleResult(ActionResult::fromJson(std::move(value)));
     } catch (const std::exception& e) {
         log(QStringLiteral("core line dropped: ") + QString::fromUtf8(e.what()));
     }
