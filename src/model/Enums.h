@@ -216,19 +216,6 @@ template<class E> std::optional<E> fromStoredText(std::string_view text)
     return std::nullopt;
 }
 
-/// The value whose name is exactly `text`, or nothing.
-template<class E> std::optional<E> fromName(std::string_view text)
-{
-    for (const auto& e : EnumTraits<E>::entries) {
-        if (e.name == text) {
-            return e.value;
-        }
-    }
-    return std::nullopt;
-}
-
-template<class E> OrderedJson enumToJson(E value) { return storedText(value); }
-
 namespace json {
 
 /// A stored enumeration text; any other value (null included) fails naming the key.

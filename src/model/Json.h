@@ -76,8 +76,6 @@ template<class J> const J* field(const J& obj, std::string_view key)
     return &*it;
 }
 
-template<class J> bool has(const J& obj, std::string_view key) { return field(obj, key) != nullptr; }
-
 /// Any JSON number, truncated towards zero; numbers beyond the 64-bit range are errors.
 template<class J> qint64 toInt64(const J& v, std::string_view key)
 {
