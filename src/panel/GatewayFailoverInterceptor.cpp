@@ -122,9 +122,7 @@ QCoro::Task<HttpResponse> GatewayFailoverInterceptor::retryWithEndpoint(QStringL
     } catch (const HttpError&) {
         throw;
     } catch (const std::exception& e) {
-        HttpError wrapped(HttpErrorKind::unknown, QString::fromUtf8(e.what()), *seed);
-        wrapped.cause = std::current_exception();
-        throw wrapped;
+        throw HttpError::carrying(e, *seed);
     }
 }
 

@@ -108,9 +108,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options)
             failure = replaced;
             continue;
         } catch (const std::exception& other) {
-            HttpError wrapped(HttpErrorKind::unknown, QString::fromUtf8(other.what()), failure->request);
-            wrapped.cause = std::current_exception();
-            failure = std::move(wrapped);
+            failure = HttpError::carrying(other, failure->request);
             continue;
         }
         if (resolved) {

@@ -85,6 +85,13 @@ HttpError::HttpError(HttpErrorKind k, QString m, HttpRequestOptions r)
 {
 }
 
+HttpError HttpError::carrying(const std::exception& other, HttpRequestOptions request)
+{
+    HttpError error(HttpErrorKind::unknown, QString::fromUtf8(other.what()), std::move(request));
+    error.cause = std::current_exception();
+    return error;
+}
+
 bool HttpError::isNetworkLike() const
 {
     switch (kind) {

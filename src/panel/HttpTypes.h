@@ -99,6 +99,9 @@ enum class UnderlyingError { none, socket, tls, httpProtocol, other };
 class HttpError : public std::exception {
 public:
     HttpError(HttpErrorKind kind, QString message, HttpRequestOptions request = {});
+    /// An unknown-kind error carrying `other`, the failure being handled: call it only inside
+    /// the catch block of `other`.
+    static HttpError carrying(const std::exception& other, HttpRequestOptions request);
 
     const char* what() const noexcept override { return m_what.c_str(); }
 

@@ -31,9 +31,7 @@ QCoro::Task<std::optional<HttpResponse>> NetworkRetryInterceptor::onError(HttpEr
     } catch (const HttpError&) {
         throw;
     } catch (const std::exception& e) {
-        HttpError wrapped(HttpErrorKind::unknown, QString::fromUtf8(e.what()), error.request);
-        wrapped.cause = std::current_exception();
-        throw wrapped;
+        throw HttpError::carrying(e, error.request);
     }
 }
 
