@@ -22,6 +22,14 @@ QString describe(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+/// A request refused before anything of it was sent.
+HttpError unsent(const HttpRequestOptions& options, const QString& why)
+{
+    HttpError error(HttpErrorKind::unknown, texts::gatewayRequestFailedWithError(why), options);
+    error.mayHaveReachedServer = false;
+    return error;
+}
+
 QPair<QByteArray, QByteArray> header(const char* name, const QByteArray& value)
 {
     return {QByteArray(name), value};
@@ -250,16 +258,10 @@ QCoro::Task<void> SecureGateway::onRequest(HttpRequestOptions& options)
     }
     // Without an endpoint the request would go out unsealed to a placeholder: refuse it.
     if (endpoint.isEmpty()) {
-        HttpError error(HttpErrorKind::unknown,
-            texts::gatewayRequestFailedWithError(QStringLiteral("no gateway endpoint is known yet")), options);
-        error.mayHaveReachedServer = false;
-        throw error;
+        throw unsent(options, QStringLiteral("no gateway endpoint is known yet"));
     }
     if (!isAllowedPanelAddress(QUrl(endpoint))) {
-        HttpError error(HttpErrorKind::unknown,
-            texts::gatewayRequestFailedWithError(QStringLiteral("plain http is allowed only on loopback")), options);
-        error.mayHaveReachedServer = false;
-        throw error;
+        throw unsent(options, QStringLiteral("plain http is allowed only on loopback"));
     }
     QString failure;
     try {
@@ -270,9 +272,7 @@ QCoro::Task<void> SecureGateway::onRequest(HttpRequestOptions& options)
     } catch (const std::exception& e) {
         failure = describe(e);
     }
-    HttpError error(HttpErrorKind::unknown, texts::gatewayRequestFailedWithError(failure), options);
-    error.mayHaveReachedServer = false;
-    throw error;
+    throw unsent(options, failure);
 }
 
 QCoro::Task<void> SecureGateway::onResponse(HttpResponse& response)
