@@ -8,6 +8,16 @@ namespace veskar {
 
 using namespace reading;
 
+/// The text under `key`, or else under `otherKey`; empty when neither is there.
+static QString textOfEither(const Json& o, const char* key, const char* otherKey)
+{
+    const Json* v = json::field(o, key);
+    if (!v) {
+        v = json::field(o, otherKey);
+    }
+    return v ? SafeTypeConverter::textForm(*v) : QString();
+}
+
 Carousel Carousel::fromJson(const Json& o)
 {
     requireObject(o, "carousel");
@@ -21,10 +31,8 @@ RemoteConfig RemoteConfig::fromJson(const Json& o)
     c.authentication = requiredText(o, "Authentication");
     c.hostSource = requiredText(o, "host_source");
     c.customer = requiredText(o, "Customer");
-    const Json* crisp = json::field(o, "crisp") ? json::field(o, "crisp") : json::field(o, "Crisp");
-    c.crisp = crisp ? SafeTypeConverter::textForm(*crisp) : QString();
-    const Json* chatra = json::field(o, "chatra") ? json::field(o, "chatra") : json::field(o, "Chatra");
-    c.chatra = chatra ? SafeTypeConverter::textForm(*chatra) : QString();
+    c.crisp = textOfEither(o, "crisp", "Crisp");
+    c.chatra = textOfEither(o, "chatra", "Chatra");
     c.inviteLink = requiredText(o, "InviteLink");
     c.updateUrl = requiredText(o, "UpdateUrl");
     c.notice = requiredInteger(o, "notice");
