@@ -92,17 +92,15 @@ QCoro::Task<BootstrapResult> BootstrapPipeline::run(Progress progress)
             endpoint = co_await withTimeout<QString>(
                 m_endpoints.bootstrap(config.hosts, gated, m_clockOffset.provider()), m_settings.gatewayTimeout);
         } catch (const GatewayBootstrapException& e) {
-            *open = false;
             failed = fail(QStringLiteral("gateway_probe"), e.message, e.diagnostics, texts::bootCannotConnectApiWithError(e.message));
         } catch (const PanelError& e) {
-            *open = false;
             failed = fail(QStringLiteral("gateway_probe"), e.text(), {}, texts::bootCannotConnectApiWithError(e.text()));
         } catch (const std::exception& e) {
-            *open = false;
             const QString error = QString::fromUtf8(e.what());
             failed = fail(QStringLiteral("gateway_probe"), error, {}, texts::bootCannotConnectApiWithError(error));
         }
         if (failed) {
+            *open = false;
             co_return *failed;
         }
         m_api.client().defaults().baseUrl = QUrl(endpoint);
