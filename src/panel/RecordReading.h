@@ -157,12 +157,8 @@ void readPrices(Record& r, const Json& o, Read read)
 /// The panel's list envelope {"data": [...]} around records that write themselves.
 template<class Record> Json dataListToJson(const QList<Record>& records)
 {
-    Json list = Json::array();
-    for (const Record& record : records) {
-        list.push_back(record.toJson());
-    }
     Json o = Json::object();
-    o["data"] = list;
+    o["data"] = json::listToJson(records);
     return o;
 }
 
