@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 
 #include <functional>
+#include <optional>
 
 namespace veskar {
 
@@ -20,6 +21,9 @@ public:
         QByteArray path;
         QMap<QByteArray, QByteArray> headers;  ///< lower-case names
         QByteArray body;
+
+        /// A header's value, the name in any case; empty when absent.
+        QByteArray header(QByteArrayView name) const { return headers.value(name.toByteArray().toLower()); }
     };
     struct Response {
         int status = 200;
@@ -41,14 +45,12 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QList<Request> requests;
 
-private:
-    void onData(QTcpSocket* s)
+    /// Takes the first whole request off the front of `buffer`; nothing while it is incomplete.
+    static std::optional<Request> takeRequest(QByteArray& buffer)
     {
-        QByteArray& buffer = m_buffers[s];
-        buffer += s->readAll();
         const auto headerEnd = buffer.indexOf("\r\n\r\n");
         if (headerEnd < 0) {
-            return;
+            return std::nullopt;
         }
         Request r;
         const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
@@ -63,12 +65,25 @@ private:
         }
         const qsizetype length = r.headers.value("content-length", "0").toLongLong();
         if (buffer.size() < headerEnd + 4 + length) {
-            return;
+            return std::nullopt;
         }
         r.body = buffer.mid(headerEnd + 4, length);
+        buffer.remove(0, headerEnd + 4 + length);
+        return r;
+    }
+
+private:
+    void onData(QTcpSocket* s)
+    {
+        QByteArray& buffer = m_buffers[s];
+        buffer += s->readAll();
+        const auto r = takeRequest(buffer);
+        if (!r) {
+            return;
+        }
         buffer.clear();
-        requests.append(r);
-        const auto response = m_handler(r);
+        requests.append(*r);
+        const auto response = m_handler(*r);
         if (!response) {
             return;
         }

@@ -370,7 +370,7 @@ TEST_F(ApiServiceTest, DownloadGoesSealedToTheAddressOrigin)
         api->downloadWithGateway(origin.origin() + QStringLiteral("/api/v1/client/subscribe?token=a%2Bb&flag=x"), nullptr, options));
     EXPECT_EQ(r.statusCode, 200);
     ASSERT_EQ(origin.requests.size(), 1);
-    EXPECT_EQ(origin.requests[0].target, "/");
+    EXPECT_EQ(origin.requests[0].path, "/");
     EXPECT_EQ(inners.last()["path"], "/api/v1/client/subscribe");
     EXPECT_EQ(inners.last()["query"], "token=a%2Bb&flag=x");
     EXPECT_TRUE(server.requests.isEmpty());
@@ -379,10 +379,10 @@ TEST_F(ApiServiceTest, DownloadGoesSealedToTheAddressOrigin)
 TEST_F(ApiServiceTest, AppUpdateDocument)
 {
     StubHttpServer updates([](const StubRequest& r) {
-        if (r.target == "/missing") {
+        if (r.path == "/missing") {
             return StubReply::json(404, Json::object());
         }
-        if (r.target == "/text") {
+        if (r.path == "/text") {
             return StubReply{200, {{"Content-Type", "text/plain"}}, "not json", StubReply::Mode::respond};
         }
         return StubReply::json(200, Json::parse(R"({"version":"2.1.0","platforms":{"windows":{"download_url":"u","tag_name":"w2"}}})"));

@@ -25,10 +25,10 @@ HttpError errorOf(HttpClient& client, HttpRequestOptions options)
 TEST(HttpClient, StatusesBodiesAndHeaders)
 {
     StubHttpServer server([](const StubRequest& r) {
-        if (r.target == "/text") {
+        if (r.path == "/text") {
             return StubReply{200, {{"Content-Type", "text/plain"}}, "hello", StubReply::Mode::respond};
         }
-        if (r.target == "/missing") {
+        if (r.path == "/missing") {
             return StubReply::json(404, Json{{"message", "gone"}});
         }
         return StubReply::json(200, Json{{"echo", r.body.toStdString()}, {"method", r.method.toStdString()}});
@@ -53,7 +53,7 @@ TEST(HttpClient, StatusesBodiesAndHeaders)
 TEST(HttpClient, ErrorKindsFromTheNetwork)
 {
     StubHttpServer server([](const StubRequest& r) {
-        if (r.target == "/drop") {
+        if (r.path == "/drop") {
             return StubReply{0, {}, {}, StubReply::Mode::drop};
         }
         return StubReply{0, {}, {}, StubReply::Mode::hang};

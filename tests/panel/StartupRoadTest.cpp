@@ -70,7 +70,7 @@ TEST(TimeSync, OffsetsFromTheTimeService)
     int calls = 0;
     StubHttpServer time([&](const StubRequest& r) {
         ++calls;
-        EXPECT_EQ(r.target, "/checktime?otype=json");
+        EXPECT_EQ(r.path, "/checktime?otype=json");
         return StubReply{200, {{"Content-Type", "text/plain"}}, body, StubReply::Mode::respond};
     });
     TimeSyncSettings settings;
@@ -158,7 +158,7 @@ TEST(RemoteConfig, SourcesRaceAndDiagnostics)
     const std::string encoded = gatewaycrypto::base64UrlEncode(QByteArray::fromStdString(configWithHosts({QStringLiteral("h1")}).dump())).toStdString();
     StubHttpServer ali([&](const StubRequest&) { return StubReply::json(200, Json::parse(R"({"Status":3})")); });
     StubHttpServer google([&](const StubRequest& r) {
-        EXPECT_EQ(r.target, "/resolve?name=cfg.test&type=TXT");
+        EXPECT_EQ(r.path, "/resolve?name=cfg.test&type=TXT");
         Json reply = Json::parse(R"({"Status":0,"Answer":[]})");
         reply["Answer"].push_back(Json{{"type", 16}, {"data", "\"" + encoded + "\""}});
         return StubReply::json(200, reply);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/FakeHttpServer.h"
 #include "panel/GatewayCrypto.h"
 #include "panel/PanelJson.h"
 
@@ -12,22 +13,8 @@
 
 namespace veskar::test {
 
-struct StubRequest {
-    QByteArray method;
-    QByteArray target;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-
-    QByteArray header(QByteArrayView name) const
-    {
-        for (const auto& [n, v] : headers) {
-            if (n.compare(name, Qt::CaseInsensitive) == 0) {
-                return v;
-            }
-        }
-        return {};
-    }
-};
+/// `path` is the whole request target, query included.
+using StubRequest = FakeHttpServer::Request;
 
 struct StubReply {
     enum class Mode { respond, drop, hang };
@@ -77,34 +64,10 @@ private:
     {
         QByteArray& buffer = m_buffers[socket];
         buffer += socket->readAll();
-        while (true) {
-            const qsizetype end = buffer.indexOf("\r\n\r\n");
-            if (end < 0) {
-                return;
-            }
-            StubRequest request;
-            const QList<QByteArray> lines = buffer.left(end).split('\n');
-            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-            request.method = first.value(0);
-            request.target = first.value(1);
-            qsizetype length = 0;
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const QByteArray line = lines[i].trimmed();
-                const qsizetype colon = line.indexOf(':');
-                if (colon > 0) {
-                    request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-                    if (line.left(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0) {
-                        length = line.mid(colon + 1).trimmed().toLongLong();
-                    }
-                }
-            }
-            if (buffer.size() < end + 4 + length) {
-                return;
-            }
-            request.body = buffer.mid(end + 4, length);
-            buffer.remove(0, end + 4 + length);
-            requests.append(request);
-            const StubReply reply = m_handler(request);
+        // Connections are kept open, so one may carry several requests.
+        while (const auto request = FakeHttpServer::takeRequest(buffer)) {
+            requests.append(*request);
+            const StubReply reply = m_handler(*request);
             if (reply.mode == StubReply::Mode::drop) {
                 socket->abort();
                 return;
