@@ -24,6 +24,15 @@ QCoro::Task<void> run(QKeychain::Job& job, std::chrono::milliseconds timeout)
     }
 }
 
+// Every job works on the application's entry under the key, and never falls back to storing
+// the secret in plain text.
+void prepare(QKeychain::Job& job, const QString& key)
+{
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.setKey(key);
+}
+
 [[noreturn]] void fail(const char* what, const QKeychain::Job& job)
 {
     // The error text names the store's problem, never the secret.
@@ -41,9 +50,7 @@ SecretStoreKeychain::SecretStoreKeychain(QString service, std::chrono::milliseco
 QCoro::Task<std::optional<QString>> SecretStoreKeychain::read(QString key)
 {
     QKeychain::ReadPasswordJob job(m_service);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(key);
+    prepare(job, key);
     co_await run(job, m_timeout);
     if (job.error() == QKeychain::EntryNotFound) {
         co_return std::nullopt;
@@ -57,9 +64,7 @@ QCoro::Task<std::optional<QString>> SecretStoreKeychain::read(QString key)
 QCoro::Task<void> SecretStoreKeychain::write(QString key, QString secret)
 {
     QKeychain::WritePasswordJob job(m_service);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(key);
+    prepare(job, key);
     job.setTextData(secret);
     co_await run(job, m_timeout);
     if (job.error() != QKeychain::NoError) {
@@ -70,9 +75,7 @@ QCoro::Task<void> SecretStoreKeychain::write(QString key, QString secret)
 QCoro::Task<void> SecretStoreKeychain::remove(QString key)
 {
     QKeychain::DeletePasswordJob job(m_service);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(key);
+    prepare(job, key);
     co_await run(job, m_timeout);
     if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) {
         fail("secret store remove failed", job);
