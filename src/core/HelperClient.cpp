@@ -141,6 +141,13 @@ QCoro::Task<bool> HelperService::registerService()
     co_return launched;
 }
 
+void HelperService::log(const QString& text) const
+{
+    if (m_log) {
+        m_log(text);
+    }
+}
+
 QString HelperService::defaultCommandShell()
 {
     return QString::fromStdString(win32::systemCommandShell());
@@ -149,10 +156,8 @@ QString HelperService::defaultCommandShell()
 bool HelperService::runas(const QString& file, const QString& parameters)
 {
     const qintptr code = m_control.runElevated(file, parameters);
-    if (m_log) {
-        m_log(QStringLiteral("windows runas: ") + file + QLatin1Char(' ') + parameters
-            + QStringLiteral(" resultCode:") + QString::number(code));
-    }
+    log(QStringLiteral("windows runas: ") + file + QLatin1Char(' ') + parameters
+        + QStringLiteral(" resultCode:") + QString::number(code));
     return win32::shellExecuteSucceeded(static_cast<std::intptr_t>(code));
 }
 
@@ -164,9 +169,7 @@ QCoro::Task<void> HelperService::killHelperService()
         // Only our helper executable is ended, never another program on that port.
         co_await m_control.endListeners(m_settings.helperPort, m_settings.helperPath);
     } catch (const std::exception& e) {
-        if (m_log) {
-            m_log(QStringLiteral("停止Helper Service失败: ") + QString::fromUtf8(e.what()));
-        }
+        log(QStringLiteral("停止Helper Service失败: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -185,16 +188,12 @@ QCoro::Task<void> HelperService::killAllRelatedProcesses()
             // The recorded identifier may since belong to another program: only our core is ended.
             if (const auto pid = win32::parsePid(text.toStdString());
                 pid && ProcessControl::endIfImage(static_cast<qint64>(*pid), m_settings.corePath)) {
-                if (m_log) {
-                    m_log(QStringLiteral("已终止 core 进程 PID: ") + QString::number(*pid));
-                }
+                log(QStringLiteral("已终止 core 进程 PID: ") + QString::number(*pid));
             }
             QFile::remove(m_settings.corePidPath);
         }
     } catch (const std::exception& e) {
-        if (m_log) {
-            m_log(QStringLiteral("终止相关进程失败: ") + QString::fromUtf8(e.what()));
-        }
+        log(QStringLiteral("终止相关进程失败: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -90,6 +90,8 @@ public:
     QCoro::Task<bool> stopCore() override;
 
 private:
+    void log(const QString& text) const;
+
     Settings m_settings;
     HelperClient& m_client;
     ServiceControl& m_control;
