@@ -205,7 +205,13 @@ std::string CoreModel::now(const GroupConfig& group) const
 {
     if (group.type == "relay")
         return {};
-    auto members = m_config.members(group);
+    return now(group, m_config.members(group));
+}
+
+std::string CoreModel::now(const GroupConfig& group, const std::vector<std::string>& members) const
+{
+    if (group.type == "relay")
+        return {};
     if (members.empty())
         return {};
     if (group.type == "select") {
@@ -354,8 +360,10 @@ nlohmann::json CoreModel::proxiesJson() const
             {"history", historyJson(node.name)}};
     }
     auto addGroup = [&](const GroupConfig& group) {
+        std::vector<std::string> members = m_config.members(group);
+        std::string current = now(group, members);
         nlohmann::json entry = {{"name", group.name}, {"type", reportedGroupType(group.type)},
-            {"all", m_config.members(group)}, {"now", now(group)}, {"udp", true},
+            {"all", std::move(members)}, {"now", std::move(current)}, {"udp", true},
             {"alive", true}, {"history", historyJson(group.name)}};
         if (!group.url.empty())
             entry["testUrl"] = group.url;

@@ -72,6 +72,9 @@ public:
     TimePoint currentTime() const { return m_clock(); }
 
 private:
+    /// `now` over the group's members, already listed.
+    std::string now(const GroupConfig& group, const std::vector<std::string>& members) const;
+
     struct DelayRecord {
         TimePoint time;
         int delay = 0;
