@@ -101,6 +101,16 @@ nlohmann::json toJson(const YAML::Node& node)
     }
 }
 
+// The YAML document of a text; a syntax error names its line, after `context`.
+YAML::Node loadYaml(const std::string& text, const std::string& context)
+{
+    try {
+        return YAML::Load(text);
+    } catch (const YAML::ParserException& error) {
+        throw ProfileError(context + error.msg, error.mark.line + 1);
+    }
+}
+
 // The start of every named entry: a mapping with a name. Gives how messages name the entry.
 std::string readNamedEntry(
     const YAML::Node& item, const std::string& kind, int& line, std::string& name)
@@ -233,12 +243,7 @@ bool isBuiltinTarget(const std::string& name)
 
 ProfileConfig ProfileConfig::parse(const std::string& text)
 {
-    YAML::Node root;
-    try {
-        root = YAML::Load(text);
-    } catch (const YAML::ParserException& error) {
-        throw ProfileError(error.msg, error.mark.line + 1);
-    }
+    const YAML::Node root = loadYaml(text, {});
     ProfileConfig config;
     if (!root || root.IsNull())
         return config;  // an empty profile runs with the built-in targets only
@@ -289,12 +294,7 @@ std::string ProfileConfig::validate(const std::string& text)
 
 void ProfileConfig::addProviderNodes(const std::string& provider, const std::string& text)
 {
-    YAML::Node root;
-    try {
-        root = YAML::Load(text);
-    } catch (const YAML::ParserException& error) {
-        throw ProfileError("provider \"" + provider + "\": " + error.msg, error.mark.line + 1);
-    }
+    const YAML::Node root = loadYaml(text, "provider \"" + provider + "\": ");
     if (!root || !root.IsMap())
         throw ProfileError("provider \"" + provider + "\" must hold a mapping with proxies", 0);
     try {
