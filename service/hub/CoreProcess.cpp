@@ -64,19 +64,15 @@ std::string CoreProcess::startCore(const StartParams& params)
     if (m_expectedDigest.empty() || digest != m_expectedDigest) {
         return refuse("Unauthorized: core sha256 mismatch (" + params.path + ")");
     }
-    stopCore();
     return launchCore(*image, params);
 }
 
 std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParams& params)
 {
     const std::lock_guard lock(m_mutex);
-    // Another start may have run between the stop and this lock; its core must not be left
-    // running untracked.
-    if (m_child) {
-        m_child->terminateAndWait();
-        m_child.reset();
-    }
+    // The running core is stopped under the same lock as the start, so overlapping starts
+    // leave no core running untracked.
+    endChild();
     std::string error;
     const std::shared_ptr<LogRing> logs = m_logs;
     m_child = m_launcher.launch(
@@ -91,6 +87,11 @@ std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParam
 void CoreProcess::stopCore()
 {
     const std::lock_guard lock(m_mutex);
+    endChild();
+}
+
+void CoreProcess::endChild()
+{
     if (m_child) {
         m_child->terminateAndWait();
         m_child.reset();

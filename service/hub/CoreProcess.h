@@ -31,6 +31,8 @@ public:
 private:
     std::string refuse(std::string text);
     std::string launchCore(CoreLauncher::Image& image, const StartParams& params);
+    /// Ends the tracked core, if any; the caller holds the lock.
+    void endChild();
 
     CoreLauncher& m_launcher;
     std::shared_ptr<LogRing> m_logs;
