@@ -14,6 +14,17 @@ constexpr std::int64_t kDaySeconds = 86'400;
 const char* const kPeriods[] = {"month_price", "quarter_price", "half_year_price", "year_price",
     "two_year_price", "three_year_price", "onetime_price", "reset_price"};
 
+/// The first value of a query parameter; none when the query does not name it.
+std::optional<std::string> queryValue(
+    const std::vector<std::pair<std::string, std::string>>& query, const std::string& name)
+{
+    for (const auto& [key, value] : query) {
+        if (key == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
 bool isPeriod(const std::string& period)
 {
     for (const char* p : kPeriods) {
@@ -399,6 +410,7 @@ PanelReply PanelState::checkLogin(Call&)
 PanelReply PanelState::userInfo(Call& call)
 {
     const auto& user = m_seed["user"];
+    const auto info = subscribeInfo(call.nowSeconds);
     Json data;
     data["email"] = call.user->email;
     data["transfer_enable"] = m_seed["account"].value("transferEnable", std::int64_t(0));
@@ -407,10 +419,10 @@ PanelReply PanelState::userInfo(Call& call)
     data["banned"] = 0;
     data["remind_expire"] = 1;
     data["remind_traffic"] = 1;
-    data["expired_at"] = subscribeInfo(call.nowSeconds)["expired_at"];
+    data["expired_at"] = info["expired_at"];
     data["balance"] = user.value("balance", std::int64_t(0));
     data["commission_balance"] = user.value("commission_balance", std::int64_t(0));
-    data["plan_id"] = subscribeInfo(call.nowSeconds)["plan_id"];
+    data["plan_id"] = info["plan_id"];
     data["uuid"] = user.value("uuid", "");
     data["avatar_url"] = nullptr;
     return ok(data);
@@ -423,10 +435,8 @@ PanelReply PanelState::getSubscribe(Call& call)
 
 PanelReply PanelState::fetchPlans(Call& call)
 {
-    for (const auto& [name, value] : call.query) {
-        if (name != "id")
-            continue;
-        const auto plan = planById(intParam(Json(value)).value_or(-1));
+    if (const auto id = queryValue(call.query, "id")) {
+        const auto plan = planById(intParam(Json(*id)).value_or(-1));
         if (!plan.is_object())
             return message(400, "Subscription plan does not exist");
         return ok(plan);
@@ -442,21 +452,9 @@ PanelReply PanelState::fetchOrders(Call&)
     return ok(list);
 }
 
-namespace {
-std::string queryValue(
-    const std::vector<std::pair<std::string, std::string>>& query, const std::string& name)
-{
-    for (const auto& [key, value] : query) {
-        if (key == name)
-            return value;
-    }
-    return {};
-}
-} // namespace
-
 PanelReply PanelState::orderDetail(Call& call)
 {
-    const auto* order = findOrder(queryValue(call.query, "trade_no"));
+    const auto* order = findOrder(queryValue(call.query, "trade_no").value_or(""));
     if (!order)
         return message(400, "Order does not exist or has been paid");
     return ok(orderWithPlan(*order));
@@ -464,7 +462,7 @@ PanelReply PanelState::orderDetail(Call& call)
 
 PanelReply PanelState::orderCheck(Call& call)
 {
-    const auto* order = findOrder(queryValue(call.query, "trade_no"));
+    const auto* order = findOrder(queryValue(call.query, "trade_no").value_or(""));
     if (!order)
         return message(400, "Order does not exist");
     return ok((*order)["status"]);
@@ -622,10 +620,8 @@ PanelReply PanelState::inviteSave(Call& call)
 
 PanelReply PanelState::ticketFetch(Call& call)
 {
-    for (const auto& [name, value] : call.query) {
-        if (name != "id")
-            continue;
-        const auto* ticket = findTicket(intParam(Json(value)).value_or(-1));
+    if (const auto id = queryValue(call.query, "id")) {
+        const auto* ticket = findTicket(intParam(Json(*id)).value_or(-1));
         if (!ticket)
             return message(400, "Ticket does not exist");
         return ok(*ticket);
@@ -794,9 +790,11 @@ PanelReply PanelState::commConfig(Call&)
 
 PanelReply PanelState::noticeFetch(Call&)
 {
-    PanelReply reply = ok(m_seed["notices"]);
-    auto body = Json::parse(reply.body);
+    Json body;
+    body["status"] = "success";
+    body["data"] = m_seed["notices"];
     body["total"] = m_seed["notices"].size();
+    PanelReply reply;
     reply.body = body.dump();
     return reply;
 }
@@ -810,7 +808,7 @@ PanelReply PanelState::trafficLog(Call&)
 
 PanelReply PanelState::subscription(Call& call)
 {
-    const auto token = queryValue(call.query, "token");
+    const auto token = queryValue(call.query, "token").value_or("");
     if (m_tokensRevoked || token.empty() || token != m_seed["user"].value("subscribeToken", ""))
         return message(403, "The subscription token is not valid");
     switch (m_accountState) {
