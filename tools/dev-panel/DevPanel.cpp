@@ -78,6 +78,11 @@ DevPanel::DevPanel(Json seed, Options options, NowMs nowMs, Random random)
 void DevPanel::setAddresses(Addresses addresses)
 {
     m_addresses = std::move(addresses);
+    pointStateAtAddresses();
+}
+
+void DevPanel::pointStateAtAddresses()
+{
     m_state.setSubscribeOrigin(m_addresses.subscribe);
     m_state.setPaymentBase(m_addresses.control + "/pay");
 }
@@ -338,8 +343,7 @@ void DevPanel::setHealth(Role role, int index, Health health)
 void DevPanel::reset()
 {
     m_state = PanelState(m_seed);
-    m_state.setSubscribeOrigin(m_addresses.subscribe);
-    m_state.setPaymentBase(m_addresses.control + "/pay");
+    pointStateAtAddresses();
     m_envelope.forgetNonces();
     for (int i = 0; i < m_options.gatewayCount; ++i)
         setHealth(Role::Gateway, i, Health::Healthy);

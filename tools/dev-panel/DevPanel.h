@@ -90,6 +90,8 @@ private:
     Json configDocument() const;
     Json stateJson() const;
     void reset();
+    /// Subscribe and payment addresses in panel answers point at this panel's listeners.
+    void pointStateAtAddresses();
     void setHealth(Role role, int index, Health health);
 
     Json m_seed;
