@@ -88,7 +88,7 @@ PanelState::PanelState(Json seed)
     }
 }
 
-PanelState PanelState::fromFile(const std::string& path)
+PanelState::Json PanelState::readSeed(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -96,7 +96,7 @@ PanelState PanelState::fromFile(const std::string& path)
     auto seed = Json::parse(in, nullptr, false);
     if (!seed.is_object())
         throw std::invalid_argument("seed file " + path + " is not a JSON object");
-    return PanelState(std::move(seed));
+    return seed;
 }
 
 void PanelState::revokeTokens()

@@ -32,7 +32,8 @@ class PanelState {
 public:
     /// Throws std::invalid_argument when the seed lacks a part the routes need.
     explicit PanelState(nlohmann::ordered_json seed);
-    static PanelState fromFile(const std::string& path);
+    /// The seed document in a file; throws std::invalid_argument when it is not a JSON object.
+    static nlohmann::ordered_json readSeed(const std::string& path);
 
     PanelReply handle(const InnerRequest& request, std::int64_t nowMs);
 

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -68,12 +67,7 @@ int main(int argc, char** argv)
     }
 
     try {
-        std::ifstream in(seedPath, std::ios::binary);
-        if (!in)
-            throw std::invalid_argument("cannot read seed file " + seedPath);
-        auto seed = nlohmann::ordered_json::parse(in, nullptr, false);
-        if (!seed.is_object())
-            throw std::invalid_argument("seed file " + seedPath + " is not a JSON object");
+        auto seed = PanelState::readSeed(seedPath);
 
         DevPanel::Options options;
         const char* keyFromEnv = std::getenv("VESKAR_DEV_PANEL_MASTER_KEY");
