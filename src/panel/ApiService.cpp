@@ -55,6 +55,30 @@ bool isTrue(const Json* v)
     return v && v->is_boolean() && v->get<bool>();
 }
 
+/// The reply's data, which must be there (and of `kind` when one is named); otherwise the
+/// format failure.
+const Json& requiredData(const Json& reply, std::optional<Json::value_t> kind = std::nullopt)
+{
+    const Json* data = dataOf(reply);
+    if (!data || (kind && data->type() != *kind)) {
+        failWith(texts::gatewayResponseFormatError());
+    }
+    return *data;
+}
+
+bool booleanData(const Json& reply)
+{
+    return requiredData(reply, Json::value_t::boolean).get<bool>();
+}
+
+/// Fails with the reply's message (or the general failure) unless its data is true.
+void requireTrueData(const Json& reply)
+{
+    if (!isTrue(dataOf(reply))) {
+        failWith(messageOr(reply, texts::requestFailed()));
+    }
+}
+
 }  // namespace
 
 QString preferenceKey(const QString& name)
@@ -430,14 +454,11 @@ QCoro::Task<PlanDetail> ApiService::fetchPlanDetail(qint64 id)
     RequestSpec requestSpec = authed();
     requestSpec.query = {{QStringLiteral("id"), QString::number(id)}};
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/plan/fetch"), texts::getPlanDetailFailed(), requestSpec);
-    const Json* data = dataOf(reply);
-    if (!data) {
-        failWith(texts::gatewayResponseFormatError());
-    }
-    if (!data->is_object()) {
+    const Json& data = requiredData(reply);
+    if (!data.is_object()) {
         failWith(texts::parseFailed());
     }
-    co_return PlanDetail::fromJson(*data);
+    co_return PlanDetail::fromJson(data);
 }
 
 QCoro::Task<OrderResponse> ApiService::fetchOrders()
@@ -451,11 +472,7 @@ QCoro::Task<OrderDetail> ApiService::fetchOrderDetail(QString tradeNo)
     RequestSpec requestSpec = anyStatus(authed());
     requestSpec.query = {{QStringLiteral("trade_no"), tradeNo}};
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/detail"), texts::requestFailed(), requestSpec);
-    const Json* data = dataOf(reply);
-    if (!data) {
-        failWith(texts::gatewayResponseFormatError());
-    }
-    co_return OrderDetail::fromJson(*data);
+    co_return OrderDetail::fromJson(requiredData(reply));
 }
 
 QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
@@ -476,11 +493,7 @@ QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std:
             {"coupon_code", s(couponCode.value_or(QString()))}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/save"), texts::createOrderFailed(),
         anyStatus(asForm(authed(body))));
-    const Json* data = dataOf(reply);
-    if (!data) {
-        failWith(texts::gatewayResponseFormatError());
-    }
-    co_return SafeTypeConverter::textForm(*data);
+    co_return SafeTypeConverter::textForm(requiredData(reply));
 }
 
 QCoro::Task<bool> ApiService::cancelOrder(QString tradeNo)
@@ -488,11 +501,7 @@ QCoro::Task<bool> ApiService::cancelOrder(QString tradeNo)
     const Json body = object({{"trade_no", s(tradeNo)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/cancel"), texts::cancelOrderFailed(),
         asForm(authed(body)));
-    const Json* data = dataOf(reply);
-    if (!data || !data->is_boolean()) {
-        failWith(texts::gatewayResponseFormatError());
-    }
-    co_return data->get<bool>();
+    co_return booleanData(reply);
 }
 
 QCoro::Task<QList<PaymentMethod>> ApiService::fetchPaymentMethods()
@@ -527,11 +536,7 @@ QCoro::Task<Json> ApiService::checkCoupon(QString code, qint64 planId)
     const Json body = object({{"code", s(code)}, {"plan_id", planId}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/coupon/check"), texts::checkCouponFailed(),
         authed(body));
-    const Json* data = dataOf(reply);
-    if (!data || !data->is_object()) {
-        failWith(texts::gatewayResponseFormatError());
-    }
-    co_return *data;
+    co_return requiredData(reply, Json::value_t::object);
 }
 
 QCoro::Task<InviteCodeResponse> ApiService::fetchInviteCodes()
@@ -549,20 +554,14 @@ QCoro::Task<void> ApiService::createInviteCode()
 {
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/invite/save"), texts::requestFailed(),
         anyStatus(authed()));
-    if (!isTrue(dataOf(reply))) {
-        failWith(messageOr(reply, texts::requestFailed()));
-    }
+    requireTrueData(reply);
 }
 
 QCoro::Task<QList<Ticket>> ApiService::fetchTickets()
 {
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), authed());
-    const Json* data = dataOf(reply);
-    if (!data || !data->is_array()) {
-        failWith(texts::gatewayResponseFormatError());
-    }
     QList<Ticket> tickets;
-    for (const Json& t : *data) {
+    for (const Json& t : requiredData(reply, Json::value_t::array)) {
         tickets.append(Ticket::fromJson(t));
     }
     co_return tickets;
@@ -573,23 +572,8 @@ QCoro::Task<Ticket> ApiService::fetchTicketDetail(qint64 id)
     RequestSpec requestSpec = authed();
     requestSpec.query = {{QStringLiteral("id"), QString::number(id)}};
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), requestSpec);
-    const Json* data = dataOf(reply);
-    if (!data) {
-        failWith(texts::gatewayResponseFormatError());
-    }
-    co_return Ticket::fromJson(*data);
+    co_return Ticket::fromJson(requiredData(reply));
 }
-
-namespace {
-bool booleanData(const Json& reply)
-{
-    const Json* data = json::field(reply, "data");
-    if (!data || !data->is_boolean()) {
-        throw PanelError(texts::gatewayResponseFormatError());
-    }
-    return data->get<bool>();
-}
-}  // namespace
 
 QCoro::Task<bool> ApiService::createTicket(QString subject, qint64 level, QString message)
 {
@@ -645,9 +629,7 @@ QCoro::Task<bool> ApiService::redeemGiftCard(QString code)
     const Json body = object({{"giftcard", s(code)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/redeemgiftcard"), texts::requestFailed(),
         authed(body));
-    if (!isTrue(dataOf(reply))) {
-        failWith(messageOr(reply, texts::requestFailed()));
-    }
+    requireTrueData(reply);
     co_return true;
 }
 
@@ -656,30 +638,20 @@ QCoro::Task<bool> ApiService::changePassword(QString oldPassword, QString newPas
     const Json body = object({{"old_password", s(oldPassword)}, {"new_password", s(newPassword)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/changePassword"), texts::requestFailed(),
         anyStatus(authed(body)));
-    if (!isTrue(dataOf(reply))) {
-        failWith(messageOr(reply, texts::requestFailed()));
-    }
+    requireTrueData(reply);
     co_return true;
 }
 
 QCoro::Task<Json> ApiService::fetchWithdrawConfig()
 {
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/comm/config"), texts::getWithdrawConfigFailed(), authed());
-    const Json* data = dataOf(reply);
-    if (!data || !data->is_object()) {
-        failWith(texts::gatewayResponseFormatError());
-    }
-    co_return *data;
+    co_return requiredData(reply, Json::value_t::object);
 }
 
 QCoro::Task<Json> ApiService::fetchNotices()
 {
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/notice/fetch"), texts::loadingFailed(), authed());
-    const Json* data = dataOf(reply);
-    if (!data || !data->is_array()) {
-        failWith(texts::gatewayResponseFormatError());
-    }
-    co_return *data;
+    co_return requiredData(reply, Json::value_t::array);
 }
 
 QCoro::Task<QList<TrafficLog>> ApiService::fetchTrafficLogs()
