@@ -35,14 +35,20 @@ int holdListenerChild()
 namespace veskar::win32 {
 namespace {
 
+// The system's own conversion, so the expectations do not rest on the code under test.
+std::string utf8Of(const wchar_t* text, DWORD length)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
 std::string ownImagePath()
 {
     wchar_t path[32768];
     const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-    const int size = WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path, static_cast<int>(n), out.data(), size, nullptr, nullptr);
-    return out;
+    return utf8Of(path, n);
 }
 
 // A second copy of this program holding a listening socket.
@@ -171,10 +177,7 @@ TEST(Win32Process, CommandShellIsTheSystemsOwnByFullPath)
     wchar_t folder[MAX_PATH];
     const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
     ASSERT_GT(n, 0u);
-    const int size = WideCharToMultiByte(CP_UTF8, 0, folder, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    std::string expected(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, folder, static_cast<int>(n), expected.data(), size, nullptr, nullptr);
-    EXPECT_TRUE(sameExecutable(shell, expected + "\\cmd.exe")) << shell;
+    EXPECT_TRUE(sameExecutable(shell, utf8Of(folder, n) + "\\cmd.exe")) << shell;
     EXPECT_NE(GetFileAttributesA(shell.c_str()), INVALID_FILE_ATTRIBUTES) << shell;
 }
 
