@@ -1,5 +1,7 @@
 #include "DelayTester.h"
 
+#include "AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -48,9 +50,7 @@ std::optional<TestUrl> TestUrl::parse(const std::string& url)
     auto schemeEnd = url.find("://");
     if (schemeEnd == std::string::npos)
         return std::nullopt;
-    result.scheme = url.substr(0, schemeEnd);
-    std::transform(result.scheme.begin(), result.scheme.end(), result.scheme.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    result.scheme = lower(url.substr(0, schemeEnd));
     if (result.scheme != "http" && result.scheme != "https")
         return std::nullopt;
     auto rest = url.substr(schemeEnd + 3);
