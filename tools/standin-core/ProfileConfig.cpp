@@ -145,20 +145,44 @@ ProxyNode readProxy(const YAML::Node& item)
     return node;
 }
 
+// Every entry of the list under `key`, each read by `read`; none when the key is absent or
+// null, a failure when it holds anything but a list.
+template<typename Read>
+auto readList(const YAML::Node& map, const char* key, Read read) -> std::vector<decltype(read(map))>
+{
+    std::vector<decltype(read(map))> list;
+    const YAML::Node items = map[key];
+    if (!items || items.IsNull())
+        return list;
+    if (!items.IsSequence())
+        fail(items, std::string(key) + " must be a list");
+    list.reserve(items.size());
+    for (const YAML::Node& item : items)
+        list.push_back(read(item));
+    return list;
+}
+
 std::vector<ProxyNode> readProxies(const YAML::Node& root, const std::string& provider)
 {
-    std::vector<ProxyNode> list;
-    const YAML::Node proxies = root["proxies"];
-    if (!proxies || proxies.IsNull())
-        return list;
-    if (!proxies.IsSequence())
-        fail(proxies, "proxies must be a list");
-    list.reserve(proxies.size());
-    for (const YAML::Node& item : proxies) {
-        list.push_back(readProxy(item));
-        list.back().provider = provider;
+    return readList(root, "proxies", [&](const YAML::Node& item) {
+        ProxyNode node = readProxy(item);
+        node.provider = provider;
+        return node;
+    });
+}
+
+Rule readRule(const YAML::Node& item)
+{
+    if (!item.IsScalar())
+        fail(item, "every rule must be a text");
+    Rule rule;
+    try {
+        rule = Rule::parse(item.Scalar());
+    } catch (const std::invalid_argument& error) {
+        fail(item, error.what());
     }
-    return list;
+    rule.line = lineOf(item);
+    return rule;
 }
 
 bool isGroupType(const std::string& type)
@@ -251,30 +275,10 @@ ProfileConfig ProfileConfig::parse(const std::string& text)
         fail(root, "a profile must be a mapping");
     readSettings(root, config.settings);
     config.proxies = readProxies(root, {});
-    if (const YAML::Node groups = root["proxy-groups"]; groups && !groups.IsNull()) {
-        if (!groups.IsSequence())
-            fail(groups, "proxy-groups must be a list");
-        config.groups.reserve(groups.size());
-        for (const YAML::Node& item : groups)
-            config.groups.push_back(readGroup(item));
-    }
+    config.groups = readList(root, "proxy-groups", readGroup);
     readProviders(root, "proxy-providers", "Proxy", config.providers);
     readProviders(root, "rule-providers", "Rule", config.providers);
-    if (const YAML::Node rules = root["rules"]; rules && !rules.IsNull()) {
-        if (!rules.IsSequence())
-            fail(rules, "rules must be a list");
-        config.rules.reserve(rules.size());
-        for (const YAML::Node& item : rules) {
-            if (!item.IsScalar())
-                fail(item, "every rule must be a text");
-            try {
-                config.rules.push_back(Rule::parse(item.Scalar()));
-            } catch (const std::invalid_argument& error) {
-                fail(item, error.what());
-            }
-            config.rules.back().line = lineOf(item);
-        }
-    }
+    config.rules = readList(root, "rules", readRule);
     config.index();
     return config;
 }
