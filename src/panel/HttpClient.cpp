@@ -160,11 +160,14 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     auto watch = std::make_shared<ReplyWatch>();
     QTimer timer;
     timer.setSingleShot(true);
-    auto armFor = [&timer, &options, watch](Phase phase) {
+    auto limitFor = [&options](Phase phase) {
+        return phase == Phase::connecting ? options.connectTimeout
+            : phase == Phase::sending     ? options.sendTimeout
+                                          : options.receiveTimeout;
+    };
+    auto armFor = [&timer, limitFor, watch](Phase phase) {
         watch->phase = phase;
-        const auto limit = phase == Phase::connecting ? options.connectTimeout
-            : phase == Phase::sending                 ? options.sendTimeout
-                                                      : options.receiveTimeout;
+        const auto limit = limitFor(phase);
         if (limit.count() > 0) {
             timer.start(limit);
         } else {
@@ -172,7 +175,7 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
         }
     };
     const bool hasBody = !body.isEmpty();
-    QObject::connect(&timer, &QTimer::timeout, reply, [reply, watch, &options, &armFor, hasBody] {
+    QObject::connect(&timer, &QTimer::timeout, reply, [reply, watch, limitFor, &armFor, hasBody] {
         // Without a body the stack gives no sign that the connection is up or the request
         // went out, so the connect time-out cannot tell a slow peer from a dead one: the
         // wait goes on as a receive wait, counted as possibly having reached the server.
@@ -185,10 +188,7 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
             : watch->phase == Phase::sending                         ? HttpErrorKind::sendTimeout
                                                                      : HttpErrorKind::receiveTimeout;
         watch->abortedAs = kind;
-        watch->abortText = timeoutText(kind,
-            kind == HttpErrorKind::connectionTimeout ? options.connectTimeout
-                : kind == HttpErrorKind::sendTimeout ? options.sendTimeout
-                                                     : options.receiveTimeout);
+        watch->abortText = timeoutText(kind, limitFor(watch->phase));
         reply->abort();
     });
     auto started = [&armFor, watch](bool complete) {
