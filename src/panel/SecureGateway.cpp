@@ -321,27 +321,27 @@ QCoro::Task<void> SecureGateway::onResponse(HttpResponse& response)
         }
         ResponseData data;
         const QString lower = contentType.toLower();
+        const auto plainText = [&plain] {
+            auto text = strictUtf8(*plain);
+            if (!text) {
+                throw FormatError("Malformed UTF-8");
+            }
+            return std::move(*text);
+        };
         if (response.request.extras.value(QStringLiteral("gatewayResponseAsBytes")).toBool()) {
             data.kind = ResponseData::Kind::bytes;
             data.bytes = *plain;
         } else if (lower.contains(u"application/json")) {
-            const auto text = strictUtf8(*plain);
-            if (!text) {
-                throw FormatError("Malformed UTF-8");
-            }
+            const QString text = plainText();
             try {
-                data.json = Json::parse(text->toStdString());
+                data.json = Json::parse(text.toStdString());
             } catch (const std::exception& e) {
                 throw FormatError(e.what());
             }
             data.kind = ResponseData::Kind::json;
         } else if (lower.startsWith(u"text/") || lower.contains(u"application/text")) {
-            const auto text = strictUtf8(*plain);
-            if (!text) {
-                throw FormatError("Malformed UTF-8");
-            }
             data.kind = ResponseData::Kind::text;
-            data.text = *text;
+            data.text = plainText();
         } else {
             data.kind = ResponseData::Kind::bytes;
             data.bytes = *plain;
