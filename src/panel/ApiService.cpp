@@ -306,16 +306,12 @@ Json object(std::initializer_list<std::pair<const char*, Json>> members)
     }
     return o;
 }
-std::string s(const QString& t)
-{
-    return t.toStdString();
-}
 }  // namespace
 
 QCoro::Task<Json> ApiService::login(QString email, QString password)
 {
     HttpRequestOptions options = m_client->options("POST", QStringLiteral("/api/v1/passport/auth/login"),
-        object({{"email", s(email.trimmed())}, {"password", s(password.trimmed())}}));
+        object({{"email", json::str(email.trimmed())}, {"password", json::str(password.trimmed())}}));
     options.acceptAllStatuses = true;
     std::exception_ptr failure;
     try {
@@ -348,8 +344,8 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
 QCoro::Task<Json> ApiService::registerAccount(QString email, QString password, QString inviteCode,
     std::optional<QString> emailCode)
 {
-    const Json body = object({{"email", s(email)}, {"password", s(password)}, {"invite_code", s(inviteCode)},
-            {"email_code", s(emailCode.value_or(QString()))}});
+    const Json body = object({{"email", json::str(email)}, {"password", json::str(password)}, {"invite_code", json::str(inviteCode)},
+            {"email_code", json::str(emailCode.value_or(QString()))}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/register"), texts::requestFailed(),
         anyStatus(asForm(withData(body))));
     if (!dataOf(reply)) {
@@ -360,7 +356,7 @@ QCoro::Task<Json> ApiService::registerAccount(QString email, QString password, Q
 
 QCoro::Task<void> ApiService::sendEmailVerify(QString email)
 {
-    const Json body = object({{"email", s(email)}, {"recaptcha_data", ""}});
+    const Json body = object({{"email", json::str(email)}, {"recaptcha_data", ""}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/comm/sendEmailVerify"),
         texts::requestFailed(), anyStatus(asForm(withData(body))));
     if (!dataOf(reply)) {
@@ -370,7 +366,7 @@ QCoro::Task<void> ApiService::sendEmailVerify(QString email)
 
 QCoro::Task<void> ApiService::resetPassword(QString email, QString emailCode, QString password)
 {
-    const Json body = object({{"email", s(email)}, {"password", s(password)}, {"email_code", s(emailCode)}});
+    const Json body = object({{"email", json::str(email)}, {"password", json::str(password)}, {"email_code", json::str(emailCode)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/forget"),
         texts::resetPasswordFailed(),
         anyStatus(asForm(withData(body))));
@@ -489,8 +485,8 @@ QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
 
 QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std::optional<QString> couponCode)
 {
-    const Json body = object({{"period", s(period)}, {"plan_id", std::to_string(planId)},
-            {"coupon_code", s(couponCode.value_or(QString()))}});
+    const Json body = object({{"period", json::str(period)}, {"plan_id", std::to_string(planId)},
+            {"coupon_code", json::str(couponCode.value_or(QString()))}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/save"), texts::createOrderFailed(),
         anyStatus(asForm(authed(body))));
     co_return SafeTypeConverter::textForm(requiredData(reply));
@@ -498,7 +494,7 @@ QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std:
 
 QCoro::Task<bool> ApiService::cancelOrder(QString tradeNo)
 {
-    const Json body = object({{"trade_no", s(tradeNo)}});
+    const Json body = object({{"trade_no", json::str(tradeNo)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/cancel"), texts::cancelOrderFailed(),
         asForm(authed(body)));
     co_return booleanData(reply);
@@ -520,20 +516,20 @@ QCoro::Task<QList<PaymentMethod>> ApiService::fetchPaymentMethods()
 QCoro::Task<Json> ApiService::submitPayment(QString tradeNo, qint64 method)
 {
     const QString token = co_await requireToken(texts::pleaseLoginFirst());
-    RequestSpec requestSpec = anyStatus(withData(object({{"trade_no", s(tradeNo)}, {"method", method}})));
+    RequestSpec requestSpec = anyStatus(withData(object({{"trade_no", json::str(tradeNo)}, {"method", method}})));
     requestSpec.headers = {{"Authorization", token.toUtf8()}};
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/checkout"), texts::requestFailed(), requestSpec);
     Json result = Json::object();
     const Json* type = json::field(reply, "type");
     result["type"] = type ? *type : Json(1);
     const Json* data = dataOf(reply);
-    result["data"] = data ? s(SafeTypeConverter::textForm(*data)) : std::string();
+    result["data"] = data ? json::str(SafeTypeConverter::textForm(*data)) : std::string();
     co_return result;
 }
 
 QCoro::Task<Json> ApiService::checkCoupon(QString code, qint64 planId)
 {
-    const Json body = object({{"code", s(code)}, {"plan_id", planId}});
+    const Json body = object({{"code", json::str(code)}, {"plan_id", planId}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/coupon/check"), texts::checkCouponFailed(),
         authed(body));
     co_return requiredData(reply, Json::value_t::object);
@@ -577,14 +573,14 @@ QCoro::Task<Ticket> ApiService::fetchTicketDetail(qint64 id)
 
 QCoro::Task<bool> ApiService::createTicket(QString subject, qint64 level, QString message)
 {
-    const Json body = object({{"subject", s(subject)}, {"level", level}, {"message", s(message)}});
+    const Json body = object({{"subject", json::str(subject)}, {"level", level}, {"message", json::str(message)}});
     co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/save"), texts::requestFailed(),
         anyStatus(asForm(authed(body)))));
 }
 
 QCoro::Task<bool> ApiService::replyTicket(qint64 id, QString message)
 {
-    const Json body = object({{"id", id}, {"message", s(message)}});
+    const Json body = object({{"id", id}, {"message", json::str(message)}});
     co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/reply"), texts::replyFailed(),
         anyStatus(authed(body))));
 }
@@ -602,7 +598,7 @@ QCoro::Task<bool> ApiService::submitWithdraw(QString account, QString method)
     const QString prefix = context + QStringLiteral(": ");
     auto headed = [&](const QString& text) { return text.startsWith(prefix) ? text : prefix + text; };
     try {
-        const Json body = object({{"withdraw_account", s(account)}, {"withdraw_method", s(method)}});
+        const Json body = object({{"withdraw_account", json::str(account)}, {"withdraw_method", json::str(method)}});
         const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/withdraw"), context,
             authed(body));
         co_return booleanData(reply);
@@ -626,7 +622,7 @@ QCoro::Task<bool> ApiService::transferCommission(qint64 amount)
 
 QCoro::Task<bool> ApiService::redeemGiftCard(QString code)
 {
-    const Json body = object({{"giftcard", s(code)}});
+    const Json body = object({{"giftcard", json::str(code)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/redeemgiftcard"), texts::requestFailed(),
         authed(body));
     requireTrueData(reply);
@@ -635,7 +631,7 @@ QCoro::Task<bool> ApiService::redeemGiftCard(QString code)
 
 QCoro::Task<bool> ApiService::changePassword(QString oldPassword, QString newPassword)
 {
-    const Json body = object({{"old_password", s(oldPassword)}, {"new_password", s(newPassword)}});
+    const Json body = object({{"old_password", json::str(oldPassword)}, {"new_password", json::str(newPassword)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/changePassword"), texts::requestFailed(),
         anyStatus(authed(body)));
     requireTrueData(reply);
@@ -698,7 +694,7 @@ QCoro::Task<Json> ApiService::fetchEmailWhitelistConfig()
             if (!text.startsWith(u'@')) {
                 text.prepend(u'@');
             }
-            suffixes.push_back(s(text));
+            suffixes.push_back(json::str(text));
         }
         config["email_whitelist_suffix"] = suffixes;
     }
@@ -738,7 +734,7 @@ Json ApiService::extractPlatformSpecificUpdateInfo(const Json& object)
 {
     auto textOf = [](const Json& o, const char* key) -> std::optional<std::string> {
         if (const Json* v = json::field(o, key)) {
-            return s(SafeTypeConverter::textForm(*v));
+            return json::str(SafeTypeConverter::textForm(*v));
         }
         return std::nullopt;
     };
@@ -750,7 +746,7 @@ Json ApiService::extractPlatformSpecificUpdateInfo(const Json& object)
         if (!body) {
             body = textOf(object, "changelog");
         }
-        result["body"] = body.value_or(s(texts::newVersionAvailable()));
+        result["body"] = body.value_or(json::str(texts::newVersionAvailable()));
         const auto download = textOf(object, "download_url");
         result["download_url"] = download ? Json(*download) : Json(nullptr);
         const Json* platforms = json::field(object, "platforms");
@@ -782,7 +778,7 @@ Json ApiService::extractPlatformSpecificUpdateInfo(const Json& object)
             result["tag_name"] = "v" + result["version"].get<std::string>();
         }
         if (!result.contains("body")) {
-            result["body"] = s(texts::newVersionAvailable());
+            result["body"] = json::str(texts::newVersionAvailable());
         }
     }
     return result;
@@ -822,7 +818,7 @@ QCoro::Task<std::optional<Json>> ApiService::checkAppUpdate(QString url)
         break;
     }
     if (!parsed.is_object()) {
-        co_return object({{"version", "1.0.0"}, {"tag_name", "v1.0.0"}, {"body", s(texts::networkErrorCheckConnection())}});
+        co_return object({{"version", "1.0.0"}, {"tag_name", "v1.0.0"}, {"body", json::str(texts::networkErrorCheckConnection())}});
     }
     co_return extractPlatformSpecificUpdateInfo(parsed);
 }
