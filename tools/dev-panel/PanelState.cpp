@@ -168,6 +168,16 @@ std::string PanelState::textParam(const Json& value)
     return value.dump();
 }
 
+std::string PanelState::Call::text(const char* key) const
+{
+    return textParam(body.value(key, Json()));
+}
+
+std::optional<std::int64_t> PanelState::Call::integer(const char* key) const
+{
+    return intParam(body.value(key, Json()));
+}
+
 PanelState::Json PanelState::planById(std::int64_t id) const
 {
     for (const auto& plan : m_seed["plans"]) {
@@ -332,8 +342,8 @@ PanelReply PanelState::handle(const InnerRequest& request, std::int64_t nowMs)
 
 PanelReply PanelState::login(Call& call)
 {
-    const auto email = textParam(call.body.value("email", Json()));
-    const auto password = textParam(call.body.value("password", Json()));
+    const auto email = call.text("email");
+    const auto password = call.text("password");
     for (auto& user : m_users) {
         if (user.email == email && user.password == password) {
             if (user.token.empty())
@@ -351,8 +361,8 @@ PanelReply PanelState::login(Call& call)
 
 PanelReply PanelState::registerUser(Call& call)
 {
-    const auto email = textParam(call.body.value("email", Json()));
-    const auto password = textParam(call.body.value("password", Json()));
+    const auto email = call.text("email");
+    const auto password = call.text("password");
     if (email.find('@') == std::string::npos || password.size() < 8)
         return message(422, "Please enter a valid email and a password of at least 8 characters");
     for (const auto& user : m_users) {
@@ -360,7 +370,7 @@ PanelReply PanelState::registerUser(Call& call)
             return message(400, "Email already exists");
     }
     if (m_seed["guestConfig"].value("is_email_verify", 0) == 1
-        && textParam(call.body.value("email_code", Json())) != m_seed.value("emailCode", ""))
+        && call.text("email_code") != m_seed.value("emailCode", ""))
         return message(400, "Incorrect email verification code");
     m_users.push_back(User {email, password, issueToken()});
     Json data;
@@ -372,19 +382,19 @@ PanelReply PanelState::registerUser(Call& call)
 
 PanelReply PanelState::sendEmailVerify(Call& call)
 {
-    if (textParam(call.body.value("email", Json())).find('@') == std::string::npos)
+    if (call.text("email").find('@') == std::string::npos)
         return message(422, "Please enter a valid email");
     return ok(true);
 }
 
 PanelReply PanelState::forgetPassword(Call& call)
 {
-    const auto email = textParam(call.body.value("email", Json()));
-    if (textParam(call.body.value("email_code", Json())) != m_seed.value("emailCode", ""))
+    const auto email = call.text("email");
+    if (call.text("email_code") != m_seed.value("emailCode", ""))
         return message(400, "Incorrect email verification code");
     for (auto& user : m_users) {
         if (user.email == email) {
-            user.password = textParam(call.body.value("password", Json()));
+            user.password = call.text("password");
             user.token.clear();
             return ok(true);
         }
@@ -470,8 +480,8 @@ PanelReply PanelState::orderCheck(Call& call)
 
 PanelReply PanelState::orderSave(Call& call)
 {
-    const auto period = textParam(call.body.value("period", Json()));
-    const auto planId = intParam(call.body.value("plan_id", Json()));
+    const auto period = call.text("period");
+    const auto planId = call.integer("plan_id");
     const auto plan = planById(planId.value_or(-1));
     if (!plan.is_object())
         return message(400, "Subscription plan does not exist");
@@ -486,7 +496,7 @@ PanelReply PanelState::orderSave(Call& call)
     std::int64_t total = intParam(plan[period]).value_or(0);
     Json couponId = nullptr;
     Json discount = nullptr;
-    const auto couponCode = textParam(call.body.value("coupon_code", Json()));
+    const auto couponCode = call.text("coupon_code");
     if (!couponCode.empty()) {
         const Json* coupon = nullptr;
         for (const auto& c : m_seed["coupons"]) {
@@ -530,7 +540,7 @@ PanelReply PanelState::orderSave(Call& call)
 
 PanelReply PanelState::orderCancel(Call& call)
 {
-    auto* order = findOrder(textParam(call.body.value("trade_no", Json())));
+    auto* order = findOrder(call.text("trade_no"));
     if (!order)
         return message(400, "Order does not exist");
     if ((*order).value("status", 0) != 0)
@@ -547,10 +557,10 @@ PanelReply PanelState::paymentMethods(Call&)
 
 PanelReply PanelState::checkout(Call& call)
 {
-    auto* order = findOrder(textParam(call.body.value("trade_no", Json())));
+    auto* order = findOrder(call.text("trade_no"));
     if (!order || (*order).value("status", 0) != 0)
         return message(400, "Order does not exist or has been paid");
-    const auto method = intParam(call.body.value("method", Json()));
+    const auto method = call.integer("method");
     bool known = false;
     for (const auto& m : m_seed["paymentMethods"])
         known = known || intParam(m["id"]) == method;
@@ -572,8 +582,8 @@ PanelReply PanelState::checkout(Call& call)
 
 PanelReply PanelState::couponCheck(Call& call)
 {
-    const auto code = textParam(call.body.value("code", Json()));
-    const auto planId = intParam(call.body.value("plan_id", Json()));
+    const auto code = call.text("code");
+    const auto planId = call.integer("plan_id");
     for (const auto& coupon : m_seed["coupons"]) {
         if (coupon.value("code", "") != code)
             continue;
@@ -637,9 +647,9 @@ PanelReply PanelState::ticketFetch(Call& call)
 
 PanelReply PanelState::ticketSave(Call& call)
 {
-    const auto subject = textParam(call.body.value("subject", Json()));
-    const auto text = textParam(call.body.value("message", Json()));
-    const auto level = intParam(call.body.value("level", Json()));
+    const auto subject = call.text("subject");
+    const auto text = call.text("message");
+    const auto level = call.integer("level");
     if (subject.empty() || text.empty() || !level || *level < 0 || *level > 2)
         return message(422, "Please fill in the subject, the level and the message");
     for (const auto& ticket : m_seed["tickets"]) {
@@ -677,8 +687,8 @@ PanelReply PanelState::ticketSave(Call& call)
 
 PanelReply PanelState::ticketReply(Call& call)
 {
-    auto* ticket = findTicket(intParam(call.body.value("id", Json())).value_or(-1));
-    const auto text = textParam(call.body.value("message", Json()));
+    auto* ticket = findTicket(call.integer("id").value_or(-1));
+    const auto text = call.text("message");
     if (!ticket)
         return message(400, "Ticket does not exist");
     if ((*ticket).value("status", 0) == 1)
@@ -700,7 +710,7 @@ PanelReply PanelState::ticketReply(Call& call)
 
 PanelReply PanelState::ticketClose(Call& call)
 {
-    auto* ticket = findTicket(intParam(call.body.value("id", Json())).value_or(-1));
+    auto* ticket = findTicket(call.integer("id").value_or(-1));
     if (!ticket)
         return message(400, "Ticket does not exist");
     (*ticket)["status"] = 1;
@@ -710,8 +720,8 @@ PanelReply PanelState::ticketClose(Call& call)
 
 PanelReply PanelState::ticketWithdraw(Call& call)
 {
-    const auto account = textParam(call.body.value("withdraw_account", Json()));
-    const auto method = textParam(call.body.value("withdraw_method", Json()));
+    const auto account = call.text("withdraw_account");
+    const auto method = call.text("withdraw_method");
     const auto& config = m_seed["commission"];
     if (config.value("withdraw_close", 0) != 0)
         return message(400, "Withdrawals are not supported");
@@ -731,7 +741,7 @@ PanelReply PanelState::ticketWithdraw(Call& call)
 
 PanelReply PanelState::transfer(Call& call)
 {
-    const auto amount = intParam(call.body.value("transfer_amount", Json()));
+    const auto amount = call.integer("transfer_amount");
     auto& user = m_seed["user"];
     const auto commission = user.value("commission_balance", std::int64_t(0));
     if (!amount || *amount <= 0)
@@ -745,7 +755,7 @@ PanelReply PanelState::transfer(Call& call)
 
 PanelReply PanelState::redeemGiftCard(Call& call)
 {
-    const auto code = textParam(call.body.value("giftcard", Json()));
+    const auto code = call.text("giftcard");
     auto& cards = m_seed["giftCards"];
     if (cards.is_array()) {
         for (auto it = cards.begin(); it != cards.end(); ++it) {
@@ -772,9 +782,9 @@ PanelReply PanelState::changePassword(Call& call)
     for (auto& user : m_users) {
         if (&user != call.user)
             continue;
-        if (textParam(call.body.value("old_password", Json())) != user.password)
+        if (call.text("old_password") != user.password)
             return message(400, "The old password is wrong");
-        const auto next = textParam(call.body.value("new_password", Json()));
+        const auto next = call.text("new_password");
         if (next.size() < 8)
             return message(422, "The password must be at least 8 characters");
         user.password = next;

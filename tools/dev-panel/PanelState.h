@@ -69,6 +69,11 @@ private:
         Json body; // object of the JSON or form body, empty object when none
         std::int64_t nowSeconds;
         const User* user;
+
+        /// A body parameter as text; empty when absent.
+        std::string text(const char* key) const;
+        /// A body parameter as an integer; none when absent or not an integer.
+        std::optional<std::int64_t> integer(const char* key) const;
     };
     using Route = PanelReply (PanelState::*)(Call&);
 
