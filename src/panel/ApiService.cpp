@@ -420,23 +420,7 @@ QCoro::Task<SubscribeResponse> ApiService::fetchSubscribeInfo(bool force)
     } else if (m_subscribeInFlight) {
         co_return co_await SharedOutcome<SubscribeResponse>::wait(m_subscribeInFlight);
     }
-    auto handle = SharedOutcome<SubscribeResponse>::start(requestSubscribeInfo());
-    if (!handle->done) {
-        m_subscribeInFlight = handle;
-    }
-    auto clearInFlight = [this, handle] {
-        if (m_subscribeInFlight == handle) {
-            m_subscribeInFlight.reset();
-        }
-    };
-    try {
-        SubscribeResponse result = co_await SharedOutcome<SubscribeResponse>::wait(handle);
-        clearInFlight();
-        co_return result;
-    } catch (...) {
-        clearInFlight();
-        throw;
-    }
+    co_return co_await SharedOutcome<SubscribeResponse>::startIn(m_subscribeInFlight, requestSubscribeInfo());
 }
 
 QCoro::Task<PlanResponse> ApiService::fetchPlans()

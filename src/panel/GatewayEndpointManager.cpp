@@ -270,19 +270,12 @@ QCoro::Task<std::optional<QString>> GatewayEndpointManager::probeForNewMain(bool
     if (otherHosts().isEmpty()) {
         co_return std::nullopt;
     }
-    auto handle = SharedOutcome<std::optional<QString>>::start(newMainProbe(allowInteractiveProbe, std::move(reason)));
-    if (handle->done) {
-        co_return co_await SharedOutcome<std::optional<QString>>::wait(handle);
-    }
-    m_newMainInFlight = handle;
     std::optional<QString> outcome;
     try {
-        outcome = co_await SharedOutcome<std::optional<QString>>::wait(handle);
+        outcome = co_await SharedOutcome<std::optional<QString>>::startIn(m_newMainInFlight,
+            newMainProbe(allowInteractiveProbe, std::move(reason)));
     } catch (...) {
         outcome.reset();
-    }
-    if (m_newMainInFlight == handle) {
-        m_newMainInFlight.reset();
     }
     co_return outcome;
 }

@@ -116,26 +116,10 @@ QCoro::Task<TimeSyncResult> TimeSyncService::measure()
 
 QCoro::Task<TimeSyncResult> TimeSyncService::sync()
 {
-    if (!m_inFlight) {
-        auto handle = SharedOutcome<TimeSyncResult>::start(measure());
-        if (handle->done) {
-            co_return co_await SharedOutcome<TimeSyncResult>::wait(handle);
-        }
-        m_inFlight = handle;
+    if (m_inFlight) {
+        co_return co_await SharedOutcome<TimeSyncResult>::joinIn(m_inFlight);
     }
-    auto handle = m_inFlight;
-    try {
-        TimeSyncResult result = co_await SharedOutcome<TimeSyncResult>::wait(handle);
-        if (m_inFlight == handle) {
-            m_inFlight.reset();
-        }
-        co_return result;
-    } catch (...) {
-        if (m_inFlight == handle) {
-            m_inFlight.reset();
-        }
-        throw;
-    }
+    co_return co_await SharedOutcome<TimeSyncResult>::startIn(m_inFlight, measure());
 }
 
 std::function<QCoro::Task<qint64>()> ClockOffset::provider() const
