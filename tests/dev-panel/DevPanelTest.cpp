@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
-#include <fstream>
 #include <regex>
 
 namespace veskar::devpanel {
@@ -18,8 +17,7 @@ constexpr const char* kToken = "dev-token-demo";
 
 Json loadSeed()
 {
-    std::ifstream in(VESKAR_DEV_PANEL_SEED, std::ios::binary);
-    return Json::parse(in);
+    return PanelState::readSeed(VESKAR_DEV_PANEL_SEED);
 }
 
 struct Reply {
