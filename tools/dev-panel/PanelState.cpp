@@ -120,26 +120,29 @@ std::string PanelState::subscribeUrl() const
 
 // ---- helpers ------------------------------------------------------------------------------
 
-PanelReply PanelState::ok(const Json& data)
+PanelReply PanelState::answer(const Json& body, int status)
 {
     PanelReply reply;
-    Json body;
-    body["status"] = "success";
-    body["data"] = data;
+    reply.status = status;
     reply.body = body.dump();
     return reply;
 }
 
+PanelReply PanelState::ok(const Json& data)
+{
+    Json body;
+    body["status"] = "success";
+    body["data"] = data;
+    return answer(body);
+}
+
 PanelReply PanelState::message(int status, const std::string& text)
 {
-    PanelReply reply;
-    reply.status = status;
     Json body;
     body["status"] = "fail";
     body["message"] = text;
     body["data"] = nullptr;
-    reply.body = body.dump();
-    return reply;
+    return answer(body, status);
 }
 
 std::optional<std::int64_t> PanelState::intParam(const Json& value)
@@ -575,9 +578,7 @@ PanelReply PanelState::checkout(Call& call)
     Json body;
     body["type"] = 1;
     body["data"] = m_paymentBase + "?trade_no=" + percentEncode((*order).value("trade_no", ""));
-    PanelReply reply;
-    reply.body = body.dump();
-    return reply;
+    return answer(body);
 }
 
 PanelReply PanelState::couponCheck(Call& call)
@@ -769,9 +770,7 @@ PanelReply PanelState::redeemGiftCard(Call& call)
             body["type"] = (*it)["type"];
             body["value"] = (*it)["value"];
             cards.erase(it);
-            PanelReply reply;
-            reply.body = body.dump();
-            return reply;
+            return answer(body);
         }
     }
     return message(400, "The gift card is invalid or has been used");
@@ -804,9 +803,7 @@ PanelReply PanelState::noticeFetch(Call&)
     body["status"] = "success";
     body["data"] = m_seed["notices"];
     body["total"] = m_seed["notices"].size();
-    PanelReply reply;
-    reply.body = body.dump();
-    return reply;
+    return answer(body);
 }
 
 PanelReply PanelState::trafficLog(Call&)

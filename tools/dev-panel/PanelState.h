@@ -77,6 +77,8 @@ private:
     };
     using Route = PanelReply (PanelState::*)(Call&);
 
+    /// A JSON answer with the given body.
+    static PanelReply answer(const Json& body, int status = 200);
     static PanelReply ok(const Json& data);
     static PanelReply message(int status, const std::string& text);
     static std::optional<std::int64_t> intParam(const Json& value);
