@@ -4,6 +4,7 @@
 #include "core/BackgroundWork.h"
 #include "core/ClashHandlerInterface.h"
 #include "core/CoreHost.h"
+#include "model/BoundedJson.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +31,7 @@ bool isGroupType(const nlohmann::json& entry)
 // A reply that must be one JSON object; `what` names it in the error.
 nlohmann::json replyObject(const QString& reply, const std::string& what)
 {
-    nlohmann::json object = nlohmann::json::parse(reply.toStdString());
+    nlohmann::json object = json::parseBounded<nlohmann::json>(reply.toStdString());
     if (!object.is_object()) {
         throw std::runtime_error(what + " reply is not an object");
     }
@@ -105,7 +106,7 @@ QList<Group> ClashCore::decodeGroups(const std::string& text)
     if (text.empty()) {
         return {};
     }
-    nlohmann::json root = nlohmann::json::parse(text);
+    nlohmann::json root = json::parseBounded<nlohmann::json>(text);
     if (root.is_null()) {
         return {};
     }
@@ -161,7 +162,7 @@ QList<Group> ClashCore::decodeGroups(const std::string& text)
 
 QList<ExternalProvider> ClashCore::decodeProviders(const std::string& text)
 {
-    const nlohmann::json root = nlohmann::json::parse(text);
+    const nlohmann::json root = json::parseBounded<nlohmann::json>(text);
     if (!root.is_array()) {
         throw std::runtime_error("providers reply is not a list");
     }
@@ -271,7 +272,7 @@ void ClashCore::closeConnections()
 QCoro::Task<Delay> ClashCore::getDelay(QString url, QString proxyName)
 {
     const QString reply = co_await m_interface.asyncTestDelay(std::move(url), std::move(proxyName));
-    co_return Delay::fromJson(nlohmann::json::parse(reply.toStdString()));
+    co_return Delay::fromJson(json::parseBounded<nlohmann::json>(reply.toStdString()));
 }
 
 QCoro::Task<void> ClashCore::startListener()

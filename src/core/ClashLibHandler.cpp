@@ -2,6 +2,7 @@
 
 #include "core/CoreParams.h"
 #include "core/LibPorts.h"
+#include "model/BoundedJson.h"
 #include "platform/Clock.h"
 
 #include <QtGlobal>
@@ -35,7 +36,7 @@ QByteArray utf8(const OrderedJson& value)
 // A JSON text the library returned; `record` names what it should hold in the error.
 OrderedJson parseLibraryText(const QString& text, const std::string& record)
 {
-    auto object = OrderedJson::parse(text.toStdString(), nullptr, false);
+    auto object = json::parseBoundedOrDiscarded(text.toStdString());
     if (object.is_discarded()) {
         throw JsonReadError(record + ": the core library's text is not JSON");
     }

@@ -6,6 +6,7 @@
 #include "core/CoreParams.h"
 #include "core/LibPorts.h"
 #include "core/Vpn.h"
+#include "model/BoundedJson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -101,7 +102,7 @@ QCoro::Task<void> ClashLibService::handleInvokeMessage(QString text)
 {
     InvokeMessage message;
     try {
-        message = InvokeMessage::fromJson(OrderedJson::parse(text.toStdString()));
+        message = InvokeMessage::fromJson(json::parseBounded(text.toStdString()));
         if (message.type == InvokeMessageType::protect) {
             const Fd fd = Fd::fromJson(message.data);
             co_await m_vpn.setProtect(fd.value);

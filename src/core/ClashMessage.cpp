@@ -2,6 +2,7 @@
 
 #include "model/Connection.h"
 #include "model/Delay.h"
+#include "model/BoundedJson.h"
 #include "model/Log.h"
 #include "platform/Clock.h"
 
@@ -57,7 +58,7 @@ void ClashMessage::dispatch(const std::string& text)
     if (text.empty()) {
         return;
     }
-    const nlohmann::json message = nlohmann::json::parse(text);
+    const nlohmann::json message = json::parseBounded<nlohmann::json>(text);
     if (!message.is_object()) {
         throw std::runtime_error("event is not an object");
     }

@@ -2,6 +2,7 @@
 
 #include "core/CoreHost.h"
 #include "core/HelperAccess.h"
+#include "model/BoundedJson.h"
 
 #include <QCoro/QCoroProcess>
 #include <QDir>
@@ -165,11 +166,11 @@ void ClashService::onReadyRead(QTcpSocket* socket)
 void ClashService::handleLine(const QByteArray& line)
 {
     try {
-        nlohmann::json value = nlohmann::json::parse(line.constData(), line.constData() + line.size(), nullptr, false);
+        nlohmann::json value = json::parseBoundedOrDiscarded<nlohmann::json>(line);
         if (value.is_discarded()) {
             // Malformed UTF-8 becomes U+FFFD rather than losing the line.
             const QByteArray repaired = QString::fromUtf8(line).trimmed().toUtf8();
-            value = nlohmann::json::parse(repaired.constData(), repaired.constData() + repaired.size());
+            value = json::parseBounded<nlohmann::json>(repaired);
         }
         handleResult(ActionResult::fromJson(std::move(value)));
     } catch (const std::exception& e) {

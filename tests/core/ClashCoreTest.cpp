@@ -2,6 +2,7 @@
 #include "core/ClashCore.h"
 #include "core/ClashMessage.h"
 #include "core/ClashService.h"
+#include "model/BoundedJson.h"
 
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
@@ -52,6 +53,11 @@ TEST(DecodeGroups, EmptyRepliesAndMalformedOnes)
     for (const char* bad : {"[]", "not json", R"({"n1": {"type": "Direct"}})", R"({"GLOBAL": {"type": "Selector", "name": "GLOBAL"}})"}) {
         EXPECT_ANY_THROW(ClashCore::decodeGroups(bad)) << bad;
     }
+    // A group entry nested 200,000 levels deep is refused while it is read.
+    const std::string deep = R"({"GLOBAL": {"type": "Selector", "name": "GLOBAL", "all": )" + std::string(200'000, '[')
+        + std::string(200'000, ']') + "}}";
+    EXPECT_THROW(ClashCore::decodeGroups(deep), JsonDepthError);
+    EXPECT_THROW(ClashCore::decodeProviders(std::string(200'000, '[') + std::string(200'000, ']')), JsonDepthError);
 }
 
 TEST(DecodeProviders, ReadsEachObjectAndRefusesOthers)

@@ -133,6 +133,23 @@ TEST_F(ClashServiceTest, UnusableLinesAreDroppedOneLogEachAndReadingGoesOn)
     EXPECT_EQ(host.logs.size(), 4) << host.logs.join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(ClashServiceTest, DeeplyNestedLinesAreDroppedAndReadingGoesOn)
+{
+    auto peer = connectPeer();
+    auto task = service->getConnections();
+    ASSERT_TRUE(peer->waitForLines(1));
+    const auto request = nlohmann::json::parse(peer->lines[0].toStdString());
+    host.logs.clear();
+    const std::string id = request["id"];
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
+    // A well-formed reply whose data nests 200,000 levels, then the real one.
+    peer->send(QByteArray::fromStdString(R"({"method":"getConnections","id":")" + id + R"(","data":)" + deep + "}\n"));
+    FakeCorePeer::waitUntil([&] { return host.logs.size() >= 1; });
+    peer->reply(request, "ok");
+    EXPECT_EQ(awaitTask(std::move(task)), QStringLiteral("ok"));
+    EXPECT_TRUE(host.logs.first().startsWith(QStringLiteral("core line dropped: "))) << host.logs.first().toStdString();
+}
+
 TEST_F(ClashServiceTest, WrongTypeAndRepeatedRepliesLogOnlyTheId)
 {
     service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 2000ms; });
