@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/CatalogueRuntime.h"
+#include "l10n/InterfaceDirection.h"
 #include "l10n/LocaleNames.h"
 #include "l10n/StandardDialogTranslations.h"
 
@@ -69,6 +70,7 @@ const AppLocalizations& AppLocalizationDelegate::load(
 {
     const LocaleRecord resolved = resolve(requested);
     StandardDialogTranslations::install(resolved.toString());
+    InterfaceDirection::apply(resolved);
     return runtime.load(resolved);
 }
 

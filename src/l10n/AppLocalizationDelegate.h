@@ -23,8 +23,9 @@ public:
     /// else the language alone, else English.
     static LocaleRecord resolve(const LocaleRecord& requested);
     /// Resolves the locale, loads its catalogue and Qt's own translations of its standard
-    /// dialogs, and returns the new current accessor object. Used before the first window and
-    /// on every change of the language setting.
+    /// dialogs, lays the application out in the language's direction, and returns the new
+    /// current accessor object. Used before the first window and on every change of the
+    /// language setting; open windows follow without a restart.
     static const AppLocalizations& load(const LocaleRecord& requested);
     static const AppLocalizations& load(const LocaleRecord& requested, CatalogueRuntime& runtime);
     /// A new delegate never forces a reload.

@@ -20,10 +20,12 @@ struct LocaleRecord {
     /// (zh_CN, en, zh_Hans_CN).
     QString toString() const;
 
-    /// The setting text split on "_": language; language and country; language, script and
-    /// country. More parts give none.
+    /// The setting text split on "_": language; language and country, or language and script
+    /// when the second part has four letters (zh_Hant); language, script and country. More
+    /// parts give none.
     static std::optional<LocaleRecord> fromString(const QString& text);
-    /// A Qt locale: its language code and its country code (Qt always has one).
+    /// A Qt locale: its language code, its country code (Qt always has one) and its script
+    /// code when that is not the usual script of the language in that country.
     static LocaleRecord fromQLocale(const QLocale& locale);
 
     bool operator==(const LocaleRecord&) const = default;

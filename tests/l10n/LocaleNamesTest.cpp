@@ -69,12 +69,25 @@ TEST(LocaleRecordTest, TextFormAndSettingText)
         (LocaleRecord {QStringLiteral("zh"), std::nullopt, QStringLiteral("TW")}));
     EXPECT_EQ(LocaleRecord::fromString(QStringLiteral("zh_Hant_TW")),
         (LocaleRecord {QStringLiteral("zh"), QStringLiteral("Hant"), QStringLiteral("TW")}));
+    // A four-letter second part names a script, not a country.
+    EXPECT_EQ(LocaleRecord::fromString(QStringLiteral("zh_Hant")),
+        (LocaleRecord {QStringLiteral("zh"), QStringLiteral("Hant"), std::nullopt}));
+    EXPECT_EQ(LocaleRecord::fromString(QStringLiteral("zh_Hant"))->toString(), u"zh_Hant");
+    EXPECT_EQ(LocaleRecord::fromString(QStringLiteral("es_419")),
+        (LocaleRecord {QStringLiteral("es"), std::nullopt, QStringLiteral("419")}));
     EXPECT_EQ(LocaleRecord::fromString(QStringLiteral("a_b_c_d")), std::nullopt);
 
     EXPECT_EQ(
         LocaleRecord::fromQLocale(QLocale(QLocale::Chinese, QLocale::Taiwan)).toString(), u"zh_TW");
     EXPECT_EQ(
         LocaleRecord::fromQLocale(QLocale(QLocale::German, QLocale::Germany)).toString(), u"de_DE");
+    // The script shows only where it is not the usual one of the language in that country.
+    EXPECT_EQ(LocaleRecord::fromQLocale(
+                  QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::HongKong))
+                  .toString(),
+        u"zh_Hans_HK");
+    EXPECT_EQ(LocaleRecord::fromQLocale(QLocale(QStringLiteral("zh_HK"))).toString(), u"zh_HK");
+    EXPECT_EQ(LocaleRecord::fromQLocale(QLocale(QStringLiteral("fa_IR"))).toString(), u"fa_IR");
 }
 
 } // namespace
