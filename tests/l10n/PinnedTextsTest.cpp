@@ -82,6 +82,69 @@ TEST(PinnedTextsTest, ChineseAccessorsPutArgumentsInPlace)
     EXPECT_EQ(traditional.zh_CN(), u"中文简体");
 }
 
+// The further languages put numbers in ASCII digits wherever their sentence places them. A
+// language whose catalogue has not been added yet is left out here; the structural test
+// requires every catalogue.
+TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
+{
+    struct Case {
+        const char* locale;
+        const char16_t* discount20;
+        const char16_t* checking2Of5;
+        const char16_t* resetIn3Days;
+    };
+    const Case cases[] = {
+        {"fa", u"20% تخفیف", u"در حال بررسی دسترسی... (2/5)",
+            u"ترافیک در 3 روز دیگر بازنشانی می\u200cشود"},
+        {"ja", u"20%オフ", u"可用性を確認中... (2/5)", u"トラフィックは3日後にリセットされます"},
+        {"ko", u"20% 할인", u"가용성 확인 중... (2/5)", u"트래픽이 3일 후에 리셋됩니다"},
+        {"ru", u"Скидка 20%", u"Проверка доступности... (2/5)", u"Трафик сбросится через 3 дней"},
+        {"vi", u"Giảm 20%", u"Đang kiểm tra khả dụng... (2/5)",
+            u"Lưu lượng sẽ được khôi phục sau 3 ngày"},
+    };
+    CatalogueRuntime runtime;
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.locale);
+        if (!runtime.catalogueNames().contains(name))
+            continue;
+        SCOPED_TRACE(c.locale);
+        const AppLocalizations& texts = loadIn(runtime, c.locale);
+        EXPECT_EQ(texts.discountPercentOff(20), QString::fromUtf16(c.discount20));
+        EXPECT_EQ(texts.gatewayCheckingAvailabilityWithCount(2, 5),
+            QString::fromUtf16(c.checking2Of5));
+        EXPECT_TRUE(texts.gatewayCheckingAvailabilityWithCount(2, 5).endsWith(u"(2/5)"));
+        EXPECT_EQ(texts.trafficResetDate(QStringLiteral("3")), QString::fromUtf16(c.resetIn3Days));
+        // The one key these languages lack reads English; a run-time key they lack reads itself.
+        EXPECT_EQ(texts.twoInputPasswordNotMatch(), u"Two input passwords do not match");
+        EXPECT_EQ(texts.lookupKey(QStringLiteral("plansDesc")), u"plansDesc");
+        EXPECT_EQ(texts.copyrightAllRightsReserved(2031), u"Copyright © 2031 All rights reserved.");
+        EXPECT_EQ(runtime.findExact(name)->localeName(), name);
+    }
+}
+
+TEST(PinnedTextsTest, PersianAndJapaneseAccessorsReadTheirCatalogues)
+{
+    CatalogueRuntime runtime;
+    const AppLocalizations& persian = loadIn(runtime, "fa_IR");
+    EXPECT_EQ(persian.lookupKey(QStringLiteral("action_tun")), u"کارت مجازی");
+    EXPECT_EQ(persian.iHavePaid(), u"پرداخت کردم");
+    // The Arabic spelling is the stored one; the same words in Persian letters are another text.
+    EXPECT_EQ(persian.ticketTitle(), u"عنوان ت\u064a\u0643ت");
+    EXPECT_NE(persian.ticketTitle(), u"عنوان تیکت");
+    // A text with its zero-width non-joiner and the same text without it differ.
+    EXPECT_EQ(persian.defaultText(), u"پیش\u200cفرض");
+    EXPECT_NE(persian.defaultText(), u"پیشفرض");
+    EXPECT_EQ(persian.subscriptionDownloadFailedHttp(403), u"دانلود اشتراک ناموفق بود: HTTP 403");
+
+    const AppLocalizations& japanese = loadIn(runtime, "ja_JP");
+    EXPECT_EQ(japanese.iHavePaid(), u"支払済");
+    EXPECT_TRUE(japanese.afterScanTapIHavePaid().contains(u"「支払い済み」"));
+    // The screens add ": " after these, so the error follows the full-width colon and then ": ".
+    EXPECT_EQ(japanese.checkOrderStatusFailed() + u": " + u"timeout", u"注文状況確認失敗：: timeout");
+    EXPECT_EQ(japanese.bootCannotConnectApiWithError(QVariant(504)), u"API に接続できません：504");
+    EXPECT_EQ(japanese.lookupKey(QStringLiteral("dashboard")), u"ダッシュボード");
+}
+
 // Keys whose Chinese texts are one and the same, kept as separate entries.
 TEST(PinnedTextsTest, ChineseKeysThatShareATextReadEqual)
 {
