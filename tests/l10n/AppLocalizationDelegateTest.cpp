@@ -105,8 +105,12 @@ TEST(AppLocalizationDelegateTest, SystemLocalesResolveToTheirLanguage)
         const LocaleRecord locale = LocaleRecord::fromQLocale(QLocale(QString::fromUtf8(system)));
         EXPECT_EQ(AppLocalizationDelegate::resolve(locale).toString(), QString::fromUtf8(catalogue))
             << system;
-        AppLocalizationDelegate::load(locale, runtime);
+        const AppLocalizations& texts = AppLocalizationDelegate::load(locale, runtime);
         EXPECT_EQ(runtime.currentLocale(), QString::fromUtf8(catalogue)) << system;
+        const MessageLookup* lookup = runtime.findExact(QString::fromUtf8(catalogue));
+        ASSERT_NE(lookup, nullptr) << system;
+        EXPECT_EQ(texts.pleaseLoginFirst(), *lookup->message(QStringLiteral("pleaseLoginFirst")))
+            << system;
     }
     AppLocalizationDelegate::load(parse("en"), runtime);
 }

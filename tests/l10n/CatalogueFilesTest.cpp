@@ -56,8 +56,8 @@ TEST(CatalogueFilesTest, EveryCatalogueHasEveryEnglishKeyWithTheSamePlaceholders
 {
     CatalogueRuntime runtime;
     const QStringList names = runtime.catalogueNames();
-    for (const char16_t* required : {u"en", u"zh_CN", u"zh_TW"})
-        EXPECT_TRUE(names.contains(QString::fromUtf16(required)));
+    // One catalogue per user-interface language, no more.
+    EXPECT_EQ(names.join(u' '), u"en fa ja ko ru vi zh_CN zh_TW");
 
     const auto english = readCatalogue(QStringLiteral("en"));
     ASSERT_TRUE(english);
@@ -130,20 +130,11 @@ TEST(CatalogueFilesTest, DigitsAndEllipsesFollowTheSharedRules)
     }
 }
 
-std::unique_ptr<MessageLookup> readIfPresent(const char16_t* name)
-{
-    CatalogueRuntime runtime;
-    const QString catalogueName = QString::fromUtf16(name);
-    if (!runtime.catalogueNames().contains(catalogueName))
-        return nullptr;
-    return readCatalogue(catalogueName);
-}
-
 // Persian is written with Persian letters and Persian word joins; a text typed with an Arabic
 // keyboard or with a broken join looks right to a reviewer and wrong to a reader.
 TEST(CatalogueFilesTest, PersianFollowsItsWritingRules)
 {
-    const auto persian = readIfPresent(u"fa");
+    const auto persian = readCatalogue(QStringLiteral("fa"));
     ASSERT_TRUE(persian);
     const QString arabicYeh(QChar(0x064A)), arabicKaf(QChar(0x0643));
     const QChar nonJoiner(0x200C), tanwin(0x064B);
@@ -200,7 +191,7 @@ bool isJapanese(QChar c)
 // texts that put one between a Latin word and the Japanese after it.
 TEST(CatalogueFilesTest, JapaneseFollowsItsWritingRules)
 {
-    const auto japanese = readIfPresent(u"ja");
+    const auto japanese = readCatalogue(QStringLiteral("ja"));
     ASSERT_TRUE(japanese);
     const QStringList spacedAfterLatin = {QStringLiteral("bootCannotConnectApiWithError"),
         QStringLiteral("bootConfigLoadFailedCannotConnectApi"),

@@ -82,9 +82,7 @@ TEST(PinnedTextsTest, ChineseAccessorsPutArgumentsInPlace)
     EXPECT_EQ(traditional.zh_CN(), u"中文简体");
 }
 
-// The further languages put numbers in ASCII digits wherever their sentence places them. A
-// language whose catalogue has not been added yet is left out here; the structural test
-// requires every catalogue.
+// The further languages put numbers in ASCII digits wherever their sentence places them.
 TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
 {
     struct Case {
@@ -105,8 +103,6 @@ TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
     CatalogueRuntime runtime;
     for (const Case& c : cases) {
         const QString name = QString::fromUtf8(c.locale);
-        if (!runtime.catalogueNames().contains(name))
-            continue;
         SCOPED_TRACE(c.locale);
         const AppLocalizations& texts = loadIn(runtime, c.locale);
         EXPECT_EQ(texts.discountPercentOff(20), QString::fromUtf16(c.discount20));
