@@ -2,7 +2,6 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/CatalogueRuntime.h"
-#include "l10n/LocaleRecord.h"
 #include "widgets/CommonCard.h"
 #include "widgets/DonutChart.h"
 #include "widgets/EmojiText.h"
@@ -28,11 +27,10 @@ namespace {
 constexpr QRgb kPurpleSeed = 0xFF6750A4;
 constexpr QRgb kTealSeed = 0xFF00897B;
 
-const AppLocalizations& englishTexts()
+// The texts of the language the gallery was started in.
+const AppLocalizations& texts()
 {
-    static CatalogueRuntime runtime;
-    static const AppLocalizations& texts = runtime.load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
-    return texts;
+    return CatalogueRuntime::instance().current();
 }
 
 /// Dialogs of the gallery: the stock input dialog; pages are not opened.
@@ -250,7 +248,7 @@ QWidget* splash()
     auto* view = new SplashView({{QStringLiteral("Syncing time"), QStringLiteral("Fetching configuration"),
                                   QStringLiteral("Checking availability"), QStringLiteral("Cannot connect to the server")},
                                  true, QStringLiteral("error: timeout\nstack:\n#0 probe"), [] {}},
-                                englishTexts());
+                                texts());
     view->setFixedHeight(520);
     return view;
 }

@@ -1,5 +1,7 @@
 #include "Gallery.h"
 
+#include "l10n/AppLocalizationDelegate.h"
+#include "l10n/LocaleRecord.h"
 #include "widgets/VeskarStyle.h"
 
 #include <QApplication>
@@ -20,7 +22,13 @@ int main(int argc, char** argv)
                                         QStringLiteral("Save a picture of the gallery to <file> and quit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("Show the catalogue texts in <locale> (en, fa, ja, zh_TW, ...)."),
+                                      QStringLiteral("locale"), QStringLiteral("en"));
+    parser.addOption(language);
     parser.process(app);
+    veskar::AppLocalizationDelegate::load(veskar::LocaleRecord::fromString(parser.value(language))
+                                              .value_or(veskar::LocaleRecord{QStringLiteral("en"), {}, {}}));
 
     const veskar::Theme base = veskar::Theme::make(0xFF6750A4, veskar::Brightness::light);
     veskar::VeskarStyle::apply(app, base);
