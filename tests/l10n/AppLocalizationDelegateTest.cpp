@@ -95,10 +95,22 @@ TEST(AppLocalizationDelegateTest, LoadsTheResolvedCatalogue)
 TEST(AppLocalizationDelegateTest, SystemLocalesResolveToTheirLanguage)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_US.UTF-8", "en"}, {"en_GB", "en"}, {"fa_IR", "fa"}, {"fa_AF", "fa"},
-        {"ja_JP.UTF-8", "ja"}, {"ko_KR", "ko"}, {"ru_RU.UTF-8", "ru"}, {"ru_UA@euro", "ru"},
-        {"vi_VN", "vi"}, {"zh_CN", "zh_CN"}, {"zh_SG", "zh_CN"}, {"zh_TW", "zh_TW"},
-        {"zh_HK", "zh_TW"}, {"zh_Hant", "zh_TW"}, {"de_DE", "en"}, {"ar_EG", "en"},
+        {"en_US.UTF-8", "en"},
+        {"en_GB", "en"},
+        {"fa_IR", "fa"},
+        {"fa_AF", "fa"},
+        {"ja_JP.UTF-8", "ja"},
+        {"ko_KR", "ko"},
+        {"ru_RU.UTF-8", "ru"},
+        {"ru_UA@euro", "ru"},
+        {"vi_VN", "vi"},
+        {"zh_CN", "zh_CN"},
+        {"zh_SG", "zh_CN"},
+        {"zh_TW", "zh_TW"},
+        {"zh_HK", "zh_TW"},
+        {"zh_Hant", "zh_TW"},
+        {"de_DE", "en"},
+        {"ar_EG", "en"},
     };
     CatalogueRuntime runtime;
     for (const auto& [system, catalogue] : cases) {
@@ -126,13 +138,20 @@ TEST(AppLocalizationDelegateTest, LoadsQtsOwnTranslationsBeside)
     // Debian ships Qt's texts for every language but Vietnamese, which shows Qt's English
     // ones rather than those of the language before it.
     const std::pair<const char*, const char16_t*> cases[] = {
-        {"zh_SG", u"取消"}, {"fa_IR", u"انصراف"}, {"ja_JP", u"キャンセル"}, {"ko_KR", u"취소"},
-        {"ru_RU", u"Отмена"}, {"vi_VN", u"Cancel"}, {"zh_TW", u"取消"}, {"en_US", u"Cancel"},
+        {"zh_SG", u"取消"},
+        {"fa_IR", u"انصراف"},
+        {"ja_JP", u"キャンセル"},
+        {"ko_KR", u"취소"},
+        {"ru_RU", u"Отмена"},
+        {"vi_VN", u"Cancel"},
+        {"zh_TW", u"取消"},
+        {"en_US", u"Cancel"},
     };
     CatalogueRuntime runtime;
     for (const auto& [locale, cancel] : cases) {
         AppLocalizationDelegate::load(parse(locale), runtime);
-        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf16(cancel))
+        EXPECT_EQ(
+            QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf16(cancel))
             << locale;
     }
 }

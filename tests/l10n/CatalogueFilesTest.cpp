@@ -150,8 +150,8 @@ TEST(CatalogueFilesTest, PersianFollowsItsWritingRules)
             if (text[i] != nonJoiner)
                 continue;
             // A non-joiner stands between two letters of one word.
-            const bool inWord = i > 0 && i + 1 < text.size() && text[i - 1].isLetter()
-                && text[i + 1].isLetter();
+            const bool inWord
+                = i > 0 && i + 1 < text.size() && text[i - 1].isLetter() && text[i + 1].isLetter();
             EXPECT_TRUE(inWord) << key.toStdString() << " at " << i;
         }
     }

@@ -19,8 +19,7 @@ int missingGlyphs(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
+    while (layout.createLine().isValid()) { }
     layout.endLayout();
     int missing = 0;
     for (const QGlyphRun& run : layout.glyphRuns())

@@ -1,6 +1,6 @@
+#include "l10n/InterfaceDirection.h"
 #include "l10n/AppLocalizationDelegate.h"
 #include "l10n/CatalogueRuntime.h"
-#include "l10n/InterfaceDirection.h"
 #include "l10n/LocaleRecord.h"
 
 #include <QApplication>
@@ -37,11 +37,18 @@ TEST_F(InterfaceDirectionTest, TheApplicationReadsInTheDirectionOfItsLanguage)
         Qt::LayoutDirection direction;
     };
     const Case cases[] = {
-        {"fa", Qt::RightToLeft}, {"fa_IR", Qt::RightToLeft}, {"fa_AF", Qt::RightToLeft},
-        {"en", Qt::LeftToRight}, {"ja_JP", Qt::LeftToRight}, {"ko", Qt::LeftToRight},
-        {"ru", Qt::LeftToRight}, {"vi", Qt::LeftToRight}, {"zh_TW", Qt::LeftToRight},
+        {"fa", Qt::RightToLeft},
+        {"fa_IR", Qt::RightToLeft},
+        {"fa_AF", Qt::RightToLeft},
+        {"en", Qt::LeftToRight},
+        {"ja_JP", Qt::LeftToRight},
+        {"ko", Qt::LeftToRight},
+        {"ru", Qt::LeftToRight},
+        {"vi", Qt::LeftToRight},
+        {"zh_TW", Qt::LeftToRight},
         // Arabic has no catalogue: the English texts it shows read left to right.
-        {"ar_EG", Qt::LeftToRight}, {"", Qt::LeftToRight},
+        {"ar_EG", Qt::LeftToRight},
+        {"", Qt::LeftToRight},
     };
     for (const Case& c : cases) {
         load(c.requested);
@@ -72,8 +79,8 @@ TEST_F(InterfaceDirectionTest, OpenWindowsTurnWhenTheLanguageChanges)
     };
     ASSERT_TRUE(firstStandsLeft());
 
-    const std::pair<const char*, bool> steps[] = {
-        {"fa", false}, {"en", true}, {"fa_IR", false}, {"ja", true}, {"vi", true}};
+    const std::pair<const char*, bool> steps[]
+        = {{"fa", false}, {"en", true}, {"fa_IR", false}, {"ja", true}, {"vi", true}};
     for (const auto& [locale, leftToRight] : steps) {
         load(locale);
         EXPECT_EQ(window.isLeftToRight(), leftToRight) << locale;

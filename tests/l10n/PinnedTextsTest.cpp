@@ -106,8 +106,8 @@ TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
         SCOPED_TRACE(c.locale);
         const AppLocalizations& texts = loadIn(runtime, c.locale);
         EXPECT_EQ(texts.discountPercentOff(20), QString::fromUtf16(c.discount20));
-        EXPECT_EQ(texts.gatewayCheckingAvailabilityWithCount(2, 5),
-            QString::fromUtf16(c.checking2Of5));
+        EXPECT_EQ(
+            texts.gatewayCheckingAvailabilityWithCount(2, 5), QString::fromUtf16(c.checking2Of5));
         EXPECT_TRUE(texts.gatewayCheckingAvailabilityWithCount(2, 5).endsWith(u"(2/5)"));
         EXPECT_EQ(texts.trafficResetDate(QStringLiteral("3")), QString::fromUtf16(c.resetIn3Days));
         // The one key these languages lack reads English; a run-time key they lack reads itself.
@@ -136,7 +136,8 @@ TEST(PinnedTextsTest, PersianAndJapaneseAccessorsReadTheirCatalogues)
     EXPECT_EQ(japanese.iHavePaid(), u"支払済");
     EXPECT_TRUE(japanese.afterScanTapIHavePaid().contains(u"「支払い済み」"));
     // The screens add ": " after these, so the error follows the full-width colon and then ": ".
-    EXPECT_EQ(japanese.checkOrderStatusFailed() + u": " + u"timeout", u"注文状況確認失敗：: timeout");
+    EXPECT_EQ(
+        japanese.checkOrderStatusFailed() + u": " + u"timeout", u"注文状況確認失敗：: timeout");
     EXPECT_EQ(japanese.bootCannotConnectApiWithError(QVariant(504)), u"API に接続できません：504");
     EXPECT_EQ(japanese.lookupKey(QStringLiteral("dashboard")), u"ダッシュボード");
 }
