@@ -1,11 +1,11 @@
 #include "core/AppPath.h"
 
 #include "brand/Brand.h"
+#include "model/Profile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -26,7 +26,7 @@ QString sanitize(const QString& text)
 
 void requireProfileId(const QString& id)
 {
-    if (!AppPath::isValidProfileId(id)) {
+    if (!Profile::isValidId(id)) {
         throw std::invalid_argument("invalid profile id: " + id.toStdString());
     }
 }
@@ -112,12 +112,6 @@ QString AppPath::corePath() const
 QString AppPath::helperPath() const
 {
     return join(m_sources.executableDir, QStringLiteral("VeskarHelperService") + executableSuffix());
-}
-
-bool AppPath::isValidProfileId(const QString& id)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return pattern.match(id).hasMatch();
 }
 
 bool AppPath::isInside(const QString& folder, const QString& path)

@@ -31,7 +31,7 @@ public:
     QString homeDirPath() const;
     QString profilesPath() const;
     /// `<profiles>/<id>.yaml`. Throws std::invalid_argument for an id that could leave the
-    /// profiles folder (ids are [A-Za-z0-9_-]+).
+    /// profiles folder (see Profile::isValidId).
     QString getProfilePath(const QString& id) const;
     /// `<profiles>/providers/<id>`, checked like `getProfilePath`.
     QString getProvidersPath(const QString& id) const;
@@ -44,7 +44,6 @@ public:
     QString corePath() const;
     QString helperPath() const;
 
-    static bool isValidProfileId(const QString& id);
     /// Whether `path` lies inside `folder` once both are made absolute and cleaned.
     static bool isInside(const QString& folder, const QString& path);
     /// ".exe" on Windows, empty elsewhere.

@@ -121,7 +121,7 @@ QCoro::Task<Profile> ProfileFiles::saveFile(Profile profile, QByteArray bytes)
 {
     co_await validateAndWrite(profile.id, std::move(bytes));
     Profile::Changes changes;
-    changes.lastUpdateDate = m_clock.now();
+    changes.lastUpdateDate = PreciseDateTime(m_clock.now());
     co_return profile.copyWith(changes);
 }
 
@@ -140,7 +140,7 @@ QCoro::Task<Profile> ProfileFiles::saveSubscriptionBytes(
     Profile::Changes changes;
     changes.label = labelFor(profile, headers.value(QStringLiteral("content-disposition")));
     changes.subscriptionInfo = SubscriptionInfo::formHString(headers.value(QStringLiteral("subscription-userinfo")));
-    changes.lastUpdateDate = m_clock.now();
+    changes.lastUpdateDate = PreciseDateTime(m_clock.now());
     co_return profile.copyWith(changes);
 }
 

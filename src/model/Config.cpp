@@ -122,4 +122,25 @@ Config Config::withLanProxyCard() const
     return out;
 }
 
+Config Config::withNarrowedPrivateBypass() const
+{
+    Config out = *this;
+    const QStringList& stored = networkProps.bypassDomain;
+    QStringList& list = out.networkProps.bypassDomain;
+    list.clear();
+    for (const QString& entry : stored) {
+        if (entry != QStringLiteral("172.2*")) {
+            list.append(entry);
+            continue;
+        }
+        for (int second = 20; second <= 29; ++second) {
+            const QString narrow = QStringLiteral("172.%1.*").arg(second);
+            if (!stored.contains(narrow) && !list.contains(narrow)) {
+                list.append(narrow);
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace veskar

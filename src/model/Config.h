@@ -68,6 +68,12 @@ struct Config {
     /// `allow-lan` of the patch as stored, so a LAN the user kept closed stays closed.
     Config withLanProxyCard() const;
 
+    /// The start-up migration of the bypass list saved by older installs: each "172.2*" entry,
+    /// which also matched public addresses (172.2.x.x, 172.200.x.x and up), is replaced in place
+    /// by "172.20.*" to "172.29.*" (those already listed are not repeated). Nothing else changes,
+    /// so it can run at every start.
+    Config withNarrowedPrivateBypass() const;
+
     bool operator==(const Config&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/SecretStore.h"
 
+#include <QCryptographicHash>
 #include <QLoggingCategory>
 
 namespace veskar {
@@ -19,7 +20,20 @@ bool storedWithPassword(const OrderedJson& stored)
     return dav && dav->is_object() && json::field(*dav, "password") != nullptr;
 }
 
+QString keyOf(const DAV& dav)
+{
+    return DavPassword::storeKey(dav.uri, dav.user);
+}
+
 }  // namespace
+
+QString DavPassword::storeKey(const QString& uri, const QString& user)
+{
+    // A digest: addresses and user names may hold any character, and no pair may share a key.
+    const QByteArray identity = uri.toUtf8() + '\0' + user.toUtf8();
+    return QStringLiteral("webdav-password-")
+        + QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(32));
+}
 
 DavPassword::DavPassword(SecretStore& store)
     : m_store(store)
@@ -28,13 +42,25 @@ DavPassword::DavPassword(SecretStore& store)
 
 QCoro::Task<Config> DavPassword::load(Config config, const OrderedJson& stored)
 {
-    if (!config.dav || storedWithPassword(stored)) {
+    if (!config.dav) {
+        co_return config;
+    }
+    const QString key = keyOf(*config.dav);
+    m_currentKey = key;
+    if (storedWithPassword(stored)) {
         co_return config;
     }
     QString password;
     try {
-        password = (co_await m_store.read(storeKey())).value_or(QString());
+        auto found = co_await m_store.read(key);
+        if (!found && m_legacyMayExist) {
+            found = co_await m_store.read(legacyStoreKey());
+            m_legacyMayExist = found.has_value();
+        }
+        password = found.value_or(QString());
+        m_unreadable.erase(key);
     } catch (const std::exception& e) {
+        m_unreadable.insert(key);
         qCWarning(lcDav) << "the WebDAV password could not be read from the secret store:" << e.what();
     }
     config.dav->password = password;
@@ -43,14 +69,28 @@ QCoro::Task<Config> DavPassword::load(Config config, const OrderedJson& stored)
 
 QCoro::Task<bool> DavPassword::save(const Config& config)
 {
+    const std::optional<QString> key = config.dav ? std::optional<QString>(keyOf(*config.dav)) : std::nullopt;
     try {
-        if (!config.dav) {
-            co_await m_store.remove(storeKey());
-        } else if (!config.dav->password.isEmpty()) {
-            co_await m_store.write(storeKey(), config.dav->password);
+        if (m_currentKey && m_currentKey != key) {
+            co_await m_store.remove(*m_currentKey);
+            m_unreadable.erase(*m_currentKey);
         }
-        // An empty password leaves the store as it is: it is also what a store that could not
-        // be read at load time gives, and saving must not wipe the stored secret then.
+        m_currentKey = key;
+        // Whether the store now holds what the configuration says; until then an entry that
+        // could not be read (and the older single entry) may hold the only copy of a password.
+        bool settled = true;
+        if (key && !config.dav->password.isEmpty()) {
+            co_await m_store.write(*key, config.dav->password);
+            m_unreadable.erase(*key);
+        } else if (key && !m_unreadable.contains(*key)) {
+            co_await m_store.remove(*key);
+        } else if (key) {
+            settled = false;
+        }
+        if (settled && m_legacyMayExist) {
+            co_await m_store.remove(legacyStoreKey());
+            m_legacyMayExist = false;
+        }
     } catch (const std::exception& e) {
         qCWarning(lcDav) << "the WebDAV password could not be written to the secret store:" << e.what();
         co_return false;

@@ -4,32 +4,47 @@
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
+#include <set>
+
 namespace veskar {
 
 class SecretStore;
 
 /// Keeps the WebDAV password in the secret store and out of every JSON text: puts it back into
 /// the configuration after loading and writes it to the store when the configuration is saved.
+/// The secret belongs to one server address and user, so it never follows the target to
+/// another server, and it is kept only for the configured target.
 class DavPassword {
 public:
-    /// The entry of the secret store that holds the password.
-    static QString storeKey() { return QStringLiteral("webdav-password"); }
+    /// The entry of the secret store that holds the password for this server and user.
+    static QString storeKey(const QString& uri, const QString& user);
+    /// The one entry older versions kept for whatever target was configured; it moves to the
+    /// target's own entry at the next save.
+    static QString legacyStoreKey() { return QStringLiteral("webdav-password"); }
 
     explicit DavPassword(SecretStore& store);
 
     /// Completes a configuration read from `stored`: when the stored `dav` object carried a
     /// `password` (older data), that one is kept and moves to the store at the next save;
-    /// otherwise the password comes from the store, empty when the store has none or cannot be
-    /// read.
+    /// otherwise the password comes from the target's entry (or the older single entry), empty
+    /// when the store has none or cannot be read.
     QCoro::Task<Config> load(Config config, const OrderedJson& stored);
 
-    /// Writes the current password to the store, or removes the entry when there is no WebDAV
-    /// target; an empty password leaves the store unchanged. Gives false when the store could
-    /// not be written; the password is then not kept anywhere else.
+    /// Writes the current password to the target's entry, or removes that entry when the
+    /// password is empty: the user cleared it. Only a target whose entry could not be read at
+    /// load time keeps its entry on an empty password (the store was unavailable, not cleared).
+    /// The entry of a target that was replaced or removed is deleted. Gives false when the
+    /// store could not be written; the password is then not kept anywhere else.
     QCoro::Task<bool> save(const Config& config);
 
 private:
     SecretStore& m_store;
+    /// The target whose entry the store holds, as loaded or last saved.
+    std::optional<QString> m_currentKey;
+    /// Entries that could not be read at load time.
+    std::set<QString> m_unreadable;
+    bool m_legacyMayExist = true;
 };
 
 }  // namespace veskar

@@ -3,8 +3,7 @@
 #include "model/DateTimeText.h"
 #include "platform/Clock.h"
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <atomic>
 
 namespace veskar {
@@ -37,8 +36,11 @@ Profile Profile::normal(const std::optional<QString>& label, const QString& url,
 
 bool Profile::isValidId(const QString& id)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return re.match(id).hasMatch();
+    // Every character is checked: a pattern anchored with "$" would also pass a final line feed.
+    return !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'
+            || c == u'-';
+    });
 }
 
 Profile Profile::copyWith(const Changes& c) const
@@ -67,7 +69,7 @@ Profile Profile::fromJson(const OrderedJson& object)
         out.currentGroupName = json::optString(object, "currentGroupName");
         out.url = json::stringOr(object, "url", QString());
         if (const OrderedJson* date = json::field(object, "lastUpdateDate")) {
-            out.lastUpdateDate = json::toDateTime(*date, "lastUpdateDate");
+            out.lastUpdateDate = json::toPreciseDateTimeOrNone(*date, "lastUpdateDate");
         }
         out.autoUpdateDuration = json::requiredInt64(object, "autoUpdateDuration");
         out.subscriptionInfo

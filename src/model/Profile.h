@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DateTimeText.h"
 #include "model/Enums.h"
 #include "model/Json.h"
 #include "model/Nullable.h"
@@ -24,7 +25,7 @@ struct Profile {
     std::optional<QString> label;
     std::optional<QString> currentGroupName;
     QString url;
-    std::optional<QDateTime> lastUpdateDate;
+    std::optional<PreciseDateTime> lastUpdateDate;
     qint64 autoUpdateDuration = 0;  ///< microseconds
     std::optional<SubscriptionInfo> subscriptionInfo;
     bool autoUpdate = true;
@@ -42,7 +43,8 @@ struct Profile {
     static Profile normal(const std::optional<QString>& label, const QString& url,
         const Clock& clock);
 
-    /// Profile ids become file names: only letters, digits, "_" and "-" are accepted.
+    /// Profile ids become file names: only ASCII letters, digits, "_" and "-" are accepted. The
+    /// one rule for every place that checks an id.
     static bool isValidId(const QString& id);
 
     ProfileType type() const { return url.isEmpty() ? ProfileType::file : ProfileType::url; }
@@ -51,7 +53,7 @@ struct Profile {
         NullableChange<QString> label{};
         NullableChange<QString> currentGroupName{};
         std::optional<QString> url{};
-        NullableChange<QDateTime> lastUpdateDate{};
+        NullableChange<PreciseDateTime> lastUpdateDate{};
         std::optional<qint64> autoUpdateDuration{};
         NullableChange<SubscriptionInfo> subscriptionInfo{};
         std::optional<bool> autoUpdate{};
@@ -62,7 +64,8 @@ struct Profile {
     /// Every field but the id can change.
     Profile copyWith(const Changes& c) const;
 
-    /// "id" and "autoUpdateDuration" are required; a "lastUpdateDate" that is not a date fails.
+    /// "id" and "autoUpdateDuration" are required; a "lastUpdateDate" that is not a date reads as
+    /// none (one unreadable time must not lose the whole stored configuration).
     static Profile fromJson(const OrderedJson& object);
     OrderedJson toJson() const;
 

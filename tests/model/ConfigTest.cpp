@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 namespace veskar {
@@ -94,9 +96,10 @@ TEST_F(ConfigTest, PasswordMovesToTheSecretStoreAndNeverIntoJson)
     Config config = syncWait(vault.load(Config::compatibleFromJson(stored), stored));
     EXPECT_EQ(config.dav->password, QStringLiteral("old-secret"));
     EXPECT_EQ(config.dav->toString().indexOf(QStringLiteral("old-secret")), -1);
+    const QString key = DavPassword::storeKey(config.dav->uri, config.dav->user);
 
     ASSERT_TRUE(syncWait(vault.save(config)));
-    EXPECT_EQ(store.m_secrets.value(DavPassword::storeKey()), QStringLiteral("old-secret"));
+    EXPECT_EQ(store.m_secrets.value(key), QStringLiteral("old-secret"));
     const std::string text = config.toJson().dump();
     EXPECT_EQ(text.find("old-secret"), std::string::npos);
     EXPECT_EQ(text.find("password"), std::string::npos);
@@ -106,18 +109,78 @@ TEST_F(ConfigTest, PasswordMovesToTheSecretStoreAndNeverIntoJson)
     const Config reloaded = syncWait(vault.load(Config::compatibleFromJson(saved), saved));
     EXPECT_EQ(reloaded, config);
 
-    // An unreadable store gives an empty password, and saving then keeps the stored secret.
+    // An unreadable store gives an empty password, and saving then keeps the stored secret,
+    // however often the configuration is saved.
+    DavPassword blindVault{store};
     store.failing = true;
-    const Config blind = syncWait(vault.load(Config::compatibleFromJson(saved), saved));
+    const Config blind = syncWait(blindVault.load(Config::compatibleFromJson(saved), saved));
     EXPECT_TRUE(blind.dav->password.isEmpty());
-    EXPECT_FALSE(syncWait(vault.save(config)));
+    EXPECT_FALSE(syncWait(blindVault.save(config)));
     store.failing = false;
-    ASSERT_TRUE(syncWait(vault.save(blind)));
-    EXPECT_EQ(store.m_secrets.value(DavPassword::storeKey()), QStringLiteral("old-secret"));
+    ASSERT_TRUE(syncWait(blindVault.save(blind)));
+    ASSERT_TRUE(syncWait(blindVault.save(blind)));
+    EXPECT_EQ(store.m_secrets.value(key), QStringLiteral("old-secret"));
 
     // Removing the WebDAV target removes the secret.
     ASSERT_TRUE(syncWait(vault.save(config.copyWith({.dav = std::nullopt}))));
-    EXPECT_FALSE(store.m_secrets.contains(DavPassword::storeKey()));
+    EXPECT_TRUE(store.m_secrets.isEmpty());
+}
+
+TEST_F(ConfigTest, PasswordBelongsToItsServerAndUserAndCanBeCleared)
+{
+    const DAV a{QStringLiteral("https://a.example/dav"), QStringLiteral("me"), QStringLiteral("secret-a")};
+    const auto withDav = [](const DAV& dav) { return Config().copyWith({.dav = dav}); };
+    const auto reload = [&](DavPassword& v, const Config& config) {
+        const OrderedJson json = config.toJson();
+        return syncWait(v.load(Config::compatibleFromJson(json), json)).dav->password;
+    };
+    struct Case {
+        const char* name;
+        DAV next;  // what the user saves after a's password was stored
+        QString passwordAfterRestart;
+    };
+    const Case cases[] = {
+        {"another server, no password typed", DAV{QStringLiteral("https://b.example/dav"), a.user, QString()}, QString()},
+        {"another user, no password typed", DAV{a.uri, QStringLiteral("you"), QString()}, QString()},
+        {"same target, password cleared", DAV{a.uri, a.user, QString()}, QString()},
+        {"same target, kept", a, a.password},
+        {"another server with its own password", DAV{QStringLiteral("https://b.example/dav"), a.user, QStringLiteral("secret-b")},
+            QStringLiteral("secret-b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.m_secrets.clear();
+        DavPassword first{store};
+        ASSERT_TRUE(syncWait(first.save(withDav(a))));
+        DavPassword running{store};
+        EXPECT_EQ(reload(running, withDav(a)), a.password);
+        ASSERT_TRUE(syncWait(running.save(withDav(c.next))));
+        DavPassword restarted{store};
+        EXPECT_EQ(reload(restarted, withDav(c.next)), c.passwordAfterRestart);
+        // The store keeps nothing but the password of the configured target.
+        const bool keepsA = c.next.uri == a.uri && c.next.user == a.user && !c.next.password.isEmpty();
+        EXPECT_EQ(store.m_secrets.values().contains(a.password), keepsA);
+    }
+}
+
+TEST_F(ConfigTest, TheOlderSingleEntryMovesToItsTarget)
+{
+    store.m_secrets.insert(DavPassword::legacyStoreKey(), QStringLiteral("legacy"));
+    const Config config = Config().copyWith({.dav = DAV{QStringLiteral("https://a.example/"), QStringLiteral("me"), QString()}});
+    const OrderedJson json = config.toJson();
+    const Config loaded = syncWait(vault.load(Config::compatibleFromJson(json), json));
+    EXPECT_EQ(loaded.dav->password, QStringLiteral("legacy"));
+    ASSERT_TRUE(syncWait(vault.save(loaded)));
+    EXPECT_EQ(store.m_secrets, (QMap<QString, QString>{{DavPassword::storeKey(loaded.dav->uri, loaded.dav->user), QStringLiteral("legacy")}}));
+
+    // Unreadable at load: the older entry is kept until its password has been moved.
+    store.m_secrets = {{DavPassword::legacyStoreKey(), QStringLiteral("legacy")}};
+    DavPassword blind{store};
+    store.failing = true;
+    const Config unread = syncWait(blind.load(Config::compatibleFromJson(json), json));
+    store.failing = false;
+    ASSERT_TRUE(syncWait(blind.save(unread)));
+    EXPECT_EQ(store.m_secrets.value(DavPassword::legacyStoreKey()), QStringLiteral("legacy"));
 }
 
 TEST_F(ConfigTest, TolerantReaders)
@@ -157,7 +220,12 @@ TEST_F(ConfigTest, TolerantReaders)
         {R"({"hotKeyActions":[{"action":"view","modifiers":[null]}]})", true, nullptr},
         {R"({"profiles":[{"id":"a"}]})", true, nullptr},
         {R"({"profiles":[{"autoUpdateDuration":1}]})", true, nullptr},
-        {R"({"profiles":[{"id":"a","autoUpdateDuration":1,"lastUpdateDate":"soon"}]})", true, nullptr},
+        // One unreadable time loses that time, never the whole configuration.
+        {R"({"profiles":[{"id":"a","autoUpdateDuration":1,"lastUpdateDate":"soon"}]})", false,
+            [](const Config& c) { return c.profiles.size() == 1 && !c.profiles[0].lastUpdateDate; }},
+        {R"({"profiles":[{"id":"a","autoUpdateDuration":1,"lastUpdateDate":5}]})", false,
+            [](const Config& c) { return c.profiles.size() == 1 && !c.profiles[0].lastUpdateDate; }},
+        {R"({"currentProfileId":"abc\n"})", false, [](const Config& c) { return !c.currentProfileId; }},
         {R"({"currentProfileId":"../x"})", false, [](const Config& c) { return !c.currentProfileId; }},
         {R"({"patchClashConfig":{"mode":"Rule"}})", true, nullptr},
     };
@@ -213,6 +281,41 @@ TEST_F(ConfigTest, BuiltInBypassListNamesOnlyPrivateRanges)
     EXPECT_EQ(list.last(), QStringLiteral("192.168.*"));
 }
 
+TEST_F(ConfigTest, BroadPrivateBypassEntryOfOlderInstallsIsNarrowed)
+{
+    QStringList narrow;
+    for (int second = 20; second <= 29; ++second) {
+        narrow.append(QStringLiteral("172.%1.*").arg(second));
+    }
+    const QString a = QStringLiteral("localhost");
+    const QString b = QStringLiteral("192.168.*");
+    struct Case {
+        const char* name;
+        QStringList stored;
+        QStringList migrated;
+    };
+    const Case cases[] = {
+        {"in place", {a, QStringLiteral("172.19.*"), QStringLiteral("172.2*"), QStringLiteral("172.30.*"), b},
+            QStringList{a, QStringLiteral("172.19.*")} + narrow + QStringList{QStringLiteral("172.30.*"), b}},
+        {"nothing to do", {a, b}, {a, b}},
+        {"already migrated", QStringList{a} + narrow, QStringList{a} + narrow},
+        {"no repeats", {QStringLiteral("172.2*"), QStringLiteral("172.25.*"), QStringLiteral("172.2*")},
+            QStringList(narrow).replaceInStrings(QStringLiteral("172.25.*"), QString()).filter(QStringLiteral("172"))
+                + QStringList{QStringLiteral("172.25.*")}},
+        {"only the exact entry", {QStringLiteral("172.2*.example"), QStringLiteral("*172.2*")},
+            {QStringLiteral("172.2*.example"), QStringLiteral("*172.2*")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Config config;
+        config.networkProps.bypassDomain = c.stored;
+        const Config migrated = config.withNarrowedPrivateBypass();
+        EXPECT_EQ(migrated.networkProps.bypassDomain, c.migrated);
+        EXPECT_EQ(migrated.copyWith({.networkProps = config.networkProps}), config);  // nothing else changes
+        EXPECT_EQ(migrated.withNarrowedPrivateBypass(), migrated);
+    }
+}
+
 TEST_F(ConfigTest, LanMigrationAddsTheCardButKeepsTheLanClosed)
 {
     using W = DashboardWidget;
@@ -232,6 +335,57 @@ TEST_F(ConfigTest, LanMigrationAddsTheCardButKeepsTheLanClosed)
         const Config migrated = config.withLanProxyCard();
         EXPECT_EQ(migrated.appSetting.dashboardWidgets, c.after);
         EXPECT_FALSE(migrated.patchClashConfig.allowLan);
+    }
+}
+
+/// Runs the test body in a time zone with a daylight-saving gap.
+class BerlinTime : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_saved.isNull()) {
+            qunsetenv("TZ");
+        } else {
+            qputenv("TZ", m_saved);
+        }
+        tzset();
+    }
+
+private:
+    QByteArray m_saved;
+};
+
+TEST_F(BerlinTime, StoredTimesAreReadLenientlyAndWrittenBackAsGiven)
+{
+    struct Case {
+        const char* stored;
+        const char* written;
+    };
+    const Case cases[] = {
+        // The clock skipped from 02:00 to 03:00 that night: read with the offset before the gap.
+        {"2024-03-31T02:30:00.000", "2024-03-31T03:30:00.000"},
+        {"2024-05-01T10:00:00.123456", "2024-05-01T10:00:00.123456"},
+        {"2024-05-01T10:00:00.000001", "2024-05-01T10:00:00.000001"},
+        {"2024-05-01T10:00:00.123", "2024-05-01T10:00:00.123"},
+        {"2024-05-01T10:00:00.1234567", "2024-05-01T10:00:00.123456"},
+        // The hour the clock repeats in autumn is read as it was written.
+        {"2024-10-27T02:30:00.000", "2024-10-27T02:30:00.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string text = std::string(R"({"profiles":[{"id":"a","autoUpdateDuration":1,"lastUpdateDate":")") + c.stored
+            + R"("}],"currentProfileId":"a"})";
+        const Config config = read(text);
+        ASSERT_EQ(config.profiles.size(), 1);
+        ASSERT_TRUE(config.profiles[0].lastUpdateDate);
+        EXPECT_EQ(config.toJson()["profiles"][0]["lastUpdateDate"], c.written);
+        EXPECT_EQ(config.currentProfile()->id, QStringLiteral("a"));
     }
 }
 
@@ -256,7 +410,7 @@ TEST(Profile, NewProfilesAndTheirJson)
     EXPECT_EQ(labelled.copyWith({}).label, QStringLiteral("L"));
     EXPECT_FALSE(labelled.copyWith({.label = std::nullopt}).label.has_value());
 
-    for (const char* id : {"", "a/b", "..", "a b", "ü"}) {
+    for (const char* id : {"", "a/b", "..", "a b", "ü", "abc\n", "\nabc", "a\nb", "abc\r\n"}) {
         EXPECT_FALSE(Profile::isValidId(QString::fromUtf8(id))) << id;
     }
 }
