@@ -1,6 +1,8 @@
 #include "panel/ApiService.h"
 
 #include "brand/Brand.h"
+#include "model/BoundedJson.h"
+#include "panel/AddressPolicy.h"
 #include "panel/GatewayEndpointManager.h"
 #include "panel/GatewayFailoverInterceptor.h"
 #include "panel/PanelTexts.h"
@@ -461,10 +463,11 @@ QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
     requestSpec.query = {{QStringLiteral("trade_no"), tradeNo}};
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/check"), texts::requestFailed(), requestSpec);
     const Json* data = dataOf(reply);
-    if (!data || !data->is_number_integer()) {
+    const auto status = data && data->is_number_integer() ? SafeTypeConverter::safeToInt(data) : std::nullopt;
+    if (!status) {
         failWith(texts::gatewayResponseFormatError());
     }
-    co_return *SafeTypeConverter::safeToInt(data);
+    co_return *status;
 }
 
 QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std::optional<QString> couponCode)
@@ -702,16 +705,34 @@ QCoro::Task<HttpResponse> ApiService::downloadWithGateway(QString url, std::shar
         }
         request.extras.insert(QStringLiteral("gatewayEndpointOverride"), origin);
     }
+    // The caller's headers go over the client's (its Accept among them), and its statuses,
+    // reply type, time-outs and limits hold for this request.
+    for (const auto& [name, value] : options.headers) {
+        request.setHeader(name, value);
+    }
     request.acceptAllStatuses = options.acceptAllStatuses;
     request.responseType = options.responseType;
-    if (options.connectTimeout != HttpRequestOptions{}.connectTimeout) {
-        request.connectTimeout = options.connectTimeout;
-    }
-    if (options.receiveTimeout != HttpRequestOptions{}.receiveTimeout) {
-        request.receiveTimeout = options.receiveTimeout;
-    }
+    request.connectTimeout = options.connectTimeout;
+    request.sendTimeout = options.sendTimeout;
+    request.receiveTimeout = options.receiveTimeout;
+    request.overallTimeout = options.overallTimeout;
+    request.maxResponseBytes = options.maxResponseBytes;
     request.cancelToken = std::move(cancelToken);
     co_return co_await m_client->send(std::move(request));
+}
+
+HttpRequestOptions ApiService::subscriptionDownloadOptions(bool silent)
+{
+    HttpRequestOptions options;
+    options.headers = {{"Accept", "text/yaml, text/plain, */*"}};
+    options.extras.insert(QStringLiteral("gatewayResponseAsBytes"), true);
+    options.extras.insert(QStringLiteral("allowInteractiveProbe"), !silent);
+    options.acceptAllStatuses = true;
+    options.sendTimeout = std::chrono::seconds(30);
+    options.receiveTimeout = std::chrono::seconds(30);
+    options.overallTimeout = kSubscriptionOverallTimeout;
+    options.maxResponseBytes = kSubscriptionMaxResponseBytes;
+    return options;
 }
 
 Json ApiService::extractPlatformSpecificUpdateInfo(const Json& object)
@@ -771,7 +792,9 @@ Json ApiService::extractPlatformSpecificUpdateInfo(const Json& object)
 QCoro::Task<std::optional<Json>> ApiService::checkAppUpdate(QString url)
 {
     url = url.trimmed();
-    if (url.isEmpty()) {
+    // The document names the download: plain http only where it cannot be tampered with, and
+    // the same for every address a redirect leads to.
+    if (url.isEmpty() || !isAllowedPanelAddress(QUrl(url))) {
         co_return std::nullopt;
     }
     HttpClient plain;
@@ -780,6 +803,7 @@ QCoro::Task<std::optional<Json>> ApiService::checkAppUpdate(QString url)
     d.connectTimeout = m_settings.connectTimeout;
     d.sendTimeout = m_settings.sendTimeout;
     d.receiveTimeout = m_settings.receiveTimeout;
+    d.redirectPolicy = RedirectPolicy::panelAddressesOnly;
     HttpResponse response;
     try {
         response = co_await plain.send(plain.options("GET", url));
@@ -791,14 +815,14 @@ QCoro::Task<std::optional<Json>> ApiService::checkAppUpdate(QString url)
     case ResponseData::Kind::none:
         co_return std::nullopt;
     case ResponseData::Kind::json:
-        parsed = response.data.json.is_string() ? Json::parse(response.data.json.get<std::string>(), nullptr, false)
+        parsed = response.data.json.is_string() ? json::parseBoundedOrDiscarded<Json>(response.data.json.get<std::string>())
                                                 : response.data.json;
         break;
     case ResponseData::Kind::text:
-        parsed = Json::parse(response.data.text.toStdString(), nullptr, false);
+        parsed = json::parseBoundedOrDiscarded<Json>(response.data.text.toStdString());
         break;
     case ResponseData::Kind::bytes:
-        parsed = Json::parse(response.data.bytes.toStdString(), nullptr, false);
+        parsed = json::parseBoundedOrDiscarded<Json>(response.data.bytes);
         break;
     }
     if (!parsed.is_object()) {

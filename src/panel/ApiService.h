@@ -113,6 +113,10 @@ public:
     /// A sealed GET of a full subscription address, sent to that address's origin.
     QCoro::Task<HttpResponse> downloadWithGateway(QString url, std::shared_ptr<CancelToken> cancelToken,
         HttpRequestOptions options);
+    /// The options of a managed subscription download: profile media types accepted, the
+    /// opened content as bytes, every status accepted, and the larger size cap and deadline of
+    /// subscriptions. A `silent` download never asks the user about fail-over.
+    static HttpRequestOptions subscriptionDownloadOptions(bool silent);
     /// The update document from a plain client; none on any failure.
     QCoro::Task<std::optional<Json>> checkAppUpdate(QString url);
     static Json extractPlatformSpecificUpdateInfo(const Json& object);

@@ -4,6 +4,7 @@
 #include "panel/RecordReading.h"
 
 #include <cmath>
+#include <limits>
 
 namespace veskar {
 
@@ -21,15 +22,19 @@ Coupon Coupon::fromJson(const Json& o)
 
 qint64 Coupon::calculateDiscountedPrice(qint64 price) const
 {
-    qint64 result = 0;
+    // `value` comes from the panel: work in floating point and clamp, so no amount overflows.
+    double result = 0;
     if (type == 1) {
-        result = price - value;
+        result = double(price) - double(value);
     } else if (type == 2) {
-        result = static_cast<qint64>(std::round(double(price) * double(100 - value) / 100.0));
+        result = std::round(double(price) * (100.0 - double(value)) / 100.0);
     } else {
         return price;
     }
-    return result < 0 ? 0 : result;
+    if (!(result > 0)) {
+        return 0;
+    }
+    return result >= 9.2e18 ? std::numeric_limits<qint64>::max() : static_cast<qint64>(result);
 }
 
 QString Coupon::getDiscountDescription() const

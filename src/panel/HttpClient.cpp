@@ -1,5 +1,8 @@
 #include "panel/HttpClient.h"
 
+#include "model/BoundedJson.h"
+#include "panel/AddressPolicy.h"
+
 #include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -150,6 +153,17 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     const QUrl url = options.resolvedUrl();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    switch (options.redirectPolicy) {
+    case RedirectPolicy::noLessSafe:
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        break;
+    case RedirectPolicy::none:
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        break;
+    case RedirectPolicy::panelAddressesOnly:
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        break;
+    }
     for (const auto& [name, value] : options.headers) {
         request.setRawHeader(name, value);
     }
@@ -215,7 +229,10 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     auto progress = [&armFor, watch, reply, &options] {
         watch->requestStarted = true;
         armFor(Phase::receiving);
-        if (options.maxResponseBytes >= 0 && reply->bytesAvailable() > options.maxResponseBytes) {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        const bool tooLarge = reply->bytesAvailable() > options.maxResponseBytes
+            || (announced.isValid() && announced.toLongLong() > options.maxResponseBytes);
+        if (options.maxResponseBytes >= 0 && tooLarge && !watch->abortedAs) {
             watch->abortedAs = HttpErrorKind::unknown;
             watch->abortText = QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes);
             reply->abort();
@@ -233,14 +250,26 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
         });
         overall.start(options.overallTimeout);
     }
+    if (options.redirectPolicy == RedirectPolicy::panelAddressesOnly) {
+        QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, watch](const QUrl& target) {
+            if (isAllowedPanelAddress(target)) {
+                Q_EMIT reply->redirectAllowed();
+                return;
+            }
+            watch->abortedAs = HttpErrorKind::unknown;
+            watch->abortText = QStringLiteral("Redirect refused: plain http is allowed only on loopback");
+            reply->abort();
+        });
+    }
+    std::optional<quint64> cancelRegistration;
     if (options.cancelToken) {
-        options.cancelToken->m_onCancel = [guard, watch] {
-            if (guard) {
+        cancelRegistration = options.cancelToken->whenCancelled([guard, watch] {
+            if (guard && !watch->abortedAs) {
                 watch->abortedAs = HttpErrorKind::cancel;
                 watch->abortText = QStringLiteral("The request was cancelled.");
                 guard->abort();
             }
-        };
+        });
     }
     armFor(Phase::connecting);
 
@@ -250,8 +279,8 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     timer.stop();
     overall.stop();
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
-    if (options.cancelToken) {
-        options.cancelToken->m_onCancel = nullptr;
+    if (cancelRegistration) {
+        options.cancelToken->forget(*cancelRegistration);
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
@@ -342,7 +371,7 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
         }
         if (type.contains("json")) {
             try {
-                response.data.json = Json::parse(raw.constBegin(), raw.constEnd());
+                response.data.json = json::parseBounded<Json>(raw);
                 response.data.kind = ResponseData::Kind::json;
             } catch (const std::exception& e) {
                 HttpError error(HttpErrorKind::unknown, QStringLiteral("FormatException: ") + QString::fromUtf8(e.what()),

@@ -5,6 +5,46 @@
 
 namespace veskar {
 
+void CancelToken::cancel()
+{
+    if (m_cancelled) {
+        return;
+    }
+    m_cancelled = true;
+    // A callback may register or forget others: run each from a copy.
+    const auto callbacks = std::exchange(m_callbacks, {});
+    for (const auto& [registration, onCancel] : callbacks) {
+        onCancel();
+    }
+}
+
+quint64 CancelToken::whenCancelled(std::function<void()> onCancel)
+{
+    const quint64 registration = ++m_next;
+    if (m_cancelled) {
+        onCancel();
+    } else {
+        m_callbacks.emplace(registration, std::move(onCancel));
+    }
+    return registration;
+}
+
+void CancelToken::forget(quint64 registration)
+{
+    m_callbacks.erase(registration);
+}
+
+std::shared_ptr<CancelToken> CancelToken::child()
+{
+    auto made = std::make_shared<CancelToken>();
+    whenCancelled([weak = std::weak_ptr<CancelToken>(made)] {
+        if (const auto token = weak.lock()) {
+            token->cancel();
+        }
+    });
+    return made;
+}
+
 QUrl HttpRequestOptions::resolvedUrl() const
 {
     QUrl url = baseUrl;

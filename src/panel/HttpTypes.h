@@ -11,6 +11,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace veskar {
@@ -20,15 +21,40 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 /// How a reply body is handed over.
 enum class ResponseType { json, text, bytes };
 
-/// Cancels the requests that carry it.
+/// Cancels the requests that carry it; one token may serve any number of requests at once.
 class CancelToken {
 public:
-    void cancel() { m_cancelled = true; if (m_onCancel) m_onCancel(); }
+    void cancel();
     bool isCancelled() const { return m_cancelled; }
-    std::function<void()> m_onCancel;
+    /// Runs `onCancel` when the token is cancelled (at once when it already is); the number
+    /// identifies the registration for `forget`.
+    quint64 whenCancelled(std::function<void()> onCancel);
+    void forget(quint64 registration);
+    /// A token of its own that is also cancelled with this one.
+    std::shared_ptr<CancelToken> child();
 
 private:
     bool m_cancelled = false;
+    quint64 m_next = 0;
+    std::map<quint64, std::function<void()>> m_callbacks;
+};
+
+/// Limits every request carries unless it names its own: a reply that drips or grows without
+/// end is cut off instead of holding the caller (or the memory) forever.
+inline constexpr std::chrono::milliseconds kDefaultOverallTimeout{60000};
+inline constexpr qint64 kDefaultMaxResponseBytes = 8 * 1024 * 1024;
+/// Subscription profiles are larger and may come over slow links.
+inline constexpr std::chrono::milliseconds kSubscriptionOverallTimeout{300000};
+inline constexpr qint64 kSubscriptionMaxResponseBytes = 32 * 1024 * 1024;
+
+/// What a request does with a redirect.
+enum class RedirectPolicy {
+    /// Followed unless it leads from https to http.
+    noLessSafe,
+    /// Not followed: the 3xx reply is the answer.
+    none,
+    /// Followed only to addresses the panel address rule allows (plain http only on loopback).
+    panelAddressesOnly,
 };
 
 /// A request as it travels through the interceptors. `data` is null for no body, a text
@@ -48,9 +74,10 @@ struct HttpRequestOptions {
     std::chrono::milliseconds sendTimeout{30000};
     std::chrono::milliseconds receiveTimeout{35000};
     /// A bound on the whole exchange (0: none).
-    std::chrono::milliseconds overallTimeout{0};
+    std::chrono::milliseconds overallTimeout = kDefaultOverallTimeout;
     /// A bound on the reply body (-1: none).
-    qint64 maxResponseBytes = -1;
+    qint64 maxResponseBytes = kDefaultMaxResponseBytes;
+    RedirectPolicy redirectPolicy = RedirectPolicy::noLessSafe;
     QVariantMap extras;
     /// The request as its caller issued it, before fail-over wrote an endpoint into it.
     std::shared_ptr<const HttpRequestOptions> gatewaySeed;

@@ -29,13 +29,23 @@ inline std::optional<qint64> numberValue(const Json& v)
     return SafeTypeConverter::safeToInt(&v);
 }
 
+/// A JSON integer that fits 64 bits; one beyond that range is no readable value.
+inline qint64 integerIn(const Json& v, const char* key, const char* expected)
+{
+    const auto n = v.is_number_integer() ? SafeTypeConverter::safeToInt(&v) : std::nullopt;
+    if (!n) {
+        wrongType(key, expected);
+    }
+    return *n;
+}
+
 inline qint64 requiredInteger(const Json& o, const char* key)
 {
     const Json* v = json::field(o, key);
-    if (!v || !v->is_number_integer()) {
+    if (!v) {
         wrongType(key, "an integer");
     }
-    return *SafeTypeConverter::safeToInt(v);
+    return integerIn(*v, key, "an integer in the 64-bit range");
 }
 
 inline qint64 requiredNumber(const Json& o, const char* key)
@@ -78,10 +88,7 @@ inline std::optional<qint64> integerOrNull(const Json& o, const char* key)
     if (!v) {
         return std::nullopt;
     }
-    if (!v->is_number_integer()) {
-        wrongType(key, "an integer or null");
-    }
-    return SafeTypeConverter::safeToInt(v);
+    return integerIn(*v, key, "an integer in the 64-bit range or null");
 }
 
 inline std::optional<QString> textOrNull(const Json& o, const char* key)

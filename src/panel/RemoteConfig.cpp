@@ -1,5 +1,6 @@
 #include "panel/RemoteConfig.h"
 
+#include "model/BoundedJson.h"
 #include "panel/GatewayCrypto.h"
 #include "panel/HttpTypes.h"
 #include "panel/RecordReading.h"
@@ -66,13 +67,13 @@ std::optional<Json> RemoteConfigDecoder::decode(const Json& value)
         }
         if (const auto bytes = gatewaycrypto::base64UrlDecode(text.toLatin1()); bytes && !text.contains(u'{')) {
             if (const auto decoded = strictUtf8(*bytes)) {
-                const Json parsed = Json::parse(decoded->toStdString(), nullptr, false);
+                const Json parsed = json::parseBoundedOrDiscarded<Json>(decoded->toStdString());
                 if (parsed.is_object()) {
                     return parsed;
                 }
             }
         }
-        const Json parsed = Json::parse(text.toStdString(), nullptr, false);
+        const Json parsed = json::parseBoundedOrDiscarded<Json>(text.toStdString());
         if (parsed.is_object()) {
             return parsed;
         }

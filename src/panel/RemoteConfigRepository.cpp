@@ -1,6 +1,7 @@
 #include "panel/RemoteConfigRepository.h"
 
 #include "brand/Brand.h"
+#include "model/BoundedJson.h"
 #include "panel/AddressPolicy.h"
 #include "panel/FirstSuccess.h"
 #include "panel/PanelBuildSettings.h"
@@ -54,6 +55,8 @@ RemoteConfigRepository::RemoteConfigRepository(RemoteConfigSettings settings, QO
     d.connectTimeout = m_settings.connectTimeout;
     d.sendTimeout = m_settings.sendTimeout;
     d.receiveTimeout = m_settings.receiveTimeout;
+    // The document names the gateways: a redirect must not take the fetch elsewhere.
+    d.redirectPolicy = RedirectPolicy::none;
     m_client->addInterceptor(std::make_shared<NetworkRetryInterceptor>(*m_client));
 }
 
@@ -90,13 +93,14 @@ std::optional<RemoteConfig> RemoteConfigRepository::decodeAnswers(const Json& re
 }
 
 QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::resolve(QString resolver, QString prefix, QString domain,
-    std::shared_ptr<QStringList> block)
+    std::shared_ptr<QStringList> block, Cancel cancel)
 {
     QString failure;
     try {
         HttpRequestOptions options = m_client->options("GET", resolver + QStringLiteral("/resolve"));
         options.queryParameters = {{QStringLiteral("name"), domain}, {QStringLiteral("type"), QStringLiteral("TXT")}};
         options.acceptAllStatuses = true;
+        options.cancelToken = std::move(cancel);
         const HttpResponse response = co_await m_client->send(std::move(options));
         block->append(QStringLiteral("%1_dns_status: %2").arg(prefix).arg(response.statusCode));
         if (response.statusCode != 200) {
@@ -105,7 +109,7 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::resolve(QString
         }
         Json body = response.data.json;
         if (response.data.kind == ResponseData::Kind::text) {
-            body = Json::parse(response.data.text.toStdString(), nullptr, false);
+            body = json::parseBoundedOrDiscarded<Json>(response.data.text.toStdString());
         }
         if (!body.is_object()) {
             block->append(prefix + QStringLiteral("_dns_error: invalid response"));
@@ -129,26 +133,33 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::resolve(QString
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchDns(QString domain, std::shared_ptr<QStringList> block)
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchDns(QString domain, std::shared_ptr<QStringList> block,
+    Cancel cancel)
 {
     block->append(QStringLiteral("domain: ") + domain);
     std::vector<QCoro::Task<std::optional<RemoteConfig>>> lookups;
+    // The losing resolver's lookup is cancelled once the race is decided.
+    const Cancel race = cancel->child();
     const QStringList prefixes{QStringLiteral("ali"), QStringLiteral("google")};
     for (int i = 0; i < std::min<int>(2, int(m_settings.resolvers.size())); ++i) {
-        lookups.push_back(resolve(m_settings.resolvers[i].trimmed(), prefixes[i], domain, block));
+        lookups.push_back(resolve(m_settings.resolvers[i].trimmed(), prefixes[i], domain, block, race));
     }
     QString failure;
     try {
-        co_return co_await firstSuccess<std::optional<RemoteConfig>>(std::move(lookups),
+        auto config = co_await firstSuccess<std::optional<RemoteConfig>>(std::move(lookups),
             [](const std::optional<RemoteConfig>& c) { return c.has_value(); }, m_settings.dnsRace);
+        race->cancel();
+        co_return config;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
+    race->cancel();
     block->append(QStringLiteral("dns_error: ") + failure);
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchAddress(QString address, std::shared_ptr<QStringList> block)
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchAddress(QString address, std::shared_ptr<QStringList> block,
+    Cancel cancel)
 {
     // The document names the gateways: plain http only where it cannot be tampered with.
     if (!isAllowedPanelAddress(QUrl(address))) {
@@ -160,6 +171,7 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchAddress(QS
         HttpRequestOptions options = m_client->options("GET", address);
         options.responseType = ResponseType::text;
         options.acceptAllStatuses = true;
+        options.cancelToken = std::move(cancel);
         const HttpResponse response = co_await m_client->send(std::move(options));
         block->append(QStringLiteral("url_status: %1").arg(response.statusCode));
         if (response.statusCode != 200) {
@@ -179,7 +191,8 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchAddress(QS
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchSource(QString source, Diagnostics diagnostics)
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchSource(QString source, Diagnostics diagnostics,
+    Cancel cancel)
 {
     source = source.trimmed();
     if (source.isEmpty()) {
@@ -192,10 +205,10 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchSource(QSt
     std::optional<RemoteConfig> config;
     if (isUrl) {
         block->append(QStringLiteral("type: url"));
-        config = co_await fetchAddress(source, block);
+        config = co_await fetchAddress(source, block, std::move(cancel));
     } else {
         block->append(QStringLiteral("type: dns"));
-        config = co_await fetchDns(source, block);
+        config = co_await fetchDns(source, block, std::move(cancel));
     }
     if (config) {
         block->append(QStringLiteral("result: success"));
@@ -215,17 +228,21 @@ QCoro::Task<RemoteConfig> RemoteConfigRepository::fetch(std::chrono::millisecond
     auto diagnostics = std::make_shared<QStringList>();
     diagnostics->append(QStringLiteral("sources: ") + m_sources.join(QStringLiteral(", ")));
     std::vector<QCoro::Task<std::optional<RemoteConfig>>> fetches;
+    // Sources still running when the race is decided (or has timed out) are cancelled.
+    const auto cancel = std::make_shared<CancelToken>();
     for (const QString& source : m_sources) {
-        fetches.push_back(fetchSource(source, diagnostics));
+        fetches.push_back(fetchSource(source, diagnostics, cancel));
     }
     QString error;
     try {
         auto config = co_await firstSuccess<std::optional<RemoteConfig>>(std::move(fetches),
             [](const std::optional<RemoteConfig>& c) { return c.has_value(); }, timeout);
+        cancel->cancel();
         co_return RemoteConfig(*config);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
+    cancel->cancel();
     qDebug().noquote() << QStringLiteral("[RemoteConfig] fetch failed: ") + error;
     QString report;
     for (const QString& entry : *diagnostics) {

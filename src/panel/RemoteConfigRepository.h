@@ -40,7 +40,8 @@ private:
     HttpClient& m_client;
 };
 
-/// Fetches the remote configuration from every source at once; the first valid one wins.
+/// Fetches the remote configuration from every source at once; the first valid one wins and
+/// the requests of the others are cancelled.
 class RemoteConfigRepository : public QObject {
     Q_OBJECT
 public:
@@ -53,11 +54,12 @@ public:
 
 private:
     using Diagnostics = std::shared_ptr<QStringList>;
-    QCoro::Task<std::optional<RemoteConfig>> fetchSource(QString source, Diagnostics diagnostics);
-    QCoro::Task<std::optional<RemoteConfig>> fetchAddress(QString address, std::shared_ptr<QStringList> block);
-    QCoro::Task<std::optional<RemoteConfig>> fetchDns(QString domain, std::shared_ptr<QStringList> block);
+    using Cancel = std::shared_ptr<CancelToken>;
+    QCoro::Task<std::optional<RemoteConfig>> fetchSource(QString source, Diagnostics diagnostics, Cancel cancel);
+    QCoro::Task<std::optional<RemoteConfig>> fetchAddress(QString address, std::shared_ptr<QStringList> block, Cancel cancel);
+    QCoro::Task<std::optional<RemoteConfig>> fetchDns(QString domain, std::shared_ptr<QStringList> block, Cancel cancel);
     QCoro::Task<std::optional<RemoteConfig>> resolve(QString resolver, QString prefix, QString domain,
-        std::shared_ptr<QStringList> block);
+        std::shared_ptr<QStringList> block, Cancel cancel);
 
     RemoteConfigSettings m_settings;
     QStringList m_sources;

@@ -1,5 +1,6 @@
 #include "panel/SecureGateway.h"
 
+#include "model/BoundedJson.h"
 #include "panel/AddressPolicy.h"
 #include "panel/GatewayCrypto.h"
 #include "panel/HttpClient.h"
@@ -243,6 +244,9 @@ void SecureGateway::seal(HttpRequestOptions& options, const QString& endpoint, q
     body["tag"] = gc::base64UrlEncode(sealed.tag).toStdString();
 
     options.method = "POST";
+    // A redirect would carry the sealed request, session token inside, to another origin
+    // (307/308) or turn it into a plain GET there (302) that looks like a success.
+    options.redirectPolicy = RedirectPolicy::none;
     options.baseUrl = QUrl(endpoint);
     options.path = QStringLiteral("/");
     options.queryParameters.clear();
@@ -334,7 +338,7 @@ QCoro::Task<void> SecureGateway::onResponse(HttpResponse& response)
         } else if (lower.contains(u"application/json")) {
             const QString text = plainText();
             try {
-                data.json = Json::parse(text.toStdString());
+                data.json = json::parseBounded<Json>(text.toStdString());
             } catch (const std::exception& e) {
                 throw FormatError(e.what());
             }

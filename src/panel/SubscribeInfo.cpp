@@ -92,7 +92,13 @@ bool SubscribeInfo::isExpired(const Clock& clock) const
 
 bool SubscribeInfo::isTrafficExhausted() const
 {
-    return transferEnable >= 1 && u + d >= transferEnable;
+    // The counts come from the panel: add them without overflowing (a sum past the range is
+    // certainly at or over the allowance).
+    qint64 used = 0;
+    if (__builtin_add_overflow(u, d, &used)) {
+        return transferEnable >= 1 && u > 0;
+    }
+    return transferEnable >= 1 && used >= transferEnable;
 }
 
 bool SubscribeInfo::hasPlan() const

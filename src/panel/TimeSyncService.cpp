@@ -1,5 +1,6 @@
 #include "panel/TimeSyncService.h"
 
+#include "model/BoundedJson.h"
 #include "panel/PanelBuildSettings.h"
 
 #include <QDebug>
@@ -43,7 +44,7 @@ QRegularExpressionMatch matchWrapper(const QString& body)
 /// The server time in the wrapped object's "t" (seconds or milliseconds), or none.
 std::optional<qint64> serverMsIn(const QRegularExpressionMatch& match)
 {
-    const Json object = Json::parse(match.captured(1).toStdString());
+    const Json object = json::parseBounded<Json>(match.captured(1).toStdString());
     if (!object.is_object()) {
         throw std::runtime_error("the wrapped value is not an object");
     }
@@ -51,12 +52,21 @@ std::optional<qint64> serverMsIn(const QRegularExpressionMatch& match)
     if (t == object.end() || !t->is_number()) {
         return std::nullopt;
     }
+    // Seconds or milliseconds; only a time between 2001 and 2100 is taken, so a wild value can
+    // neither overflow nor publish an offset that puts every envelope outside the panel's window.
+    constexpr double kMillisecondsFrom = 1e12;
+    constexpr double kLatestMs = 4'102'444'800'000.0;  // 2100-01-01
     const double value = t->get<double>();
-    if (t->is_number_integer() || t->is_number_unsigned()) {
-        const qint64 v = t->get<qint64>();
-        return v >= 1'000'000'000'000 ? v : v * 1000;
+    const double ms = value >= kMillisecondsFrom ? value : value * 1000.0;
+    if (!(ms >= kMillisecondsFrom && ms < kLatestMs)) {
+        throw std::runtime_error("the time is out of range");
     }
-    return static_cast<qint64>(value >= 1e12 ? value : value * 1000.0);
+    if (t->is_number_integer()) {
+        // Exact for integers: a double would round the milliseconds.
+        const qint64 v = t->get<qint64>();
+        return v >= qint64(kMillisecondsFrom) ? v : v * 1000;
+    }
+    return static_cast<qint64>(ms);
 }
 
 }  // namespace

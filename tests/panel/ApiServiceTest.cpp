@@ -1,10 +1,13 @@
 #include "StubHttpServer.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeSecretStore.h"
+#include "panel/AddressPolicy.h"
 #include "panel/ApiService.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
+#include <QNetworkProxyFactory>
+#include <QScopeGuard>
 #include "Await.h"
 
 #include <gtest/gtest.h>
@@ -393,4 +396,123 @@ TEST_F(ApiServiceTest, AppUpdateDocument)
     EXPECT_FALSE(await(api->checkAppUpdate(updates.origin() + QStringLiteral("/missing"))));
     EXPECT_EQ((*await(api->checkAppUpdate(updates.origin() + QStringLiteral("/text"))))["tag_name"], "v1.0.0");
     EXPECT_FALSE(await(api->checkAppUpdate(QStringLiteral("  "))));
+}
+
+namespace {
+
+/// A reply sealed as the panel seals one, holding `plain` of `contentType`.
+StubReply sealedReply(const QByteArray& encKey, const QByteArray& plain, const char* contentType)
+{
+    const QByteArray nonce = gatewaycrypto::randomBytes(12);
+    const auto sealed = gatewaycrypto::aesGcmEncrypt(encKey, nonce, {}, plain);
+    const Json body{{"ciphertext", gatewaycrypto::base64UrlEncode(sealed.ciphertext).toStdString()},
+        {"tag", gatewaycrypto::base64UrlEncode(sealed.tag).toStdString()}, {"contentType", contentType}};
+    StubReply reply = StubReply::json(200, body);
+    reply.headers.append(qMakePair(QByteArray("x-response-encrypted"), QByteArray("1")));
+    reply.headers.append(qMakePair(QByteArray("x-response-nonce"), gatewaycrypto::base64UrlEncode(nonce)));
+    return reply;
+}
+
+/// Sends requests for hosts other than loopback to a recording stand-in proxy, so a test sees
+/// whether the client would have reached out to a remote address.
+class RemoteHostsProxy : public QNetworkProxyFactory {
+public:
+    explicit RemoteHostsProxy(quint16 port) : m_port(port) { }
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        if (isLoopbackHost(query.peerHostName())) {
+            return {QNetworkProxy::NoProxy};
+        }
+        return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), m_port)};
+    }
+
+private:
+    quint16 m_port;
+};
+
+}  // namespace
+
+TEST_F(ApiServiceTest, SealedRequestsFollowNoRedirect)
+{
+    StubHttpServer elsewhere([](const StubRequest&) { return StubReply::json(200, Json{{"data", Json{{"email", "x"}}}}); });
+    signIn();
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        route = [&](const Json&) {
+            return StubReply{status, {{"Location", elsewhere.origin().toUtf8() + "/api/v1/user/info"}}, {}, StubReply::Mode::respond};
+        };
+        EXPECT_EQ(failureOf(api->fetchUserInfo()),
+            QStringLiteral("Failed to load user info: The request returned an invalid status code of %1.").arg(status));
+        EXPECT_EQ(failureOf(api->changePassword(QStringLiteral("a"), QStringLiteral("b"))),
+            QStringLiteral("Request failed: Invalid response format"));
+        HttpRequestOptions options;
+        options.acceptAllStatuses = true;
+        EXPECT_EQ(await(api->downloadWithGateway(server.origin() + QStringLiteral("/sub?token=t"), nullptr, options)).statusCode,
+            status);
+    }
+    EXPECT_TRUE(elsewhere.requests.isEmpty());
+}
+
+TEST_F(ApiServiceTest, DeeplyNestedRepliesFailTheOperation)
+{
+    const QByteArray deep = "{\"data\":" + QByteArray(200'000, '[') + QByteArray(200'000, ']') + "}";
+    signIn();
+    route = [&](const Json&) { return StubReply{200, {{"Content-Type", "application/json"}}, deep, StubReply::Mode::respond}; };
+    EXPECT_EQ(failureOf(api->fetchNotices()), QStringLiteral("Loading failed: FormatException: JSON nested deeper than 128 levels"));
+    route = [&](const Json&) { return sealedReply(api->gateway().encryptionKey(), deep, "application/json"); };
+    EXPECT_EQ(failureOf(api->fetchNotices()),
+        QStringLiteral("Loading failed: Invalid gateway response: FormatException: JSON nested deeper than 128 levels"));
+}
+
+TEST_F(ApiServiceTest, OutOfRangeNumbersAreReadErrors)
+{
+    signIn();
+    reply(200, R"({"data":18446744073709551615})");
+    EXPECT_EQ(failureOf(api->checkOrderStatus(QStringLiteral("T1"))), QStringLiteral("Invalid response format"));
+    reply(200, R"({"data":{"email":"u@x","balance":18446744073709551615,"commission_balance":0}})");
+    EXPECT_EQ(failureOf(api->fetchUserInfo()), QStringLiteral("other: member 'balance' is not an integer in the 64-bit range"));
+}
+
+TEST_F(ApiServiceTest, DownloadKeepsTheCallersHeadersAndLimits)
+{
+    QByteArray body(64 * 1024, 'p');
+    StubHttpServer origin([&](const StubRequest&) {
+        return StubReply{200, {{"Content-Type", "text/yaml"}}, body, StubReply::Mode::respond};
+    });
+    const QString url = origin.origin() + QStringLiteral("/api/v1/client/subscribe?token=t");
+    HttpRequestOptions small = ApiService::subscriptionDownloadOptions(true);
+    small.maxResponseBytes = 16 * 1024;
+    small.setHeader("X-Trace", "caller");
+    try {
+        await(api->downloadWithGateway(url, nullptr, small));
+        ADD_FAILURE() << "the caller's cap was not applied";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.message, QStringLiteral("The reply is larger than 16384 bytes."));
+    }
+    ASSERT_EQ(origin.requests.size(), 1);
+    EXPECT_EQ(origin.requests[0].header("Accept"), "text/yaml, text/plain, */*");
+    EXPECT_EQ(origin.requests[0].header("X-Trace"), "caller");
+
+    // A subscription may be larger than any other reply.
+    body = QByteArray(kDefaultMaxResponseBytes + 1024, 'p');
+    const HttpResponse r = await(api->downloadWithGateway(url, nullptr, ApiService::subscriptionDownloadOptions(false)));
+    EXPECT_EQ(r.data.text.size(), body.size());
+}
+
+TEST_F(ApiServiceTest, UpdateCheckUsesPlainHttpOnlyOnLoopback)
+{
+    const Json document = Json::parse(R"({"version":"9.9.9"})");
+    StubHttpServer proxy([&](const StubRequest&) { return StubReply::json(200, document); });
+    StubHttpServer updates([](const StubRequest& r) {
+        if (r.path == "/moved") {
+            return StubReply{302, {{"Location", "http://updates.example.com/doc"}}, {}, StubReply::Mode::respond};
+        }
+        return StubReply::json(200, Json::parse(R"({"version":"2.0.0"})"));
+    });
+    QNetworkProxyFactory::setApplicationProxyFactory(new RemoteHostsProxy(proxy.port()));
+    const auto unset = qScopeGuard([] { QNetworkProxyFactory::setApplicationProxyFactory(nullptr); });
+    EXPECT_FALSE(await(api->checkAppUpdate(QStringLiteral("http://updates.example.com/doc"))));
+    EXPECT_FALSE(await(api->checkAppUpdate(updates.origin() + QStringLiteral("/moved"))));
+    EXPECT_TRUE(proxy.requests.isEmpty());
+    EXPECT_EQ((*await(api->checkAppUpdate(updates.origin() + QStringLiteral("/doc"))))["version"], "2.0.0");
 }

@@ -3,6 +3,11 @@
 #include "fakes/AwaitTask.h"
 #include "panel/HttpTypes.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <functional>
+
 namespace veskar::test {
 
 /// Runs the event loop until the task has finished; rethrows its failure.
@@ -10,6 +15,16 @@ template<typename T>
 T await(QCoro::Task<T> task)
 {
     return awaitTask(std::move(task));
+}
+
+/// Runs the event loop until `done` holds or `boundMs` has passed; whether it holds.
+inline bool waitUntil(const std::function<bool()>& done, int boundMs = 5000)
+{
+    QDeadlineTimer deadline(boundMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    return done();
 }
 
 /// The failure text of a panel operation, "(no failure)" when it succeeded.

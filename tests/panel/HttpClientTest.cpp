@@ -87,3 +87,127 @@ TEST(HttpClient, ErrorKindsFromTheNetwork)
     cancelled.cancelToken = token;
     EXPECT_EQ(errorOf(client, cancelled).kind, HttpErrorKind::cancel);
 }
+
+TEST(HttpClient, EveryRequestIsBoundedInSizeAndTime)
+{
+    // The defaults every request starts from: a size cap and an overall deadline.
+    const HttpRequestOptions defaults;
+    EXPECT_EQ(defaults.maxResponseBytes, kDefaultMaxResponseBytes);
+    EXPECT_EQ(defaults.overallTimeout, kDefaultOverallTimeout);
+    EXPECT_GT(kSubscriptionMaxResponseBytes, kDefaultMaxResponseBytes);
+
+    StubHttpServer server([](const StubRequest& r) {
+        if (r.path == "/drip") {
+            return StubReply{200, {{"Content-Type", "application/json"}}, {}, StubReply::Mode::drip};
+        }
+        if (r.path == "/announced") {
+            // Announces more than the cap, sends little: refused on the announcement.
+            return StubReply{200, {{"Content-Length", "100000000"}}, "x", StubReply::Mode::drip};
+        }
+        return StubReply{200, {{"Content-Type", "text/plain"}}, QByteArray(64 * 1024, 'x'), StubReply::Mode::respond};
+    });
+    HttpClient client;
+    client.defaults().baseUrl = QUrl(server.origin());
+    client.defaults().receiveTimeout = std::chrono::seconds(30);  // each drip restarts the idle timer
+    client.defaults().overallTimeout = std::chrono::milliseconds(300);
+    client.defaults().maxResponseBytes = 16 * 1024;
+    struct Case {
+        const char* path;
+        HttpErrorKind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"/drip", HttpErrorKind::receiveTimeout, "The reply did not arrive within 300 ms."},
+        {"/big", HttpErrorKind::unknown, "The reply is larger than 16384 bytes."},
+        {"/announced", HttpErrorKind::unknown, "The reply is larger than 16384 bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const HttpError e = errorOf(client, client.options("GET", QString::fromLatin1(c.path)));
+        EXPECT_EQ(e.kind, c.kind);
+        EXPECT_EQ(e.message, QString::fromLatin1(c.text));
+    }
+    HttpRequestOptions roomy = client.options("GET", QStringLiteral("/big"));
+    roomy.maxResponseBytes = 64 * 1024;
+    EXPECT_EQ(await(client.send(roomy)).data.text.size(), 64 * 1024);
+}
+
+TEST(HttpClient, DeeplyNestedRepliesAreRefusedNotBuilt)
+{
+    const QByteArray deep = "{\"data\":" + QByteArray(200'000, '[') + QByteArray(200'000, ']') + "}";
+    StubHttpServer server([&](const StubRequest&) {
+        return StubReply{200, {{"Content-Type", "application/json"}}, deep, StubReply::Mode::respond};
+    });
+    HttpClient client;
+    client.defaults().baseUrl = QUrl(server.origin());
+    const HttpError e = errorOf(client, client.options("GET", QStringLiteral("/deep")));
+    EXPECT_EQ(e.kind, HttpErrorKind::unknown);
+    EXPECT_EQ(e.message, QStringLiteral("FormatException: JSON nested deeper than 128 levels"));
+}
+
+TEST(HttpClient, RedirectPolicies)
+{
+    StubHttpServer target([](const StubRequest&) { return StubReply::json(200, Json{{"at", "target"}}); });
+    StubHttpServer server([&](const StubRequest& r) {
+        const QByteArray to = r.path == "/to-remote-http" ? QByteArray("http://remote.invalid/x") : target.origin().toUtf8() + "/x";
+        return StubReply{307, {{"Location", to}}, {}, StubReply::Mode::respond};
+    });
+    HttpClient client;
+    client.defaults().baseUrl = QUrl(server.origin());
+    client.defaults().acceptAllStatuses = true;
+    struct Case {
+        RedirectPolicy policy;
+        const char* path;
+        int status;  // 0: refused
+        int targetRequests;
+    };
+    const Case cases[] = {
+        {RedirectPolicy::noLessSafe, "/to-loopback", 200, 1},
+        {RedirectPolicy::none, "/to-loopback", 307, 0},
+        {RedirectPolicy::panelAddressesOnly, "/to-loopback", 200, 1},
+        {RedirectPolicy::panelAddressesOnly, "/to-remote-http", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        target.requests.clear();
+        HttpRequestOptions o = client.options("POST", QString::fromLatin1(c.path), Json{{"a", 1}});
+        o.redirectPolicy = c.policy;
+        if (c.status == 0) {
+            EXPECT_EQ(errorOf(client, o).message, QStringLiteral("Redirect refused: plain http is allowed only on loopback"));
+        } else {
+            EXPECT_EQ(await(client.send(o)).statusCode, c.status);
+        }
+        EXPECT_EQ(target.requests.size(), c.targetRequests);
+    }
+}
+
+TEST(HttpClient, OneTokenCancelsEveryRequestItCarriesAndItsChildren)
+{
+    StubHttpServer server([](const StubRequest&) { return StubReply{0, {}, {}, StubReply::Mode::hang}; });
+    HttpClient client;
+    client.defaults().baseUrl = QUrl(server.origin());
+    client.defaults().receiveTimeout = std::chrono::seconds(30);
+    auto token = std::make_shared<CancelToken>();
+    auto child = token->child();
+    std::vector<QCoro::Task<HttpResponse>> running;
+    for (const auto& carried : {token, token, child}) {
+        HttpRequestOptions o = client.options("GET", QStringLiteral("/wait"));
+        o.cancelToken = carried;
+        running.push_back(client.send(o));
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.requests.size() == 3; }));
+    token->cancel();
+    EXPECT_TRUE(child->isCancelled());
+    for (auto& task : running) {
+        try {
+            await(std::move(task));
+            ADD_FAILURE() << "not cancelled";
+        } catch (const HttpError& e) {
+            EXPECT_EQ(e.kind, HttpErrorKind::cancel);
+        }
+    }
+    // A token cancelled already runs what registers later at once.
+    bool ran = false;
+    token->whenCancelled([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace veskar;
 
 namespace {
@@ -119,6 +121,46 @@ TEST(StrictAccountRecords, FailOnWrongTypes)
     EXPECT_EQ(InviteCode::fromJson(j("{\"code\":12}")).code, QStringLiteral("12"));
 }
 
+TEST(StrictAccountRecords, OutOfRangeNumbersAreReadErrors)
+{
+    // Past the 64-bit range in either direction, as an integer or as a number with a fraction.
+    const char* huge[] = {"18446744073709551615", "9223372036854775808", "-9223372036854775809", "1e300", "-1e300"};
+    for (const char* n : huge) {
+        SCOPED_TRACE(n);
+        const auto with = [n](const char* pattern) { return Json::parse(QString::fromLatin1(pattern).arg(QLatin1String(n)).toStdString()); };
+        EXPECT_THROW(UserInfo::fromJson(with(R"({"email":"e","balance":%1,"commission_balance":0})")), RecordError);
+        EXPECT_THROW(TrafficLog::fromJson(with(R"({"u":%1,"d":2,"record_at":3,"server_rate":"1","user_id":4})")), RecordError);
+        EXPECT_THROW(Ticket::fromJson(with(R"({"id":%1})")), RecordError);
+        EXPECT_THROW(TicketMessage::fromJson(with(R"({"created_at":%1})")), RecordError);
+        EXPECT_THROW(InviteCodeResponse::fromJson(with(R"({"codes":[],"stat":[%1]})")), RecordError);
+        EXPECT_THROW(PlanResponse::fromJson(with(R"({"data":[{"id":%1,"name":"P","created_at":1,"updated_at":1}]})")), RecordError);
+        // Tolerant records take such a value as unreadable.
+        const SubscribeInfo info = SubscribeInfo::fromJson(with(R"({"u":%1,"transfer_enable":%1,"plan_id":%1})"));
+        EXPECT_EQ(info.u, 0);
+        EXPECT_EQ(info.transferEnable, 0);
+        EXPECT_FALSE(info.hasResolvedPlanId);
+        EXPECT_EQ(Order::fromJson(with(R"({"total_amount":%1})")).totalAmount, 0);
+        EXPECT_EQ(InviteCode::fromJson(with(R"({"created_at":%1})")).createdAt, 0);
+    }
+}
+
+TEST(SubscribeInfo, TrafficAtTheEdgesOfTheRange)
+{
+    struct Case {
+        const char* json;
+        bool exhausted;
+    };
+    const Case cases[] = {
+        {R"({"u":9223372036854775807,"d":9223372036854775807,"transfer_enable":1})", true},
+        {R"({"u":9223372036854775807,"d":1,"transfer_enable":9223372036854775807})", true},
+        {R"({"u":-9223372036854775807,"d":-9223372036854775807,"transfer_enable":1})", false},
+        {R"({"u":9223372036854775806,"d":0,"transfer_enable":9223372036854775807})", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SubscribeInfo::fromJson(j(c.json)).isTrafficExhausted(), c.exhausted) << c.json;
+    }
+}
+
 TEST(PlanRecords, ListReadingAndDetail)
 {
     const char* plan = "{\"id\":1,\"name\":\"P\",\"created_at\":1,\"updated_at\":2,\"show\":true,\"renew\":\"1\",\"group_id\":null,"
@@ -182,7 +224,11 @@ TEST(CouponRecord, DiscountTable)
     struct Case {
         qint64 type, value, price, expected;
     };
-    const Case cases[] = {{2, 15, 999, 849}, {2, 5, 10, 10}, {1, 500, 100, 0}, {1, 50, 100, 50}, {3, 50, -5, -5}, {2, 150, 100, 0}};
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    const Case cases[] = {{2, 15, 999, 849}, {2, 5, 10, 10}, {1, 500, 100, 0}, {1, 50, 100, 50}, {3, 50, -5, -5}, {2, 150, 100, 0},
+        // Values from the panel at the edges of the range neither overflow nor wrap.
+        {1, min, 100, max}, {1, max, 100, 0}, {2, min, 100, max}, {2, max, 100, 0}, {1, -100, max, max}};
     for (const Case& c : cases) {
         Coupon coupon;
         coupon.type = c.type;

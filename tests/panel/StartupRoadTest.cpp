@@ -90,12 +90,17 @@ TEST(TimeSync, OffsetsFromTheTimeService)
     EXPECT_FALSE(r.success);
     EXPECT_EQ(r.offset, 0);
     EXPECT_EQ(calls, 5);
+    body = "QZOutputJson={\"t\":1e300};";
+    r = await(service.sync());
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.offset, 0);
+    EXPECT_EQ(calls, 8);
     // Two callers share one measurement.
     body = "QZOutputJson={\"t\":1000000000000};";
     auto a = service.sync();
     auto b = service.sync();
     EXPECT_EQ(await(std::move(a)).offset, await(std::move(b)).offset);
-    EXPECT_EQ(calls, 6);
+    EXPECT_EQ(calls, 9);
 }
 
 TEST(TimeSync, ParsingAndPublishingRules)
@@ -105,6 +110,13 @@ TEST(TimeSync, ParsingAndPublishingRules)
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("x QZOutputJson={\"t\":1000000000000}; y")), 1'000'000'000'000);
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":\"5\"};")), std::nullopt);
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("{\"t\":5}")), std::nullopt);
+    // Only a time between 2001 and 2100 is a time: nothing else can overflow or wrap into an
+    // offset that puts every request outside the panel's window.
+    for (const char* t : {"1e300", "-1e300", "18446744073709551615", "-9223372036854775808", "4102444800000", "5", "-1700000000"}) {
+        EXPECT_ANY_THROW(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":%1};").arg(QLatin1String(t)))) << t;
+    }
+    EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":4102444799999};")), 4'102'444'799'999);
+    EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":1700000000.5};")), 1'700'000'000'500);
     for (auto [measured, published] : {std::pair<qint64, qint64>{4999, 0}, {-5000, 0}, {5001, 5001}, {-5001, -5001}}) {
         EXPECT_EQ(TimeSyncService::publishable(measured), published);
     }
@@ -204,6 +216,70 @@ TEST(RemoteConfig, NetworkRetryResendsAtMostTwice)
     calls = -10;
     EXPECT_THROW(await(repo.fetch()), RemoteConfigFetchException);
     EXPECT_EQ(calls, -7);
+}
+
+TEST(RemoteConfig, LosersOfTheRaceAreCancelled)
+{
+    StubReply answer = StubReply::json(200, Json::parse(kConfig));
+    answer.mode = StubReply::Mode::held;
+    StubHttpServer quick([&](const StubRequest&) { return answer; });
+    StubHttpServer slow([](const StubRequest&) { return StubReply{0, {}, {}, StubReply::Mode::hang}; });
+    StubHttpServer resolver([](const StubRequest&) { return StubReply{0, {}, {}, StubReply::Mode::hang}; });
+    RemoteConfigSettings settings;
+    settings.receiveTimeout = std::chrono::seconds(60);
+    // The address that answers, a second one and a domain name whose resolvers never answer.
+    settings.sources = QStringList{slow.origin() + QStringLiteral("/a.json"), QStringLiteral("cfg.test"),
+        quick.origin() + QStringLiteral("/b.json")};
+    settings.resolvers = {resolver.origin(), resolver.origin()};
+    RemoteConfigRepository repo(settings);
+    auto fetched = repo.fetch();
+    // The winner answers once every other request has arrived.
+    ASSERT_TRUE(waitUntil([&] { return !quick.requests.isEmpty() && !slow.requests.isEmpty() && resolver.requests.size() >= 2; }));
+    quick.releaseHeld();
+    EXPECT_EQ(await(std::move(fetched)).authentication, QStringLiteral("a"));
+    // Every request still open when the winner came is closed at once, not left to its time-out.
+    waitUntil([&] { return slow.closedConnections >= 1 && resolver.closedConnections >= 2; });
+    EXPECT_EQ(slow.closedConnections, 1);
+    EXPECT_EQ(resolver.closedConnections, 2);
+}
+
+TEST(RemoteConfig, HostileDocumentsAndRedirects)
+{
+    StubHttpServer elsewhere([](const StubRequest&) { return StubReply::json(200, Json::parse(kConfig)); });
+    const QByteArray deep = QByteArray(200'000, '[') + QByteArray(200'000, ']');
+    StubHttpServer source([&](const StubRequest& r) {
+        if (r.path == "/moved") {
+            return StubReply{302, {{"Location", elsewhere.origin().toUtf8() + "/c.json"}}, {}, StubReply::Mode::respond};
+        }
+        return StubReply{200, {{"Content-Type", "text/plain"}}, r.path == "/deep" ? deep : gatewaycrypto::base64UrlEncode(deep),
+            StubReply::Mode::respond};
+    });
+    struct Case {
+        const char* path;
+        const char* diagnostic;
+    };
+    const Case cases[] = {
+        {"/moved", "url_error: HTTP 302"},
+        {"/deep", "url_error: decode_failed"},
+        {"/deep-base64", "url_error: decode_failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RemoteConfigSettings settings;
+        settings.sources = QStringList{source.origin() + QString::fromLatin1(c.path)};
+        RemoteConfigRepository repo(settings);
+        try {
+            await(repo.fetch());
+            ADD_FAILURE() << "fetched";
+        } catch (const RemoteConfigFetchException& e) {
+            EXPECT_TRUE(e.diagnostics.contains(QString::fromLatin1(c.diagnostic))) << e.diagnostics.toStdString();
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests.isEmpty());
+    // A resolver answer nested too deeply is no answer.
+    Json answer = Json::parse(R"({"Status":0,"Answer":[]})");
+    answer["Answer"].push_back(Json{{"type", 16}, {"data", deep.toStdString()}});
+    EXPECT_FALSE(RemoteConfigRepository::decodeAnswers(answer));
 }
 
 TEST(FirstSuccess, RaceRules)

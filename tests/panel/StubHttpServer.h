@@ -8,8 +8,11 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace veskar::test {
 
@@ -17,11 +20,15 @@ namespace veskar::test {
 using StubRequest = FakeHttpServer::Request;
 
 struct StubReply {
-    enum class Mode { respond, drop, hang };
+    /// `drip` sends the status line and headers (a length of 1000 unless they name one), then
+    /// the body one byte per `dripMs`.
+    /// `held` keeps the reply until the test calls `releaseHeld`.
+    enum class Mode { respond, drop, hang, drip, held };
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     Mode mode = Mode::respond;
+    int dripMs = 20;
 
     static StubReply json(int status, const Json& body)
     {
@@ -41,11 +48,13 @@ public:
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 m_sockets.append(socket);
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, this, [this] { ++closedConnections; });
             }
         });
     }
 
     QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    quint16 port() const { return m_server.serverPort(); }
     void close()
     {
         m_server.close();
@@ -56,7 +65,19 @@ public:
         }
     }
 
+    /// Sends the replies kept by `held`.
+    void releaseHeld()
+    {
+        for (const auto& [socket, reply] : std::exchange(m_held, {})) {
+            if (socket) {
+                write(socket, reply);
+            }
+        }
+    }
+
     QList<StubRequest> requests;
+    /// Connections the client closed (or that were dropped).
+    int closedConnections = 0;
     Handler m_handler;
 
 private:
@@ -75,18 +96,48 @@ private:
             if (reply.mode == StubReply::Mode::hang) {
                 return;
             }
+            if (reply.mode == StubReply::Mode::held) {
+                StubReply now = reply;
+                now.mode = StubReply::Mode::respond;
+                m_held.append({socket, now});
+                return;
+            }
             QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Stub\r\n";
             for (const auto& [n, v] : reply.headers) {
                 out += n + ": " + v + "\r\n";
+            }
+            if (reply.mode == StubReply::Mode::drip) {
+                const bool announced = std::any_of(reply.headers.begin(), reply.headers.end(),
+                    [](const auto& h) { return h.first.compare("Content-Length", Qt::CaseInsensitive) == 0; });
+                socket->write(out + (announced ? "" : "Content-Length: 1000\r\n") + "\r\n");
+                drip(socket, reply.dripMs);
+                return;
             }
             out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
             socket->write(out);
         }
     }
 
+    void write(QTcpSocket* socket, const StubReply& reply)
+    {
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Stub\r\n";
+        for (const auto& [n, v] : reply.headers) {
+            out += n + ": " + v + "\r\n";
+        }
+        socket->write(out + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
+    }
+
+    void drip(QTcpSocket* socket, int intervalMs)
+    {
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+        timer->start(intervalMs);
+    }
+
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_sockets;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<QPair<QPointer<QTcpSocket>, StubReply>> m_held;
 };
 
 /// Opens a sealed request with the given encryption key; the inner document or null.
