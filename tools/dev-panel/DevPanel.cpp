@@ -190,6 +190,12 @@ HttpResponse DevPanel::gateway(Role role, int index, const HttpRequest& request)
     const auto& inner = std::get<InnerRequest>(opened);
     const auto route = inner.method + " " + inner.path;
     ++m_routeCounts[route];
+    m_lastRequest = Json::object();
+    m_lastRequest["method"] = inner.method;
+    m_lastRequest["path"] = inner.path;
+    m_lastRequest["query"] = inner.query;
+    m_lastRequest["body"] = inner.body;
+    m_lastRequest["contentType"] = inner.contentType;
 
     HttpResponse response;
     if (health == Health::NoData) {
@@ -327,6 +333,7 @@ DevPanel::Json DevPanel::stateJson() const
     state["endpoints"] = m_endpointCounts;
     state["routes"] = m_routeCounts;
     state["refusals"] = m_refusalCounts;
+    state["lastRequest"] = m_lastRequest;
     return state;
 }
 
@@ -352,6 +359,7 @@ void DevPanel::reset()
     m_endpointCounts.clear();
     m_routeCounts.clear();
     m_refusalCounts.clear();
+    m_lastRequest = nullptr;
     m_skewMs = 0;
     m_timeInSeconds = false;
     m_encryptReplies = true;

@@ -108,6 +108,8 @@ private:
     std::map<std::string, std::int64_t> m_endpointCounts;
     std::map<std::string, std::int64_t> m_routeCounts;
     std::map<std::string, std::int64_t> m_refusalCounts;
+    /// The request inside the last envelope that was opened, as the client sent it.
+    Json m_lastRequest;
     std::int64_t m_skewMs = 0;
     bool m_timeInSeconds = false;
     bool m_encryptReplies = true;
