@@ -4,8 +4,6 @@
 # panel requests. A release build takes the development key only when it is given explicitly.
 include_guard(GLOBAL)
 
-set(VESKAR_DEVELOPMENT_GATEWAY_KEY "dmVza2FyLWRldmVsb3BtZW50LWdhdGV3YXkta2V5ISE")
-
 # veskar_resolve_gateway_key(<out> KEY <given key or empty> BUILD_TYPE <type> DEVELOPMENT <bool>)
 # Sets <out> to the key the build uses, or stops the configuration.
 function(veskar_resolve_gateway_key out)
@@ -18,7 +16,7 @@ function(veskar_resolve_gateway_key out)
         "-DVESKAR_GATEWAY_MASTER_KEY=<43 characters of unpadded Base64url>. The development key "
         "committed with the sources is used only when it is given explicitly.")
     endif()
-    set(key "${VESKAR_DEVELOPMENT_GATEWAY_KEY}")
+    set(key "dmVza2FyLWRldmVsb3BtZW50LWdhdGV3YXkta2V5ISE")
   endif()
   string(LENGTH "${key}" length)
   if(NOT length EQUAL 43 OR NOT key MATCHES "^[A-Za-z0-9_-]+$")
