@@ -8,11 +8,12 @@
 namespace veskar {
 
 /// The system side of starting a core: the file is opened once, hashed through that open
-/// handle and started from it, so it cannot be swapped between the check and the start.
+/// handle and started from it, so what runs is what was hashed: neither a swap of the file
+/// nor a write to it between the check and the start gets run.
 class CoreLauncher {
 public:
-    /// An executable held open (and, where the system allows, locked against writing and
-    /// deletion) from the digest check until the start.
+    /// An executable held from the digest check until the start: open and locked against
+    /// writing and deletion (Windows), or as a sealed in-memory copy (Linux).
     class Image {
     public:
         virtual ~Image() = default;

@@ -70,6 +70,11 @@ std::string CoreProcess::startCore(const StartParams& params)
 std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParams& params)
 {
     const std::lock_guard lock(m_mutex);
+    // Checked under the lock that shutdown takes, so a start that passed its checks while
+    // the service was stopping starts nothing.
+    if (m_stopping) {
+        return refuse("the service is stopping");
+    }
     // The running core is stopped under the same lock as the start, so overlapping starts
     // leave no core running untracked.
     endChild();
@@ -87,6 +92,13 @@ std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParam
 void CoreProcess::stopCore()
 {
     const std::lock_guard lock(m_mutex);
+    endChild();
+}
+
+void CoreProcess::shutdown()
+{
+    const std::lock_guard lock(m_mutex);
+    m_stopping = true;
     endChild();
 }
 

@@ -24,6 +24,9 @@ public:
     std::string startCore(const StartParams& params) override;
     void stopCore() override;
     std::string readLogs() override;
+    /// Refuses every later start, then stops the tracked core: what the service does before it
+    /// ends, so that no start running meanwhile leaves a core behind.
+    void shutdown();
 
     /// Whether a started core is tracked.
     bool hasCore() const;
@@ -40,6 +43,7 @@ private:
     std::string m_coreFolder;
     mutable std::mutex m_mutex;
     std::unique_ptr<CoreLauncher::Child> m_child;
+    bool m_stopping = false;
 };
 
 /// Whether the text is a decimal TCP port (1..65535, digits only).

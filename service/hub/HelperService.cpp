@@ -19,12 +19,14 @@ HelperService::HelperService(const HelperConfig& config, const HelperSettings& s
     : m_config(config)
     , m_settings(settings)
     , m_logs(std::make_shared<LogRing>())
+    , m_faultLog([logs = m_logs](const std::string& text) { logs->pushLog(text); })
     , m_core(launcher, m_logs, settings.expectedCoreDigest, ownFolder)
     , m_routes(helperToken(settings.expectedCoreDigest, config), config.port, m_core)
     , m_server(m_io, m_routes,
           settings.callerCheck ? applicationCallerCheck(ownFolder,
               settings.clientName + (nativePathRules() == PathRules::Windows ? ".exe" : ""))
-                               : HttpServer::CallerCheck())
+                               : HttpServer::CallerCheck(),
+          settings.limits, m_faultLog)
 {
 }
 
@@ -57,12 +59,13 @@ std::uint16_t HelperService::port() const
 void HelperService::serve(unsigned workers)
 {
     m_server.start();
-    m_workers = startWorkers(m_io, workers);
+    m_workers = startWorkers(m_io, workers, m_faultLog);
 }
 
-void HelperService::stopCore()
+void HelperService::stop()
 {
-    m_core.stopCore();
+    m_server.close();
+    m_core.shutdown();
 }
 
 }  // namespace veskar

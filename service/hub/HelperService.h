@@ -32,8 +32,9 @@ public:
     std::uint16_t port() const;
     /// Serves on the worker threads; returns at once.
     void serve(unsigned workers);
-    /// Stops the core this service started (before the process ends).
-    void stopCore();
+    /// Before the process ends: stops accepting, refuses every further start, then stops the
+    /// core this service started, so no core is left running untracked.
+    void stop();
 
     CoreProcess& core() { return m_core; }
 
@@ -41,6 +42,8 @@ private:
     HelperConfig m_config;
     HelperSettings m_settings;
     std::shared_ptr<LogRing> m_logs;
+    /// The listener's own failure texts go to the log ring.
+    HttpServer::FaultLog m_faultLog;
     CoreProcess m_core;
     RouteDispatcher m_routes;
     boost::asio::io_context m_io;

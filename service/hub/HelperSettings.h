@@ -5,6 +5,7 @@
 // client, a port chosen by the system).
 
 #include "brand/BrandTexts.h"
+#include "service/hub/HttpServer.h"
 
 #include <string>
 
@@ -32,6 +33,8 @@ struct HelperSettings {
     std::string clientName;
     /// Test builds: listen on a port chosen by the system and announce it.
     bool systemChosenPort = false;
+    /// Deadlines and the session cap of the listener.
+    HttpServer::Limits limits {};
 
     static HelperSettings built()
     {

@@ -2,42 +2,144 @@
 
 #include "service/hub/RouteDispatcher.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/socket_base.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <array>
-#include <memory>
+#include <mutex>
 #include <optional>
 
-namespace veskar {
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
-namespace {
+namespace veskar {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 
-class Session : public std::enable_shared_from_this<Session> {
-public:
-    Session(tcp::socket socket, RouteDispatcher& routes, bool callerAllowed)
-        : m_socket(std::move(socket))
-        , m_routes(routes)
-        , m_callerAllowed(callerAllowed)
+// Counts the open sessions. At the cap the server stops accepting and leaves a call here that
+// the next session to end makes, so waiting callers stay in the listen backlog meanwhile.
+struct SessionGate {
+    std::mutex mutex;
+    std::size_t open = 0;
+    std::size_t cap = 1;
+    std::function<void()> resume;
+
+    // Whether one more session fits; if not, `later` runs once one has ended.
+    bool roomOr(std::function<void()> later)
     {
+        const std::lock_guard lock(mutex);
+        if (open < cap) {
+            return true;
+        }
+        resume = std::move(later);
+        return false;
     }
 
+    void enter()
+    {
+        const std::lock_guard lock(mutex);
+        ++open;
+    }
+
+    void leave()
+    {
+        std::function<void()> call;
+        {
+            const std::lock_guard lock(mutex);
+            --open;
+            call = std::move(resume);
+            resume = nullptr;
+        }
+        if (call) {
+            call();
+        }
+    }
+
+    void forget()
+    {
+        const std::lock_guard lock(mutex);
+        resume = nullptr;
+    }
+};
+
+namespace {
+
+// Failures of accept that mean the system is out of descriptors or buffers: the pending
+// caller stays in the backlog, so accepting again at once would fail again at full speed.
+bool outOfResources(const beast::error_code& ec)
+{
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space
+        || ec == asio::error::no_memory
+        || ec == boost::system::errc::too_many_files_open_in_system;
+}
+
+std::size_t effectiveSessionCap(std::size_t configured)
+{
+#ifndef _WIN32
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        // The other half stays for the listener, the cores' pipes and the caller check.
+        configured = std::min<std::size_t>(configured, static_cast<std::size_t>(limit.rlim_cur / 2));
+    }
+#endif
+    return std::max<std::size_t>(configured, 1);
+}
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, RouteDispatcher& routes, const HttpServer::Limits& limits,
+        const HttpServer::FaultLog& faultLog, std::shared_ptr<SessionGate> gate)
+        : m_stream(std::move(socket))
+        , m_routes(routes)
+        , m_limits(limits)
+        , m_faultLog(faultLog)
+        , m_gate(std::move(gate))
+    {
+        m_gate->enter();
+    }
+
+    ~Session() { m_gate->leave(); }
+
+    // Begins on the session's own strand, where all its work runs.
+    void start()
+    {
+        asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->readNext(); });
+    }
+
+private:
     void readNext()
     {
         m_parser.emplace();
         m_parser->body_limit(HttpServer::kBodyLimit);
-        http::async_read(m_socket, m_buffer, *m_parser,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+        m_stream.expires_after(m_limits.headerTimeout);
+        http::async_read_header(m_stream, m_buffer, *m_parser,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
     }
 
-private:
+    void onHeader(beast::error_code ec)
+    {
+        if (ec) {
+            onRead(ec);
+            return;
+        }
+        m_stream.expires_after(m_limits.bodyTimeout);
+        http::async_read(m_stream, m_buffer, *m_parser,
+            [self = shared_from_this()](beast::error_code readError, std::size_t) {
+                self->onRead(readError);
+            });
+    }
+
     void onRead(beast::error_code ec)
     {
         HttpRequest request;
@@ -45,7 +147,8 @@ private:
         if (ec) {
             // An oversized body is answered (the routes decide how; the start line and the
             // header fields are in by then); the rest of it is never read, so the connection
-            // cannot carry another request.
+            // cannot carry another request. Anything else (a deadline, a closed or broken
+            // connection) is not answered.
             if (ec != http::error::body_limit) {
                 shutdown();
                 return;
@@ -64,8 +167,7 @@ private:
         if (!ec) {
             request.body = message.body();
         }
-        request.callerAllowed = m_callerAllowed;
-        const HttpResponse reply = m_routes.handle(request);
+        const HttpResponse reply = answer(request, keepAlive);
 
         m_response = {};
         m_response.version(message.version());
@@ -79,7 +181,8 @@ private:
         if (message.method() == http::verb::head) {
             m_response.body().clear();
         }
-        http::async_write(m_socket, m_response,
+        m_stream.expires_after(m_limits.bodyTimeout);
+        http::async_write(m_stream, m_response,
             [self = shared_from_this()](beast::error_code writeError, std::size_t) {
                 if (writeError || !self->m_response.keep_alive()) {
                     self->shutdown();
@@ -89,31 +192,54 @@ private:
             });
     }
 
+    // The routes' reply. A request that fails inside is logged and answered 500, and ends its
+    // connection only: the other sessions and the core go on.
+    HttpResponse answer(const HttpRequest& request, bool& keepAlive)
+    {
+        std::string fault;
+        try {
+            return m_routes.handle(request);
+        } catch (const std::exception& e) {
+            fault = e.what();
+        } catch (...) {
+            fault = "unknown exception";
+        }
+        keepAlive = false;
+        if (m_faultLog) {
+            m_faultLog("Internal error answering a " + request.method + " request: " + fault);
+        }
+        return HttpResponse {500, RouteDispatcher::kTextPlain, "Internal Server Error"};
+    }
+
     void shutdown()
     {
         beast::error_code ignored;
-        m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        m_stream.expires_after(m_limits.bodyTimeout);
         drain();
     }
 
     // Unread request bytes would make the system reset the connection and the client could
-    // lose the reply, so what the client still sends is read and dropped until it closes.
+    // lose the reply, so what the client still sends is read and dropped until it closes (or
+    // the deadline passes).
     void drain()
     {
-        m_socket.async_read_some(asio::buffer(m_discard),
+        m_stream.async_read_some(asio::buffer(m_discard),
             [self = shared_from_this()](beast::error_code ec, std::size_t) {
                 if (ec) {
                     beast::error_code ignored;
-                    self->m_socket.close(ignored);
+                    self->m_stream.socket().close(ignored);
                     return;
                 }
                 self->drain();
             });
     }
 
-    tcp::socket m_socket;
+    beast::tcp_stream m_stream;
     RouteDispatcher& m_routes;
-    bool m_callerAllowed;
+    const HttpServer::Limits m_limits;
+    const HttpServer::FaultLog m_faultLog;
+    const std::shared_ptr<SessionGate> m_gate;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     http::response<http::string_body> m_response;
@@ -122,12 +248,23 @@ private:
 
 }  // namespace
 
-HttpServer::HttpServer(asio::io_context& io, RouteDispatcher& routes, CallerCheck callerCheck)
+HttpServer::HttpServer(asio::io_context& io, RouteDispatcher& routes, CallerCheck callerCheck,
+    Limits limits, FaultLog faultLog)
     : m_io(io)
     , m_routes(routes)
     , m_callerCheck(std::move(callerCheck))
-    , m_acceptor(io)
+    , m_limits(limits)
+    , m_faultLog(std::move(faultLog))
+    , m_gate(std::make_shared<SessionGate>())
+    , m_acceptor(asio::make_strand(io))
+    , m_backoff(m_acceptor.get_executor())
 {
+}
+
+HttpServer::~HttpServer()
+{
+    // Sessions may end after the server; none may call back into it.
+    m_gate->forget();
 }
 
 bool HttpServer::listen(std::uint16_t port, std::string& error)
@@ -164,40 +301,112 @@ std::uint16_t HttpServer::port() const
 
 void HttpServer::start()
 {
-    accept();
+    {
+        const std::lock_guard lock(m_gate->mutex);
+        m_gate->cap = effectiveSessionCap(m_limits.maxSessions);
+    }
+    asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); });
 }
 
 void HttpServer::close()
 {
-    asio::post(m_io, [this] {
+    m_gate->forget();
+    asio::post(m_acceptor.get_executor(), [this] {
         beast::error_code ignored;
         m_acceptor.close(ignored);
+        m_backoff.cancel();
     });
+}
+
+// Runs on the acceptor's strand, like everything that touches the acceptor.
+void HttpServer::acceptWhenRoom()
+{
+    if (!m_acceptor.is_open()) {
+        return;
+    }
+    const bool room = m_gate->roomOr(
+        [this] { asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); }); });
+    if (room) {
+        accept();
+    }
 }
 
 void HttpServer::accept()
 {
-    m_acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
-        if (ec == asio::error::operation_aborted || !m_acceptor.is_open()) {
-            return;
-        }
-        if (!ec) {
-            beast::error_code peerError;
-            const tcp::endpoint peer = socket.remote_endpoint(peerError);
-            const tcp::endpoint local = socket.local_endpoint(peerError);
-            const bool allowed = !peerError && peer.address().is_loopback()
-                && (!m_callerCheck || m_callerCheck(peer.port(), local.port()));
-            std::make_shared<Session>(std::move(socket), m_routes, allowed)->readNext();
-        }
-        accept();
-    });
+    m_acceptor.async_accept(asio::make_strand(m_io),
+        [this](beast::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
 }
 
-std::vector<std::thread> startWorkers(asio::io_context& io, unsigned count)
+void HttpServer::onAccept(beast::error_code ec, tcp::socket socket)
+{
+    if (ec == asio::error::operation_aborted || !m_acceptor.is_open()) {
+        return;
+    }
+    if (ec) {
+        if (!outOfResources(ec)) {
+            // A caller that went away before it was accepted.
+            acceptWhenRoom();
+            return;
+        }
+        if (!m_starved && m_faultLog) {
+            m_faultLog("Accepting connections paused: " + ec.message());
+        }
+        m_starved = true;
+        m_backoff.expires_after(m_limits.acceptBackoff);
+        m_backoff.async_wait([this](beast::error_code waitError) {
+            if (!waitError) {
+                acceptWhenRoom();
+            }
+        });
+        return;
+    }
+    m_starved = false;
+    if (callerAllowed(socket)) {
+        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate)
+            ->start();
+    } else {
+        // A refused caller keeps nothing: no session, no descriptor.
+        beast::error_code ignored;
+        socket.close(ignored);
+    }
+    acceptWhenRoom();
+}
+
+bool HttpServer::callerAllowed(tcp::socket& socket) const
+{
+    beast::error_code ec;
+    const tcp::endpoint peer = socket.remote_endpoint(ec);
+    if (ec) {
+        return false;
+    }
+    const tcp::endpoint local = socket.local_endpoint(ec);
+    return !ec && peer.address().is_loopback()
+        && (!m_callerCheck || m_callerCheck(peer.port(), local.port()));
+}
+
+std::vector<std::thread> startWorkers(
+    asio::io_context& io, unsigned count, HttpServer::FaultLog faultLog)
 {
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < std::max(count, 1u); ++i) {
-        workers.emplace_back([&io] { io.run(); });
+        workers.emplace_back([&io, faultLog] {
+            // A fault that escapes one handler ends that handler only; this worker goes on
+            // running the others.
+            for (;;) {
+                std::string fault;
+                try {
+                    io.run();
+                    return;
+                } catch (const std::exception& e) {
+                    fault = e.what();
+                } catch (...) {
+                    fault = "unknown exception";
+                }
+                if (faultLog) {
+                    faultLog("Internal error: " + fault);
+                }
+            }
+        });
     }
     return workers;
 }

@@ -2,9 +2,12 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,18 +15,39 @@
 namespace veskar {
 
 class RouteDispatcher;
+struct SessionGate;
 
 /// The helper's loopback listener: HTTP/1.x on 127.0.0.1 only, each connection served on the
-/// run time's worker threads, each request handed to the route dispatcher.
+/// run time's worker threads, each request handed to the route dispatcher. A caller that fails
+/// the caller check is closed at once; every session has deadlines, and their number is capped.
 class HttpServer {
 public:
     /// Decides once per connection whether its peer (the process owning the peer's port) may
     /// use the API.
     using CallerCheck = std::function<bool(std::uint16_t peerPort, std::uint16_t localPort)>;
+    /// Receives the server's own failure texts (a request that failed inside, a pause in
+    /// accepting).
+    using FaultLog = std::function<void(const std::string& text)>;
+
+    /// What one session may hold, and how long.
+    struct Limits {
+        /// From the start of a connection, or the end of the previous reply, until a
+        /// request's header has arrived; an idle keep-alive connection ends then too.
+        std::chrono::milliseconds headerTimeout {std::chrono::seconds(10)};
+        /// For the body once the header is in, and for writing the reply and closing.
+        std::chrono::milliseconds bodyTimeout {std::chrono::seconds(10)};
+        /// Sessions open at once at most; further callers wait in the listen backlog. Where
+        /// the system limits descriptors, never more than half of the process's limit.
+        std::size_t maxSessions = 64;
+        /// Pause before accepting again when the system has no descriptor or buffer left.
+        std::chrono::milliseconds acceptBackoff {100};
+    };
 
     static constexpr std::size_t kBodyLimit = 64 * 1024;
 
-    HttpServer(boost::asio::io_context& io, RouteDispatcher& routes, CallerCheck callerCheck);
+    HttpServer(boost::asio::io_context& io, RouteDispatcher& routes, CallerCheck callerCheck,
+        Limits limits, FaultLog faultLog);
+    ~HttpServer();
 
     /// Binds 127.0.0.1 at the port (0: one chosen by the system) and listens; false and a
     /// description of the socket error on failure.
@@ -36,16 +60,27 @@ public:
     void close();
 
 private:
+    void acceptWhenRoom();
     void accept();
+    void onAccept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    bool callerAllowed(boost::asio::ip::tcp::socket& socket) const;
 
     boost::asio::io_context& m_io;
     RouteDispatcher& m_routes;
     CallerCheck m_callerCheck;
+    Limits m_limits;
+    FaultLog m_faultLog;
+    std::shared_ptr<SessionGate> m_gate;
     boost::asio::ip::tcp::acceptor m_acceptor;
+    boost::asio::steady_timer m_backoff;
+    /// Whether the current run of failed accepts has been logged (one line per run).
+    bool m_starved = false;
 };
 
-/// Runs the io context on this many worker threads (at least one).
-std::vector<std::thread> startWorkers(boost::asio::io_context& io, unsigned count);
+/// Runs the io context on this many worker threads (at least one). An exception that escapes
+/// a handler is logged and the worker goes on serving.
+std::vector<std::thread> startWorkers(
+    boost::asio::io_context& io, unsigned count, HttpServer::FaultLog faultLog = {});
 
 /// One worker per logical processor.
 unsigned defaultWorkerCount();

@@ -72,43 +72,103 @@ bool takeString(const Json& value, std::string& out, std::string& error)
     return true;
 }
 
+// Reads the body once as events, before the document is built: the document reader would
+// keep only the last of two equal keys, and it reports some failures (a number too large
+// for a double) as exceptions without their position.
+class BodyScan : public nlohmann::json_sax<Json> {
+public:
+    explicit BodyScan(std::string_view body)
+        : m_body(body)
+    {
+    }
+
+    /// The first failure as "message at line L column C"; empty when the body is well formed.
+    std::string error;
+    /// The first of the two fields that the top-level object holds twice; empty when none.
+    std::string repeated;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+
+    bool key(string_t& name) override
+    {
+        if (m_depth == 1 && (name == "path" || name == "arg") && repeated.empty()) {
+            for (const auto& seen : m_topKeys) {
+                if (seen == name) {
+                    repeated = name;
+                }
+            }
+            m_topKeys.push_back(name);
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t byte, const std::string&,
+        const nlohmann::detail::exception& failure) override
+    {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
+        // and "[json.exception.out_of_range.406] number overflow parsing '1e999'" lose their
+        // prefixes; the position is added in the same words for both.
+        std::string message = failure.what();
+        const std::size_t id = message.find("] ");
+        if (id != std::string::npos) {
+            message.erase(0, id + 2);
+        }
+        if (message.rfind("parse error", 0) == 0) {
+            const std::size_t colon = message.find(": ");
+            if (colon != std::string::npos) {
+                message.erase(0, colon + 2);
+            }
+        }
+        error = message + position(m_body, byte == 0 ? 0 : byte - 1);
+        return false;
+    }
+
+private:
+    bool enter()
+    {
+        ++m_depth;
+        return true;
+    }
+    bool leave()
+    {
+        --m_depth;
+        return true;
+    }
+
+    std::string_view m_body;
+    std::size_t m_depth = 0;
+    std::vector<std::string> m_topKeys;
+};
+
 }  // namespace
 
 std::optional<StartParams> StartParams::parse(std::string_view body, std::string& error)
 {
-    // The DOM keeps only the last of two equal keys, so repeats of the two fields are noted
-    // while parsing.
-    std::vector<std::string> topKeys;
-    std::string repeated;
-    const Json::parser_callback_t noteKeys
-        = [&](int depth, Json::parse_event_t event, Json& parsed) {
-              if (event == Json::parse_event_t::key && depth == 1 && parsed.is_string()) {
-                  const auto& key = parsed.get_ref<const std::string&>();
-                  if (key == "path" || key == "arg") {
-                      for (const auto& seen : topKeys) {
-                          if (seen == key && repeated.empty()) {
-                              repeated = key;
-                          }
-                      }
-                      topKeys.push_back(key);
-                  }
-              }
-              return true;
-          };
-
+    BodyScan scan(body);
     Json document;
     try {
-        document = Json::parse(body.begin(), body.end(), noteKeys);
-    } catch (const Json::parse_error& e) {
-        std::string message = e.what();
-        const std::size_t colon = message.find(": ");
-        if (colon != std::string::npos) {
-            message = message.substr(colon + 2);
+        Json::sax_parse(body.begin(), body.end(), &scan);
+        if (scan.error.empty()) {
+            document = Json::parse(body.begin(), body.end(), nullptr, false);
         }
-        error = message + position(body, e.byte == 0 ? 0 : e.byte - 1);
+    } catch (const Json::exception& e) {
+        // The scan has seen the same bytes; this is only the last guard of the body reader.
+        scan.error = std::string(e.what()) + position(body, endOfValue(body));
+    }
+    if (!scan.error.empty()) {
+        error = scan.error;
         return std::nullopt;
     }
-
     const std::string at = position(body, endOfValue(body));
     StartParams params;
     if (document.is_array()) {
@@ -128,8 +188,8 @@ std::optional<StartParams> StartParams::parse(std::string_view body, std::string
         error = "invalid type: " + describe(document) + ", expected struct StartParams" + at;
         return std::nullopt;
     }
-    if (!repeated.empty()) {
-        error = "duplicate field `" + repeated + "`" + at;
+    if (!scan.repeated.empty()) {
+        error = "duplicate field `" + scan.repeated + "`" + at;
         return std::nullopt;
     }
     for (const auto& [key, target] :

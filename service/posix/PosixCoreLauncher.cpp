@@ -8,12 +8,19 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
 extern char** environ;
+
+#ifndef MFD_EXEC
+#define MFD_EXEC 0x0010U
+#endif
 
 namespace veskar {
 
@@ -79,6 +86,43 @@ void closeRange(int from, int to)
     ::_exit(127);
 }
 
+// A sealed in-memory copy of the open file, which is then hashed and started: a write to the
+// file after the copy (even in place, through the same inode) changes neither.
+int sealedCopy(int source, const std::string& path, std::string& error)
+{
+    const std::string name = path.substr(path.find_last_of('/') + 1).substr(0, 200);
+    int copy = ::memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING | MFD_EXEC);
+    if (copy < 0 && errno == EINVAL) {
+        // Kernels that predate the flag make every such copy executable.
+        copy = ::memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    }
+    if (copy < 0) {
+        error = describeErrno(errno);
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = ::sendfile(copy, source, nullptr, 1 << 20);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = describeErrno(errno);
+            ::close(copy);
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (::fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL)
+        != 0) {
+        error = describeErrno(errno);
+        ::close(copy);
+        return -1;
+    }
+    return copy;
+}
+
 void readLines(int fd, const CoreLauncher::LineSink& sink)
 {
     forwardStderrLines(
@@ -125,7 +169,12 @@ std::unique_ptr<CoreLauncher::Image> PosixCoreLauncher::open(
         error = "not a regular file";
         return nullptr;
     }
-    return std::make_unique<PosixImage>(fd);
+    const int copy = sealedCopy(fd, path, error);
+    ::close(fd);
+    if (copy < 0) {
+        return nullptr;
+    }
+    return std::make_unique<PosixImage>(copy);
 }
 
 std::string PosixCoreLauncher::sha256(Image& image, std::string& error)
@@ -204,8 +253,17 @@ std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image,
         error = describeErrno(execError);
         return nullptr;
     }
-    std::thread(readLines, stderrPipe[0], std::move(stderrLines)).detach();
-    return std::make_unique<PosixChild>(pid);
+    auto child = std::make_unique<PosixChild>(pid);
+    try {
+        std::thread(readLines, stderrPipe[0], std::move(stderrLines)).detach();
+    } catch (const std::system_error& e) {
+        // The failure is answered; the core must not run on untracked.
+        child->terminateAndWait();
+        ::close(stderrPipe[0]);
+        error = e.what();
+        return nullptr;
+    }
+    return child;
 }
 
 }  // namespace veskar

@@ -4,9 +4,9 @@
 
 namespace veskar {
 
-/// Linux: the core file is opened once, hashed through the descriptor and started from the
-/// same descriptor (fexecve), with a pipe as its standard error and no other descriptor
-/// beyond the standard ones.
+/// Linux: the core file is copied once into a sealed in-memory file, which is hashed and
+/// started (fexecve), so the bytes that were checked are the bytes that run; the core gets a
+/// pipe as its standard error and no other descriptor beyond the standard ones.
 class PosixCoreLauncher : public CoreLauncher {
 public:
     std::unique_ptr<Image> open(const std::string& path, std::string& error) override;

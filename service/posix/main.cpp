@@ -37,7 +37,7 @@ int main()
     int signal = 0;
     while (sigwait(&stopSignals, &signal) != 0) { }
     // A core started with the service's rights must not outlive its owner.
-    service.stopCore();
+    service.stop();
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -91,7 +91,7 @@ void runService()
     }
     WaitForSingleObject(g_stopRequested, INFINITE);
     // A core started with the service's rights must not outlive its owner.
-    service.stopCore();
+    service.stop();
     SERVICE_STATUS stopped = statusOf(SERVICE_STOPPED);
     SetServiceStatus(g_statusHandle, &stopped);
 }

@@ -10,6 +10,7 @@
 #include <bcrypt.h>
 // clang-format on
 
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -221,8 +222,17 @@ std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::
         error = describeWinError(createError);
         return nullptr;
     }
-    std::thread(readLines, readEnd, std::move(stderrLines)).detach();
-    return std::make_unique<WinChild>(process.hProcess, process.hThread);
+    auto child = std::make_unique<WinChild>(process.hProcess, process.hThread);
+    try {
+        std::thread(readLines, readEnd, std::move(stderrLines)).detach();
+    } catch (const std::system_error& e) {
+        // The failure is answered; the core must not run on untracked.
+        child->terminateAndWait();
+        CloseHandle(readEnd);
+        error = e.what();
+        return nullptr;
+    }
+    return child;
 }
 
 }  // namespace veskar

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
 namespace veskar {
 namespace {
 
@@ -143,6 +148,93 @@ TEST_F(CoreProcessTest, OverlappingStartsLeaveNoCoreUntracked)
     for (const long pid : reportedPids(logs())) {
         EXPECT_TRUE(waitUntil([pid] { return !processRuns(pid); })) << pid;
     }
+}
+
+TEST_F(CoreProcessTest, ShutdownRefusesLaterStartsAndLeavesNoCoreRunning)
+{
+    ASSERT_EQ(m_core.startCore({testCorePath(), "4242"}), "");
+    // Starts keep arriving while the service stops.
+    std::atomic<bool> done {false};
+    std::atomic<int> started {0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 3; ++i) {
+        callers.emplace_back([&] {
+            while (!done) {
+                started += m_core.startCore({testCorePath(), "4242"}).empty() ? 1 : 0;
+            }
+        });
+    }
+    EXPECT_TRUE(waitUntil([&] { return started >= 6; }));
+    m_core.shutdown();
+    EXPECT_FALSE(m_core.hasCore());
+    done = true;
+    for (auto& caller : callers) {
+        caller.join();
+    }
+    EXPECT_FALSE(m_core.hasCore());
+    EXPECT_EQ(m_core.startCore({testCorePath(), "4242"}), "the service is stopping");
+    EXPECT_EQ(newestEntry(), "the service is stopping");
+    for (const long pid : reportedPids(logs())) {
+        EXPECT_TRUE(waitUntil([pid] { return !processRuns(pid); })) << pid;
+    }
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes over the file itself (the same file, not a new one in its place); false when the
+// system does not let it be opened for writing.
+bool overwriteInPlace(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    return out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush();
+}
+
+TEST_F(CoreProcessTest, WhatRunsIsWhatWasHashedEvenWhenTheFileIsRewrittenInBetween)
+{
+    const std::string core = inOwnFolder(std::string("rewritten-") + VESKAR_TEST_CORE_NAME);
+    const std::string other = nativePathRules() == PathRules::Windows
+        ? inOwnFolder(VESKAR_TEST_SERVICE_NAME)
+        : std::string("/bin/sh");
+    std::remove(core.c_str());
+    ASSERT_TRUE(overwriteInPlace(core, fileBytes(testCorePath())));
+
+    std::string error;
+    std::unique_ptr<CoreLauncher::Image> image = m_launcher->open(core, error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(m_launcher->sha256(*image, error), VESKAR_TEST_CORE_SHA256);
+    // Someone who may write the file puts another program's bytes into it after the check.
+    const bool rewritten = overwriteInPlace(core, fileBytes(other));
+    // Windows holds the file without write sharing, so nobody may write it meanwhile.
+    EXPECT_EQ(rewritten, nativePathRules() == PathRules::Posix);
+
+    struct Lines {
+        std::mutex mutex;
+        std::vector<std::string> texts;
+    };
+    const auto lines = std::make_shared<Lines>();
+    std::unique_ptr<CoreLauncher::Child> child = m_launcher->launch(
+        *image, core, "4242",
+        [lines](std::string line) {
+            const std::lock_guard lock(lines->mutex);
+            lines->texts.push_back(std::move(line));
+        },
+        error);
+    ASSERT_TRUE(child) << error;
+    ASSERT_TRUE(waitUntil([&] {
+        const std::lock_guard lock(lines->mutex);
+        return !lines->texts.empty();
+    }));
+    {
+        const std::lock_guard lock(lines->mutex);
+        EXPECT_EQ(lines->texts.front(), "test core started");
+    }
+    child->terminateAndWait();
+    image.reset();
+    std::remove(core.c_str());
 }
 
 }  // namespace

@@ -5,6 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace veskar {
 namespace {
 
@@ -150,19 +160,19 @@ TEST_F(LiveService, KeepAliveServesSeveralRequestsOnOneConnection)
     EXPECT_EQ(client.send(requestText("GET", "/logs", port())).status, 200);
 }
 
-TEST(HelperServiceCaller, AnyOtherProgramIsRefused)
+TEST(HelperServiceCaller, AnyOtherProgramIsClosedAtOnce)
 {
-    // The same service accepting only "Veskar" beside it refuses this test program.
+    // The same service accepting only "Veskar" beside it closes this test program's
+    // connection without an answer, and keeps no session for it.
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
     HelperService service(
         HelperConfig::fromTexts("", "", ""), testSettings("Veskar"), *launcher, ownFolder());
     std::string failure;
     ASSERT_TRUE(service.listen(failure)) << failure;
     service.serve(1);
-    const Reply reply
-        = RawHttpClient(service.port()).send(requestText("GET", "/ping", service.port()));
-    EXPECT_EQ(reply.status, 403);
-    EXPECT_EQ(reply.body, "Forbidden: the caller is not the application");
+    RawHttpClient client(service.port());
+    EXPECT_THROW(
+        client.send(requestText("GET", "/ping", service.port())), boost::system::system_error);
 }
 
 TEST(HelperServiceListen, ATakenPortEndsWithTheBindMessage)
@@ -182,6 +192,233 @@ TEST(HelperServiceListen, ATakenPortEndsWithTheBindMessage)
     EXPECT_EQ(failure.rfind("error binding to 127.0.0.1:" + std::to_string(taken) + ": ", 0), 0u)
         << failure;
 }
+
+// A core control whose every call fails from inside, as an unforeseen fault would.
+class FailingCore : public CoreControl {
+public:
+    std::string startCore(const StartParams&) override
+    {
+        throw std::runtime_error("core control failed");
+    }
+    void stopCore() override { throw 42; }
+    std::string readLogs() override { return {}; }
+};
+
+// The listener alone over the routes, with limits of the test's choosing and its own failure
+// texts collected.
+class Listener {
+public:
+    Listener(CoreControl& core, const HttpServer::Limits& limits)
+        : m_routes("token-1", 0, core)
+        , m_server(m_io, m_routes, {}, limits, log())
+    {
+        std::string error;
+        if (!m_server.listen(0, error)) {
+            throw std::runtime_error(error);
+        }
+        m_routes.setPort(m_server.port());
+        m_server.start();
+        m_workers = startWorkers(m_io, 2, log());
+    }
+
+    ~Listener()
+    {
+        m_server.close();
+        m_io.stop();
+        for (auto& worker : m_workers) {
+            worker.join();
+        }
+    }
+
+    std::uint16_t port() const { return m_server.port(); }
+
+    std::vector<std::string> faults() const
+    {
+        const std::lock_guard lock(m_faults->mutex);
+        return m_faults->texts;
+    }
+
+private:
+    struct Faults {
+        std::mutex mutex;
+        std::vector<std::string> texts;
+    };
+
+    HttpServer::FaultLog log() const
+    {
+        return [faults = m_faults](const std::string& text) {
+            const std::lock_guard lock(faults->mutex);
+            faults->texts.push_back(text);
+        };
+    }
+
+    std::shared_ptr<Faults> m_faults = std::make_shared<Faults>();
+    boost::asio::io_context m_io;
+    RouteDispatcher m_routes;
+    HttpServer m_server;
+    std::vector<std::thread> m_workers;
+};
+
+HttpServer::Limits shortDeadlines()
+{
+    HttpServer::Limits limits;
+    limits.headerTimeout = std::chrono::milliseconds(100);
+    limits.bodyTimeout = std::chrono::milliseconds(100);
+    return limits;
+}
+
+TEST(HttpServerFaults, ARequestThatFailsInsideIsAnswered500AndServingGoesOn)
+{
+    FailingCore core;
+    Listener listener(core, {});
+    const std::uint16_t port = listener.port();
+    struct Case {
+        std::string request;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {requestText("POST", "/start", port, "Content-Type: application/json\r\n",
+             startBody("/x", "1")),
+            "Internal error answering a POST request: core control failed"},
+        {requestText("POST", "/stop", port), "Internal error answering a POST request: unknown exception"},
+    };
+    for (const auto& c : cases) {
+        const Reply reply = RawHttpClient(port).send(c.request);
+        EXPECT_EQ(reply.status, 500) << c.logged;
+        EXPECT_EQ(reply.body, "Internal Server Error");
+        EXPECT_EQ(listener.faults().back(), c.logged);
+        EXPECT_EQ(RawHttpClient(port).send(requestText("GET", "/ping", port)).body, "token-1");
+    }
+}
+
+TEST(HttpServerLimits, ASessionThatDoesNotSendItsRequestInTimeIsClosed)
+{
+    FailingCore core;
+    Listener listener(core, shortDeadlines());
+    const std::uint16_t port = listener.port();
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string sent;
+        bool answeredFirst;
+    };
+    const Case cases[] = {
+        {"nothing sent", "", false},
+        {"half a header", "GET /ping HTTP/1.1\r\n" + host + "Acc", false},
+        {"half a body",
+            "POST /start HTTP/1.1\r\n" + host
+                + "Content-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"pa",
+            false},
+        {"idle after an answered request", requestText("GET", "/ping", port), true},
+    };
+    for (const auto& c : cases) {
+        RawHttpClient client(port);
+        client.write(c.sent);
+        if (c.answeredFirst) {
+            EXPECT_EQ(client.receive().status, 200) << c.name;
+        }
+        EXPECT_TRUE(client.endsWithoutAnswer()) << c.name;
+    }
+}
+
+#ifndef _WIN32
+
+// Connections to the port waiting in the listen backlog, not yet accepted.
+std::size_t acceptQueueLength(std::uint16_t port)
+{
+    char local[32];
+    std::snprintf(local, sizeof local, "0100007F:%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, localField, remote, state, queues;
+        if (fields >> slot >> localField >> remote >> state >> queues && localField == local
+            && state == "0A") {
+            return std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+        }
+    }
+    return 0;
+}
+
+TEST(HttpServerLimits, CallersBeyondTheCapWaitUntilASessionEnds)
+{
+    FailingCore core;
+    HttpServer::Limits limits;
+    limits.maxSessions = 3;
+    Listener listener(core, limits);
+    const std::uint16_t port = listener.port();
+    std::vector<std::unique_ptr<RawHttpClient>> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.push_back(std::make_unique<RawHttpClient>(port));
+    }
+    EXPECT_TRUE(waitUntil([&] { return acceptQueueLength(port) == 5; })) << acceptQueueLength(port);
+    clients.front().reset();
+    EXPECT_TRUE(waitUntil([&] { return acceptQueueLength(port) == 4; })) << acceptQueueLength(port);
+    // The caller that waited longest gets its answers once the others have gone.
+    for (std::size_t i = 1; i + 1 < clients.size(); ++i) {
+        clients[i].reset();
+    }
+    EXPECT_EQ(clients.back()->send(requestText("GET", "/ping", port)).status, 200);
+}
+
+std::size_t openDescriptors()
+{
+    std::size_t count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(dir)) {
+            count += entry->d_name[0] != '.';
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+TEST(HttpServerLimits, RunningOutOfDescriptorsPausesAcceptingUntilSessionsEnd)
+{
+    FailingCore core;
+    HttpServer::Limits limits;
+    limits.headerTimeout = std::chrono::seconds(2);
+    limits.maxSessions = 100000;
+    limits.acceptBackoff = std::chrono::milliseconds(20);
+    Listener listener(core, limits);
+    const std::uint16_t port = listener.port();
+    // The application's call, its socket made before the descriptors run out.
+    RawHttpClient application(port, false);
+
+    struct RestoreLimit {
+        rlimit saved {};
+        ~RestoreLimit() { setrlimit(RLIMIT_NOFILE, &saved); }
+    } restore;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &restore.saved), 0);
+    rlimit low = restore.saved;
+    low.rlim_cur = openDescriptors() + 60;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    // Callers that were answered and then stay idle hold some of the server's descriptors;
+    // the others are gone too.
+    std::vector<std::unique_ptr<RawHttpClient>> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(std::make_unique<RawHttpClient>(port));
+        ASSERT_EQ(idle.back()->send(requestText("GET", "/ping", port)).status, 200);
+    }
+    std::vector<int> taken;
+    for (int fd = 0; (fd = dup(STDERR_FILENO)) >= 0;) {
+        taken.push_back(fd);
+    }
+
+    application.connect();
+    EXPECT_EQ(application.send(requestText("GET", "/ping", port)).status, 200);
+    for (const int fd : taken) {
+        close(fd);
+    }
+    const std::vector<std::string> faults = listener.faults();
+    EXPECT_NE(std::find(faults.begin(), faults.end(),
+                  "Accepting connections paused: Too many open files"),
+        faults.end());
+}
+
+#endif
 
 }  // namespace
 }  // namespace veskar

@@ -14,7 +14,7 @@ namespace {
 using namespace veskar::test;
 
 // The caller check on Linux: another program (curl, from /usr/bin) is refused even though
-// it speaks the protocol perfectly.
+// it speaks the protocol perfectly: its connection is closed without an answer.
 TEST(HelperServiceCaller, AProgramOutsideTheServiceFolderIsRefused)
 {
     if (std::system("command -v curl >/dev/null 2>&1") != 0) {
@@ -28,12 +28,13 @@ TEST(HelperServiceCaller, AProgramOutsideTheServiceFolderIsRefused)
     service.serve(1);
     const std::string command = "curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:"
         + std::to_string(service.port()) + "/ping";
+    // curl writes 000 for a connection that ended before any answer.
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     char status[8] = {};
     const std::size_t n = std::fread(status, 1, sizeof status - 1, out);
     pclose(out);
-    EXPECT_EQ(std::string(status, n), "403");
+    EXPECT_EQ(std::string(status, n), "000");
 }
 
 }  // namespace

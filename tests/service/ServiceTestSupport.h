@@ -100,23 +100,46 @@ struct Reply {
     std::string body;
 };
 
-/// One keep-alive connection that sends requests exactly as written.
+/// One keep-alive connection that sends requests exactly as written. A server that neither
+/// answers nor closes makes a read fail after a while instead of hanging the test; that limit
+/// only keeps a broken build from hanging.
 class RawHttpClient {
 public:
-    explicit RawHttpClient(std::uint16_t port)
-        : m_socket(m_io)
+    /// Connects at once, or (connectNow false) only holds the socket until connect().
+    explicit RawHttpClient(std::uint16_t port, bool connectNow = true)
+        : m_socket(m_io, boost::asio::ip::tcp::v4())
+        , m_port(port)
     {
-        m_socket.connect({boost::asio::ip::address_v4::loopback(), port});
+        if (connectNow) {
+            connect();
+        }
     }
+
+    void connect() { m_socket.connect({boost::asio::ip::address_v4::loopback(), m_port}); }
 
     Reply send(const std::string& raw, bool head = false)
     {
-        boost::asio::write(m_socket, boost::asio::buffer(raw));
+        write(raw);
+        return receive(head);
+    }
+
+    /// Sends bytes without reading anything.
+    void write(const std::string& raw) { boost::asio::write(m_socket, boost::asio::buffer(raw)); }
+
+    /// Reads one reply.
+    Reply receive(bool head = false)
+    {
         namespace http = boost::beast::http;
         http::response_parser<http::string_body> parser;
         parser.skip(head);
         parser.body_limit(1 << 20);
-        http::read(m_socket, m_buffer, parser);
+        const boost::system::error_code ec = waitFor([&](auto done) {
+            http::async_read(m_socket, m_buffer, parser,
+                [done](boost::system::error_code e, std::size_t) { done(e); });
+        });
+        if (ec) {
+            throw boost::system::system_error(ec);
+        }
         Reply reply;
         const auto& message = parser.get();
         reply.status = static_cast<int>(message.result_int());
@@ -127,9 +150,39 @@ public:
         return reply;
     }
 
+    /// Whether the server ends the connection without sending another byte.
+    bool endsWithoutAnswer()
+    {
+        char byte = 0;
+        const boost::system::error_code ec = waitFor([&](auto done) {
+            m_socket.async_read_some(boost::asio::buffer(&byte, 1),
+                [done](boost::system::error_code e, std::size_t) { done(e); });
+        });
+        return ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset;
+    }
+
 private:
+    // Runs one read to its end, or gives "timed out" when it has not ended within the limit.
+    template <typename Start>
+    boost::system::error_code waitFor(Start start)
+    {
+        auto result = std::make_shared<std::optional<boost::system::error_code>>();
+        start([result](boost::system::error_code ec) { *result = ec; });
+        m_io.restart();
+        m_io.run_for(std::chrono::seconds(30));
+        if (!*result) {
+            boost::system::error_code ignored;
+            m_socket.close(ignored);
+            m_io.restart();
+            m_io.run();
+            return boost::asio::error::timed_out;
+        }
+        return **result;
+    }
+
     boost::asio::io_context m_io;
     boost::asio::ip::tcp::socket m_socket;
+    std::uint16_t m_port;
     boost::beast::flat_buffer m_buffer;
 };
 

@@ -53,6 +53,11 @@ TEST(StartParams, RejectsWithAMessageEndingInItsPosition)
         {R"({"path":"/p","arg":"1"} {})", "expected end of input"},
         {R"({"path":"/p","arg":"1")", "end of input"},
         {"{\"path\":\"\xff\",\"arg\":\"1\"}", "UTF-8"},
+        // Numbers beyond a double are read errors, not exceptions that end the service.
+        {R"({"path":1e999,"arg":"1"})", "number overflow parsing '1e999'"},
+        {R"(["/x",1e400])", "number overflow parsing '1e400'"},
+        {R"({"path":"/p","arg":"1","extra":-1e309})", "number overflow"},
+        {R"({"path":18446744073709551616,"arg":"1"})", "invalid type: floating point"},
     };
     const std::regex position(" at line [0-9]+ column [0-9]+$");
     for (const auto& c : cases) {
@@ -63,11 +68,21 @@ TEST(StartParams, RejectsWithAMessageEndingInItsPosition)
     }
 }
 
+TEST(StartParams, ADeeplyNestedBodyIsAnErrorLikeAnyOther)
+{
+    const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+    std::string error;
+    EXPECT_FALSE(StartParams::parse(deep, error));
+    EXPECT_NE(error.find("invalid length 1"), std::string::npos) << error;
+}
+
 TEST(StartParams, PositionCountsLinesAndColumns)
 {
     std::string error;
     EXPECT_FALSE(StartParams::parse("{\n  \"path\": \"/p\"\n}", error));
     EXPECT_EQ(error, "missing field `arg` at line 3 column 1");
+    EXPECT_FALSE(StartParams::parse("{\n  \"path\": 1e999}", error));
+    EXPECT_EQ(error, "number overflow parsing '1e999' at line 2 column 15");
 }
 
 }  // namespace
