@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -199,8 +200,8 @@ TEST_F(CoreProcessTest, WhatRunsIsWhatWasHashedEvenWhenTheFileIsRewrittenInBetwe
     const std::string other = nativePathRules() == PathRules::Windows
         ? inOwnFolder(VESKAR_TEST_SERVICE_NAME)
         : std::string("/bin/sh");
-    std::remove(core.c_str());
-    ASSERT_TRUE(overwriteInPlace(core, fileBytes(testCorePath())));
+    std::filesystem::copy_file(
+        testCorePath(), core, std::filesystem::copy_options::overwrite_existing);
 
     std::string error;
     std::unique_ptr<CoreLauncher::Image> image = m_launcher->open(core, error);
@@ -234,7 +235,7 @@ TEST_F(CoreProcessTest, WhatRunsIsWhatWasHashedEvenWhenTheFileIsRewrittenInBetwe
     }
     child->terminateAndWait();
     image.reset();
-    std::remove(core.c_str());
+    std::filesystem::remove(core);
 }
 
 }  // namespace

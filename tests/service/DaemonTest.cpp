@@ -222,7 +222,7 @@ TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
     std::atomic<bool> done {false};
     std::atomic<int> started {0};
     std::vector<std::thread> callers;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         callers.emplace_back([&] {
             while (!done) {
                 try {

@@ -101,6 +101,14 @@ wait_for logs_have "tail without line feed" || fail "the core did not end on sto
 reply=$(curl -s -H 'Content-Type: application/json' -d '{"path":"C:\\windows\\system32\\cmd.exe","arg":"4242"}' "$base/start")
 case "$reply" in "Unauthorized: "*) ;; *) fail "a file outside the service folder was not refused: $reply" ;; esac
 
+# A body with a number no double can hold is a read error, and the service goes on answering.
+code=$(curl -s -o overflow.reply -w '%{http_code}' -H 'Content-Type: application/json' \
+  -d '{"path":1e999,"arg":"1"}' "$base/start")
+[ "$code" = 400 ] || fail "an out-of-range number: status $code"
+grep -q "^Request body deserialize error: number overflow" overflow.reply \
+  || fail "an out-of-range number: $(cat overflow.reply)"
+[ "$(curl -s "$base/ping")" = "$token" ] || fail "no answer after an out-of-range number"
+
 # A stop control with a running core: the service ends with exit code 0 and takes the core along.
 [ "$(start_core)" = 200 ] || fail "second start"
 wait_for logs_count "waiting" 2 || fail "second core silent"
