@@ -80,8 +80,7 @@ namespace {
 bool outOfResources(const beast::error_code& ec)
 {
     return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space
-        || ec == asio::error::no_memory
-        || ec == boost::system::errc::too_many_files_open_in_system;
+        || ec == asio::error::no_memory || ec == boost::system::errc::too_many_files_open_in_system;
 }
 
 std::size_t effectiveSessionCap(std::size_t configured)
@@ -90,7 +89,8 @@ std::size_t effectiveSessionCap(std::size_t configured)
     rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
         // The other half stays for the listener, the cores' pipes and the caller check.
-        configured = std::min<std::size_t>(configured, static_cast<std::size_t>(limit.rlim_cur / 2));
+        configured
+            = std::min<std::size_t>(configured, static_cast<std::size_t>(limit.rlim_cur / 2));
     }
 #endif
     return std::max<std::size_t>(configured, 1);
@@ -135,9 +135,8 @@ private:
         }
         m_stream.expires_after(m_limits.bodyTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
-            [self = shared_from_this()](beast::error_code readError, std::size_t) {
-                self->onRead(readError);
-            });
+            [self = shared_from_this()](
+                beast::error_code readError, std::size_t) { self->onRead(readError); });
     }
 
     void onRead(beast::error_code ec)

@@ -112,8 +112,8 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t byte, const std::string&,
-        const nlohmann::detail::exception& failure) override
+    bool parse_error(
+        std::size_t byte, const std::string&, const nlohmann::detail::exception& failure) override
     {
         // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
         // and "[json.exception.out_of_range.406] number overflow parsing '1e999'" lose their

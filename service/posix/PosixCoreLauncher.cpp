@@ -114,8 +114,7 @@ int sealedCopy(int source, const std::string& path, std::string& error)
             break;
         }
     }
-    if (::fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL)
-        != 0) {
+    if (::fcntl(copy, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
         error = describeErrno(errno);
         ::close(copy);
         return -1;

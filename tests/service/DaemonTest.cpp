@@ -105,10 +105,10 @@ class Daemon : public ChildProgram {
 public:
     explicit Daemon(int descriptorLimit = 0)
         : ChildProgram(descriptorLimit > 0
-                  ? std::vector<std::string> {"/bin/sh", "-c",
-                      "ulimit -n " + std::to_string(descriptorLimit) + " && exec \"$0\"",
-                      inOwnFolder(VESKAR_TEST_SERVICE_NAME)}
-                  : std::vector<std::string> {inOwnFolder(VESKAR_TEST_SERVICE_NAME)})
+                ? std::vector<std::string> {"/bin/sh", "-c",
+                    "ulimit -n " + std::to_string(descriptorLimit) + " && exec \"$0\"",
+                    inOwnFolder(VESKAR_TEST_SERVICE_NAME)}
+                : std::vector<std::string> {inOwnFolder(VESKAR_TEST_SERVICE_NAME)})
     {
     }
 
@@ -159,11 +159,12 @@ TEST(HelperDaemon, ABodyItCannotReadIsRefusedAndTheServiceGoesOn)
 {
     Daemon daemon;
     ASSERT_NE(daemon.waitForReadyLine(), 0);
-    for (const std::string body :
-        {R"({"path":1e999,"arg":"1"})", R"(["/x",1e400])", R"({"path":"/p","arg":"1","n":-1e309})"}) {
+    for (const std::string body : {R"({"path":1e999,"arg":"1"})", R"(["/x",1e400])",
+             R"({"path":"/p","arg":"1","n":-1e309})"}) {
         const Reply refused = daemon.start(body);
         EXPECT_EQ(refused.status, 400) << body;
-        EXPECT_EQ(refused.body.rfind("Request body deserialize error: number overflow parsing", 0), 0u)
+        EXPECT_EQ(
+            refused.body.rfind("Request body deserialize error: number overflow parsing", 0), 0u)
             << refused.body;
         EXPECT_EQ(daemon.call("GET", "/ping").body, VESKAR_TEST_CORE_SHA256);
     }
@@ -219,6 +220,8 @@ TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
     Daemon daemon;
     const std::uint16_t port = daemon.waitForReadyLine();
     ASSERT_NE(port, 0);
+    const std::string start = requestText("POST", "/start", port,
+        "Content-Type: application/json\r\n", startBody(testCorePath(), "4242"));
     std::atomic<bool> done {false};
     std::atomic<int> started {0};
     std::vector<std::thread> callers;
@@ -228,10 +231,7 @@ TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
                 try {
                     RawHttpClient client(port);
                     while (!done) {
-                        started += client.send(requestText("POST", "/start", port,
-                                                   "Content-Type: application/json\r\n",
-                                                   startBody(testCorePath(), "4242")))
-                                       .body.empty();
+                        started += client.send(start).body.empty();
                     }
                 } catch (const boost::system::system_error&) {
                     // The daemon has gone; try again until the test says done.

@@ -277,10 +277,11 @@ TEST(HttpServerFaults, ARequestThatFailsInsideIsAnswered500AndServingGoesOn)
         std::string logged;
     };
     const Case cases[] = {
-        {requestText("POST", "/start", port, "Content-Type: application/json\r\n",
-             startBody("/x", "1")),
+        {requestText(
+             "POST", "/start", port, "Content-Type: application/json\r\n", startBody("/x", "1")),
             "Internal error answering a POST request: core control failed"},
-        {requestText("POST", "/stop", port), "Internal error answering a POST request: unknown exception"},
+        {requestText("POST", "/stop", port),
+            "Internal error answering a POST request: unknown exception"},
     };
     for (const auto& c : cases) {
         const Reply reply = RawHttpClient(port).send(c.request);

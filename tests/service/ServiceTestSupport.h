@@ -163,8 +163,7 @@ public:
 
 private:
     // Runs one read to its end, or gives "timed out" when it has not ended within the limit.
-    template <typename Start>
-    boost::system::error_code waitFor(Start start)
+    template<typename Start> boost::system::error_code waitFor(Start start)
     {
         auto result = std::make_shared<std::optional<boost::system::error_code>>();
         start([result](boost::system::error_code ec) { *result = ec; });
