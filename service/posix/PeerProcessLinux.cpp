@@ -1,10 +1,9 @@
 #include "service/hub/PeerProcess.h"
 
-#include <cstdio>
+#include "service/posix/ProcNetTcp.h"
+
 #include <dirent.h>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -31,21 +30,11 @@ std::optional<std::string> readLink(const std::string& path)
 // The socket inode of the IPv4 connection 127.0.0.1:from -> 127.0.0.1:to.
 std::optional<std::string> connectionInode(std::uint16_t from, std::uint16_t to)
 {
-    char local[32];
-    char remote[32];
-    std::snprintf(local, sizeof local, "0100007F:%04X", from);
-    std::snprintf(remote, sizeof remote, "0100007F:%04X", to);
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, localField, remoteField, state, queues, timer, retransmits, uid, timeout,
-            inode;
-        if (fields >> slot >> localField >> remoteField >> state >> queues >> timer >> retransmits
-                >> uid >> timeout >> inode
-            && localField == local && remoteField == remote && inode != "0") {
-            return inode;
+    const std::string local = loopbackTableAddress(from);
+    const std::string remote = loopbackTableAddress(to);
+    for (const ProcNetTcpRow& row : readProcNetTcp()) {
+        if (row.local == local && row.remote == remote && row.inode != "0") {
+            return row.inode;
         }
     }
     return std::nullopt;

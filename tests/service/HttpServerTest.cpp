@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #ifndef _WIN32
+#include "service/posix/ProcNetTcp.h"
+
 #include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -327,17 +327,10 @@ TEST(HttpServerLimits, ASessionThatDoesNotSendItsRequestInTimeIsClosed)
 // Connections to the port waiting in the listen backlog, not yet accepted.
 std::size_t acceptQueueLength(std::uint16_t port)
 {
-    char local[32];
-    std::snprintf(local, sizeof local, "0100007F:%04X", port);
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, localField, remote, state, queues;
-        if (fields >> slot >> localField >> remote >> state >> queues && localField == local
-            && state == "0A") {
-            return std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+    const std::string local = loopbackTableAddress(port);
+    for (const ProcNetTcpRow& row : readProcNetTcp()) {
+        if (row.local == local && row.state == "0A") {
+            return std::stoul(row.queues.substr(row.queues.find(':') + 1), nullptr, 16);
         }
     }
     return 0;
