@@ -13,8 +13,10 @@ packages=(
   # other libraries
   libyaml-cpp-dev libssl-dev nlohmann-json3-dev libboost-dev libqrencode-dev libzxing-dev
   libicu-dev libgl-dev
+  # desktop integration on Linux: GNOME proxy settings (GIO) and X11 key grabs
+  libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas libxcb1-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb-xtest0-dev
   # Windows cross-build and Wine
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   # development stack: display, WebDAV server, SOCKS5 upstream

@@ -48,6 +48,8 @@ if [ $windows -eq 1 ]; then
   cmake -S . -B "$build_root/win64" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESKAR_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
   cmake --build "$build_root/win64" -j "$jobs"
+  echo "== Windows Qt sources (syntax only, against the Linux Qt headers)"
+  bash scripts/check-windows-qt.sh "$build_root/win64" || status=1
   echo "== Windows tests under Wine"
   bash scripts/wine-start.sh
   ctest --test-dir "$build_root/win64" --output-on-failure -j 2 --timeout 300 \

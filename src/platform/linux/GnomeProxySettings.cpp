@@ -1,0 +1,125 @@
+#include "platform/linux/GnomeProxySettings.h"
+
+#include "platform/linux/ProxyServerText.h"
+
+// GLib's headers name struct members "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+namespace veskar {
+
+namespace {
+
+constexpr const char* kSchema = "org.gnome.system.proxy";
+constexpr std::array<const char*, 4> kChildren{"http", "https", "ftp", "socks"};
+
+std::array<std::string SystemProxySetting::*, 4> serverFields()
+{
+    return {&SystemProxySetting::httpServer, &SystemProxySetting::httpsServer, &SystemProxySetting::ftpServer,
+        &SystemProxySetting::socksServer};
+}
+
+std::string takeString(gchar* text)
+{
+    std::string out = text ? text : "";
+    g_free(text);
+    return out;
+}
+
+}  // namespace
+
+GnomeProxySettings::GnomeProxySettings()
+{
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, kSchema, TRUE) : nullptr;
+    if (!schema) {
+        return;
+    }
+    g_settings_schema_unref(schema);
+    m_proxy = g_settings_new(kSchema);
+    for (std::size_t i = 0; i < kChildren.size(); ++i) {
+        m_servers[i] = g_settings_get_child(m_proxy, kChildren[i]);
+    }
+}
+
+GnomeProxySettings::~GnomeProxySettings()
+{
+    for (GSettings* child : m_servers) {
+        if (child) {
+            g_object_unref(child);
+        }
+    }
+    if (m_proxy) {
+        g_object_unref(m_proxy);
+    }
+}
+
+bool GnomeProxySettings::available() const
+{
+    return m_proxy != nullptr;
+}
+
+std::optional<SystemProxySetting> GnomeProxySettings::read() const
+{
+    if (!m_proxy) {
+        return std::nullopt;
+    }
+    SystemProxySetting setting;
+    const std::string mode = takeString(g_settings_get_string(m_proxy, "mode"));
+    const std::string url = takeString(g_settings_get_string(m_proxy, "autoconfig-url"));
+    setting.useServers = mode == "manual";
+    // "auto" without a script address means automatic detection.
+    setting.useAutoConfigUrl = mode == "auto" && !url.empty();
+    setting.autoDetect = mode == "auto" && url.empty();
+    setting.autoConfigUrl = url;
+
+    gchar** hosts = g_settings_get_strv(m_proxy, "ignore-hosts");
+    for (gchar** h = hosts; h && *h; ++h) {
+        setting.bypass.emplace_back(*h);
+    }
+    g_strfreev(hosts);
+
+    for (std::size_t i = 0; i < m_servers.size(); ++i) {
+        const std::string host = takeString(g_settings_get_string(m_servers[i], "host"));
+        const int port = g_settings_get_int(m_servers[i], "port");
+        setting.*serverFields()[i] = ProxyServerText::join(host, port);
+    }
+    return setting;
+}
+
+bool GnomeProxySettings::write(const SystemProxySetting& setting)
+{
+    if (!m_proxy) {
+        return false;
+    }
+    const char* mode = setting.useServers ? "manual"
+        : setting.useAutoConfigUrl || setting.autoDetect ? "auto"
+                                                          : "none";
+    // In "auto" mode a script address is used whenever one is set.
+    const std::string url = !setting.useServers && !setting.useAutoConfigUrl && setting.autoDetect
+        ? std::string()
+        : setting.autoConfigUrl;
+
+    std::vector<const gchar*> hosts;
+    for (const std::string& h : setting.bypass) {
+        hosts.push_back(h.c_str());
+    }
+    hosts.push_back(nullptr);
+
+    bool ok = true;
+    for (std::size_t i = 0; i < m_servers.size(); ++i) {
+        const auto [host, port] = ProxyServerText::split(setting.*serverFields()[i]);
+        ok = g_settings_set_string(m_servers[i], "host", host.c_str()) && ok;
+        ok = g_settings_set_int(m_servers[i], "port", port) && ok;
+    }
+    ok = g_settings_set_strv(m_proxy, "ignore-hosts", hosts.data()) && ok;
+    ok = g_settings_set_string(m_proxy, "autoconfig-url", url.c_str()) && ok;
+    // The mode last, so a reader never sees the new mode with the old servers.
+    ok = g_settings_set_string(m_proxy, "mode", mode) && ok;
+    g_settings_sync();
+    return ok;
+}
+
+}  // namespace veskar

@@ -1,0 +1,148 @@
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeSystemProxy.h"
+#include "platform/linux/DesktopSystemProxy.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+// A store whose availability and answers the test decides.
+class ScriptedStore final : public ProxySettingsStore {
+public:
+    ScriptedStore(bool available, bool writable)
+        : m_available(available)
+        , m_writable(writable)
+    {
+    }
+    bool available() const override { return m_available; }
+    std::optional<SystemProxySetting> read() const override { return m_setting; }
+    bool write(const SystemProxySetting& setting) override
+    {
+        ++m_writes;
+        if (m_writable) {
+            m_setting = setting;
+        }
+        return m_writable;
+    }
+
+    bool m_available;
+    bool m_writable;
+    int m_writes = 0;
+    SystemProxySetting m_setting;
+};
+
+class DesktopSystemProxyTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { qputenv("GSETTINGS_BACKEND", "memory"); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    }
+
+    int m_argc = 1;
+    char m_name[16] = "platform_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_app{m_argc, m_argv};
+    QTemporaryDir m_home;
+};
+
+TEST_F(DesktopSystemProxyTest, KdeIsReadFirstOnlyOnAKdeDesktop)
+{
+    struct Case {
+        const char* desktop;
+        bool kde;
+    };
+    for (const Case c : {Case{"KDE", true}, Case{"plasma:KDE", true}, Case{"kde", true}, Case{"GNOME", false},
+             Case{"ubuntu:GNOME", false}, Case{"X-Cinnamon", false}, Case{"KDEish", false}, Case{"", false}}) {
+        EXPECT_EQ(DesktopSystemProxy::kdeDesktop(c.desktop), c.kde) << c.desktop;
+    }
+}
+
+TEST_F(DesktopSystemProxyTest, WritesBothDesktopsAndReadsTheRunningOnesSetting)
+{
+    for (const char* desktop : {"GNOME", "KDE"}) {
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+        const auto proxy = createSystemProxy();
+        ASSERT_TRUE(proxy->available());
+        const SystemProxySetting ours = SystemProxySetting::local(16780, {"localhost"});
+        ASSERT_TRUE(awaitTask(proxy->apply(ours))) << desktop;
+        EXPECT_EQ(awaitTask(proxy->read()), ours) << desktop;
+
+        QFile kioslaverc(m_home.filePath(QStringLiteral("kioslaverc")));
+        ASSERT_TRUE(kioslaverc.open(QIODevice::ReadOnly)) << desktop;
+        EXPECT_TRUE(kioslaverc.readAll().contains("\nProxyType=1\nhttpProxy=http://127.0.0.1 16780\n")) << desktop;
+        kioslaverc.close();
+
+        // KDE's file changed behind the application's back: only a KDE desktop reads it.
+        ASSERT_TRUE(kioslaverc.open(QIODevice::WriteOnly));
+        kioslaverc.write("[Proxy Settings]\nProxyType=3\n");
+        kioslaverc.close();
+        EXPECT_EQ(awaitTask(proxy->read())->autoDetect, std::string(desktop) == "KDE") << desktop;
+    }
+}
+
+TEST_F(DesktopSystemProxyTest, EveryAvailableStoreIsWrittenAndAFailureReported)
+{
+    struct Case {
+        const char* what;
+        bool firstAvailable, firstWritable, secondAvailable, secondWritable;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"both take it", true, true, true, true, true},
+        {"the second refuses", true, true, true, false, false},
+        {"the first refuses", true, false, true, true, false},
+        {"only the second exists", false, true, true, true, true},
+        {"none exists", false, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        auto first = std::make_unique<ScriptedStore>(c.firstAvailable, c.firstWritable);
+        auto second = std::make_unique<ScriptedStore>(c.secondAvailable, c.secondWritable);
+        ScriptedStore* a = first.get();
+        ScriptedStore* b = second.get();
+        std::vector<std::unique_ptr<ProxySettingsStore>> stores;
+        stores.push_back(std::move(first));
+        stores.push_back(std::move(second));
+        DesktopSystemProxy proxy(std::move(stores));
+
+        EXPECT_EQ(awaitTask(proxy.apply(SystemProxySetting::local(1, {}))), c.applied) << c.what;
+        EXPECT_EQ(a->m_writes, c.firstAvailable ? 1 : 0) << c.what;
+        EXPECT_EQ(b->m_writes, c.secondAvailable ? 1 : 0) << c.what;
+        EXPECT_EQ(proxy.available(), c.firstAvailable || c.secondAvailable) << c.what;
+        EXPECT_EQ(awaitTask(proxy.read()).has_value(), c.firstAvailable || c.secondAvailable) << c.what;
+    }
+}
+
+// The fake that the managers' tests use behaves as the desktop's proxy does: a setting read
+// before the application's own is applied comes back whole when it is applied again.
+TEST_F(DesktopSystemProxyTest, FakeAgreesWithTheRealSystemProxy)
+{
+    SystemProxySetting users;
+    users.useAutoConfigUrl = true;
+    users.autoConfigUrl = "http://wpad.corp/proxy.pac";
+    users.httpServer = "proxy.corp:3128";
+    users.bypass = {"*.corp"};
+
+    const auto real = createSystemProxy();
+    FakeSystemProxy fake;
+    for (SystemProxy* proxy : {real.get(), static_cast<SystemProxy*>(&fake)}) {
+        ASSERT_TRUE(awaitTask(proxy->apply(users)));
+        const auto earlier = awaitTask(proxy->read());
+        ASSERT_EQ(earlier, users);
+        ASSERT_TRUE(awaitTask(proxy->apply(SystemProxySetting::local(16780, {}))));
+        EXPECT_TRUE(awaitTask(proxy->read())->pointsAt(16780));
+        ASSERT_TRUE(awaitTask(proxy->apply(*earlier)));
+        EXPECT_EQ(awaitTask(proxy->read()), users);
+    }
+}
+
+}  // namespace
+}  // namespace veskar
