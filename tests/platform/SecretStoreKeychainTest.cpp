@@ -1,8 +1,6 @@
 #include "fakes/SyncWait.h"
 #include "platform/SecretStoreKeychain.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 namespace veskar {
@@ -14,10 +12,6 @@ namespace {
 TEST(SecretStoreKeychain, UnavailableStoreFailsInsteadOfFallingBack)
 {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/veskar-test-bus");
-    int argc = 1;
-    char name[] = "platform_tests";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
 
     SecretStoreKeychain store(QStringLiteral("VeskarTest"), std::chrono::milliseconds(300));
     EXPECT_THROW(syncWait(store.read(QStringLiteral("k"))), std::runtime_error);

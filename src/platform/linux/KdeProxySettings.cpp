@@ -1,5 +1,6 @@
 #include "platform/linux/KdeProxySettings.h"
 
+#include "platform/linux/IniText.h"
 #include "platform/linux/ProxyServerText.h"
 
 #include <QDir>
@@ -39,58 +40,6 @@ const std::array<ServerKey, 4>& serverKeys()
         {QStringLiteral("socksProxy"), QStringLiteral("socks"), &SystemProxySetting::socksServer},
     }};
     return keys;
-}
-
-// The configuration file's escapes of a value: backslash, control characters, and blanks at
-// either end (which the reader would otherwise trim).
-QString escaped(const QString& text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\\') {
-            out += QStringLiteral("\\\\");
-        } else if (c == u'\n') {
-            out += QStringLiteral("\\n");
-        } else if (c == u'\t') {
-            out += QStringLiteral("\\t");
-        } else if (c == u'\r') {
-            out += QStringLiteral("\\r");
-        } else if (c == u' ' && (i == 0 || i == text.size() - 1)) {
-            out += QStringLiteral("\\s");
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString unescaped(const QString& text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const QChar next = text[++i];
-        if (next == u'n') {
-            out += u'\n';
-        } else if (next == u't') {
-            out += u'\t';
-        } else if (next == u'r') {
-            out += u'\r';
-        } else if (next == u's') {
-            out += u' ';
-        } else if (next == u'\\') {
-            out += u'\\';
-        } else {
-            // Not an escape of the value itself (a list's "\,"): kept for the list reader.
-            out += u'\\';
-            out += next;
-        }
-    }
-    return out;
 }
 
 // A list value: entries joined by commas, a comma or backslash inside an entry escaped.
@@ -181,7 +130,7 @@ QHash<QString, QString> groupValues(const QStringList& lines)
         }
         const QString key = keyOfLine(line);
         if (inGroup && !key.isEmpty() && !values.contains(key)) {
-            values.insert(key, unescaped(line.mid(line.indexOf(u'=') + 1).trimmed()));
+            values.insert(key, IniText::unescaped(line.mid(line.indexOf(u'=') + 1).trimmed()));
         }
     }
     return values;
@@ -194,7 +143,7 @@ QStringList withValues(QStringList lines, const QList<std::pair<QString, QString
 {
     QHash<QString, QString> pending;
     for (const auto& [key, value] : values) {
-        pending.insert(key, key + u'=' + escaped(value));
+        pending.insert(key, key + u'=' + IniText::escaped(value));
     }
     QStringList out;
     bool inGroup = false;

@@ -50,6 +50,11 @@ X11HotKeys::X11HotKeys(const QByteArray& displayName, QObject* parent)
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
         xcb_screen_next(&screens);
     }
+    if (screens.rem == 0) {
+        xcb_disconnect(m_connection);
+        m_connection = nullptr;
+        return;
+    }
     m_root = screens.data->root;
     m_masks = X11KeyCodes::masksFromMapping(modifierRows(m_connection));
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
@@ -67,7 +72,8 @@ X11HotKeys::~X11HotKeys()
 
 bool X11HotKeys::available() const
 {
-    return m_connection != nullptr;
+    // A display that went away answers no grab: nothing could be registered any more.
+    return m_connection != nullptr && !xcb_connection_has_error(m_connection);
 }
 
 bool X11HotKeys::sessionOffersGrabs(const QByteArray& display, const QByteArray& waylandDisplay,
@@ -108,6 +114,10 @@ HotKeyOutcome X11HotKeys::registerKey(int index, const HotKeyBinding& binding)
         if (const auto error = owned(xcb_request_check(m_connection, cookie))) {
             refused = true;
         }
+    }
+    if (xcb_connection_has_error(m_connection)) {
+        // A lost connection reports no error for the grab, and grabs nothing.
+        return HotKeyOutcome::Unavailable;
     }
     if (refused) {
         // Ungrabbing releases only this client's own grabs, never the other client's.

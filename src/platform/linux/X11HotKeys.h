@@ -17,7 +17,8 @@ namespace veskar {
 /// the registration refused.
 class X11HotKeys final : public HotKeys {
 public:
-    /// Connects to `displayName` (`$DISPLAY` when empty); unavailable when that fails.
+    /// Connects to `displayName` (`$DISPLAY` when empty); unavailable when that fails or the
+    /// display goes away.
     explicit X11HotKeys(const QByteArray& displayName = {}, QObject* parent = nullptr);
     ~X11HotKeys() override;
 

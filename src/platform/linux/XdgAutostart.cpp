@@ -1,7 +1,10 @@
 #include "platform/linux/XdgAutostart.h"
 
+#include "platform/linux/IniText.h"
+
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 namespace veskar {
@@ -9,32 +12,6 @@ namespace veskar {
 namespace {
 
 const QString kGroup = QStringLiteral("[Desktop Entry]");
-
-// A value of the desktop entry's string type: backslash and control characters escaped.
-QString escapedString(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            out += QStringLiteral("\\n");
-            break;
-        case '\t':
-            out += QStringLiteral("\\t");
-            break;
-        case '\r':
-            out += QStringLiteral("\\r");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 // The file name of the entry: the name with anything but letters, digits, "-", "_" and "."
 // replaced, so a name can never reach outside the folder.
@@ -100,7 +77,7 @@ QString XdgAutostart::execValue(const QString& executablePath)
     }
     quoted += u'"';
     quoted.replace(u'%', QStringLiteral("%%"));
-    return escapedString(quoted);
+    return IniText::escaped(quoted);
 }
 
 bool XdgAutostart::isEnabled() const
@@ -121,7 +98,7 @@ bool XdgAutostart::enable()
         return false;
     }
     const QString content = kGroup + u'\n' + QStringLiteral("Type=Application\n") + QStringLiteral("Name=")
-        + escapedString(m_name) + u'\n' + QStringLiteral("Exec=") + execValue(m_executablePath) + u'\n'
+        + IniText::escaped(m_name) + u'\n' + QStringLiteral("Exec=") + execValue(m_executablePath) + u'\n'
         + QStringLiteral("Terminal=false\n") + QStringLiteral("X-GNOME-Autostart-enabled=true\n");
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly)) {

@@ -2,9 +2,7 @@
 #include "fakes/FakeSystemProxy.h"
 #include "platform/linux/DesktopSystemProxy.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
+#include "TempConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +39,12 @@ protected:
     static void SetUpTestSuite() { qputenv("GSETTINGS_BACKEND", "memory"); }
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+        ASSERT_TRUE(m_home.valid());
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         qunsetenv("XDG_CURRENT_DESKTOP");
     }
 
-    int m_argc = 1;
-    char m_name[16] = "platform_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    QCoreApplication m_app{m_argc, m_argv};
-    QTemporaryDir m_home;
+    TempConfigHome m_home;
 };
 
 TEST_F(DesktopSystemProxyTest, KdeIsReadFirstOnlyOnAKdeDesktop)
@@ -76,15 +69,11 @@ TEST_F(DesktopSystemProxyTest, WritesBothDesktopsAndReadsTheRunningOnesSetting)
         ASSERT_TRUE(awaitTask(proxy->apply(ours))) << desktop;
         EXPECT_EQ(awaitTask(proxy->read()), ours) << desktop;
 
-        QFile kioslaverc(m_home.filePath(QStringLiteral("kioslaverc")));
-        ASSERT_TRUE(kioslaverc.open(QIODevice::ReadOnly)) << desktop;
-        EXPECT_TRUE(kioslaverc.readAll().contains("\nProxyType=1\nhttpProxy=http://127.0.0.1 16780\n")) << desktop;
-        kioslaverc.close();
+        const QString kioslaverc = QStringLiteral("kioslaverc");
+        EXPECT_TRUE(m_home.read(kioslaverc).contains("\nProxyType=1\nhttpProxy=http://127.0.0.1 16780\n")) << desktop;
 
         // KDE's file changed behind the application's back: only a KDE desktop reads it.
-        ASSERT_TRUE(kioslaverc.open(QIODevice::WriteOnly));
-        kioslaverc.write("[Proxy Settings]\nProxyType=3\n");
-        kioslaverc.close();
+        ASSERT_TRUE(m_home.write(kioslaverc, "[Proxy Settings]\nProxyType=3\n"));
         EXPECT_EQ(awaitTask(proxy->read())->autoDetect, std::string(desktop) == "KDE") << desktop;
     }
 }

@@ -1,3 +1,4 @@
+#include "../ProxySettingSamples.h"
 #include "platform/linux/GnomeProxySettings.h"
 
 #include <QByteArray>
@@ -87,6 +88,15 @@ TEST_F(GnomeProxySettingsTest, WritesTheApplicationsProxyAsGnomeKeysIt)
 
     ASSERT_TRUE(store.write(SystemProxySetting{}));
     EXPECT_EQ(text(m_proxy.get(), "mode"), "none");
+}
+
+TEST_F(GnomeProxySettingsTest, WrittenSettingsReadBackUnchanged)
+{
+    GnomeProxySettings store;
+    for (const SystemProxySetting& s : samples::singleMode()) {
+        ASSERT_TRUE(store.write(s));
+        EXPECT_EQ(store.read(), s) << text(m_proxy.get(), "mode") << " " << text(m_http.get(), "host");
+    }
 }
 
 TEST_F(GnomeProxySettingsTest, ReadsTheModesGnomeKnows)

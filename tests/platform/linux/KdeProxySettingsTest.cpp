@@ -1,7 +1,7 @@
+#include "../ProxySettingSamples.h"
 #include "platform/linux/KdeProxySettings.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "TempConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -10,55 +10,18 @@ namespace {
 
 class KdeProxySettingsTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
-    QString file() const { return m_home.filePath(QStringLiteral("kioslaverc")); }
-    void writeFile(const QByteArray& content) const
-    {
-        QFile f(file());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    }
-    QByteArray content() const
-    {
-        QFile f(file());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void SetUp() override { ASSERT_TRUE(m_home.valid()); }
+    QString file() const { return m_home.path(kFile); }
+    void writeFile(const QByteArray& content) const { ASSERT_TRUE(m_home.write(kFile, content)); }
+    QByteArray content() const { return m_home.read(kFile); }
 
-    QTemporaryDir m_home;
+    const QString kFile = QStringLiteral("kioslaverc");
+    TempConfigHome m_home;
 };
-
-SystemProxySetting perProtocol()
-{
-    SystemProxySetting s;
-    s.useServers = true;
-    s.httpServer = "proxy.corp:3128";
-    s.httpsServer = "secure.corp:8443";
-    s.socksServer = "[::1]:1080";
-    s.bypass = {"localhost", "*.corp", "a,b"};
-    s.autoConfigUrl = "http://wpad.corp/old.pac";
-    return s;
-}
-
-SystemProxySetting script()
-{
-    SystemProxySetting s;
-    s.useAutoConfigUrl = true;
-    s.autoConfigUrl = "http://wpad.corp/proxy.pac";
-    return s;
-}
-
-SystemProxySetting detect()
-{
-    SystemProxySetting s;
-    s.autoDetect = true;
-    return s;
-}
 
 TEST_F(KdeProxySettingsTest, WrittenSettingsReadBackUnchanged)
 {
-    const SystemProxySetting cases[] = {SystemProxySetting{}, SystemProxySetting::local(16780, {"localhost", "127.0.0.1"}),
-        perProtocol(), script(), detect()};
-    for (const SystemProxySetting& s : cases) {
+    for (const SystemProxySetting& s : samples::singleMode()) {
         KdeProxySettings store(file());
         ASSERT_TRUE(store.write(s));
         EXPECT_EQ(store.read(), s) << content().toStdString();

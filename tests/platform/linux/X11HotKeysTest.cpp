@@ -1,6 +1,5 @@
 #include "platform/linux/X11HotKeys.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -53,7 +52,8 @@ public:
             m_display = ':' + number;
         }
     }
-    ~Xvfb()
+    ~Xvfb() { stop(); }
+    void stop()
     {
         m_process.terminate();
         m_process.waitForFinished(10000);
@@ -120,10 +120,6 @@ class X11HotKeysTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(m_xvfb.display().isEmpty()) << "Xvfb did not start"; }
 
-    int m_argc = 1;
-    char m_name[16] = "platform_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    QCoreApplication m_app{m_argc, m_argv};
     Xvfb m_xvfb;
 };
 
@@ -181,6 +177,16 @@ TEST_F(X11HotKeysTest, WithoutADisplayEveryEntryIsUnavailable)
     X11HotKeys keys("not a display");
     EXPECT_FALSE(keys.available());
     EXPECT_EQ(keys.replace({ctrlAlt(0x0D)}), QList<HotKeyOutcome>{HotKeyOutcome::Unavailable});
+}
+
+TEST_F(X11HotKeysTest, ADisplayThatWentAwayRegistersNothing)
+{
+    X11HotKeys keys(m_xvfb.display());
+    ASSERT_EQ(keys.replace({ctrlAlt(0x0D)}), QList<HotKeyOutcome>{HotKeyOutcome::Registered});
+    m_xvfb.stop();
+    EXPECT_EQ(keys.replace({ctrlAlt(0x0D), ctrlAlt(0x0E)}),
+        (QList<HotKeyOutcome>{HotKeyOutcome::Unavailable, HotKeyOutcome::Unavailable}));
+    EXPECT_FALSE(keys.available());
 }
 
 // The table's key codes land on the keys the server's own US keymap names.

@@ -1,9 +1,7 @@
 #include "fakes/FakeAutoLaunch.h"
 #include "platform/linux/XdgAutostart.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "TempConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +13,14 @@ const QString kPath = QStringLiteral("/opt/Quorvel App/quorvel");
 // The user's configuration folder is a temporary one for each test.
 class XdgAutostartTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
-    }
-    QString entryFile() const { return m_home.filePath(QStringLiteral("autostart/Quorvel.desktop")); }
-    void writeEntry(const QByteArray& content) const
-    {
-        QDir().mkpath(m_home.filePath(QStringLiteral("autostart")));
-        QFile file(entryFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    QByteArray entry() const
-    {
-        QFile file(entryFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    void SetUp() override { ASSERT_TRUE(m_home.valid()); }
+    QString entryFile() const { return m_home.path(kEntry); }
+    QString folder() const { return m_home.path(QStringLiteral("autostart")); }
+    void writeEntry(const QByteArray& content) const { ASSERT_TRUE(m_home.write(kEntry, content)); }
+    QByteArray entry() const { return m_home.read(kEntry); }
 
-    QTemporaryDir m_home;
+    const QString kEntry = QStringLiteral("autostart/Quorvel.desktop");
+    TempConfigHome m_home;
 };
 
 TEST_F(XdgAutostartTest, EnableWritesAnEntryInTheUsersAutostartFolder)
@@ -74,7 +60,7 @@ TEST_F(XdgAutostartTest, EntryCountsOnlyWhenItStartsThisProgramAndIsNotSwitchedO
     };
     for (const Case& c : cases) {
         writeEntry(c.content);
-        EXPECT_EQ(XdgAutostart(m_home.filePath(QStringLiteral("autostart")), QStringLiteral("Quorvel"), kPath).isEnabled(),
+        EXPECT_EQ(XdgAutostart(folder(), QStringLiteral("Quorvel"), kPath).isEnabled(),
             c.enabled)
             << c.what;
     }
@@ -111,8 +97,8 @@ TEST_F(XdgAutostartTest, ExecQuotesEveryCharacterTheEntryWouldReadOtherwise)
 
 TEST_F(XdgAutostartTest, NameCannotReachOutsideTheFolder)
 {
-    XdgAutostart launch(m_home.filePath(QStringLiteral("autostart")), QStringLiteral("../../Quorvel"), kPath);
-    EXPECT_EQ(QFileInfo(launch.filePath()).absolutePath(), m_home.filePath(QStringLiteral("autostart")));
+    XdgAutostart launch(folder(), QStringLiteral("../../Quorvel"), kPath);
+    EXPECT_EQ(QFileInfo(launch.filePath()).absolutePath(), folder());
     ASSERT_TRUE(launch.enable());
     EXPECT_TRUE(launch.isEnabled());
 }
@@ -129,7 +115,7 @@ TEST_F(XdgAutostartTest, UnwritableFolderIsReportedAndChangesNothing)
 // The fake that the managers' tests use behaves as the real entry does.
 TEST_F(XdgAutostartTest, FakeAgreesWithTheRealEntry)
 {
-    XdgAutostart real(m_home.filePath(QStringLiteral("autostart")), QStringLiteral("Quorvel"), kPath);
+    XdgAutostart real(folder(), QStringLiteral("Quorvel"), kPath);
     FakeAutoLaunch fake(kPath);
     for (AutoLaunch* launch : {static_cast<AutoLaunch*>(&real), static_cast<AutoLaunch*>(&fake)}) {
         EXPECT_FALSE(launch->isEnabled());

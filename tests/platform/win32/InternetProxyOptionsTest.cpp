@@ -1,3 +1,4 @@
+#include "../ProxySettingSamples.h"
 #include "platform/win32/InternetProxyOptions.h"
 
 #include <gtest/gtest.h>
@@ -6,37 +7,6 @@ namespace veskar::win32 {
 namespace {
 
 using Options = InternetProxyOptions;
-
-SystemProxySetting perProtocol()
-{
-    SystemProxySetting s;
-    s.useServers = true;
-    s.httpServer = "a.example:8080";
-    s.httpsServer = "b.example:8443";
-    s.socksServer = "[::1]:1080";
-    s.bypass = {"*.corp", "<local>"};
-    s.autoDetect = true;
-    return s;
-}
-
-SystemProxySetting autoConfig()
-{
-    SystemProxySetting s;
-    s.useAutoConfigUrl = true;
-    s.autoConfigUrl = "http://wpad.corp/proxy.pac";
-    return s;
-}
-
-SystemProxySetting switchedOffServer()
-{
-    // Typed in and then switched off: the text stays, only the flag goes.
-    SystemProxySetting s;
-    s.httpServer = "proxy.corp:3128";
-    s.httpsServer = s.httpServer;
-    s.ftpServer = s.httpServer;
-    s.autoDetect = true;
-    return s;
-}
 
 // Each setting, the options that store it, and back again.
 TEST(InternetProxyOptions, SettingsAndTheirOptions)
@@ -51,17 +21,28 @@ TEST(InternetProxyOptions, SettingsAndTheirOptions)
         {"the application's own proxy",
             SystemProxySetting::local(7890, {"localhost", "127.*", "10.*", "<local>"}),
             Options{Options::kDirect | Options::kProxy, "127.0.0.1:7890", "localhost;127.*;10.*;<local>", ""}},
-        {"one server per protocol", perProtocol(),
+        {"one server per protocol", samples::perProtocol(),
             Options{Options::kDirect | Options::kProxy | Options::kAutoDetect,
-                "http=a.example:8080;https=b.example:8443;socks=[::1]:1080", "*.corp;<local>", ""}},
-        {"configuration script", autoConfig(),
+                "http=a.example:8080;https=b.example:8443;socks=[::1]:1080", "*.corp;<local>",
+                "http://wpad.corp/old.pac"}},
+        {"configuration script", samples::script(),
             Options{Options::kDirect | Options::kAutoProxyUrl, "", "", "http://wpad.corp/proxy.pac"}},
-        {"server kept while switched off", switchedOffServer(),
-            Options{Options::kDirect | Options::kAutoDetect, "proxy.corp:3128", "", ""}},
+        {"automatic detection", samples::detect(), Options{Options::kDirect | Options::kAutoDetect, "", "", ""}},
+        {"server kept while switched off", samples::switchedOffServer(),
+            Options{Options::kDirect, "proxy.corp:3128", "", ""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(internetProxyOptionsFor(c.setting), c.options) << c.what;
         EXPECT_EQ(systemProxySettingOf(c.options), c.setting) << c.what;
+    }
+}
+
+TEST(InternetProxyOptions, WinInetKeepsEverySampleWhole)
+{
+    std::vector<SystemProxySetting> all = samples::singleMode();
+    all.push_back(samples::perProtocol());
+    for (const SystemProxySetting& s : all) {
+        EXPECT_EQ(systemProxySettingOf(internetProxyOptionsFor(s)), s) << internetProxyOptionsFor(s).server;
     }
 }
 
