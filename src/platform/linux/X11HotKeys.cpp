@@ -89,9 +89,10 @@ void X11HotKeys::unregisterAll()
             ungrab(grab.keycode, mask);
         }
     }
+    const bool released = !m_grabs.empty();
     m_grabs.clear();
-    if (m_connection) {
-        xcb_flush(m_connection);
+    if (released) {
+        sync();
     }
 }
 
@@ -109,6 +110,7 @@ HotKeyOutcome X11HotKeys::registerKey(int index, const HotKeyBinding& binding)
             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
     bool refused = false;
+    drainLater();
     for (const xcb_void_cookie_t cookie : cookies) {
         // BadAccess: another client holds the combination.
         if (const auto error = owned(xcb_request_check(m_connection, cookie))) {
@@ -124,7 +126,7 @@ HotKeyOutcome X11HotKeys::registerKey(int index, const HotKeyBinding& binding)
         for (const std::uint16_t variant : variants) {
             ungrab(*keycode, variant);
         }
-        xcb_flush(m_connection);
+        sync();
         return HotKeyOutcome::Refused;
     }
     m_grabs.push_back({index, *keycode, *mask});
@@ -134,6 +136,21 @@ HotKeyOutcome X11HotKeys::registerKey(int index, const HotKeyBinding& binding)
 void X11HotKeys::ungrab(std::uint8_t keycode, std::uint16_t mask)
 {
     xcb_ungrab_key(m_connection, keycode, m_root, mask);
+}
+
+void X11HotKeys::sync()
+{
+    // A request with a reply returns only when the server has handled everything sent before
+    // it, so other clients can take the released combinations at once.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    drainLater();
+}
+
+void X11HotKeys::drainLater()
+{
+    // Waiting for a reply may have read key events off the socket into the connection's
+    // queue, where the socket notifier never sees them.
+    QMetaObject::invokeMethod(this, &X11HotKeys::readEvents, Qt::QueuedConnection);
 }
 
 void X11HotKeys::readEvents()

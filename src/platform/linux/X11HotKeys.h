@@ -42,6 +42,8 @@ private:
 
     void readEvents();
     void ungrab(std::uint8_t keycode, std::uint16_t mask);
+    void sync();
+    void drainLater();
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
