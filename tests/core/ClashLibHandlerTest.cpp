@@ -5,6 +5,7 @@
 #include "core/LibPorts.h"
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FreePort.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,7 +137,7 @@ TEST(ClashLibHandlerStandin, RunsTheCoreInProcess)
 
     UpdateConfigParams params;
     params.profileId = QStringLiteral("lib");
-    params.config = {{"mixed-port", 0}};
+    params.config = {{"mixed-port", freeLoopbackPort()}};  // 0 would turn the listener off
     CoreState state;
     state.currentProfileName = QStringLiteral("Library profile ✓");
     state.vpnProps = {{"enable", true}};

@@ -5,6 +5,7 @@
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
+#include "fakes/FreePort.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -223,7 +224,7 @@ struct SilentCase {
     nlohmann::json expected;
     /// Silence must not read as "valid", "applied" or "updated".
     bool noAnswerError = false;
-    /// The request starts the mixed listener, which first gets a port the system chooses.
+    /// The request starts the mixed listener, which first gets a free port of its own.
     bool ownMixedPort = false;
 };
 
@@ -336,7 +337,7 @@ TEST_P(SilentCoreTest, RequestEndsWithItsTimeoutValue)
     if (c.ownMixedPort) {
         ASSERT_TRUE(awaitTask(service->init(dir.path())));
         UpdateConfigParams params;
-        params.config["mixed-port"] = 0;
+        params.config["mixed-port"] = freeLoopbackPort();
         ASSERT_EQ(awaitTask(service->updateConfig(params)), QString());
     }
     std::map<ActionMethod, std::chrono::milliseconds> tableTimeouts;
