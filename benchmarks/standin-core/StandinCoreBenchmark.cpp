@@ -63,6 +63,10 @@ public:
         std::function<void(int, const std::string&)>) override
     {
     }
+    void download(const std::string&, std::chrono::milliseconds,
+        std::function<void(std::optional<HttpResponse>, const std::string&)>) override
+    {
+    }
     void shutdown() override { }
 };
 

@@ -64,7 +64,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileValidation,
         ValidationCase {"ruleUnknownTarget", "rules:\n  - DOMAIN,example.com,Nowhere\n",
             "line 2: rule DOMAIN,example.com,Nowhere routes to the unknown target \"Nowhere\""},
         ValidationCase {"badCidr", "rules:\n  - IP-CIDR,10.0.0.0/33,DIRECT\n",
-            "line 2: rule IP-CIDR,10.0.0.0/33,DIRECT: bad address range"}),
+            "line 2: rule IP-CIDR,10.0.0.0/33,DIRECT: bad address range"},
+        // Refused as the real core refuses them.
+        ValidationCase {"unknownNodeType", "proxies:\n  - {name: a, type: warp, server: x, port: 1}\n",
+            "line 2: proxy \"a\" has the unknown type warp"},
+        ValidationCase {"ssWithoutCipher", "proxies:\n  - {name: a, type: ss, server: x, port: 1, password: p}\n",
+            "line 2: proxy \"a\" (ss) has no cipher"},
+        ValidationCase {"trojanWithoutPassword", "proxies:\n  - {name: a, type: trojan, server: x, port: 443}\n",
+            "line 2: proxy \"a\" (trojan) has no password"},
+        ValidationCase {"vmessWithoutUuid", "proxies:\n  - {name: a, type: vmess, server: x, port: 443, alterId: 0}\n",
+            "line 2: proxy \"a\" (vmess) has no uuid"},
+        ValidationCase {"tuicWithoutCredentials", "proxies:\n  - {name: a, type: tuic, server: x, port: 443}\n",
+            "line 2: proxy \"a\" (tuic) has no uuid or token"},
+        ValidationCase {"groupLoop",
+            "proxy-groups:\n  - {name: A, type: select, proxies: [DIRECT, B]}\n"
+            "  - {name: B, type: url-test, proxies: [C]}\n  - {name: C, type: fallback, proxies: [A]}\n",
+            "line 2: proxy groups list each other in a loop: A > B > C > A"},
+        ValidationCase {"groupListsItself", "proxy-groups:\n  - {name: A, type: select, proxies: [DIRECT, A]}\n",
+            "line 2: proxy groups list each other in a loop: A > A"},
+        ValidationCase {"undefinedRuleSet", "rules:\n  - RULE-SET,ads,REJECT\n  - MATCH,DIRECT\n",
+            "line 2: rule RULE-SET,ads,REJECT names the undefined rule set \"ads\""},
+        ValidationCase {"badProviderFilter", "proxy-providers:\n  p: {type: file, path: p.yaml, filter: \"(hk\"}\n",
+            "line 2: provider \"p\": the filter (hk is not a valid pattern"},
+        ValidationCase {"mergeOfAText", "base: &b text\nproxies:\n  - {<<: *b, name: a, type: socks5, server: x, port: 1}\n",
+            "line 1: a merge key (<<) must hold a mapping or a list of mappings"},
+        // Accepted, as real subscriptions use them.
+        ValidationCase {"includeAll",
+            "proxies:\n  - {name: a, type: socks5, server: x, port: 1}\n"
+            "proxy-groups:\n  - {name: All, type: url-test, include-all: true}\n",
+            ""},
+        ValidationCase {"pass",
+            "proxy-groups:\n  - {name: G, type: select, proxies: [PASS, DIRECT]}\n"
+            "rules:\n  - DOMAIN,a.test,PASS\n  - MATCH,G\n",
+            ""},
+        ValidationCase {"domainWildcard", "rules:\n  - DOMAIN-WILDCARD,*.example.?om,DIRECT\n", ""},
+        ValidationCase {"definedRuleSet",
+            "rule-providers:\n  ads: {type: file, behavior: domain, path: ads.yaml}\nrules:\n  - RULE-SET,ads,REJECT\n",
+            ""},
+        ValidationCase {"nodesWithTheirFields",
+            "proxies:\n"
+            "  - {name: s, type: ss, server: x, port: 1, cipher: aes-128-gcm, password: p}\n"
+            "  - {name: t, type: tuic, server: x, port: 1, token: t}\n"
+            "  - {name: h, type: hysteria2, server: x, port: 1, password: p}\n"
+            "  - {name: d, type: direct}\n",
+            ""},
+        ValidationCase {"mergeKeys",
+            "common: &common {type: ss, server: x, port: 1, cipher: aes-128-gcm, password: p}\n"
+            "proxies:\n  - {<<: *common, name: a}\n  - <<: *common\n    name: b\n",
+            ""}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(ProfileConfig, PatchOverridesSettingsAndPutsItsRulesFirst)
@@ -100,12 +147,38 @@ TEST(ProfileConfig, BadPatchIsAnError)
 TEST(ProfileConfig, ProviderNodesJoinTheGroupsThatUseThem)
 {
     auto config = ProfileConfig::parse(
-        "proxy-providers:\n  sub: {type: file, path: ./providers/sub.yaml}\n"
-        "proxy-groups:\n  - {name: g, type: select, proxies: [DIRECT], use: [sub]}\n");
-    config.addProviderNodes("sub", "proxies:\n  - {name: p1, type: socks5, server: x, port: 1}\n");
+        "proxies:\n  - {name: own, type: socks5, server: x, port: 9}\n"
+        "proxy-providers:\n  sub: {type: file, path: ./providers/sub.yaml, filter: \"^p\"}\n"
+        "proxy-groups:\n  - {name: g, type: select, proxies: [DIRECT], use: [sub]}\n"
+        "  - {name: all, type: select, proxies: [own, g], include-all: true}\n");
+    auto skipped = config.addProviderNodes(config.providers.front(),
+        "proxies:\n  - {name: p1, type: socks5, server: x, port: 1}\n  - {name: q1, type: socks5, server: x, port: 2}\n"
+        "  - {name: p1, type: socks5, server: y, port: 3}\n  - {name: PASS, type: socks5, server: y, port: 4}\n");
     config.index();
     EXPECT_EQ(config.members(*config.findGroup("g")), (std::vector<std::string> {"DIRECT", "p1"}));
-    EXPECT_THROW(config.addProviderNodes("sub", "proxies: [1, 2]"), ProfileError);
+    EXPECT_EQ(config.members(*config.findGroup("all")), (std::vector<std::string> {"own", "g", "p1"}));
+    EXPECT_EQ(skipped.size(), 1u) << "the second p1; PASS does not pass the filter";
+    EXPECT_THROW(config.addProviderNodes(config.providers.front(), "proxies: [1, 2]"), ProfileError);
+}
+
+TEST(ProfileConfig, MergedNodesTakeTheAnchorsSettingsAndKeepTheirOwn)
+{
+    auto config = ProfileConfig::parse("common: &common {type: socks5, server: shared, port: 1080, udp: true}\n"
+                                       "login: &login {username: u, password: p, port: 9}\n"
+                                       "proxies:\n"
+                                       "  - {<<: *common, name: a}\n"
+                                       "  - <<: [*login, *common]\n"
+                                       "    name: b\n"
+                                       "    server: own\n");
+    ASSERT_EQ(config.proxies.size(), 2u);
+    EXPECT_EQ(config.proxies[0].server, "shared");
+    EXPECT_EQ(config.proxies[0].port, 1080);
+    EXPECT_TRUE(config.proxies[0].udp);
+    EXPECT_EQ(config.proxies[0].line, 4);
+    EXPECT_EQ(config.proxies[1].server, "own");
+    EXPECT_EQ(config.proxies[1].port, 9) << "the first mapping of the list wins";
+    EXPECT_EQ(config.proxies[1].username, "u");
+    EXPECT_EQ(config.proxies[1].line, 5);
 }
 
 }  // namespace

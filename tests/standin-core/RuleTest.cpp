@@ -20,12 +20,24 @@ struct MatchCase {
     bool needsAddress;
 };
 
+void expectMatches(const std::vector<Rule>& list, std::initializer_list<MatchCase> cases)
+{
+    for (const auto& c : cases) {
+        std::optional<boost::asio::ip::address> address;
+        if (*c.address)
+            address = boost::asio::ip::make_address(c.address);
+        auto match = matchRules(list, c.host, address);
+        EXPECT_EQ(match.needsAddress, c.needsAddress) << c.host;
+        EXPECT_EQ(match.rule ? match.rule->target : "", c.expectedTarget) << c.host;
+    }
+}
+
 TEST(Rule, FirstMatchingRuleDecides)
 {
     auto list = rules({"DOMAIN,exact.test,A", "DOMAIN-SUFFIX,suffix.test,B", "DOMAIN-KEYWORD,word,C",
         "GEOIP,CN,D", "IP-CIDR,10.0.0.0/8,E,no-resolve", "IP-CIDR6,fd00::/8,F,no-resolve",
         "IP-CIDR,192.168.0.0/16,G", "MATCH,H"});
-    const MatchCase cases[] = {
+    expectMatches(list, {
         {"exact.test", "", "A", false},
         {"EXACT.test", "", "A", false},
         {"sub.exact.test", "", "", true},  // reaches the resolving IP rule
@@ -39,15 +51,24 @@ TEST(Rule, FirstMatchingRuleDecides)
         {"8.8.8.8", "", "H", false},
         {"other.org", "192.168.5.5", "G", false},
         {"other.org", "1.1.1.1", "H", false},
-    };
-    for (const auto& c : cases) {
-        std::optional<boost::asio::ip::address> address;
-        if (*c.address)
-            address = boost::asio::ip::make_address(c.address);
-        auto match = matchRules(list, c.host, address);
-        EXPECT_EQ(match.needsAddress, c.needsAddress) << c.host;
-        EXPECT_EQ(match.rule ? match.rule->target : "", c.expectedTarget) << c.host;
-    }
+    });
+}
+
+TEST(Rule, WildcardsMatchAndPassLetsTheNextRulesDecide)
+{
+    auto list = rules({"DOMAIN-SUFFIX,pass.test,PASS", "DOMAIN-WILDCARD,*.wild.test,A", "DOMAIN-WILDCARD,img?.cdn.test,B",
+        "DOMAIN-WILDCARD,*pass*,C", "MATCH,D"});
+    expectMatches(list, {
+        {"a.wild.test", "", "A", false},
+        {"a.b.WILD.test", "", "A", false},
+        {"wild.test", "", "D", false},
+        {"img1.cdn.test", "", "B", false},
+        {"img12.cdn.test", "", "D", false},
+        {"img.cdn.test", "", "D", false},
+        {"x.pass.test", "", "C", false},  // PASS goes on to the next rules
+        {"pass.test", "", "C", false},
+    });
+    EXPECT_TRUE(Rule::parse("DOMAIN-WILDCARD,*.x,A").isEvaluated());
 }
 
 TEST(Rule, NoResolveRulesAreSkippedForNames)

@@ -1,5 +1,7 @@
 #include "StandinCoreLibrary.h"
 
+#include "TestPeers.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -97,7 +99,9 @@ TEST_F(StandinCoreLibrary, ExportsTheBridgeFunctionsAndServesActions)
     std::ofstream(home / "profiles" / "lib.yaml") << "proxies:\n  - {name: n, type: socks5, server: 127.0.0.1, port: 1}\n";
 
     auto quickStart = symbol<void(const char*, const char*, const char*, std::int64_t)>("quickStart");
-    quickStart(home.c_str(), R"({"profile-id":"lib","config":{"mixed-port":0},"params":{}})",
+    const int mixedPort = testing::closedPort();
+    const std::string params = R"({"profile-id":"lib","config":{"mixed-port":)" + std::to_string(mixedPort) + R"(},"params":{}})";
+    quickStart(home.c_str(), params.c_str(),
         R"({"current-profile-name":"Library profile","vpn-props":{"enable":true}})", 1);
     EXPECT_EQ(mailbox().take(1), "") << "an applied configuration posts the empty text";
     quickStart(home.c_str(), R"({"profile-id":"missing","config":{},"params":{}})",
@@ -113,6 +117,9 @@ TEST_F(StandinCoreLibrary, ExportsTheBridgeFunctionsAndServesActions)
     EXPECT_TRUE(nlohmann::json::parse(reply["data"].get<std::string>()).contains("n"));
     invoke("not json", 5);
     EXPECT_EQ(nlohmann::json::parse(mailbox().take(5))["data"], "malformed action");
+    // A delay request that cannot be read is answered, or its caller would wait for ever.
+    invoke(R"({"method":"asyncTestDelay","data":"{\"proxy-name\":\"n\",\"timeout\":\"x\"}","default-value":"","id":"d#1"})", 6);
+    EXPECT_EQ(nlohmann::json::parse(mailbox().take(6))["data"], "the delay request's timeout must be a number");
 
     symbol<void()>("startListener")();
     auto event = nlohmann::json::parse(mailbox().take(100));
@@ -123,7 +130,7 @@ TEST_F(StandinCoreLibrary, ExportsTheBridgeFunctionsAndServesActions)
     EXPECT_EQ(takeText(symbol<char*()>("getTraffic")()), R"({"down":0,"up":0})");
     auto options = nlohmann::json::parse(takeText(symbol<char*()>("getAndroidVpnOptions")()));
     EXPECT_EQ(options["enable"], true);
-    EXPECT_EQ(options["port"], 0) << "the port of the patch";
+    EXPECT_EQ(options["port"], mixedPort) << "the port of the patch";
     EXPECT_EQ(takeText(symbol<char*(std::int32_t)>("startTUN")(5)), "");
     symbol<void(char*)>("freeCString")(nullptr);
 

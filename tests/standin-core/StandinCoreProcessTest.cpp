@@ -1,4 +1,5 @@
 #include "TestPeers.h"
+#include "TestTls.h"
 
 #include <gtest/gtest.h>
 
@@ -77,22 +78,44 @@ protected:
         fs::remove_all(m_home, ignored);
     }
 
-    // Applies a profile with the mixed port chosen by the system and opens it; returns the port.
+    static nlohmann::json updateParams(int mixedPort, bool isPatch = false)
+    {
+        return {{"profile-id", "it"}, {"config", {{"mixed-port", mixedPort}, {"allow-lan", false}, {"log-level", "info"}}},
+            {"params", {{"is-patch", isPatch}, {"selected-map", nlohmann::json::object()}, {"override-dns", false}, {"test-url", ""}}}};
+    }
+
+    // Applies a profile with a mixed port the test picks and opens it; returns the port.
     int applyAndListen(AppSocket& app, const std::string& profile)
     {
         std::ofstream(m_home / "profiles" / "it.yaml") << profile;
         EXPECT_EQ(app.call("initClash", m_home.string()), true);
         EXPECT_EQ(app.call("startLog"), true);
-        nlohmann::json params = {{"profile-id", "it"}, {"config", {{"mixed-port", 0}, {"allow-lan", false}, {"log-level", "info"}}},
-            {"params", {{"is-patch", false}, {"selected-map", nlohmann::json::object()}, {"override-dns", false}, {"test-url", ""}}}};
-        EXPECT_EQ(app.call("updateConfig", params.dump()), "");
+        const int port = closedPort();
+        EXPECT_EQ(app.call("updateConfig", updateParams(port).dump()), "");
         EXPECT_EQ(app.call("startListener"), true);
-        auto ready = app.waitForEvent([](const nlohmann::json& event) {
+        app.waitForEvent([&](const nlohmann::json& event) {
             return event["type"] == "log"
-                && event["data"]["Payload"].get<std::string>().starts_with("mixed port listening on 127.0.0.1:");
+                && event["data"]["Payload"] == "mixed port listening on 127.0.0.1:" + std::to_string(port);
         });
-        auto text = ready["data"]["Payload"].get<std::string>();
-        return std::stoi(text.substr(text.rfind(':') + 1));
+        return port;
+    }
+
+    // A GET of a page through the mixed port as an HTTP proxy; the whole answer.
+    static std::string getThrough(int mixed, int pagePort)
+    {
+        int http = connectLoopback(mixed);
+        if (http < 0)
+            return "<refused>";
+        sendAll(http, "GET http://127.0.0.1:" + std::to_string(pagePort) + "/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        auto answer = readAll(http);
+        ::close(http);
+        return answer;
+    }
+
+    static int delay(AppSocket& app, const std::string& node, const std::string& url)
+    {
+        nlohmann::json request = {{"proxy-name", node}, {"timeout", 5000}, {"test-url", url}};
+        return nlohmann::json::parse(app.call("asyncTestDelay", request.dump()).get<std::string>())["value"].get<int>();
     }
 
     fs::path m_home;
@@ -136,7 +159,7 @@ TEST_F(StandinCoreProcess, ForwardsThroughTheSelectedSocksNodeAndReportsIt)
     EXPECT_TRUE(answer.ends_with("hello through the stand-in")) << answer;
     EXPECT_EQ(page.requests(), 2);
 
-    auto traffic = nlohmann::json::parse(app.call("getTraffic").get<std::string>());
+    auto traffic = nlohmann::json::parse(app.call("getTotalTraffic").get<std::string>());
     EXPECT_GT(traffic["up"].get<int>(), 0);
     EXPECT_GT(traffic["down"].get<int>(), 2 * 26);
 
@@ -274,6 +297,132 @@ TEST_F(StandinCoreProcess, FaultScriptCanEndTheProcess)
     EXPECT_EQ(app.call("forceGc"), true);
     app.sendLine(R"({"method":"forceGc","data":null,"default-value":false,"id":"x#2"})");
     EXPECT_EQ(app.exitCode(), 7);
+}
+
+TEST_F(StandinCoreProcess, MixedPortZeroIsOffAndAFailedMoveKeepsTheOldPort)
+{
+    PageServer page("served");
+    AppSocket app(VESKAR_STANDIN_CORE_PATH);
+    std::ofstream(m_home / "profiles" / "it.yaml") << "mode: direct\n";
+    ASSERT_EQ(app.call("initClash", m_home.string()), true);
+    ASSERT_EQ(app.call("startLog"), true);
+    ASSERT_EQ(app.call("updateConfig", updateParams(0).dump()), "");
+    EXPECT_EQ(app.call("startListener"), true) << "an off listener is no failure";
+    app.waitForEvent([](const nlohmann::json& e) { return e["type"] == "log" && e["data"]["Payload"] == "mixed port is off"; });
+
+    const int first = closedPort();
+    ASSERT_EQ(app.call("updateConfig", updateParams(first, true).dump()), "");
+    EXPECT_TRUE(getThrough(first, page.port()).ends_with("served"));
+
+    // The next port is taken: the apply fails and the old port goes on serving.
+    int taken = 0;
+    int holder = listenLoopback(taken);
+    auto error = app.call("updateConfig", updateParams(taken, true).dump()).get<std::string>();
+    EXPECT_TRUE(error.starts_with("cannot open the mixed port 127.0.0.1:" + std::to_string(taken))) << error;
+    EXPECT_TRUE(getThrough(first, page.port()).ends_with("served"));
+    ::close(holder);
+
+    ASSERT_EQ(app.call("updateConfig", updateParams(0, true).dump()), "");
+    EXPECT_EQ(connectLoopback(first), -1) << "port 0 closes the listener";
+    EXPECT_EQ(page.requests(), 2);
+}
+
+TEST_F(StandinCoreProcess, HttpsTestAddressIsFetchedThroughTheTunnel)
+{
+    SocksUpstream upstream;
+    auto trusted = TestCertificate::make("trusted test server");
+    auto stranger = TestCertificate::make("untrusted test server");
+    TlsPageServer secure(trusted);
+    TlsPageServer unknown(stranger);
+    PageServer plain("plain");
+    auto trust = m_home / "trusted.pem";
+    trusted.writeCertificate(trust.string());
+    AppSocket app(VESKAR_STANDIN_CORE_PATH, {"SSL_CERT_FILE=" + trust.string()});
+    applyAndListen(app,
+        "proxies:\n"
+        "  - {name: up, type: socks5, server: 127.0.0.1, port: " + std::to_string(upstream.port()) + "}\n"
+        "  - {name: vm, type: vmess, server: 127.0.0.1, port: " + std::to_string(plain.port()) + ", uuid: 0d1e}\n");
+    auto https = [](int port) { return "https://127.0.0.1:" + std::to_string(port) + "/generate_204"; };
+
+    EXPECT_GT(delay(app, "up", https(secure.port())), 0);
+    EXPECT_EQ(secure.requests(), 1) << "the request went through the TLS session, not only the tunnel";
+    EXPECT_GT(delay(app, "DIRECT", https(secure.port())), 0);
+    EXPECT_EQ(delay(app, "up", https(unknown.port())), -1) << "a certificate nobody trusts";
+    EXPECT_EQ(unknown.requests(), 0);
+    // The SOCKS server takes the TLS greeting for a bad SOCKS one and hangs up.
+    EXPECT_EQ(delay(app, "DIRECT", https(upstream.port())), -1) << "a server that speaks no TLS";
+    // The node's server answers connections, but the stand-in cannot speak its protocol.
+    EXPECT_EQ(delay(app, "vm", "http://127.0.0.1:" + std::to_string(plain.port()) + "/"), -1);
+    EXPECT_EQ(plain.requests(), 0);
+}
+
+TEST_F(StandinCoreProcess, HttpProviderOnThisMachineIsFetchedWithItsUsage)
+{
+    PageServer subscription("proxies:\n  - {name: remote 1, type: socks5, server: 127.0.0.1, port: 1}\n"
+                            "  - {name: remote 2, type: socks5, server: 127.0.0.1, port: 2}\n",
+        "Subscription-Userinfo: upload=10; download=20; total=1000; expire=1893456000\r\n");
+    AppSocket app(VESKAR_STANDIN_CORE_PATH);
+    std::ofstream(m_home / "profiles" / "it.yaml")
+        << "proxy-providers:\n  sub:\n    type: http\n    url: http://127.0.0.1:" << subscription.port() << "/sub?token=t\n"
+        << "    path: ./sub.yaml\n    filter: \"1$\"\n"
+        << "proxy-groups:\n  - {name: Subs, type: select, use: [sub]}\n";
+    ASSERT_EQ(app.call("initClash", m_home.string()), true);
+    ASSERT_EQ(app.call("updateConfig", updateParams(0).dump()), "");
+    EXPECT_EQ(subscription.requests(), 1);
+    auto providers = nlohmann::json::parse(app.call("getExternalProviders").get<std::string>());
+    ASSERT_EQ(providers.size(), 1u);
+    EXPECT_EQ(providers[0]["count"], 1) << "the filter keeps one node";
+    EXPECT_EQ(providers[0]["vehicle-type"], "HTTP");
+    EXPECT_EQ(providers[0]["path"], (m_home / "profiles" / "providers" / "it" / "sub.yaml").string());
+    EXPECT_EQ(providers[0]["subscription-info"],
+        nlohmann::json({{"Upload", 10}, {"Download", 20}, {"Total", 1000}, {"Expire", 1893456000}}));
+    EXPECT_TRUE(fs::exists(m_home / "profiles" / "providers" / "it" / "sub.yaml"));
+    auto groups = nlohmann::json::parse(app.call("getProxies").get<std::string>());
+    EXPECT_EQ(groups["Subs"]["all"], nlohmann::json({"remote 1"}));
+}
+
+TEST_F(StandinCoreProcess, FaultScriptHoldsBackChosenEvents)
+{
+    auto script = m_home / "events.json";
+    std::ofstream(script) << R"({"event-delays": [{"type": "loaded", "name": "late", "delay-ms": 150},
+                                                  {"type": "delay", "name": "slow", "delay-ms": 150}]})";
+    AppSocket app(VESKAR_STANDIN_CORE_PATH, {std::string("VESKAR_STANDIN_FAULTS=") + script.string()});
+    std::ofstream(m_home / "profiles" / "it.yaml")
+        << "proxies:\n  - {name: slow, type: vmess, server: x, port: 1, uuid: u}\n"
+           "  - {name: fast, type: vmess, server: x, port: 2, uuid: u}\n"
+           "proxy-providers:\n  late: {type: file, path: late.yaml}\n  early: {type: file, path: early.yaml}\n";
+    fs::create_directories(m_home / "profiles" / "providers" / "it");
+    std::ofstream(m_home / "profiles" / "providers" / "it" / "late.yaml") << "proxies: []\n";
+    std::ofstream(m_home / "profiles" / "providers" / "it" / "early.yaml") << "proxies: []\n";
+    ASSERT_EQ(app.call("initClash", m_home.string()), true);
+
+    // In the order the lines arrive: the early provider, the reply, then the late provider.
+    app.sendLine(nlohmann::ordered_json({{"method", "updateConfig"}, {"data", updateParams(0).dump()}, {"id", "u#1"}}).dump());
+    std::vector<std::string> order;
+    while (order.size() < 3) {
+        auto line = nlohmann::json::parse(app.readLine());
+        if (line["id"] == "u#1")
+            order.push_back("reply");
+        else if (line["method"] == "message")
+            order.push_back(nlohmann::json::parse(line["data"].get<std::string>())["data"].get<std::string>());
+    }
+    EXPECT_EQ(order, (std::vector<std::string> {"early", "reply", "late"}));
+
+    // A delay result held back arrives after the one asked for later; event and reply alike.
+    for (const char* node : {"slow", "fast"}) {
+        nlohmann::json request = {{"proxy-name", node}, {"timeout", 5000}, {"test-url", "http://127.0.0.1:1/"}};
+        app.sendLine(nlohmann::ordered_json({{"method", "asyncTestDelay"}, {"data", request.dump()}, {"id", node}}).dump());
+    }
+    order.clear();
+    while (order.size() < 4) {
+        auto line = nlohmann::json::parse(app.readLine());
+        auto delay = nlohmann::json::parse(line["data"].get<std::string>());
+        if (line["method"] == "message")
+            order.push_back("event " + delay["data"]["name"].get<std::string>());
+        else
+            order.push_back("reply " + delay["name"].get<std::string>());
+    }
+    EXPECT_EQ(order, (std::vector<std::string> {"event fast", "reply fast", "event slow", "reply slow"}));
 }
 
 TEST(StandinCoreCommandLine, RefusesAMissingOrBadPort)

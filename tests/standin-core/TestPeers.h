@@ -272,54 +272,80 @@ private:
     std::vector<nlohmann::json> m_events;
 };
 
-/// A small HTTP server on loopback that answers every request with one page.
-class PageServer {
+/// A server on a loopback port that serves its connections one after another on a thread of
+/// its own. A subclass starts it with its handler and stops it in its destructor.
+class LoopbackServer {
 public:
-    explicit PageServer(std::string page)
-        : m_page(std::move(page))
-    {
-        m_listener = listenLoopback(m_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~PageServer()
-    {
-        ::shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listener);
-    }
     int port() const { return m_port; }
+    /// The requests that were answered.
     int requests() const { return m_requests; }
 
-private:
-    void serve()
+protected:
+    LoopbackServer() { m_listener = listenLoopback(m_port); }
+    ~LoopbackServer() { ::close(m_listener); }
+
+    /// Serves every connection with `handle`, which may count an answered request; the
+    /// connection is closed after it.
+    void start(std::function<void(int client)> handle)
     {
-        for (;;) {
-            int client = ::accept(m_listener, nullptr, nullptr);
-            if (client < 0)
-                return;
-            std::string head;
-            char chunk[1024];
-            while (head.find("\r\n\r\n") == std::string::npos && waitReadable(client, kPeerTimeout)) {
-                auto n = ::recv(client, chunk, sizeof chunk, 0);
-                if (n <= 0)
-                    break;
-                head.append(chunk, static_cast<std::size_t>(n));
+        m_thread = std::thread([this, handle = std::move(handle)] {
+            for (;;) {
+                int client = ::accept(m_listener, nullptr, nullptr);
+                if (client < 0)
+                    return;
+                handle(client);
+                ::close(client);
             }
-            if (head.find("\r\n\r\n") != std::string::npos) {
-                ++m_requests;
-                std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
-                    + std::to_string(m_page.size()) + "\r\nConnection: close\r\n\r\n" + m_page;
-                ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-            }
-            ::close(client);
+        });
+    }
+    void stop()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::atomic<int> m_requests {0};
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+/// A small HTTP server on loopback that answers every request with one page (and the extra
+/// header lines given, each ending in CRLF).
+class PageServer : public LoopbackServer {
+public:
+    explicit PageServer(std::string page, std::string extraHeaders = {})
+        : m_page(std::move(page))
+        , m_extraHeaders(std::move(extraHeaders))
+    {
+        start([this](int client) { answer(client); });
+    }
+    ~PageServer() { stop(); }
+
+private:
+    void answer(int client)
+    {
+        std::string head;
+        char chunk[1024];
+        while (head.find("\r\n\r\n") == std::string::npos && waitReadable(client, kPeerTimeout)) {
+            auto n = ::recv(client, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                break;
+            head.append(chunk, static_cast<std::size_t>(n));
         }
+        if (head.find("\r\n\r\n") == std::string::npos)
+            return;
+        ++m_requests;
+        std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+            + std::to_string(m_page.size()) + "\r\n" + m_extraHeaders + "Connection: close\r\n\r\n" + m_page;
+        ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
 
     std::string m_page;
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<int> m_requests {0};
-    std::thread m_thread;
+    std::string m_extraHeaders;
 };
 
 }  // namespace veskar::standin::testing

@@ -6,8 +6,11 @@
 #include "CoreServices.h"
 #include "Protocol.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 
 namespace veskar::standin {
 namespace {
@@ -60,18 +63,16 @@ std::optional<nlohmann::ordered_json> ActionHandler::handle(
 {
     if (request.is_discarded() || !request.is_object() || !request.contains("method")
         || !request["method"].is_string()) {
-        std::string message = "malformed request line: " + line.substr(0, 200);
-        m_log.error(message);
-        nlohmann::ordered_json appMessage = {
-            {"type", "log"}, {"data", {{"LogLevel", "error"}, {"Payload", message}}}};
-        return makeEvent(encode(appMessage));
+        // Nothing to answer: without a method and an id no request waits for it.
+        m_log.warning("malformed request line: " + line.substr(0, 200));
+        return std::nullopt;
     }
     const std::string method = request["method"].get<std::string>();
     nlohmann::json id = request.contains("id") ? request["id"] : nlohmann::json();
     nlohmann::json data = request.contains("data") ? request["data"] : nlohmann::json();
     auto kind = replyKind(method);
     if (!kind) {
-        m_log.error("unknown method " + method);
+        m_log.warning("unknown method " + method);
         return makeReply(method, "unknown method " + method, id);
     }
     bool deferred = false;
@@ -111,8 +112,17 @@ nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann
     }
     if (method == "validateConfig")
         return ProfileConfig::validate(textData(data, method));
-    if (method == "updateConfig")
-        return updateConfig(textData(data, method));
+    if (method == "updateConfig") {
+        PendingUpdate update {textData(data, method), id, late};
+        if (m_updating) {
+            m_updates.push_back(std::move(update));
+            deferred = true;
+            return nullptr;
+        }
+        auto result = startUpdate(update);
+        deferred = !result;
+        return result ? nlohmann::json(*result) : nlohmann::json();
+    }
     if (method == "getProxies")
         return encode(m_model.proxiesJson());
     if (method == "changeProxy") {
@@ -124,7 +134,7 @@ nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann
         return error;
     }
     if (method == "getTraffic")
-        return encode(m_connections.takeTraffic());
+        return encode(m_connections.lastSecondTraffic());
     if (method == "getTotalTraffic")
         return encode(m_connections.totalTraffic());
     if (method == "resetTraffic") {
@@ -132,8 +142,9 @@ nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann
         return true;
     }
     if (method == "asyncTestDelay") {
-        deferred = true;
+        // A request that cannot be read is answered now, with its error: never with silence.
         testDelay(textData(data, method), id, late);
+        deferred = true;
         return nullptr;
     }
     if (method == "getConnections")
@@ -157,12 +168,14 @@ nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann
         return true;
     }
     if (method == "startListener") {
+        m_listenerWanted = true;
         auto error = m_services.startListener();
         if (!error.empty())
             m_log.error(error);
         return error.empty();
     }
     if (method == "stopListener") {
+        m_listenerWanted = false;
         m_services.stopListener();
         return true;
     }
@@ -175,12 +188,72 @@ nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann
     return failure(kind.value_or(ReplyKind::Text), "the stand-in core does not serve " + method);
 }
 
-std::string ActionHandler::updateConfig(const std::string& paramsText)
+std::optional<std::string> ActionHandler::startUpdate(const PendingUpdate& update)
 {
-    auto params = parseObject(paramsText, "the update parameters");
+    nlohmann::json params;
+    try {
+        params = parseObject(update.paramsText, "the update parameters");
+    } catch (const BadData& error) {
+        m_log.error(error.what());
+        return error.what();
+    }
+    UpdatePlan plan;
+    if (auto error = m_model.planUpdate(params, plan); !error.empty()) {
+        m_log.error("configuration not applied: " + error);
+        return error;
+    }
+    if (plan.downloads.empty())
+        return finishUpdate(std::move(plan));
+    // Providers served from this machine are fetched first; the reply waits for them.
+    m_updating = true;
+    auto shared = std::make_shared<UpdatePlan>(std::move(plan));
+    auto remaining = std::make_shared<std::size_t>(shared->downloads.size());
+    const auto downloads = shared->downloads;
+    for (const auto& download : downloads) {
+        m_services.download(download.url, m_downloadTimeout,
+            [this, shared, remaining, download, update](std::optional<HttpResponse> response, const std::string& error) {
+                // The address may carry a token: the log names the provider only.
+                const std::string what = "provider \"" + download.provider + "\"";
+                if (response && response->isSuccess()) {
+                    auto stored = m_model.storeDownload(
+                        *shared, download, response->body, response->header("subscription-userinfo"));
+                    if (stored.empty())
+                        m_log.info(what + " fetched");
+                    else
+                        m_log.warning(stored);
+                } else {
+                    m_log.warning(what + " cannot be fetched: "
+                        + (response ? "HTTP status " + std::to_string(response->status) : error));
+                }
+                if (--*remaining > 0)
+                    return;
+                auto result = finishUpdate(std::move(*shared));
+                m_updating = false;
+                update.late(makeReply("updateConfig", result, update.id));
+                runQueuedUpdates();
+            });
+    }
+    return std::nullopt;
+}
+
+void ActionHandler::runQueuedUpdates()
+{
+    while (!m_updating && !m_updates.empty()) {
+        PendingUpdate update = std::move(m_updates.front());
+        m_updates.pop_front();
+        if (auto result = startUpdate(update))
+            update.late(makeReply("updateConfig", *result, update.id));
+    }
+}
+
+std::string ActionHandler::finishUpdate(UpdatePlan plan)
+{
     int oldPort = m_model.config().settings.mixedPort;
     bool oldLan = m_model.config().settings.allowLan;
-    auto error = m_model.applyUpdate(params);
+    std::vector<std::string> notes;
+    auto error = m_model.applyPlan(std::move(plan), notes);
+    for (const auto& note : notes)
+        m_log.warning(note);
     if (!error.empty()) {
         m_log.error("configuration not applied: " + error);
         return error;
@@ -198,7 +271,7 @@ std::string ActionHandler::updateConfig(const std::string& paramsText)
     }
     for (const auto& provider : config.providers)
         m_log.event("loaded", provider.name);
-    if (m_services.isListening()
+    if ((m_listenerWanted || m_services.isListening())
         && (config.settings.mixedPort != oldPort || config.settings.allowLan != oldLan)) {
         auto listenError = m_services.startListener();
         if (!listenError.empty()) {
@@ -248,25 +321,40 @@ std::string ActionHandler::updateGeoData(const std::string& paramsText)
 void ActionHandler::testDelay(const std::string& requestText, const nlohmann::json& id, const LateReply& late)
 {
     auto request = parseObject(requestText, "the delay request");
-    std::string name = request.value("proxy-name", std::string());
-    std::string url = request.value("test-url", std::string());
+    auto text = [&](const char* key) {
+        auto it = request.find(key);
+        if (it == request.end() || it->is_null())
+            return std::string();
+        if (!it->is_string())
+            throw BadData(std::string("the delay request's ") + key + " must be a text");
+        return it->get<std::string>();
+    };
+    std::string name = text("proxy-name");
+    std::string url = text("test-url");
     if (url.empty())
         url = m_model.testUrl();
-    int timeoutMs = request.value("timeout", 5000);
+    double timeoutMs = 5000;
+    if (auto it = request.find("timeout"); it != request.end() && !it->is_null()) {
+        if (!it->is_number())
+            throw BadData("the delay request's timeout must be a number");
+        if (it->get<double>() > 0)
+            timeoutMs = std::min(it->get<double>(), static_cast<double>(std::numeric_limits<int>::max()));
+    }
     auto finish = [this, name, url, id, late](int delayMs, const std::string& error) {
         if (!error.empty())
             m_log.warning("delay test of " + name + " failed: " + error);
-        m_model.recordDelay(name, delayMs > 0 ? delayMs : 0);
+        m_model.recordDelay(name, url, delayMs > 0 ? delayMs : 0);
         nlohmann::ordered_json delay = {{"name", name}, {"url", url}, {"value", delayMs}};
         m_log.event("delay", delay);
         late(makeReply("asyncTestDelay", encode(delay), id));
     };
     Route route = m_model.route(name, url);
-    if ((route.kind == Route::Kind::Unsupported && !route.unsupportedNode) || route.kind == Route::Kind::Reject) {
+    if (route.kind == Route::Kind::Unsupported || route.kind == Route::Kind::Reject) {
+        // A node the stand-in cannot speak has no delay to measure: it fails like a dead one.
         finish(-1, route.kind == Route::Kind::Reject ? "the node refuses every connection" : route.error);
         return;
     }
-    m_services.testDelay(route, url, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 5000), finish);
+    m_services.testDelay(route, url, std::chrono::milliseconds(static_cast<int>(timeoutMs)), finish);
 }
 
 }  // namespace veskar::standin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,27 +13,42 @@ class CoreLog;
 class CoreModel;
 class CoreServices;
 class ConnectionRegistry;
+struct UpdatePlan;
 
 /// Turns one request line of the application into its reply, over the core's state.
-/// Every reply but that of a delay test is given at once; a delay test answers later through
-/// the callback, since it waits for the network.
+/// Most replies are given at once; a delay test, and an apply that first fetches providers,
+/// answer later through the callback, since they wait for the network. Applies run one after
+/// another, in the order they arrived.
 class ActionHandler {
 public:
     using LateReply = std::function<void(const nlohmann::ordered_json& reply)>;
 
     ActionHandler(CoreModel& model, ConnectionRegistry& connections, CoreLog& log, CoreServices& services);
 
-    /// Handles one line. Returns the reply object, or none when it will come through `late`.
+    /// Handles one line. Returns the reply object, or none when it will come through `late`
+    /// (or, for a line that is no request, never).
     std::optional<nlohmann::ordered_json> handle(const std::string& line, const LateReply& late);
     /// The same for a line its caller has already read as JSON (`request` is discarded when the
     /// line is no JSON).
     std::optional<nlohmann::ordered_json> handle(
         const nlohmann::json& request, const std::string& line, const LateReply& late);
 
+    /// How long a provider download may take.
+    void setDownloadTimeout(std::chrono::milliseconds timeout) { m_downloadTimeout = timeout; }
+
 private:
+    struct PendingUpdate {
+        std::string paramsText;
+        nlohmann::json id;
+        LateReply late;
+    };
+
     nlohmann::json dispatch(const std::string& method, const nlohmann::json& data,
         const nlohmann::json& id, const LateReply& late, bool& deferred);
-    std::string updateConfig(const std::string& paramsText);
+    /// Starts one apply: its result now, or none when it answers through `late`.
+    std::optional<std::string> startUpdate(const PendingUpdate& update);
+    std::string finishUpdate(UpdatePlan plan);
+    void runQueuedUpdates();
     std::string updateGeoData(const std::string& paramsText);
     void testDelay(const std::string& requestText, const nlohmann::json& id, const LateReply& late);
 
@@ -39,6 +56,10 @@ private:
     ConnectionRegistry& m_connections;
     CoreLog& m_log;
     CoreServices& m_services;
+    std::chrono::milliseconds m_downloadTimeout {15000};
+    bool m_listenerWanted = false;  // between startListener and stopListener
+    bool m_updating = false;  // an apply waits for its downloads
+    std::deque<PendingUpdate> m_updates;
 };
 
 }  // namespace veskar::standin

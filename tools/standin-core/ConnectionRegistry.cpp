@@ -20,6 +20,24 @@ std::string randomId()
     return text;
 }
 
+ConnectionRegistry::ConnectionRegistry(Clock clock)
+    : m_clock(std::move(clock))
+{
+    advance();
+}
+
+void ConnectionRegistry::advance()
+{
+    auto second = std::chrono::duration_cast<std::chrono::seconds>(m_clock().time_since_epoch()).count();
+    if (second == m_second)
+        return;
+    bool next = second == m_second + 1;
+    m_lastUp = next ? m_secondUp : 0;
+    m_lastDown = next ? m_secondDown : 0;
+    m_secondUp = m_secondDown = 0;
+    m_second = second;
+}
+
 std::shared_ptr<ConnectionEntry> ConnectionRegistry::add(ConnectionEntry entry)
 {
     entry.id = randomId();
@@ -55,15 +73,21 @@ void ConnectionRegistry::closeAll()
 void ConnectionRegistry::countUpload(ConnectionEntry& entry, std::size_t bytes)
 {
     entry.upload += static_cast<std::int64_t>(bytes);
-    if (entry.countedInTotals)
-        m_totalUp += static_cast<std::int64_t>(bytes);
+    if (!entry.countedInTotals)
+        return;
+    advance();
+    m_totalUp += static_cast<std::int64_t>(bytes);
+    m_secondUp += static_cast<std::int64_t>(bytes);
 }
 
 void ConnectionRegistry::countDownload(ConnectionEntry& entry, std::size_t bytes)
 {
     entry.download += static_cast<std::int64_t>(bytes);
-    if (entry.countedInTotals)
-        m_totalDown += static_cast<std::int64_t>(bytes);
+    if (!entry.countedInTotals)
+        return;
+    advance();
+    m_totalDown += static_cast<std::int64_t>(bytes);
+    m_secondDown += static_cast<std::int64_t>(bytes);
 }
 
 nlohmann::json ConnectionRegistry::connectionJson(const ConnectionEntry& entry)
@@ -81,12 +105,10 @@ nlohmann::json ConnectionRegistry::connectionsJson() const
     return {{"downloadTotal", m_totalDown}, {"uploadTotal", m_totalUp}, {"connections", list}};
 }
 
-nlohmann::json ConnectionRegistry::takeTraffic()
+nlohmann::json ConnectionRegistry::lastSecondTraffic()
 {
-    nlohmann::json sample = {{"up", m_totalUp - m_takenUp}, {"down", m_totalDown - m_takenDown}};
-    m_takenUp = m_totalUp;
-    m_takenDown = m_totalDown;
-    return sample;
+    advance();
+    return {{"up", m_lastUp}, {"down", m_lastDown}};
 }
 
 nlohmann::json ConnectionRegistry::totalTraffic() const
@@ -96,7 +118,7 @@ nlohmann::json ConnectionRegistry::totalTraffic() const
 
 void ConnectionRegistry::resetTraffic()
 {
-    m_totalUp = m_totalDown = m_takenUp = m_takenDown = 0;
+    m_totalUp = m_totalDown = m_secondUp = m_secondDown = m_lastUp = m_lastDown = 0;
 }
 
 }  // namespace veskar::standin

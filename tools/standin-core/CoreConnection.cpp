@@ -79,15 +79,15 @@ asio::awaitable<void> CoreConnection::run()
 
 void CoreConnection::send(const nlohmann::ordered_json& reply)
 {
-    const FaultScript::MethodFault* fault = m_faults ? m_faults->forMethod(reply.value("method", std::string())) : nullptr;
-    if (!fault) {
+    if (!m_faults) {
         enqueue(encode(reply) + "\n");
         return;
     }
-    if (fault->noReply)
+    const FaultScript::MethodFault* fault = m_faults->forMethod(reply.value("method", std::string()));
+    if (fault && fault->noReply)
         return;
-    std::string line = encode(fault->wrongType ? FaultScript::withWrongType(reply) : reply) + "\n";
-    bool split = fault->splitUtf8;
+    std::string line = encode(fault && fault->wrongType ? FaultScript::withWrongType(reply) : reply) + "\n";
+    bool split = fault && fault->splitUtf8;
     auto pause = m_faults->splitPause();
     auto write = [this, line, split, pause] {
         if (!split) {
@@ -98,11 +98,12 @@ void CoreConnection::send(const nlohmann::ordered_json& reply)
         enqueue(first, pause);
         enqueue(second);
     };
-    if (fault->delay.count() <= 0) {
+    auto delay = std::max(fault ? fault->delay : std::chrono::milliseconds(0), m_faults->eventDelay(reply));
+    if (delay.count() <= 0) {
         write();
         return;
     }
-    auto timer = std::make_shared<asio::steady_timer>(m_io, fault->delay);
+    auto timer = std::make_shared<asio::steady_timer>(m_io, delay);
     timer->async_wait([timer, write](const boost::system::error_code& error) {
         if (!error)
             write();

@@ -1,5 +1,7 @@
 #include "CoreModel.h"
 
+#include "HttpUrl.h"
+
 #include <algorithm>
 #include <fstream>
 #include <regex>
@@ -30,7 +32,7 @@ std::string reportedProxyType(const std::string& type)
         {"http", "Http"}, {"ss", "Shadowsocks"}, {"ssr", "ShadowsocksR"}, {"vmess", "Vmess"},
         {"vless", "Vless"}, {"trojan", "Trojan"}, {"snell", "Snell"}, {"hysteria", "Hysteria"},
         {"hysteria2", "Hysteria2"}, {"tuic", "Tuic"}, {"wireguard", "WireGuard"},
-        {"direct", "Direct"}};
+        {"direct", "Direct"}, {"dns", "Dns"}, {"ssh", "Ssh"}, {"anytls", "AnyTLS"}, {"mieru", "Mieru"}};
     if (auto it = names.find(type); it != names.end())
         return it->second;
     std::string name = type;
@@ -54,13 +56,72 @@ bool isSupportedNode(const ProxyNode& node)
     return node.type == "socks5" || (node.type == "http" && !node.tls);
 }
 
+// `relative` below `folder`, refused when it would lead out of it.
+std::filesystem::path insideFolder(const std::filesystem::path& folder, const std::string& relative, const std::string& what,
+    int line)
+{
+    auto path = (folder / std::filesystem::path(relative)).lexically_normal();
+    auto base = folder.lexically_normal();
+    auto [baseEnd, pathIt] = std::mismatch(base.begin(), base.end(), path.begin(), path.end());
+    // A trailing empty element (a folder ending in a separator) does not count.
+    bool inside = baseEnd == base.end() || (std::next(baseEnd) == base.end() && baseEnd->empty());
+    if (!inside || path == base)
+        throw ProfileError(what + ": the path \"" + relative + "\" leaves the profile's provider folder", line);
+    return path;
+}
+
+// The file name of a provider without a path: its name when that is a plain file name.
+std::string defaultProviderFile(const std::string& name)
+{
+    static const std::regex plain("[A-Za-z0-9_][A-Za-z0-9._-]*");
+    if (std::regex_match(name, plain))
+        return name + ".yaml";
+    std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    std::ostringstream text;
+    text << "provider-" << std::hex << hash << ".yaml";
+    return text.str();
+}
+
+// The usage header of a subscription ("upload=1; download=2; total=3; expire=4") as the core
+// reports it; null without a header.
+nlohmann::json subscriptionInfo(const std::string& header)
+{
+    if (header.empty())
+        return nullptr;
+    nlohmann::json info = {{"Upload", 0}, {"Download", 0}, {"Total", 0}, {"Expire", 0}};
+    std::istringstream parts(header);
+    std::string part;
+    while (std::getline(parts, part, ';')) {
+        auto equals = part.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string key = part.substr(0, equals);
+        key.erase(0, key.find_first_not_of(" \t"));
+        key.erase(key.find_last_not_of(" \t") + 1);
+        std::string value = part.substr(equals + 1);
+        char* end = nullptr;
+        long long number = std::strtoll(value.c_str(), &end, 10);
+        if (end == value.c_str() || value.find_first_not_of(" \t", static_cast<std::size_t>(end - value.c_str())) != std::string::npos)
+            continue;
+        if (key == "upload" || key == "download" || key == "total" || key == "expire") {
+            key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+            info[key] = number;
+        }
+    }
+    return info;
+}
+
 }  // namespace
 
 CoreModel::CoreModel(Clock clock)
     : m_clock(std::move(clock))
 {
     m_config.index();
-    m_global = {"GLOBAL", "select", {"DIRECT", "REJECT"}, {}, {}, {}, {}, 0};
+    m_global = {"GLOBAL", "select", {"DIRECT", "REJECT"}, {}, false, {}, {}, {}, 0};
 }
 
 bool CoreModel::initialise(const std::string& homeDir)
@@ -76,71 +137,123 @@ bool CoreModel::initialise(const std::string& homeDir)
     return true;
 }
 
-std::filesystem::path CoreModel::insideHome(const std::string& relative) const
+std::filesystem::path CoreModel::providerFile(const std::string& profileId, const ProviderConfig& provider) const
 {
-    std::filesystem::path path = m_homeDir / std::filesystem::path(relative);
-    auto normal = path.lexically_normal();
-    auto home = m_homeDir.lexically_normal();
-    auto [homeEnd, pathIt] = std::mismatch(home.begin(), home.end(), normal.begin(), normal.end());
-    // A trailing empty element (home ending in a separator) does not count.
-    bool inside = homeEnd == home.end() || (std::next(homeEnd) == home.end() && homeEnd->empty());
-    if (!inside || normal == home)
-        throw ProfileError("the path \"" + relative + "\" leaves the core's home folder", 0);
-    return normal;
+    auto folder = m_homeDir / "profiles" / "providers" / profileId;
+    const std::string relative = provider.path.empty() ? defaultProviderFile(provider.name) : provider.path;
+    return insideFolder(folder, relative, "provider \"" + provider.name + "\"", provider.line);
 }
 
-std::string CoreModel::applyUpdate(const nlohmann::json& params)
+std::string CoreModel::planUpdate(const nlohmann::json& params, UpdatePlan& plan) const
 {
     if (!m_initialised)
         return "the core is not initialised";
+    if (!params.is_object())
+        return "the update parameters must be an object";
     try {
-        if (!params.is_object())
-            return "the update parameters must be an object";
-        std::string profileId = params.value("profile-id", std::string());
-        nlohmann::json patch = params.value("config", nlohmann::json::object());
-        nlohmann::json extended = params.value("params", nlohmann::json::object());
-        if (patch.is_null())
-            patch = nlohmann::json::object();
-        if (!extended.is_object())
-            extended = nlohmann::json::object();
-        bool overrideDns = extended.value("override-dns", false);
+        plan.profileId = params.value("profile-id", std::string());
+        plan.patch = params.value("config", nlohmann::json::object());
+        plan.extended = params.value("params", nlohmann::json::object());
+        if (plan.patch.is_null())
+            plan.patch = nlohmann::json::object();
+        if (!plan.extended.is_object())
+            plan.extended = nlohmann::json::object();
+        plan.isPatch = plan.extended.value("is-patch", false);
+        if (plan.isPatch) {
+            // Only the settings change: the running profile stays, its file is not read again.
+            plan.profileId = m_profileId;
+            plan.base = m_base;
+            return {};
+        }
         static const std::regex idPattern("[A-Za-z0-9_-]+");
-        ProfileConfig next;
-        if (!profileId.empty()) {
-            if (!std::regex_match(profileId, idPattern))
-                return "the profile id \"" + profileId + "\" is not valid";
-            auto file = m_homeDir / "profiles" / (profileId + ".yaml");
+        if (!plan.profileId.empty()) {
+            if (!std::regex_match(plan.profileId, idPattern))
+                return "the profile id \"" + plan.profileId + "\" is not valid";
+            auto file = m_homeDir / "profiles" / (plan.profileId + ".yaml");
             auto text = readFile(file);
             if (!text)
                 return "the profile file " + file.string() + " cannot be read";
-            next = ProfileConfig::parse(*text);
+            plan.base = ProfileConfig::parse(*text);
         }
-        std::unordered_map<std::string, int> ruleCounts;
-        for (const auto& provider : next.providers) {
-            if (provider.path.empty())
-                continue;
-            auto path = insideHome(provider.path);
-            auto text = readFile(path);
-            if (!text) {
-                if (provider.vehicle == "file")
-                    return "provider \"" + provider.name + "\": the file " + path.string()
-                        + " cannot be read";
-                continue;  // an http provider that was never downloaded: the stand-in is offline
-            }
-            if (provider.kind == "Proxy") {
-                next.addProviderNodes(provider.name, *text);
-            } else {
-                auto lines = std::count(text->begin(), text->end(), '\n');
-                ruleCounts[provider.name] = static_cast<int>(lines);
-            }
+        for (const auto& provider : plan.base.providers) {
+            auto url = HttpUrl::parse(provider.url);
+            if (provider.vehicle == "http" && url && url->isLoopback())
+                plan.downloads.push_back({provider.name, provider.url, providerFile(plan.profileId, provider)});
         }
-        next.applyPatch(patch, overrideDns);
+        return {};
+    } catch (const ProfileError& error) {
+        return error.what();
+    } catch (const nlohmann::json::exception& error) {
+        return std::string("the update parameters are malformed: ") + error.what();
+    }
+}
+
+std::string CoreModel::storeDownload(UpdatePlan& plan, const ProviderDownload& download, const std::string& body,
+    const std::string& userInfo) const
+{
+    // Written whole: a reader never sees half a file, and a failed write leaves the old one.
+    auto partial = download.file;
+    partial += ".part";
+    std::error_code error;
+    std::filesystem::create_directories(download.file.parent_path(), error);
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(body.data(), static_cast<std::streamsize>(body.size()));
+        out.flush();
+        if (!out)
+            error = std::make_error_code(std::errc::io_error);
+    }
+    if (!error)
+        std::filesystem::rename(partial, download.file, error);
+    if (error) {
+        std::filesystem::remove(partial, error);
+        return "provider \"" + download.provider + "\": cannot write " + download.file.string();
+    }
+    plan.subscriptionInfo[download.provider] = subscriptionInfo(userInfo);
+    return {};
+}
+
+std::string CoreModel::applyPlan(UpdatePlan plan, std::vector<std::string>& notes)
+{
+    try {
+        ProfileConfig next = std::move(plan.base);
+        std::unordered_map<std::string, ProviderState> providers;
+        if (plan.isPatch) {
+            providers = m_providers;
+        } else {
+            for (const auto& provider : next.providers) {
+                ProviderState state;
+                state.file = providerFile(plan.profileId, provider);
+                if (auto info = plan.subscriptionInfo.find(provider.name); info != plan.subscriptionInfo.end())
+                    state.subscriptionInfo = info->second;
+                else if (auto known = m_providers.find(provider.name); known != m_providers.end() && plan.profileId == m_profileId)
+                    state.subscriptionInfo = known->second.subscriptionInfo;  // not fetched this time
+                auto text = readFile(state.file);
+                if (!text) {
+                    if (provider.vehicle == "file")
+                        return "provider \"" + provider.name + "\": the file " + state.file.string() + " cannot be read";
+                    notes.push_back("provider \"" + provider.name + "\" has no file yet and stays empty");
+                } else if (provider.kind == "Proxy") {
+                    auto skipped = next.addProviderNodes(provider, *text);
+                    notes.insert(notes.end(), skipped.begin(), skipped.end());
+                } else {
+                    state.ruleCount = static_cast<int>(std::count(text->begin(), text->end(), '\n'));
+                }
+                providers[provider.name] = std::move(state);
+            }
+            next.index();
+        }
+        ProfileConfig base = next;
+        bool overrideDns = plan.extended.value("override-dns", false);
+        next.applyPatch(plan.patch, overrideDns);
+        std::string testUrl = plan.extended.value("test-url", std::string());
 
         GroupConfig global;
-        if (const GroupConfig* own = next.findGroup("GLOBAL")) {
+        const GroupConfig* own = next.findGroup("GLOBAL");
+        if (own) {
             global = *own;
         } else {
-            global = {"GLOBAL", "select", {}, {}, {}, {}, {}, 0};
+            global = {"GLOBAL", "select", {}, {}, false, {}, {}, {}, 0};
             global.proxies.reserve(next.groups.size() + next.proxies.size() + 2);
             for (const auto& group : next.groups)
                 global.proxies.push_back(group.name);
@@ -150,15 +263,20 @@ std::string CoreModel::applyUpdate(const nlohmann::json& params)
                 global.proxies.push_back(node.name);
         }
 
-        bool keepSelections = extended.value("is-patch", false) && profileId == m_profileId;
+        // Delays belong to the profile they were measured in: another profile's nodes of the
+        // same name are other servers.
+        if (plan.profileId != m_profileId)
+            m_history.clear();
+        m_base = std::move(base);
         m_config = std::move(next);
         m_global = std::move(global);
-        m_profileId = profileId;
-        m_ruleProviderCounts = std::move(ruleCounts);
-        m_testUrl = extended.value("test-url", std::string());
-        if (!keepSelections)
+        m_globalAdded = own == nullptr;
+        m_profileId = plan.profileId;
+        m_providers = std::move(providers);
+        m_testUrl = std::move(testUrl);
+        if (!plan.isPatch)
             m_selected.clear();
-        if (auto map = extended.find("selected-map"); map != extended.end() && map->is_object()) {
+        if (auto map = plan.extended.find("selected-map"); map != plan.extended.end() && map->is_object()) {
             for (const auto& [group, proxy] : map->items()) {
                 if (proxy.is_string())
                     select(group, proxy.get<std::string>());  // stale entries are skipped
@@ -193,12 +311,21 @@ std::string CoreModel::select(const std::string& groupName, const std::string& p
     return {};
 }
 
-int CoreModel::lastDelay(const std::string& name) const
+int CoreModel::lastDelay(const std::string& name, const std::string* url) const
 {
     auto it = m_history.find(name);
-    if (it == m_history.end() || it->second.empty())
+    if (it == m_history.end())
         return -1;
-    return it->second.back().delay;
+    for (auto record = it->second.rbegin(); record != it->second.rend(); ++record) {
+        if (!url || record->url == *url)
+            return record->delay;
+    }
+    return -1;
+}
+
+const std::string& CoreModel::groupTestUrl(const GroupConfig& group) const
+{
+    return group.url.empty() ? m_testUrl : group.url;
 }
 
 std::string CoreModel::now(const GroupConfig& group) const
@@ -212,27 +339,51 @@ std::string CoreModel::now(const GroupConfig& group, const std::vector<std::stri
 {
     if (group.type == "relay")
         return {};
+    if (group.type == "select") {
+        if (auto it = m_selected.find(group.name); it != m_selected.end())
+            return it->second;
+        // The GLOBAL group the core adds starts on DIRECT, like the real core's.
+        if (m_globalAdded && &group == &m_global)
+            return "DIRECT";
+        return members.empty() ? std::string() : members.front();
+    }
     if (members.empty())
         return {};
-    if (group.type == "select") {
-        auto it = m_selected.find(group.name);
-        return it != m_selected.end() ? it->second : members.front();
-    }
+    const std::string& url = groupTestUrl(group);
     if (group.type == "url-test") {
-        std::string best = members.front();
+        // The fastest member that answered its last test of the group's address. When none
+        // did, the group stays on the one that answered fastest before: a failed test never
+        // moves it to a node that has not answered at all.
+        std::string best;
         int bestDelay = 0;
         for (const auto& member : members) {
-            int delay = lastDelay(member);
+            int delay = lastDelay(member, &url);
             if (delay > 0 && (bestDelay == 0 || delay < bestDelay)) {
                 best = member;
                 bestDelay = delay;
             }
         }
-        return best;
+        if (!best.empty())
+            return best;
+        for (const auto& member : members) {
+            auto it = m_history.find(member);
+            if (it == m_history.end())
+                continue;
+            for (auto record = it->second.rbegin(); record != it->second.rend(); ++record) {
+                if (record->url == url && record->delay > 0) {
+                    if (bestDelay == 0 || record->delay < bestDelay) {
+                        best = member;
+                        bestDelay = record->delay;
+                    }
+                    break;
+                }
+            }
+        }
+        return best.empty() ? members.front() : best;
     }
     if (group.type == "fallback") {
         for (const auto& member : members) {
-            if (lastDelay(member) != 0)  // untested or alive
+            if (lastDelay(member, &url) != 0)  // untested or alive
                 return member;
         }
     }
@@ -243,14 +394,14 @@ void CoreModel::resolve(const std::string& name, const std::string& host, Route&
 {
     if (depth > kMaxDepth) {
         route.kind = Route::Kind::Unsupported;
-        route.error = "proxy groups refer to each other in a loop";
+        route.error = "proxy groups refer to each other too deeply";
         return;
     }
-    if (name == "DIRECT") {
+    if (name == "DIRECT" || name == "PASS") {
         route.chains.push_back(name);
         return;
     }
-    if (isBuiltinTarget(name)) {
+    if (isRejectTarget(name)) {
         route.kind = Route::Kind::Reject;
         route.chains.push_back(name);
         return;
@@ -261,7 +412,6 @@ void CoreModel::resolve(const std::string& name, const std::string& host, Route&
             route.kind = Route::Kind::Unsupported;
             route.error = "the stand-in core cannot speak " + node->type + (node->tls ? " over TLS" : "")
                 + " (node \"" + name + "\")";
-            route.unsupportedNode = *node;
             return;
         }
         if (route.kind == Route::Kind::Direct)
@@ -327,10 +477,10 @@ Route CoreModel::routeForMode(const std::string& host, const Rule* matched) cons
     return route(matched ? matched->target : "DIRECT", host);
 }
 
-void CoreModel::recordDelay(const std::string& name, int delayMs)
+void CoreModel::recordDelay(const std::string& name, const std::string& url, int delayMs)
 {
     auto& history = m_history[name];
-    history.push_back({m_clock(), delayMs});
+    history.push_back({m_clock(), delayMs, url});
     while (history.size() > kHistoryLength)
         history.pop_front();
 }
@@ -354,6 +504,7 @@ nlohmann::json CoreModel::proxiesJson() const
     };
     builtin("DIRECT", "Direct");
     builtin("REJECT", "Reject");
+    builtin("PASS", "Pass");
     for (const auto& node : m_config.proxies) {
         proxies[node.name] = {{"name", node.name}, {"type", reportedProxyType(node.type)},
             {"udp", node.udp}, {"alive", lastDelay(node.name) != 0},
@@ -375,7 +526,7 @@ nlohmann::json CoreModel::proxiesJson() const
     };
     for (const auto& group : m_config.groups)
         addGroup(group);
-    if (!m_config.findGroup("GLOBAL"))
+    if (m_globalAdded)
         addGroup(m_global);
     return proxies;
 }
@@ -383,23 +534,30 @@ nlohmann::json CoreModel::proxiesJson() const
 nlohmann::json CoreModel::providerEntry(const ProviderConfig& provider) const
 {
     int count = 0;
+    std::filesystem::path file;
+    nlohmann::json info;
+    if (auto it = m_providers.find(provider.name); it != m_providers.end()) {
+        file = it->second.file;
+        info = it->second.subscriptionInfo;
+        count = it->second.ruleCount;
+    }
     if (provider.kind == "Proxy") {
         count = static_cast<int>(std::count_if(m_config.proxies.begin(), m_config.proxies.end(),
             [&](const ProxyNode& node) { return node.provider == provider.name; }));
-    } else if (auto it = m_ruleProviderCounts.find(provider.name); it != m_ruleProviderCounts.end()) {
-        count = it->second;
     }
     TimePoint updated {};
-    if (!provider.path.empty()) {
+    if (!file.empty()) {
         std::error_code error;
-        auto path = m_homeDir / provider.path;
-        auto written = std::filesystem::last_write_time(path, error);
+        auto written = std::filesystem::last_write_time(file, error);
         if (!error)
             updated = std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written));
     }
-    return {{"name", provider.name}, {"type", provider.kind}, {"path", provider.path},
+    nlohmann::json entry = {{"name", provider.name}, {"type", provider.kind}, {"path", file.string()},
         {"count", count}, {"vehicle-type", provider.vehicle == "http" ? "HTTP" : "File"},
         {"update-at", isoTime(updated)}};
+    if (!info.is_null())
+        entry["subscription-info"] = info;
+    return entry;
 }
 
 nlohmann::json CoreModel::providersJson() const

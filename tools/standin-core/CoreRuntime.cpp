@@ -9,7 +9,7 @@ CoreRuntime::CoreRuntime(const asio::any_io_executor& executor, Sink sink, std::
     , m_onShutdown(std::move(onShutdown))
     , m_log([this](const std::string& appMessage) { m_sink(makeEvent(appMessage)); })
     , m_listener(executor, m_model, m_connections, m_log)
-    , m_delayTester(executor)
+    , m_http(executor)
     , m_handler(m_model, m_connections, m_log, *this)
 {
 }
@@ -40,7 +40,23 @@ void CoreRuntime::testDelay(const Route& route, const std::string& url, std::chr
     std::function<void(int delayMs, const std::string& error)> done)
 {
     const auto& settings = m_model.config().settings;
-    m_delayTester.test(route, url, timeout, DialOptions {settings.hosts, settings.ipv6}, std::move(done));
+    m_http.get(route, url, timeout, DialOptions {settings.hosts, settings.ipv6}, false,
+        [done = std::move(done)](std::optional<HttpResponse> response, const std::string& error,
+            std::chrono::milliseconds elapsed) {
+            if (response)
+                done(std::max<int>(1, static_cast<int>(elapsed.count())), {});
+            else
+                done(-1, error);
+        });
+}
+
+void CoreRuntime::download(const std::string& url, std::chrono::milliseconds timeout,
+    std::function<void(std::optional<HttpResponse> response, const std::string& error)> done)
+{
+    const auto& settings = m_model.config().settings;
+    m_http.get(Route {}, url, timeout, DialOptions {settings.hosts, settings.ipv6}, true,
+        [done = std::move(done)](std::optional<HttpResponse> response, const std::string& error,
+            std::chrono::milliseconds) { done(std::move(response), error); });
 }
 
 void CoreRuntime::shutdown()

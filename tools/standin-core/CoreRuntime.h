@@ -6,7 +6,7 @@
 #include "CoreLog.h"
 #include "CoreModel.h"
 #include "CoreServices.h"
-#include "DelayTester.h"
+#include "HttpClient.h"
 #include "MixedListener.h"
 
 #include <functional>
@@ -15,8 +15,8 @@
 
 namespace veskar::standin {
 
-/// The running core: its state, the mixed listener, delay tests and the action handler, all on
-/// one executor (one thread). Replies and events leave through the sink as reply objects.
+/// The running core: its state, the mixed listener, its HTTP client (delay tests, provider
+/// downloads) and the action handler, all on one executor (one thread). Replies and events leave through the sink as reply objects.
 class CoreRuntime final : public CoreServices {
 public:
     using Sink = std::function<void(const nlohmann::ordered_json& reply)>;
@@ -40,6 +40,8 @@ public:
     int listenerPort() const override { return m_listener.port(); }
     void testDelay(const Route& route, const std::string& url, std::chrono::milliseconds timeout,
         std::function<void(int delayMs, const std::string& error)> done) override;
+    void download(const std::string& url, std::chrono::milliseconds timeout,
+        std::function<void(std::optional<HttpResponse> response, const std::string& error)> done) override;
     void shutdown() override;
 
 private:
@@ -49,7 +51,7 @@ private:
     ConnectionRegistry m_connections;
     CoreLog m_log;
     MixedListener m_listener;
-    DelayTester m_delayTester;
+    HttpClient m_http;
     ActionHandler m_handler;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Protocol.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -31,6 +32,16 @@ FaultScript FaultScript::fromJson(const nlohmann::json& script)
                     faults.m_lines.emplace(after, encode(makeEvent(encode(event.at("message")))));
                 else
                     faults.m_lines.emplace(after, event.at("line").get<std::string>());
+            }
+        }
+        if (auto delays = script.find("event-delays"); delays != script.end()) {
+            for (const auto& entry : *delays) {
+                EventDelay delay;
+                delay.type = entry.at("type").get<std::string>();
+                if (entry.contains("name"))
+                    delay.name = entry.at("name").get<std::string>();
+                delay.delay = std::chrono::milliseconds(entry.at("delay-ms").get<int>());
+                faults.m_eventDelays.push_back(std::move(delay));
             }
         }
         faults.m_exitAfter = script.value("exit-after-requests", 0);
@@ -66,6 +77,36 @@ const FaultScript::MethodFault* FaultScript::forMethod(const std::string& method
 {
     auto it = m_methods.find(method);
     return it == m_methods.end() ? nullptr : &it->second;
+}
+
+std::chrono::milliseconds FaultScript::eventDelay(const nlohmann::ordered_json& reply) const
+{
+    if (m_eventDelays.empty())
+        return {};
+    const std::string method = reply.value("method", std::string());
+    if (method != "message" && method != "asyncTestDelay")
+        return {};
+    const auto& data = reply["data"];
+    auto inner = nlohmann::json::parse(data.is_string() ? data.get<std::string>() : std::string(), nullptr, false);
+    if (!inner.is_object())
+        return {};
+    std::string type = "delay";
+    nlohmann::json payload = inner;
+    if (method == "message") {
+        type = inner.value("type", std::string());
+        payload = inner.value("data", nlohmann::json());
+    }
+    std::string name;
+    if (payload.is_string())
+        name = payload.get<std::string>();
+    else if (payload.is_object() && payload.contains("name") && payload["name"].is_string())
+        name = payload["name"].get<std::string>();
+    std::chrono::milliseconds longest {0};
+    for (const auto& entry : m_eventDelays) {
+        if (entry.type == type && (!entry.name || *entry.name == name))
+            longest = std::max(longest, entry.delay);
+    }
+    return longest;
 }
 
 std::vector<std::string> FaultScript::linesAfter(int count) const

@@ -17,10 +17,15 @@ namespace veskar::standin {
 ///    "split-pause-ms": 20,
 ///    "events": [{"after-requests": 1, "message": {<AppMessage>}},
 ///               {"after-requests": 2, "line": "<raw text written as one line>"}],
+///    "event-delays": [{"type": "loaded", "name": "sub", "delay-ms": 300},
+///                     {"type": "delay", "name": "slow node", "delay-ms": 200}],
 ///    "exit-after-requests": 3, "exit-code": 3,
 ///    "disconnect-after-requests": 4}
-/// Method faults apply to the replies of that method ("message" for events). Request counts
-/// start at 1; the exit and the disconnect happen on receiving that request, instead of
+/// Method faults apply to the replies of that method ("message" for events). An event delay
+/// holds back the core's events of one type ("log", "delay", "request", "loaded"), all of them
+/// or only those for one name (a provider's, a tested node's); for "delay" it holds back the
+/// reply of that node's delay test as well, so one result arrives after the others. Request
+/// counts start at 1; the exit and the disconnect happen on receiving that request, instead of
 /// handling it.
 class FaultScript {
 public:
@@ -40,6 +45,8 @@ public:
     static std::optional<FaultScript> fromEnvironment();
 
     const MethodFault* forMethod(const std::string& method) const;
+    /// How long to hold back a reply or event line (the longest matching event delay).
+    std::chrono::milliseconds eventDelay(const nlohmann::ordered_json& reply) const;
     /// Lines to write after the reply to request number `count`.
     std::vector<std::string> linesAfter(int count) const;
     int exitAfter() const { return m_exitAfter; }
@@ -54,7 +61,14 @@ public:
     static std::pair<std::string, std::string> splitInsideCharacter(const std::string& line);
 
 private:
+    struct EventDelay {
+        std::string type;
+        std::optional<std::string> name;
+        std::chrono::milliseconds delay {0};
+    };
+
     std::map<std::string, MethodFault> m_methods;
+    std::vector<EventDelay> m_eventDelays;
     std::multimap<int, std::string> m_lines;
     int m_exitAfter = 0;
     int m_exitCode = 3;

@@ -4,8 +4,8 @@
 #include "ConnectionRegistry.h"
 #include "CoreLog.h"
 #include "CoreModel.h"
-#include "DelayTester.h"
 #include "Dialer.h"
+#include "HttpUrl.h"
 
 #include <array>
 #include <optional>
@@ -91,7 +91,7 @@ std::optional<Destination> parseHostPort(const std::string& text)
 
 // Rewrites a proxy request head for the origin server: origin-form target, no proxy headers,
 // and one request per connection.
-std::string originHead(const std::string& method, const TestUrl& url, const std::string& version,
+std::string originHead(const std::string& method, const HttpUrl& url, const std::string& version,
     const std::string& head)
 {
     std::string out = method + " " + url.path + " " + version + "\r\n";
@@ -179,14 +179,9 @@ MixedListener::MixedListener(const asio::any_io_executor& executor, CoreModel& m
 
 MixedListener::~MixedListener() { stop(); }
 
-std::string MixedListener::start()
+std::shared_ptr<tcp::acceptor> MixedListener::bind(const tcp::endpoint& endpoint, boost::system::error_code& error)
 {
-    stop();
-    const auto& settings = m_model.config().settings;
-    auto address = asio::ip::make_address(settings.allowLan ? "0.0.0.0" : "127.0.0.1");
     auto acceptor = std::make_shared<tcp::acceptor>(m_executor);
-    boost::system::error_code error;
-    tcp::endpoint endpoint(address, static_cast<std::uint16_t>(settings.mixedPort));
     acceptor->open(endpoint.protocol(), error);
     if (!error)
         acceptor->set_option(tcp::acceptor::reuse_address(true), error);
@@ -194,25 +189,68 @@ std::string MixedListener::start()
         acceptor->bind(endpoint, error);
     if (!error)
         acceptor->listen(asio::socket_base::max_listen_connections, error);
-    if (error)
+    return error ? nullptr : acceptor;
+}
+
+std::string MixedListener::start()
+{
+    const auto& settings = m_model.config().settings;
+    if (settings.mixedPort == 0) {
+        // Port 0 turns the listener off; it is never a port for the system to choose.
+        stop();
+        m_log.info("mixed port is off");
+        return {};
+    }
+    auto address = asio::ip::make_address(settings.allowLan ? "0.0.0.0" : "127.0.0.1");
+    tcp::endpoint endpoint(address, static_cast<std::uint16_t>(settings.mixedPort));
+    if (m_acceptor && m_endpoint == endpoint)
+        return {};
+    boost::system::error_code error;
+    auto acceptor = bind(endpoint, error);
+    if (!acceptor && m_acceptor && m_endpoint.port() == endpoint.port()) {
+        // The same port on another address: the old binding must go first. When the new one
+        // still fails, the old one comes back.
+        auto previous = m_endpoint;
+        closeAcceptor();
+        acceptor = bind(endpoint, error);
+        if (!acceptor) {
+            boost::system::error_code ignored;
+            if (auto restored = bind(previous, ignored))
+                serveOn(restored, previous);
+        }
+    }
+    if (!acceptor)
         return "cannot open the mixed port " + address.to_string() + ":" + std::to_string(settings.mixedPort)
             + ": " + error.message();
-    m_port = acceptor->local_endpoint().port();
-    m_acceptor = acceptor;
-    m_log.info("mixed port listening on " + address.to_string() + ":" + std::to_string(m_port));
-    asio::co_spawn(m_executor, acceptLoop(acceptor), asio::detached);
+    closeAcceptor();
+    serveOn(acceptor, endpoint);
+    m_log.info("mixed port listening on " + address.to_string() + ":" + std::to_string(m_endpoint.port()));
     return {};
 }
 
-void MixedListener::stop()
+void MixedListener::serveOn(std::shared_ptr<tcp::acceptor> acceptor, const tcp::endpoint& endpoint)
+{
+    m_acceptor = acceptor;
+    m_endpoint = endpoint;
+    asio::co_spawn(m_executor, acceptLoop(std::move(acceptor)), asio::detached);
+}
+
+void MixedListener::closeAcceptor()
 {
     if (!m_acceptor)
         return;
     boost::system::error_code ignored;
     m_acceptor->close(ignored);
     m_acceptor.reset();
-    m_log.info("mixed port " + std::to_string(m_port) + " closed");
-    m_port = 0;
+}
+
+void MixedListener::stop()
+{
+    if (!m_acceptor)
+        return;
+    closeAcceptor();
+    m_log.info("mixed port " + std::to_string(m_endpoint.port()) + " closed");
+    m_endpoint = {};
 }
 
 asio::awaitable<void> MixedListener::acceptLoop(std::shared_ptr<tcp::acceptor> acceptor)
@@ -314,7 +352,7 @@ asio::awaitable<void> MixedListener::serve(tcp::socket socket)
                 firstUpload = rest;
             } else {
                 kind = Entry::Http;
-                auto url = TestUrl::parse(target);
+                auto url = HttpUrl::parse(target);
                 if (!url || url->scheme != "http") {
                     co_await asio::async_write(client, asio::buffer(httpAnswer("400 Bad Request", "a proxy request needs an absolute http address\n")), use_awaitable);
                     co_return;

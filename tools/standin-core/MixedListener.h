@@ -20,15 +20,19 @@ public:
         CoreLog& log);
     ~MixedListener();
 
-    /// Binds the port of the running settings (127.0.0.1 unless LAN access is allowed; port 0
-    /// lets the system choose), replacing an earlier binding. "" or the error.
+    /// Binds the port of the running settings (127.0.0.1 unless LAN access is allowed), in
+    /// place of an earlier binding; port 0 closes the listener. "" or the error, and after an
+    /// error the earlier binding still serves.
     std::string start();
     /// Closes the port; connections already open go on.
     void stop();
     bool isListening() const { return m_acceptor != nullptr; }
-    int port() const { return m_port; }
+    int port() const { return m_endpoint.port(); }
 
 private:
+    std::shared_ptr<tcp::acceptor> bind(const tcp::endpoint& endpoint, boost::system::error_code& error);
+    void serveOn(std::shared_ptr<tcp::acceptor> acceptor, const tcp::endpoint& endpoint);
+    void closeAcceptor();
     asio::awaitable<void> acceptLoop(std::shared_ptr<tcp::acceptor> acceptor);
     asio::awaitable<void> serve(tcp::socket client);
 
@@ -37,7 +41,7 @@ private:
     ConnectionRegistry& m_connections;
     CoreLog& m_log;
     std::shared_ptr<tcp::acceptor> m_acceptor;
-    int m_port = 0;
+    tcp::endpoint m_endpoint;  // of the open acceptor
 };
 
 }  // namespace veskar::standin

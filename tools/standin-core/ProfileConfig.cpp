@@ -1,13 +1,12 @@
 #include "ProfileConfig.h"
 
 #include "AsciiText.h"
+#include "YamlMap.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <unordered_set>
-
-#include <yaml-cpp/yaml.h>
 
 namespace veskar::standin {
 namespace {
@@ -19,20 +18,27 @@ int lineOf(const YAML::Node& node) { return node.Mark().line + 1; }
     throw ProfileError(message, lineOf(node));
 }
 
-std::string scalarText(const YAML::Node& map, const char* key, const std::string& what)
+[[noreturn]] void fail(const YamlMap& map, const std::string& message)
+{
+    throw ProfileError(message, map.line());
+}
+
+bool isAbsent(const YAML::Node& value) { return !value || value.IsNull(); }
+
+std::string scalarText(const YamlMap& map, const char* key, const std::string& what)
 {
     const YAML::Node value = map[key];
-    if (!value || value.IsNull())
+    if (isAbsent(value))
         fail(map, what + " has no " + key);
     if (!value.IsScalar())
         fail(value, what + ": " + key + " must be a text");
     return value.Scalar();
 }
 
-std::string optionalText(const YAML::Node& map, const char* key)
+std::string optionalText(const YamlMap& map, const char* key)
 {
     const YAML::Node value = map[key];
-    if (!value || value.IsNull())
+    if (isAbsent(value))
         return {};
     if (!value.IsScalar())
         fail(value, std::string(key) + " must be a text");
@@ -40,10 +46,10 @@ std::string optionalText(const YAML::Node& map, const char* key)
 }
 
 template<typename T>
-T optionalValue(const YAML::Node& map, const char* key, T fallback)
+T optionalValue(const YamlMap& map, const char* key, T fallback)
 {
     const YAML::Node value = map[key];
-    if (!value || value.IsNull())
+    if (isAbsent(value))
         return fallback;
     try {
         return value.as<T>();
@@ -52,11 +58,11 @@ T optionalValue(const YAML::Node& map, const char* key, T fallback)
     }
 }
 
-std::vector<std::string> textList(const YAML::Node& map, const char* key, const std::string& what)
+std::vector<std::string> textList(const YamlMap& map, const char* key, const std::string& what)
 {
     const YAML::Node value = map[key];
     std::vector<std::string> list;
-    if (!value || value.IsNull())
+    if (isAbsent(value))
         return list;
     if (!value.IsSequence())
         fail(value, what + ": " + key + " must be a list");
@@ -74,8 +80,8 @@ nlohmann::json toJson(const YAML::Node& node)
     switch (node.Type()) {
     case YAML::NodeType::Map: {
         nlohmann::json object = nlohmann::json::object();
-        for (const auto& entry : node)
-            object[entry.first.as<std::string>()] = toJson(entry.second);
+        for (const auto& [key, value] : YamlMap(node).entries())
+            object[key.as<std::string>()] = toJson(value);
         return object;
     }
     case YAML::NodeType::Sequence: {
@@ -112,32 +118,84 @@ YAML::Node loadYaml(const std::string& text, const std::string& context)
 }
 
 // The start of every named entry: a mapping with a name. Gives how messages name the entry.
-std::string readNamedEntry(
-    const YAML::Node& item, const std::string& kind, int& line, std::string& name)
+std::string readNamedEntry(const YamlMap& item, const std::string& kind, int& line, std::string& name)
 {
-    if (!item.IsMap())
-        fail(item, "every " + kind + " must be a mapping");
-    line = lineOf(item);
+    line = item.line();
     name = scalarText(item, "name", "a " + kind);
     return kind + " \"" + name + "\"";
 }
 
-ProxyNode readProxy(const YAML::Node& item)
+YamlMap mapping(const YAML::Node& item, const std::string& kind)
 {
+    if (!item.IsMap())
+        fail(item, "every " + kind + " must be a mapping");
+    return YamlMap(item);
+}
+
+struct NodeType {
+    const char* name;
+    bool hasServer;  // reached at a server and port
+    std::vector<std::vector<const char*>> required;  // each entry: one of these keys must be set
+};
+
+// The node types a core configuration may hold, with the settings each cannot do without. The
+// stand-in speaks only socks5 and plain http; the others are checked and listed, not run.
+const std::vector<NodeType>& nodeTypes()
+{
+    static const std::vector<NodeType> types {
+        {"direct", false, {}},
+        {"dns", false, {}},
+        {"http", true, {}},
+        {"socks5", true, {}},
+        {"ss", true, {{"cipher"}, {"password"}}},
+        {"ssr", true, {{"cipher"}, {"password"}, {"obfs"}, {"protocol"}}},
+        {"vmess", true, {{"uuid"}}},
+        {"vless", true, {{"uuid"}}},
+        {"trojan", true, {{"password"}}},
+        {"snell", true, {{"psk"}}},
+        {"hysteria", true, {}},
+        {"hysteria2", true, {{"password"}}},
+        {"tuic", true, {{"uuid", "token"}}},
+        {"wireguard", true, {{"private-key"}}},
+        {"ssh", true, {}},
+        {"anytls", true, {{"password"}}},
+        {"mieru", true, {}},
+    };
+    return types;
+}
+
+ProxyNode readProxy(const YAML::Node& raw)
+{
+    const YamlMap item = mapping(raw, "proxy");
     ProxyNode node;
     const std::string what = readNamedEntry(item, "proxy", node.line, node.name);
     node.type = lower(scalarText(item, "type", what));
-    node.server = scalarText(item, "server", what);
-    const YAML::Node port = item["port"];
-    if (!port || port.IsNull())
-        fail(item, what + " has no port");
-    try {
-        node.port = port.as<int>();
-    } catch (const YAML::Exception&) {
-        fail(port, what + ": port must be a number");
+    const auto& types = nodeTypes();
+    auto type = std::find_if(types.begin(), types.end(), [&](const NodeType& t) { return node.type == t.name; });
+    if (type == types.end())
+        fail(item["type"], what + " has the unknown type " + item["type"].Scalar());
+    for (const auto& anyOf : type->required) {
+        bool present = std::any_of(anyOf.begin(), anyOf.end(), [&](const char* key) { return !isAbsent(item[key]); });
+        if (!present) {
+            std::string keys = anyOf.front();
+            for (std::size_t i = 1; i < anyOf.size(); ++i)
+                keys += std::string(" or ") + anyOf[i];
+            fail(item, what + " (" + node.type + ") has no " + keys);
+        }
     }
-    if (node.port < 1 || node.port > 65535)
-        fail(port, what + ": port " + std::to_string(node.port) + " is out of range");
+    if (type->hasServer) {
+        node.server = scalarText(item, "server", what);
+        const YAML::Node port = item["port"];
+        if (isAbsent(port))
+            fail(item, what + " has no port");
+        try {
+            node.port = port.as<int>();
+        } catch (const YAML::Exception&) {
+            fail(port, what + ": port must be a number");
+        }
+        if (node.port < 1 || node.port > 65535)
+            fail(port, what + ": port " + std::to_string(node.port) + " is out of range");
+    }
     node.username = optionalText(item, "username");
     node.password = optionalText(item, "password");
     node.udp = optionalValue(item, "udp", false);
@@ -148,11 +206,11 @@ ProxyNode readProxy(const YAML::Node& item)
 // Every entry of the list under `key`, each read by `read`; none when the key is absent or
 // null, a failure when it holds anything but a list.
 template<typename Read>
-auto readList(const YAML::Node& map, const char* key, Read read) -> std::vector<decltype(read(map))>
+auto readList(const YamlMap& map, const char* key, Read read) -> std::vector<decltype(read(YAML::Node()))>
 {
-    std::vector<decltype(read(map))> list;
+    std::vector<decltype(read(YAML::Node()))> list;
     const YAML::Node items = map[key];
-    if (!items || items.IsNull())
+    if (isAbsent(items))
         return list;
     if (!items.IsSequence())
         fail(items, std::string(key) + " must be a list");
@@ -162,7 +220,7 @@ auto readList(const YAML::Node& map, const char* key, Read read) -> std::vector<
     return list;
 }
 
-std::vector<ProxyNode> readProxies(const YAML::Node& root, const std::string& provider)
+std::vector<ProxyNode> readProxies(const YamlMap& root, const std::string& provider)
 {
     return readList(root, "proxies", [&](const YAML::Node& item) {
         ProxyNode node = readProxy(item);
@@ -191,8 +249,9 @@ bool isGroupType(const std::string& type)
     return std::find(kGroupTypes.begin(), kGroupTypes.end(), type) != kGroupTypes.end();
 }
 
-GroupConfig readGroup(const YAML::Node& item)
+GroupConfig readGroup(const YAML::Node& raw)
 {
+    const YamlMap item = mapping(raw, "proxy group");
     GroupConfig group;
     const std::string what = readNamedEntry(item, "proxy group", group.line, group.name);
     group.type = scalarText(item, "type", what);
@@ -200,38 +259,62 @@ GroupConfig readGroup(const YAML::Node& item)
         fail(item["type"], what + " has the unknown type " + group.type);
     group.proxies = textList(item, "proxies", what);
     group.use = textList(item, "use", what);
-    if (group.proxies.empty() && group.use.empty())
+    group.includeAll = optionalValue(item, "include-all", false);
+    if (group.proxies.empty() && group.use.empty() && !group.includeAll)
         fail(item, what + " has no proxies");
     group.url = optionalText(item, "url");
-    if (const YAML::Node hidden = item["hidden"]; hidden && !hidden.IsNull())
+    if (!isAbsent(item["hidden"]))
         group.hidden = optionalValue(item, "hidden", false);
     group.icon = optionalText(item, "icon");
     return group;
 }
 
-void readProviders(const YAML::Node& root, const char* key, const char* kind,
-    std::vector<ProviderConfig>& out)
+// A provider's filter as the pattern it is matched with; a leading "(?i)" ignores case.
+std::shared_ptr<const std::regex> filterPattern(const std::string& filter, const std::string& provider, int line)
+{
+    if (filter.empty())
+        return nullptr;
+    auto flags = std::regex::ECMAScript;
+    std::string pattern = filter;
+    if (pattern.starts_with("(?i)")) {
+        pattern.erase(0, 4);
+        flags |= std::regex::icase;
+    }
+    try {
+        return std::make_shared<const std::regex>(pattern, flags);
+    } catch (const std::regex_error&) {
+        throw ProfileError("provider \"" + provider + "\": the filter " + filter + " is not a valid pattern", line);
+    }
+}
+
+void readProviders(const YamlMap& root, const char* key, const char* kind, std::vector<ProviderConfig>& out)
 {
     const YAML::Node providers = root[key];
-    if (!providers || providers.IsNull())
+    if (isAbsent(providers))
         return;
     if (!providers.IsMap())
         fail(providers, std::string(key) + " must be a mapping");
-    for (const auto& entry : providers) {
+    for (const auto& [name, body] : YamlMap(providers).entries()) {
         ProviderConfig provider;
-        provider.name = entry.first.as<std::string>();
+        provider.name = name.as<std::string>();
         provider.kind = kind;
-        const YAML::Node& body = entry.second;
+        const std::string what = "provider \"" + provider.name + "\"";
         if (!body.IsMap())
-            fail(body, "provider \"" + provider.name + "\" must be a mapping");
-        provider.vehicle = scalarText(body, "type", "provider \"" + provider.name + "\"");
-        provider.path = optionalText(body, "path");
-        provider.url = optionalText(body, "url");
+            fail(body, what + " must be a mapping");
+        const YamlMap map(body);
+        provider.line = map.line();
+        provider.vehicle = scalarText(map, "type", what);
+        provider.path = optionalText(map, "path");
+        provider.url = optionalText(map, "url");
+        if (provider.kind == "Proxy") {
+            provider.filter = optionalText(map, "filter");
+            provider.filterPattern = filterPattern(provider.filter, provider.name, provider.line);
+        }
         out.push_back(std::move(provider));
     }
 }
 
-void readSettings(const YAML::Node& root, CoreSettings& settings)
+void readSettings(const YamlMap& root, CoreSettings& settings)
 {
     settings.mixedPort = optionalValue(root, "mixed-port", settings.mixedPort);
     settings.mode = lower(optionalValue<std::string>(root, "mode", settings.mode));
@@ -239,9 +322,9 @@ void readSettings(const YAML::Node& root, CoreSettings& settings)
     settings.logLevel = lower(optionalValue<std::string>(root, "log-level", settings.logLevel));
     settings.ipv6 = optionalValue(root, "ipv6", settings.ipv6);
     if (const YAML::Node hosts = root["hosts"]; hosts && hosts.IsMap()) {
-        for (const auto& entry : hosts) {
-            if (entry.second.IsScalar())
-                settings.hosts[lower(entry.first.as<std::string>())] = entry.second.Scalar();
+        for (const auto& [host, address] : YamlMap(hosts).entries()) {
+            if (address.IsScalar())
+                settings.hosts[lower(host.as<std::string>())] = address.Scalar();
         }
     }
     if (const YAML::Node dns = root["dns"]; dns && dns.IsMap())
@@ -252,6 +335,43 @@ void readSettings(const YAML::Node& root, CoreSettings& settings)
         settings.geoxUrl = toJson(geox);
 }
 
+// The first loop among the groups that list each other, as "A > B > A"; empty when none.
+std::string findGroupLoop(const std::vector<GroupConfig>& groups,
+    const std::unordered_map<std::string, std::size_t>& index, int& line)
+{
+    enum class Mark { New, Open, Done };
+    std::vector<Mark> marks(groups.size(), Mark::New);
+    std::vector<std::size_t> path;
+    std::string loop;
+    auto visit = [&](auto& self, std::size_t i) -> bool {
+        marks[i] = Mark::Open;
+        path.push_back(i);
+        for (const auto& member : groups[i].proxies) {
+            auto next = index.find(member);
+            if (next == index.end())
+                continue;
+            if (marks[next->second] == Mark::Open) {
+                auto start = std::find(path.begin(), path.end(), next->second);
+                for (auto it = start; it != path.end(); ++it)
+                    loop += groups[*it].name + " > ";
+                loop += member;
+                line = groups[*start].line;
+                return true;
+            }
+            if (marks[next->second] == Mark::New && self(self, next->second))
+                return true;
+        }
+        marks[i] = Mark::Done;
+        path.pop_back();
+        return false;
+    };
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (marks[i] == Mark::New && visit(visit, i))
+            return loop;
+    }
+    return {};
+}
+
 }  // namespace
 
 ProfileError::ProfileError(const std::string& message, int line)
@@ -260,19 +380,22 @@ ProfileError::ProfileError(const std::string& message, int line)
 {
 }
 
+bool isRejectTarget(const std::string& name) { return name == "REJECT" || name == "REJECT-DROP"; }
+
 bool isBuiltinTarget(const std::string& name)
 {
-    return name == "DIRECT" || name == "REJECT" || name == "REJECT-DROP";
+    return name == "DIRECT" || name == "PASS" || isRejectTarget(name);
 }
 
 ProfileConfig ProfileConfig::parse(const std::string& text)
 {
-    const YAML::Node root = loadYaml(text, {});
+    const YAML::Node document = loadYaml(text, {});
     ProfileConfig config;
-    if (!root || root.IsNull())
+    if (!document || document.IsNull())
         return config;  // an empty profile runs with the built-in targets only
-    if (!root.IsMap())
-        fail(root, "a profile must be a mapping");
+    if (!document.IsMap())
+        fail(document, "a profile must be a mapping");
+    const YamlMap root(document);
     readSettings(root, config.settings);
     config.proxies = readProxies(root, {});
     config.groups = readList(root, "proxy-groups", readGroup);
@@ -296,17 +419,35 @@ std::string ProfileConfig::validate(const std::string& text)
     }
 }
 
-void ProfileConfig::addProviderNodes(const std::string& provider, const std::string& text)
+std::vector<std::string> ProfileConfig::addProviderNodes(const ProviderConfig& provider, const std::string& text)
 {
-    const YAML::Node root = loadYaml(text, "provider \"" + provider + "\": ");
-    if (!root || !root.IsMap())
-        throw ProfileError("provider \"" + provider + "\" must hold a mapping with proxies", 0);
+    const std::string what = "provider \"" + provider.name + "\"";
+    const YAML::Node document = loadYaml(text, what + ": ");
+    if (!document || !document.IsMap())
+        throw ProfileError(what + " must hold a mapping with proxies", 0);
+    std::vector<ProxyNode> nodes;
     try {
-        auto nodes = readProxies(root, provider);
-        proxies.insert(proxies.end(), nodes.begin(), nodes.end());
+        nodes = readProxies(YamlMap(document), provider.name);
     } catch (const ProfileError& error) {
-        throw ProfileError("provider \"" + provider + "\": " + error.what(), 0);
+        throw ProfileError(what + ": " + error.what(), 0);
     }
+    std::unordered_set<std::string> taken;
+    taken.reserve(proxies.size() + groups.size() + nodes.size());
+    for (const auto& node : proxies)
+        taken.insert(node.name);
+    for (const auto& group : groups)
+        taken.insert(group.name);
+    std::vector<std::string> skipped;
+    for (auto& node : nodes) {
+        if (provider.filterPattern && !std::regex_search(node.name, *provider.filterPattern))
+            continue;
+        if (isBuiltinTarget(node.name) || !taken.insert(node.name).second) {
+            skipped.push_back(what + ": the node name \"" + node.name + "\" is taken already; the first one is kept");
+            continue;
+        }
+        proxies.push_back(std::move(node));
+    }
+    return skipped;
 }
 
 void ProfileConfig::applyPatch(const nlohmann::json& patch, bool overrideDns)
@@ -344,6 +485,8 @@ void ProfileConfig::applyPatch(const nlohmann::json& patch, bool overrideDns)
                     p->get_to(group.proxies);
                 if (auto u = item.find("use"); u != item.end() && u->is_array())
                     u->get_to(group.use);
+                if (auto a = item.find("include-all"); a != item.end() && a->is_boolean())
+                    group.includeAll = a->get<bool>();
                 if (auto u = item.find("url"); u != item.end() && u->is_string())
                     group.url = u->get<std::string>();
                 if (auto h = item.find("hidden"); h != item.end() && h->is_boolean())
@@ -391,10 +534,9 @@ void ProfileConfig::index()
             throw ProfileError("the proxy group name \"" + groups[i].name + "\" is used twice", groups[i].line);
     }
     std::unordered_set<std::string> proxyProviders;
-    for (const auto& provider : providers) {
-        if (provider.kind == "Proxy")
-            proxyProviders.insert(provider.name);
-    }
+    std::unordered_set<std::string> ruleProviders;
+    for (const auto& provider : providers)
+        (provider.kind == "Proxy" ? proxyProviders : ruleProviders).insert(provider.name);
     auto exists = [&](const std::string& name) {
         return isBuiltinTarget(name) || m_proxyIndex.contains(name) || m_groupIndex.contains(name);
     };
@@ -411,9 +553,15 @@ void ProfileConfig::index()
                     "proxy group \"" + group.name + "\" uses the unknown provider \"" + provider + "\"", group.line);
         }
     }
+    int loopLine = 0;
+    if (auto loop = findGroupLoop(groups, m_groupIndex, loopLine); !loop.empty())
+        throw ProfileError("proxy groups list each other in a loop: " + loop, loopLine);
     for (const auto& rule : rules) {
         if (!exists(rule.target))
             throw ProfileError("rule " + rule.text() + " routes to the unknown target \"" + rule.target + "\"",
+                rule.line);
+        if (rule.type == "RULE-SET" && !ruleProviders.contains(rule.payload))
+            throw ProfileError("rule " + rule.text() + " names the undefined rule set \"" + rule.payload + "\"",
                 rule.line);
     }
 }
@@ -433,6 +581,14 @@ const GroupConfig* ProfileConfig::findGroup(const std::string& name) const
 std::vector<std::string> ProfileConfig::members(const GroupConfig& group) const
 {
     std::vector<std::string> list = group.proxies;
+    if (group.includeAll) {
+        std::unordered_set<std::string> listed(list.begin(), list.end());
+        for (const auto& node : proxies) {
+            if (!listed.contains(node.name))
+                list.push_back(node.name);
+        }
+        return list;
+    }
     for (const auto& provider : group.use) {
         for (const auto& node : proxies) {
             if (node.provider == provider)

@@ -3,8 +3,10 @@
 #include "Rule.h"
 
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -44,6 +46,7 @@ struct GroupConfig {
     std::string type;  // select, url-test, fallback, load-balance, relay
     std::vector<std::string> proxies;
     std::vector<std::string> use;  // proxy providers whose nodes join the group
+    bool includeAll = false;  // every node of the profile and its providers joins the group
     std::string url;
     std::optional<bool> hidden;
     std::string icon;
@@ -54,13 +57,16 @@ struct ProviderConfig {
     std::string name;
     std::string kind;  // "Proxy" or "Rule"
     std::string vehicle;  // file or http
-    std::string path;
+    std::string path;  // relative to the profile's provider folder
     std::string url;
+    std::string filter;  // proxy providers: only nodes whose name matches are taken
+    std::shared_ptr<const std::regex> filterPattern;
+    int line = 0;
 };
 
 /// The settings of a profile (and of the patch laid over it) that the stand-in runs or records.
 struct CoreSettings {
-    int mixedPort = 7890;
+    int mixedPort = 0;  // 0: the mixed listener is off
     std::string mode = "rule";
     bool allowLan = false;
     std::string logLevel = "info";
@@ -85,8 +91,10 @@ public:
     std::vector<Rule> rules;
     std::vector<ProviderConfig> providers;
 
-    /// Adds the nodes a proxy provider's file lists (YAML with a "proxies" list). Throws ProfileError.
-    void addProviderNodes(const std::string& provider, const std::string& text);
+    /// Adds the nodes a proxy provider's file lists (YAML with a "proxies" list) that pass the
+    /// provider's filter. A node whose name is taken already is left out; the returned lines
+    /// say which. Throws ProfileError.
+    std::vector<std::string> addProviderNodes(const ProviderConfig& provider, const std::string& text);
     /// Lays the patch of core settings (the JSON form the application sends) over this profile.
     /// Groups of the patch replace same-named ones, its rules go first. Throws ProfileError.
     void applyPatch(const nlohmann::json& patch, bool overrideDns);
@@ -95,7 +103,8 @@ public:
 
     const ProxyNode* findProxy(const std::string& name) const;
     const GroupConfig* findGroup(const std::string& name) const;
-    /// Members of a group in order: its own list, then the nodes of the providers it uses.
+    /// Members of a group in order: its own list, then the nodes of the providers it uses (or,
+    /// with include-all, every node not listed already).
     std::vector<std::string> members(const GroupConfig& group) const;
 
 private:
@@ -105,5 +114,7 @@ private:
 
 /// The names every configuration has without declaring them.
 bool isBuiltinTarget(const std::string& name);
+/// The built-in targets that refuse the connection.
+bool isRejectTarget(const std::string& name);
 
 }  // namespace veskar::standin

@@ -21,7 +21,7 @@ std::string trim(std::string_view text)
 }
 
 // Rule types that a profile may hold; only some of them are evaluated by the stand-in.
-constexpr std::array kKnownTypes {"DOMAIN", "DOMAIN-SUFFIX", "DOMAIN-KEYWORD", "DOMAIN-REGEX",
+constexpr std::array kKnownTypes {"DOMAIN", "DOMAIN-SUFFIX", "DOMAIN-KEYWORD", "DOMAIN-WILDCARD", "DOMAIN-REGEX",
     "GEOSITE", "GEOIP", "IP-CIDR", "IP-CIDR6", "IP-SUFFIX", "IP-ASN", "SRC-GEOIP", "SRC-IP-ASN",
     "SRC-IP-CIDR", "SRC-IP-SUFFIX", "DST-PORT", "SRC-PORT", "IN-PORT", "IN-TYPE", "IN-USER",
     "IN-NAME", "PROCESS-NAME", "PROCESS-PATH", "PROCESS-NAME-REGEX", "PROCESS-PATH-REGEX", "UID",
@@ -56,6 +56,32 @@ bool inNetwork(const boost::asio::ip::address& address, const Rule& rule)
     return matchBytes(a.to_v6().to_bytes(), rule.network.to_v6().to_bytes());
 }
 
+// "*" stands for any run of characters, "?" for one.
+bool wildcardMatches(std::string_view pattern, std::string_view text)
+{
+    std::size_t p = 0;
+    std::size_t t = 0;
+    std::size_t star = std::string_view::npos;
+    std::size_t resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
 bool hostMatches(const Rule& rule, const std::string& host)
 {
     if (rule.type == "DOMAIN")
@@ -67,6 +93,8 @@ bool hostMatches(const Rule& rule, const std::string& host)
                 && host[host.size() - rule.payload.size() - 1] == '.');
     if (rule.type == "DOMAIN-KEYWORD")
         return host.find(rule.payload) != std::string::npos;
+    if (rule.type == "DOMAIN-WILDCARD")
+        return wildcardMatches(rule.payload, host);
     return false;
 }
 
@@ -142,7 +170,7 @@ Rule Rule::parse(const std::string& text)
 bool Rule::isEvaluated() const
 {
     return type == "MATCH" || type == "DOMAIN" || type == "DOMAIN-SUFFIX" || type == "DOMAIN-KEYWORD"
-        || isIpRule(type);
+        || type == "DOMAIN-WILDCARD" || isIpRule(type);
 }
 
 std::string Rule::text() const
@@ -162,18 +190,19 @@ RuleMatch matchRules(const std::vector<Rule>& rules, const std::string& rawHost,
     if (!error)
         ip = &literal;
     for (const Rule& rule : rules) {
-        if (rule.type == "MATCH")
-            return {&rule, false};
-        if (isIpRule(rule.type)) {
-            if (ip) {
-                if (inNetwork(*ip, rule))
-                    return {&rule, false};
-            } else if (!rule.noResolve) {
+        bool matched = false;
+        if (rule.type == "MATCH") {
+            matched = true;
+        } else if (isIpRule(rule.type)) {
+            if (ip)
+                matched = inNetwork(*ip, rule);
+            else if (!rule.noResolve)
                 return {nullptr, true};
-            }
-            continue;
+        } else {
+            matched = hostMatches(rule, host);
         }
-        if (hostMatches(rule, host))
+        // A rule that routes to PASS lets the rules after it decide.
+        if (matched && rule.target != "PASS")
             return {&rule, false};
     }
     return {};

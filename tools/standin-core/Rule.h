@@ -33,9 +33,10 @@ struct RuleMatch {
     bool needsAddress = false;  // an IP rule was reached and the host must be resolved first
 };
 
-/// Finds the first rule that matches a destination. `address` is the destination's address when
-/// it is known (an IP literal or a resolved name); without it, the search stops at the first IP
-/// rule that would resolve the name and asks for the address.
+/// Finds the first rule that matches a destination, passing over those that route to PASS.
+/// `address` is the destination's address when it is known (an IP literal or a resolved name);
+/// without it, the search stops at the first IP rule that would resolve the name and asks for
+/// the address.
 RuleMatch matchRules(const std::vector<Rule>& rules, const std::string& host,
     const std::optional<boost::asio::ip::address>& address);
 

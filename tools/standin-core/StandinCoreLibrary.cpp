@@ -244,7 +244,7 @@ char* getCurrentProfileName(void)
 char* getTraffic(void)
 {
     auto& core = LibraryCore::instance();
-    auto traffic = core.call([&core] { return veskar::standin::encode(core.runtime().connections().takeTraffic()); });
+    auto traffic = core.call([&core] { return veskar::standin::encode(core.runtime().connections().lastSecondTraffic()); });
     return veskar::standin::copyText(traffic);
 }
 

@@ -69,7 +69,7 @@ STANDIN_EXPORT void setFdMap(const char* id);
 STANDIN_EXPORT void setProcessMap(const char* processMapItem);
 /* The current profile's name from the last CoreState. */
 STANDIN_EXPORT char* getCurrentProfileName(void);
-/* {"up", "down"}: bytes moved since the previous call. */
+/* {"up", "down"}: bytes moved in the last whole second. */
 STANDIN_EXPORT char* getTraffic(void);
 /* Releases a text returned by the library; NULL is ignored. */
 STANDIN_EXPORT void freeCString(char* text);
