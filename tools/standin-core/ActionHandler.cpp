@@ -251,7 +251,14 @@ std::string ActionHandler::finishUpdate(UpdatePlan plan)
     int oldPort = m_model.config().settings.mixedPort;
     bool oldLan = m_model.config().settings.allowLan;
     std::vector<std::string> notes;
-    auto error = m_model.applyPlan(std::move(plan), notes);
+    std::string error;
+    try {
+        error = m_model.applyPlan(std::move(plan), notes);
+    } catch (const std::exception& thrown) {
+        // After a download this runs from the network's completion, where nothing else would
+        // catch it (a filter pattern too complex to match, for one).
+        error = thrown.what();
+    }
     for (const auto& note : notes)
         m_log.warning(note);
     if (!error.empty()) {

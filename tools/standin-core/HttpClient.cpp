@@ -209,7 +209,10 @@ void HttpClient::get(const Route& route, const std::string& url, std::chrono::mi
     }
     if (target->scheme == "https" && !m_tls) {
         m_tls = std::make_shared<ssl::context>(ssl::context::tls_client);
-        m_tls->set_default_verify_paths();
+        // Without the system's certificates every server fails its check: the request fails,
+        // nothing else does.
+        boost::system::error_code ignored;
+        m_tls->set_default_verify_paths(ignored);
     }
     auto attempt = std::make_shared<Attempt>(m_executor);
     attempt->done = std::move(done);
