@@ -1,7 +1,5 @@
 #include "widgets/ColorExtension.h"
 
-#include <QWidget>
-
 #include <algorithm>
 
 namespace veskar {
@@ -20,11 +18,6 @@ QString ColorExtension::css(const QColor& c)
         .arg(c.green())
         .arg(c.blue())
         .arg(QString::number(c.alphaF(), 'f', 3));
-}
-
-void ColorExtension::setTextColor(QWidget* widget, const QColor& c)
-{
-    widget->setStyleSheet(QStringLiteral("color: ") + css(c) + QLatin1Char(';'));
 }
 
 QColor ColorExtension::darken(const QColor& c)

@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QString>
 
-class QWidget;
-
 namespace veskar {
 
 /// Colour variants with fixed opacities (the opacity replaces the colour's own).
@@ -12,9 +10,6 @@ struct ColorExtension {
     static QColor withOpacity(const QColor& c, double opacity);
     /// The colour as a style-sheet value.
     static QString css(const QColor& c);
-    /// Gives a text widget its colour through its own style sheet, which wins over the
-    /// theme's style sheet (palettes do not mix with style sheets).
-    static void setTextColor(QWidget* widget, const QColor& c);
     static QColor toLight(const QColor& c) { return withOpacity(c, 0.8); }
     static QColor toLighter(const QColor& c) { return withOpacity(c, 0.6); }
     static QColor toSoft(const QColor& c) { return withOpacity(c, 0.15); }

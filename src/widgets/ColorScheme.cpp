@@ -74,11 +74,15 @@ QRgb ColorScheme::seedFor(std::optional<QRgb> primaryColor, std::optional<QRgb> 
     return lightBlueSeed;
 }
 
-ColorScheme ColorScheme::forSystem(std::optional<QRgb> systemLightPrimary,
-                                   std::optional<QRgb> systemDarkPrimary, Brightness brightness)
+QRgb ColorScheme::systemSeed(const ColorSchemes& system, Brightness brightness)
 {
-    const auto system = brightness == Brightness::dark ? systemDarkPrimary : systemLightPrimary;
-    return fromSeed(seedFor(std::nullopt, system), brightness);
+    const auto& primary = brightness == Brightness::dark ? system.darkColorScheme : system.lightColorScheme;
+    return seedFor(std::nullopt, primary ? std::optional<QRgb>(primary->rgba()) : std::nullopt);
+}
+
+ColorScheme ColorScheme::forSystem(const ColorSchemes& system, Brightness brightness)
+{
+    return fromSeed(systemSeed(system, brightness), brightness);
 }
 
 ColorScheme ColorScheme::toPureBlack(bool pureBlack) const

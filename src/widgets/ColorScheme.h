@@ -1,13 +1,14 @@
 #pragma once
 
+#include "model/ColorSchemes.h"
+#include "model/Enums.h"
+
 #include <QColor>
 #include <QRgb>
 
 #include <optional>
 
 namespace veskar {
-
-enum class Brightness { light, dark };
 
 /// The Material 3 colour roles of one brightness, generated from a seed colour: five tonal
 /// palettes (primary, secondary, tertiary, neutral, neutral variant) taken from the seed's
@@ -36,8 +37,9 @@ struct ColorScheme {
 
     /// A scheme that follows the system's accent schemes (either may be absent): generated
     /// from the primary colour of the system scheme of the brightness, or from light blue.
-    static ColorScheme forSystem(std::optional<QRgb> systemLightPrimary,
-                                 std::optional<QRgb> systemDarkPrimary, Brightness brightness);
+    static ColorScheme forSystem(const ColorSchemes& system, Brightness brightness);
+    /// The seed forSystem generates from.
+    static QRgb systemSeed(const ColorSchemes& system, Brightness brightness);
 
     /// With the flag on: the surface black and the surface container darkened by 0.05 HSL
     /// lightness; with it off the scheme unchanged.

@@ -1,67 +1,131 @@
 #include "widgets/CommonCard.h"
 
 #include "widgets/ColorExtension.h"
-#include "widgets/FadeBoxes.h"
-#include "widgets/Icons.h"
-#include "widgets/TooltipText.h"
+#include "widgets/EntrancePlayer.h"
+#include "widgets/InfoHeader.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace veskar {
 
-InfoHeader::InfoHeader(const Info& info, const Theme& theme, std::optional<QMargins> padding, QWidget* parent)
-    : QWidget(parent)
-{
-    const QColor color = theme.colorScheme().onSurfaceVariant;
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(padding.value_or(QMargins(16, 16, 16, 16)));
-    row->setSpacing(8);
-    auto* icon = new QLabel;
-    icon->setObjectName(QStringLiteral("infoIcon"));
-    icon->setPixmap(Icons::pixmap(info.iconName, color, 20));
-    row->addWidget(icon);
-    auto* label = new TooltipText(info.label, theme.textTheme().titleSmall.withColor(color), theme);
-    label->setObjectName(QStringLiteral("infoLabel"));
-    row->addWidget(label, 1);
-}
-
-CommonCard::CommonCard(Config config, const Theme& theme, QWidget* parent)
-    : QAbstractButton(parent), m_config(std::move(config)), m_theme(theme)
+CommonCard::CommonCard(QWidget* child, QWidget* parent)
+    : Themed<QAbstractButton>(parent), m_content(new QWidget(this)), m_layout(new QVBoxLayout(m_content))
 {
     setObjectName(QStringLiteral("commonCard"));
+    m_content->setObjectName(QStringLiteral("commonCardContent"));
+    m_content->installEventFilter(this);
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(isInteractive() ? Qt::StrongFocus : Qt::NoFocus);
-    setCursor(isInteractive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setPressable(false);
+    setChild(child);
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (m_config.info)
-        layout->addWidget(new InfoHeader(*m_config.info, theme, QMargins(16, 16, 16, 0)));
-    if (m_config.child)
-        layout->addWidget(m_config.child, 1);
-    if (m_config.selectOverlay) {
-        m_config.selectOverlay->setParent(this);
-        m_config.selectOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_config.selectOverlay->setVisible(overlayShown());
-        m_config.selectOverlay->raise();
+void CommonCard::setChild(QWidget* child)
+{
+    if (child == m_child)
+        return;
+    if (m_child)
+        m_child->hide();
+    m_child = child;
+    if (m_child) {
+        m_child->setParent(m_content);
+        m_child->show();
     }
-    if (isInteractive())
-        connect(this, &QAbstractButton::clicked, this, [this] { m_config.onPressed(); });
-    if (m_config.enterAnimation)
+    rebuildContent();
+}
+
+void CommonCard::setSelectOverlay(QWidget* overlay)
+{
+    if (overlay == m_overlay)
+        return;
+    if (m_overlay)
+        m_overlay->hide();
+    m_overlay = overlay;
+    if (m_overlay) {
+        m_overlay->setParent(this);
+        m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    placeOverlay();
+}
+
+void CommonCard::setInfo(const std::optional<Info>& info)
+{
+    m_info = info;
+    rebuildContent();
+}
+
+void CommonCard::setType(CommonCardType type)
+{
+    m_type = type;
+    update();
+}
+
+void CommonCard::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    placeOverlay();
+    update();
+}
+
+void CommonCard::setPressable(bool pressable)
+{
+    m_pressable = pressable;
+    setFocusPolicy(pressable ? Qt::StrongFocus : Qt::NoFocus);
+    setCursor(pressable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void CommonCard::setEnterAnimation(bool enter)
+{
+    if (enter && !m_entrance)
         m_entrance = new EntrancePlayer(this);
 }
 
 bool CommonCard::overlayShown() const
 {
-    return m_config.selectOverlay && m_config.isSelected;
+    return m_overlay && m_selected;
+}
+
+void CommonCard::rebuildContent()
+{
+    while (QLayoutItem* item = m_layout->takeAt(0))
+        delete item;
+    if (m_info) {
+        const int padding = theme().tokens().spacing.l;
+        if (!m_header)
+            m_header = new InfoHeader(*m_info, QMargins(padding, padding, padding, 0), m_content);
+        m_header->setInfo(*m_info);
+        m_header->show();
+        m_layout->addWidget(m_header);
+    } else if (m_header) {
+        m_header->hide();
+    }
+    if (m_child)
+        m_layout->addWidget(m_child, 1);
+    placeOverlay();
+    updateGeometry();
+}
+
+void CommonCard::placeOverlay()
+{
+    if (!m_overlay)
+        return;
+    m_overlay->setGeometry(rect());
+    m_overlay->setVisible(overlayShown());
+    m_overlay->raise();
+}
+
+void CommonCard::applyTheme()
+{
+    rebuildContent();
 }
 
 QColor CommonCard::borderColor(const ColorScheme& s, bool selected, Interaction interaction)
@@ -71,63 +135,82 @@ QColor CommonCard::borderColor(const ColorScheme& s, bool selected, Interaction 
     return selected ? s.primary : ColorExtension::toSoft(s.onSurface);
 }
 
-QColor CommonCard::backgroundColor(const ColorScheme& s, CommonCardType type, bool selected,
-                                   Interaction interaction)
+QColor CommonCard::backgroundColor(const Theme& theme, CommonCardType type, bool selected, Interaction interaction)
 {
+    const ColorScheme& s = theme.colorScheme();
     if (selected)
-        return s.secondaryContainer;
+        return s.secondaryContainer.isValid() ? s.secondaryContainer : s.secondary;
     if (type == CommonCardType::filled)
-        return s.surfaceContainer;
-    if (interaction.any())
-        return ColorExtension::withOpacity(s.primary, interaction.pressed ? 0.12 : 0.08);
+        return s.surfaceContainer.isValid() ? s.surfaceContainer : s.surface;
+    if (interaction.any()) {
+        const auto& states = theme.tokens().states;
+        const double layer = interaction.pressed ? states.pressed : interaction.focused ? states.focus : states.hover;
+        return ColorExtension::withOpacity(s.primary, layer);
+    }
     return s.surface;
 }
 
 CommonCard::Interaction CommonCard::interaction() const
 {
-    if (!isInteractive())
+    if (!m_pressable)
         return {};
     return {underMouse(), hasFocus(), isDown()};
 }
 
 QSize CommonCard::sizeHint() const
 {
-    return layout() ? layout()->sizeHint() : QSize(120, 80);
+    return m_layout->totalSizeHint();
+}
+
+QSize CommonCard::minimumSizeHint() const
+{
+    return m_layout->totalMinimumSize();
 }
 
 bool CommonCard::hasHeightForWidth() const
 {
-    return layout() && layout()->hasHeightForWidth();
+    return m_layout->hasHeightForWidth();
 }
 
 int CommonCard::heightForWidth(int width) const
 {
-    return layout() ? layout()->totalHeightForWidth(width) : -1;
+    return m_layout->totalHeightForWidth(width);
 }
 
 void CommonCard::paintEvent(QPaintEvent*)
 {
+    const Theme& t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // Without a press handler the card shows its resting, unselected look.
-    const bool selected = isInteractive() && m_config.isSelected;
+    const bool selected = m_pressable && m_selected;
     const Interaction state = interaction();
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(borderColor(m_theme.colorScheme(), selected, state), 1));
-    p.setBrush(backgroundColor(m_theme.colorScheme(), m_config.type, selected, state));
-    p.drawRoundedRect(r, m_config.radius, m_config.radius);
+    const double border = t.tokens().sizes.border;
+    const QRectF r = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    const double radius = t.tokens().radius.medium;
+    p.setPen(QPen(borderColor(t.colorScheme(), selected, state), border));
+    p.setBrush(backgroundColor(t, m_type, selected, state));
+    p.drawRoundedRect(r, radius, radius);
 }
 
 void CommonCard::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
-    if (m_config.selectOverlay)
-        m_config.selectOverlay->setGeometry(rect());
+    m_content->setGeometry(rect());
+    placeOverlay();
+}
+
+bool CommonCard::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content asks for another size: so does the card.
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return Themed<QAbstractButton>::eventFilter(watched, event);
 }
 
 void CommonCard::mousePressEvent(QMouseEvent* event)
 {
-    if (!isInteractive()) {
+    if (!m_pressable) {
         event->ignore();
         return;
     }
@@ -136,11 +219,20 @@ void CommonCard::mousePressEvent(QMouseEvent* event)
 
 void CommonCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!isInteractive()) {
+    if (!m_pressable) {
         event->ignore();
         return;
     }
     QAbstractButton::mouseReleaseEvent(event);
+}
+
+void CommonCard::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressable) {
+        event->ignore();
+        return;
+    }
+    QAbstractButton::mouseMoveEvent(event);
 }
 
 }  // namespace veskar

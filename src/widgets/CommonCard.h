@@ -1,48 +1,30 @@
 #pragma once
 
-#include "widgets/Theme.h"
+#include "widgets/Info.h"
+#include "widgets/Themed.h"
 
 #include <QAbstractButton>
-#include <QIcon>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
+
+class QVBoxLayout;
 
 namespace veskar {
 
 class EntrancePlayer;
+class InfoHeader;
 
 enum class CommonCardType { plain, filled };
 
-/// The label and icon of a card's header.
-struct Info {
-    QString label;
-    QString iconName;  // one of the kit's icons
-};
-
-/// A row of the info's icon and label (small title style), one line, with a tooltip when cut.
-class InfoHeader : public QWidget {
+/// The card that frames dashboard tiles, profiles, list entries and colour choices: an
+/// outlined button around a child, optionally headed by an info header, with an overlay
+/// laid over it while selected. It reports presses with clicked() while pressable; an
+/// unpressable card ignores presses and shows its resting, unselected look.
+class CommonCard : public Themed<QAbstractButton> {
     Q_OBJECT
 public:
-    InfoHeader(const Info& info, const Theme& theme, std::optional<QMargins> padding = std::nullopt,
-               QWidget* parent = nullptr);
-};
-
-/// The card that frames dashboard tiles, profiles, list entries and colour choices.
-class CommonCard : public QAbstractButton {
-    Q_OBJECT
-public:
-    struct Config {
-        bool enterAnimation = false;
-        bool isSelected = false;
-        std::function<void()> onPressed;  // none: the card does not respond to presses
-        QWidget* selectOverlay = nullptr;
-        QWidget* child = nullptr;
-        std::optional<Info> info;
-        CommonCardType type = CommonCardType::filled;
-        double radius = 12;
-    };
+    explicit CommonCard(QWidget* child = nullptr, QWidget* parent = nullptr);
 
     /// Whether the pointer is over the card, it has focus, or it is pressed.
     struct Interaction {
@@ -52,33 +34,58 @@ public:
         bool any() const { return hovered || focused || pressed; }
     };
 
-    CommonCard(Config config, const Theme& theme, QWidget* parent = nullptr);
+    /// The child and the overlay become the card's children (a replaced one is hidden and
+    /// stays with the card).
+    void setChild(QWidget* child);
+    QWidget* child() const { return m_child; }
+    void setSelectOverlay(QWidget* overlay);
+    QWidget* selectOverlay() const { return m_overlay; }
+    void setInfo(const std::optional<Info>& info);
+    void setType(CommonCardType type);
+    CommonCardType type() const { return m_type; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    void setPressable(bool pressable);
+    bool isPressable() const { return m_pressable; }
+    /// Plays the entrance the first time the card is shown; set before it is shown.
+    void setEnterAnimation(bool enter);
+    EntrancePlayer* entrance() const { return m_entrance; }
+    bool overlayShown() const;
 
     static QColor borderColor(const ColorScheme& scheme, bool selected, Interaction interaction);
-    static QColor backgroundColor(const ColorScheme& scheme, CommonCardType type, bool selected,
-                                  Interaction interaction);
-
-    bool isSelected() const { return m_config.isSelected; }
-    bool isInteractive() const { return bool(m_config.onPressed); }
-    bool overlayShown() const;
-    EntrancePlayer* entrance() const { return m_entrance; }
+    static QColor backgroundColor(const Theme& theme, CommonCardType type, bool selected, Interaction interaction);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
 
 protected:
+    Interaction interaction() const;
+    void applyTheme() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    Interaction interaction() const;
+    void rebuildContent();
+    void placeOverlay();
 
-    Config m_config;
-    Theme m_theme;
+    QPointer<QWidget> m_child;
+    QPointer<QWidget> m_overlay;
+    InfoHeader* m_header = nullptr;
+    std::optional<Info> m_info;
+    CommonCardType m_type = CommonCardType::filled;
+    bool m_selected = false;
+    bool m_pressable = false;
     EntrancePlayer* m_entrance = nullptr;
+    // The header and the child are laid out in a content widget that fills the card, so the
+    // card's own size hints (a square colour choice, say) are the ones layouts ask.
+    QWidget* m_content;
+    QVBoxLayout* m_layout;
 };
 
 }  // namespace veskar

@@ -6,11 +6,18 @@
 
 namespace veskar {
 
-DonutChart::DonutChart(QList<DonutChartData> data, int durationMs, QWidget* parent)
-    : QWidget(parent), m_data(data), m_oldData(std::move(data)),
-      m_animation(new ValueAnimation(durationMs, Easing::linear, this))
+DonutChart::DonutChart(QList<DonutChartData> data, std::optional<int> durationMs, QWidget* parent)
+    : Themed<QWidget>(parent), m_data(data), m_oldData(std::move(data)), m_duration(durationMs),
+      m_animation(new ValueAnimation(0, Easing::linear, this))
 {
+    setObjectName(QStringLiteral("donutChart"));
     connect(m_animation, &ValueAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    applyTheme();
+}
+
+void DonutChart::applyTheme()
+{
+    m_animation->setDuration(m_duration.value_or(theme().tokens().motion.medium));
 }
 
 void DonutChart::setData(QList<DonutChartData> data)
@@ -23,7 +30,13 @@ void DonutChart::setData(QList<DonutChartData> data)
 
 DonutChartPainter DonutChart::painter() const
 {
-    return DonutChartPainter(m_oldData, m_data, m_animation->progress());
+    return DonutChartPainter(m_oldData, m_data, m_animation->progress(), theme().tokens().sizes.donutStroke);
+}
+
+QSize DonutChart::sizeHint() const
+{
+    const int side = theme().tokens().sizes.donutChart;
+    return {side, side};
 }
 
 void DonutChart::paintEvent(QPaintEvent*)

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "widgets/DonutChartPainter.h"
+#include "widgets/Themed.h"
 
 #include <QWidget>
+
+#include <optional>
 
 namespace veskar {
 
 class ValueAnimation;
 
 /// A ring of coloured arcs that animates from the previous values to new ones.
-class DonutChart : public QWidget {
+class DonutChart : public Themed<QWidget> {
     Q_OBJECT
 public:
-    DonutChart(QList<DonutChartData> data, int durationMs, QWidget* parent = nullptr);
+    /// duration: none takes the theme's medium duration.
+    explicit DonutChart(QList<DonutChartData> data = {}, std::optional<int> durationMs = std::nullopt,
+                        QWidget* parent = nullptr);
 
     /// Every new list animates from the values shown before, even with equal contents.
     void setData(QList<DonutChartData> data);
@@ -20,14 +25,16 @@ public:
     DonutChartPainter painter() const;
     ValueAnimation* animation() const { return m_animation; }
 
-    QSize sizeHint() const override { return {120, 120}; }
+    QSize sizeHint() const override;
 
 protected:
+    void applyTheme() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<DonutChartData> m_data;
     QList<DonutChartData> m_oldData;
+    std::optional<int> m_duration;
     ValueAnimation* m_animation;
 };
 

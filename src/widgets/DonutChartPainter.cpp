@@ -22,14 +22,9 @@ double fromLogDomain(double x)
 
 }  // namespace
 
-QString DonutChartData::toString() const
-{
-    return QStringLiteral("DonutChartData{_value: %1}").arg(value);
-}
-
 DonutChartPainter::DonutChartPainter(QList<DonutChartData> oldData, QList<DonutChartData> newData,
-                                     double progress)
-    : m_old(std::move(oldData)), m_new(std::move(newData)), m_progress(progress)
+                                     double progress, double strokeWidth)
+    : m_old(std::move(oldData)), m_new(std::move(newData)), m_progress(progress), m_strokeWidth(strokeWidth)
 {
 }
 
@@ -46,18 +41,18 @@ QList<DonutChartData> DonutChartPainter::displayed() const
     return r;
 }
 
-double DonutChartPainter::diameter(const QSizeF& box)
+double DonutChartPainter::diameter(const QSizeF& box) const
 {
     const double r = std::min(box.width() / 2, box.height() / 2);
-    return 2 * (r - strokeWidth / 2);
+    return 2 * (r - m_strokeWidth / 2);
 }
 
-QList<DonutArc> DonutChartPainter::arcs(const QSizeF& box) const
+QList<DonutChartPainter::Arc> DonutChartPainter::arcs(const QSizeF& box) const
 {
     const double d = diameter(box);
     // With a diameter of at most one stroke width the gap formula leaves its domain (NaN)
     // and the ring would cover its own centre: draw nothing.
-    if (!(d > strokeWidth))
+    if (!(d > m_strokeWidth))
         return {};
     const QList<DonutChartData> values = displayed();
     double total = 0;
@@ -66,11 +61,11 @@ QList<DonutArc> DonutChartPainter::arcs(const QSizeF& box) const
     if (!(total > 0) || !std::isfinite(total))
         return {};
     constexpr double twoPi = 2 * std::numbers::pi;
-    const double gap = 2 * std::asin(strokeWidth / d) * 1.2;
+    const double gap = 2 * std::asin(m_strokeWidth / d) * 1.2;
     const double room = twoPi - values.size() * gap;
     if (!(room > 0))
         return {};
-    QList<DonutArc> r;
+    QList<DonutChartPainter::Arc> r;
     double start = gap / 2 - std::numbers::pi / 2;
     for (const auto& v : values) {
         const double sweep = v.value / total * room;
@@ -90,7 +85,7 @@ void DonutChartPainter::paint(QPainter& painter, const QSizeF& box) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const auto& arc : arcs(box)) {
-        QPen pen(arc.color, strokeWidth, Qt::SolidLine, Qt::RoundCap);
+        QPen pen(arc.color, m_strokeWidth, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(pen);
         // Qt counts degrees counter-clockwise in sixteenths; the arcs run clockwise.
         const double startDeg = -arc.startAngle * 180 / std::numbers::pi;

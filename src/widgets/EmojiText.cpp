@@ -1,54 +1,93 @@
 #include "widgets/EmojiText.h"
 
 #include "widgets/ColorExtension.h"
+#include "widgets/ElidedText.h"
 
-#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
 
 namespace veskar {
 
-EmojiText::EmojiText(const QString& text, const TextStyle& style, const Theme& theme, int maxLines,
-                     QWidget* parent)
-    : QLabel(parent), m_text(text), m_maxLines(maxLines)
+EmojiText::EmojiText(const QString& text, TextStyleOf style, int maxLines, QWidget* parent)
+    : Themed<QWidget>(parent), m_text(text), m_style(std::move(style)), m_maxLines(std::max(0, maxLines))
 {
-    setFont(theme.font(style));
-    if (style.color)
-        ColorExtension::setTextColor(this, *style.color);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setTextFormat(Qt::RichText);
-    setWordWrap(maxLines != 1);
-    if (maxLines > 0)
-        setMaximumHeight(QFontMetrics(font()).lineSpacing() * maxLines + 2);
-    refresh();
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    applyTheme();
 }
 
-QString EmojiText::richText(const QString& text)
+void EmojiText::applyTheme()
 {
-    QString html;
-    for (const auto& run : EmojiRuns::split(text)) {
-        const QString escaped = run.text.toHtmlEscaped();
-        if (run.emoji)
-            html += QStringLiteral("<span style=\"font-family:'") + Theme::emojiFamily() + QStringLiteral("'\">")
-                + escaped + QStringLiteral("</span>");
-        else
-            html += escaped;
+    setFont(theme().font(m_style ? m_style(theme()) : theme().textTheme().bodyMedium));
+}
+
+void EmojiText::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void EmojiText::setMaxLines(int lines)
+{
+    m_maxLines = std::max(0, lines);
+    updateGeometry();
+    update();
+}
+
+QStringList EmojiText::shownLines() const
+{
+    return ElidedText::fit(m_text, font(), contentsRect().width(), m_maxLines).lines();
+}
+
+QSize EmojiText::sizeHint() const
+{
+    const int width = static_cast<int>(ElidedText::naturalWidth(m_text, font()));
+    return {width, heightForWidth(width)};
+}
+
+QSize EmojiText::minimumSizeHint() const
+{
+    return {0, static_cast<int>(ElidedText::height(1, font()))};
+}
+
+int EmojiText::heightForWidth(int width) const
+{
+    const auto lines = ElidedText::fit(m_text, font(), width, m_maxLines).lines().size();
+    return static_cast<int>(ElidedText::height(std::max<int>(1, static_cast<int>(lines)), font()));
+}
+
+void EmojiText::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const TextStyle style = m_style ? m_style(theme()) : theme().textTheme().bodyMedium;
+    const QColor color = style.color.value_or(theme().colorScheme().onSurface);
+    p.setPen(isEnabled() ? color : ColorExtension::withOpacity(color, theme().tokens().states.disabledContent));
+    const double lineHeight = ElidedText::height(1, font());
+    QTextCharFormat emoji;
+    emoji.setFontFamilies({Theme::emojiFamily()});
+    double y = contentsRect().top();
+    for (const QString& line : shownLines()) {
+        QTextLayout layout(line, font());
+        QList<QTextLayout::FormatRange> formats;
+        int start = 0;
+        for (const EmojiRun& run : EmojiRuns::split(line)) {
+            if (run.emoji)
+                formats.append({start, static_cast<int>(run.text.size()), emoji});
+            start += static_cast<int>(run.text.size());
+        }
+        layout.setFormats(formats);
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        textLine.setLineWidth(1e6);
+        layout.endLayout();
+        layout.draw(&p, QPointF(contentsRect().left(), y + (lineHeight - textLine.height()) / 2));
+        y += lineHeight;
     }
-    return html;
-}
-
-void EmojiText::resizeEvent(QResizeEvent* event)
-{
-    QLabel::resizeEvent(event);
-    // Only a single line is cut to the width; wrapped text reads the same at any size.
-    if (m_maxLines == 1)
-        refresh();
-}
-
-void EmojiText::refresh()
-{
-    QString shown = m_text;
-    if (m_maxLines == 1 && width() > 0)
-        shown = QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, contentsRect().width());
-    setText(richText(shown));
 }
 
 }  // namespace veskar

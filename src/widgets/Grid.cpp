@@ -1,53 +1,19 @@
 #include "widgets/Grid.h"
 
+#include "widgets/GridItem.h"
+
+#include <QChildEvent>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veskar {
 
-GridItem::GridItem(QWidget* child, int crossAxisCellCount, std::optional<int> mainAxisCellCount,
-                   QWidget* parent)
-    : QWidget(parent), m_child(child), m_data{crossAxisCellCount, mainAxisCellCount}
-{
-    if (m_child)
-        m_child->setParent(this);
-}
-
-void GridItem::setCellCounts(int crossAxisCellCount, std::optional<int> mainAxisCellCount)
-{
-    if (m_data.crossAxisCellCount == crossAxisCellCount && m_data.mainAxisCellCount == mainAxisCellCount)
-        return;
-    m_data = {crossAxisCellCount, mainAxisCellCount};
-    emit cellCountsChanged();
-}
-
-GridItem* GridItem::wrap(const std::function<QWidget*(QWidget* child)>& builder)
-{
-    return new GridItem(builder(m_child), m_data.crossAxisCellCount, m_data.mainAxisCellCount);
-}
-
-int GridItem::heightForWidth(int width) const
-{
-    if (!m_child)
-        return 0;
-    return m_child->hasHeightForWidth() ? m_child->heightForWidth(width) : m_child->sizeHint().height();
-}
-
-QSize GridItem::sizeHint() const
-{
-    return m_child ? m_child->sizeHint() : QSize();
-}
-
-void GridItem::resizeEvent(QResizeEvent* event)
-{
-    if (m_child)
-        m_child->setGeometry(QRect(QPoint(0, 0), event->size()));
-}
-
 Grid::Grid(int crossAxisCount, double mainAxisSpacing, double crossAxisSpacing, QWidget* parent)
     : QWidget(parent), m_render(crossAxisCount, mainAxisSpacing, crossAxisSpacing)
 {
+    setObjectName(QStringLiteral("grid"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -55,11 +21,65 @@ Grid::Grid(int crossAxisCount, double mainAxisSpacing, double crossAxisSpacing, 
 
 void Grid::addItem(GridItem* item)
 {
+    insertItem(count(), item);
+}
+
+void Grid::insertItem(int index, GridItem* item)
+{
+    if (!item)
+        return;
+    if (const int at = indexOf(item); at >= 0) {
+        moveItem(at, index);
+        return;
+    }
+    // Listed before it is parented, so the grid already knows it when the child event comes.
+    m_items.insert(std::clamp(index, 0, count()), item);
     item->setParent(this);
-    m_items.append(item);
-    connect(item, &GridItem::cellCountsChanged, this, &Grid::relayout);
+    connect(item, &GridItem::cellCountsChanged, this, &Grid::relayout, Qt::UniqueConnection);
     item->show();
     relayout();
+    emit itemsChanged();
+}
+
+GridItem* Grid::takeItem(int index)
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    GridItem* item = m_items.takeAt(index);
+    disconnect(item, nullptr, this, nullptr);
+    item->hide();
+    item->setParent(nullptr);
+    relayout();
+    emit itemsChanged();
+    return item;
+}
+
+void Grid::moveItem(int from, int to)
+{
+    if (from < 0 || from >= count())
+        return;
+    to = std::clamp(to, 0, count() - 1);
+    if (from == to)
+        return;
+    m_items.move(from, to);
+    relayout();
+    emit itemsChanged();
+}
+
+bool Grid::event(QEvent* event)
+{
+    // An item deleted or given another parent leaves the grid at once, so nothing ever
+    // reaches a freed item.
+    if (event->type() == QEvent::ChildRemoved) {
+        QObject* gone = static_cast<QChildEvent*>(event)->child();
+        const auto at = std::find(m_items.begin(), m_items.end(), gone);
+        if (at != m_items.end()) {
+            m_items.erase(at);
+            relayout();
+            emit itemsChanged();
+        }
+    }
+    return QWidget::event(event);
 }
 
 void Grid::setCrossAxisCount(int count)
@@ -80,7 +100,7 @@ void Grid::setCrossAxisSpacing(double spacing)
         relayout();
 }
 
-GridLayoutResult Grid::computeLayout(int width) const
+RenderGrid::Result Grid::computeLayout(int width) const
 {
     QList<GridParentData> cells;
     for (const auto* item : m_items)
@@ -96,7 +116,14 @@ int Grid::heightForWidth(int width) const
 
 QSize Grid::sizeHint() const
 {
-    const int w = width() > 0 ? width() : 400;
+    // Wide enough for every item at its own preferred width in the columns it spans.
+    double column = 0;
+    for (const GridItem* item : m_items) {
+        const int span = std::clamp(item->parentData().crossAxisCellCount, 1, m_render.crossAxisCount());
+        column = std::max(column, (item->sizeHint().width() + m_render.crossAxisSpacing()) / span);
+    }
+    const int w = width() > 0 ? width()
+                              : static_cast<int>(std::ceil(column * m_render.crossAxisCount() - m_render.crossAxisSpacing()));
     return {w, heightForWidth(w)};
 }
 
@@ -108,7 +135,7 @@ void Grid::resizeEvent(QResizeEvent* event)
 
 void Grid::relayout()
 {
-    const GridLayoutResult r = computeLayout(width());
+    const RenderGrid::Result r = computeLayout(width());
     for (int i = 0; i < m_items.size(); ++i)
         m_items[i]->setGeometry(r.cells[i].toRect());
     updateGeometry();

@@ -2,49 +2,32 @@
 
 #include "widgets/RenderGrid.h"
 
-#include <QPointer>
 #include <QWidget>
-
-#include <functional>
 
 namespace veskar {
 
-/// One child of a Grid with its spans.
-class GridItem : public QWidget {
-    Q_OBJECT
-public:
-    GridItem(QWidget* child, int crossAxisCellCount = 1, std::optional<int> mainAxisCellCount = {},
-             QWidget* parent = nullptr);
+class GridItem;
 
-    QWidget* child() const { return m_child; }
-    const GridParentData& parentData() const { return m_data; }
-    void setCellCounts(int crossAxisCellCount, std::optional<int> mainAxisCellCount);
-    /// A new item with the same spans around the builder's result for this item's child.
-    GridItem* wrap(const std::function<QWidget*(QWidget* child)>& builder);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-signals:
-    void cellCountsChanged();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QPointer<QWidget> m_child;
-    GridParentData m_data;
-};
-
-/// Lays its items out in equal columns like a masonry wall (see RenderGrid).
+/// Lays its items out in equal columns like a masonry wall (see RenderGrid). The grid
+/// parents the items it is given; takeItem hands one back (unparented, the caller's again),
+/// and an item deleted or moved elsewhere by its owner simply leaves the grid.
 class Grid : public QWidget {
     Q_OBJECT
 public:
-    Grid(int crossAxisCount, double mainAxisSpacing, double crossAxisSpacing, QWidget* parent = nullptr);
+    explicit Grid(int crossAxisCount = 1, double mainAxisSpacing = 0, double crossAxisSpacing = 0,
+                  QWidget* parent = nullptr);
 
     void addItem(GridItem* item);
+    /// index past the end appends; an item already in the grid moves there.
+    void insertItem(int index, GridItem* item);
+    /// None for an index out of range.
+    GridItem* takeItem(int index);
+    void moveItem(int from, int to);
+    int indexOf(const GridItem* item) const { return static_cast<int>(m_items.indexOf(item)); }
+    int count() const { return static_cast<int>(m_items.size()); }
+    GridItem* itemAt(int index) const { return m_items.value(index); }
     QList<GridItem*> items() const { return m_items; }
+
     void setCrossAxisCount(int count);
     void setMainAxisSpacing(double spacing);
     void setCrossAxisSpacing(double spacing);
@@ -54,11 +37,15 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
+signals:
+    void itemsChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    GridLayoutResult computeLayout(int width) const;
+    RenderGrid::Result computeLayout(int width) const;
     void relayout();
 
     RenderGrid m_render;

@@ -51,9 +51,4 @@ QPixmap Icons::artwork(const QString& path, int size, qreal devicePixelRatio)
     return rendered(path, size, devicePixelRatio, std::nullopt);
 }
 
-QIcon Icons::icon(const QString& name, const QColor& color, int size)
-{
-    return QIcon(pixmap(name, color, size));
-}
-
 }  // namespace veskar

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -11,7 +10,6 @@ namespace veskar {
 struct Icons {
     /// name: check, close, eyedropper, palette, tune, info, globe, chevron, add, broken-image.
     static QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
-    static QIcon icon(const QString& name, const QColor& color, int size = 24);
     /// A picture of an SVG file (the logo, the tray icons) in its own colours.
     static QPixmap artwork(const QString& path, int size, qreal devicePixelRatio = 2.0);
     static QString path(const QString& name) { return QStringLiteral(":/veskar/icons/") + name + QStringLiteral(".svg"); }

@@ -1,182 +1,249 @@
 #include "widgets/ListItem.h"
 
 #include "widgets/ColorExtension.h"
-#include "widgets/Switch.h"
-#include "widgets/TooltipText.h"
+#include "widgets/EmojiText.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace veskar {
 namespace {
 
-// Each tap opens a new dialog; the handler runs once, after it closes, even when the row is
-// gone by then.
-template<typename Result>
-void whenClosed(QCoro::Task<Result> dialog, std::function<void(Result)> onChanged)
+TextStyle titleStyle(const Theme& t)
 {
-    dialog.then([onChanged = std::move(onChanged)](Result result) {
-        if (onChanged)
-            onChanged(result);
-    });
+    return t.textTheme().bodyLarge;
+}
+
+TextStyle subtitleStyle(const Theme& t)
+{
+    return t.textTheme().bodyMedium.withColor(t.colorScheme().onSurfaceVariant);
 }
 
 }  // namespace
 
-QMargins ListItem::defaultPadding(const ListDelegate& delegate)
-{
-    if (std::holds_alternative<SwitchDelegate>(delegate))
-        return {16, 0, 8, 0};
-    if (std::holds_alternative<RadioDelegate>(delegate))
-        return {12, 0, 16, 0};
-    return {16, 0, 16, 0};
-}
-
-QWidget* ListItem::titleLabel(const QString& text, const Theme& theme)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("listItemTitle"));
-    label->setFont(theme.font(theme.textTheme().bodyLarge));
-    label->setWordWrap(true);
-    return label;
-}
-
-QWidget* ListItem::subtitleLabel(const QString& text, const Theme& theme)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(QStringLiteral("listItemSubtitle"));
-    label->setFont(theme.font(theme.textTheme().bodyMedium));
-    ColorExtension::setTextColor(label, theme.colorScheme().onSurfaceVariant);
-    label->setWordWrap(true);
-    return label;
-}
-
-ListItem::ListItem(Config config, ListDelegate delegate, const Theme& theme, ListItemHost* host, QWidget* parent)
-    : QWidget(parent), m_config(std::move(config)), m_delegate(std::move(delegate)), m_theme(theme), m_host(host)
+ListItem::ListItem(const QString& title, QWidget* parent) : Themed<QWidget>(parent), m_row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("listItem"));
     setAttribute(Qt::WA_Hover);
-    QWidget* leading = nullptr;
-    QWidget* trailing = nullptr;
-    if (const auto* d = std::get_if<SwitchDelegate>(&m_delegate)) {
-        auto* sw = new Switch(d->value, theme);
-        connect(sw, &Switch::changeRequested, this, [this](bool v) {
-            if (const auto* sd = std::get_if<SwitchDelegate>(&m_delegate); sd && sd->onChanged)
-                sd->onChanged(v);
-        });
-        trailing = sw;
-    } else if (const auto* r = std::get_if<RadioDelegate>(&m_delegate)) {
-        auto* radio = new Radio(r->value == r->groupValue, theme);
-        connect(radio, &QAbstractButton::clicked, this, &ListItem::tap);
-        leading = radio;
-        trailing = m_config.trailing;
-    }
-    build(leading, trailing);
-    if (std::holds_alternative<Delegate>(m_delegate) && m_config.onTap)
-        setCursor(Qt::PointingHandCursor);
+    if (!title.isEmpty())
+        setTitle(title);
+    updateFocusPolicy();
+    applyTheme();
 }
 
-void ListItem::build(QWidget* delegateLeading, QWidget* delegateTrailing)
+EmojiText* ListItem::ownText(QPointer<QWidget>& slot, bool subtitle)
 {
-    const QMargins padding = m_config.padding.value_or(defaultPadding(m_delegate));
-    const int gap = m_config.horizontalTitleGap.value_or(16);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(padding);
-    row->setSpacing(0);
-    const Qt::Alignment side = m_config.tileTitleAlignment;
-    if (m_config.customRow) {
-        if (delegateLeading) {
-            row->addWidget(delegateLeading, 0, side);
-            row->addSpacing(gap);
-        }
-        if (m_config.title)
-            row->addWidget(m_config.title, 1);
-        if (delegateTrailing) {
-            row->addSpacing(gap);
-            row->addWidget(delegateTrailing, 0, side);
-        }
-        // The subtitle and the item's own leading and trailing are not part of this form.
-        for (QWidget* unused : {m_config.subtitle, m_config.leading})
-            delete unused;
-        if (m_config.trailing && m_config.trailing != delegateTrailing)
-            delete m_config.trailing;
+    if (auto* own = qobject_cast<EmojiText*>(slot.data()); own && own->property("veskarOwnPart").toBool())
+        return own;
+    auto* text = new EmojiText({}, subtitle ? TextStyleOf(subtitleStyle) : TextStyleOf(titleStyle), 0, this);
+    text->setObjectName(subtitle ? QStringLiteral("listItemSubtitle") : QStringLiteral("listItemTitle"));
+    text->setProperty("veskarOwnPart", true);
+    replacePart(slot, text);
+    return text;
+}
+
+void ListItem::replacePart(QPointer<QWidget>& slot, QWidget* widget)
+{
+    if (slot == widget)
         return;
-    }
-    setMinimumHeight(m_config.subtitle ? 72 : 56);
-    QWidget* leading = delegateLeading ? delegateLeading : m_config.leading;
-    QWidget* trailing = delegateTrailing ? delegateTrailing : m_config.trailing;
-    if (std::holds_alternative<SwitchDelegate>(m_delegate) && m_config.trailing)
-        delete m_config.trailing;  // a switch row shows its switch instead
-    if (leading) {
-        row->addWidget(leading, 0, side);
-        row->addSpacing(gap);
-    }
-    auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 8, 0, 8);
-    texts->setSpacing(2);
-    if (m_config.title)
-        texts->addWidget(m_config.title);
-    if (m_config.subtitle)
-        texts->addWidget(m_config.subtitle);
-    row->addLayout(texts, 1);
-    if (trailing) {
-        row->addSpacing(gap);
-        row->addWidget(trailing, 0, side);
-    }
-    for (QWidget* label : {m_config.title, m_config.subtitle})
-        if (label)
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A part given earlier stays the row's child (its owner may still hold it), just unseen.
+    if (slot)
+        slot->hide();
+    slot = widget;
+    if (widget && widget->parentWidget() != this)
+        widget->setParent(this);
+    relayout();
 }
 
-void ListItem::tap()
+void ListItem::setTitle(const QString& title)
 {
-    if (const auto* d = std::get_if<Delegate>(&m_delegate)) {
-        Q_UNUSED(d);
-        if (m_config.onTap)
-            m_config.onTap();
-    } else if (const auto* s = std::get_if<SwitchDelegate>(&m_delegate)) {
-        if (s->onChanged)
-            s->onChanged(!s->value);
-    } else if (const auto* r = std::get_if<RadioDelegate>(&m_delegate)) {
-        // Also when this row is already the chosen one.
-        if (r->onChanged)
-            r->onChanged(r->value);
-    } else if (const auto* in = std::get_if<InputDelegate>(&m_delegate)) {
-        if (m_host)
-            whenClosed(m_host->showInputDialog(*in), in->onChanged);
-    } else if (const auto* op = std::get_if<OptionsDelegate>(&m_delegate)) {
-        if (m_host)
-            whenClosed(m_host->showOptionsDialog(*op), op->onChanged);
-    } else if (const auto* open = std::get_if<OpenDelegate>(&m_delegate)) {
-        if (!m_host)
-            return;
-        // The view mode at the moment of the tap decides.
-        if (m_host->viewMode() == ViewMode::mobile)
-            m_host->openContainer(this, *open);
-        else
-            m_host->showExtendPage(*open);
+    ownText(m_title, false)->setText(title);
+}
+
+QString ListItem::title() const
+{
+    const auto* own = qobject_cast<const EmojiText*>(m_title.data());
+    return own ? own->text() : QString();
+}
+
+void ListItem::setTitleWidget(QWidget* title)
+{
+    replacePart(m_title, title);
+}
+
+void ListItem::setSubtitle(const QString& subtitle)
+{
+    ownText(m_subtitle, true)->setText(subtitle);
+}
+
+QString ListItem::subtitle() const
+{
+    const auto* own = qobject_cast<const EmojiText*>(m_subtitle.data());
+    return own ? own->text() : QString();
+}
+
+void ListItem::setSubtitleWidget(QWidget* subtitle)
+{
+    replacePart(m_subtitle, subtitle);
+}
+
+void ListItem::setLeading(QWidget* leading)
+{
+    replacePart(m_leading, leading);
+}
+
+void ListItem::setTrailing(QWidget* trailing)
+{
+    replacePart(m_trailing, trailing);
+}
+
+void ListItem::setPadding(std::optional<QMargins> padding)
+{
+    m_padding = padding;
+    relayout();
+}
+
+QMargins ListItem::padding() const
+{
+    return m_padding.value_or(defaultPadding());
+}
+
+QMargins ListItem::defaultPadding() const
+{
+    const auto& spacing = theme().tokens().spacing;
+    return {spacing.l, 0, spacing.l, 0};
+}
+
+void ListItem::setTitleAlignment(Qt::Alignment alignment)
+{
+    m_titleAlignment = alignment;
+    relayout();
+}
+
+void ListItem::setCustomRow(bool custom)
+{
+    m_customRow = custom;
+    setSizePolicy(custom ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                  custom ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    relayout();
+}
+
+void ListItem::setHorizontalTitleGap(std::optional<int> gap)
+{
+    m_gap = gap;
+    relayout();
+}
+
+void ListItem::setTappable(bool tappable)
+{
+    m_tappable = tappable;
+    updateFocusPolicy();
+    update();
+}
+
+void ListItem::updateFocusPolicy()
+{
+    // Keyboard users reach every row that acts; a click does not move the focus.
+    setFocusPolicy(isTappable() ? Qt::TabFocus : Qt::NoFocus);
+    setCursor(isTappable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ListItem::activate()
+{
+    if (isTappable() && isEnabled())
+        onActivated();
+}
+
+void ListItem::onActivated()
+{
+    emit tapped();
+}
+
+void ListItem::applyTheme()
+{
+    relayout();
+}
+
+void ListItem::relayout()
+{
+    updateFocusPolicy();
+    while (QLayoutItem* item = m_row->takeAt(0))
+        delete item;  // layout items only; the parts stay the row's children
+    const auto& tokens = theme().tokens();
+    m_row->setContentsMargins(padding());
+    m_row->setSpacing(0);
+    const int gap = m_gap.value_or(tokens.spacing.l);
+    QWidget* leading = formLeading();
+    QWidget* trailing = formTrailing();
+    QWidget* subtitle = nullptr;
+    if (!m_customRow) {
+        leading = leading ? leading : m_leading.data();
+        trailing = trailing ? trailing : (showsOwnTrailing() ? m_trailing.data() : nullptr);
+        subtitle = m_subtitle;
+        setMinimumHeight(subtitle ? tokens.sizes.listRowWithSubtitle : tokens.sizes.listRow);
+    } else {
+        setMinimumHeight(0);
+    }
+    for (QWidget* part : {m_leading.data(), m_title.data(), m_subtitle.data(), m_trailing.data(), formLeading(),
+                          formTrailing()}) {
+        if (part)
+            part->setVisible(part == leading || part == m_title || part == subtitle || part == trailing);
+    }
+    if (leading) {
+        m_row->addWidget(leading, 0, m_titleAlignment);
+        m_row->addSpacing(gap);
+    }
+    // The texts stand centred in the height the row has.
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, m_customRow ? 0 : tokens.spacing.s, 0, m_customRow ? 0 : tokens.spacing.s);
+    texts->setSpacing(tokens.spacing.xxs);
+    texts->addStretch();
+    if (m_title)
+        texts->addWidget(m_title);
+    if (subtitle)
+        texts->addWidget(subtitle);
+    texts->addStretch();
+    m_row->addLayout(texts, 1);
+    if (trailing) {
+        m_row->addSpacing(gap);
+        m_row->addWidget(trailing, 0, m_titleAlignment);
     }
 }
 
 void ListItem::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        update();
+    // A row that does nothing leaves the press to what holds it (a card, for example).
+    if (!isTappable() || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
     }
+    m_pressed = true;
+    update();
 }
 
 void ListItem::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool wasPressed = m_pressed;
+    if (!m_pressed) {
+        event->ignore();
+        return;
+    }
     m_pressed = false;
     update();
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        tap();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        activate();
+}
+
+void ListItem::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (isTappable() && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ListItem::enterEvent(QEnterEvent* event)
@@ -193,74 +260,37 @@ void ListItem::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
+void ListItem::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ListItem::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 void ListItem::paintEvent(QPaintEvent*)
 {
-    const bool tappable = !std::holds_alternative<Delegate>(m_delegate) || m_config.onTap;
-    if (!tappable || !(m_hovered || m_pressed))
+    if (!isTappable() || !isEnabled())
+        return;
+    const Theme& t = theme();
+    const auto& states = t.tokens().states;
+    const double layer = m_pressed ? states.pressed
+        : hasFocus()               ? states.focus
+        : (m_hovered || underMouse()) ? states.hover
+                                   : 0;
+    if (layer <= 0)
         return;
     QPainter p(this);
-    p.fillRect(rect(), ColorExtension::withOpacity(m_theme.colorScheme().onSurface, m_pressed ? 0.12 : 0.08));
-}
-
-ListHeader::ListHeader(const QString& title, const Theme& theme, QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("listHeader"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    auto* text = new TooltipText(title, theme.textTheme().labelLarge.withColor(theme.colorScheme().primary), theme);
-    text->setObjectName(QStringLiteral("listHeaderTitle"));
-    layout->addWidget(text, 1);
-}
-
-ListDivider::ListDivider(const Theme& theme, QWidget* parent) : QWidget(parent), m_color(theme.dividerColor())
-{
-    setObjectName(QStringLiteral("listDivider"));
-    setFixedHeight(1);
-}
-
-void ListDivider::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), m_color);
-}
-
-QList<QWidget*> IterableExt::separated(const QList<QWidget*>& items, const Theme& theme)
-{
-    QList<QWidget*> r;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            r.append(new ListDivider(theme));
-        r.append(items[i]);
+    p.fillRect(rect(), ColorExtension::withOpacity(t.colorScheme().onSurface, layer));
+    if (hasFocus()) {
+        const int ring = t.tokens().sizes.focusRing;
+        p.setPen(QPen(t.colorScheme().secondary, ring));
+        p.drawRect(QRectF(rect()).adjusted(ring / 2.0, ring / 2.0, -ring / 2.0, -ring / 2.0));
     }
-    return r;
-}
-
-QList<QWidget*> generateSection(const QList<QWidget*>& items, const std::optional<QString>& title, const Theme& theme)
-{
-    if (items.isEmpty())
-        return {};
-    QList<QWidget*> r;
-    if (title)
-        r.append(new ListHeader(*title, theme));
-    r.append(IterableExt::separated(items, theme));
-    return r;
-}
-
-QScrollArea* generateListView(const QList<QWidget*>& items)
-{
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 16);
-    column->setSpacing(0);
-    for (QWidget* w : items)
-        column->addWidget(w);
-    column->addStretch();
-    auto* area = new QScrollArea;
-    area->setObjectName(QStringLiteral("listView"));
-    area->setWidget(content);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    return area;
 }
 
 }  // namespace veskar

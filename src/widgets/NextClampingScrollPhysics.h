@@ -1,22 +1,36 @@
 #pragma once
 
-namespace veskar {
+#include "widgets/ScrollSimulation.h"
 
-/// What a list does when a drag ends.
-struct ScrollSimulation {
-    enum Kind { none, settle, fling };
-    Kind kind = none;
-    double position = 0;  // settle: the bound it settles on at once; fling: where it starts
-    double velocity = 0;
-    bool operator==(const ScrollSimulation&) const = default;
-};
+#include <QObject>
+#include <QPointer>
+
+class QAbstractScrollArea;
+class QScrollBar;
+
+namespace veskar {
 
 /// Clamping scroll behaviour (no bounce past the ends) whose end of drag settles a list
 /// that lies beyond its range on the nearest bound at once instead of springing back.
-struct NextClampingScrollPhysics {
+/// attach() gives a scrolling view this behaviour and lets the mouse drag it.
+class NextClampingScrollPhysics : public QObject {
+    Q_OBJECT
+public:
     static constexpr double toleranceVelocity = 1.0 / (0.050 * 1000);  // pixels per millisecond
+
+    /// What a list does when a drag ends at a position with a release velocity.
     static ScrollSimulation ballistic(double position, double minExtent, double maxExtent, double velocity,
                                       double tolerance = toleranceVelocity);
+    /// Makes the view draggable with every kind of pointer, without overshoot, and settles it
+    /// at once on its new end when its content shrinks under it. The physics is the view's
+    /// child.
+    static NextClampingScrollPhysics* attach(QAbstractScrollArea* view);
+
+private:
+    explicit NextClampingScrollPhysics(QAbstractScrollArea* view);
+    void settle();
+
+    QPointer<QAbstractScrollArea> m_view;
 };
 
 }  // namespace veskar

@@ -60,9 +60,9 @@ bool RenderGrid::setCrossAxisSpacing(double spacing)
     return assign(m_crossAxisSpacing, checkedSpacing(spacing));
 }
 
-GridOrigin RenderGrid::origin(const QList<double>& bottoms, int span)
+RenderGrid::Origin RenderGrid::origin(const QList<double>& bottoms, int span)
 {
-    GridOrigin result;
+    Origin result;
     const int n = static_cast<int>(bottoms.size());
     for (int i = 0; i < n; ++i) {
         const double v = bottoms[i];
@@ -82,14 +82,14 @@ GridOrigin RenderGrid::origin(const QList<double>& bottoms, int span)
     return result;
 }
 
-GridLayoutResult RenderGrid::layout(const QList<GridParentData>& children,
+RenderGrid::Result RenderGrid::layout(const QList<GridParentData>& children,
                                     const std::function<double(int, double)>& naturalHeight,
                                     double maxWidth, const QSizeF& minSize, const QSizeF& maxSize) const
 {
     const int n = m_crossAxisCount;
     QList<double> bottoms(n, 0.0);
     const double unit = (maxWidth + m_crossAxisSpacing) / n;
-    GridLayoutResult r;
+    Result r;
     for (int index = 0; index < children.size(); ++index) {
         const auto& child = children[index];
         const int span = std::clamp(child.crossAxisCellCount, 1, n);
@@ -97,7 +97,7 @@ GridLayoutResult RenderGrid::layout(const QList<GridParentData>& children,
         const double height = child.mainAxisCellCount
             ? std::max(1, *child.mainAxisCellCount) * unit - m_mainAxisSpacing
             : naturalHeight(index, width);
-        const GridOrigin o = origin(bottoms, span);
+        const Origin o = origin(bottoms, span);
         r.cells.append(QRectF(o.crossAxisIndex * unit, o.mainAxisOffset, width, height));
         for (int c = o.crossAxisIndex; c < o.crossAxisIndex + span; ++c)
             bottoms[c] = o.mainAxisOffset + height + m_mainAxisSpacing;

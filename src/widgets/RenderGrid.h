@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/GridParentData.h"
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -10,30 +12,23 @@
 
 namespace veskar {
 
-/// Placement data of one grid child: the columns it spans and, optionally, the rows.
-struct GridParentData {
-    int crossAxisCellCount = 1;
-    std::optional<int> mainAxisCellCount;  // absent: the child keeps its natural height
-};
-
-/// Where a child goes: its first column and the top of its cell.
-struct GridOrigin {
-    int crossAxisIndex = 0;
-    double mainAxisOffset = std::numeric_limits<double>::infinity();
-    bool operator==(const GridOrigin&) const = default;
-};
-
-struct GridLayoutResult {
-    QList<QRectF> cells;  // one per child, in order
-    QSizeF wantedSize;
-    QSizeF size;        // the wanted size fitted into the constraints
-    bool overflow = false;  // the wanted size had to change to fit
-};
-
 /// The layout of a masonry grid of equal columns: each child spans some columns and goes to
 /// the lowest place where those columns are free, the left-most of equal places first.
 class RenderGrid {
 public:
+    /// Where a child goes: its first column and the top of its cell.
+    struct Origin {
+        int crossAxisIndex = 0;
+        double mainAxisOffset = std::numeric_limits<double>::infinity();
+        bool operator==(const Origin&) const = default;
+    };
+    struct Result {
+        QList<QRectF> cells;  // one per child, in order
+        QSizeF wantedSize;
+        QSizeF size;            // the wanted size fitted into the constraints
+        bool overflow = false;  // the wanted size had to change to fit
+    };
+
     /// Throws std::invalid_argument for a column count below 1 or a negative spacing.
     RenderGrid(int crossAxisCount, double mainAxisSpacing, double crossAxisSpacing);
 
@@ -46,14 +41,14 @@ public:
     bool setCrossAxisSpacing(double spacing);
 
     /// naturalHeight(index, width): the height child index wants at that width.
-    GridLayoutResult layout(const QList<GridParentData>& children,
+    Result layout(const QList<GridParentData>& children,
                             const std::function<double(int, double)>& naturalHeight, double maxWidth,
                             const QSizeF& minSize = {0, 0},
                             const QSizeF& maxSize = {std::numeric_limits<double>::infinity(),
                                                      std::numeric_limits<double>::infinity()}) const;
 
     /// The lowest height at which span neighbouring columns are free, left-most first.
-    static GridOrigin origin(const QList<double>& bottoms, int span);
+    static Origin origin(const QList<double>& bottoms, int span);
     /// Heights closer than this count as equal, so a child does not move to a column that is
     /// lower only by a fraction of a pixel.
     static constexpr double tolerance = 1.0000000001;

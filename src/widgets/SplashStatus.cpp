@@ -6,8 +6,8 @@
 
 namespace veskar {
 
-SplashStatus::SplashStatus(QStringList lines, bool failed, QString error, bool hasRetry)
-    : m_lines(std::move(lines)), m_failed(failed), m_error(std::move(error)), m_hasRetry(hasRetry)
+SplashStatus::SplashStatus(QStringList lines, bool failed, QString error, bool canRetry)
+    : m_lines(std::move(lines)), m_failed(failed), m_error(std::move(error)), m_canRetry(canRetry)
 {
 }
 
@@ -21,24 +21,37 @@ QString SplashStatus::title(const AppLocalizations& texts) const
     return m_failed ? texts.initializationFailed() : texts.initializing();
 }
 
-QColor SplashStatus::titleColor() const
+QColor SplashStatus::titleColor(const ThemeTokens::Splash& splash) const
 {
-    return m_failed ? QColor(0xFF, 0x52, 0x52) : QColor(Qt::white);
+    return m_failed ? splash.failure : splash.text;
 }
 
-SplashStatus::LineStyle SplashStatus::lineStyle(int index) const
+SplashStatus::LineRank SplashStatus::lineRank(int index) const
 {
     const int last = static_cast<int>(displayLines().size()) - 1;
     if (index == last)
-        return {1.0, 15, 600};
+        return LineRank::latest;
     if (index == last - 1)
-        return {0.55, 12, 400};
-    return {0.35, 11, 400};
+        return LineRank::previous;
+    return LineRank::older;
+}
+
+SplashStatus::LineStyle SplashStatus::lineStyle(int index, const ThemeTokens::Splash& splash) const
+{
+    switch (lineRank(index)) {
+    case LineRank::latest:
+        return {1.0, splash.latestSize, splash.latestWeight};
+    case LineRank::previous:
+        return {splash.previousOpacity, splash.previousSize, splash.lineWeight};
+    case LineRank::older:
+        break;
+    }
+    return {splash.olderOpacity, splash.olderSize, splash.lineWeight};
 }
 
 bool SplashStatus::showsRetry() const
 {
-    return m_failed && m_hasRetry;
+    return m_failed && m_canRetry;
 }
 
 bool SplashStatus::showsErrorDetails() const
@@ -46,9 +59,10 @@ bool SplashStatus::showsErrorDetails() const
     return m_failed && !trimmedError().isEmpty();
 }
 
-QSize SplashStatus::errorDialogLimits(const QSize& window)
+QSize SplashStatus::errorDialogLimits(const QSize& window, const ThemeTokens::Splash& splash)
 {
-    return {std::min(static_cast<int>(window.width() * 0.9), 640), static_cast<int>(window.height() * 0.6)};
+    return {std::min(static_cast<int>(window.width() * splash.dialogWidthFraction), splash.dialogMaxWidth),
+            static_cast<int>(window.height() * splash.dialogHeightFraction)};
 }
 
 }  // namespace veskar

@@ -1,46 +1,35 @@
 #pragma once
 
-#include "widgets/Theme.h"
+#include "widgets/Themed.h"
 
 #include <QAbstractButton>
 
 namespace veskar {
 
-/// A Material switch that shows the value it is given and reports the requested new
-/// value; the owner decides whether the value changes.
-class Switch : public QAbstractButton {
+class ValueAnimation;
+
+/// A Material switch: a checkable button whose track keeps one size while the thumb slides,
+/// grows and changes colour. Every difference between off and on is drawn at one animated
+/// progress (0 off, 1 on). clicked(bool) reports the user's toggles, toggled(bool) every
+/// change; setChecked shows a value set elsewhere.
+class Switch : public Themed<QAbstractButton> {
     Q_OBJECT
 public:
-    Switch(bool value, const Theme& theme, QWidget* parent = nullptr);
-    bool value() const { return m_value; }
-    void setValue(bool value);
-    QSize sizeHint() const override { return {52, 32}; }
+    explicit Switch(bool checked = false, QWidget* parent = nullptr);
 
-signals:
-    void changeRequested(bool value);
+    /// The toggle progress: 0 off, 1 on, between while it moves.
+    double progress() const;
+    ValueAnimation* animation() const { return m_animation; }
+    /// The track within the widget (the rest is room for the focus ring).
+    QRectF trackRect() const;
+    QSize sizeHint() const override;
 
 protected:
+    void applyTheme() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool m_value;
-    Theme m_theme;
-};
-
-/// A radio button that shows whether its value is the chosen one.
-class Radio : public QAbstractButton {
-    Q_OBJECT
-public:
-    Radio(bool selected, const Theme& theme, QWidget* parent = nullptr);
-    bool isSelected() const { return m_selected; }
-    QSize sizeHint() const override { return {32, 32}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_selected;
-    Theme m_theme;
+    ValueAnimation* m_animation;
 };
 
 }  // namespace veskar

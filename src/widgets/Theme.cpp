@@ -5,50 +5,56 @@
 namespace veskar {
 namespace {
 
-TextTheme makeTextTheme(const ColorScheme& s)
-{
-    auto st = [&s](double size, int weight, double spacing = 0) {
-        return TextStyle{size, weight, s.onSurface, spacing, 0};
-    };
-    TextTheme t;
-    t.displayLarge = st(57, 400);
-    t.displayMedium = st(45, 400);
-    t.displaySmall = st(36, 400);
-    t.headlineLarge = st(32, 400);
-    t.headlineMedium = st(28, 400);
-    t.headlineSmall = st(24, 400);
-    t.titleLarge = st(22, 400);
-    t.titleMedium = st(16, 500, 0.15);
-    t.titleSmall = st(14, 500, 0.1);
-    t.bodyLarge = st(16, 400, 0.5);
-    t.bodyMedium = st(14, 400, 0.25);
-    t.bodySmall = st(12, 400, 0.4);
-    t.labelLarge = st(14, 500, 0.1);
-    t.labelMedium = st(12, 500, 0.5);
-    t.labelSmall = st(11, 500, 0.5);
-    return t;
-}
-
 QString css(const QColor& c)
 {
     return ColorExtension::css(c);
 }
 
+QString px(double v)
+{
+    return QString::number(qRound(v)) + QStringLiteral("px");
+}
+
 }  // namespace
+
+Theme::Theme() : Theme(ColorScheme::fromSeed(ColorScheme::lightBlueSeed, Brightness::light), ColorScheme::lightBlueSeed, false)
+{
+}
+
+Theme::Theme(const ColorScheme& scheme, QRgb seed, bool pureBlack)
+    : m_scheme(scheme), m_text(TextTheme::forScheme(scheme)), m_seed(seed), m_pureBlack(pureBlack)
+{
+}
 
 Theme Theme::make(QRgb seed, Brightness brightness, bool pureBlack)
 {
-    ColorScheme scheme = ColorScheme::fromSeed(seed, brightness);
-    if (brightness == Brightness::dark)
-        scheme = scheme.toPureBlack(pureBlack);
-    return withScheme(scheme);
+    const bool black = pureBlack && brightness == Brightness::dark;
+    return Theme(ColorScheme::fromSeed(seed, brightness).toPureBlack(black), seed, pureBlack);
 }
 
 Theme Theme::withScheme(const ColorScheme& scheme)
 {
-    Theme t;
-    t.m_scheme = scheme;
-    t.m_text = makeTextTheme(scheme);
+    return Theme(scheme, scheme.primary.rgba(), false);
+}
+
+Theme Theme::withBrightness(Brightness brightness) const
+{
+    Theme t = make(m_seed, brightness, m_pureBlack);
+    t.m_tokens = m_tokens;
+    return t;
+}
+
+Theme Theme::withTokens(const ThemeTokens& tokens) const
+{
+    Theme t = *this;
+    t.m_tokens = tokens;
+    return t;
+}
+
+Theme Theme::withTextTheme(const TextTheme& text) const
+{
+    Theme t = *this;
+    t.m_text = text;
     return t;
 }
 
@@ -56,7 +62,7 @@ QFont Theme::font() const
 {
     QFont f;
     f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC"), emojiFamily()});
-    f.setPixelSize(14);
+    f.setPixelSize(qRound(m_text.bodyMedium.fontSize));
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
@@ -83,46 +89,80 @@ QPalette Theme::palette() const
     p.setColor(QPalette::Mid, s.outlineVariant);
     p.setColor(QPalette::Dark, s.outline);
     p.setColor(QPalette::Shadow, s.shadow);
+    const QColor disabled = ColorExtension::withOpacity(s.onSurface, m_tokens.states.disabledContent);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, ColorExtension::withOpacity(s.onSurface, 0.38));
+        p.setColor(QPalette::Disabled, role, disabled);
     return p;
 }
 
 QString Theme::styleSheet() const
 {
     const ColorScheme& s = m_scheme;
-    const QColor disabledText = ColorExtension::withOpacity(s.onSurface, 0.38);
-    const QColor disabledFill = ColorExtension::withOpacity(s.onSurface, 0.12);
-    const QColor hover = ColorExtension::withOpacity(s.primary, 0.08);
-    return QStringLiteral(
-               "QPushButton { background: %1; color: %2; border: none; border-radius: 20px;"
-               " padding: 8px 24px; font-weight: 500; }"
-               "QPushButton:hover { background: %3; }"
-               "QPushButton:disabled { background: %4; color: %5; }"
-               "QPushButton[outlined=\"true\"] { background: transparent; color: %1;"
-               " border: 1px solid %6; }"
-               "QPushButton[outlined=\"true\"]:hover { background: %7; }"
-               "QLineEdit, QPlainTextEdit, QTextEdit { background: %8; color: %9;"
-               " border: 1px solid %6; border-radius: 4px; padding: 6px; selection-background-color: %1;"
-               " selection-color: %2; }"
-               "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid %1; }"
-               "QToolTip { background: %10; color: %11; border: none; padding: 4px 8px;"
-               " border-radius: 4px; }"
-               "QMenu { background: %12; color: %9; border-radius: 4px; padding: 8px 0; }"
-               "QMenu::item { padding: 8px 16px; } QMenu::item:selected { background: %7; }"
-               "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-               "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
-               "QScrollBar::handle { background: %13; border-radius: 4px; min-height: 24px;"
-               " min-width: 24px; }"
-               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
-               "QDialog { background: %14; }"
-               "QLabel, QCheckBox, QRadioButton { color: %9; }")
-        .arg(css(s.primary), css(s.onPrimary), css(s.primary.lighter(110)), css(disabledFill),
-             css(disabledText), css(s.outline), css(hover), css(s.surfaceContainerHighest),
-             css(s.onSurface))
-        .arg(css(s.inverseSurface), css(s.onInverseSurface), css(s.surfaceContainer),
-             css(s.outline), css(s.surfaceContainerHigh));
+    const ThemeTokens& k = m_tokens;
+    // Qt drops a radius larger than half the height, so a pill button takes exactly half of
+    // its fixed height.
+    const int height = k.sizes.buttonHeight;
+    const QList<std::pair<const char*, QString>> values = {
+        {"primary", css(s.primary)},
+        {"onPrimary", css(s.onPrimary)},
+        {"primaryHover", css(ColorExtension::blendDarken(s.primary, !s.isDark(), k.states.hover))},
+        {"primaryPressed", css(ColorExtension::blendDarken(s.primary, !s.isDark(), k.states.pressed))},
+        {"hoverLayer", css(ColorExtension::withOpacity(s.primary, k.states.hover))},
+        {"pressedLayer", css(ColorExtension::withOpacity(s.primary, k.states.pressed))},
+        {"disabledFill", css(ColorExtension::withOpacity(s.onSurface, k.states.disabledContainer))},
+        {"disabledText", css(ColorExtension::withOpacity(s.onSurface, k.states.disabledContent))},
+        {"outline", css(s.outline)},
+        {"field", css(s.surfaceContainerHighest)},
+        {"onSurface", css(s.onSurface)},
+        {"tooltip", css(s.inverseSurface)},
+        {"onTooltip", css(s.onInverseSurface)},
+        {"menu", css(s.surfaceContainer)},
+        {"dialog", css(s.surfaceContainerHigh)},
+        {"base", css(s.surfaceContainerLowest)},
+        {"selection", css(s.secondaryContainer)},
+        {"onSelection", css(s.onSecondaryContainer)},
+        {"border", px(k.sizes.border)},
+        {"focusRing", px(k.sizes.focusRing)},
+        {"buttonRadius", px(height / 2.0)},
+        {"buttonInner", px(height - 2 * k.sizes.border)},
+        {"buttonPadding", px(k.sizes.buttonPaddingX)},
+        {"buttonWeight", QString::number(m_text.labelLarge.weight)},
+        {"smallRadius", px(k.radius.extraSmall)},
+        {"fieldPadding", px(k.spacing.s - k.sizes.border)},
+        {"xs", px(k.spacing.xs)},
+        {"s", px(k.spacing.s)},
+        {"l", px(k.spacing.l)},
+    };
+    QString sheet = QStringLiteral(
+        "QPushButton { background: {primary}; color: {onPrimary}; border: {border} solid {primary};"
+        " border-radius: {buttonRadius}; min-height: {buttonInner}; max-height: {buttonInner};"
+        " padding: 0 {buttonPadding}; font-weight: {buttonWeight}; }"
+        "QPushButton:hover { background: {primaryHover}; border-color: {primaryHover}; }"
+        "QPushButton:pressed { background: {primaryPressed}; border-color: {primaryPressed}; }"
+        "QPushButton:focus { border-color: {outline}; }"
+        "QPushButton:disabled { background: {disabledFill}; border-color: transparent; color: {disabledText}; }"
+        "QPushButton[outlined=\"true\"] { background: transparent; color: {primary}; border-color: {outline}; }"
+        "QPushButton[outlined=\"true\"]:hover { background: {hoverLayer}; }"
+        "QPushButton[outlined=\"true\"]:pressed { background: {pressedLayer}; }"
+        "QPushButton[outlined=\"true\"]:focus { border-color: {primary}; }"
+        "QPushButton[outlined=\"true\"]:disabled { background: transparent; border-color: {disabledFill};"
+        " color: {disabledText}; }"
+        "QLineEdit, QPlainTextEdit, QTextEdit { background: {field}; color: {onSurface};"
+        " border: {border} solid {outline}; border-radius: {smallRadius}; padding: {fieldPadding};"
+        " selection-background-color: {primary}; selection-color: {onPrimary}; }"
+        "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: {focusRing} solid {primary}; }"
+        "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled { color: {disabledText};"
+        " border-color: {disabledFill}; }"
+        "QToolTip { background: {tooltip}; color: {onTooltip}; border: none; padding: {xs} {s};"
+        " border-radius: {smallRadius}; }"
+        "QMenu { background: {menu}; color: {onSurface}; border-radius: {smallRadius}; padding: {s} 0; }"
+        "QMenu::item { padding: {s} {l}; } QMenu::item:selected { background: {hoverLayer}; }"
+        "QAbstractItemView { background: {base}; color: {onSurface}; border: {border} solid {outline};"
+        " border-radius: {smallRadius}; selection-background-color: {selection}; selection-color: {onSelection}; }"
+        "QDialog { background: {dialog}; }");
+    for (const auto& [name, value] : values)
+        sheet.replace(QLatin1Char('{') + QLatin1String(name) + QLatin1Char('}'), value);
+    return sheet;
 }
 
 }  // namespace veskar

@@ -1,27 +1,24 @@
 #pragma once
 
 #include "widgets/ColorScheme.h"
-#include "widgets/TextStyle.h"
+#include "widgets/TextTheme.h"
+#include "widgets/ThemeTokens.h"
 
 #include <QFont>
 #include <QPalette>
 #include <QString>
 
+#include <functional>
+
 namespace veskar {
 
-/// The Material 3 type scale.
-struct TextTheme {
-    TextStyle displayLarge, displayMedium, displaySmall;
-    TextStyle headlineLarge, headlineMedium, headlineSmall;
-    TextStyle titleLarge, titleMedium, titleSmall;
-    TextStyle bodyLarge, bodyMedium, bodySmall;
-    TextStyle labelLarge, labelMedium, labelSmall;
-};
-
-/// Everything a component needs to draw itself: the colour roles, the type scale, fonts,
-/// corner radii, spacing and animation durations. A value: components copy it.
+/// Everything a component needs to draw itself: the colour roles, the type scale, fonts and
+/// the tokens (radii, spacing, sizes, durations). A value; widgets read the current one
+/// through ThemeHost::of and repaint when it changes.
 class Theme {
 public:
+    /// The light theme of the light-blue seed.
+    Theme();
     /// The theme of a seed colour and brightness; pureBlack applies to dark themes only.
     static Theme make(QRgb seed, Brightness brightness, bool pureBlack = false);
     /// A theme around a given scheme (for previews of another seed).
@@ -29,7 +26,16 @@ public:
 
     const ColorScheme& colorScheme() const { return m_scheme; }
     const TextTheme& textTheme() const { return m_text; }
+    const ThemeTokens& tokens() const { return m_tokens; }
+    Brightness brightness() const { return m_scheme.brightness; }
     bool isDark() const { return m_scheme.isDark(); }
+    QRgb seed() const { return m_seed; }
+    bool pureBlack() const { return m_pureBlack; }
+
+    /// The same seed (and tokens) in the other brightness; pure black applies when dark.
+    Theme withBrightness(Brightness brightness) const;
+    Theme withTokens(const ThemeTokens& tokens) const;
+    Theme withTextTheme(const TextTheme& text) const;
 
     /// Noto Sans with Noto Sans CJK after it for Chinese, Japanese and Korean.
     QFont font() const;
@@ -37,25 +43,25 @@ public:
     static QString emojiFamily() { return QStringLiteral("Noto Color Emoji"); }
     QColor dividerColor() const { return m_scheme.outlineVariant; }
 
-    static constexpr int radiusSmall = 8;
-    static constexpr int radiusCard = 12;
-    static constexpr int radiusLarge = 16;
-    static constexpr int spacingXs = 4;
-    static constexpr int spacingS = 8;
-    static constexpr int spacingM = 12;
-    static constexpr int spacingL = 16;
-    static constexpr int spacingXl = 24;
-    static constexpr int durationShort = 200;
-    static constexpr int durationMedium = 300;
-
     /// The palette of stock controls.
     QPalette palette() const;
-    /// The style sheet of stock controls (buttons, inputs, scroll bars, tooltips, menus).
+    /// The style sheet of stock controls (buttons, inputs, tooltips, menus, dialogs).
     QString styleSheet() const;
 
+    bool operator==(const Theme&) const = default;
+
 private:
+    Theme(const ColorScheme& scheme, QRgb seed, bool pureBlack);
+
     ColorScheme m_scheme;
     TextTheme m_text;
+    ThemeTokens m_tokens;
+    QRgb m_seed = ColorScheme::lightBlueSeed;
+    bool m_pureBlack = false;
 };
+
+/// A text style taken from whatever theme a widget has at the moment, so it follows theme
+/// changes (for example the body-medium style in the primary colour).
+using TextStyleOf = std::function<TextStyle(const Theme& theme)>;
 
 }  // namespace veskar

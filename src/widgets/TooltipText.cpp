@@ -1,72 +1,160 @@
 #include "widgets/TooltipText.h"
 
 #include "widgets/ColorExtension.h"
+#include "widgets/ElidedText.h"
 
-#include <QEvent>
-#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 
 namespace veskar {
 
-TooltipText::TooltipText(const QString& text, const TextStyle& style, const Theme& theme, QWidget* parent)
-    : QLabel(parent), m_theme(theme), m_measure(1.0, [this]() -> const Theme& { return m_theme; }), m_text(text)
+TooltipText::TooltipText(const QString& text, TextStyleOf style, QWidget* parent)
+    : Themed<QWidget>(parent), m_text(text), m_style(std::move(style))
 {
-    setFont(theme.font(style));
-    if (style.color)
-        ColorExtension::setTextColor(this, *style.color);
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // It may be narrower than its text: it cuts the text then.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    applyTheme();
+}
+
+TextStyle TooltipText::textStyle() const
+{
+    return m_style ? m_style(theme()) : theme().textTheme().bodyMedium;
+}
+
+void TooltipText::applyTheme()
+{
+    setFont(theme().font(textStyle()));
+    m_naturalWidth.reset();
     refresh();
 }
 
 void TooltipText::setFullText(const QString& text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     m_naturalWidth.reset();
     refresh();
     updateGeometry();
+    update();
+}
+
+void TooltipText::setTextStyle(TextStyleOf style)
+{
+    m_style = std::move(style);
+    applyTheme();
+    updateGeometry();
+    update();
+}
+
+void TooltipText::setMaxLines(int lines)
+{
+    m_maxLines = std::max(0, lines);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(hasHeightForWidth());
+    setSizePolicy(policy);
+    refresh();
+    updateGeometry();
+    update();
+}
+
+void TooltipText::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
 }
 
 int TooltipText::naturalWidth() const
 {
     if (!m_naturalWidth)
-        m_naturalWidth = static_cast<int>(std::ceil(m_measure.computeTextSize(m_text, font()).width()));
+        m_naturalWidth = static_cast<int>(ElidedText::naturalWidth(m_text, font()));
     return *m_naturalWidth;
+}
+
+int TooltipText::linesFor(int width) const
+{
+    const int needed = static_cast<int>(ElidedText::fit(m_text, font(), width, m_maxLines).lines().size());
+    return std::max(1, needed);
+}
+
+QStringList TooltipText::shownLines() const
+{
+    return ElidedText::fit(m_text, font(), contentsRect().width(), m_maxLines).lines();
 }
 
 QSize TooltipText::sizeHint() const
 {
-    return {naturalWidth() + contentsMargins().left() + contentsMargins().right(), QLabel::sizeHint().height()};
+    const QMargins m = contentsMargins();
+    const int lines = m_maxLines == 1 ? 1 : linesFor(naturalWidth());
+    return {naturalWidth() + m.left() + m.right(),
+            static_cast<int>(ElidedText::height(lines, font())) + m.top() + m.bottom()};
 }
 
 QSize TooltipText::minimumSizeHint() const
 {
-    return {0, QLabel::minimumSizeHint().height()};
+    const QMargins m = contentsMargins();
+    return {0, static_cast<int>(ElidedText::height(1, font())) + m.top() + m.bottom()};
+}
+
+int TooltipText::heightForWidth(int width) const
+{
+    const QMargins m = contentsMargins();
+    const int lines = linesFor(width - m.left() - m.right());
+    return static_cast<int>(ElidedText::height(lines, font())) + m.top() + m.bottom();
 }
 
 void TooltipText::resizeEvent(QResizeEvent* event)
 {
-    QLabel::resizeEvent(event);
+    QWidget::resizeEvent(event);
     refresh();
-}
-
-void TooltipText::changeEvent(QEvent* event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        m_naturalWidth.reset();
 }
 
 void TooltipText::refresh()
 {
-    const int available = contentsRect().width();
-    if (needsTooltip(naturalWidth(), available)) {
-        setToolTip(m_text);
-        setText(QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, available));
-    } else {
-        setToolTip(QString());
-        setText(m_text);
+    setToolTip(needsTooltip(naturalWidth(), contentsRect().width()) ? m_text : QString());
+}
+
+bool TooltipText::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // Above the text by preference; the tooltip moves below when there is no room.
+        if (showsTooltip()) {
+            const QFontMetrics tipMetrics(QToolTip::font());
+            const int tipHeight = tipMetrics.height() + 2 * theme().tokens().spacing.xs;
+            const QPoint above = mapToGlobal(QPoint(0, -tipHeight - theme().tokens().spacing.xs));
+            QToolTip::showText(above.y() >= 0 ? above : mapToGlobal(QPoint(0, height())), m_text, this);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return Themed<QWidget>::event(event);
+}
+
+void TooltipText::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const TextStyle style = textStyle();
+    const QColor color = style.color.value_or(theme().colorScheme().onSurface);
+    p.setPen(isEnabled() ? color : ColorExtension::withOpacity(color, theme().tokens().states.disabledContent));
+    p.setFont(font());
+    const QRect area = contentsRect();
+    const QStringList lines = shownLines();
+    const double lineHeight = ElidedText::height(1, font());
+    const double total = lines.size() * lineHeight;
+    double y = area.top();
+    if (m_alignment & Qt::AlignVCenter)
+        y += (area.height() - total) / 2;
+    else if (m_alignment & Qt::AlignBottom)
+        y += area.height() - total;
+    const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    for (const QString& line : lines) {
+        p.drawText(QRectF(area.left(), y, area.width(), lineHeight),
+                   int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), line);
+        y += lineHeight;
     }
 }
 

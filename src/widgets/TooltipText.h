@@ -1,44 +1,59 @@
 #pragma once
 
-#include "widgets/Measure.h"
 #include "widgets/Theme.h"
+#include "widgets/Themed.h"
 
-#include <QLabel>
-
-#include <optional>
+#include <QWidget>
 
 namespace veskar {
 
-/// One line of text cut with an ellipsis; when cut, the whole text shows as a tooltip.
-class TooltipText : public QLabel {
+/// A text of at most maxLines lines (one by default), cut with an ellipsis. When the text
+/// on one line is wider than the space, the whole text shows as a tooltip above it.
+class TooltipText : public Themed<QWidget> {
     Q_OBJECT
 public:
-    TooltipText(const QString& text, const TextStyle& style, const Theme& theme, QWidget* parent = nullptr);
+    /// style: none gives the theme's body-medium style.
+    explicit TooltipText(const QString& text = {}, TextStyleOf style = {}, QWidget* parent = nullptr);
 
     /// The rule: a tooltip is needed when the text's unbounded width exceeds the space.
     static bool needsTooltip(double textWidth, double availableWidth) { return textWidth > availableWidth; }
 
     QString fullText() const { return m_text; }
     void setFullText(const QString& text);
+    void setTextStyle(TextStyleOf style);
+    TextStyle textStyle() const;
+    /// 0: as many lines as the text needs.
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return m_alignment; }
+
     /// The width of the whole text on one line.
     int naturalWidth() const;
+    /// The lines shown at the current width (the last one cut when text remains).
+    QStringList shownLines() const;
     bool showsTooltip() const { return !toolTip().isEmpty(); }
-    Qt::Alignment textAlignment() const { return alignment(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_maxLines != 1; }
+    int heightForWidth(int width) const override;
 
 protected:
+    void applyTheme() override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
+    int linesFor(int width) const;
 
-    Theme m_theme;
-    Measure m_measure;
     QString m_text;
-    // Layouts ask for the size hint often; the text is laid out again only after the text or
+    TextStyleOf m_style;
+    int m_maxLines = 1;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // Layouts ask for size hints often; the text is laid out again only after the text or
     // the font changed.
     mutable std::optional<int> m_naturalWidth;
 };

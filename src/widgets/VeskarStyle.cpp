@@ -1,24 +1,25 @@
 #include "widgets/VeskarStyle.h"
 
+#include "widgets/ThemeHost.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 
 namespace veskar {
 
-VeskarStyle::VeskarStyle(const Theme& theme)
-    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_theme(theme)
-{
-}
+VeskarStyle::VeskarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 int VeskarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
+    const auto& sizes = ThemeHost::of(widget).tokens().sizes;
     switch (metric) {
     case PM_ScrollBarExtent:
-        return 8;
+        return sizes.scrollBar;
+    case PM_ScrollBarSliderMin:
+        return sizes.scrollBarMinThumb;
     case PM_SmallIconSize:
-        return 20;
     case PM_ButtonIconSize:
-        return 20;
+        return sizes.icon;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -29,7 +30,7 @@ int VeskarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWi
 {
     switch (hint) {
     case SH_ToolTip_WakeUpDelay:
-        return 500;
+        return ThemeHost::of(widget).tokens().motion.tooltipWakeUp;
     case SH_ScrollBar_Transient:
         return 0;
     case SH_DialogButtonBox_ButtonsHaveIcons:
@@ -39,17 +40,9 @@ int VeskarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWi
     }
 }
 
-void VeskarStyle::polish(QPalette& palette)
+void VeskarStyle::install(QApplication& app)
 {
-    palette = m_theme.palette();
-}
-
-void VeskarStyle::apply(QApplication& app, const Theme& theme)
-{
-    app.setStyle(new VeskarStyle(theme));
-    app.setPalette(theme.palette());
-    app.setFont(theme.font());
-    app.setStyleSheet(theme.styleSheet());
+    app.setStyle(new VeskarStyle);
 }
 
 }  // namespace veskar

@@ -201,10 +201,9 @@ TEST(ColorScheme, SeedFallsBackFromChosenToSystemToLightBlue)
     EXPECT_EQ(ColorScheme::seedFor(std::nullopt, std::nullopt), 0xFF03A9F4u);
     // Without a dark system scheme the dark scheme comes from light blue, even when a light
     // system scheme exists.
-    EXPECT_EQ(ColorScheme::forSystem(0xFF6750A4, std::nullopt, Brightness::dark),
-              ColorScheme::fromSeed(0xFF03A9F4, Brightness::dark));
-    EXPECT_EQ(ColorScheme::forSystem(0xFF6750A4, std::nullopt, Brightness::light),
-              ColorScheme::fromSeed(0xFF6750A4, Brightness::light));
+    const ColorSchemes lightOnly{QColor(0xFF6750A4), std::nullopt};
+    EXPECT_EQ(ColorScheme::forSystem(lightOnly, Brightness::dark), ColorScheme::fromSeed(0xFF03A9F4, Brightness::dark));
+    EXPECT_EQ(ColorScheme::forSystem(lightOnly, Brightness::light), ColorScheme::fromSeed(0xFF6750A4, Brightness::light));
 }
 
 TEST(ColorScheme, PureBlackBlackensTheSurfaceOnly)

@@ -1,55 +1,88 @@
 #include "TestSupport.h"
-#include "widgets/CommonCard.h"
+#include "widgets/ActionType.h"
+#include "widgets/ActivateBox.h"
+#include "widgets/CommonChip.h"
+#include "widgets/CommonScrollBar.h"
+#include "widgets/ElidedText.h"
 #include "widgets/EmojiRuns.h"
 #include "widgets/EmojiText.h"
-#include "widgets/FadeBoxes.h"
-#include "widgets/FadeScaleEnterTransition.h"
+#include "widgets/FloatLayout.h"
+#include "widgets/FloatWrapper.h"
+#include "widgets/KeyValueRow.h"
 #include "widgets/NextClampingScrollPhysics.h"
-#include "widgets/SmallComponents.h"
+#include "widgets/NullStatus.h"
 #include "widgets/TooltipText.h"
-#include "widgets/ValueAnimation.h"
 
-#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScroller>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 namespace veskar {
 namespace {
 
+const QChar kEllipsis(0x2026);
+
 TEST(TooltipText, ExactFitHasNoTooltipOnePixelLessHasOne)
 {
-    TooltipText text(QStringLiteral("Proxy groups and rules"), theme().textTheme().bodyMedium, theme());
+    TooltipText text(QStringLiteral("Proxy groups and rules"));
     const int natural = text.naturalWidth();
     ASSERT_GT(natural, 20);
     text.resize(natural, 20);
     text.show();
     EXPECT_FALSE(text.showsTooltip());
-    EXPECT_EQ(text.text(), text.fullText());
+    EXPECT_EQ(text.shownLines(), QStringList{QStringLiteral("Proxy groups and rules")});
     text.resize(natural - 1, 20);
     EXPECT_TRUE(text.showsTooltip());
     EXPECT_EQ(text.toolTip(), QStringLiteral("Proxy groups and rules"));
-    EXPECT_TRUE(text.text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(text.shownLines().first().endsWith(kEllipsis));
     text.resize(natural + 40, 20);
     EXPECT_FALSE(text.showsTooltip());
     EXPECT_TRUE(TooltipText::needsTooltip(101, 100));
     EXPECT_FALSE(TooltipText::needsTooltip(100, 100));
 }
 
-TEST(TooltipText, NaturalWidthFollowsTheTextAndTheFont)
+TEST(TooltipText, NaturalWidthFollowsTheTextAndTheStyle)
 {
-    TooltipText text(QStringLiteral("Rules"), theme().textTheme().bodyMedium, theme());
+    TooltipText text(QStringLiteral("Rules"));
     const int shortWidth = text.naturalWidth();
     text.setFullText(QStringLiteral("Rules and proxy groups"));
     const int longWidth = text.naturalWidth();
     EXPECT_GT(longWidth, shortWidth);
-    QFont larger = text.font();
-    larger.setPixelSize(larger.pixelSize() * 2);
-    text.setFont(larger);
+    text.setTextStyle([](const Theme& t) { return t.textTheme().bodyMedium.adjustSize(14); });
     EXPECT_GT(text.naturalWidth(), longWidth * 3 / 2);
-    EXPECT_EQ(text.sizeHint().width(), text.naturalWidth() + text.contentsMargins().left() + text.contentsMargins().right());
+}
+
+TEST(ElidedText, CutsTheLastAllowedLineWithAnEllipsis)
+{
+    QFont font = theme().font();
+    const double width = ElidedText::naturalWidth(QStringLiteral("Fetching configuration"), font);
+    struct Case {
+        const char* name;
+        QString text;
+        int maxLines;
+        int lines;
+        bool elided;
+    };
+    const Case cases[] = {
+        {"fits", QStringLiteral("Fetching configuration"), 1, 1, false},
+        {"wraps within the limit", QStringLiteral("Fetching configuration Fetching configuration"), 2, 2, false},
+        {"cut on the second line", QStringLiteral("Fetching configuration Fetching configuration and more"), 2, 2, true},
+        {"hard breaks count", QStringLiteral("a\nb\nc"), 2, 2, true},
+        {"no limit", QStringLiteral("a\nb\nc"), 0, 3, false},
+    };
+    for (const auto& c : cases) {
+        const ElidedText fit = ElidedText::fit(c.text, font, width + 1, c.maxLines);
+        EXPECT_EQ(fit.lines().size(), c.lines) << c.name;
+        EXPECT_EQ(fit.isElided(), c.elided) << c.name;
+        EXPECT_EQ(fit.lines().last().endsWith(kEllipsis), c.elided) << c.name;
+        for (const QString& line : fit.lines())
+            EXPECT_LE(ElidedText::naturalWidth(line, font), width + 1) << c.name;
+    }
 }
 
 TEST(EmojiRuns, SplitsWholeSequencesWithoutEmptyRuns)
@@ -88,169 +121,165 @@ TEST(EmojiRuns, SplitsWholeSequencesWithoutEmptyRuns)
     }
 }
 
-TEST(EmojiText, EmojiRunsUseTheEmojiFontAndIgnoreThePointer)
+TEST(EmojiText, KeepsLineBreaksAndRunsOfSpacesAndIgnoresThePointer)
 {
-    const QString text = QString::fromUtf8("\U0001F1EF\U0001F1F5 Tokyo <1>");
-    EmojiText label(text, theme().textTheme().bodyMedium, theme(), 1);
-    EXPECT_TRUE(label.testAttribute(Qt::WA_TransparentForMouseEvents));
-    const QString html = EmojiText::richText(text);
-    EXPECT_TRUE(html.contains(Theme::emojiFamily()));
-    EXPECT_TRUE(html.contains(QStringLiteral("Tokyo &lt;1&gt;")));
-    EXPECT_EQ(label.runs().size(), 2);
+    const double twoLineHeight = ElidedText::height(2, theme().font(theme().textTheme().bodyMedium));
+    EmojiText twoLines(QString::fromUtf8("\U0001F1EF\U0001F1F5 Tokyo\nOsaka"));
+    EXPECT_TRUE(twoLines.testAttribute(Qt::WA_TransparentForMouseEvents));
+    twoLines.resize(400, twoLines.heightForWidth(400));
+    EXPECT_EQ(twoLines.shownLines().size(), 2);
+    EXPECT_EQ(twoLines.heightForWidth(400), twoLineHeight);
+    EmojiText one(QStringLiteral("a b"));
+    EmojiText three(QStringLiteral("a   b"));
+    EXPECT_GT(three.sizeHint().width(), one.sizeHint().width());
+    three.resize(three.sizeHint().width(), 30);
+    EXPECT_EQ(three.shownLines(), QStringList{QStringLiteral("a   b")});
 }
 
-TEST(CommonCard, WithoutPressHandlerItIsInertAndUnselected)
+TEST(EmojiText, CutsAfterMaxLinesWithAnEllipsis)
 {
-    int presses = 0;
-    auto* overlay = new QLabel(QStringLiteral("selected"));
-    CommonCard inert({false, true, {}, nullptr, new QLabel(QStringLiteral("x")), std::nullopt,
-                      CommonCardType::filled, 12},
-                     theme());
-    inert.resize(100, 60);
-    inert.show();
-    QTest::mouseClick(&inert, Qt::LeftButton);
-    EXPECT_FALSE(inert.isInteractive());
-
-    CommonCard card({false, true, [&] { ++presses; }, overlay, new QLabel(QStringLiteral("y")),
-                     Info{QStringLiteral("Traffic"), QStringLiteral("info")}, CommonCardType::filled, 12},
-                    theme());
-    card.resize(160, 100);
-    card.show();
-    EXPECT_TRUE(card.overlayShown());
-    EXPECT_TRUE(overlay->isVisible());
-    QTest::mouseClick(&card, Qt::LeftButton);
-    EXPECT_EQ(presses, 1);
-
-    auto* overlay2 = new QLabel(QStringLiteral("selected"));
-    CommonCard unselected({false, false, [] {}, overlay2, new QLabel(QStringLiteral("z")), std::nullopt,
-                           CommonCardType::filled, 12},
-                          theme());
-    unselected.show();
-    EXPECT_FALSE(unselected.overlayShown());
-    EXPECT_FALSE(overlay2->isVisible());
+    const QString text = QStringLiteral("one two three four five six seven eight nine ten eleven twelve");
+    for (int maxLines : {1, 2}) {
+        EmojiText label(text, {}, maxLines);
+        label.resize(120, 200);
+        const QStringList lines = label.shownLines();
+        EXPECT_EQ(lines.size(), maxLines);
+        EXPECT_TRUE(lines.last().endsWith(kEllipsis)) << maxLines;
+    }
 }
 
-TEST(CommonCard, ColoursFollowSelectionAndInteraction)
+TEST(CommonChip, ClickedOnPressAndAFixedHeight)
+{
+    for (ChipType type : {ChipType::action, ChipType::delete_}) {
+        CommonChip chip(QStringLiteral("example.com"), type, QStringLiteral("globe"));
+        chip.show();
+        EXPECT_EQ(chip.height(), theme().tokens().sizes.chipHeight);
+        QSignalSpy clicked(&chip, &CommonChip::clicked);
+        QTest::mouseClick(&chip, Qt::LeftButton);
+        EXPECT_EQ(clicked.count(), 1);
+    }
+    CommonChip action(QStringLiteral("x"), ChipType::action);
+    CommonChip remove(QStringLiteral("x"), ChipType::delete_);
+    EXPECT_GT(remove.sizeHint().width(), action.sizeHint().width());  // room for the delete mark
+}
+
+TEST(KeyValueRow, ValueTakesAtMostValueMaxLinesAndChangesInPlace)
+{
+    const QString longValue = QStringLiteral("https://config.example.net/subscribe/token/abcdef and a long tail of words");
+    for (int maxLines : {1, 2}) {
+        KeyValueRow row({QStringLiteral("Address"), longValue, {}, {}, maxLines, true, 2});
+        row.resize(260, 80);
+        row.show();
+        const QStringList lines = row.valueText()->shownLines();
+        EXPECT_EQ(lines.size(), maxLines);
+        EXPECT_TRUE(lines.last().endsWith(kEllipsis)) << maxLines;
+        EXPECT_TRUE(row.valueText()->showsTooltip());
+        EXPECT_EQ(row.valueText()->alignment() & Qt::AlignRight, Qt::AlignRight);
+    }
+    KeyValueRow row({QStringLiteral("Expires"), QStringLiteral("2027-01-31"), {}, {}, 1, false, 1});
+    row.setValue(QStringLiteral("2028-01-31"));
+    EXPECT_EQ(row.valueText()->fullText(), QStringLiteral("2028-01-31"));
+}
+
+TEST(ActivateBox, InactiveChildIsDrawnButNoTapReachesItOrWhatIsAddedLater)
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* first = new QPushButton(QStringLiteral("go"));
+    layout->addWidget(first);
+    ActivateBox box(content, false);
+    box.resize(200, 120);
+    box.show();
+    auto* later = new QPushButton(QStringLiteral("later"));
+    layout->addWidget(later);
+    QApplication::processEvents();
+    QSignalSpy firstClicks(first, &QPushButton::clicked);
+    QSignalSpy laterClicks(later, &QPushButton::clicked);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(later->isVisible());
+    // Through the window (the click goes to whatever lies under the pointer) and sent to the
+    // button itself.
+    const auto clickOn = [&box](QWidget* w) {
+        QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {}, w->mapTo(&box, w->rect().center()));
+        QTest::mouseClick(w, Qt::LeftButton);
+    };
+    clickOn(first);
+    clickOn(later);
+    EXPECT_EQ(firstClicks.count(), 0);
+    EXPECT_EQ(laterClicks.count(), 0);
+    box.setActive(true);
+    clickOn(first);
+    clickOn(later);
+    EXPECT_EQ(firstClicks.count(), 2);
+    EXPECT_EQ(laterClicks.count(), 2);
+}
+
+TEST(NullStatus, CentredBoldLabelThatChangesInPlace)
+{
+    NullStatus status(QStringLiteral("No profiles"));
+    auto* label = status.findChild<TooltipText*>(QStringLiteral("nullStatusLabel"));
+    EXPECT_EQ(label->textStyle().weight, 700);
+    EXPECT_EQ(label->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    status.setLabel(QStringLiteral("No data"));
+    EXPECT_EQ(status.label(), QStringLiteral("No data"));
+}
+
+TEST(FloatLayout, ChildFillsTheAreaFloatingPartSitsInTheCornerWithTheThemesMargin)
+{
+    auto* button = new QPushButton(QStringLiteral("+"));
+    auto* body = new QWidget;
+    FloatLayout layout(new FloatWrapper(button), body);
+    layout.resize(300, 200);
+    layout.show();
+    EXPECT_EQ(body->geometry(), QRect(0, 0, 300, 200));
+    const int margin = theme().tokens().spacing.l;
+    const QRect fab = QRect(button->mapTo(&layout, QPoint()), button->size());
+    EXPECT_EQ(fab.right(), 299 - margin);
+    EXPECT_EQ(fab.bottom(), 199 - margin);
+}
+
+TEST(ActionType, DangerEntriesTakeTheErrorColour)
 {
     const ColorScheme& s = theme().colorScheme();
-    using I = CommonCard::Interaction;
-    EXPECT_EQ(CommonCard::borderColor(s, true, I{}), s.primary);
-    EXPECT_NEAR(CommonCard::borderColor(s, false, I{}).alphaF(), 0.15, 0.01);
-    EXPECT_NEAR(CommonCard::borderColor(s, true, I{true, false, false}).alphaF(), 0.8, 0.01);
-    EXPECT_NEAR(CommonCard::borderColor(s, false, I{false, false, true}).alphaF(), 0.6, 0.01);
-    EXPECT_EQ(CommonCard::backgroundColor(s, CommonCardType::filled, true, I{}), s.secondaryContainer);
-    EXPECT_EQ(CommonCard::backgroundColor(s, CommonCardType::filled, false, I{}), s.surfaceContainer);
-    EXPECT_EQ(CommonCard::backgroundColor(s, CommonCardType::plain, false, I{}), s.surface);
-}
-
-TEST(ColorSchemeBox, SwatchShowsSecondaryTwiceWithoutTertiary)
-{
-    ColorScheme noTertiary = ColorScheme::fromSeed(0xFF6750A4, Brightness::light);
-    noTertiary.tertiary = QColor();
-    const auto colors = ColorSchemeBox::swatchColors(noTertiary);
-    EXPECT_EQ(colors[1], noTertiary.secondary);
-    EXPECT_EQ(colors[2], noTertiary.secondary);
-
-    const ColorScheme system = ColorScheme::fromSeed(0xFF03A9F4, Brightness::dark);
-    EXPECT_EQ(ColorSchemeBox::schemeFor(std::nullopt, Brightness::dark, system), system);
-    EXPECT_EQ(ColorSchemeBox::schemeFor(QColor(0xFF6750A4), Brightness::dark, system).primary,
-              ColorScheme::fromSeed(0xFF6750A4, Brightness::dark).primary);
-
-    int presses = 0;
-    ColorSchemeBox box(QColor(0xFFE91E63), true, [&] { ++presses; }, theme(), system);
-    box.resize(88, 88);
-    box.show();
-    QTest::mouseClick(&box, Qt::LeftButton);
-    EXPECT_EQ(presses, 1);
-    EXPECT_NE(box.findChild<SelectIcon*>(), nullptr);
-}
-
-TEST(ActivateBox, InactiveChildIsDrawnButGetsNoTaps)
-{
-    int clicks = 0;
-    auto* button = new QPushButton(QStringLiteral("go"));
-    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    ActivateBox box(button, false);
-    box.resize(100, 40);
-    box.show();
-    EXPECT_TRUE(button->isVisible());
-    QTest::mouseClick(&box, Qt::LeftButton, {}, button->geometry().center());
-    EXPECT_EQ(clicks, 0);
-    box.setActive(true);
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(clicks, 1);
-}
-
-TEST(CommonChip, PressCallsTheHandler)
-{
-    int presses = 0;
-    CommonChip chip(QStringLiteral("Delete"), [&] { ++presses; }, ChipType::delete_, QStringLiteral("globe"), theme());
-    chip.resize(chip.sizeHint());
-    chip.show();
-    QTest::mouseClick(&chip, Qt::LeftButton);
-    EXPECT_EQ(presses, 1);
-    EXPECT_EQ(chip.objectName(), QStringLiteral("deleteChip"));
-}
-
-TEST(FadeScaleEnterTransition, FramesAtTheEdgesOfTheirPhases)
-{
+    ColorScheme bare = s;
+    bare.onSurfaceVariant = QColor();
     struct Case {
-        const char* name;
-        FadeFrame (*frame)(double);
-        double progress, opacity, scale;
+        ActionType type;
+        const ColorScheme* scheme;
+        QColor expected;
     };
     const Case cases[] = {
-        {"enter start", FadeScaleEnterTransition::enter, 0, 0, 0.7},
-        {"enter fade done", FadeScaleEnterTransition::enter, 0.3, 1, -1},
-        {"enter end", FadeScaleEnterTransition::enter, 1, 1, 1},
-        {"through old gone at 30%", FadeScaleEnterTransition::fadeThroughOld, 0.3, 0, 1},
-        {"through new waits", FadeScaleEnterTransition::fadeThroughNew, 0.3, 0, 0.92},
-        {"through new end", FadeScaleEnterTransition::fadeThroughNew, 1, 1, 1},
-        {"scale new start", FadeScaleEnterTransition::fadeScaleNew, 0, 0, 0.8},
-        {"scale new end", FadeScaleEnterTransition::fadeScaleNew, 1, 1, 1},
+        {ActionType::danger, &s, s.error},
+        {ActionType::primary, &s, s.onSurfaceVariant},
+        {ActionType::primary, &bare, s.onSurface},
+        {ActionType::danger, &bare, s.error},
     };
-    for (const auto& c : cases) {
-        const FadeFrame f = c.frame(c.progress);
-        EXPECT_NEAR(f.opacity, c.opacity, 1e-3) << c.name;
-        if (c.scale >= 0) {
-            EXPECT_NEAR(f.scale, c.scale, 1e-3) << c.name;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(actionTypeColor(c.type, *c.scheme), c.expected);
 }
 
-TEST(FadeBox, SameKeyReplacesAtOnceOtherKeyAnimates)
+TEST(CommonScrollBar, AttachesToAListAlwaysShownThemeThickAndDraggable)
 {
-    FadeBox fade(new QLabel(QStringLiteral("a")), QStringLiteral("a"));
-    FadeScaleBox fadeScale(new QLabel(QStringLiteral("a")), QStringLiteral("a"));
-    for (ChildSwapBox* box : {static_cast<ChildSwapBox*>(&fade), static_cast<ChildSwapBox*>(&fadeScale)}) {
-        box->resize(100, 30);
-        box->show();
-        auto* same = new QLabel(QStringLiteral("a2"));
-        box->setChild(same, QStringLiteral("a"));
-        EXPECT_EQ(box->child(), same);
-        EXPECT_FALSE(box->animation()->isRunning());
-        auto* other = new QLabel(QStringLiteral("b"));
-        box->setChild(other, QStringLiteral("b"));
-        EXPECT_TRUE(box->animation()->isRunning());
-        EXPECT_EQ(box->child(), other);
-        EXPECT_TRUE(same->isVisible());  // the old child fades out meanwhile
-    }
-}
-
-TEST(FadeScaleEnterBox, PlaysOnceOnFirstShowOnly)
-{
-    FadeScaleEnterBox box(new QLabel(QStringLiteral("card")));
-    EXPECT_FALSE(box.hasPlayed());
-    box.show();
-    EXPECT_TRUE(box.hasPlayed());
-    EXPECT_TRUE(box.animation()->isRunning());
-    box.animation()->stop();
-    box.hide();
-    box.show();
-    EXPECT_FALSE(box.animation()->isRunning());
-    FadeScaleEnterBox another(new QLabel(QStringLiteral("card")));
-    another.show();
-    EXPECT_TRUE(another.animation()->isRunning());
+    QListWidget list;
+    for (int i = 0; i < 200; ++i)
+        list.addItem(QStringLiteral("Request %1").arg(i));
+    CommonScrollBar* bar = CommonScrollBar::attach(&list);
+    list.resize(240, 200);
+    list.show();
+    QApplication::processEvents();
+    EXPECT_EQ(list.verticalScrollBar(), bar);
+    EXPECT_EQ(list.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(bar->width(), theme().tokens().sizes.scrollBar);
+    ASSERT_GT(bar->maximum(), 0);
+    const QRect thumb = bar->thumbRect();
+    ASSERT_FALSE(thumb.isEmpty());
+    // The thumb is drawn where a press grabs it.
+    const QImage image = picture(*bar);
+    EXPECT_LE(colourDistance(image.pixelColor(thumb.center()), theme().colorScheme().outline), 8);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+    QTest::mouseMove(bar, thumb.center() + QPoint(0, 60));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + QPoint(0, 60));
+    EXPECT_GT(bar->value(), 0);
 }
 
 TEST(NextClampingScrollPhysics, SettlesOnTheBoundAtOnceWhenBeyondIt)
@@ -261,17 +290,43 @@ TEST(NextClampingScrollPhysics, SettlesOnTheBoundAtOnceWhenBeyondIt)
         S expected;
     };
     const Case cases[] = {
-        {1200, 3, {S::settle, 1000, 0}},      // beyond the end after the content shrank
+        {1200, 3, {S::settle, 1000, 0}},  // beyond the end after the content shrank
         {1200, -2, {S::settle, 1000, -2}},
         {-50, 4, {S::settle, 0, 0}},
-        {500, 0.001, {}},                     // below the tolerance
-        {1000, 2, {}},                        // at the end, moving on
-        {0, -2, {}},                          // at the start, moving back
+        {500, 0.001, {}},  // below the tolerance
+        {1000, 2, {}},     // at the end, moving on
+        {0, -2, {}},       // at the start, moving back
         {500, 2, {S::fling, 500, 2}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NextClampingScrollPhysics::ballistic(c.position, 0, 1000, c.velocity), c.expected)
             << c.position << " " << c.velocity;
+}
+
+TEST(NextClampingScrollPhysics, AttachesToAListThatThenDragsWithoutOvershootAndSettlesWhenItShrinks)
+{
+    QListWidget list;
+    for (int i = 0; i < 200; ++i)
+        list.addItem(QStringLiteral("Log line %1").arg(i));
+    NextClampingScrollPhysics::attach(&list);
+    EXPECT_EQ(NextClampingScrollPhysics::attach(&list), list.findChild<NextClampingScrollPhysics*>());
+    list.resize(240, 200);
+    list.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(QScroller::hasScroller(list.viewport()));
+    const QScrollerProperties properties = QScroller::scroller(list.viewport())->scrollerProperties();
+    EXPECT_EQ(properties.scrollMetric(QScrollerProperties::VerticalOvershootPolicy).value<QScrollerProperties::OvershootPolicy>(),
+              QScrollerProperties::OvershootAlwaysOff);
+    // A fling heading for the end is stopped where the list now ends when it shrinks.
+    QScrollBar* bar = list.verticalScrollBar();
+    QScroller* scroller = QScroller::scroller(list.viewport());
+    scroller->scrollTo(QPointF(0, bar->maximum()), 60000);
+    ASSERT_EQ(scroller->state(), QScroller::Scrolling);
+    for (int i = 0; i < 150; ++i)
+        delete list.takeItem(list.count() - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(scroller->state(), QScroller::Inactive);
+    EXPECT_LE(bar->value(), bar->maximum());
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ namespace veskar {
 namespace {
 
 constexpr double pi = std::numbers::pi;
+// The ring of the dashboard's traffic card.
+constexpr double kStroke = 10;
 
 double gapFor(double box)
 {
@@ -23,7 +25,7 @@ double gapFor(double box)
 TEST(DonutChartPainter, OneEntryLeavesOneGapCentredAtTwelve)
 {
     const QList<DonutChartData> one = {{5, Qt::red}};
-    const auto arcs = DonutChartPainter(one, one, 1).arcs({100, 100});
+    const auto arcs = DonutChartPainter(one, one, 1, kStroke).arcs({100, 100});
     ASSERT_EQ(arcs.size(), 1);
     const double gap = gapFor(100);
     EXPECT_NEAR(arcs[0].startAngle, gap / 2 - pi / 2, 1e-9);
@@ -49,7 +51,7 @@ TEST(DonutChartPainter, DisplayedValuesInterpolateInTheLogDomain)
             from.append({v, Qt::blue});
         for (double v : c.to)
             to.append({v, Qt::green});
-        const auto shown = DonutChartPainter(from, to, c.progress).displayed();
+        const auto shown = DonutChartPainter(from, to, c.progress, kStroke).displayed();
         ASSERT_EQ(shown.size(), c.shown.size());
         for (qsizetype i = 0; i < shown.size(); ++i) {
             EXPECT_NEAR(shown[i].value, c.shown[i], 1e-6);
@@ -61,7 +63,7 @@ TEST(DonutChartPainter, DisplayedValuesInterpolateInTheLogDomain)
 TEST(DonutChartPainter, TwoEqualValuesGiveTwoEqualArcs)
 {
     const QList<DonutChartData> data = {{1, Qt::red}, {1, Qt::blue}};
-    const auto arcs = DonutChartPainter(data, data, 1).arcs({120, 120});
+    const auto arcs = DonutChartPainter(data, data, 1, kStroke).arcs({120, 120});
     ASSERT_EQ(arcs.size(), 2);
     const double gap = gapFor(120);
     EXPECT_NEAR(arcs[0].sweepAngle, arcs[1].sweepAngle, 1e-9);
@@ -73,7 +75,7 @@ TEST(DonutChartPainter, ZeroEntryOfAChangedListDrawsNothingButKeepsRoomForItsGap
 {
     const QList<DonutChartData> old = {{1, Qt::red}};
     const QList<DonutChartData> now = {{3, Qt::red}, {0, Qt::blue}, {1, Qt::green}};
-    const auto arcs = DonutChartPainter(old, now, 0.5).arcs({100, 100});
+    const auto arcs = DonutChartPainter(old, now, 0.5, kStroke).arcs({100, 100});
     ASSERT_EQ(arcs.size(), 2);
     const double gap = gapFor(100);
     EXPECT_NEAR(arcs[0].sweepAngle + arcs[1].sweepAngle, 2 * pi - 3 * gap, 1e-9);
@@ -82,7 +84,7 @@ TEST(DonutChartPainter, ZeroEntryOfAChangedListDrawsNothingButKeepsRoomForItsGap
 
 TEST(DonutChartPainter, UsesTheShorterSideOfTheBox)
 {
-    EXPECT_DOUBLE_EQ(DonutChartPainter::diameter({200, 80}), 70);
+    EXPECT_DOUBLE_EQ(DonutChartPainter({}, {}, 0, kStroke).diameter({200, 80}), 70);
     EXPECT_EQ(DonutChartPainter::centre({200, 80}), QPointF(100, 40));
 }
 
@@ -90,13 +92,13 @@ TEST(DonutChartPainter, TooSmallABoxDrawsNothingAndNeverNaN)
 {
     const QList<DonutChartData> data = {{1, Qt::red}, {2, Qt::blue}};
     for (double side : {0.0, 5.0, 10.0, 19.0, 20.0}) {
-        EXPECT_TRUE(DonutChartPainter(data, data, 1).arcs({side, side}).isEmpty()) << side;
+        EXPECT_TRUE(DonutChartPainter(data, data, 1, kStroke).arcs({side, side}).isEmpty()) << side;
     }
     // A ring with more gaps than it has room for: still nothing.
     const QList<DonutChartData> six(6, {1, Qt::red});
-    EXPECT_TRUE(DonutChartPainter(six, six, 1).arcs({30, 30}).isEmpty());
-    EXPECT_EQ(DonutChartPainter(data, data, 1).arcs({21, 21}).size(), 2);
-    const auto arcs = DonutChartPainter(data, data, 1).arcs({40, 40});
+    EXPECT_TRUE(DonutChartPainter(six, six, 1, kStroke).arcs({30, 30}).isEmpty());
+    EXPECT_EQ(DonutChartPainter(data, data, 1, kStroke).arcs({21, 21}).size(), 2);
+    const auto arcs = DonutChartPainter(data, data, 1, kStroke).arcs({40, 40});
     ASSERT_EQ(arcs.size(), 2);
     for (const auto& a : arcs) {
         EXPECT_TRUE(std::isfinite(a.startAngle));
@@ -106,7 +108,7 @@ TEST(DonutChartPainter, TooSmallABoxDrawsNothingAndNeverNaN)
     QImage image(12, 12, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    DonutChartPainter(data, data, 1).paint(p, image.size());
+    DonutChartPainter(data, data, 1, kStroke).paint(p, image.size());
     p.end();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -115,13 +117,14 @@ TEST(DonutChartPainter, TooSmallABoxDrawsNothingAndNeverNaN)
 
 TEST(DonutChartPainter, NothingToShowDrawsNothing)
 {
-    EXPECT_TRUE(DonutChartPainter({}, {}, 1).arcs({100, 100}).isEmpty());
+    EXPECT_TRUE(DonutChartPainter({}, {}, 1, kStroke).arcs({100, 100}).isEmpty());
     EXPECT_EQ(DonutChartData({2.5, Qt::red}).toString(), QStringLiteral("DonutChartData{_value: 2.5}"));
 }
 
 TEST(DonutChart, NewListAnimatesFromTheShownValues)
 {
-    DonutChart chart({{1000, Qt::red}, {10, Qt::blue}}, 300);
+    DonutChart chart({{1000, Qt::red}, {10, Qt::blue}});
+    EXPECT_EQ(chart.painter().diameter({100, 100}), 100 - theme().tokens().sizes.donutStroke);
     chart.setData({{10, Qt::red}, {1000, Qt::blue}});
     EXPECT_TRUE(chart.animation()->isRunning());
     chart.animation()->stop();

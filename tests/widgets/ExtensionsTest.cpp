@@ -127,20 +127,28 @@ TEST(TextStyle, VariantsChangeOnlyWhatTheySay)
 
 TEST(Measure, RowHeightsAreComputedOnceAndCached)
 {
-    Theme theme = Theme::make(0xFF6750A4, Brightness::light);
+    Theme theme = Theme::make(kPurpleSeed, Brightness::light);
     Measure measure(1.0, [&theme]() -> const Theme& { return theme; });
-    const double first = measure.bodyMediumHeight();
-    EXPECT_GT(first, 10);
-    // A later, larger body style does not change the cached height.
-    Theme bigger = Theme::make(0xFF03A9F4, Brightness::dark);
-    theme = bigger;
-    EXPECT_EQ(measure.bodyMediumHeight(), first);
-    EXPECT_LT(measure.labelSmallHeight(), first + 1);
+    const double bodyMedium = measure.bodyMediumHeight();
+    const double bodySmall = measure.bodySmallHeight();
+    const double labelSmall = measure.labelSmallHeight();
+    EXPECT_GT(bodyMedium, 10);
+    EXPECT_LT(labelSmall, bodyMedium);
+    // Every style twice as large afterwards: a measurer that measured again would see it.
+    TextTheme larger = theme.textTheme();
+    for (TextStyle* style : {&larger.bodyMedium, &larger.bodySmall, &larger.labelSmall})
+        style->fontSize *= 2;
+    theme = theme.withTextTheme(larger);
+    Measure fresh(1.0, [&theme]() -> const Theme& { return theme; });
+    ASSERT_GT(fresh.bodyMediumHeight(), bodyMedium * 1.5);
+    EXPECT_EQ(measure.bodyMediumHeight(), bodyMedium);
+    EXPECT_EQ(measure.bodySmallHeight(), bodySmall);
+    EXPECT_EQ(measure.labelSmallHeight(), labelSmall);
 }
 
 TEST(Measure, WrapsWithinAWidthAndLimitsLines)
 {
-    const Theme theme = Theme::make(0xFF6750A4, Brightness::light);
+    const Theme theme = Theme::make(kPurpleSeed, Brightness::light);
     Measure measure(1.0, [&theme]() -> const Theme& { return theme; });
     const QString text = QStringLiteral("one two three four five six seven eight nine ten");
     const QSizeF free = measure.computeTextSize(text, theme.textTheme().bodyMedium);

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 #include "widgets/Grid.h"
+#include "widgets/GridItem.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +13,7 @@
 namespace veskar {
 namespace {
 
-GridLayoutResult layoutOf(const RenderGrid& grid, const QList<GridParentData>& children,
+RenderGrid::Result layoutOf(const RenderGrid& grid, const QList<GridParentData>& children,
                           const QList<double>& heights, double width)
 {
     return grid.layout(children, [&](int i, double) { return heights.value(i); }, width);
@@ -85,11 +88,11 @@ TEST(RenderGrid, ContentTallerThanTheBoxOverflows)
 
 TEST(RenderGrid, OriginSearch)
 {
-    EXPECT_EQ(RenderGrid::origin({0, 0, 0}, 2), (GridOrigin{0, 0}));
-    EXPECT_EQ(RenderGrid::origin({50, 0, 0}, 2), (GridOrigin{1, 0}));
-    EXPECT_EQ(RenderGrid::origin({0, 50, 0}, 2), (GridOrigin{0, 50}));
-    EXPECT_EQ(RenderGrid::origin({0, 50, 0, 0}, 2), (GridOrigin{2, 0}));
-    EXPECT_EQ(RenderGrid::origin({10, 9.5, 30}, 1), (GridOrigin{0, 10}));
+    EXPECT_EQ(RenderGrid::origin({0, 0, 0}, 2), (RenderGrid::Origin{0, 0}));
+    EXPECT_EQ(RenderGrid::origin({50, 0, 0}, 2), (RenderGrid::Origin{1, 0}));
+    EXPECT_EQ(RenderGrid::origin({0, 50, 0}, 2), (RenderGrid::Origin{0, 50}));
+    EXPECT_EQ(RenderGrid::origin({0, 50, 0, 0}, 2), (RenderGrid::Origin{2, 0}));
+    EXPECT_EQ(RenderGrid::origin({10, 9.5, 30}, 1), (RenderGrid::Origin{0, 10}));
 }
 
 TEST(Grid, PlacesItsItemsAndFollowsCountChanges)
@@ -118,6 +121,47 @@ TEST(Grid, PlacesItsItemsAndFollowsCountChanges)
     EXPECT_EQ(wrapped->parentData().crossAxisCellCount, 2);
     EXPECT_EQ(a->parentWidget(), wrapped->child());
     delete wrapped;
+}
+
+TEST(Grid, RemovingAnItemByAnyMeansLeavesNothingDangling)
+{
+    Grid grid(2, 0, 0);
+    QList<QPointer<GridItem>> items;
+    for (int i = 0; i < 4; ++i) {
+        items.append(new GridItem(new QLabel(QString::number(i)), 1, 1));
+        grid.addItem(items.last());
+    }
+    grid.resize(200, 200);
+    grid.show();
+    QSignalSpy changed(&grid, &Grid::itemsChanged);
+
+    // Deleted by its owner: the grid lets go of it at once.
+    delete items[0];
+    ASSERT_EQ(grid.count(), 3);
+    EXPECT_EQ(grid.itemAt(0), items[1]);
+    EXPECT_EQ(items[1]->geometry(), QRect(0, 0, 100, 100));
+    grid.resize(300, 300);  // a new layout touches only live items
+    EXPECT_EQ(items[3]->geometry(), QRect(0, 150, 150, 150));
+
+    // Taken out: the caller owns it again.
+    GridItem* taken = grid.takeItem(0);
+    ASSERT_EQ(taken, items[1]);
+    EXPECT_EQ(taken->parent(), nullptr);
+    EXPECT_EQ(grid.count(), 2);
+    EXPECT_EQ(grid.takeItem(5), nullptr);
+
+    // Inserted before the others, then moved to the end.
+    grid.insertItem(0, taken);
+    EXPECT_EQ(grid.items(), (QList<GridItem*>{taken, items[2], items[3]}));
+    grid.moveItem(0, 2);
+    EXPECT_EQ(grid.items(), (QList<GridItem*>{items[2], items[3], taken}));
+    EXPECT_EQ(taken->geometry(), QRect(0, 150, 150, 150));
+
+    // Given to another parent by its owner: it leaves this grid.
+    QWidget elsewhere;
+    items[2]->setParent(&elsewhere);
+    EXPECT_EQ(grid.items(), (QList<GridItem*>{items[3], taken}));
+    EXPECT_GE(changed.count(), 5);
 }
 
 TEST(Grid, EmptyGridHasNoHeight)

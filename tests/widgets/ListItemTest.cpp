@@ -1,9 +1,22 @@
 #include "TestSupport.h"
+#include "widgets/CommonCard.h"
+#include "widgets/CommonChip.h"
+#include "widgets/InputRow.h"
+#include "widgets/ListHeader.h"
 #include "widgets/ListItem.h"
+#include "widgets/ListSection.h"
+#include "widgets/OpenRow.h"
+#include "widgets/OptionsRow.h"
+#include "widgets/Radio.h"
+#include "widgets/RadioRow.h"
 #include "widgets/Switch.h"
+#include "widgets/SwitchRow.h"
+#include "widgets/TooltipText.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -19,28 +32,23 @@ public:
     std::optional<QVariant> optionsAnswer;
     ViewMode mode = ViewMode::mobile;
     int inputDialogs = 0, optionsDialogs = 0, containers = 0, sideSheets = 0;
+    InputRequest lastInput;
 
-    QCoro::Task<std::optional<QString>> showInputDialog(InputDelegate) override
+    QCoro::Task<std::optional<QString>> showInputDialog(InputRequest request) override
     {
         ++inputDialogs;
+        lastInput = request;
         co_return inputAnswer;
     }
-    QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsDelegate) override
+    QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest) override
     {
         ++optionsDialogs;
         co_return optionsAnswer;
     }
     ViewMode viewMode() const override { return mode; }
-    void openContainer(QWidget*, const OpenDelegate&) override { ++containers; }
-    void showExtendPage(const OpenDelegate&) override { ++sideSheets; }
+    void openContainer(QWidget*, const PageRequest&) override { ++containers; }
+    void showExtendPage(const PageRequest&) override { ++sideSheets; }
 };
-
-ListItem::Config titled(const QString& title)
-{
-    ListItem::Config c;
-    c.title = ListItem::titleLabel(title, theme());
-    return c;
-}
 
 void show(QWidget& w)
 {
@@ -48,98 +56,114 @@ void show(QWidget& w)
     w.show();
 }
 
-TEST(ListItem, SwitchRowTextTapTogglesOnceAndTheSwitchReportsTheNewState)
+QPoint titleCentre(ListItem& row)
+{
+    return row.titleWidget()->geometry().center();
+}
+
+TEST(SwitchRow, TextTapTogglesOnceAndTheSwitchReportsTheNewState)
 {
     for (bool value : {false, true}) {
-        QList<bool> calls;
-        ListItem row(titled(QStringLiteral("Allow LAN")), SwitchDelegate{value, [&](bool v) { calls.append(v); }},
-                     theme());
+        SwitchRow row(QStringLiteral("Allow LAN"), value);
         show(row);
-        auto* title = row.findChild<QLabel*>(QStringLiteral("listItemTitle"));
-        QTest::mouseClick(&row, Qt::LeftButton, {}, title->geometry().center());
-        EXPECT_EQ(calls, QList<bool>{!value});
-        calls.clear();
-        QTest::mouseClick(row.findChild<Switch*>(QStringLiteral("switch")), Qt::LeftButton);
-        EXPECT_EQ(calls, QList<bool>{!value});
+        QSignalSpy toggled(&row, &SwitchRow::toggled);
+        QTest::mouseClick(&row, Qt::LeftButton, {}, titleCentre(row));
+        ASSERT_EQ(toggled.count(), 1);
+        EXPECT_EQ(toggled.takeFirst().first().toBool(), !value);
+        QTest::mouseClick(row.control(), Qt::LeftButton);
+        ASSERT_EQ(toggled.count(), 1);
+        EXPECT_EQ(toggled.takeFirst().first().toBool(), value);
     }
 }
 
-TEST(ListItem, SwitchRowHidesTheItemsOwnTrailing)
+TEST(SwitchRow, FollowsAValueChangedElsewhereWithoutReportingIt)
 {
-    auto config = titled(QStringLiteral("x"));
-    config.trailing = new QLabel(QStringLiteral("trailing"));
-    config.trailing->setObjectName(QStringLiteral("ownTrailing"));
-    ListItem row(config, SwitchDelegate{true, {}}, theme());
-    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("ownTrailing")), nullptr);
-    EXPECT_EQ(ListItem::defaultPadding(row.delegate()), QMargins(16, 0, 8, 0));
+    SwitchRow row(QStringLiteral("System proxy"), false);
+    QSignalSpy toggled(&row, &SwitchRow::toggled);
+    row.setValue(true);
+    EXPECT_TRUE(row.value());
+    EXPECT_TRUE(row.control()->isChecked());
+    EXPECT_EQ(toggled.count(), 0);
 }
 
-TEST(ListItem, RadioRowReportsItsValueEvenWhenAlreadyChosen)
+TEST(SwitchRow, HidesTheRowsOwnTrailingButKeepsIt)
 {
-    QList<QVariant> calls;
-    auto onChanged = [&](std::optional<QVariant> v) { calls.append(v.value_or(QVariant())); };
-    ListItem chosen(titled(QStringLiteral("Rule")), RadioDelegate{QStringLiteral("rule"), QStringLiteral("rule"), onChanged},
-                    theme());
+    SwitchRow row(QStringLiteral("x"), true);
+    auto* trailing = new QLabel(QStringLiteral("trailing"));
+    row.setTrailing(trailing);
+    row.show();
+    EXPECT_FALSE(trailing->isVisible());
+    EXPECT_EQ(trailing->parent(), &row);  // still the row's, not deleted
+    const auto& spacing = theme().tokens().spacing;
+    EXPECT_EQ(row.padding(), QMargins(spacing.l, 0, spacing.s, 0));
+}
+
+TEST(RadioRow, ReportsItsValueEvenWhenAlreadyChosenAndFollowsTheGroup)
+{
+    RadioRow chosen(QStringLiteral("Rule"), QStringLiteral("rule"), QStringLiteral("rule"));
     show(chosen);
+    QSignalSpy spy(&chosen, &RadioRow::chosen);
     QTest::mouseClick(&chosen, Qt::LeftButton, {}, QPoint(300, 28));
-    QTest::mouseClick(chosen.findChild<Radio*>(QStringLiteral("radio")), Qt::LeftButton);
-    EXPECT_EQ(calls, (QList<QVariant>{QStringLiteral("rule"), QStringLiteral("rule")}));
-    EXPECT_TRUE(chosen.findChild<Radio*>()->isSelected());
-    EXPECT_EQ(ListItem::defaultPadding(chosen.delegate()), QMargins(12, 0, 16, 0));
-
-    ListItem other(titled(QStringLiteral("Global")), RadioDelegate{QStringLiteral("global"), QStringLiteral("rule"), onChanged},
-                   theme());
-    EXPECT_FALSE(other.findChild<Radio*>()->isSelected());
+    QTest::mouseClick(chosen.control(), Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy[0].first(), QVariant(QStringLiteral("rule")));
+    EXPECT_EQ(spy[1].first(), QVariant(QStringLiteral("rule")));
+    EXPECT_TRUE(chosen.control()->isSelected());
+    chosen.setGroupValue(QStringLiteral("global"));
+    EXPECT_FALSE(chosen.control()->isSelected());
+    const auto& spacing = theme().tokens().spacing;
+    EXPECT_EQ(chosen.padding(), QMargins(spacing.m, 0, spacing.l, 0));
 }
 
-TEST(ListItem, CustomRadioRowShowsRadioTitleAndTrailingButNoSubtitle)
+TEST(RadioRow, CustomFormShowsRadioTitleAndTrailingButNoSubtitle)
 {
-    auto config = titled(QStringLiteral("Rule"));
-    config.customRow = true;
-    config.subtitle = new QLabel(QStringLiteral("sub"));
-    config.subtitle->setObjectName(QStringLiteral("sub"));
-    config.trailing = new QLabel(QStringLiteral("tail"));
-    config.trailing->setObjectName(QStringLiteral("tail"));
-    ListItem row(config, RadioDelegate{1, 1, {}}, theme());
-    EXPECT_NE(row.findChild<Radio*>(), nullptr);
-    EXPECT_NE(row.findChild<QLabel*>(QStringLiteral("tail")), nullptr);
-    EXPECT_NE(row.findChild<QLabel*>(QStringLiteral("listItemTitle")), nullptr);
-    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("sub")), nullptr);
+    RadioRow row(QStringLiteral("Rule"), 1, 1);
+    row.setCustomRow(true);
+    row.setSubtitle(QStringLiteral("sub"));
+    auto* trailing = new QLabel(QStringLiteral("tail"));
+    row.setTrailing(trailing);
+    row.show();
+    EXPECT_TRUE(row.control()->isVisible());
+    EXPECT_TRUE(row.titleWidget()->isVisible());
+    EXPECT_TRUE(trailing->isVisible());
+    EXPECT_FALSE(row.subtitleWidget()->isVisible());
 }
 
-TEST(ListItem, DismissedDialogsStillCallTheHandlerWithNone)
+TEST(InputRow, EachTapOpensADialogAndReportsItsOutcome)
 {
     FakeHost host;
-    std::vector<std::optional<QString>> inputs;
-    ListItem input(titled(QStringLiteral("Port")),
-                   InputDelegate{QStringLiteral("Port"), QStringLiteral("7890"), std::nullopt,
-                                 [&](std::optional<QString> v) { inputs.push_back(v); }, std::nullopt},
-                   theme(), &host);
-    show(input);
-    QTest::mouseClick(&input, Qt::LeftButton);
+    InputRow row(QStringLiteral("Port"), &host);
+    row.setValue(QStringLiteral("7890"));
+    show(row);
+    QSignalSpy edited(&row, &InputRow::edited);
+    QSignalSpy dismissed(&row, &InputRow::dismissed);
+    QTest::mouseClick(&row, Qt::LeftButton);
     host.inputAnswer = QStringLiteral("7891");
-    QTest::mouseClick(&input, Qt::LeftButton);
+    QTest::mouseClick(&row, Qt::LeftButton);
     EXPECT_EQ(host.inputDialogs, 2);
-    ASSERT_EQ(inputs.size(), 2u);
-    EXPECT_FALSE(inputs[0].has_value());
-    EXPECT_EQ(inputs[1], QStringLiteral("7891"));
+    EXPECT_EQ(host.lastInput.value, QStringLiteral("7890"));
+    EXPECT_EQ(dismissed.count(), 1);
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(edited.first().first().toString(), QStringLiteral("7891"));
 
-    std::vector<std::optional<QVariant>> options;
-    ListItem choice(titled(QStringLiteral("Mode")),
-                    OptionsDelegate{{1, 2}, QStringLiteral("Mode"), 1, [](const QVariant& v) { return v.toString(); },
-                                    [&](std::optional<QVariant> v) { options.push_back(v); }},
-                    theme(), &host);
+    OptionsRow choice(QStringLiteral("Mode"), &host);
+    choice.setRequest({QStringLiteral("Mode"), {1, 2}, 1, [](const QVariant& v) { return v.toString(); }});
     show(choice);
+    QSignalSpy chosen(&choice, &OptionsRow::chosen);
+    QSignalSpy choiceDismissed(&choice, &OptionsRow::dismissed);
     QTest::mouseClick(&choice, Qt::LeftButton);
-    ASSERT_EQ(options.size(), 1u);
-    EXPECT_FALSE(options[0].has_value());
+    host.optionsAnswer = 2;
+    QTest::mouseClick(&choice, Qt::LeftButton);
+    EXPECT_EQ(choiceDismissed.count(), 1);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.first().first(), QVariant(2));
 }
 
-TEST(ListItem, OpenRowFollowsTheViewModeAtTheTap)
+TEST(OpenRow, FollowsTheViewModeAtTheTap)
 {
     FakeHost host;
-    ListItem row(titled(QStringLiteral("DNS")), OpenDelegate{[] { return new QWidget; }, QStringLiteral("DNS"), 360, true, true},
-                 theme(), &host);
+    OpenRow row(QStringLiteral("DNS"), &host);
+    row.setRequest({[] { return new QWidget; }, QStringLiteral("DNS"), 360, true, true});
     show(row);
     QTest::mouseClick(&row, Qt::LeftButton);
     host.mode = ViewMode::desktop;
@@ -148,18 +172,113 @@ TEST(ListItem, OpenRowFollowsTheViewModeAtTheTap)
     EXPECT_EQ(host.sideSheets, 1);
 }
 
-TEST(ListItem, PlainRowCallsOnTap)
+TEST(ListItem, PlainRowReportsTapsOnlyWhileTappable)
 {
-    int taps = 0;
-    auto config = titled(QStringLiteral("About"));
-    config.onTap = [&] { ++taps; };
-    ListItem row(config, Delegate{}, theme());
+    ListItem row(QStringLiteral("About"));
     show(row);
+    QSignalSpy tapped(&row, &ListItem::tapped);
     QTest::mouseClick(&row, Qt::LeftButton);
-    EXPECT_EQ(taps, 1);
-    ListItem inert(titled(QStringLiteral("About")), Delegate{}, theme());
-    show(inert);
-    QTest::mouseClick(&inert, Qt::LeftButton);  // nothing to call, nothing fails
+    EXPECT_EQ(tapped.count(), 0);
+    row.setTappable(true);
+    QTest::mouseClick(&row, Qt::LeftButton);
+    EXPECT_EQ(tapped.count(), 1);
+}
+
+TEST(ListItem, RowsActOnTheKeyboard)
+{
+    // Each form takes the focus with Tab and acts on Space and Enter.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLabel(QStringLiteral("start"));
+    before->setFocusPolicy(Qt::TabFocus);
+    auto* plain = new ListItem(QStringLiteral("About"));
+    plain->setTappable(true);
+    auto* toggle = new SwitchRow(QStringLiteral("IPv6"), false);
+    auto* radio = new RadioRow(QStringLiteral("Rule"), 1, 2);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(plain), static_cast<QWidget*>(toggle),
+                       static_cast<QWidget*>(radio)})
+        layout->addWidget(w);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus(Qt::TabFocusReason);
+    QSignalSpy tapped(plain, &ListItem::tapped);
+    QSignalSpy toggled(toggle, &SwitchRow::toggled);
+    QSignalSpy chosen(radio, &RadioRow::chosen);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(plain->hasFocus());
+    QTest::keyClick(plain, Qt::Key_Space);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(toggle->hasFocus()) << "the switch inside the row is not a second stop";
+    QTest::keyClick(toggle, Qt::Key_Return);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_TRUE(radio->hasFocus());
+    QTest::keyClick(radio, Qt::Key_Enter);
+    EXPECT_EQ(tapped.count(), 1);
+    ASSERT_EQ(toggled.count(), 1);
+    EXPECT_TRUE(toggled.first().first().toBool());
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.first().first(), QVariant(1));
+}
+
+TEST(ListItem, AnUntappableRowLeavesThePressToTheCardAroundIt)
+{
+    auto* row = new ListItem(QStringLiteral("Profile"));
+    row->setSubtitle(QStringLiteral("Updated 3 days ago"));
+    CommonCard card(row);
+    card.setPressable(true);
+    card.resize(400, 80);
+    card.show();
+    QSignalSpy pressed(&card, &CommonCard::clicked);
+    QTest::mouseClick(row, Qt::LeftButton, {}, titleCentre(*row));
+    EXPECT_EQ(pressed.count(), 1);
+    // A tappable row keeps its taps.
+    row->setTappable(true);
+    QSignalSpy tapped(row, &ListItem::tapped);
+    QTest::mouseClick(row, Qt::LeftButton, {}, titleCentre(*row));
+    EXPECT_EQ(tapped.count(), 1);
+    EXPECT_EQ(pressed.count(), 1);
+}
+
+TEST(ListItem, ControlsInTheSubtitleGetTheirClicks)
+{
+    ListItem row(QStringLiteral("GeoIP"));
+    row.setTappable(true);
+    auto* chips = new QWidget;
+    auto* chipRow = new QHBoxLayout(chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    auto* update = new CommonChip(QStringLiteral("Update"), ChipType::action, QStringLiteral("add"));
+    chipRow->addWidget(update);
+    chipRow->addStretch();
+    row.setSubtitleWidget(chips);
+    row.resize(400, 80);
+    row.show();
+    QSignalSpy chipClicks(update, &CommonChip::clicked);
+    QSignalSpy rowTaps(&row, &ListItem::tapped);
+    // Through the window, so the click goes to whatever lies under the pointer.
+    const QPoint onChip = update->mapTo(&row, update->rect().center());
+    EXPECT_EQ(row.childAt(onChip), update);
+    QTest::mouseClick(row.windowHandle(), Qt::LeftButton, {}, onChip);
+    EXPECT_EQ(chipClicks.count(), 1);
+    EXPECT_EQ(rowTaps.count(), 0);
+    // Beside the chip the row takes the tap.
+    QTest::mouseClick(row.windowHandle(), Qt::LeftButton, {}, row.titleWidget()->geometry().center());
+    EXPECT_EQ(rowTaps.count(), 1);
+}
+
+TEST(ListItem, ReplacedPartsStayTheRowsAndTextsChangeInPlace)
+{
+    ListItem row(QStringLiteral("Mixed port"));
+    row.setSubtitle(QStringLiteral("7890"));
+    QWidget* ownSubtitle = row.subtitleWidget();
+    row.setSubtitle(QStringLiteral("7891"));
+    EXPECT_EQ(row.subtitleWidget(), ownSubtitle);
+    EXPECT_EQ(row.subtitle(), QStringLiteral("7891"));
+    QPointer<QLabel> given = new QLabel(QStringLiteral("a"));
+    row.setLeading(given);
+    row.setLeading(new QLabel(QStringLiteral("b")));
+    ASSERT_FALSE(given.isNull());
+    EXPECT_EQ(given->parent(), &row);
+    EXPECT_TRUE(given->isHidden());
 }
 
 TEST(ListSection, HeaderAndDividers)
@@ -178,27 +297,28 @@ TEST(ListSection, HeaderAndDividers)
         return r;
     };
     const QString title = QStringLiteral("General");
-    EXPECT_EQ(names(generateSection({}, title, theme())), QStringList());
-    EXPECT_EQ(names(generateSection(rows(1), title, theme())), (QStringList{QStringLiteral("listHeader"), QStringLiteral("row")}));
-    EXPECT_EQ(names(generateSection(rows(3), std::nullopt, theme())),
+    EXPECT_EQ(names(generateSection({}, title)), QStringList());
+    EXPECT_EQ(names(generateSection(rows(1), title)), (QStringList{QStringLiteral("listHeader"), QStringLiteral("row")}));
+    EXPECT_EQ(names(generateSection(rows(3))),
               (QStringList{QStringLiteral("row"), QStringLiteral("listDivider"), QStringLiteral("row"),
                            QStringLiteral("listDivider"), QStringLiteral("row")}));
     auto* view = generateListView(rows(2));
-    EXPECT_EQ(view->widget()->layout()->contentsMargins(), QMargins(0, 0, 0, 16));
+    EXPECT_EQ(view->widget()->layout()->contentsMargins(), QMargins(0, 0, 0, theme().tokens().spacing.l));
     delete view;
 }
 
 TEST(ListHeader, LongTitleIsCutWithATooltip)
 {
-    ListHeader header(QStringLiteral("A very long section title that cannot fit in the space"), theme());
+    ListHeader header(QStringLiteral("A very long section title that cannot fit in the space"));
     header.resize(120, 40);
     header.show();
-    auto* title = header.findChild<QLabel*>(QStringLiteral("listHeaderTitle"));
-    EXPECT_FALSE(title->toolTip().isEmpty());
-    ListHeader shortHeader(QStringLiteral("DNS"), theme());
+    auto* title = header.findChild<TooltipText*>(QStringLiteral("listHeaderTitle"));
+    EXPECT_TRUE(title->showsTooltip());
+    EXPECT_TRUE(title->shownLines().first().endsWith(QChar(0x2026)));
+    ListHeader shortHeader(QStringLiteral("DNS"));
     shortHeader.resize(400, 40);
     shortHeader.show();
-    EXPECT_TRUE(shortHeader.findChild<QLabel*>(QStringLiteral("listHeaderTitle"))->toolTip().isEmpty());
+    EXPECT_FALSE(shortHeader.findChild<TooltipText*>(QStringLiteral("listHeaderTitle"))->showsTooltip());
 }
 
 }  // namespace

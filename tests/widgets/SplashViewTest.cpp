@@ -1,17 +1,42 @@
 #include "TestSupport.h"
+#include "widgets/ElidedText.h"
+#include "widgets/FlowLayout.h"
+#include "widgets/SplashStatusPanel.h"
 #include "widgets/SplashView.h"
+#include "widgets/ValueAnimation.h"
 
-#include <QLabel>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace veskar {
 namespace {
 
+const ThemeTokens::Splash& splashTokens()
+{
+    return theme().tokens().splash;
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](const QColor& c) {
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 TEST(SplashStatus, ShowsTheLastThreeLinesFadingOut)
 {
+    const auto& t = splashTokens();
     struct Case {
         QStringList lines;
         QStringList shown;
@@ -29,11 +54,11 @@ TEST(SplashStatus, ShowsTheLastThreeLinesFadingOut)
         const SplashStatus s(c.lines, false, {}, false);
         EXPECT_EQ(s.displayLines(), c.shown);
         for (int i = 0; i < c.shown.size(); ++i) {
-            EXPECT_DOUBLE_EQ(s.lineStyle(i).opacity, c.opacities[i]);
-            EXPECT_EQ(s.lineStyle(i).fontSize, c.sizes[i]);
+            EXPECT_DOUBLE_EQ(s.lineStyle(i, t).opacity, c.opacities[i]);
+            EXPECT_EQ(s.lineStyle(i, t).fontSize, c.sizes[i]);
         }
     }
-    EXPECT_EQ(SplashStatus({QStringLiteral("a")}, false, {}, false).lineStyle(0).weight, 600);
+    EXPECT_EQ(SplashStatus({QStringLiteral("a")}, false, {}, false).lineStyle(0, t).weight, 600);
 }
 
 TEST(SplashStatus, ButtonsFollowFailureRetryAndError)
@@ -42,7 +67,7 @@ TEST(SplashStatus, ButtonsFollowFailureRetryAndError)
         const char* name;
         bool failed;
         QString error;
-        bool hasRetry;
+        bool canRetry;
         bool retry, details;
         const char* title;
     };
@@ -54,49 +79,186 @@ TEST(SplashStatus, ButtonsFollowFailureRetryAndError)
         {"running with an error text", false, QStringLiteral("boom"), true, false, false, "Initializing"},
     };
     for (const auto& c : cases) {
-        const SplashStatus s({QStringLiteral("x")}, c.failed, c.error, c.hasRetry);
+        const SplashStatus s({QStringLiteral("x")}, c.failed, c.error, c.canRetry);
         EXPECT_EQ(s.showsRetry(), c.retry) << c.name;
         EXPECT_EQ(s.showsErrorDetails(), c.details) << c.name;
         EXPECT_EQ(s.title(englishTexts()), QString::fromUtf8(c.title)) << c.name;
     }
-    EXPECT_NE(SplashStatus({}, true, {}, false).titleColor(), QColor(Qt::white));
-    EXPECT_EQ(SplashStatus({}, false, {}, false).titleColor(), QColor(Qt::white));
+    EXPECT_EQ(SplashStatus({}, true, {}, false).titleColor(splashTokens()), splashTokens().failure);
+    EXPECT_EQ(SplashStatus({}, false, {}, false).titleColor(splashTokens()), QColor(Qt::white));
 }
 
 TEST(SplashStatus, ErrorDialogNeverExceeds640OrSixtyPercentOfTheHeight)
 {
-    EXPECT_EQ(SplashStatus::errorDialogLimits({2000, 1000}), QSize(640, 600));
-    EXPECT_EQ(SplashStatus::errorDialogLimits({500, 400}), QSize(450, 240));
+    EXPECT_EQ(SplashStatus::errorDialogLimits({2000, 1000}, splashTokens()), QSize(640, 600));
+    EXPECT_EQ(SplashStatus::errorDialogLimits({500, 400}, splashTokens()), QSize(450, 240));
 }
 
-TEST(SplashView, RetryButtonCallsTheRetryAction)
+TEST(SplashView, RetryButtonReportsRetry)
 {
-    int retries = 0;
-    SplashView view({{QStringLiteral("one"), QStringLiteral("two")}, true, QStringLiteral(" "), [&] { ++retries; }},
-                    englishTexts());
+    SplashView view(englishTexts());
+    view.setStatus({{QStringLiteral("one"), QStringLiteral("two")}, true, QStringLiteral(" "), true});
     view.resize(800, 600);
-    auto* retry = view.findChild<QPushButton*>(QStringLiteral("retryButton"));
-    ASSERT_NE(retry, nullptr);
-    EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("errorDetailsButton")), nullptr);
+    view.show();
+    QSignalSpy retries(&view, &SplashView::retryRequested);
+    QPushButton* retry = view.panel()->retryButton();
+    ASSERT_TRUE(retry->isVisible());
+    EXPECT_FALSE(view.panel()->errorDetailsButton()->isVisible());
     QTest::mouseClick(retry, Qt::LeftButton);
-    EXPECT_EQ(retries, 1);
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("splashTitle"))->text(), QStringLiteral("Initialization failed"));
+    EXPECT_EQ(retries.count(), 1);
 }
 
-TEST(SplashView, NewStateKeepsThePulseAndMissingImageLeavesAPlaceholder)
+TEST(SplashView, AnUpdateOfAShownViewKeepsThePanelAtItsFullHeight)
 {
-    SplashView view({{QStringLiteral("a")}, false, {}, {}}, englishTexts(), nullptr, QStringLiteral(":/missing.webp"));
+    // Every progress line is an update; the panel used to collapse to a few pixels.
+    SplashView view(englishTexts());
+    view.resize(800, 600);
+    view.show();
+    QStringList lines;
+    for (const char* line : {"Syncing time", "Fetching configuration", "Checking availability"}) {
+        lines.append(QString::fromUtf8(line));
+        view.setStatus({lines, false, {}, false});
+        QApplication::processEvents();
+        SplashStatusPanel* panel = view.panel();
+        EXPECT_EQ(panel->height(), panel->heightForWidth(panel->width())) << line;
+        const QRectF title = panel->titleRect();
+        EXPECT_GE(title.height(), splashTokens().titleSize);
+        for (const QRectF& rect : panel->lineRects())
+            EXPECT_GE(rect.height(), splashTokens().olderSize) << line;
+        EXPECT_EQ(panel->geometry().bottom(), view.height() - 1 - splashTokens().panelBottom);
+    }
+    view.setStatus({lines, true, QStringLiteral("boom"), true});
+    QApplication::processEvents();
+    SplashStatusPanel* panel = view.panel();
+    EXPECT_EQ(panel->height(), panel->heightForWidth(panel->width()));
+    QPushButton* retryButton = panel->retryButton();
+    const QRect retry(retryButton->mapTo(panel, QPoint()), retryButton->size());
+    EXPECT_GE(retry.top(), qRound(panel->lineRects().last().bottom()) + splashTokens().lineGap);
+    EXPECT_EQ(retry.height(), theme().tokens().sizes.buttonHeight);
+}
+
+TEST(SplashView, LinesAreCutWithAnEllipsisAndTheLastKeepsTwoPixelsBelow)
+{
+    SplashView view(englishTexts());
+    view.resize(320, 600);
+    view.show();
+    const QString longLine = QStringLiteral(
+        "Cannot connect to any of the gateway endpoints listed by the remote configuration; the last one answered "
+        "with a time-out after eight seconds, and so did every other");
+    view.setStatus({{QStringLiteral("Syncing time"), longLine}, false, {}, false});
+    view.panel()->lineEntrance()->jumpToEnd();
+    const QStringList shown = view.panel()->shownLines();
+    ASSERT_EQ(shown.size(), 2);
+    const QStringList lastLines = shown.last().split(QLatin1Char('\n'));
+    EXPECT_EQ(lastLines.size(), splashTokens().lineMaxLines);
+    EXPECT_TRUE(lastLines.last().endsWith(QChar(0x2026)));
+    // The panel ends 2 px below the last line's text block.
+    const QRectF last = view.panel()->lineRects().last();
+    EXPECT_EQ(view.panel()->height() - qRound(last.bottom()), splashTokens().lineGap);
+}
+
+TEST(SplashView, ButtonsWrapOntoASecondRowWhenNarrow)
+{
+    SplashView view(englishTexts());
+    view.setStatus({{QStringLiteral("x")}, true, QStringLiteral("boom"), true});
+    view.resize(800, 600);
+    view.show();
+    QPushButton* retry = view.panel()->retryButton();
+    QPushButton* details = view.panel()->errorDetailsButton();
+    EXPECT_EQ(retry->y(), details->y());
+    view.resize(200, 600);
+    QApplication::processEvents();
+    EXPECT_GT(details->y(), retry->y() + retry->height());
+    EXPECT_TRUE(view.panel()->rect().contains(details->geometry()));
+    EXPECT_TRUE(view.panel()->rect().contains(retry->geometry()));
+}
+
+TEST(SplashView, ErrorDetailsStayReadableOnBlackInEveryTheme)
+{
+    for (const Theme& t : {purpleLight(), Theme::make(kTealSeed, Brightness::light),
+                           Theme::make(0xFFFFB300, Brightness::light), Theme::make(kPurpleSeed, Brightness::dark)}) {
+        ScopedTheme scoped(t);
+        SplashView view(englishTexts());
+        view.setStatus({{QStringLiteral("x")}, true, QStringLiteral("boom"), true});
+        view.resize(600, 400);
+        view.show();
+        QPushButton* details = view.panel()->errorDetailsButton();
+        const QImage image = picture(view);
+        // Inside the border, where only the label and the background are.
+        const int h = details->height();
+        const QRect area = QRect(details->mapTo(&view, QPoint()), details->size()).adjusted(h / 2, h / 4, -h / 2, -h / 4);
+        QColor brightest(Qt::black);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y).lightness() > brightest.lightness())
+                    brightest = image.pixelColor(x, y);
+        EXPECT_GE(contrast(brightest, Qt::black), 4.5) << QString::number(t.seed(), 16) << " dark " << t.isDark();
+    }
+}
+
+TEST(SplashView, ErrorDetailsOpenWithoutAnEventLoopOfTheirOwn)
+{
+    SplashView view(englishTexts());
+    const QString error = QStringLiteral("error: timeout\nstack:\n#0 probe\n#1 bootstrap");
+    view.setStatus({{QStringLiteral("x")}, true, error, false});
+    view.resize(800, 500);
+    view.show();
+    // A nested loop would run this before the call returned.
+    bool returned = false;
+    bool ranInsideTheCall = false;
+    QTimer::singleShot(0, &view, [&] {
+        ranInsideTheCall = !returned;
+        if (auto* open = view.findChild<QDialog*>(QStringLiteral("errorDetailsDialog")))
+            open->reject();
+    });
+    QDialog* dialog = view.showErrorDetails();
+    returned = true;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isModal());
+    EXPECT_LE(dialog->width(), 640);
+    EXPECT_LE(dialog->height(), 300);
+    auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("errorDetailsText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->toPlainText(), error);
+    EXPECT_TRUE(text->isReadOnly());
+    EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QPointer<QDialog> watch = dialog;
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(ranInsideTheCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull());
+}
+
+TEST(SplashView, PulseRunsBackAndForthAndANewStateDoesNotRestartIt)
+{
+    SplashView view(englishTexts(), nullptr, QStringLiteral(":/missing.webp"));
     EXPECT_FALSE(view.hasImage());
-    const double scale = view.pulseScale();
-    EXPECT_GE(scale, 0.97);
-    EXPECT_LE(scale, 1.03);
-    view.setConfig({{QStringLiteral("a"), QStringLiteral("b")}, false, QStringLiteral("err"), {}});
-    EXPECT_EQ(view.findChild<QPushButton*>(QStringLiteral("retryButton")), nullptr);
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("splashTitle"))->text(), QStringLiteral("Initializing"));
+    ValueAnimation* pulse = view.pulse();
+    EXPECT_TRUE(pulse->isRunning());
+    EXPECT_EQ(pulse->duration(), splashTokens().pulseMs);
+    const struct {
+        double progress, scale;
+        double tolerance;
+    } points[] = {{0, 0.97, 1e-9}, {0.5, 1.0, 0.002}, {1, 1.03, 1e-9}};
+    for (const auto& p : points) {
+        pulse->setProgress(p.progress);
+        EXPECT_NEAR(view.pulseScale(), p.scale, p.tolerance) << p.progress;
+    }
+    // The ease-in-out cubic curve: slow at the ends.
+    pulse->setProgress(0.1);
+    EXPECT_LT(view.pulseScale() - 0.97, 0.006 * 0.5);
+    pulse->setProgress(0.3);
+    const double before = pulse->progress();
+    view.setStatus({{QStringLiteral("a"), QStringLiteral("b")}, false, QStringLiteral("err"), false});
+    EXPECT_EQ(pulse->progress(), before);
+    EXPECT_TRUE(pulse->isRunning());
     view.resize(400, 300);
-    QImage image(view.size(), QImage::Format_ARGB32);
-    view.render(&image);  // draws the placeholder without failing
-    SplashView withLogo({{}, false, {}, {}}, englishTexts());
+    const QImage image = picture(view);  // the placeholder square, pale on black
+    const QPoint centre = view.imageRect().center().toPoint() + QPoint(view.imageRect().width() / 3, 0);
+    EXPECT_GT(image.pixelColor(centre).lightness(), 10);
+    SplashView withLogo(englishTexts());
     EXPECT_TRUE(withLogo.hasImage());
 }
 

@@ -4,9 +4,13 @@
 #include "l10n/CatalogueRuntime.h"
 #include "l10n/LocaleRecord.h"
 #include "widgets/Theme.h"
+#include "widgets/ThemeHost.h"
 
+#include <QImage>
 #include <QString>
+#include <QWidget>
 
+#include <algorithm>
 #include <ostream>
 
 // Lets GoogleTest print Qt texts in messages and failures.
@@ -22,6 +26,9 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace veskar {
 
+constexpr QRgb kPurpleSeed = 0xFF6750A4;
+constexpr QRgb kTealSeed = 0xFF00897B;
+
 /// The English texts of the catalogue.
 inline const AppLocalizations& englishTexts()
 {
@@ -30,11 +37,55 @@ inline const AppLocalizations& englishTexts()
     return texts;
 }
 
-/// The light theme of a purple seed that component tests draw with.
+/// The light theme of the purple seed: the application's theme in every test.
+inline const Theme& purpleLight()
+{
+    static const Theme t = Theme::make(kPurpleSeed, Brightness::light);
+    return t;
+}
+
+/// The application's current theme.
 inline const Theme& theme()
 {
-    static const Theme t = Theme::make(0xFF6750A4, Brightness::light);
-    return t;
+    return ThemeHost::application().theme();
+}
+
+/// Gives the application another theme for one test and the usual one back afterwards.
+class ScopedTheme {
+public:
+    explicit ScopedTheme(const Theme& theme) { ThemeHost::application().setTheme(theme); }
+    ~ScopedTheme() { ThemeHost::application().setTheme(purpleLight()); }
+    ScopedTheme(const ScopedTheme&) = delete;
+    ScopedTheme& operator=(const ScopedTheme&) = delete;
+};
+
+/// What the widget paints, at one pixel per logical pixel; a window with its background
+/// unless withBackground is false (then on transparency).
+inline QImage picture(QWidget& w, bool withBackground = true)
+{
+    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    w.render(&image, QPoint(), QRegion(),
+             withBackground ? QWidget::RenderFlags(QWidget::DrawWindowBackground | QWidget::DrawChildren)
+                            : QWidget::RenderFlags(QWidget::DrawChildren));
+    return image;
+}
+
+/// The largest difference of one colour channel.
+inline int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+/// The box of the pixels that differ from the colour by more than the tolerance.
+inline QRect paintedBox(const QImage& image, const QColor& background, int tolerance = 24)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() > 0 && colourDistance(image.pixelColor(x, y), background) > tolerance)
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
 }
 
 }  // namespace veskar

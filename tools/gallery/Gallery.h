@@ -1,19 +1,37 @@
 #pragma once
 
-#include "widgets/Theme.h"
+#include "GalleryHost.h"
 
+#include <QList>
 #include <QWidget>
 
 namespace veskar {
 
-/// Every component of the kit, once per theme, side by side.
+class ColorSchemeBox;
+class GalleryPanel;
+class SwitchRow;
+
+/// Every component of the kit, in the light and the dark form of the application's theme
+/// side by side. The colour choices at the top change the application's theme; every
+/// component repaints in place.
 class Gallery : public QWidget {
     Q_OBJECT
 public:
     explicit Gallery(QWidget* parent = nullptr);
 
+    QList<GalleryPanel*> panels() const { return m_panels; }
+    QList<ColorSchemeBox*> seedChoices() const { return m_seeds; }
+    /// Gives one row the keyboard focus, so the picture shows the focus look too.
+    void showFocus();
+
 private:
-    QWidget* panel(const QString& title, const Theme& theme);
+    QWidget* header();
+    void showSelection();
+
+    GalleryHost m_host;
+    QList<ColorSchemeBox*> m_seeds;
+    SwitchRow* m_pureBlack = nullptr;
+    QList<GalleryPanel*> m_panels;
 };
 
 }  // namespace veskar

@@ -1,10 +1,9 @@
-#include "widgets/FadeBoxes.h"
+#include "widgets/ChildSwapBox.h"
 
-#include "widgets/FadeScaleEnterTransition.h"
+#include "widgets/FadeScaleEffect.h"
 #include "widgets/ValueAnimation.h"
 
-#include <QResizeEvent>
-#include <QVBoxLayout>
+#include <QChildEvent>
 
 namespace veskar {
 namespace {
@@ -20,7 +19,7 @@ FadeScaleEffect* effectOf(QWidget* w, Qt::Alignment anchor)
 
 void clearEffect(QWidget* w)
 {
-    if (w)
+    if (w && qobject_cast<FadeScaleEffect*>(w->graphicsEffect()))
         w->setGraphicsEffect(nullptr);
 }
 
@@ -28,8 +27,8 @@ void clearEffect(QWidget* w)
 
 ChildSwapBox::ChildSwapBox(QWidget* child, const QString& key, Qt::Alignment anchor, FrameAt oldFrame,
                            FrameAt newFrame, QWidget* parent)
-    : QWidget(parent), m_child(child), m_key(key), m_anchor(anchor), m_oldFrame(oldFrame), m_newFrame(newFrame),
-      m_animation(new ValueAnimation(300, Easing::linear, this))
+    : Themed<QWidget>(parent), m_child(child), m_key(key), m_anchor(anchor), m_oldFrame(oldFrame),
+      m_newFrame(newFrame), m_animation(new ValueAnimation(0, Easing::linear, this))
 {
     if (m_child) {
         m_child->setParent(this);
@@ -37,19 +36,41 @@ ChildSwapBox::ChildSwapBox(QWidget* child, const QString& key, Qt::Alignment anc
     }
     connect(m_animation, &ValueAnimation::valueChanged, this, &ChildSwapBox::onProgress);
     connect(m_animation, &ValueAnimation::finished, this, [this] {
-        if (m_old)
-            m_old->deleteLater();
         clearEffect(m_child);
+        retire(m_old);
     });
+    applyTheme();
+}
+
+void ChildSwapBox::applyTheme()
+{
+    m_animation->setDuration(theme().tokens().motion.medium);
+}
+
+void ChildSwapBox::retire(QPointer<QWidget>& slot)
+{
+    QWidget* w = slot;
+    slot = nullptr;
+    if (!w)
+        return;
+    clearEffect(w);
+    w->hide();
+    emit released(w);
 }
 
 void ChildSwapBox::setChild(QWidget* child, const QString& key)
 {
+    if (child == m_child)
+        return;
     const bool same = key == m_key && child && m_child && child->metaObject() == m_child->metaObject();
-    if (same)
-        delete m_child;
-    else {
-        delete m_old;
+    // A change still running ends here: its leaving child goes at once.
+    if (m_animation->isRunning())
+        m_animation->stop();
+    clearEffect(m_child);
+    retire(m_old);
+    if (same) {
+        retire(m_child);
+    } else {
         m_old = m_child;
         m_key = key;
     }
@@ -91,49 +112,23 @@ QSize ChildSwapBox::sizeHint() const
 
 void ChildSwapBox::resizeEvent(QResizeEvent*)
 {
-    for (QWidget* w : {m_old.data(), m_child.data()})
+    for (QWidget* w : {m_old.data(), m_child.data()}) {
         if (w)
             place(w);
-}
-
-FadeBox::FadeBox(QWidget* child, const QString& key, QWidget* parent)
-    : ChildSwapBox(child, key, Qt::AlignLeft | Qt::AlignVCenter, FadeScaleEnterTransition::fadeThroughOld,
-                   FadeScaleEnterTransition::fadeThroughNew, parent)
-{
-}
-
-FadeScaleBox::FadeScaleBox(QWidget* child, const QString& key, QWidget* parent)
-    : ChildSwapBox(child, key, Qt::AlignRight | Qt::AlignBottom, FadeScaleEnterTransition::fadeScaleOld,
-                   FadeScaleEnterTransition::fadeScaleNew, parent)
-{
-}
-
-EntrancePlayer::EntrancePlayer(QWidget* target)
-    : QObject(target), m_effect(new FadeScaleEffect(Qt::AlignCenter, target)),
-      m_animation(new ValueAnimation(300, Easing::easeInOut, this))
-{
-    m_effect->setFrame(FadeScaleEnterTransition::enter(0));
-    target->setGraphicsEffect(m_effect);
-    target->installEventFilter(this);
-    connect(m_animation, &ValueAnimation::valueChanged, this,
-            [this](double v) { m_effect->setFrame(FadeScaleEnterTransition::enter(v)); });
-}
-
-bool EntrancePlayer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Show && !m_played) {
-        m_played = true;
-        m_animation->forward();
     }
-    return QObject::eventFilter(watched, event);
 }
 
-FadeScaleEnterBox::FadeScaleEnterBox(QWidget* child, QWidget* parent)
-    : QWidget(parent), m_child(child), m_player(new EntrancePlayer(this))
+bool ChildSwapBox::event(QEvent* event)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_child);
+    // A child its owner took back or deleted is no longer shown or animated here.
+    if (event->type() == QEvent::ChildRemoved) {
+        QObject* gone = static_cast<QChildEvent*>(event)->child();
+        if (gone == m_child)
+            m_child = nullptr;
+        if (gone == m_old)
+            m_old = nullptr;
+    }
+    return Themed<QWidget>::event(event);
 }
 
 }  // namespace veskar

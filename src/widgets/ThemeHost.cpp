@@ -1,0 +1,165 @@
+#include "widgets/ThemeHost.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QWidget>
+
+namespace veskar {
+namespace {
+
+// Scope roots and their hosts; looked up on every paint, so a hash rather than a search
+// through each ancestor's children.
+QHash<const QWidget*, ThemeHost*>& scopes()
+{
+    static QHash<const QWidget*, ThemeHost*> map;
+    return map;
+}
+
+}  // namespace
+
+ThemeHost::ThemeHost(QWidget* root) : QObject(root), m_root(root)
+{
+    if (m_root) {
+        scopes().insert(m_root, this);
+        m_root->installEventFilter(this);
+    }
+}
+
+ThemeHost::~ThemeHost()
+{
+    if (m_root)
+        scopes().remove(m_root);
+}
+
+ThemeHost& ThemeHost::application()
+{
+    // Never destroyed: widgets may ask for it until the very end.
+    static ThemeHost* host = new ThemeHost(nullptr);
+    return *host;
+}
+
+ThemeHost& ThemeHost::hostOf(const QWidget* widget)
+{
+    const auto& map = scopes();
+    for (const QWidget* w = widget; w && !map.isEmpty(); w = w->parentWidget()) {
+        if (ThemeHost* host = map.value(w))
+            return *host;
+    }
+    return application();
+}
+
+const Theme& ThemeHost::of(const QWidget* widget)
+{
+    return hostOf(widget).m_theme;
+}
+
+QEvent::Type ThemeHost::changeEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+ThemeHost* ThemeHost::pin(QWidget* root, const Theme& theme)
+{
+    ThemeHost* host = scopes().value(root);
+    if (!host)
+        host = new ThemeHost(root);
+    host->m_derive = nullptr;
+    host->change(theme);
+    return host;
+}
+
+ThemeHost* ThemeHost::derive(QWidget* root, Derive derive)
+{
+    ThemeHost* host = scopes().value(root);
+    if (!host)
+        host = new ThemeHost(root);
+    host->m_derive = std::move(derive);
+    host->refreshDerived();
+    return host;
+}
+
+void ThemeHost::setTheme(const Theme& theme)
+{
+    m_derive = nullptr;
+    change(theme);
+}
+
+void ThemeHost::refreshDerived()
+{
+    if (!m_derive || !m_root)
+        return;
+    const QWidget* outer = m_root->parentWidget();
+    change(m_derive(outer ? of(outer) : application().m_theme));
+}
+
+void ThemeHost::change(const Theme& theme)
+{
+    // A host applies its first theme even when it equals the default, so the stock controls
+    // get its palette and style sheet.
+    if (theme == m_theme && m_applied)
+        return;
+    m_theme = theme;
+    m_applied = true;
+    applyToRoot();
+    broadcast();
+    emit themeChanged();
+}
+
+void ThemeHost::applyToRoot()
+{
+    // The style sheet first: a new one puts back the palette the old one found, so the
+    // palette has to come after it.
+    if (m_root) {
+        m_root->setStyleSheet(m_theme.styleSheet());
+        m_root->setPalette(m_theme.palette());
+        m_root->setFont(m_theme.font());
+        return;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qApp->setStyleSheet(m_theme.styleSheet());
+        QApplication::setPalette(m_theme.palette());
+        QApplication::setFont(m_theme.font());
+    }
+}
+
+void ThemeHost::broadcast()
+{
+    // Every widget of the scope hears of the change; a nested scope that follows this one
+    // computes its theme again and tells its own widgets, a pinned one keeps its theme.
+    const std::function<void(QWidget*, bool)> visit = [&visit, this](QWidget* w, bool isRoot) {
+        if (!isRoot) {
+            if (ThemeHost* nested = scopes().value(w); nested && nested != this) {
+                nested->refreshDerived();
+                return;
+            }
+        }
+        QEvent event(changeEvent());
+        QCoreApplication::sendEvent(w, &event);
+        const QObjectList children = w->children();
+        for (QObject* child : children) {
+            if (child->isWidgetType())
+                visit(static_cast<QWidget*>(child), false);
+        }
+    };
+    if (m_root) {
+        visit(m_root, true);
+        return;
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows)
+            visit(w, false);
+    }
+}
+
+bool ThemeHost::eventFilter(QObject* watched, QEvent* event)
+{
+    // A tree is often built apart and put in its place before it is shown: the scope looks
+    // around again when it moves and when it is first shown.
+    if (watched == m_root && (event->type() == QEvent::ParentChange || event->type() == QEvent::Polish))
+        refreshDerived();
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace veskar

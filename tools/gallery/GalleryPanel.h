@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/Enums.h"
+
+#include <QList>
+#include <QWidget>
+
+class QPushButton;
+
+namespace veskar {
+
+class ColorSchemeBox;
+class ListItemHost;
+class SplashView;
+class Switch;
+
+/// Every component of the kit in every state it has, in the light or the dark form of the
+/// application's theme; follows theme changes without being rebuilt.
+class GalleryPanel : public QWidget {
+    Q_OBJECT
+public:
+    GalleryPanel(Brightness brightness, ListItemHost* host, QWidget* parent = nullptr);
+
+    Brightness brightness() const { return m_brightness; }
+
+    // What the screenshot check measures.
+    QList<Switch*> switches;
+    ColorSchemeBox* systemBox = nullptr;
+    ColorSchemeBox* selectedBox = nullptr;
+    ColorSchemeBox* plainBox = nullptr;
+    QPushButton* filledButton = nullptr;
+    QPushButton* outlinedButton = nullptr;
+    SplashView* splash = nullptr;
+    SplashView* narrowSplash = nullptr;
+
+private:
+    QWidget* section(const QString& title, QWidget* content);
+    QWidget* rows(ListItemHost* host);
+    QWidget* controls();
+    QWidget* cards();
+    QWidget* colourChoices();
+    QWidget* chipsAndText();
+    QWidget* stockControls();
+    QWidget* boxes();
+    QWidget* gridAndChart();
+    QWidget* startUp();
+
+    Brightness m_brightness;
+};
+
+}  // namespace veskar
