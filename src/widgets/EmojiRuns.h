@@ -1,15 +1,11 @@
 #pragma once
 
+#include "widgets/EmojiRun.h"
+
 #include <QList>
 #include <QString>
 
 namespace veskar {
-
-struct EmojiRun {
-    QString text;
-    bool emoji = false;
-    bool operator==(const EmojiRun&) const = default;
-};
 
 /// Splits a text into runs of emoji and of other text, whole grapheme clusters at a time, so
 /// ZWJ sequences, flags, keycaps and skin tones stay one emoji. No empty runs.

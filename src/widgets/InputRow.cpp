@@ -1,6 +1,6 @@
 #include "widgets/InputRow.h"
 
-#include <QPointer>
+#include "widgets/DialogOutcome.h"
 
 namespace veskar {
 
@@ -13,14 +13,12 @@ InputRow::InputRow(const QString& title, ListItemHost* host, QWidget* parent)
 
 void InputRow::onActivated()
 {
-    // Each tap opens a new dialog; a row removed meanwhile reports nothing.
-    m_host->showInputDialog(m_request).then([self = QPointer<InputRow>(this)](std::optional<QString> text) {
-        if (!self)
-            return;
+    // Each tap opens a new dialog.
+    reportWhenClosed(m_host->showInputDialog(m_request), this, [](InputRow& row, std::optional<QString> text) {
         if (text)
-            emit self->edited(*text);
+            emit row.edited(*text);
         else
-            emit self->dismissed();
+            emit row.dismissed();
     });
 }
 

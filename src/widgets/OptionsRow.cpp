@@ -1,6 +1,6 @@
 #include "widgets/OptionsRow.h"
 
-#include <QPointer>
+#include "widgets/DialogOutcome.h"
 
 namespace veskar {
 
@@ -13,13 +13,11 @@ OptionsRow::OptionsRow(const QString& title, ListItemHost* host, QWidget* parent
 
 void OptionsRow::onActivated()
 {
-    m_host->showOptionsDialog(m_request).then([self = QPointer<OptionsRow>(this)](std::optional<QVariant> option) {
-        if (!self)
-            return;
+    reportWhenClosed(m_host->showOptionsDialog(m_request), this, [](OptionsRow& row, std::optional<QVariant> option) {
         if (option)
-            emit self->chosen(*option);
+            emit row.chosen(*option);
         else
-            emit self->dismissed();
+            emit row.dismissed();
     });
 }
 
