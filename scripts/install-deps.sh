@@ -17,6 +17,8 @@ packages=(
   libglib2.0-dev libglib2.0-bin gsettings-desktop-schemas libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb-xtest0-dev
+  # fuzzing: clang with libFuzzer and the sanitizer run times
+  clang-14 libclang-rt-14-dev
   # Windows cross-build and Wine
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   # development stack: display, WebDAV server, SOCKS5 upstream

@@ -43,6 +43,11 @@ if [ $native -eq 1 ]; then
     "${ctest_args[@]+"${ctest_args[@]}"}" || status=1
 fi
 
+if [ $native -eq 1 ]; then
+  echo "== Fuzz targets, a short run each (scripts/fuzz.sh runs them longer)"
+  bash scripts/fuzz.sh --seconds 10 || status=1
+fi
+
 if [ $windows -eq 1 ]; then
   echo "== Windows cross-build (mingw-w64)"
   cmake -S . -B "$build_root/win64" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESKAR_WERROR=ON \

@@ -1,0 +1,22 @@
+# Fuzzing build: libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer over every
+# library the fuzz targets link, so a fault anywhere below a target is caught. It needs clang
+# and a build folder of its own (scripts/fuzz.sh configures one).
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "VESKAR_FUZZ needs clang with libFuzzer: configure with -DCMAKE_CXX_COMPILER=clang++-14")
+endif()
+set(VESKAR_SANITIZERS address,undefined)
+# The indirect-call type check ("function") is left out: clang 14 cannot compile it into
+# coroutines (it fails with "Cannot represent a difference across sections").
+add_compile_options(-fsanitize=${VESKAR_SANITIZERS},fuzzer-no-link -fno-sanitize=function
+  -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+add_link_options(-fsanitize=${VESKAR_SANITIZERS})
+
+# veskar_add_fuzzer(name SOURCES a.cpp LIBS lib1 lib2): one libFuzzer program in bin/, built
+# by the target "fuzzers"; its seed corpus is fuzz/corpus/<name>.
+function(veskar_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE veskar_common ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers ${name})
+endfunction()
