@@ -110,7 +110,8 @@ public:
     QCoro::Task<QList<TrafficLog>> fetchTrafficLogs();
     QCoro::Task<Json> fetchCommConfig();
     QCoro::Task<Json> fetchEmailWhitelistConfig();
-    /// A sealed GET of a full subscription address, sent to that address's origin.
+    /// A sealed GET of a full subscription address, sent to that address's origin with the
+    /// caller's headers, accepted statuses, reply type, time-outs and size cap.
     QCoro::Task<HttpResponse> downloadWithGateway(QString url, std::shared_ptr<CancelToken> cancelToken,
         HttpRequestOptions options);
     /// The options of a managed subscription download: profile media types accepted, the

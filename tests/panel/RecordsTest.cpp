@@ -4,6 +4,7 @@
 #include "panel/Order.h"
 #include "panel/PaymentMethod.h"
 #include "panel/Plan.h"
+#include "panel/RemoteConfig.h"
 #include "panel/SafeTypeConverter.h"
 #include "panel/SubscribeInfo.h"
 #include "panel/Ticket.h"
@@ -134,6 +135,8 @@ TEST(StrictAccountRecords, OutOfRangeNumbersAreReadErrors)
         EXPECT_THROW(TicketMessage::fromJson(with(R"({"created_at":%1})")), RecordError);
         EXPECT_THROW(InviteCodeResponse::fromJson(with(R"({"codes":[],"stat":[%1]})")), RecordError);
         EXPECT_THROW(PlanResponse::fromJson(with(R"({"data":[{"id":%1,"name":"P","created_at":1,"updated_at":1}]})")), RecordError);
+        EXPECT_THROW(RemoteConfig::fromJson(with(R"({"Authentication":"a","host_source":"h","Customer":"c","InviteLink":"i",
+            "UpdateUrl":"u","notice":%1,"exchange":0,"TrafficDetails":1,"OnlineTicket":1,"hosts":[],"Carousel":[]})")), RecordError);
         // Tolerant records take such a value as unreadable.
         const SubscribeInfo info = SubscribeInfo::fromJson(with(R"({"u":%1,"transfer_enable":%1,"plan_id":%1})"));
         EXPECT_EQ(info.u, 0);
