@@ -27,35 +27,34 @@ struct BrandTextSet {
 /// The overloads without arguments read this build's texts; the others serve tests and tools.
 /// Texts are UTF-8; the rules work on UTF-16 code units so that every edition derives the
 /// same names and ports from the same brand word.
-class Brand {
-public:
-    static int mixedPort();
-    static std::string dnsListen();
-    static int helperPort();
-    static std::string windowsHelperServiceName();
-    static std::string binaryName();
-    static std::string dataDirSuffix();
-    static std::string helperTag();
-    static std::vector<std::string> configSources();
+namespace Brand {
+int mixedPort();
+std::string dnsListen();
+int helperPort();
+std::string windowsHelperServiceName();
+std::string binaryName();
+std::string dataDirSuffix();
+std::string helperTag();
+std::vector<std::string> configSources();
 
-    static int mixedPort(const BrandTextSet& texts);
-    static std::string dnsListen(const BrandTextSet& texts);
-    static int helperPort(const BrandTextSet& texts);
-    static std::string windowsHelperServiceName(const BrandTextSet& texts);
-    static std::string binaryName(const BrandTextSet& texts);
-    static std::string dataDirSuffix(const BrandTextSet& texts);
-    static std::string helperTag(const BrandTextSet& texts);
-    static std::vector<std::string> configSources(const BrandTextSet& texts);
+int mixedPort(const BrandTextSet& texts);
+std::string dnsListen(const BrandTextSet& texts);
+int helperPort(const BrandTextSet& texts);
+std::string windowsHelperServiceName(const BrandTextSet& texts);
+std::string binaryName(const BrandTextSet& texts);
+std::string dataDirSuffix(const BrandTextSet& texts);
+std::string helperTag(const BrandTextSet& texts);
+std::vector<std::string> configSources(const BrandTextSet& texts);
 
-    /// Trims the text and replaces every UTF-16 code unit outside a-z, A-Z, 0-9, "_" and "-"
-    /// by one "_" (a character outside the basic plane becomes two).
-    static std::string sanitizeSegment(std::string_view text);
-    /// 32-bit FNV-1a over the UTF-16 code units of the text (whole units, not bytes).
-    static std::uint32_t fnv1a32(std::string_view text);
+/// Trims the text and replaces every UTF-16 code unit outside a-z, A-Z, 0-9, "_" and "-"
+/// by one "_" (a character outside the basic plane becomes two).
+std::string sanitizeSegment(std::string_view text);
+/// 32-bit FNV-1a over the UTF-16 code units of the text (whole units, not bytes).
+std::uint32_t fnv1a32(std::string_view text);
 
-    /// The remote-configuration source used when the build names none.
-    static constexpr std::string_view kBuiltInConfigSource = "cfg.veskar.net";
-};
+/// The remote-configuration source used when the build names none.
+inline constexpr std::string_view kBuiltInConfigSource = "cfg.veskar.net";
+}  // namespace Brand
 
 /// UTF-8 to UTF-16; malformed sequences become U+FFFD.
 std::u16string utf8ToUtf16(std::string_view text);

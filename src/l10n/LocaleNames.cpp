@@ -1,8 +1,9 @@
 #include "l10n/LocaleNames.h"
 
 namespace veskar {
+namespace {
 
-int LocaleNames::separatorIndex(const QString& name)
+int separatorIndex(const QString& name)
 {
     for (int index : {2, 3}) {
         if (name.size() > index && (name[index] == u'-' || name[index] == u'_'))
@@ -10,6 +11,8 @@ int LocaleNames::separatorIndex(const QString& name)
     }
     return -1;
 }
+
+}  // namespace
 
 QString LocaleNames::canonical(const QString& name)
 {

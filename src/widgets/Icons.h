@@ -7,12 +7,12 @@
 namespace veskar {
 
 /// The kit's own line icons (drawn in one colour and tinted when used).
-struct Icons {
-    /// name: check, close, eyedropper, palette, tune, info, globe, chevron, add, broken-image.
-    static QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
-    /// A picture of an SVG file (the logo, the tray icons) in its own colours.
-    static QPixmap artwork(const QString& path, int size, qreal devicePixelRatio = 2.0);
-    static QString path(const QString& name) { return QStringLiteral(":/veskar/icons/") + name + QStringLiteral(".svg"); }
-};
+namespace Icons {
+/// name: check, close, eyedropper, palette, tune, info, globe, chevron, add, broken-image.
+QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
+/// A picture of an SVG file (the logo, the tray icons) in its own colours.
+QPixmap artwork(const QString& path, int size, qreal devicePixelRatio = 2.0);
+inline QString path(const QString& name) { return QStringLiteral(":/veskar/icons/") + name + QStringLiteral(".svg"); }
+}  // namespace Icons
 
 }  // namespace veskar

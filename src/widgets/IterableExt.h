@@ -6,9 +6,9 @@ class QWidget;
 
 namespace veskar {
 
-struct IterableExt {
-    /// The widgets with a new divider between every two neighbours.
-    static QList<QWidget*> separated(const QList<QWidget*>& items);
-};
+namespace IterableExt {
+/// The widgets with a new divider between every two neighbours.
+QList<QWidget*> separated(const QList<QWidget*>& items);
+}  // namespace IterableExt
 
 }  // namespace veskar

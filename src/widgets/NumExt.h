@@ -4,9 +4,9 @@
 
 namespace veskar {
 
-struct NumExt {
-    /// Two decimals, then trailing zeros and a trailing point removed: 1.50 -> "1.5", 2 -> "2".
-    static QString fixed(double value);
-};
+namespace NumExt {
+/// Two decimals, then trailing zeros and a trailing point removed: 1.50 -> "1.5", 2 -> "2".
+QString fixed(double value);
+}  // namespace NumExt
 
 }  // namespace veskar

@@ -1,4 +1,4 @@
-#include "widgets/DateTimeExtension.h"
+#include "l10n/DateTimeExtension.h"
 
 #include "l10n/AppLocalizations.h"
 
