@@ -100,10 +100,10 @@ HelperService::HelperService(Settings settings, HelperClient& client, ServiceCon
 QCoro::Task<HelperService::Status> HelperService::checkService()
 {
     const auto state = co_await m_control.query(m_settings.serviceName);
-    if (state == ServiceControl::State::Missing) {
+    if (state == ServiceControl::State::missing) {
         co_return Status::none;
     }
-    if (state == ServiceControl::State::Running && co_await m_client.pingHelper()) {
+    if (state == ServiceControl::State::running && co_await m_client.pingHelper()) {
         co_return Status::running;
     }
     co_return Status::presence;

@@ -6,12 +6,12 @@ namespace veskar {
 
 /// A modifier key held with a system-wide hotkey; bits of `HotKeyBinding::modifiers`.
 enum class HotKeyModifier : unsigned {
-    Alt = 1u << 0,
-    CapsLock = 1u << 1,
-    Control = 1u << 2,
-    Fn = 1u << 3,
-    Meta = 1u << 4,  ///< the Windows key (Super on Linux)
-    Shift = 1u << 5,
+    alt = 1u << 0,
+    capsLock = 1u << 1,
+    control = 1u << 2,
+    fn = 1u << 3,
+    meta = 1u << 4,  ///< the Windows key (Super on Linux)
+    shift = 1u << 5,
 };
 
 constexpr unsigned operator|(HotKeyModifier a, HotKeyModifier b)
@@ -40,10 +40,10 @@ struct HotKeyBinding {
 
 /// What became of one hotkey registration.
 enum class HotKeyOutcome {
-    Registered,   ///< the combination now reaches this application
-    Refused,      ///< the system refused it: another program, or an earlier entry of the same list, holds it
-    Unsupported,  ///< the key or a modifier cannot be part of a system-wide hotkey here, or no modifier is held
-    Unavailable,  ///< this session offers no system-wide hotkeys (a Wayland session, no display)
+    registered,   ///< the combination now reaches this application
+    refused,      ///< the system refused it: another program, or an earlier entry of the same list, holds it
+    unsupported,  ///< the key or a modifier cannot be part of a system-wide hotkey here, or no modifier is held
+    unavailable,  ///< this session offers no system-wide hotkeys (a Wayland session, no display)
 };
 
 }  // namespace veskar

@@ -30,7 +30,7 @@ public:
     /// one of the list is refused.
     QList<HotKeyOutcome> replace(const QList<HotKeyBinding>& bindings);
 
-Q_SIGNALS:
+signals:
     /// The combination at `index` of the list last handed to `replace` went down.
     void activated(int index);
 

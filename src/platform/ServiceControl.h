@@ -13,9 +13,9 @@ namespace veskar {
 class ServiceControl {
 public:
     enum class State {
-        Missing,  ///< no service of that name
-        Stopped,  ///< registered, not in the running state
-        Running,  ///< registered and running
+        missing,  ///< no service of that name
+        stopped,  ///< registered, not in the running state
+        running,  ///< registered and running
     };
 
     virtual ~ServiceControl() = default;

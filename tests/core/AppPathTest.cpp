@@ -102,17 +102,17 @@ class LockHolder {
 public:
     explicit LockHolder(const QString& path)
     {
-        m_process.start(QStringLiteral(VESKAR_LOCK_HOLDER), {path});
-        m_process.waitForReadyRead(10000);
-        m_answer = QString::fromUtf8(m_process.readLine()).trimmed();
+        process.start(QStringLiteral(VESKAR_LOCK_HOLDER), {path});
+        process.waitForReadyRead(10000);
+        answer = QString::fromUtf8(process.readLine()).trimmed();
     }
     ~LockHolder()
     {
-        m_process.kill();
-        m_process.waitForFinished();
+        process.kill();
+        process.waitForFinished();
     }
-    QProcess m_process;
-    QString m_answer;
+    QProcess process;
+    QString answer;
 };
 
 TEST(SingleInstanceLock, SecondInstanceIsRefusedUntilTheFirstDiesEvenByKill)
@@ -125,15 +125,15 @@ TEST(SingleInstanceLock, SecondInstanceIsRefusedUntilTheFirstDiesEvenByKill)
         EXPECT_TRUE(QFile::exists(path));
         // Another process, and another lock object in this process, are both refused.
         LockHolder other(path);
-        EXPECT_EQ(other.m_answer, QStringLiteral("refused"));
+        EXPECT_EQ(other.answer, QStringLiteral("refused"));
         EXPECT_FALSE(SingleInstanceLock(path).acquire());
     }
 
     LockHolder holder(path);
-    ASSERT_EQ(holder.m_answer, QStringLiteral("locked"));
+    ASSERT_EQ(holder.answer, QStringLiteral("locked"));
     EXPECT_FALSE(SingleInstanceLock(path).acquire());
-    holder.m_process.kill();  // SIGKILL: no chance to unlock
-    ASSERT_TRUE(holder.m_process.waitForFinished(10000));
+    holder.process.kill();  // SIGKILL: no chance to unlock
+    ASSERT_TRUE(holder.process.waitForFinished(10000));
     EXPECT_TRUE(SingleInstanceLock(path).acquire());
 }
 

@@ -130,7 +130,7 @@ public:
         ended.append(QString::number(port) + QLatin1Char(' ') + image);
         co_return;
     }
-    State state = State::Missing;
+    State state = State::missing;
     qintptr resultCode = 42;
     bool stopFails = false;
     QStringList stops;
@@ -145,12 +145,12 @@ TEST(HelperService, StatusFromServiceManagerAndPing)
     FakeServiceControl control;
     HelperService helper({QStringLiteral("tolmirHelperService"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms},
         client, control, {});
-    control.state = ServiceControl::State::Missing;
+    control.state = ServiceControl::State::missing;
     EXPECT_EQ(awaitTask(helper.checkService()), HelperService::Status::none);
-    control.state = ServiceControl::State::Stopped;
+    control.state = ServiceControl::State::stopped;
     EXPECT_EQ(awaitTask(helper.checkService()), HelperService::Status::presence);
     EXPECT_TRUE(server.requests.isEmpty());  // a stopped service is not pinged
-    control.state = ServiceControl::State::Running;
+    control.state = ServiceControl::State::running;
     EXPECT_EQ(awaitTask(helper.checkService()), HelperService::Status::running);
     EXPECT_EQ(awaitTask(helper.authorizeCore()), HelperService::AuthorizeCode::none);
 }
@@ -160,7 +160,7 @@ TEST(HelperService, RegistrationReplacesAStaleServiceThroughOneElevatedShell)
     FakeHttpServer server([](const auto&) { return Response{200, "tok\n", {}}; });
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
-    control.state = ServiceControl::State::Running;  // runs, but answers the wrong token
+    control.state = ServiceControl::State::running;  // runs, but answers the wrong token
     HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms},
         client, control, {});
     EXPECT_EQ(awaitTask(helper.authorizeCore()), HelperService::AuthorizeCode::success);
@@ -195,7 +195,7 @@ TEST(HelperService, ElevationSucceedsAboveThirtyTwoAndLogsTheResultCode)
     HelperService::Settings settings{QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms};
     settings.commandShell = QStringLiteral("C:\\Windows\\system32\\cmd.exe");
     HelperService registering(settings, client, control, [&](const QString& line) { log.append(line); });
-    control.state = ServiceControl::State::Missing;
+    control.state = ServiceControl::State::missing;
     control.resultCode = 42;
     log.clear();
     EXPECT_TRUE(awaitTask(registering.registerService()));

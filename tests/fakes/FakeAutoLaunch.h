@@ -4,44 +4,44 @@
 
 namespace veskar {
 
-/// An in-memory start-up entry. `m_entryPath` is the executable the entry starts (empty: no
-/// entry); `m_switchedOff` is the user's switch in the system's list; `m_failing` makes every
+/// An in-memory start-up entry. `entryPath` is the executable the entry starts (empty: no
+/// entry); `switchedOff` is the user's switch in the system's list; `failing` makes every
 /// write fail. Counts the writes.
 class FakeAutoLaunch final : public AutoLaunch {
 public:
-    explicit FakeAutoLaunch(QString executablePath = QStringLiteral("/opt/quorvel/quorvel"))
-        : m_executablePath(std::move(executablePath))
+    explicit FakeAutoLaunch(QString executable = QStringLiteral("/opt/quorvel/quorvel"))
+        : executablePath(std::move(executable))
     {
     }
 
-    bool isEnabled() const override { return m_entryPath == m_executablePath && !m_switchedOff; }
+    bool isEnabled() const override { return entryPath == executablePath && !switchedOff; }
     bool enable() override
     {
-        ++m_enables;
-        if (m_failing) {
+        ++enables;
+        if (failing) {
             return false;
         }
-        m_entryPath = m_executablePath;
-        m_switchedOff = false;
+        entryPath = executablePath;
+        switchedOff = false;
         return true;
     }
     bool disable() override
     {
-        ++m_disables;
-        if (m_failing) {
+        ++disables;
+        if (failing) {
             return false;
         }
-        m_entryPath.clear();
-        m_switchedOff = false;
+        entryPath.clear();
+        switchedOff = false;
         return true;
     }
 
-    QString m_executablePath;
-    QString m_entryPath;
-    bool m_switchedOff = false;
-    bool m_failing = false;
-    int m_enables = 0;
-    int m_disables = 0;
+    QString executablePath;
+    QString entryPath;
+    bool switchedOff = false;
+    bool failing = false;
+    int enables = 0;
+    int disables = 0;
 };
 
 }  // namespace veskar

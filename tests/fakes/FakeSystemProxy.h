@@ -14,33 +14,33 @@ namespace veskar {
 
 /// An in-memory system proxy setting. Records every applied setting; `hold()` keeps the
 /// following applies in flight until `release()`, so callers that overlap calls can be
-/// tested. `m_answer` is what an apply answers (a false answer leaves the setting), and
-/// `m_throwing` makes it fail with an error.
+/// tested. `answer` is what an apply answers (a false answer leaves the setting), and
+/// `throwing` makes it fail with an error.
 class FakeSystemProxy final : public SystemProxy {
 public:
-    bool available() const override { return m_available; }
+    bool available() const override { return isAvailable; }
 
     QCoro::Task<std::optional<SystemProxySetting>> read() override
     {
-        if (m_unreadable) {
+        if (unreadable) {
             co_return std::nullopt;
         }
-        co_return m_setting;
+        co_return setting;
     }
 
-    QCoro::Task<bool> apply(SystemProxySetting setting) override
+    QCoro::Task<bool> apply(SystemProxySetting wanted) override
     {
-        m_applied.push_back(setting);
+        applied.push_back(wanted);
         if (const auto gate = m_gate) {
             co_await gate->future();
         }
-        if (m_throwing) {
+        if (throwing) {
             throw std::runtime_error("system proxy could not be changed");
         }
-        if (m_answer) {
-            m_setting = std::move(setting);
+        if (answer) {
+            setting = std::move(wanted);
         }
-        co_return m_answer;
+        co_return answer;
     }
 
     void hold()
@@ -56,12 +56,12 @@ public:
     }
     bool held() const { return m_gate != nullptr; }
 
-    SystemProxySetting m_setting;
-    std::vector<SystemProxySetting> m_applied;
-    bool m_available = true;
-    bool m_unreadable = false;
-    bool m_answer = true;
-    bool m_throwing = false;
+    SystemProxySetting setting;
+    std::vector<SystemProxySetting> applied;
+    bool isAvailable = true;
+    bool unreadable = false;
+    bool answer = true;
+    bool throwing = false;
 
 private:
     std::shared_ptr<QPromise<void>> m_gate;

@@ -29,11 +29,11 @@ TEST(AutoLaunch, UpdateStatusWritesOnlyWhatDiffers)
     };
     for (const Case& c : cases) {
         FakeAutoLaunch entry(here);
-        entry.m_entryPath = c.entryPath;
-        entry.m_switchedOff = c.switchedOff;
+        entry.entryPath = c.entryPath;
+        entry.switchedOff = c.switchedOff;
         EXPECT_TRUE(entry.updateStatus(c.wanted)) << c.what;
-        EXPECT_EQ(entry.m_enables, c.enables) << c.what;
-        EXPECT_EQ(entry.m_disables, c.disables) << c.what;
+        EXPECT_EQ(entry.enables, c.enables) << c.what;
+        EXPECT_EQ(entry.disables, c.disables) << c.what;
         EXPECT_EQ(entry.isEnabled(), c.enabledAfter) << c.what;
     }
 }
@@ -41,7 +41,7 @@ TEST(AutoLaunch, UpdateStatusWritesOnlyWhatDiffers)
 TEST(AutoLaunch, UpdateStatusReportsAnEntryThatCouldNotBeWritten)
 {
     FakeAutoLaunch entry;
-    entry.m_failing = true;
+    entry.failing = true;
     EXPECT_FALSE(entry.updateStatus(true));
     EXPECT_TRUE(entry.updateStatus(false));  // nothing to change
 }

@@ -7,26 +7,26 @@
 namespace veskar {
 namespace {
 
-constexpr unsigned kCtrlAlt = HotKeyModifier::Control | HotKeyModifier::Alt;
+constexpr unsigned kCtrlAlt = HotKeyModifier::control | HotKeyModifier::alt;
 const HotKeyBinding kStart{0x70017, kCtrlAlt};                            // Ctrl+Alt+T
 const HotKeyBinding kView{0x70019, kCtrlAlt};                             // Ctrl+Alt+V
-const HotKeyBinding kMode{0x70010, HotKeyModifier::Shift | HotKeyModifier::Meta};  // Shift+Win+M
+const HotKeyBinding kMode{0x70010, HotKeyModifier::shift | HotKeyModifier::meta};  // Shift+Win+M
 
 TEST(HotKeys, ReplaceDropsTheOldRegistrationsAndReportsEachEntry)
 {
     FakeHotKeys keys;
-    keys.m_heldElsewhere = {kView};
+    keys.heldElsewhere = {kView};
     ASSERT_EQ(keys.replace({kStart, kView, kMode}),
-        (QList<HotKeyOutcome>{HotKeyOutcome::Registered, HotKeyOutcome::Refused, HotKeyOutcome::Registered}));
-    EXPECT_EQ(keys.m_registered.size(), 2u);
+        (QList<HotKeyOutcome>{HotKeyOutcome::registered, HotKeyOutcome::refused, HotKeyOutcome::registered}));
+    EXPECT_EQ(keys.registered.size(), 2u);
 
     // The latest list wins: nothing of the earlier one stays registered.
-    ASSERT_EQ(keys.replace({kView}), QList<HotKeyOutcome>{HotKeyOutcome::Refused});
-    EXPECT_TRUE(keys.m_registered.empty());
-    EXPECT_EQ(keys.m_unregisterAlls, 2);
+    ASSERT_EQ(keys.replace({kView}), QList<HotKeyOutcome>{HotKeyOutcome::refused});
+    EXPECT_TRUE(keys.registered.empty());
+    EXPECT_EQ(keys.unregisterAlls, 2);
 
     ASSERT_TRUE(keys.replace({}).isEmpty());
-    EXPECT_EQ(keys.m_unregisterAlls, 3);
+    EXPECT_EQ(keys.unregisterAlls, 3);
 }
 
 TEST(HotKeys, EntriesThatCannotBeSystemWideAreNotRegistered)
@@ -39,32 +39,32 @@ TEST(HotKeys, EntriesThatCannotBeSystemWideAreNotRegistered)
     };
     const HotKeyBinding bare{0x70017, 0};
     const Case cases[] = {
-        {"a bare key", {bare, kStart}, {HotKeyOutcome::Unsupported, HotKeyOutcome::Registered}, 1},
+        {"a bare key", {bare, kStart}, {HotKeyOutcome::unsupported, HotKeyOutcome::registered}, 1},
         {"the same combination twice", {kStart, kMode, kStart},
-            {HotKeyOutcome::Registered, HotKeyOutcome::Registered, HotKeyOutcome::Refused}, 2},
-        {"a bare key twice", {bare, bare}, {HotKeyOutcome::Unsupported, HotKeyOutcome::Unsupported}, 0},
+            {HotKeyOutcome::registered, HotKeyOutcome::registered, HotKeyOutcome::refused}, 2},
+        {"a bare key twice", {bare, bare}, {HotKeyOutcome::unsupported, HotKeyOutcome::unsupported}, 0},
     };
     for (const Case& c : cases) {
         FakeHotKeys keys;
         EXPECT_EQ(keys.replace(c.bindings), c.outcomes) << c.what;
-        EXPECT_EQ(keys.m_registered.size(), c.registered) << c.what;
+        EXPECT_EQ(keys.registered.size(), c.registered) << c.what;
     }
 }
 
 TEST(HotKeys, ASystemHeldCombinationRepeatedInTheListIsRefusedTwice)
 {
     FakeHotKeys keys;
-    keys.m_heldElsewhere = {kStart};
-    EXPECT_EQ(keys.replace({kStart, kStart}), (QList<HotKeyOutcome>{HotKeyOutcome::Refused, HotKeyOutcome::Refused}));
+    keys.heldElsewhere = {kStart};
+    EXPECT_EQ(keys.replace({kStart, kStart}), (QList<HotKeyOutcome>{HotKeyOutcome::refused, HotKeyOutcome::refused}));
 }
 
 TEST(HotKeys, WithoutSystemWideHotkeysEveryEntryIsUnavailable)
 {
     FakeHotKeys keys;
-    keys.m_available = false;
+    keys.isAvailable = false;
     EXPECT_EQ(keys.replace({kStart, HotKeyBinding{0x70017, 0}}),
-        (QList<HotKeyOutcome>{HotKeyOutcome::Unavailable, HotKeyOutcome::Unavailable}));
-    EXPECT_TRUE(keys.m_registered.empty());
+        (QList<HotKeyOutcome>{HotKeyOutcome::unavailable, HotKeyOutcome::unavailable}));
+    EXPECT_TRUE(keys.registered.empty());
 }
 
 TEST(HotKeys, ActivationNamesTheEntryOfTheCurrentList)

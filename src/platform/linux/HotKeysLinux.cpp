@@ -12,7 +12,7 @@ public:
 
 protected:
     void unregisterAll() override {}
-    HotKeyOutcome registerKey(int, const HotKeyBinding&) override { return HotKeyOutcome::Unavailable; }
+    HotKeyOutcome registerKey(int, const HotKeyBinding&) override { return HotKeyOutcome::unavailable; }
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ const QString kScript = QStringLiteral("Proxy Config Script");
 const QString kNoProxy = QStringLiteral("NoProxyFor");
 
 // KDE's proxy types.
-enum ProxyType { NoProxy = 0, Manual = 1, Script = 2, Detect = 3 };
+enum ProxyType { noProxy = 0, manual = 1, script = 2, detect = 3 };
 
 struct ServerKey {
     QString key;
@@ -211,9 +211,9 @@ std::optional<SystemProxySetting> KdeProxySettings::read() const
     const QHash<QString, QString> values = groupValues(QString::fromUtf8(file.readAll()).split(u'\n'));
     SystemProxySetting setting;
     const int type = values.value(kType).toInt();
-    setting.useServers = type == Manual;
-    setting.useAutoConfigUrl = type == Script;
-    setting.autoDetect = type == Detect;
+    setting.useServers = type == manual;
+    setting.useAutoConfigUrl = type == script;
+    setting.autoDetect = type == detect;
     setting.autoConfigUrl = values.value(kScript).toStdString();
     setting.bypass = splitList(values.value(kNoProxy));
     for (const ServerKey& k : serverKeys()) {
@@ -238,10 +238,10 @@ bool KdeProxySettings::write(const SystemProxySetting& setting)
         }
     }
 
-    const int type = setting.useServers ? Manual
-        : setting.useAutoConfigUrl      ? Script
-        : setting.autoDetect            ? Detect
-                                        : NoProxy;
+    const int type = setting.useServers ? manual
+        : setting.useAutoConfigUrl      ? script
+        : setting.autoDetect            ? detect
+                                        : noProxy;
     QList<std::pair<QString, QString>> values{{kType, QString::number(type)}};
     for (const ServerKey& k : serverKeys()) {
         values.append({k.key, kdeServer(setting.*k.field, k.scheme)});

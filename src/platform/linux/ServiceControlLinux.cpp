@@ -9,7 +9,7 @@ namespace {
 class NoServiceControl final : public ServiceControl {
 public:
     bool available() const override { return false; }
-    QCoro::Task<State> query(QString) override { co_return State::Missing; }
+    QCoro::Task<State> query(QString) override { co_return State::missing; }
     QCoro::Task<void> stop(QString) override { co_return; }
     qintptr runElevated(QString, QString) override { return 0; }
     QCoro::Task<void> endListeners(quint16, QString) override { co_return; }

@@ -101,7 +101,7 @@ HotKeyOutcome X11HotKeys::registerKey(int index, const HotKeyBinding& binding)
     const auto keycode = X11KeyCodes::keycodeOf(binding.key);
     const auto mask = X11KeyCodes::modifierMask(binding.modifiers, m_masks);
     if (!keycode || !mask) {
-        return HotKeyOutcome::Unsupported;
+        return HotKeyOutcome::unsupported;
     }
     const std::vector<std::uint16_t> variants = X11KeyCodes::lockVariants(*mask, m_masks);
     std::vector<xcb_void_cookie_t> cookies;
@@ -119,7 +119,7 @@ HotKeyOutcome X11HotKeys::registerKey(int index, const HotKeyBinding& binding)
     }
     if (xcb_connection_has_error(m_connection)) {
         // A lost connection reports no error for the grab, and grabs nothing.
-        return HotKeyOutcome::Unavailable;
+        return HotKeyOutcome::unavailable;
     }
     if (refused) {
         // Ungrabbing releases only this client's own grabs, never the other client's.
@@ -127,10 +127,10 @@ HotKeyOutcome X11HotKeys::registerKey(int index, const HotKeyBinding& binding)
             ungrab(*keycode, variant);
         }
         sync();
-        return HotKeyOutcome::Refused;
+        return HotKeyOutcome::refused;
     }
     m_grabs.push_back({index, *keycode, *mask});
-    return HotKeyOutcome::Registered;
+    return HotKeyOutcome::registered;
 }
 
 void X11HotKeys::ungrab(std::uint8_t keycode, std::uint16_t mask)
@@ -169,7 +169,7 @@ void X11HotKeys::readEvents()
             const std::uint16_t state = X11KeyCodes::significantState(press->state, m_masks);
             for (const Grab& grab : m_grabs) {
                 if (grab.keycode == press->detail && grab.mask == state) {
-                    Q_EMIT activated(grab.index);
+                    emit activated(grab.index);
                     break;
                 }
             }

@@ -100,13 +100,13 @@ ModifierMasks masksFromMapping(const std::vector<std::vector<std::uint8_t>>& row
 
 std::optional<std::uint16_t> modifierMask(unsigned modifiers, const ModifierMasks& masks)
 {
-    if (modifiers == 0 || (modifiers & (HotKeyModifier::CapsLock | HotKeyModifier::Fn)) != 0) {
+    if (modifiers == 0 || (modifiers & (HotKeyModifier::capsLock | HotKeyModifier::fn)) != 0) {
         return std::nullopt;
     }
     std::uint16_t mask = 0;
-    const std::pair<HotKeyModifier, std::uint16_t> map[] = {{HotKeyModifier::Alt, masks.alt},
-        {HotKeyModifier::Control, ModifierMasks::kControl}, {HotKeyModifier::Shift, ModifierMasks::kShift},
-        {HotKeyModifier::Meta, masks.meta}};
+    const std::pair<HotKeyModifier, std::uint16_t> map[] = {{HotKeyModifier::alt, masks.alt},
+        {HotKeyModifier::control, ModifierMasks::kControl}, {HotKeyModifier::shift, ModifierMasks::kShift},
+        {HotKeyModifier::meta, masks.meta}};
     for (const auto& [modifier, bit] : map) {
         if ((modifiers & static_cast<unsigned>(modifier)) != 0) {
             mask |= bit;

@@ -39,10 +39,10 @@ std::string normalisedPath(std::string_view path)
 ScQueryState parseScQuery(int exitCode, std::string_view output)
 {
     if (exitCode != 0) {
-        return ScQueryState::Missing;
+        return ScQueryState::missing;
     }
-    return output.find("RUNNING") != std::string_view::npos ? ScQueryState::Running
-                                                            : ScQueryState::Stopped;
+    return output.find("RUNNING") != std::string_view::npos ? ScQueryState::running
+                                                            : ScQueryState::stopped;
 }
 
 std::string_view fileNamePart(std::string_view path)

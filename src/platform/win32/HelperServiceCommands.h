@@ -10,9 +10,9 @@ namespace veskar::win32 {
 
 /// What the service-control tool's query says about the helper service.
 enum class ScQueryState {
-    Missing,  ///< the query failed: no service of that name
-    Running,  ///< registered and in the running state
-    Stopped,  ///< registered but not running (any other state)
+    missing,  ///< the query failed: no service of that name
+    running,  ///< registered and in the running state
+    stopped,  ///< registered but not running (any other state)
 };
 
 /// Reads the exit code and standard output of "sc query <name>".

@@ -99,13 +99,13 @@ std::uint8_t virtualKeyToRegister(const WindowsKey& key, std::uint8_t layoutVirt
 
 std::optional<unsigned> windowsModifiers(unsigned modifiers)
 {
-    if (modifiers == 0 || (modifiers & (HotKeyModifier::CapsLock | HotKeyModifier::Fn)) != 0) {
+    if (modifiers == 0 || (modifiers & (HotKeyModifier::capsLock | HotKeyModifier::fn)) != 0) {
         return std::nullopt;
     }
     unsigned flags = kModNoRepeat;
-    const std::pair<HotKeyModifier, unsigned> map[] = {{HotKeyModifier::Alt, kModAlt},
-        {HotKeyModifier::Control, kModControl}, {HotKeyModifier::Shift, kModShift},
-        {HotKeyModifier::Meta, kModWin}};
+    const std::pair<HotKeyModifier, unsigned> map[] = {{HotKeyModifier::alt, kModAlt},
+        {HotKeyModifier::control, kModControl}, {HotKeyModifier::shift, kModShift},
+        {HotKeyModifier::meta, kModWin}};
     for (const auto& [modifier, flag] : map) {
         if ((modifiers & static_cast<unsigned>(modifier)) != 0) {
             flags |= flag;

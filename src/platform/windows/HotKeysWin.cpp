@@ -38,7 +38,7 @@ public:
         }
         // A message of a registration replaced since has no entry any more.
         if (const auto entry = m_entries.constFind(*id); entry != m_entries.constEnd()) {
-            Q_EMIT activated(entry.value());
+            emit activated(entry.value());
         }
         *result = 0;
         return true;
@@ -60,7 +60,7 @@ protected:
         const int id = m_nextId;
         m_nextId = m_nextId == win32::ThreadHotKeys::kLastId ? win32::ThreadHotKeys::kFirstId : m_nextId + 1;
         const HotKeyOutcome outcome = win32::ThreadHotKeys::registerHotKey(id, binding);
-        if (outcome == HotKeyOutcome::Registered) {
+        if (outcome == HotKeyOutcome::registered) {
             m_entries.insert(id, index);
         }
         return outcome;

@@ -22,14 +22,14 @@ public:
         const auto state = win32::parseScQuery(sc.exitStatus() == QProcess::NormalExit ? sc.exitCode() : -1,
             sc.readAllStandardOutput().toStdString());
         switch (state) {
-        case win32::ScQueryState::Missing:
-            co_return State::Missing;
-        case win32::ScQueryState::Running:
-            co_return State::Running;
-        case win32::ScQueryState::Stopped:
+        case win32::ScQueryState::missing:
+            co_return State::missing;
+        case win32::ScQueryState::running:
+            co_return State::running;
+        case win32::ScQueryState::stopped:
             break;
         }
-        co_return State::Stopped;
+        co_return State::stopped;
     }
 
     QCoro::Task<void> stop(QString serviceName) override

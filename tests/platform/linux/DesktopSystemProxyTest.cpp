@@ -12,26 +12,26 @@ namespace {
 // A store whose availability and answers the test decides.
 class ScriptedStore final : public ProxySettingsStore {
 public:
-    ScriptedStore(bool available, bool writable)
-        : m_available(available)
-        , m_writable(writable)
+    ScriptedStore(bool available, bool canWrite)
+        : isAvailable(available)
+        , writable(canWrite)
     {
     }
-    bool available() const override { return m_available; }
-    std::optional<SystemProxySetting> read() const override { return m_setting; }
-    bool write(const SystemProxySetting& setting) override
+    bool available() const override { return isAvailable; }
+    std::optional<SystemProxySetting> read() const override { return setting; }
+    bool write(const SystemProxySetting& written) override
     {
-        ++m_writes;
-        if (m_writable) {
-            m_setting = setting;
+        ++writes;
+        if (writable) {
+            setting = written;
         }
-        return m_writable;
+        return writable;
     }
 
-    bool m_available;
-    bool m_writable;
-    int m_writes = 0;
-    SystemProxySetting m_setting;
+    bool isAvailable;
+    bool writable;
+    int writes = 0;
+    SystemProxySetting setting;
 };
 
 class DesktopSystemProxyTest : public testing::Test {
@@ -103,8 +103,8 @@ TEST_F(DesktopSystemProxyTest, EveryAvailableStoreIsWrittenAndAFailureReported)
         DesktopSystemProxy proxy(std::move(stores));
 
         EXPECT_EQ(awaitTask(proxy.apply(SystemProxySetting::local(1, {}))), c.applied) << c.what;
-        EXPECT_EQ(a->m_writes, c.firstAvailable ? 1 : 0) << c.what;
-        EXPECT_EQ(b->m_writes, c.secondAvailable ? 1 : 0) << c.what;
+        EXPECT_EQ(a->writes, c.firstAvailable ? 1 : 0) << c.what;
+        EXPECT_EQ(b->writes, c.secondAvailable ? 1 : 0) << c.what;
         EXPECT_EQ(proxy.available(), c.firstAvailable || c.secondAvailable) << c.what;
         EXPECT_EQ(awaitTask(proxy.read()).has_value(), c.firstAvailable || c.secondAvailable) << c.what;
     }

@@ -17,7 +17,7 @@
 namespace veskar {
 namespace {
 
-constexpr unsigned kCtrlAlt = HotKeyModifier::Control | HotKeyModifier::Alt;
+constexpr unsigned kCtrlAlt = HotKeyModifier::control | HotKeyModifier::alt;
 constexpr std::uint16_t kCtrlAltMask = 0x04 | 0x08;
 constexpr std::uint16_t kNumLockMask = 0x10;
 constexpr std::uint8_t kControlL = 37;
@@ -127,7 +127,7 @@ TEST_F(X11HotKeysTest, ARegisteredCombinationIsHeldAgainstOtherClients)
 {
     X11HotKeys keys(m_xvfb.display());
     ASSERT_TRUE(keys.available());
-    ASSERT_EQ(keys.replace({ctrlAlt(0x0D)}), QList<HotKeyOutcome>{HotKeyOutcome::Registered});
+    ASSERT_EQ(keys.replace({ctrlAlt(0x0D)}), QList<HotKeyOutcome>{HotKeyOutcome::registered});
 
     Client other(m_xvfb.display());
     EXPECT_EQ(other.grab(kJ, kCtrlAltMask), XCB_ACCESS);
@@ -144,7 +144,7 @@ TEST_F(X11HotKeysTest, ACombinationAnotherClientHoldsIsRefusedAndLeavesNothingBe
 
     X11HotKeys keys(m_xvfb.display());
     EXPECT_EQ(keys.replace({ctrlAlt(0x0E), ctrlAlt(0x0F)}),
-        (QList<HotKeyOutcome>{HotKeyOutcome::Refused, HotKeyOutcome::Registered}));
+        (QList<HotKeyOutcome>{HotKeyOutcome::refused, HotKeyOutcome::registered}));
 
     // The lock-key variants of the refused combination were given up again.
     Client third(m_xvfb.display());
@@ -155,9 +155,9 @@ TEST_F(X11HotKeysTest, ACombinationAnotherClientHoldsIsRefusedAndLeavesNothingBe
 TEST_F(X11HotKeysTest, PressingTheCombinationActivatesItsEntryWhateverNumLocksState)
 {
     X11HotKeys keys(m_xvfb.display());
-    ASSERT_EQ(keys.replace({HotKeyBinding{0x70010, HotKeyModifier::Shift | HotKeyModifier::Meta}, ctrlAlt(0x0D),
+    ASSERT_EQ(keys.replace({HotKeyBinding{0x70010, HotKeyModifier::shift | HotKeyModifier::meta}, ctrlAlt(0x0D),
                   ctrlAlt(0x0F)}),
-        (QList<HotKeyOutcome>{HotKeyOutcome::Registered, HotKeyOutcome::Registered, HotKeyOutcome::Registered}));
+        (QList<HotKeyOutcome>{HotKeyOutcome::registered, HotKeyOutcome::registered, HotKeyOutcome::registered}));
     QSignalSpy spy(&keys, &HotKeys::activated);
     Client user(m_xvfb.display());
 
@@ -176,16 +176,16 @@ TEST_F(X11HotKeysTest, WithoutADisplayEveryEntryIsUnavailable)
 {
     X11HotKeys keys("not a display");
     EXPECT_FALSE(keys.available());
-    EXPECT_EQ(keys.replace({ctrlAlt(0x0D)}), QList<HotKeyOutcome>{HotKeyOutcome::Unavailable});
+    EXPECT_EQ(keys.replace({ctrlAlt(0x0D)}), QList<HotKeyOutcome>{HotKeyOutcome::unavailable});
 }
 
 TEST_F(X11HotKeysTest, ADisplayThatWentAwayRegistersNothing)
 {
     X11HotKeys keys(m_xvfb.display());
-    ASSERT_EQ(keys.replace({ctrlAlt(0x0D)}), QList<HotKeyOutcome>{HotKeyOutcome::Registered});
+    ASSERT_EQ(keys.replace({ctrlAlt(0x0D)}), QList<HotKeyOutcome>{HotKeyOutcome::registered});
     m_xvfb.stop();
     EXPECT_EQ(keys.replace({ctrlAlt(0x0D), ctrlAlt(0x0E)}),
-        (QList<HotKeyOutcome>{HotKeyOutcome::Unavailable, HotKeyOutcome::Unavailable}));
+        (QList<HotKeyOutcome>{HotKeyOutcome::unavailable, HotKeyOutcome::unavailable}));
     EXPECT_FALSE(keys.available());
 }
 

@@ -59,10 +59,10 @@ TEST(X11KeyCodes, ModifiersMapToMasksAndLocksAreIgnored)
         std::optional<std::uint16_t> mask;
     };
     const Case cases[] = {
-        {HotKeyModifier::Control | HotKeyModifier::Alt, 0x0C},
-        {HotKeyModifier::Shift | HotKeyModifier::Meta, 0x41},
-        {HotKeyModifier::Control | HotKeyModifier::CapsLock, std::nullopt},
-        {HotKeyModifier::Alt | HotKeyModifier::Fn, std::nullopt},
+        {HotKeyModifier::control | HotKeyModifier::alt, 0x0C},
+        {HotKeyModifier::shift | HotKeyModifier::meta, 0x41},
+        {HotKeyModifier::control | HotKeyModifier::capsLock, std::nullopt},
+        {HotKeyModifier::alt | HotKeyModifier::fn, std::nullopt},
         {0u, std::nullopt},
     };
     for (const Case& c : cases) {

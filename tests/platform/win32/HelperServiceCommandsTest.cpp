@@ -18,11 +18,11 @@ constexpr const char* kMissingQuery = "[SC] EnumQueryServicesStatus:OpenService 
 
 TEST(ScQuery, ReadsStateFromExitCodeAndOutput)
 {
-    EXPECT_EQ(parseScQuery(0, kRunningQuery), ScQueryState::Running);
-    EXPECT_EQ(parseScQuery(0, kStoppedQuery), ScQueryState::Stopped);
-    EXPECT_EQ(parseScQuery(1060, kMissingQuery), ScQueryState::Missing);
+    EXPECT_EQ(parseScQuery(0, kRunningQuery), ScQueryState::running);
+    EXPECT_EQ(parseScQuery(0, kStoppedQuery), ScQueryState::stopped);
+    EXPECT_EQ(parseScQuery(1060, kMissingQuery), ScQueryState::missing);
     // A failing query is "missing" whatever it printed.
-    EXPECT_EQ(parseScQuery(5, kRunningQuery), ScQueryState::Missing);
+    EXPECT_EQ(parseScQuery(5, kRunningQuery), ScQueryState::missing);
 }
 
 TEST(RegisterService, BuildsTheElevatedCommandLine)

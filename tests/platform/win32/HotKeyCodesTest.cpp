@@ -91,12 +91,12 @@ TEST(WindowsModifiers, MapsToRegisterHotKeyFlagsWithoutRepeat)
         std::optional<unsigned> flags;
     };
     const Case cases[] = {
-        {HotKeyModifier::Control | HotKeyModifier::Alt, 0x4003u},
-        {static_cast<unsigned>(HotKeyModifier::Shift), 0x4004u},
-        {static_cast<unsigned>(HotKeyModifier::Meta), 0x4008u},
-        {HotKeyModifier::Alt | HotKeyModifier::Control | HotKeyModifier::Shift | HotKeyModifier::Meta, 0x400Fu},
-        {HotKeyModifier::Control | HotKeyModifier::CapsLock, std::nullopt},
-        {HotKeyModifier::Alt | HotKeyModifier::Fn, std::nullopt},
+        {HotKeyModifier::control | HotKeyModifier::alt, 0x4003u},
+        {static_cast<unsigned>(HotKeyModifier::shift), 0x4004u},
+        {static_cast<unsigned>(HotKeyModifier::meta), 0x4008u},
+        {HotKeyModifier::alt | HotKeyModifier::control | HotKeyModifier::shift | HotKeyModifier::meta, 0x400Fu},
+        {HotKeyModifier::control | HotKeyModifier::capsLock, std::nullopt},
+        {HotKeyModifier::alt | HotKeyModifier::fn, std::nullopt},
         {0u, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -11,12 +11,12 @@
 namespace veskar::win32 {
 namespace {
 
-const HotKeyBinding kCtrlAltF9{0x70042, HotKeyModifier::Control | HotKeyModifier::Alt};
+const HotKeyBinding kCtrlAltF9{0x70042, HotKeyModifier::control | HotKeyModifier::alt};
 
 // Registration from another thread, which Windows treats like another program.
 HotKeyOutcome registerOnAnotherThread(int id, const HotKeyBinding& binding)
 {
-    HotKeyOutcome outcome = HotKeyOutcome::Unavailable;
+    HotKeyOutcome outcome = HotKeyOutcome::unavailable;
     std::thread other([&] {
         outcome = ThreadHotKeys::registerHotKey(id, binding);
         ThreadHotKeys::unregisterHotKey(id);
@@ -66,19 +66,19 @@ std::optional<int> nextHotKey(DWORD timeoutMs)
 
 TEST(ThreadHotKeys, RegisteredCombinationArrivesAndIsHeldAgainstOthers)
 {
-    ASSERT_EQ(ThreadHotKeys::registerHotKey(41, kCtrlAltF9), HotKeyOutcome::Registered);
-    EXPECT_EQ(registerOnAnotherThread(42, kCtrlAltF9), HotKeyOutcome::Refused);
+    ASSERT_EQ(ThreadHotKeys::registerHotKey(41, kCtrlAltF9), HotKeyOutcome::registered);
+    EXPECT_EQ(registerOnAnotherThread(42, kCtrlAltF9), HotKeyOutcome::refused);
 
     press({VK_CONTROL, VK_MENU, VK_F9});
     EXPECT_EQ(nextHotKey(5000), 41);
 
     ThreadHotKeys::unregisterHotKey(41);
-    EXPECT_EQ(registerOnAnotherThread(42, kCtrlAltF9), HotKeyOutcome::Registered);
+    EXPECT_EQ(registerOnAnotherThread(42, kCtrlAltF9), HotKeyOutcome::registered);
 }
 
 TEST(ThreadHotKeys, HeldByAnotherRegistrantIsRefused)
 {
-    const HotKeyBinding shiftWinF10{0x70043, HotKeyModifier::Shift | HotKeyModifier::Meta};
+    const HotKeyBinding shiftWinF10{0x70043, HotKeyModifier::shift | HotKeyModifier::meta};
     std::thread holder;
     HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -89,25 +89,25 @@ TEST(ThreadHotKeys, HeldByAnotherRegistrantIsRefused)
         ThreadHotKeys::unregisterHotKey(7);
     });
     WaitForSingleObject(held, INFINITE);
-    EXPECT_EQ(ThreadHotKeys::registerHotKey(8, shiftWinF10), HotKeyOutcome::Refused);
+    EXPECT_EQ(ThreadHotKeys::registerHotKey(8, shiftWinF10), HotKeyOutcome::refused);
     SetEvent(release);
     holder.join();
     CloseHandle(held);
     CloseHandle(release);
-    EXPECT_EQ(ThreadHotKeys::registerHotKey(8, shiftWinF10), HotKeyOutcome::Registered);
+    EXPECT_EQ(ThreadHotKeys::registerHotKey(8, shiftWinF10), HotKeyOutcome::registered);
     ThreadHotKeys::unregisterHotKey(8);
 }
 
 TEST(ThreadHotKeys, CombinationsWindowsCannotRegisterAreUnsupported)
 {
     const HotKeyBinding cases[] = {
-        {0x70042, HotKeyModifier::Control | HotKeyModifier::CapsLock},
-        {0x12, HotKeyModifier::Control | HotKeyModifier::Alt},  // Fn as the key
+        {0x70042, HotKeyModifier::control | HotKeyModifier::capsLock},
+        {0x12, HotKeyModifier::control | HotKeyModifier::alt},  // Fn as the key
         {0x70042, 0},
-        {0x70066, HotKeyModifier::Control | HotKeyModifier::Alt},  // not in the table
+        {0x70066, HotKeyModifier::control | HotKeyModifier::alt},  // not in the table
     };
     for (const HotKeyBinding& b : cases) {
-        EXPECT_EQ(ThreadHotKeys::registerHotKey(50, b), HotKeyOutcome::Unsupported) << std::hex << b.key;
+        EXPECT_EQ(ThreadHotKeys::registerHotKey(50, b), HotKeyOutcome::unsupported) << std::hex << b.key;
     }
 }
 

@@ -71,13 +71,13 @@ public:
         si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         PROCESS_INFORMATION pi{};
-        m_started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+        started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         nullptr, &si, &pi)
             != FALSE;
         CloseHandle(writeEnd);
-        if (m_started) {
-            m_process = pi.hProcess;
-            m_pid = pi.dwProcessId;
+        if (started) {
+            process = pi.hProcess;
+            pid = pi.dwProcessId;
             CloseHandle(pi.hThread);
             // The child's ready line is its port.
             std::string line;
@@ -86,24 +86,24 @@ public:
             while (ReadFile(readEnd, &c, 1, &got, nullptr) && got == 1 && c != '\n') {
                 line += c;
             }
-            m_port = static_cast<std::uint16_t>(std::stoi(line.empty() ? std::string("0") : line));
+            port = static_cast<std::uint16_t>(std::stoi(line.empty() ? std::string("0") : line));
         }
         CloseHandle(readEnd);
     }
     ~ListenerChild()
     {
-        if (m_process) {
-            TerminateProcess(m_process, 0);
-            CloseHandle(m_process);
+        if (process) {
+            TerminateProcess(process, 0);
+            CloseHandle(process);
         }
     }
-    bool running() const { return WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
-    bool endsWithin(DWORD ms) const { return WaitForSingleObject(m_process, ms) == WAIT_OBJECT_0; }
+    bool running() const { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+    bool endsWithin(DWORD ms) const { return WaitForSingleObject(process, ms) == WAIT_OBJECT_0; }
 
-    bool m_started = false;
-    HANDLE m_process = nullptr;
-    std::uint32_t m_pid = 0;
-    std::uint16_t m_port = 0;
+    bool started = false;
+    HANDLE process = nullptr;
+    std::uint32_t pid = 0;
+    std::uint16_t port = 0;
 };
 
 TEST(Win32Process, ImagePathOfThisProcess)
@@ -117,21 +117,21 @@ TEST(Win32Process, ImagePathOfThisProcess)
 TEST(Win32Process, PortListenerIsEndedOnlyWhenItIsTheExpectedProgram)
 {
     ListenerChild child;
-    ASSERT_TRUE(child.m_started);
-    ASSERT_NE(child.m_port, 0);
+    ASSERT_TRUE(child.started);
+    ASSERT_NE(child.port, 0);
 
-    const auto owners = ownersOfPort(tcpListeners(), child.m_port);
+    const auto owners = ownersOfPort(tcpListeners(), child.port);
     if (owners.empty()) {
         // Wine's TCP table carries no owning process; Windows always does.
-        GTEST_SKIP() << "the TCP table names no owner of port " << child.m_port;
+        GTEST_SKIP() << "the TCP table names no owner of port " << child.port;
     }
-    ASSERT_EQ(owners, std::vector<std::uint32_t>{child.m_pid});
+    ASSERT_EQ(owners, std::vector<std::uint32_t>{child.pid});
 
     // Another program's listener on the port is left alone.
-    EXPECT_TRUE(endListenersOf(child.m_port, R"(C:\elsewhere\VeskarHelperService.exe)").empty());
+    EXPECT_TRUE(endListenersOf(child.port, R"(C:\elsewhere\VeskarHelperService.exe)").empty());
     EXPECT_TRUE(child.running());
 
-    EXPECT_EQ(endListenersOf(child.m_port, ownImagePath()), std::vector<std::uint32_t>{child.m_pid});
+    EXPECT_EQ(endListenersOf(child.port, ownImagePath()), std::vector<std::uint32_t>{child.pid});
     EXPECT_TRUE(child.endsWithin(10000));
 }
 
@@ -184,10 +184,10 @@ TEST(Win32Process, CommandShellIsTheSystemsOwnByFullPath)
 TEST(Win32Process, RecordedPidOfAnotherProgramIsNotEnded)
 {
     ListenerChild child;
-    ASSERT_TRUE(child.m_started);
-    EXPECT_FALSE(endProcessIfImage(child.m_pid, R"(C:\elsewhere\tolmirCore.exe)"));
+    ASSERT_TRUE(child.started);
+    EXPECT_FALSE(endProcessIfImage(child.pid, R"(C:\elsewhere\tolmirCore.exe)"));
     EXPECT_TRUE(child.running());
-    EXPECT_TRUE(endProcessIfImage(child.m_pid, ownImagePath()));
+    EXPECT_TRUE(endProcessIfImage(child.pid, ownImagePath()));
     EXPECT_TRUE(child.endsWithin(10000));
 }
 
