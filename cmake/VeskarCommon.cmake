@@ -1,14 +1,20 @@
 # Settings every target links through the interface target veskar_common.
+set(VESKAR_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wold-style-cast -Wcast-qual)
+# Qt's strict modes: no implicit text conversions from or to 8-bit strings, no narrowing
+# arguments in signal connections, nothing deprecated before 6.4.
+set(VESKAR_QT_DEFINES QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_DISABLE_DEPRECATED_BEFORE=0x060400 QT_USE_QSTRINGBUILDER)
 add_library(veskar_common INTERFACE)
 target_compile_features(veskar_common INTERFACE cxx_std_20)
-target_compile_options(veskar_common INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
-  $<$<BOOL:${VESKAR_WERROR}>:-Werror>)
-target_compile_definitions(veskar_common INTERFACE
-  QT_NO_CAST_FROM_ASCII
-  QT_DISABLE_DEPRECATED_BEFORE=0x060400
-  QT_USE_QSTRINGBUILDER
-  $<$<BOOL:${VESKAR_DEV}>:VESKAR_DEV=1>)
+target_compile_options(veskar_common INTERFACE ${VESKAR_WARNINGS} $<$<BOOL:${VESKAR_WERROR}>:-Werror>)
+target_compile_definitions(veskar_common INTERFACE ${VESKAR_QT_DEFINES} $<$<BOOL:${VESKAR_DEV}>:VESKAR_DEV=1>)
+# The syntax-only check of the Windows Qt sources (scripts/check-windows-qt.sh) compiles
+# outside CMake; it reads the same warnings and defines from this file, one per line.
+list(TRANSFORM VESKAR_QT_DEFINES PREPEND -D OUTPUT_VARIABLE _defines)
+string(REPLACE ";" "\n" _flags "${VESKAR_WARNINGS};${_defines}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/veskar-common-flags.txt CONTENT "${_flags}\n" @ONLY)
+
 if(WIN32)
   # Wine and a bare Windows have no mingw runtime DLLs: link the runtime in.
   target_link_options(veskar_common INTERFACE -static -static-libgcc -static-libstdc++)

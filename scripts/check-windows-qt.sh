@@ -21,10 +21,10 @@ for lib in nlohmann boost yaml-cpp qt6keychain; do
   if [ -e "/usr/include/$lib" ]; then ln -sfn "/usr/include/$lib" "$links/$lib"; fi
 done
 
-flags=(-std=c++20 -fsyntax-only -Wno-attributes -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-  -Woverloaded-virtual -Werror
+# The warnings and Qt defines of veskar_common, as the cross-build's configuration wrote them.
+mapfile -t common < "$build/veskar-common-flags.txt"
+flags=(-std=c++20 -fsyntax-only -Wno-attributes "${common[@]}" -Werror
   -DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0A00
-  -DQT_NO_CAST_FROM_ASCII -DQT_DISABLE_DEPRECATED_BEFORE=0x060400 -DQT_USE_QSTRINGBUILDER
   -Isrc -I"$build/src/brand/generated"
   -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets"
   -isystem "$qt/QtNetwork" -isystem "$qt/QtConcurrent"

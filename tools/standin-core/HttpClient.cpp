@@ -178,7 +178,10 @@ asio::awaitable<void> runGet(std::shared_ptr<Attempt> attempt, Route route, Http
     HttpResponse response;
     if (url.scheme == "https") {
         ssl::stream<tcp::socket&> stream(attempt->dialer.socket(), *tls);
-        if (!isAddress(url.host) && !SSL_set_tlsext_host_name(stream.native_handle(), url.host.c_str()))
+        // SSL_set_tlsext_host_name spelled out: the macro casts away const in the C way.
+        if (!isAddress(url.host)
+            && !SSL_ctrl(stream.native_handle(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                const_cast<char*>(url.host.c_str())))
             throw std::runtime_error("cannot name the server " + url.host + " to TLS");
         stream.set_verify_mode(ssl::verify_peer);
         stream.set_verify_callback(ssl::host_name_verification(url.host));
