@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace veskar {
 namespace {
@@ -15,16 +16,53 @@ BrandTextSet withBrand(std::string word)
     return t;
 }
 
-TEST(BrandBuildTexts, GeneratedHeaderCarriesThisBuildsTexts)
+// Texts branded like the shipped build, written here so that the derivations are checked the
+// same way in a build with other brand texts.
+BrandTextSet shippedTexts()
 {
-    EXPECT_STREQ(brand_texts::kBrandWord, "tolmir");
-    EXPECT_EQ(Brand::mixedPort(), 16780);
-    EXPECT_EQ(Brand::dnsListen(), "0.0.0.0:16782");
-    EXPECT_EQ(Brand::helperPort(), 16783);
-    EXPECT_EQ(Brand::helperTag(), "2024125-tolmir");
-    EXPECT_EQ(Brand::windowsHelperServiceName(), "tolmirHelperService");
-    EXPECT_EQ(Brand::binaryName(), "tolmir");
-    EXPECT_EQ(Brand::dataDirSuffix(), "tolmir");
+    BrandTextSet t = withBrand("tolmir");
+    t.mixedPort = "16780";
+    t.dnsPort = "16782";
+    t.helperPort = "16783";
+    t.helperTag = "2024125-tolmir";
+    t.configSources = "cfg.veskar.net,https://config.veskar.net/encrypt.json";
+    return t;
+}
+
+TEST(BrandDerivations, ShippedTextsGiveTheirNamesAndPorts)
+{
+    const BrandTextSet t = shippedTexts();
+    EXPECT_EQ(Brand::mixedPort(t), 16780);
+    EXPECT_EQ(Brand::dnsListen(t), "0.0.0.0:16782");
+    EXPECT_EQ(Brand::helperPort(t), 16783);
+    EXPECT_EQ(Brand::helperTag(t), "2024125-tolmir");
+    EXPECT_EQ(Brand::windowsHelperServiceName(t), "tolmirHelperService");
+    EXPECT_EQ(Brand::binaryName(t), "tolmir");
+    EXPECT_EQ(Brand::dataDirSuffix(t), "tolmir");
+    EXPECT_EQ(Brand::configSources(t),
+        (std::vector<std::string>{"cfg.veskar.net", "https://config.veskar.net/encrypt.json"}));
+}
+
+TEST(BrandBuildTexts, GettersDeriveFromTheGeneratedHeader)
+{
+    const BrandTextSet built = BrandTextSet::built();
+    EXPECT_EQ(built.brandWord, brand_texts::kBrandWord);
+    EXPECT_EQ(built.dataDirSuffix, brand_texts::kDataDirSuffix);
+    EXPECT_EQ(built.binaryName, brand_texts::kBinaryName);
+    EXPECT_EQ(built.mixedPort, brand_texts::kMixedPort);
+    EXPECT_EQ(built.dnsPort, brand_texts::kDnsPort);
+    EXPECT_EQ(built.helperPort, brand_texts::kHelperPort);
+    EXPECT_EQ(built.helperTag, brand_texts::kHelperTag);
+    EXPECT_EQ(built.configSources, brand_texts::kConfigSources);
+
+    EXPECT_EQ(Brand::mixedPort(), Brand::mixedPort(built));
+    EXPECT_EQ(Brand::dnsListen(), Brand::dnsListen(built));
+    EXPECT_EQ(Brand::helperPort(), Brand::helperPort(built));
+    EXPECT_EQ(Brand::helperTag(), Brand::helperTag(built));
+    EXPECT_EQ(Brand::windowsHelperServiceName(), Brand::windowsHelperServiceName(built));
+    EXPECT_EQ(Brand::binaryName(), Brand::binaryName(built));
+    EXPECT_EQ(Brand::dataDirSuffix(), Brand::dataDirSuffix(built));
+    EXPECT_EQ(Brand::configSources(), Brand::configSources(built));
     const auto sources = Brand::configSources();
     ASSERT_FALSE(sources.empty());
     for (const auto& s : sources) {
