@@ -19,14 +19,41 @@ else()
 endif()
 include(GoogleTest)
 
-# veskar_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [NO_MAIN])
-# One GoogleTest program per source folder. In the cross-build the program runs under the
-# emulator (Wine) as one test, since listing its cases would start Wine once per case.
+# The main of the Qt test programs (tests/support/TestMain.cpp), built once per kind of
+# application object: "core" (QCoreApplication) or "gui" (QApplication).
+function(_veskar_test_main kind)
+  set(target veskar_test_main_${kind})
+  if(TARGET ${target})
+    return()
+  endif()
+  add_library(${target} STATIC ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${target} PRIVATE veskar_common PUBLIC veskar_gtest_nomain)
+  if(kind STREQUAL "gui")
+    target_compile_definitions(${target} PRIVATE VESKAR_TEST_GUI=1)
+    target_link_libraries(${target} PRIVATE Qt6::Widgets)
+  elseif(kind STREQUAL "core")
+    target_link_libraries(${target} PRIVATE Qt6::Core)
+  else()
+    message(FATAL_ERROR "veskar_add_gtest: APP is core or gui, not ${kind}")
+  endif()
+endfunction()
+
+# veskar_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [APP core|gui] [NO_MAIN])
+# One GoogleTest program per source folder, with tests/ on its include path (the fakes and the
+# support kit). Its main: GoogleTest's own; with APP, one that first creates a QCoreApplication
+# (core) or a QApplication (gui); with NO_MAIN, one of the program's sources.
+# In the cross-build the program runs under the emulator (Wine) as one test, since listing its
+# cases would start Wine once per case.
 function(veskar_add_gtest name)
-  cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN" "APP" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE veskar_common ${ARG_LIBS})
-  if(ARG_NO_MAIN)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  if(ARG_APP)
+    _veskar_test_main(${ARG_APP})
+    target_link_libraries(${name} PRIVATE veskar_test_main_${ARG_APP})
+  elseif(ARG_NO_MAIN)
     target_link_libraries(${name} PRIVATE veskar_gtest_nomain)
   else()
     target_link_libraries(${name} PRIVATE veskar_gtest)

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <QDir>
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QTextLayout>
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

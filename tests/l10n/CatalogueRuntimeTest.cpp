@@ -2,7 +2,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

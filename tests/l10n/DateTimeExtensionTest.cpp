@@ -3,7 +3,7 @@
 #include "l10n/CatalogueRuntime.h"
 #include "l10n/LocaleRecord.h"
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "l10n/MessageLookup.h"
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "QStringPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

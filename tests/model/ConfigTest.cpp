@@ -4,7 +4,6 @@
 #include "model/Config.h"
 #include "model/DavPassword.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <ctime>
@@ -25,15 +24,6 @@ Config read(const std::string& text) { return Config::compatibleFromJson(Ordered
 
 class ConfigTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "model_tests";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication app(argc, argv);
-        }
-    }
     FakeSecretStore store;
     DavPassword vault{store};
 };

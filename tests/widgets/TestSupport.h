@@ -3,6 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/CatalogueRuntime.h"
 #include "l10n/LocaleRecord.h"
+#include "support/QtPrinting.h"
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
 
@@ -11,18 +12,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <ostream>
-
-// Lets GoogleTest print Qt texts in messages and failures.
-inline std::ostream& operator<<(std::ostream& os, const QString& s)
-{
-    return os << s.toStdString();
-}
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace veskar {
 
