@@ -1,8 +1,8 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeSecretStore.h"
-#include "fakes/SyncWait.h"
 #include "model/Config.h"
 #include "model/DavPassword.h"
+#include "support/AwaitTask.h"
 
 #include <QFile>
 
@@ -51,7 +51,7 @@ TEST_F(ConfigTest, EmptyObjectIsTheDefaultAndRoundTrips)
 TEST_F(ConfigTest, StoredDataRoundTripsAndDropsUnusableProfileIds)
 {
     const OrderedJson stored = loadData("stored_config.json");
-    const Config config = syncWait(vault.load(Config::compatibleFromJson(stored), stored));
+    const Config config = awaitTask(vault.load(Config::compatibleFromJson(stored), stored));
 
     ASSERT_EQ(config.profiles.size(), 2);  // "../../etc/passwd" is not a file name
     EXPECT_EQ(config.profiles[0].id, QStringLiteral("1700000000000"));
@@ -83,12 +83,12 @@ TEST_F(ConfigTest, StoredDataRoundTripsAndDropsUnusableProfileIds)
 TEST_F(ConfigTest, PasswordMovesToTheSecretStoreAndNeverIntoJson)
 {
     const OrderedJson stored = loadData("stored_config.json");
-    Config config = syncWait(vault.load(Config::compatibleFromJson(stored), stored));
+    Config config = awaitTask(vault.load(Config::compatibleFromJson(stored), stored));
     EXPECT_EQ(config.dav->password, QStringLiteral("old-secret"));
     EXPECT_EQ(config.dav->toString().indexOf(QStringLiteral("old-secret")), -1);
     const QString key = DavPassword::storeKey(config.dav->uri, config.dav->user);
 
-    ASSERT_TRUE(syncWait(vault.save(config)));
+    ASSERT_TRUE(awaitTask(vault.save(config)));
     EXPECT_EQ(store.m_secrets.value(key), QStringLiteral("old-secret"));
     const std::string text = config.toJson().dump();
     EXPECT_EQ(text.find("old-secret"), std::string::npos);
@@ -96,23 +96,23 @@ TEST_F(ConfigTest, PasswordMovesToTheSecretStoreAndNeverIntoJson)
 
     // Next start: the JSON has no password; it comes back from the store.
     const OrderedJson saved = OrderedJson::parse(text);
-    const Config reloaded = syncWait(vault.load(Config::compatibleFromJson(saved), saved));
+    const Config reloaded = awaitTask(vault.load(Config::compatibleFromJson(saved), saved));
     EXPECT_EQ(reloaded, config);
 
     // An unreadable store gives an empty password, and saving then keeps the stored secret,
     // however often the configuration is saved.
     DavPassword blindVault{store};
     store.failing = true;
-    const Config blind = syncWait(blindVault.load(Config::compatibleFromJson(saved), saved));
+    const Config blind = awaitTask(blindVault.load(Config::compatibleFromJson(saved), saved));
     EXPECT_TRUE(blind.dav->password.isEmpty());
-    EXPECT_FALSE(syncWait(blindVault.save(config)));
+    EXPECT_FALSE(awaitTask(blindVault.save(config)));
     store.failing = false;
-    ASSERT_TRUE(syncWait(blindVault.save(blind)));
-    ASSERT_TRUE(syncWait(blindVault.save(blind)));
+    ASSERT_TRUE(awaitTask(blindVault.save(blind)));
+    ASSERT_TRUE(awaitTask(blindVault.save(blind)));
     EXPECT_EQ(store.m_secrets.value(key), QStringLiteral("old-secret"));
 
     // Removing the WebDAV target removes the secret.
-    ASSERT_TRUE(syncWait(vault.save(config.copyWith({.dav = std::nullopt}))));
+    ASSERT_TRUE(awaitTask(vault.save(config.copyWith({.dav = std::nullopt}))));
     EXPECT_TRUE(store.m_secrets.isEmpty());
 }
 
@@ -122,7 +122,7 @@ TEST_F(ConfigTest, PasswordBelongsToItsServerAndUserAndCanBeCleared)
     const auto withDav = [](const DAV& dav) { return Config().copyWith({.dav = dav}); };
     const auto reload = [&](DavPassword& v, const Config& config) {
         const OrderedJson json = config.toJson();
-        return syncWait(v.load(Config::compatibleFromJson(json), json)).dav->password;
+        return awaitTask(v.load(Config::compatibleFromJson(json), json)).dav->password;
     };
     struct Case {
         const char* name;
@@ -141,10 +141,10 @@ TEST_F(ConfigTest, PasswordBelongsToItsServerAndUserAndCanBeCleared)
         SCOPED_TRACE(c.name);
         store.m_secrets.clear();
         DavPassword first{store};
-        ASSERT_TRUE(syncWait(first.save(withDav(a))));
+        ASSERT_TRUE(awaitTask(first.save(withDav(a))));
         DavPassword running{store};
         EXPECT_EQ(reload(running, withDav(a)), a.password);
-        ASSERT_TRUE(syncWait(running.save(withDav(c.next))));
+        ASSERT_TRUE(awaitTask(running.save(withDav(c.next))));
         DavPassword restarted{store};
         EXPECT_EQ(reload(restarted, withDav(c.next)), c.passwordAfterRestart);
         // The store keeps nothing but the password of the configured target.
@@ -158,18 +158,18 @@ TEST_F(ConfigTest, TheOlderSingleEntryMovesToItsTarget)
     store.m_secrets.insert(DavPassword::legacyStoreKey(), QStringLiteral("legacy"));
     const Config config = Config().copyWith({.dav = DAV{QStringLiteral("https://a.example/"), QStringLiteral("me"), QString()}});
     const OrderedJson json = config.toJson();
-    const Config loaded = syncWait(vault.load(Config::compatibleFromJson(json), json));
+    const Config loaded = awaitTask(vault.load(Config::compatibleFromJson(json), json));
     EXPECT_EQ(loaded.dav->password, QStringLiteral("legacy"));
-    ASSERT_TRUE(syncWait(vault.save(loaded)));
+    ASSERT_TRUE(awaitTask(vault.save(loaded)));
     EXPECT_EQ(store.m_secrets, (QMap<QString, QString>{{DavPassword::storeKey(loaded.dav->uri, loaded.dav->user), QStringLiteral("legacy")}}));
 
     // Unreadable at load: the older entry is kept until its password has been moved.
     store.m_secrets = {{DavPassword::legacyStoreKey(), QStringLiteral("legacy")}};
     DavPassword blind{store};
     store.failing = true;
-    const Config unread = syncWait(blind.load(Config::compatibleFromJson(json), json));
+    const Config unread = awaitTask(blind.load(Config::compatibleFromJson(json), json));
     store.failing = false;
-    ASSERT_TRUE(syncWait(blind.save(unread)));
+    ASSERT_TRUE(awaitTask(blind.save(unread)));
     EXPECT_EQ(store.m_secrets.value(DavPassword::legacyStoreKey()), QStringLiteral("legacy"));
 }
 

@@ -1,4 +1,3 @@
-#include "StubHttpServer.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeSecretStore.h"
 #include "panel/AddressPolicy.h"
@@ -8,7 +7,7 @@
 #include <QCoro/QCoroSignal>
 #include <QNetworkProxyFactory>
 #include <QScopeGuard>
-#include "Await.h"
+#include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +219,7 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
         if (expected.startsWith(u'!')) {
             EXPECT_EQ(failureOf(c.call(*api)), expected.mid(1));
         } else {
-            EXPECT_EQ(await(c.call(*api)), expected);
+            EXPECT_EQ(awaitTask(c.call(*api)), expected);
         }
         ASSERT_EQ(inners.size(), 1);
         EXPECT_EQ(inners[0]["path"], c.path);
@@ -232,31 +231,31 @@ TEST_F(ApiServiceTest, BodiesAndQueriesAsSent)
 {
     signIn();
     reply(200, R"({"data":"T9"})");
-    await(api->createOrder(5, QStringLiteral("month_price"), std::nullopt));
+    awaitTask(api->createOrder(5, QStringLiteral("month_price"), std::nullopt));
     EXPECT_EQ(inners.last()["body"], "period=month_price&plan_id=5&coupon_code=");
     EXPECT_EQ(inners.last()["contentType"], "application/x-www-form-urlencoded");
     // Values put into a query are percent-encoded.
     reply(200, R"({"data":{"status":0}})");
-    await(api->fetchOrderDetail(QStringLiteral("a&b=c d")));
+    awaitTask(api->fetchOrderDetail(QStringLiteral("a&b=c d")));
     EXPECT_EQ(inners.last()["query"], "trade_no=a%26b%3Dc%20d");
     reply(200, R"({"data":1})");
-    await(api->checkOrderStatus(QStringLiteral("x#y")));
+    awaitTask(api->checkOrderStatus(QStringLiteral("x#y")));
     EXPECT_EQ(inners.last()["query"], "trade_no=x%23y");
     reply(200, R"({"data":{"id":4}})");
-    await(api->fetchPlanDetail(4));
+    awaitTask(api->fetchPlanDetail(4));
     EXPECT_EQ(inners.last()["query"], "id=4");
     reply(200, R"({"data":"u"})");
-    await(api->submitPayment(QStringLiteral("T1"), 3));
+    awaitTask(api->submitPayment(QStringLiteral("T1"), 3));
     EXPECT_EQ(inners.last()["body"], R"({"method":3,"trade_no":"T1"})");
     reply(200, R"({"data":true})");
-    await(api->createTicket(QStringLiteral("a b"), 2, QStringLiteral("m")));
+    awaitTask(api->createTicket(QStringLiteral("a b"), 2, QStringLiteral("m")));
     EXPECT_EQ(inners.last()["body"], "subject=a+b&level=2&message=m");
 }
 
 TEST_F(ApiServiceTest, LoginTrimsStoresTokenAndMapsFailures)
 {
     reply(200, R"({"data":{"auth_data":"T-1","is_admin":0}})");
-    const Json data = await(api->login(QStringLiteral("  a@b  "), QStringLiteral(" pw ")));
+    const Json data = awaitTask(api->login(QStringLiteral("  a@b  "), QStringLiteral(" pw ")));
     EXPECT_EQ(data["auth_data"], "T-1");
     EXPECT_EQ(inners.last()["body"], R"({"email":"a@b","password":"pw"})");
     EXPECT_TRUE(api->isLoggedIn());
@@ -272,7 +271,7 @@ TEST_F(ApiServiceTest, LoginTrimsStoresTokenAndMapsFailures)
 TEST_F(ApiServiceTest, TokenRulesAndStaleTokenNeverReturns)
 {
     EXPECT_EQ(failureOf(api->fetchUserInfo()), QStringLiteral("Please log in first"));
-    EXPECT_FALSE(await(api->checkLogin()));
+    EXPECT_FALSE(awaitTask(api->checkLogin()));
     EXPECT_TRUE(server.requests.isEmpty());
 
     GatedSecretStore gated;
@@ -282,7 +281,7 @@ TEST_F(ApiServiceTest, TokenRulesAndStaleTokenNeverReturns)
     ApiService other(gated, zeroOffset, nullptr, clock, settings);
     other.updateBaseUrl(server.origin());
     EXPECT_FALSE(other.isLoggedIn());
-    EXPECT_EQ(await(other.getToken()), QStringLiteral("old"));
+    EXPECT_EQ(awaitTask(other.getToken()), QStringLiteral("old"));
     gated.gated = true;
     other.clearAuthToken();  // the write of the empty entry is still pending
     EXPECT_EQ(failureOf(other.fetchUserInfo()), QStringLiteral("Please log in first"));
@@ -297,22 +296,22 @@ TEST_F(ApiServiceTest, SubscribeInfoIsSharedAndReused)
     reply(200, R"({"data":{"plan_id":1,"subscribe_url":"s"}})");
     auto first = api->fetchSubscribeInfo();
     auto second = api->fetchSubscribeInfo();
-    EXPECT_EQ(await(std::move(first)).data.subscribeUrl, QStringLiteral("s"));
-    EXPECT_EQ(await(std::move(second)).data.subscribeUrl, QStringLiteral("s"));
+    EXPECT_EQ(awaitTask(std::move(first)).data.subscribeUrl, QStringLiteral("s"));
+    EXPECT_EQ(awaitTask(std::move(second)).data.subscribeUrl, QStringLiteral("s"));
     EXPECT_EQ(inners.size(), 1);
     clock.advanceMs(2000);
-    await(api->fetchSubscribeInfo());
+    awaitTask(api->fetchSubscribeInfo());
     EXPECT_EQ(inners.size(), 1);
     clock.advanceMs(2000);
-    await(api->fetchSubscribeInfo());
+    awaitTask(api->fetchSubscribeInfo());
     EXPECT_EQ(inners.size(), 2);
     auto unforced = api->fetchSubscribeInfo(true);
     auto forced = api->fetchSubscribeInfo(true);
-    await(std::move(unforced));
-    await(std::move(forced));
+    awaitTask(std::move(unforced));
+    awaitTask(std::move(forced));
     EXPECT_EQ(inners.size(), 4);
     signIn();
-    await(api->fetchSubscribeInfo());
+    awaitTask(api->fetchSubscribeInfo());
     EXPECT_EQ(inners.size(), 5);
 }
 
@@ -352,10 +351,10 @@ TEST_F(ApiServiceTest, NoEndpointOrPlainRemoteEndpointSendsNothing)
 TEST_F(ApiServiceTest, GuestConfigCachedAndWhitelistRewritten)
 {
     reply(200, R"({"data":{"email_whitelist_suffix":["gmail.com","@qq.com","",null,5]}})");
-    const Json whitelist = await(api->fetchEmailWhitelistConfig());
+    const Json whitelist = awaitTask(api->fetchEmailWhitelistConfig());
     EXPECT_EQ(whitelist["email_whitelist_suffix"], Json::parse(R"(["@gmail.com","@qq.com","@5"])"));
     api->clearAuthToken();
-    await(api->fetchCommConfig());
+    awaitTask(api->fetchCommConfig());
     EXPECT_EQ(inners.size(), 1);
 }
 
@@ -369,7 +368,7 @@ TEST_F(ApiServiceTest, DownloadGoesSealedToTheAddressOrigin)
     HttpRequestOptions options;
     options.acceptAllStatuses = true;
     options.extras.insert(QStringLiteral("gatewayResponseAsBytes"), true);
-    const HttpResponse r = await(
+    const HttpResponse r = awaitTask(
         api->downloadWithGateway(origin.origin() + QStringLiteral("/api/v1/client/subscribe?token=a%2Bb&flag=x"), nullptr, options));
     EXPECT_EQ(r.statusCode, 200);
     ASSERT_EQ(origin.requests.size(), 1);
@@ -390,12 +389,12 @@ TEST_F(ApiServiceTest, AppUpdateDocument)
         }
         return StubReply::json(200, Json::parse(R"({"version":"2.1.0","platforms":{"windows":{"download_url":"u","tag_name":"w2"}}})"));
     });
-    const auto doc = await(api->checkAppUpdate(updates.origin() + QStringLiteral("/update")));
+    const auto doc = awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/update")));
     ASSERT_TRUE(doc);
     EXPECT_EQ(compactJson(*doc), R"({"version":"2.1.0","tag_name":"w2","body":"A new version is available","download_url":"u"})");
-    EXPECT_FALSE(await(api->checkAppUpdate(updates.origin() + QStringLiteral("/missing"))));
-    EXPECT_EQ((*await(api->checkAppUpdate(updates.origin() + QStringLiteral("/text"))))["tag_name"], "v1.0.0");
-    EXPECT_FALSE(await(api->checkAppUpdate(QStringLiteral("  "))));
+    EXPECT_FALSE(awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/missing"))));
+    EXPECT_EQ((*awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/text"))))["tag_name"], "v1.0.0");
+    EXPECT_FALSE(awaitTask(api->checkAppUpdate(QStringLiteral("  "))));
 }
 
 namespace {
@@ -447,7 +446,7 @@ TEST_F(ApiServiceTest, SealedRequestsFollowNoRedirect)
             QStringLiteral("Request failed: Invalid response format"));
         HttpRequestOptions options;
         options.acceptAllStatuses = true;
-        EXPECT_EQ(await(api->downloadWithGateway(server.origin() + QStringLiteral("/sub?token=t"), nullptr, options)).statusCode,
+        EXPECT_EQ(awaitTask(api->downloadWithGateway(server.origin() + QStringLiteral("/sub?token=t"), nullptr, options)).statusCode,
             status);
     }
     EXPECT_TRUE(elsewhere.requests.isEmpty());
@@ -484,7 +483,7 @@ TEST_F(ApiServiceTest, DownloadKeepsTheCallersHeadersAndLimits)
     small.maxResponseBytes = 16 * 1024;
     small.setHeader("X-Trace", "caller");
     try {
-        await(api->downloadWithGateway(url, nullptr, small));
+        awaitTask(api->downloadWithGateway(url, nullptr, small));
         ADD_FAILURE() << "the caller's cap was not applied";
     } catch (const HttpError& e) {
         EXPECT_EQ(e.message, QStringLiteral("The reply is larger than 16384 bytes."));
@@ -495,7 +494,7 @@ TEST_F(ApiServiceTest, DownloadKeepsTheCallersHeadersAndLimits)
 
     // A subscription may be larger than any other reply.
     body = QByteArray(kDefaultMaxResponseBytes + 1024, 'p');
-    const HttpResponse r = await(api->downloadWithGateway(url, nullptr, ApiService::subscriptionDownloadOptions(false)));
+    const HttpResponse r = awaitTask(api->downloadWithGateway(url, nullptr, ApiService::subscriptionDownloadOptions(false)));
     EXPECT_EQ(r.data.text.size(), body.size());
 }
 
@@ -511,8 +510,8 @@ TEST_F(ApiServiceTest, UpdateCheckUsesPlainHttpOnlyOnLoopback)
     });
     QNetworkProxyFactory::setApplicationProxyFactory(new RemoteHostsProxy(proxy.port()));
     const auto unset = qScopeGuard([] { QNetworkProxyFactory::setApplicationProxyFactory(nullptr); });
-    EXPECT_FALSE(await(api->checkAppUpdate(QStringLiteral("http://updates.example.com/doc"))));
-    EXPECT_FALSE(await(api->checkAppUpdate(updates.origin() + QStringLiteral("/moved"))));
+    EXPECT_FALSE(awaitTask(api->checkAppUpdate(QStringLiteral("http://updates.example.com/doc"))));
+    EXPECT_FALSE(awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/moved"))));
     EXPECT_TRUE(proxy.requests.isEmpty());
-    EXPECT_EQ((*await(api->checkAppUpdate(updates.origin() + QStringLiteral("/doc"))))["version"], "2.0.0");
+    EXPECT_EQ((*awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/doc"))))["version"], "2.0.0");
 }

@@ -3,7 +3,7 @@
 #include "panel/HttpClient.h"
 #include "panel/SecureGateway.h"
 
-#include "Await.h"
+#include "PanelTestSupport.h"
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -132,7 +132,7 @@ TEST(GatewayVectors, RepliesOpen)
             if (asBytes) {
                 response.request.extras.insert(QStringLiteral("gatewayResponseAsBytes"), true);
             }
-            await(gateway.onResponse(response));
+            awaitTask(gateway.onResponse(response));
             const QByteArray plain = fromHex(v.at("plainHex"));
             const QByteArray type = v.contains("contentType") ? text(v.at("contentType")) : "application/octet-stream";
             EXPECT_EQ(response.header("content-type"), type);

@@ -1,7 +1,6 @@
-#include "StubHttpServer.h"
 #include "panel/HttpClient.h"
 
-#include "Await.h"
+#include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@ namespace {
 HttpError errorOf(HttpClient& client, HttpRequestOptions options)
 {
     try {
-        await(client.send(std::move(options)));
+        awaitTask(client.send(std::move(options)));
     } catch (const HttpError& e) {
         return e;
     }
@@ -37,17 +36,17 @@ TEST(HttpClient, StatusesBodiesAndHeaders)
     client.defaults().baseUrl = QUrl(server.origin());
     HttpRequestOptions post = client.options("POST", QStringLiteral("/json"), Json{{"b", 1}, {"a", "x y"}});
     post.setHeader("Content-Type", "application/x-www-form-urlencoded");
-    const HttpResponse r = await(client.send(post));
+    const HttpResponse r = awaitTask(client.send(post));
     EXPECT_EQ(r.statusCode, 200);
     EXPECT_EQ(r.data.json["echo"], "b=1&a=x+y");
-    EXPECT_EQ(await(client.send(client.options("GET", QStringLiteral("/text")))).data.text, QStringLiteral("hello"));
+    EXPECT_EQ(awaitTask(client.send(client.options("GET", QStringLiteral("/text")))).data.text, QStringLiteral("hello"));
     const HttpError e = errorOf(client, client.options("GET", QStringLiteral("/missing")));
     EXPECT_EQ(e.kind, HttpErrorKind::badResponse);
     ASSERT_TRUE(e.response);
     EXPECT_EQ(e.response->data.json["message"], "gone");
     HttpRequestOptions any = client.options("GET", QStringLiteral("/missing"));
     any.acceptAllStatuses = true;
-    EXPECT_EQ(await(client.send(any)).statusCode, 404);
+    EXPECT_EQ(awaitTask(client.send(any)).statusCode, 404);
 }
 
 TEST(HttpClient, ErrorKindsFromTheNetwork)
@@ -129,7 +128,7 @@ TEST(HttpClient, EveryRequestIsBoundedInSizeAndTime)
     }
     HttpRequestOptions roomy = client.options("GET", QStringLiteral("/big"));
     roomy.maxResponseBytes = 64 * 1024;
-    EXPECT_EQ(await(client.send(roomy)).data.text.size(), 64 * 1024);
+    EXPECT_EQ(awaitTask(client.send(roomy)).data.text.size(), 64 * 1024);
 }
 
 TEST(HttpClient, DeeplyNestedRepliesAreRefusedNotBuilt)
@@ -175,7 +174,7 @@ TEST(HttpClient, RedirectPolicies)
         if (c.status == 0) {
             EXPECT_EQ(errorOf(client, o).message, QStringLiteral("Redirect refused: plain http is allowed only on loopback"));
         } else {
-            EXPECT_EQ(await(client.send(o)).statusCode, c.status);
+            EXPECT_EQ(awaitTask(client.send(o)).statusCode, c.status);
         }
         EXPECT_EQ(target.requests.size(), c.targetRequests);
     }
@@ -200,7 +199,7 @@ TEST(HttpClient, OneTokenCancelsEveryRequestItCarriesAndItsChildren)
     EXPECT_TRUE(child->isCancelled());
     for (auto& task : running) {
         try {
-            await(std::move(task));
+            awaitTask(std::move(task));
             ADD_FAILURE() << "not cancelled";
         } catch (const HttpError& e) {
             EXPECT_EQ(e.kind, HttpErrorKind::cancel);

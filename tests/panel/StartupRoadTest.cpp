@@ -1,5 +1,4 @@
-#include "Await.h"
-#include "StubHttpServer.h"
+#include "PanelTestSupport.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakePanelPreferences.h"
 #include "fakes/FakeSecretStore.h"
@@ -77,21 +76,21 @@ TEST(TimeSync, OffsetsFromTheTimeService)
     settings.endpoint = time.origin();
     TimeSyncService service(clock, settings);
     body = "QZOutputJson={\"t\":" + QByteArray::number(serverMs) + "};";
-    TimeSyncResult r = await(service.sync());
+    TimeSyncResult r = awaitTask(service.sync());
     EXPECT_TRUE(r.success);
     EXPECT_EQ(r.offset, 10'000);
     // Measured again on the next call: a retried start-up never reuses an old offset.
     body = "QZOutputJson={\"t\":" + QByteArray::number((clock.nowMs() - 20'000) / 1000) + "};";
-    r = await(service.sync());
+    r = awaitTask(service.sync());
     EXPECT_EQ(r.offset, -20'000);
     EXPECT_EQ(calls, 2);
     body = "{\"t\":\"1\"}";
-    r = await(service.sync());
+    r = awaitTask(service.sync());
     EXPECT_FALSE(r.success);
     EXPECT_EQ(r.offset, 0);
     EXPECT_EQ(calls, 5);
     body = "QZOutputJson={\"t\":1e300};";
-    r = await(service.sync());
+    r = awaitTask(service.sync());
     EXPECT_FALSE(r.success);
     EXPECT_EQ(r.offset, 0);
     EXPECT_EQ(calls, 8);
@@ -99,7 +98,7 @@ TEST(TimeSync, OffsetsFromTheTimeService)
     body = "QZOutputJson={\"t\":1000000000000};";
     auto a = service.sync();
     auto b = service.sync();
-    EXPECT_EQ(await(std::move(a)).offset, await(std::move(b)).offset);
+    EXPECT_EQ(awaitTask(std::move(a)).offset, awaitTask(std::move(b)).offset);
     EXPECT_EQ(calls, 9);
 }
 
@@ -133,7 +132,7 @@ TEST(TimeSync, BodyIsBoundedInSize)
     settings.maxBodyBytes = 1024;
     settings.attempts = 1;
     TimeSyncService service(clock, settings);
-    EXPECT_FALSE(await(service.sync()).success);
+    EXPECT_FALSE(awaitTask(service.sync()).success);
 }
 
 TEST(RemoteConfig, DecodingRules)
@@ -179,13 +178,13 @@ TEST(RemoteConfig, SourcesRaceAndDiagnostics)
     settings.sources = QStringList{QStringLiteral("cfg.test")};
     settings.resolvers = {ali.origin(), google.origin()};
     RemoteConfigRepository repo(settings);
-    EXPECT_EQ(await(repo.fetch()).hosts, QStringList{QStringLiteral("h1")});
+    EXPECT_EQ(awaitTask(repo.fetch()).hosts, QStringList{QStringLiteral("h1")});
 
     StubHttpServer missing([](const StubRequest&) { return StubReply::json(404, Json::object()); });
     settings.sources = QStringList{missing.origin() + QStringLiteral("/encrypt.json"), QStringLiteral("http://config.example.com/c.json")};
     RemoteConfigRepository failing(settings);
     try {
-        await(failing.fetch());
+        awaitTask(failing.fetch());
         ADD_FAILURE();
     } catch (const RemoteConfigFetchException& e) {
         EXPECT_EQ(e.message, QStringLiteral("Cannot get config, please try again later"));
@@ -197,7 +196,7 @@ TEST(RemoteConfig, SourcesRaceAndDiagnostics)
     }
     settings.sources = QStringList{};
     RemoteConfigRepository empty(settings);
-    EXPECT_THROW(await(empty.fetch()), RemoteConfigFetchException);
+    EXPECT_THROW(awaitTask(empty.fetch()), RemoteConfigFetchException);
 }
 
 TEST(RemoteConfig, NetworkRetryResendsAtMostTwice)
@@ -211,10 +210,10 @@ TEST(RemoteConfig, NetworkRetryResendsAtMostTwice)
     settings.connectTimeout = settings.receiveTimeout = std::chrono::milliseconds(100);
     settings.sources = QStringList{flaky.origin() + QStringLiteral("/c.json")};
     RemoteConfigRepository repo(settings);
-    EXPECT_EQ(await(repo.fetch()).authentication, QStringLiteral("a"));
+    EXPECT_EQ(awaitTask(repo.fetch()).authentication, QStringLiteral("a"));
     EXPECT_EQ(calls, 3);
     calls = -10;
-    EXPECT_THROW(await(repo.fetch()), RemoteConfigFetchException);
+    EXPECT_THROW(awaitTask(repo.fetch()), RemoteConfigFetchException);
     EXPECT_EQ(calls, -7);
 }
 
@@ -236,7 +235,7 @@ TEST(RemoteConfig, LosersOfTheRaceAreCancelled)
     // The winner answers once every other request has arrived.
     ASSERT_TRUE(waitUntil([&] { return !quick.requests.isEmpty() && !slow.requests.isEmpty() && resolver.requests.size() >= 2; }));
     quick.releaseHeld();
-    EXPECT_EQ(await(std::move(fetched)).authentication, QStringLiteral("a"));
+    EXPECT_EQ(awaitTask(std::move(fetched)).authentication, QStringLiteral("a"));
     // Every request still open when the winner came is closed at once, not left to its time-out.
     waitUntil([&] { return slow.closedConnections >= 1 && resolver.closedConnections >= 2; });
     EXPECT_EQ(slow.closedConnections, 1);
@@ -269,7 +268,7 @@ TEST(RemoteConfig, HostileDocumentsAndRedirects)
         settings.sources = QStringList{source.origin() + QString::fromLatin1(c.path)};
         RemoteConfigRepository repo(settings);
         try {
-            await(repo.fetch());
+            awaitTask(repo.fetch());
             ADD_FAILURE() << "fetched";
         } catch (const RemoteConfigFetchException& e) {
             EXPECT_TRUE(e.diagnostics.contains(QString::fromLatin1(c.diagnostic))) << e.diagnostics.toStdString();
@@ -293,14 +292,14 @@ TEST(FirstSuccess, RaceRules)
     tasks.push_back(failing());
     tasks.push_back(value(1));
     tasks.push_back(value(7));
-    EXPECT_EQ(await(firstSuccess<int>(std::move(tasks), [](int v) { return v > 5; }, std::chrono::seconds(5))), 7);
+    EXPECT_EQ(awaitTask(firstSuccess<int>(std::move(tasks), [](int v) { return v > 5; }, std::chrono::seconds(5))), 7);
     std::vector<QCoro::Task<int>> none;
-    EXPECT_THROW(await(firstSuccess<int>(std::move(none), [](int) { return true; }, std::chrono::seconds(5))), std::invalid_argument);
+    EXPECT_THROW(awaitTask(firstSuccess<int>(std::move(none), [](int) { return true; }, std::chrono::seconds(5))), std::invalid_argument);
     std::vector<QCoro::Task<int>> allFail;
     allFail.push_back(failing());
     allFail.push_back(value(1));
     try {
-        await(firstSuccess<int>(std::move(allFail), [](int v) { return v > 5; }, std::chrono::seconds(5)));
+        awaitTask(firstSuccess<int>(std::move(allFail), [](int v) { return v > 5; }, std::chrono::seconds(5)));
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "first");
     }
@@ -357,7 +356,7 @@ TEST_F(StartupRoadTest, BootstrapChoosesTheHealthyEndpoint)
     std::optional<RemoteConfig> held;
     BootstrapPipeline pipeline(timeSync, offset, configs, held, *manager, *api);
     QStringList lines;
-    const BootstrapResult result = await(pipeline.run([&](const QString& l) { lines.append(l); }));
+    const BootstrapResult result = awaitTask(pipeline.run([&](const QString& l) { lines.append(l); }));
     ASSERT_TRUE(result.ok) << result.errorDetails.value_or(QString()).toStdString();
     EXPECT_EQ(manager->mainEndpoint(), good.server.origin());
     EXPECT_EQ(preferences.values.value(QStringLiteral("last_good_host::test")), good.server.origin());
@@ -370,12 +369,12 @@ TEST_F(StartupRoadTest, BootstrapChoosesTheHealthyEndpoint)
 
     // Panel requests now go sealed to the chosen endpoint.
     api->setAuthToken(QStringLiteral("tok"));
-    await(api->fetchCommConfig());
+    awaitTask(api->fetchCommConfig());
     EXPECT_EQ(good.inners.size(), 2);
 
     // The last good endpoint is probed first next time.
     const QString stored = preferences.values.value(QStringLiteral("last_good_host::test"));
-    EXPECT_EQ(await(manager->bootstrap({dead, unhealthy.server.origin(), good.server.origin()}, {}, offset.provider())), stored);
+    EXPECT_EQ(awaitTask(manager->bootstrap({dead, unhealthy.server.origin(), good.server.origin()}, {}, offset.provider())), stored);
     EXPECT_EQ(manager->hosts().first(), stored);
 }
 
@@ -393,20 +392,20 @@ TEST_F(StartupRoadTest, BootstrapFailuresByStage)
     std::optional<RemoteConfig> held;
     BootstrapPipeline pipeline(timeSync, offset, configs, held, *manager, *api);
     offset.set(99);
-    BootstrapResult r = await(pipeline.run({}));
+    BootstrapResult r = awaitTask(pipeline.run({}));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(offset.value(), 0);
     EXPECT_EQ(r.errorDetails, QStringLiteral("stage: remote_config_hosts\nerror: hosts is empty\ndetails:\nhosts_count: 0"));
 
     document = configWithHosts({QStringLiteral("  ")});
-    r = await(pipeline.run({}));
+    r = awaitTask(pipeline.run({}));
     EXPECT_EQ(r.errorMessage, QStringLiteral("Unable to connect to the API: Invalid config: hosts is empty"));
     EXPECT_TRUE(r.errorDetails->startsWith(QStringLiteral("stage: gateway_probe")));
 
     Gateway sick([](const Json&) { return StubReply::json(500, Json::object()); });
     const QString dead = refusedOrigin();
     document = configWithHosts({sick.server.origin(), dead});
-    r = await(pipeline.run({}));
+    r = awaitTask(pipeline.run({}));
     EXPECT_EQ(r.errorMessage, QStringLiteral("Unable to connect to the API: No available endpoints, please check your network and try again"));
     EXPECT_TRUE(r.errorDetails->contains(sick.server.origin() + QStringLiteral(" latency=")));
     EXPECT_TRUE(r.errorDetails->contains(QStringLiteral("error=HTTP 500")));
@@ -417,7 +416,7 @@ TEST_F(StartupRoadTest, FailOverAndNoSecondSendOfAPost)
 {
     Gateway main(healthy);
     Gateway spare(healthy);
-    await(manager->bootstrap({main.server.origin(), spare.server.origin()}, {}, offset.provider()));
+    awaitTask(manager->bootstrap({main.server.origin(), spare.server.origin()}, {}, offset.provider()));
     api->updateBaseUrl(main.server.origin());
     api->setAuthToken(QStringLiteral("tok"));
     ASSERT_EQ(manager->mainEndpoint(), main.server.origin());
@@ -426,7 +425,7 @@ TEST_F(StartupRoadTest, FailOverAndNoSecondSendOfAPost)
     main.server.close();
     main.inners.clear();
     try {
-        await(api->fetchWithdrawConfig());
+        awaitTask(api->fetchWithdrawConfig());
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
     }
@@ -445,7 +444,7 @@ TEST_F(StartupRoadTest, FailOverAndNoSecondSendOfAPost)
     impatient.setAuthToken(QStringLiteral("tok"));
     const int before = int(slow.server.requests.size());
     try {
-        await(impatient.createOrder(1, QStringLiteral("month_price"), std::nullopt));
+        awaitTask(impatient.createOrder(1, QStringLiteral("month_price"), std::nullopt));
         ADD_FAILURE();
     } catch (const PanelError& e) {
         EXPECT_EQ(e.text(), QStringLiteral("Failed to create order: Network error, please check your connection"));
@@ -468,17 +467,17 @@ TEST_F(StartupRoadTest, ProbeQuestionIsRememberedForAMinute)
                                                   co_return false;
                                               },
         [&](const QString& t) { notices.append(t); }, [&](const QString& t) { notices.append(t); }};
-    EXPECT_FALSE(await(manager->probeForNewMain(true, QStringLiteral("r"))));
-    EXPECT_FALSE(await(manager->probeForNewMain(true, QStringLiteral("r"))));
+    EXPECT_FALSE(awaitTask(manager->probeForNewMain(true, QStringLiteral("r"))));
+    EXPECT_FALSE(awaitTask(manager->probeForNewMain(true, QStringLiteral("r"))));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(notices, QStringList{QStringLiteral("Endpoint probing canceled")});
     clock.advanceMs(60'000);
-    await(manager->probeForNewMain(true, QStringLiteral("r")));
+    awaitTask(manager->probeForNewMain(true, QStringLiteral("r")));
     EXPECT_EQ(asked, 2);
     manager->setNetworkContext(GatewayNetworkContext::tunnel);
-    await(manager->probeForNewMain(true, QStringLiteral("r")));
+    awaitTask(manager->probeForNewMain(true, QStringLiteral("r")));
     EXPECT_EQ(asked, 3);
     // Without questions allowed it just probes.
-    EXPECT_EQ(await(manager->probeForNewMain(false, QStringLiteral("r"))), spare.server.origin());
+    EXPECT_EQ(awaitTask(manager->probeForNewMain(false, QStringLiteral("r"))), spare.server.origin());
     EXPECT_EQ(asked, 3);
 }

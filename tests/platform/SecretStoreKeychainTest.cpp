@@ -1,5 +1,5 @@
-#include "fakes/SyncWait.h"
 #include "platform/SecretStoreKeychain.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ TEST(SecretStoreKeychain, UnavailableStoreFailsInsteadOfFallingBack)
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/veskar-test-bus");
 
     SecretStoreKeychain store(QStringLiteral("VeskarTest"), std::chrono::milliseconds(300));
-    EXPECT_THROW(syncWait(store.read(QStringLiteral("k"))), std::runtime_error);
-    EXPECT_THROW(syncWait(store.write(QStringLiteral("k"), QStringLiteral("secret"))),
+    EXPECT_THROW(awaitTask(store.read(QStringLiteral("k"))), std::runtime_error);
+    EXPECT_THROW(awaitTask(store.write(QStringLiteral("k"), QStringLiteral("secret"))),
         std::runtime_error);
 }
 

@@ -1,4 +1,4 @@
-#include "Await.h"
+#include "PanelTestSupport.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakePanelPreferences.h"
 #include "fakes/FakeSecretStore.h"
@@ -55,7 +55,7 @@ public:
         HttpRequestOptions o = client.options(body.is_null() ? "GET" : "POST", text("control") + path, body);
         o.headers = {{"Content-Type", "application/json"}};
         o.acceptAllStatuses = true;
-        return await(client.send(o)).data.json;
+        return awaitTask(client.send(o)).data.json;
     }
 
     Json ready;
@@ -81,7 +81,7 @@ HttpResponse post(const QString& url, const HttpRequestOptions& sealed)
     HttpRequestOptions o = sealed;
     o.baseUrl = QUrl(url);
     o.acceptAllStatuses = true;
-    return await(client.send(o));
+    return awaitTask(client.send(o));
 }
 
 
@@ -115,7 +115,7 @@ protected:
 
     void signIn()
     {
-        await(api->login(QStringLiteral("demo@veskar.test"), QStringLiteral("demo-password")));
+        awaitTask(api->login(QStringLiteral("demo@veskar.test"), QStringLiteral("demo-password")));
     }
 
     FakePanelPreferences preferences;
@@ -128,7 +128,7 @@ protected:
 TEST_F(PanelIntegration, RoundTripAndRefusedEnvelopes)
 {
     signIn();
-    EXPECT_EQ(await(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
+    EXPECT_EQ(awaitTask(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
 
     SecureGateway gateway(zero, SystemClock::instance(), kMasterKey);
     auto sealed = [&](qint64 timestamp, QByteArray random) {
@@ -322,7 +322,7 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
             EXPECT_EQ(failureOf(c.call(*api)), expected.mid(1));
         } else {
             try {
-                EXPECT_EQ(await(c.call(*api)), expected);
+                EXPECT_EQ(awaitTask(c.call(*api)), expected);
             } catch (const std::exception& e) {
                 ADD_FAILURE() << e.what();
             }
@@ -361,7 +361,7 @@ TEST_F(PanelIntegration, BootstrapWithDeadUnhealthyAndHealthyEndpoints)
     std::optional<RemoteConfig> held;
     BootstrapPipeline pipeline(timeSync, offset, configs, held, *manager, *api);
     QStringList lines;
-    const BootstrapResult result = await(pipeline.run([&](const QString& l) { lines.append(l); }));
+    const BootstrapResult result = awaitTask(pipeline.run([&](const QString& l) { lines.append(l); }));
     ASSERT_TRUE(result.ok) << result.errorDetails.value_or(QString()).toStdString();
     EXPECT_EQ(manager->mainEndpoint(), panel().gateway(2));
     EXPECT_EQ(preferences.values.value(QStringLiteral("last_good_host::it")), panel().gateway(2));
@@ -372,16 +372,16 @@ TEST_F(PanelIntegration, BootstrapWithDeadUnhealthyAndHealthyEndpoints)
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Available endpoint confirmed"), QStringLiteral("Initialization complete")}));
     // Sealed with the measured offset, the panel accepts the requests.
     signIn();
-    EXPECT_EQ(await(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
+    EXPECT_EQ(awaitTask(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
 }
 
 TEST_F(PanelIntegration, FailOverAndNoSecondSendOfAPost)
 {
-    await(manager->bootstrap({panel().gateway(0), panel().gateway(1)}, {}, offset.provider()));
+    awaitTask(manager->bootstrap({panel().gateway(0), panel().gateway(1)}, {}, offset.provider()));
     ASSERT_EQ(manager->mainEndpoint(), panel().gateway(0));
     signIn();
     panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway0"}, {"mode", "stopped"}});
-    EXPECT_EQ(await(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
+    EXPECT_EQ(awaitTask(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
     EXPECT_EQ(manager->mainEndpoint(), panel().gateway(1));
 
     panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway1"}, {"mode", "slow"}, {"delayMs", 3000}});

@@ -1,6 +1,6 @@
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeSystemProxy.h"
 #include "platform/linux/DesktopSystemProxy.h"
+#include "support/AwaitTask.h"
 
 #include "TempConfigHome.h"
 
