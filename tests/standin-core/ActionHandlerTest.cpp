@@ -337,21 +337,21 @@ TEST_F(ActionHandlerTest, RoutesFollowModeRulesAndSelections)
     ASSERT_EQ(call("initClash", m_home.string()), true);
     ASSERT_EQ(apply({}, {{"Proxy", "web"}}), "");
     auto viaProxy = m_model.route("Proxy");
-    EXPECT_EQ(viaProxy.kind, Route::Kind::Proxy);
+    EXPECT_EQ(viaProxy.kind, Route::Kind::proxy);
     EXPECT_EQ(viaProxy.chains, (std::vector<std::string> {"web", "Proxy"}));
     auto chain = m_model.route("Chain");
     ASSERT_EQ(chain.hops.size(), 2u);
     EXPECT_EQ(chain.hops[0].name, "节点 1");
     EXPECT_EQ(chain.hops[1].name, "web");
     auto unsupported = m_model.route("vm");
-    EXPECT_EQ(unsupported.kind, Route::Kind::Unsupported);
+    EXPECT_EQ(unsupported.kind, Route::Kind::unsupported);
     EXPECT_EQ(unsupported.error, "the stand-in core cannot speak vmess (node \"vm\")");
-    EXPECT_EQ(m_model.route("REJECT").kind, Route::Kind::Reject);
+    EXPECT_EQ(m_model.route("REJECT").kind, Route::Kind::reject);
 
     ASSERT_EQ(apply({{"mode", "direct"}}, {{"Proxy", "web"}}), "");
-    EXPECT_EQ(m_model.routeForMode("any.test", nullptr).kind, Route::Kind::Direct);
+    EXPECT_EQ(m_model.routeForMode("any.test", nullptr).kind, Route::Kind::direct);
     ASSERT_EQ(apply({{"mode", "global"}}, {{"GLOBAL", "vm"}}), "");
-    EXPECT_EQ(m_model.routeForMode("any.test", nullptr).kind, Route::Kind::Unsupported);
+    EXPECT_EQ(m_model.routeForMode("any.test", nullptr).kind, Route::Kind::unsupported);
 }
 
 TEST_F(ActionHandlerTest, DelayTestAnswersLaterRecordsHistoryAndUpdatesUrlTestGroups)

@@ -18,7 +18,7 @@ namespace {
 // The error reply of a method: its message for text results, false for the others.
 nlohmann::json failure(ReplyKind kind, const std::string& message)
 {
-    if (kind == ReplyKind::Text)
+    if (kind == ReplyKind::text)
         return message;
     return false;
 }
@@ -185,7 +185,7 @@ nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann
     }
     m_log.warning("the stand-in core does not serve " + method);
     auto kind = replyKind(method);
-    return failure(kind.value_or(ReplyKind::Text), "the stand-in core does not serve " + method);
+    return failure(kind.value_or(ReplyKind::text), "the stand-in core does not serve " + method);
 }
 
 std::optional<std::string> ActionHandler::startUpdate(const PendingUpdate& update)
@@ -356,9 +356,9 @@ void ActionHandler::testDelay(const std::string& requestText, const nlohmann::js
         late(makeReply("asyncTestDelay", encode(delay), id));
     };
     Route route = m_model.route(name, url);
-    if (route.kind == Route::Kind::Unsupported || route.kind == Route::Kind::Reject) {
+    if (route.kind == Route::Kind::unsupported || route.kind == Route::Kind::reject) {
         // A node the stand-in cannot speak has no delay to measure: it fails like a dead one.
-        finish(-1, route.kind == Route::Kind::Reject ? "the node refuses every connection" : route.error);
+        finish(-1, route.kind == Route::Kind::reject ? "the node refuses every connection" : route.error);
         return;
     }
     m_services.testDelay(route, url, std::chrono::milliseconds(static_cast<int>(timeoutMs)), finish);

@@ -26,7 +26,7 @@ void CoreLog::setLevel(const std::string& name)
 
 void CoreLog::log(Level level, const std::string& text)
 {
-    if (m_level == Level::Silent || level < m_level)
+    if (m_level == Level::silent || level < m_level)
         return;
     std::cerr << "[" << kLevelNames[static_cast<std::size_t>(level)] << "] " << text << std::endl;
     if (!m_streaming || !m_sink)

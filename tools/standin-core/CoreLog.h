@@ -10,7 +10,7 @@ namespace veskar::standin {
 /// log stream, also to the application as log events at or above the configured level.
 class CoreLog {
 public:
-    enum class Level { Debug, Info, Warning, Error, Silent };
+    enum class Level { debug, info, warning, error, silent };
     /// Receives the JSON text of each event (`AppMessage`) for the application.
     using EventSink = std::function<void(const std::string& appMessage)>;
 
@@ -20,17 +20,17 @@ public:
     /// Takes a level name of the settings ("debug" ... "silent"); unknown names keep the level.
     void setLevel(const std::string& name);
     void log(Level level, const std::string& text);
-    void debug(const std::string& text) { log(Level::Debug, text); }
-    void info(const std::string& text) { log(Level::Info, text); }
-    void warning(const std::string& text) { log(Level::Warning, text); }
-    void error(const std::string& text) { log(Level::Error, text); }
+    void debug(const std::string& text) { log(Level::debug, text); }
+    void info(const std::string& text) { log(Level::info, text); }
+    void warning(const std::string& text) { log(Level::warning, text); }
+    void error(const std::string& text) { log(Level::error, text); }
     /// Sends any event to the application (delays, connections, loaded providers).
     void event(const std::string& type, const nlohmann::json& data);
 
 private:
     EventSink m_sink;
     bool m_streaming = false;
-    Level m_level = Level::Info;
+    Level m_level = Level::info;
 };
 
 }  // namespace veskar::standin

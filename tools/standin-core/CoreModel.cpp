@@ -393,7 +393,7 @@ std::string CoreModel::now(const GroupConfig& group, const std::vector<std::stri
 void CoreModel::resolve(const std::string& name, const std::string& host, Route& route, int depth) const
 {
     if (depth > kMaxDepth) {
-        route.kind = Route::Kind::Unsupported;
+        route.kind = Route::Kind::unsupported;
         route.error = "proxy groups refer to each other too deeply";
         return;
     }
@@ -402,26 +402,26 @@ void CoreModel::resolve(const std::string& name, const std::string& host, Route&
         return;
     }
     if (isRejectTarget(name)) {
-        route.kind = Route::Kind::Reject;
+        route.kind = Route::Kind::reject;
         route.chains.push_back(name);
         return;
     }
     if (const ProxyNode* node = m_config.findProxy(name)) {
         route.chains.push_back(name);
         if (!isSupportedNode(*node)) {
-            route.kind = Route::Kind::Unsupported;
+            route.kind = Route::Kind::unsupported;
             route.error = "the stand-in core cannot speak " + node->type + (node->tls ? " over TLS" : "")
                 + " (node \"" + name + "\")";
             return;
         }
-        if (route.kind == Route::Kind::Direct)
-            route.kind = Route::Kind::Proxy;
+        if (route.kind == Route::Kind::direct)
+            route.kind = Route::Kind::proxy;
         route.hops.push_back(*node);
         return;
     }
     const GroupConfig* group = findGroup(name);
     if (!group) {
-        route.kind = Route::Kind::Unsupported;
+        route.kind = Route::Kind::unsupported;
         route.error = "no proxy or group named \"" + name + "\"";
         return;
     }
@@ -429,7 +429,7 @@ void CoreModel::resolve(const std::string& name, const std::string& host, Route&
         for (const auto& member : m_config.members(*group)) {
             Route inner;
             resolve(member, host, inner, depth + 1);
-            if (inner.kind == Route::Kind::Reject || inner.kind == Route::Kind::Unsupported) {
+            if (inner.kind == Route::Kind::reject || inner.kind == Route::Kind::unsupported) {
                 route.kind = inner.kind;
                 route.error = inner.error;
                 route.chains = inner.chains;
@@ -437,7 +437,7 @@ void CoreModel::resolve(const std::string& name, const std::string& host, Route&
             }
             route.hops.insert(route.hops.end(), inner.hops.begin(), inner.hops.end());
             if (!inner.hops.empty())
-                route.kind = Route::Kind::Proxy;
+                route.kind = Route::Kind::proxy;
         }
         std::vector<std::string> chains;
         for (auto it = route.hops.rbegin(); it != route.hops.rend(); ++it)
@@ -456,7 +456,7 @@ void CoreModel::resolve(const std::string& name, const std::string& host, Route&
         member = now(*group);
     }
     resolve(member, host, route, depth + 1);
-    if (route.kind != Route::Kind::Unsupported || !route.chains.empty())
+    if (route.kind != Route::Kind::unsupported || !route.chains.empty())
         route.chains.push_back(name);
 }
 

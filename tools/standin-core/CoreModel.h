@@ -17,8 +17,8 @@ namespace veskar::standin {
 
 /// Where a connection goes: the upstream nodes to pass through, or direct, or refused.
 struct Route {
-    enum class Kind { Direct, Reject, Proxy, Unsupported };
-    Kind kind = Kind::Direct;
+    enum class Kind { direct, reject, proxy, unsupported };
+    Kind kind = Kind::direct;
     std::vector<ProxyNode> hops;  // for Proxy: the nodes in the order the connection passes them
     std::vector<std::string> chains;  // as reported: the node first, then the groups around it
     std::string error;  // for Unsupported: why the stand-in cannot take this road

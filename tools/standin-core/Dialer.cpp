@@ -84,9 +84,9 @@ asio::awaitable<void> Dialer::connect(const std::string& rawHost, std::uint16_t 
 asio::awaitable<void> Dialer::open(const Route& route, const std::string& host, std::uint16_t port,
     const DialOptions& options)
 {
-    if (route.kind == Route::Kind::Reject)
+    if (route.kind == Route::Kind::reject)
         throw std::runtime_error("refused by the rules");
-    if (route.kind == Route::Kind::Unsupported)
+    if (route.kind == Route::Kind::unsupported)
         throw std::runtime_error(route.error);
     if (route.hops.empty()) {
         co_await connect(host, port, options);

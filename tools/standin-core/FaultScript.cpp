@@ -122,9 +122,9 @@ nlohmann::ordered_json FaultScript::withWrongType(const nlohmann::ordered_json& 
 {
     nlohmann::ordered_json wrong = reply;
     auto kind = replyKind(reply.value("method", std::string()));
-    if (kind == ReplyKind::Bool)
+    if (kind == ReplyKind::boolean)
         wrong["data"] = "true";
-    else if (kind == ReplyKind::Text || kind == ReplyKind::Event)
+    else if (kind == ReplyKind::text || kind == ReplyKind::event)
         wrong["data"] = nlohmann::ordered_json {{"unexpected", true}};
     else
         wrong["data"] = nlohmann::ordered_json::array({1, 2, 3});

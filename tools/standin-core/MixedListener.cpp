@@ -5,7 +5,7 @@
 #include "CoreLog.h"
 #include "CoreModel.h"
 #include "Dialer.h"
-#include "HttpUrl.h"
+#include "MixedPortHead.h"
 
 #include <array>
 #include <optional>
@@ -34,13 +34,6 @@ struct Session {
     }
 };
 
-enum class Entry { Socks5, Http, HttpConnect };
-
-struct Destination {
-    std::string host;
-    std::uint16_t port = 0;
-};
-
 bool isAddress(const std::string& host)
 {
     boost::system::error_code error;
@@ -48,85 +41,85 @@ bool isAddress(const std::string& host)
     return !error;
 }
 
-asio::awaitable<void> fill(tcp::socket& socket, std::string& buffer, std::size_t size)
+// Appends what the client sends next, at least one byte.
+asio::awaitable<void> readMore(tcp::socket& socket, std::string& buffer)
 {
-    while (buffer.size() < size)
-        co_await asio::async_read(socket, asio::dynamic_buffer(buffer), asio::transfer_at_least(1), use_awaitable);
-}
-
-std::string httpAnswer(const std::string& status, const std::string& body)
-{
-    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
-        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-std::vector<std::uint8_t> socksReply(std::uint8_t code)
-{
-    return {5, code, 0, 1, 0, 0, 0, 0, 0, 0};
-}
-
-std::optional<Destination> parseHostPort(const std::string& text)
-{
-    Destination destination;
-    std::string portText;
-    if (!text.empty() && text.front() == '[') {
-        auto close = text.find(']');
-        if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':')
-            return std::nullopt;
-        destination.host = text.substr(1, close - 1);
-        portText = text.substr(close + 2);
-    } else {
-        auto colon = text.rfind(':');
-        if (colon == std::string::npos)
-            return std::nullopt;
-        destination.host = text.substr(0, colon);
-        portText = text.substr(colon + 1);
-    }
-    auto port = parsePort(portText);
-    if (destination.host.empty() || !port)
-        return std::nullopt;
-    destination.port = *port;
-    return destination;
-}
-
-// Rewrites a proxy request head for the origin server: origin-form target, no proxy headers,
-// and one request per connection.
-std::string originHead(const std::string& method, const HttpUrl& url, const std::string& version,
-    const std::string& head)
-{
-    std::string out = method + " " + url.path + " " + version + "\r\n";
-    bool hasHost = false;
-    std::size_t lineStart = head.find("\r\n") + 2;
-    while (lineStart < head.size()) {
-        auto lineEnd = head.find("\r\n", lineStart);
-        if (lineEnd == std::string::npos || lineEnd == lineStart)
-            break;
-        std::string line = head.substr(lineStart, lineEnd - lineStart);
-        lineStart = lineEnd + 2;
-        auto colon = line.find(':');
-        std::string name = lower(line.substr(0, colon));
-        if (name == "proxy-connection" || name == "proxy-authorization" || name == "connection"
-            || name == "keep-alive")
-            continue;
-        hasHost = hasHost || name == "host";
-        out += line + "\r\n";
-    }
-    if (!hasHost)
-        out += "Host: " + url.host + (url.port == 80 ? "" : ":" + std::to_string(url.port)) + "\r\n";
-    out += "Connection: close\r\n\r\n";
-    return out;
+    co_await asio::async_read(socket, asio::dynamic_buffer(buffer), asio::transfer_at_least(1), use_awaitable);
 }
 
 // Tells the client that its connection cannot be made, in its own protocol.
 asio::awaitable<void> refuseClient(tcp::socket& client, Entry kind, std::uint8_t socksCode, std::string status,
     std::string why)
 {
-    if (kind == Entry::Socks5) {
-        auto reply = socksReply(socksCode);
+    if (kind == Entry::socks5) {
+        auto reply = socks5Reply(socksCode);
         co_await asio::async_write(client, asio::buffer(reply), use_awaitable);
     } else {
         co_await asio::async_write(client, asio::buffer(httpAnswer(status, why + "\n")), use_awaitable);
     }
+}
+
+// What a client asked for, with the bytes it sent beyond its request.
+struct ClientRequest {
+    Entry entry = Entry::socks5;
+    Destination destination;
+    std::string firstUpload;  // bytes for the destination before the relay starts
+};
+
+asio::awaitable<std::optional<ClientRequest>> readSocks5(tcp::socket& client, std::string& buffer)
+{
+    std::optional<Socks5Greeting> greeting;
+    while (!(greeting = readSocks5Greeting(buffer)))
+        co_await readMore(client, buffer);
+    buffer.erase(0, greeting->size);
+    const std::array<std::uint8_t, 2> method {5, static_cast<std::uint8_t>(greeting->noAuth ? 0 : 0xff)};
+    co_await asio::async_write(client, asio::buffer(method), use_awaitable);
+    if (!greeting->noAuth)
+        co_return std::nullopt;
+    std::optional<Socks5Request> request;
+    while (!(request = readSocks5Request(buffer)))
+        co_await readMore(client, buffer);
+    if (request->refusal != 0) {
+        auto reply = socks5Reply(request->refusal);
+        co_await asio::async_write(client, asio::buffer(reply), use_awaitable);
+        co_return std::nullopt;
+    }
+    buffer.erase(0, request->size);
+    co_return ClientRequest {Entry::socks5, request->destination, buffer};
+}
+
+asio::awaitable<std::optional<ClientRequest>> readHttp(tcp::socket& client, std::string& buffer)
+{
+    const std::size_t headSize = co_await asio::async_read_until(
+        client, asio::dynamic_buffer(buffer, kMaxHead), "\r\n\r\n", use_awaitable);
+    HttpProxyHead head = readHttpProxyHead(std::string_view(buffer).substr(0, headSize));
+    if (!head.error.empty()) {
+        co_await refuseClient(client, head.entry, 0, "400 Bad Request", head.error);
+        co_return std::nullopt;
+    }
+    co_return ClientRequest {head.entry, head.destination, head.originHead + buffer.substr(headSize)};
+}
+
+// Reads the client's SOCKS5 or HTTP proxy request. A request that cannot be served is answered
+// here and gives nothing.
+asio::awaitable<std::optional<ClientRequest>> readRequest(tcp::socket& client)
+{
+    std::string buffer;
+    co_await readMore(client, buffer);
+    if (static_cast<unsigned char>(buffer[0]) == 5)
+        co_return co_await readSocks5(client, buffer);
+    co_return co_await readHttp(client, buffer);
+}
+
+// The connection as the log tells it: source, target, the rule that matched and the chain.
+std::string describe(const std::string& source, const std::string& target, const std::string& ruleName,
+    const std::string& rulePayload, const Route& route)
+{
+    std::string chainText;
+    for (auto it = route.chains.rbegin(); it != route.chains.rend(); ++it)
+        chainText += (chainText.empty() ? "" : " > ") + *it;
+    return source + " --> " + target + " match " + (ruleName.empty() ? "no rule" : ruleName)
+        + (rulePayload.empty() ? "" : "(" + rulePayload + ")") + " using " + chainText;
 }
 
 struct Join {
@@ -164,6 +157,121 @@ asio::awaitable<void> pump(std::shared_ptr<Session> session, bool upload,
         to.shutdown(tcp::socket::shutdown_send, ignored);
     else
         session->closeBoth();
+}
+
+// The road a connection takes and what decided it.
+struct Routing {
+    Route route;
+    const Rule* matched = nullptr;
+    std::string resolvedIp;  // the address the rules were matched with, when a name was resolved
+};
+
+// The road to a destination: in rule mode the rules decide, and a name is resolved only when an
+// IP rule needs its address.
+asio::awaitable<Routing> routeFor(const Destination& destination, const CoreModel& model,
+    const asio::any_io_executor& executor, CoreLog& log)
+{
+    const auto& config = model.config();
+    const Rule* matched = nullptr;
+    std::string resolvedIp;
+    if (config.settings.mode == "rule") {
+        auto match = matchRules(config.rules, destination.host, std::nullopt);
+        if (match.needsAddress) {
+            std::optional<asio::ip::address> address;
+            try {
+                std::string lookup = destination.host;
+                if (auto mapped = config.settings.hosts.find(lower(lookup)); mapped != config.settings.hosts.end())
+                    lookup = mapped->second;
+                tcp::resolver resolver(executor);
+                auto results = co_await resolver.async_resolve(lookup, std::to_string(destination.port), use_awaitable);
+                if (!results.empty())
+                    address = results.begin()->endpoint().address();
+            } catch (const std::exception& error) {
+                log.debug("cannot resolve " + destination.host + " for the rules: " + error.what());
+            }
+            if (address) {
+                resolvedIp = address->to_string();
+                match = matchRules(model.config().rules, destination.host, address);
+            } else {
+                std::vector<Rule> withoutIpRules;
+                for (const auto& rule : model.config().rules) {
+                    if (rule.type != "IP-CIDR" && rule.type != "IP-CIDR6")
+                        withoutIpRules.push_back(rule);
+                }
+                match = matchRules(withoutIpRules, destination.host, std::nullopt);
+                // The pointer must refer to the running rules, not the local copy.
+                if (match.rule) {
+                    auto text = match.rule->text();
+                    match.rule = nullptr;
+                    for (const auto& rule : model.config().rules) {
+                        if (rule.text() == text) {
+                            match.rule = &rule;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        matched = match.rule;
+    }
+    co_return Routing {model.routeForMode(destination.host, matched), matched, resolvedIp};
+}
+
+// The registry's record of a connection whose upstream side is open.
+ConnectionEntry connectionEntry(const std::shared_ptr<Session>& session, const tcp::endpoint& source, Entry kind,
+    const Destination& destination, const Routing& routing, const CoreModel& model)
+{
+    boost::system::error_code ignored;
+    auto upstreamEnd = session->dialer.socket().remote_endpoint(ignored);
+    std::string remoteIp = ignored ? std::string() : upstreamEnd.address().to_string();
+    bool literal = isAddress(destination.host);
+    const Route& route = routing.route;
+    std::string destinationIp = literal ? destination.host : route.hops.empty() ? remoteIp : routing.resolvedIp;
+    ConnectionEntry entry;
+    entry.metadata = {{"network", "tcp"},
+        {"type", kind == Entry::socks5 ? "Socks5" : kind == Entry::http ? "HTTP" : "HTTPS"},
+        {"sourceIP", source.address().to_string()}, {"sourcePort", std::to_string(source.port())},
+        {"destinationIP", destinationIp}, {"destinationPort", std::to_string(destination.port)},
+        {"host", literal ? "" : destination.host}, {"process", ""}, {"uid", 0}, {"remoteDestination", remoteIp}};
+    entry.chains = route.chains;
+    entry.start = model.currentTime();
+    entry.countedInTotals = !(route.hops.empty() && model.appState().value("only-statistics-proxy", false));
+    std::weak_ptr<Session> weak = session;
+    entry.close = [weak] {
+        if (auto alive = weak.lock())
+            alive->closeBoth();
+    };
+    return entry;
+}
+
+// Answers the client that its connection is made, sends what it sent beyond its request, then
+// copies both directions until both have ended.
+asio::awaitable<void> relay(std::shared_ptr<Session> session, Entry kind, const std::string& firstUpload,
+    std::shared_ptr<ConnectionEntry> registered, ConnectionRegistry& connections, const asio::any_io_executor& executor)
+{
+    tcp::socket& client = session->client;
+    if (kind == Entry::socks5) {
+        auto reply = socks5Reply(0);
+        co_await asio::async_write(client, asio::buffer(reply), use_awaitable);
+    } else if (kind == Entry::httpConnect) {
+        std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
+        co_await asio::async_write(client, asio::buffer(established), use_awaitable);
+    }
+    if (!firstUpload.empty()) {
+        co_await asio::async_write(session->dialer.socket(), asio::buffer(firstUpload), use_awaitable);
+        connections.countUpload(*registered, firstUpload.size());
+    }
+    auto join = std::make_shared<Join>(executor);
+    asio::co_spawn(executor, pump(session, false, registered, connections), [join](std::exception_ptr) {
+        join->done = true;
+        join->timer.cancel();
+    });
+    co_await pump(session, true, registered, connections);
+    if (!join->done) {
+        boost::system::error_code waitError;
+        co_await join->timer.async_wait(asio::redirect_error(use_awaitable, waitError));
+    }
+    session->closeBoth();
 }
 
 }  // namespace
@@ -273,160 +381,33 @@ asio::awaitable<void> MixedListener::serve(tcp::socket socket)
     auto session = std::make_shared<Session>(std::move(socket), m_executor);
     tcp::socket& client = session->client;
     std::string source = "?";
-    std::string sourceIp;
-    std::string sourcePort;
     std::shared_ptr<ConnectionEntry> registered;
     try {
         auto remote = client.remote_endpoint();
-        sourceIp = remote.address().to_string();
-        sourcePort = std::to_string(remote.port());
-        source = sourceIp + ":" + sourcePort;
-        std::string buffer;
-        co_await fill(client, buffer, 1);
-        Entry kind;
-        Destination destination;
-        std::string firstUpload;  // bytes for the destination before the relay starts
-        if (static_cast<unsigned char>(buffer[0]) == 5) {
-            kind = Entry::Socks5;
-            co_await fill(client, buffer, 2);
-            std::size_t methodCount = static_cast<unsigned char>(buffer[1]);
-            co_await fill(client, buffer, 2 + methodCount);
-            bool noAuth = buffer.find('\0', 2) < 2 + methodCount;
-            buffer.erase(0, 2 + methodCount);
-            if (!noAuth) {
-                std::array<std::uint8_t, 2> refuse {5, 0xff};
-                co_await asio::async_write(client, asio::buffer(refuse), use_awaitable);
-                co_return;
-            }
-            std::array<std::uint8_t, 2> accept {5, 0};
-            co_await asio::async_write(client, asio::buffer(accept), use_awaitable);
-            co_await fill(client, buffer, 5);
-            auto command = static_cast<unsigned char>(buffer[1]);
-            auto type = static_cast<unsigned char>(buffer[3]);
-            std::size_t addressSize = type == 1 ? 4 : type == 4 ? 16 : type == 3 ? 1 + static_cast<unsigned char>(buffer[4]) : 0;
-            if (addressSize == 0 || command != 1) {
-                auto reply = socksReply(command != 1 ? 7 : 8);
-                co_await asio::async_write(client, asio::buffer(reply), use_awaitable);
-                co_return;
-            }
-            co_await fill(client, buffer, 4 + addressSize + 2);
-            if (type == 3) {
-                destination.host = buffer.substr(5, addressSize - 1);
-            } else if (type == 1) {
-                asio::ip::address_v4::bytes_type bytes;
-                std::copy_n(buffer.begin() + 4, 4, bytes.begin());
-                destination.host = asio::ip::address_v4(bytes).to_string();
-            } else {
-                asio::ip::address_v6::bytes_type bytes;
-                std::copy_n(buffer.begin() + 4, 16, bytes.begin());
-                destination.host = asio::ip::address_v6(bytes).to_string();
-            }
-            destination.port = static_cast<std::uint16_t>(
-                (static_cast<unsigned char>(buffer[4 + addressSize]) << 8)
-                | static_cast<unsigned char>(buffer[5 + addressSize]));
-            buffer.erase(0, 4 + addressSize + 2);
-            firstUpload = buffer;
-        } else {
-            std::size_t headSize = co_await asio::async_read_until(
-                client, asio::dynamic_buffer(buffer, kMaxHead), "\r\n\r\n", use_awaitable);
-            std::string head = buffer.substr(0, headSize);
-            std::string rest = buffer.substr(headSize);
-            std::string requestLine = head.substr(0, head.find("\r\n"));
-            auto firstSpace = requestLine.find(' ');
-            auto secondSpace = requestLine.find(' ', firstSpace + 1);
-            if (firstSpace == std::string::npos || secondSpace == std::string::npos) {
-                co_await asio::async_write(client, asio::buffer(httpAnswer("400 Bad Request", "malformed request\n")), use_awaitable);
-                co_return;
-            }
-            std::string method = requestLine.substr(0, firstSpace);
-            std::string target = requestLine.substr(firstSpace + 1, secondSpace - firstSpace - 1);
-            std::string version = requestLine.substr(secondSpace + 1);
-            if (method == "CONNECT") {
-                kind = Entry::HttpConnect;
-                auto parsed = parseHostPort(target);
-                if (!parsed) {
-                    co_await asio::async_write(client, asio::buffer(httpAnswer("400 Bad Request", "bad CONNECT target\n")), use_awaitable);
-                    co_return;
-                }
-                destination = *parsed;
-                firstUpload = rest;
-            } else {
-                kind = Entry::Http;
-                auto url = HttpUrl::parse(target);
-                if (!url || url->scheme != "http") {
-                    co_await asio::async_write(client, asio::buffer(httpAnswer("400 Bad Request", "a proxy request needs an absolute http address\n")), use_awaitable);
-                    co_return;
-                }
-                destination = {url->host, url->port};
-                firstUpload = originHead(method, *url, version, head) + rest;
-            }
-        }
-
-        // Routing: the rules decide in rule mode; a name is resolved only when an IP rule needs it.
-        const auto& config = m_model.config();
-        const Rule* matched = nullptr;
-        std::string resolvedIp;
-        if (config.settings.mode == "rule") {
-            auto match = matchRules(config.rules, destination.host, std::nullopt);
-            if (match.needsAddress) {
-                std::optional<asio::ip::address> address;
-                try {
-                    std::string lookup = destination.host;
-                    if (auto mapped = config.settings.hosts.find(lower(lookup)); mapped != config.settings.hosts.end())
-                        lookup = mapped->second;
-                    tcp::resolver resolver(m_executor);
-                    auto results = co_await resolver.async_resolve(lookup, std::to_string(destination.port), use_awaitable);
-                    if (!results.empty())
-                        address = results.begin()->endpoint().address();
-                } catch (const std::exception& error) {
-                    m_log.debug("cannot resolve " + destination.host + " for the rules: " + error.what());
-                }
-                if (address) {
-                    resolvedIp = address->to_string();
-                    match = matchRules(m_model.config().rules, destination.host, address);
-                } else {
-                    std::vector<Rule> withoutIpRules;
-                    for (const auto& rule : m_model.config().rules) {
-                        if (rule.type != "IP-CIDR" && rule.type != "IP-CIDR6")
-                            withoutIpRules.push_back(rule);
-                    }
-                    match = matchRules(withoutIpRules, destination.host, std::nullopt);
-                    // The pointer must refer to the running rules, not the local copy.
-                    if (match.rule) {
-                        auto text = match.rule->text();
-                        match.rule = nullptr;
-                        for (const auto& rule : m_model.config().rules) {
-                            if (rule.text() == text) {
-                                match.rule = &rule;
-                                break;
-                            }
-                        }
-                    }
-                }
-            }
-            matched = match.rule;
-        }
-        Route route = m_model.routeForMode(destination.host, matched);
-        std::string ruleName = matched ? matched->type : (config.settings.mode == "rule" ? "" : config.settings.mode);
-        std::string rulePayload = matched ? matched->payload : "";
+        source = remote.address().to_string() + ":" + std::to_string(remote.port());
+        auto request = co_await readRequest(client);
+        if (!request)
+            co_return;
+        const Destination& destination = request->destination;
+        Routing routing = co_await routeFor(destination, m_model, m_executor, m_log);
+        const auto& settings = m_model.config().settings;
+        const Route& route = routing.route;
+        std::string ruleName = routing.matched ? routing.matched->type : (settings.mode == "rule" ? "" : settings.mode);
+        std::string rulePayload = routing.matched ? routing.matched->payload : "";
         std::string target = destination.host + ":" + std::to_string(destination.port);
-        std::string chainText;
-        for (auto it = route.chains.rbegin(); it != route.chains.rend(); ++it)
-            chainText += (chainText.empty() ? "" : " > ") + *it;
-        std::string description = source + " --> " + target + " match " + (ruleName.empty() ? "no rule" : ruleName)
-            + (rulePayload.empty() ? "" : "(" + rulePayload + ")") + " using " + chainText;
+        std::string description = describe(source, target, ruleName, rulePayload, route);
 
-        if (route.kind == Route::Kind::Reject) {
+        if (route.kind == Route::Kind::reject) {
             m_log.info("[TCP] " + description + ": rejected");
-            co_await refuseClient(client, kind, 2, "403 Forbidden", "refused by the rules");
+            co_await refuseClient(client, request->entry, 2, "403 Forbidden", "refused by the rules");
             co_return;
         }
-        if (route.kind == Route::Kind::Unsupported) {
+        if (route.kind == Route::Kind::unsupported) {
             m_log.warning("[TCP] " + description + ": " + route.error);
-            co_await refuseClient(client, kind, 1, "502 Bad Gateway", route.error);
+            co_await refuseClient(client, request->entry, 1, "502 Bad Gateway", route.error);
             co_return;
         }
-        DialOptions options {config.settings.hosts, config.settings.ipv6};
+        DialOptions options {settings.hosts, settings.ipv6};
         std::string dialError;
         try {
             co_await session->dialer.open(route, destination.host, destination.port, options);
@@ -435,57 +416,18 @@ asio::awaitable<void> MixedListener::serve(tcp::socket socket)
         }
         if (!dialError.empty()) {
             m_log.warning("[TCP] " + description + ": " + dialError);
-            co_await refuseClient(client, kind, 5, "502 Bad Gateway", dialError);
+            co_await refuseClient(client, request->entry, 5, "502 Bad Gateway", dialError);
             co_return;
         }
         m_log.info("[TCP] " + description);
 
-        boost::system::error_code ignored;
-        auto upstreamEnd = session->dialer.socket().remote_endpoint(ignored);
-        std::string remoteIp = ignored ? std::string() : upstreamEnd.address().to_string();
-        bool literal = isAddress(destination.host);
-        std::string destinationIp = literal ? destination.host : route.hops.empty() ? remoteIp : resolvedIp;
-        ConnectionEntry entry;
-        entry.metadata = {{"network", "tcp"},
-            {"type", kind == Entry::Socks5 ? "Socks5" : kind == Entry::Http ? "HTTP" : "HTTPS"},
-            {"sourceIP", sourceIp}, {"sourcePort", sourcePort}, {"destinationIP", destinationIp},
-            {"destinationPort", std::to_string(destination.port)}, {"host", literal ? "" : destination.host},
-            {"process", ""}, {"uid", 0}, {"remoteDestination", remoteIp}};
-        entry.chains = route.chains;
+        ConnectionEntry entry = connectionEntry(session, remote, request->entry, destination, routing, m_model);
         entry.rule = ruleName;
         entry.rulePayload = rulePayload;
-        entry.start = m_model.currentTime();
-        entry.countedInTotals = !(route.hops.empty() && m_model.appState().value("only-statistics-proxy", false));
-        std::weak_ptr<Session> weak = session;
-        entry.close = [weak] {
-            if (auto alive = weak.lock())
-                alive->closeBoth();
-        };
         registered = m_connections.add(std::move(entry));
         m_log.event("request", ConnectionRegistry::connectionJson(*registered));
 
-        if (kind == Entry::Socks5) {
-            auto reply = socksReply(0);
-            co_await asio::async_write(client, asio::buffer(reply), use_awaitable);
-        } else if (kind == Entry::HttpConnect) {
-            std::string established = "HTTP/1.1 200 Connection established\r\n\r\n";
-            co_await asio::async_write(client, asio::buffer(established), use_awaitable);
-        }
-        if (!firstUpload.empty()) {
-            co_await asio::async_write(session->dialer.socket(), asio::buffer(firstUpload), use_awaitable);
-            m_connections.countUpload(*registered, firstUpload.size());
-        }
-        auto join = std::make_shared<Join>(m_executor);
-        asio::co_spawn(m_executor, pump(session, false, registered, m_connections), [join](std::exception_ptr) {
-            join->done = true;
-            join->timer.cancel();
-        });
-        co_await pump(session, true, registered, m_connections);
-        if (!join->done) {
-            boost::system::error_code waitError;
-            co_await join->timer.async_wait(asio::redirect_error(use_awaitable, waitError));
-        }
-        session->closeBoth();
+        co_await relay(session, request->entry, request->firstUpload, registered, m_connections, m_executor);
         m_connections.remove(registered->id);
         m_log.debug("[TCP] " + target + " closed");
     } catch (const std::exception& error) {

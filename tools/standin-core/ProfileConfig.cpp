@@ -339,18 +339,18 @@ void readSettings(const YamlMap& root, CoreSettings& settings)
 std::string findGroupLoop(const std::vector<GroupConfig>& groups,
     const std::unordered_map<std::string, std::size_t>& index, int& line)
 {
-    enum class Mark { New, Open, Done };
-    std::vector<Mark> marks(groups.size(), Mark::New);
+    enum class Mark { unseen, open, done };
+    std::vector<Mark> marks(groups.size(), Mark::unseen);
     std::vector<std::size_t> path;
     std::string loop;
     auto visit = [&](auto& self, std::size_t i) -> bool {
-        marks[i] = Mark::Open;
+        marks[i] = Mark::open;
         path.push_back(i);
         for (const auto& member : groups[i].proxies) {
             auto next = index.find(member);
             if (next == index.end())
                 continue;
-            if (marks[next->second] == Mark::Open) {
+            if (marks[next->second] == Mark::open) {
                 auto start = std::find(path.begin(), path.end(), next->second);
                 for (auto it = start; it != path.end(); ++it)
                     loop += groups[*it].name + " > ";
@@ -358,15 +358,15 @@ std::string findGroupLoop(const std::vector<GroupConfig>& groups,
                 line = groups[*start].line;
                 return true;
             }
-            if (marks[next->second] == Mark::New && self(self, next->second))
+            if (marks[next->second] == Mark::unseen && self(self, next->second))
                 return true;
         }
-        marks[i] = Mark::Done;
+        marks[i] = Mark::done;
         path.pop_back();
         return false;
     };
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (marks[i] == Mark::New && visit(visit, i))
+        if (marks[i] == Mark::unseen && visit(visit, i))
             return loop;
     }
     return {};

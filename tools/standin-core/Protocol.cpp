@@ -6,24 +6,24 @@ namespace veskar::standin {
 
 std::optional<ReplyKind> replyKind(const std::string& method)
 {
-    static const std::unordered_map<std::string, ReplyKind> kinds {{"message", ReplyKind::Event},
-        {"initClash", ReplyKind::Bool}, {"getIsInit", ReplyKind::Bool}, {"forceGc", ReplyKind::Any},
-        {"shutdown", ReplyKind::Bool}, {"validateConfig", ReplyKind::Text},
-        {"updateConfig", ReplyKind::Text}, {"getProxies", ReplyKind::Text},
-        {"changeProxy", ReplyKind::Text}, {"getTraffic", ReplyKind::Text},
-        {"getTotalTraffic", ReplyKind::Text}, {"resetTraffic", ReplyKind::Bool},
-        {"asyncTestDelay", ReplyKind::Text}, {"getConnections", ReplyKind::Text},
-        {"closeConnections", ReplyKind::Bool}, {"closeConnection", ReplyKind::Bool},
-        {"getExternalProviders", ReplyKind::Text}, {"getExternalProvider", ReplyKind::Text},
-        {"updateGeoData", ReplyKind::Text}, {"updateExternalProvider", ReplyKind::Text},
-        {"sideLoadExternalProvider", ReplyKind::Text}, {"startLog", ReplyKind::Any},
-        {"stopLog", ReplyKind::Any}, {"startListener", ReplyKind::Bool},
-        {"stopListener", ReplyKind::Bool}, {"getCountryCode", ReplyKind::Text},
-        {"getMemory", ReplyKind::Text}, {"getProfile", ReplyKind::Any}, {"setFdMap", ReplyKind::Any},
-        {"setProcessMap", ReplyKind::Any}, {"setState", ReplyKind::Bool},
-        {"startTun", ReplyKind::Any}, {"stopTun", ReplyKind::Any}, {"getRunTime", ReplyKind::Any},
-        {"updateDns", ReplyKind::Any}, {"getAndroidVpnOptions", ReplyKind::Any},
-        {"getCurrentProfileName", ReplyKind::Any}};
+    static const std::unordered_map<std::string, ReplyKind> kinds {{"message", ReplyKind::event},
+        {"initClash", ReplyKind::boolean}, {"getIsInit", ReplyKind::boolean}, {"forceGc", ReplyKind::any},
+        {"shutdown", ReplyKind::boolean}, {"validateConfig", ReplyKind::text},
+        {"updateConfig", ReplyKind::text}, {"getProxies", ReplyKind::text},
+        {"changeProxy", ReplyKind::text}, {"getTraffic", ReplyKind::text},
+        {"getTotalTraffic", ReplyKind::text}, {"resetTraffic", ReplyKind::boolean},
+        {"asyncTestDelay", ReplyKind::text}, {"getConnections", ReplyKind::text},
+        {"closeConnections", ReplyKind::boolean}, {"closeConnection", ReplyKind::boolean},
+        {"getExternalProviders", ReplyKind::text}, {"getExternalProvider", ReplyKind::text},
+        {"updateGeoData", ReplyKind::text}, {"updateExternalProvider", ReplyKind::text},
+        {"sideLoadExternalProvider", ReplyKind::text}, {"startLog", ReplyKind::any},
+        {"stopLog", ReplyKind::any}, {"startListener", ReplyKind::boolean},
+        {"stopListener", ReplyKind::boolean}, {"getCountryCode", ReplyKind::text},
+        {"getMemory", ReplyKind::text}, {"getProfile", ReplyKind::any}, {"setFdMap", ReplyKind::any},
+        {"setProcessMap", ReplyKind::any}, {"setState", ReplyKind::boolean},
+        {"startTun", ReplyKind::any}, {"stopTun", ReplyKind::any}, {"getRunTime", ReplyKind::any},
+        {"updateDns", ReplyKind::any}, {"getAndroidVpnOptions", ReplyKind::any},
+        {"getCurrentProfileName", ReplyKind::any}};
     auto it = kinds.find(method);
     if (it == kinds.end())
         return std::nullopt;

@@ -7,7 +7,7 @@
 namespace veskar::standin {
 
 /// How the application decodes the data of a reply, by the reply's method.
-enum class ReplyKind { Text, Bool, Any, Event };
+enum class ReplyKind { text, boolean, any, event };
 
 /// The kind of a method of the action protocol; none for a name the protocol does not have.
 std::optional<ReplyKind> replyKind(const std::string& method);
