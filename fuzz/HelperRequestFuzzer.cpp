@@ -20,9 +20,9 @@ namespace http = boost::beast::http;
 constexpr std::uint16_t kPort = 47890;
 
 /// Records what reaches the core control; starts nothing.
-class RecordingCore final : public veskar::CoreControl {
+class RecordingCore final : public veskar::service::CoreControl {
 public:
-    std::string startCore(const veskar::StartParams& params) override
+    std::string startCore(const veskar::service::StartParams& params) override
     {
         if (params.path.empty() && params.arg.empty()) {
             return "nothing to start";
@@ -34,10 +34,10 @@ public:
 };
 
 /// The request as the listener hands it to the routes (the same fields it reads).
-veskar::HttpRequest fromMessage(const http::request_parser<http::string_body>& parser, bool bodyTooLarge)
+veskar::service::HttpRequest fromMessage(const http::request_parser<http::string_body>& parser, bool bodyTooLarge)
 {
     const auto& message = parser.get();
-    veskar::HttpRequest request;
+    veskar::service::HttpRequest request;
     request.method = std::string(message.method_string());
     request.target = std::string(message.target());
     for (const auto& field : message) {
@@ -56,11 +56,11 @@ veskar::HttpRequest fromMessage(const http::request_parser<http::string_body>& p
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static RecordingCore core;
-    static const veskar::RouteDispatcher routes("fuzz-token", kPort, core);
+    static const veskar::service::RouteDispatcher routes("fuzz-token", kPort, core);
 
     const std::string_view input = veskar::fuzz::view(data, size);
     http::request_parser<http::string_body> parser;
-    parser.body_limit(veskar::HttpServer::kBodyLimit);
+    parser.body_limit(veskar::service::HttpServer::kBodyLimit);
     boost::beast::error_code ec;
     std::size_t used = 0;
     while (used < input.size() && !parser.is_done()) {
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!ec || ec == http::error::body_limit) {
         if (parser.is_header_done()) {
-            const veskar::HttpResponse reply = routes.handle(fromMessage(parser, ec == http::error::body_limit));
+            const veskar::service::HttpResponse reply = routes.handle(fromMessage(parser, ec == http::error::body_limit));
             if (reply.status < 100 || reply.status > 599) {
                 std::abort();
             }
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The start body reader on its own, with any text.
     std::string error;
-    if (!veskar::StartParams::parse(input, error) && error.empty()) {
+    if (!veskar::service::StartParams::parse(input, error) && error.empty()) {
         std::abort();  // a refusal always says why
     }
     return 0;

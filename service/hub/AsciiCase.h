@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace veskar {
+namespace veskar::service {
 
 /// Whether two texts are equal when ASCII letters are compared without regard to case (header
 /// names, media types, host names and Windows file names); other bytes must match exactly.
@@ -22,4 +22,4 @@ inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

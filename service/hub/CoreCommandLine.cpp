@@ -1,6 +1,6 @@
 #include "service/hub/CoreCommandLine.h"
 
-namespace veskar {
+namespace veskar::service {
 
 std::string quoteWindowsArgument(std::string_view arg)
 {
@@ -42,4 +42,4 @@ std::string coreCommandLine(std::string_view path, std::string_view arg)
     return line;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

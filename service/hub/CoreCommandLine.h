@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace veskar {
+namespace veskar::service {
 
 /// The Windows command line of a core: the path in double quotes, one space, and the
 /// argument quoted so that the usual command-line splitting gives it back unchanged.
@@ -14,4 +14,4 @@ std::string coreCommandLine(std::string_view path, std::string_view arg);
 /// them doubled, as are the backslashes before the closing quote.
 std::string quoteWindowsArgument(std::string_view arg);
 
-}  // namespace veskar
+}  // namespace veskar::service

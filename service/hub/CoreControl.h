@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace veskar {
+namespace veskar::service {
 
 struct StartParams;
 
@@ -19,4 +19,4 @@ public:
     virtual std::string readLogs() = 0;
 };
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace veskar {
+namespace veskar::service {
 
 /// The system side of starting a core: the file is opened once, hashed through that open
 /// handle and started from it, so what runs is what was hashed: neither a swap of the file
@@ -60,4 +60,4 @@ inline std::string lowerHex(const unsigned char* bytes, std::size_t size)
     return hex;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

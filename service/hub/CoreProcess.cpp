@@ -5,7 +5,7 @@
 #include "service/hub/StartParams.h"
 #include "service/hub/TrustedPaths.h"
 
-namespace veskar {
+namespace veskar::service {
 
 bool isDecimalPort(std::string_view text)
 {
@@ -121,4 +121,4 @@ bool CoreProcess::hasCore() const
     return m_child != nullptr;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

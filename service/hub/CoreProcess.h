@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-namespace veskar {
+namespace veskar::service {
 
 class LogRing;
 
@@ -49,4 +49,4 @@ private:
 /// Whether the text is a decimal TCP port (1..65535, digits only).
 bool isDecimalPort(std::string_view text);
 
-}  // namespace veskar
+}  // namespace veskar::service

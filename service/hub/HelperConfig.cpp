@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace veskar {
+namespace veskar::service {
 
 HelperConfig HelperConfig::fromTexts(
     std::string_view serviceName, std::string_view port, std::string_view tag)
@@ -62,4 +62,4 @@ std::string helperToken(std::string_view expectedCoreDigest, const HelperConfig&
     return digest.empty() ? config.tag : digest;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace veskar {
+namespace veskar::service {
 
 /// Settings the helper service is built with. Read once and never changed afterwards.
 struct HelperConfig {
@@ -32,4 +32,4 @@ struct HelperConfig {
 /// What the ping route answers: the trimmed expected core digest, or the tag without one.
 std::string helperToken(std::string_view expectedCoreDigest, const HelperConfig& config);
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -3,7 +3,7 @@
 #include "service/hub/PeerProcess.h"
 #include "service/hub/TrustedPaths.h"
 
-namespace veskar {
+namespace veskar::service {
 
 HttpServer::CallerCheck applicationCallerCheck(std::string folder, std::string executableName)
 {
@@ -24,7 +24,7 @@ HelperService::HelperService(const HelperConfig& config, const HelperSettings& s
     , m_routes(helperToken(settings.expectedCoreDigest, config), config.port, m_core)
     , m_server(m_io, m_routes,
           settings.callerCheck ? applicationCallerCheck(ownFolder,
-              settings.clientName + (nativePathRules() == PathRules::Windows ? ".exe" : ""))
+              settings.clientName + (nativePathRules() == PathRules::windows ? ".exe" : ""))
                                : HttpServer::CallerCheck(),
           settings.limits, m_faultLog)
 {
@@ -68,4 +68,4 @@ void HelperService::stop()
     m_core.shutdown();
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

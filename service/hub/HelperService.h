@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 class CoreLauncher;
 
@@ -54,4 +54,4 @@ private:
 /// The caller check of a build: the peer must be the named executable in the folder.
 HttpServer::CallerCheck applicationCallerCheck(std::string folder, std::string executableName);
 
-}  // namespace veskar
+}  // namespace veskar::service

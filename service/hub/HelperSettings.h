@@ -22,7 +22,7 @@
 #define VESKAR_HELPER_SYSTEM_CHOSEN_PORT 0
 #endif
 
-namespace veskar {
+namespace veskar::service {
 
 struct HelperSettings {
     /// SHA-256 of the only core file that may be started (empty: none may).
@@ -43,4 +43,4 @@ struct HelperSettings {
     }
 };
 
-}  // namespace veskar
+}  // namespace veskar::service

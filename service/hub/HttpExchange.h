@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 /// One request as the listener read it, reduced to what the routes look at.
 struct HttpRequest {
@@ -31,4 +31,4 @@ struct HttpResponse {
     std::string body;
 };
 
-}  // namespace veskar
+}  // namespace veskar::service

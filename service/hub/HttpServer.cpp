@@ -20,7 +20,7 @@
 #include <sys/resource.h>
 #endif
 
-namespace veskar {
+namespace veskar::service {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -415,4 +415,4 @@ unsigned defaultWorkerCount()
     return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 class RouteDispatcher;
 struct SessionGate;
@@ -85,4 +85,4 @@ std::vector<std::thread> startWorkers(
 /// One worker per logical processor.
 unsigned defaultWorkerCount();
 
-}  // namespace veskar
+}  // namespace veskar::service

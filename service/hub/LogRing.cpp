@@ -1,6 +1,6 @@
 #include "service/hub/LogRing.h"
 
-namespace veskar {
+namespace veskar::service {
 
 LogRing::LogRing()
     : m_entries(kCapacity)
@@ -36,4 +36,4 @@ std::string LogRing::readLogs() const
     return text;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 /// The last lines of the core's standard error and the service's own failure texts, oldest
 /// first. Safe to use from any thread.
@@ -28,4 +28,4 @@ private:
     std::size_t m_count = 0;
 };
 
-}  // namespace veskar
+}  // namespace veskar::service

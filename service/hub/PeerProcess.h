@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace veskar {
+namespace veskar::service {
 
 /// Full path of the executable of the process that owns the loopback TCP connection from
 /// peerPort to localPort; nothing when it cannot be told (the caller is then refused).
@@ -14,4 +14,4 @@ std::optional<std::string> peerExecutable(std::uint16_t peerPort, std::uint16_t 
 /// Full path of this program's executable.
 std::string ownExecutablePath();
 
-}  // namespace veskar
+}  // namespace veskar::service

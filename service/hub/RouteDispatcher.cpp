@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-namespace veskar {
+namespace veskar::service {
 
 namespace {
 
@@ -57,7 +57,7 @@ std::optional<std::string_view> firstSegment(std::string_view target)
     return target.substr(0, target.find('/'));
 }
 
-enum class RejectionKind { NotFound, MethodNotAllowed, Other };
+enum class RejectionKind { notFound, methodNotAllowed, other };
 
 struct Rejection {
     RejectionKind kind;
@@ -66,35 +66,35 @@ struct Rejection {
 
 Rejection notFound()
 {
-    return {RejectionKind::NotFound, HttpResponse {404, {}, {}}};
+    return {RejectionKind::notFound, HttpResponse {404, {}, {}}};
 }
 
 Rejection methodNotAllowed()
 {
-    return {RejectionKind::MethodNotAllowed,
+    return {RejectionKind::methodNotAllowed,
         HttpResponse {405, RouteDispatcher::kTextPlain, "HTTP method not allowed"}};
 }
 
 Rejection rejectWith(int status, std::string body)
 {
     return {
-        RejectionKind::Other, HttpResponse {status, RouteDispatcher::kTextPlain, std::move(body)}};
+        RejectionKind::other, HttpResponse {status, RouteDispatcher::kTextPlain, std::move(body)}};
 }
 
 // "Not found" yields to everything, "method not allowed" to everything else; otherwise the
 // higher status wins and, on equal status, the earlier route.
 Rejection combine(Rejection earlier, Rejection later)
 {
-    if (earlier.kind == RejectionKind::NotFound) {
+    if (earlier.kind == RejectionKind::notFound) {
         return later;
     }
-    if (later.kind == RejectionKind::NotFound) {
+    if (later.kind == RejectionKind::notFound) {
         return earlier;
     }
-    if (earlier.kind == RejectionKind::MethodNotAllowed) {
+    if (earlier.kind == RejectionKind::methodNotAllowed) {
         return later;
     }
-    if (later.kind == RejectionKind::MethodNotAllowed) {
+    if (later.kind == RejectionKind::methodNotAllowed) {
         return earlier;
     }
     return later.response.status > earlier.response.status ? later : earlier;
@@ -274,4 +274,4 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
     return combined->response;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

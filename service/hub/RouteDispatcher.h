@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace veskar {
+namespace veskar::service {
 
 class CoreControl;
 
@@ -34,4 +34,4 @@ private:
 /// parameters allowed, no structured-syntax suffix).
 bool isJsonMediaType(std::string_view value);
 
-}  // namespace veskar
+}  // namespace veskar::service

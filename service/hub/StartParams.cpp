@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 namespace {
 
@@ -207,4 +207,4 @@ std::optional<StartParams> StartParams::parse(std::string_view body, std::string
     return params;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

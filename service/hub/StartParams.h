@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace veskar {
+namespace veskar::service {
 
 /// Body of the start route: which core file to run and its one argument.
 struct StartParams {
@@ -18,4 +18,4 @@ struct StartParams {
     static std::optional<StartParams> parse(std::string_view body, std::string& error);
 };
 
-}  // namespace veskar
+}  // namespace veskar::service

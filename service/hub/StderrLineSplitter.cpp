@@ -2,7 +2,7 @@
 
 #include "brand/Brand.h"
 
-namespace veskar {
+namespace veskar::service {
 
 namespace {
 
@@ -58,4 +58,4 @@ void forwardStderrLines(const std::function<std::size_t(char* buffer, std::size_
     }
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

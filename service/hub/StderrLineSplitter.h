@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 /// Cuts the byte stream of a core's standard error into log lines: a line ends at a line
 /// feed, which is dropped together with one carriage return before it. Bytes that are not
@@ -27,4 +27,4 @@ private:
 void forwardStderrLines(const std::function<std::size_t(char* buffer, std::size_t size)>& read,
     const std::function<void(std::string line)>& sink);
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -4,23 +4,23 @@
 
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 namespace {
 
 bool isSeparator(char c, PathRules rules)
 {
-    return c == '/' || (rules == PathRules::Windows && c == '\\');
+    return c == '/' || (rules == PathRules::windows && c == '\\');
 }
 
 bool sameName(std::string_view a, std::string_view b, PathRules rules)
 {
-    return rules == PathRules::Windows ? equalsIgnoringAsciiCase(a, b) : a == b;
+    return rules == PathRules::windows ? equalsIgnoringAsciiCase(a, b) : a == b;
 }
 
 bool isAbsolute(std::string_view path, PathRules rules)
 {
-    if (rules == PathRules::Posix) {
+    if (rules == PathRules::posix) {
         return !path.empty() && path.front() == '/';
     }
     const bool drive = path.size() >= 3
@@ -36,7 +36,7 @@ bool split(
 {
     std::size_t start = 0;
     // A POSIX absolute path starts with the separator.
-    if (rules == PathRules::Posix) {
+    if (rules == PathRules::posix) {
         start = 1;
     }
     for (std::size_t i = start; i <= path.size(); ++i) {
@@ -49,7 +49,7 @@ bool split(
             if (isFolder && i == path.size()) {
                 break;
             }
-            if (rules == PathRules::Posix && path == "/") {
+            if (rules == PathRules::posix && path == "/") {
                 break;
             }
             return false;
@@ -67,9 +67,9 @@ bool split(
 PathRules nativePathRules()
 {
 #ifdef _WIN32
-    return PathRules::Windows;
+    return PathRules::windows;
 #else
-    return PathRules::Posix;
+    return PathRules::posix;
 #endif
 }
 
@@ -93,7 +93,7 @@ bool isFileInFolder(std::string_view path, std::string_view folder, PathRules ru
     }
     const std::string_view name = pathParts.back();
     // Past the drive, a colon names an alternate data stream of another file.
-    return !(rules == PathRules::Windows && name.find(':') != std::string_view::npos);
+    return !(rules == PathRules::windows && name.find(':') != std::string_view::npos);
 }
 
 bool isNamedFileInFolder(
@@ -119,10 +119,10 @@ std::string parentFolder(std::string_view path, PathRules rules)
         --cut;
     }
     std::string folder(path.substr(0, cut));
-    if (rules == PathRules::Windows && folder.size() == 2 && folder[1] == ':') {
+    if (rules == PathRules::windows && folder.size() == 2 && folder[1] == ':') {
         folder.push_back('\\');
     }
     return folder;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-namespace veskar {
+namespace veskar::service {
 
 enum class PathRules {
-    Posix, ///< "/" separates, names compare exactly
-    Windows, ///< "\" and "/" separate, names compare without regard to ASCII case
+    posix, ///< "/" separates, names compare exactly
+    windows, ///< "\" and "/" separate, names compare without regard to ASCII case
 };
 
 /// The rules of the system this program runs on.
@@ -25,4 +25,4 @@ bool isNamedFileInFolder(
 /// The folder part of a file path (up to its last separator).
 std::string parentFolder(std::string_view path, PathRules rules);
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 namespace {
 
@@ -89,4 +89,4 @@ std::string ownExecutablePath()
     return readLink("/proc/self/exe").value_or(std::string());
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -22,7 +22,7 @@ extern char** environ;
 #define MFD_EXEC 0x0010U
 #endif
 
-namespace veskar {
+namespace veskar::service {
 
 namespace {
 
@@ -265,4 +265,4 @@ std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image,
     return child;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

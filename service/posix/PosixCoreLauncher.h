@@ -2,7 +2,7 @@
 
 #include "service/hub/CoreLauncher.h"
 
-namespace veskar {
+namespace veskar::service {
 
 /// Linux: the core file is copied once into a sealed in-memory file, which is hashed and
 /// started (fexecve), so the bytes that were checked are the bytes that run; the core gets a
@@ -18,4 +18,4 @@ public:
 /// The system's message for an errno value and the value itself.
 std::string describeErrno(int code);
 
-}  // namespace veskar
+}  // namespace veskar::service

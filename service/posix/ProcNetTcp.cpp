@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace veskar {
+namespace veskar::service {
 
 std::vector<ProcNetTcpRow> readProcNetTcp()
 {
@@ -31,4 +31,4 @@ std::string loopbackTableAddress(std::uint16_t port)
     return address;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 /// One row of the system's IPv4 TCP table (/proc/net/tcp), its fields as the table writes
 /// them: addresses as "0100007F:1F90", state as two hex digits ("0A" listening), queues as
@@ -23,4 +23,4 @@ std::vector<ProcNetTcpRow> readProcNetTcp();
 /// 127.0.0.1 at the port as the table writes it.
 std::string loopbackTableAddress(std::uint16_t port);
 
-}  // namespace veskar
+}  // namespace veskar::service

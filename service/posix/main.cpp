@@ -14,7 +14,7 @@
 
 int main()
 {
-    using namespace veskar;
+    using namespace veskar::service;
     // Blocked before any thread exists, so only sigwait below sees them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -25,7 +25,7 @@ int main()
 
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
     HelperService service(HelperConfig::built(), HelperSettings::built(), *launcher,
-        parentFolder(ownExecutablePath(), PathRules::Posix));
+        parentFolder(ownExecutablePath(), PathRules::posix));
     std::string failure;
     if (!service.listen(failure)) {
         std::cerr << failure << std::endl;

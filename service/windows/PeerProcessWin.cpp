@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-namespace veskar {
+namespace veskar::service {
 
 std::optional<std::string> peerExecutable(std::uint16_t peerPort, std::uint16_t localPort)
 {
@@ -24,4 +24,4 @@ std::string ownExecutablePath()
     return win32::fromWide(path);
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

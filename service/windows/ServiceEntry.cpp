@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <fstream>
 
-namespace veskar {
+namespace veskar::service {
 
 namespace {
 
@@ -78,7 +78,7 @@ void runService()
     const HelperSettings settings = HelperSettings::built();
     static const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
     static HelperService service(
-        config, settings, *launcher, parentFolder(ownExecutablePath(), PathRules::Windows));
+        config, settings, *launcher, parentFolder(ownExecutablePath(), PathRules::windows));
     std::string failure;
     if (!service.listen(failure)) {
         std::fprintf(stderr, "%s\n", failure.c_str());
@@ -103,17 +103,17 @@ void WINAPI serviceMain(DWORD, LPWSTR*)
 
 }  // namespace
 
-}  // namespace veskar
+}  // namespace veskar::service
 
 int main()
 {
-    using namespace veskar;
+    using namespace veskar::service;
     const HelperConfig& config = HelperConfig::built();
     if (config.serviceName.find('\0') != std::string::npos) {
         std::fprintf(stderr, "Error: the service name contains a NUL character\n");
         return 1;
     }
-    std::wstring name = win32::toWide(config.serviceName);
+    std::wstring name = veskar::win32::toWide(config.serviceName);
     SERVICE_TABLE_ENTRYW table[] = {{name.data(), serviceMain}, {nullptr, nullptr}};
     if (!StartServiceCtrlDispatcherW(table)) {
         std::fprintf(stderr, "Error: %s\n", describeWinError(GetLastError()).c_str());

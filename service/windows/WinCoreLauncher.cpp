@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace veskar {
+namespace veskar::service {
 
 namespace {
 
@@ -235,4 +235,4 @@ std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::
     return child;
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

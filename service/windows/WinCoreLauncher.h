@@ -2,7 +2,7 @@
 
 #include "service/hub/CoreLauncher.h"
 
-namespace veskar {
+namespace veskar::service {
 
 /// Windows: the core file is opened without write or delete sharing, hashed with CNG through
 /// that handle and started with CreateProcessW while the handle is still held, so nobody can
@@ -16,4 +16,4 @@ public:
         LineSink stderrLines, std::string& error) override;
 };
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace veskar {
+namespace veskar::service {
 
 std::string describeWinError(unsigned long code)
 {
@@ -25,4 +25,4 @@ std::string describeWinError(unsigned long code)
     return win32::fromWide(message) + " (os error " + std::to_string(code) + ")";
 }
 
-}  // namespace veskar
+}  // namespace veskar::service

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
 struct QuoteCase {
@@ -38,4 +38,4 @@ TEST(CoreCommandLine, PathInQuotesThenTheArgument)
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

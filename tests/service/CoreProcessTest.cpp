@@ -12,10 +12,10 @@
 #include <iterator>
 #include <mutex>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
-using namespace veskar::test;
+using namespace veskar::service::test;
 
 class CoreProcessTest : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ TEST_F(CoreProcessTest, StartsTheCoreWithItsPortAndLogsItsStandardError)
     EXPECT_NE(text.find("test core started\n\nargc=2\n\narg1=[4242]\n"), std::string::npos) << text;
     // A stray byte is replaced and the lines after it are still logged.
     EXPECT_NE(text.find("bad \xEF\xBF\xBD byte\n\nwaiting\n"), std::string::npos) << text;
-    if (nativePathRules() == PathRules::Posix) {
+    if (nativePathRules() == PathRules::posix) {
         // Nothing but the standard descriptors reaches the core.
         EXPECT_NE(text.find("fds=0,1,2\n"), std::string::npos) << text;
     }
@@ -72,11 +72,11 @@ TEST_F(CoreProcessTest, RefusedStartsAreLoggedAndLeaveTheRunningCoreAlone)
 
     const std::string self = ownExecutablePath();
     const std::string missing = inOwnFolder("no-such-core");
-    const std::string outside = nativePathRules() == PathRules::Windows
+    const std::string outside = nativePathRules() == PathRules::windows
         ? std::string("C:\\windows\\system32\\cmd.exe")
         : std::string("/bin/sh");
     const std::string nested
-        = inOwnFolder("sub") + (nativePathRules() == PathRules::Windows ? "\\x" : "/x");
+        = inOwnFolder("sub") + (nativePathRules() == PathRules::windows ? "\\x" : "/x");
     struct Refusal {
         StartParams params;
         std::string reply; // a prefix when it ends with "*"
@@ -197,7 +197,7 @@ bool overwriteInPlace(const std::string& path, const std::string& bytes)
 TEST_F(CoreProcessTest, WhatRunsIsWhatWasHashedEvenWhenTheFileIsRewrittenInBetween)
 {
     const std::string core = inOwnFolder(std::string("rewritten-") + VESKAR_TEST_CORE_NAME);
-    const std::string other = nativePathRules() == PathRules::Windows
+    const std::string other = nativePathRules() == PathRules::windows
         ? inOwnFolder(VESKAR_TEST_SERVICE_NAME)
         : std::string("/bin/sh");
     std::filesystem::copy_file(
@@ -210,7 +210,7 @@ TEST_F(CoreProcessTest, WhatRunsIsWhatWasHashedEvenWhenTheFileIsRewrittenInBetwe
     // Someone who may write the file puts another program's bytes into it after the check.
     const bool rewritten = overwriteInPlace(core, fileBytes(other));
     // Windows holds the file without write sharing, so nobody may write it meanwhile.
-    EXPECT_EQ(rewritten, nativePathRules() == PathRules::Posix);
+    EXPECT_EQ(rewritten, nativePathRules() == PathRules::posix);
 
     struct Lines {
         std::mutex mutex;
@@ -239,4 +239,4 @@ TEST_F(CoreProcessTest, WhatRunsIsWhatWasHashedEvenWhenTheFileIsRewrittenInBetwe
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

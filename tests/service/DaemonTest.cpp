@@ -14,10 +14,10 @@
 
 extern char** environ;
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
-using namespace veskar::test;
+using namespace veskar::service::test;
 
 // A program run as its own process, with pipes to its standard input and output.
 class ChildProgram {
@@ -255,4 +255,4 @@ TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
 struct PortCase {
@@ -71,4 +71,4 @@ TEST(HelperToken, IsTheTrimmedDigestElseTheTag)
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

@@ -15,10 +15,10 @@
 #include <unistd.h>
 #endif
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
-using namespace veskar::test;
+using namespace veskar::service::test;
 
 HelperSettings testSettings(std::string clientName)
 {
@@ -415,4 +415,4 @@ TEST(HttpServerLimits, RunningOutOfDescriptorsPausesAcceptingUntilSessionsEnd)
 #endif
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
 TEST(LogRing, EmptyRingReadsEmpty)
@@ -58,4 +58,4 @@ TEST(LogRing, ConcurrentWritersLoseNoEntryAndTearNone)
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

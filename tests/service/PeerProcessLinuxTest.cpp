@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
-using namespace veskar::test;
+using namespace veskar::service::test;
 
 // The caller check on Linux: another program (curl, from /usr/bin) is refused even though
 // it speaks the protocol perfectly: its connection is closed without an answer.
@@ -38,4 +38,4 @@ TEST(HelperServiceCaller, AProgramOutsideTheServiceFolderIsRefused)
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

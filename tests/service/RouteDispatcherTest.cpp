@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
 class FakeCoreControl : public CoreControl {
@@ -201,4 +201,4 @@ TEST_F(RouteDispatcherTest, HostFollowsAPortChosenAtBindTime)
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

@@ -28,7 +28,7 @@
 #include <csignal>
 #endif
 
-namespace veskar::test {
+namespace veskar::service::test {
 
 inline std::string ownFolder()
 {
@@ -37,7 +37,7 @@ inline std::string ownFolder()
 
 inline std::string inOwnFolder(const std::string& name)
 {
-    return ownFolder() + (nativePathRules() == PathRules::Windows ? "\\" : "/") + name;
+    return ownFolder() + (nativePathRules() == PathRules::windows ? "\\" : "/") + name;
 }
 
 inline std::string testCorePath()
@@ -213,4 +213,4 @@ inline std::string startBody(const std::string& path, const std::string& arg)
     return "{\"path\":\"" + jsonEscape(path) + "\",\"arg\":\"" + jsonEscape(arg) + "\"}";
 }
 
-}  // namespace veskar::test
+}  // namespace veskar::service::test

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
 struct AcceptCase {
@@ -86,4 +86,4 @@ TEST(StartParams, PositionCountsLinesAndColumns)
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -45,4 +45,4 @@ TEST(StderrLineSplitter, InvalidUtf8BecomesReplacementCharactersAndReadingGoesOn
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

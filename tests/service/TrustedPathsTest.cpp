@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
 struct PathCase {
@@ -14,8 +14,8 @@ struct PathCase {
 
 TEST(TrustedPaths, OnlyFilesDirectlyInTheFolder)
 {
-    constexpr auto P = PathRules::Posix;
-    constexpr auto W = PathRules::Windows;
+    constexpr auto P = PathRules::posix;
+    constexpr auto W = PathRules::windows;
     const PathCase cases[] = {
         {"/opt/veskar/tolmirCore", "/opt/veskar", P, true},
         {"/opt/veskar/tolmirCore", "/opt/veskar/", P, true},
@@ -46,16 +46,16 @@ TEST(TrustedPaths, OnlyFilesDirectlyInTheFolder)
 
 TEST(TrustedPaths, NamedFileAndParentFolder)
 {
-    EXPECT_TRUE(isNamedFileInFolder("/opt/v/Veskar", "/opt/v", "Veskar", PathRules::Posix));
-    EXPECT_FALSE(isNamedFileInFolder("/opt/v/veskar", "/opt/v", "Veskar", PathRules::Posix));
-    EXPECT_FALSE(isNamedFileInFolder("/opt/v/Veskar2", "/opt/v", "Veskar", PathRules::Posix));
+    EXPECT_TRUE(isNamedFileInFolder("/opt/v/Veskar", "/opt/v", "Veskar", PathRules::posix));
+    EXPECT_FALSE(isNamedFileInFolder("/opt/v/veskar", "/opt/v", "Veskar", PathRules::posix));
+    EXPECT_FALSE(isNamedFileInFolder("/opt/v/Veskar2", "/opt/v", "Veskar", PathRules::posix));
     EXPECT_TRUE(
-        isNamedFileInFolder("C:\\V\\veskar.EXE", "c:\\v", "Veskar.exe", PathRules::Windows));
-    EXPECT_EQ(parentFolder("/opt/v/Veskar", PathRules::Posix), "/opt/v");
-    EXPECT_EQ(parentFolder("/Veskar", PathRules::Posix), "/");
-    EXPECT_EQ(parentFolder("C:\\V\\x.exe", PathRules::Windows), "C:\\V");
-    EXPECT_EQ(parentFolder("C:\\x.exe", PathRules::Windows), "C:\\");
+        isNamedFileInFolder("C:\\V\\veskar.EXE", "c:\\v", "Veskar.exe", PathRules::windows));
+    EXPECT_EQ(parentFolder("/opt/v/Veskar", PathRules::posix), "/opt/v");
+    EXPECT_EQ(parentFolder("/Veskar", PathRules::posix), "/");
+    EXPECT_EQ(parentFolder("C:\\V\\x.exe", PathRules::windows), "C:\\V");
+    EXPECT_EQ(parentFolder("C:\\x.exe", PathRules::windows), "C:\\");
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service

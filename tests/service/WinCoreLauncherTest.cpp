@@ -6,10 +6,10 @@
 
 #include <windows.h>
 
-namespace veskar {
+namespace veskar::service {
 namespace {
 
-using namespace veskar::test;
+using namespace veskar::service::test;
 
 // Between the digest check and the start, nobody may change, rename or delete the file.
 TEST(WinCoreLauncher, AnOpenedCoreCannotBeChangedOrReplaced)
@@ -36,4 +36,4 @@ TEST(WinCoreLauncher, AnOpenedCoreCannotBeChangedOrReplaced)
 }
 
 }  // namespace
-}  // namespace veskar
+}  // namespace veskar::service
