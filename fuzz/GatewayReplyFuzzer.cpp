@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned mode = fuzz::takeChoice(input, 4);
     HttpResponse response;
     response.statusCode = 200;
-    response.request.extras.insert(QStringLiteral("gatewayResponseAsBytes"), mode == 3);
+    response.request.gateway.responseAsBytes = mode == 3;
     if (mode == 0) {
         // Headers and body as given: "nonce header\n--\nbody".
         const std::string_view nonce = fuzz::takeField(input);

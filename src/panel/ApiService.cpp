@@ -694,7 +694,8 @@ QCoro::Task<HttpResponse> ApiService::downloadWithGateway(QString url, std::shar
 {
     const QUrl parsed(url);
     HttpRequestOptions request = m_client->options("GET", url);
-    request.extras = options.extras;
+    request.gateway = options.gateway;
+    request.retries = options.retries;
     if (!parsed.scheme().isEmpty() && !parsed.host().isEmpty()) {
         QString origin = parsed.scheme() + QStringLiteral("://") + parsed.host(QUrl::FullyEncoded);
         if (parsed.port() != -1) {
@@ -703,7 +704,7 @@ QCoro::Task<HttpResponse> ApiService::downloadWithGateway(QString url, std::shar
                 origin += u':' + QString::number(parsed.port());
             }
         }
-        request.extras.insert(QStringLiteral("gatewayEndpointOverride"), origin);
+        request.gateway.endpointOverride = origin;
     }
     // The caller's headers go over the client's (its Accept among them), and its statuses,
     // reply type, time-outs and limits hold for this request.
@@ -725,8 +726,8 @@ HttpRequestOptions ApiService::subscriptionDownloadOptions(bool silent)
 {
     HttpRequestOptions options;
     options.headers = {{"Accept", "text/yaml, text/plain, */*"}};
-    options.extras.insert(QStringLiteral("gatewayResponseAsBytes"), true);
-    options.extras.insert(QStringLiteral("allowInteractiveProbe"), !silent);
+    options.gateway.responseAsBytes = true;
+    options.gateway.allowInteractiveProbe = !silent;
     options.acceptAllStatuses = true;
     options.sendTimeout = std::chrono::seconds(30);
     options.receiveTimeout = std::chrono::seconds(30);

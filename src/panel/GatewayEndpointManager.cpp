@@ -112,7 +112,7 @@ QCoro::Task<GatewayProbeResult> GatewayEndpointManager::probe(QString endpoint)
     }
     const qint64 start = m_clock.nowMs();
     HttpRequestOptions options = m_probeClient->options("GET", QStringLiteral("/api/v1/guest/comm/config"));
-    options.extras.insert(QStringLiteral("gatewayEndpointOverride"), *normalized);
+    options.gateway.endpointOverride = *normalized;
     GatewayProbeResult result{*normalized, false, 0, std::nullopt};
     try {
         const HttpResponse response = co_await m_probeClient->send(std::move(options));

@@ -6,19 +6,6 @@
 
 namespace veskar {
 
-namespace {
-const QString kOverride = QStringLiteral("gatewayEndpointOverride");
-const QString kCurrent = QStringLiteral("_gatewayCurrentEndpoint");
-const QString kAttempted = QStringLiteral("_gatewayAttemptedEndpoints");
-const QString kRetryCount = QStringLiteral("_gatewayMainNetworkRetryCount");
-const QString kAllowProbe = QStringLiteral("allowInteractiveProbe");
-
-QString trimmedText(const QVariantMap& extras, const QString& key)
-{
-    return extras.value(key).toString().trimmed();
-}
-}  // namespace
-
 GatewayFailoverInterceptor::GatewayFailoverInterceptor(GatewayEndpointManager& manager, HttpClient& client)
     : m_manager(manager), m_client(client)
 {
@@ -42,18 +29,17 @@ QCoro::Task<void> GatewayFailoverInterceptor::onRequest(HttpRequestOptions& opti
         seed->gatewaySeed.reset();
         options.gatewaySeed = seed;
     }
-    QString endpoint = trimmedText(options.extras, kOverride);
+    GatewayRequestState& gateway = options.gateway;
+    QString endpoint = gateway.endpointOverride.trimmed();
     if (endpoint.isEmpty() && m_manager.mainEndpoint()) {
         endpoint = *m_manager.mainEndpoint();
     }
     if (!endpoint.isEmpty()) {
-        options.extras.insert(kOverride, endpoint);
-        options.extras.insert(kCurrent, endpoint);
-        QStringList attempted = options.extras.value(kAttempted).toStringList();
-        if (!attempted.contains(endpoint)) {
-            attempted.append(endpoint);
+        gateway.endpointOverride = endpoint;
+        gateway.currentEndpoint = endpoint;
+        if (!gateway.attemptedEndpoints.contains(endpoint)) {
+            gateway.attemptedEndpoints.append(endpoint);
         }
-        options.extras.insert(kAttempted, attempted);
     }
     co_return;
 }
@@ -74,26 +60,22 @@ QCoro::Task<std::optional<HttpResponse>> GatewayFailoverInterceptor::onError(Htt
     if (!isSafeToRepeat(error, *seed)) {
         co_return std::nullopt;
     }
-    const QVariantMap& extras = error.request.extras;
-    QString current = trimmedText(extras, kCurrent);
+    const GatewayRequestState& gateway = error.request.gateway;
+    QString current = gateway.currentEndpoint.trimmed();
     if (current.isEmpty()) {
-        current = trimmedText(extras, kOverride);
+        current = gateway.endpointOverride.trimmed();
     }
-    const QStringList attempted = extras.value(kAttempted).toStringList();
-    const QString own = trimmedText(seed->extras, kOverride);
+    const QStringList attempted = gateway.attemptedEndpoints;
+    const QString own = seed->gateway.endpointOverride.trimmed();
     const bool ownFailed = !own.isEmpty() && own == current;
-    bool allowInteractive = true;
-    if (seed->extras.contains(kAllowProbe)) {
-        allowInteractive = seed->extras.value(kAllowProbe).toBool();
-    } else if (extras.contains(kAllowProbe)) {
-        allowInteractive = extras.value(kAllowProbe).toBool();
-    }
+    const bool allowInteractive
+        = seed->gateway.allowInteractiveProbe.value_or(gateway.allowInteractiveProbe.value_or(true));
 
     if (ownFailed && !attempted.contains(*main)) {
         co_return co_await retryWithEndpoint(attempted, *main, 0, seed);
     }
     if (current == *main) {
-        const int count = extras.value(kRetryCount, 0).toInt();
+        const int count = gateway.mainEndpointRetries;
         if (count < 1) {
             co_return co_await retryWithEndpoint(attempted, *main, count + 1, seed);
         }
@@ -113,10 +95,10 @@ QCoro::Task<HttpResponse> GatewayFailoverInterceptor::retryWithEndpoint(QStringL
     }
     HttpRequestOptions repeat = *seed;
     repeat.gatewaySeed = seed;
-    repeat.extras.insert(kAttempted, attempted);
-    repeat.extras.insert(kCurrent, endpoint);
-    repeat.extras.insert(kRetryCount, count);
-    repeat.extras.insert(kOverride, endpoint);
+    repeat.gateway.attemptedEndpoints = attempted;
+    repeat.gateway.currentEndpoint = endpoint;
+    repeat.gateway.mainEndpointRetries = count;
+    repeat.gateway.endpointOverride = endpoint;
     try {
         co_return co_await m_client.send(std::move(repeat));
     } catch (const HttpError&) {

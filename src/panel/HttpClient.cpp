@@ -349,7 +349,6 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     response.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     response.headers = reply->rawHeaderPairs();
     response.request = options;
-    response.extras = options.extras;
     const QByteArray raw = reply->readAll();
     if (options.maxResponseBytes >= 0 && raw.size() > options.maxResponseBytes) {
         throw HttpError(HttpErrorKind::unknown,

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QUrl>
-#include <QVariantMap>
+#include <QStringList>
 
 #include <chrono>
 #include <exception>
@@ -57,6 +57,24 @@ enum class RedirectPolicy {
     panelAddressesOnly,
 };
 
+/// What the gateway interceptors and the envelope carry with a request between them.
+struct GatewayRequestState {
+    /// The endpoint the sealed request goes to in place of the main one; empty: the main one.
+    QString endpointOverride;
+    /// Fail-over's account: the endpoint of this attempt, every endpoint tried so far, and how
+    /// often the main endpoint was tried again after a network failure.
+    QString currentEndpoint;
+    QStringList attemptedEndpoints;
+    int mainEndpointRetries = 0;
+    /// Whether fail-over may ask the user before it probes for a new main endpoint; unset: it may.
+    std::optional<bool> allowInteractiveProbe;
+    /// The opened reply is handed over as bytes, whatever its content type.
+    bool responseAsBytes = false;
+    /// The Origin and Referer headers of the sealed request.
+    std::optional<QString> origin;
+    std::optional<QString> referer;
+};
+
 /// A request as it travels through the interceptors. `data` is null for no body, a text
 /// for a text body, or any other JSON value (a map for JSON and form bodies).
 struct HttpRequestOptions {
@@ -78,7 +96,9 @@ struct HttpRequestOptions {
     /// A bound on the reply body (-1: none).
     qint64 maxResponseBytes = kDefaultMaxResponseBytes;
     RedirectPolicy redirectPolicy = RedirectPolicy::noLessSafe;
-    QVariantMap extras;
+    GatewayRequestState gateway;
+    /// How often a retry interceptor has sent this request again.
+    int retries = 0;
     /// The request as its caller issued it, before fail-over wrote an endpoint into it.
     std::shared_ptr<const HttpRequestOptions> gatewaySeed;
     std::shared_ptr<CancelToken> cancelToken;
@@ -112,7 +132,6 @@ struct HttpResponse {
     HttpRequestOptions request;
     bool isRedirect = false;
     QList<QUrl> redirects;
-    QVariantMap extras;
 
     std::optional<QByteArray> header(QByteArrayView name) const;
 };

@@ -21,12 +21,12 @@ QCoro::Task<std::optional<HttpResponse>> NetworkRetryInterceptor::onError(HttpEr
 {
     const bool retryable = error.kind == HttpErrorKind::connectionTimeout || error.kind == HttpErrorKind::sendTimeout
         || error.kind == HttpErrorKind::receiveTimeout || error.kind == HttpErrorKind::connectionError;
-    const int count = error.request.extras.value(QStringLiteral("retryCount"), 0).toInt();
+    const int count = error.request.retries;
     if (!retryable || count >= 2) {
         co_return std::nullopt;
     }
     HttpRequestOptions again = error.request;
-    again.extras.insert(QStringLiteral("retryCount"), count + 1);
+    again.retries = count + 1;
     try {
         co_return co_await m_client.send(std::move(again));
     } catch (const HttpError&) {

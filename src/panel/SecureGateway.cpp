@@ -224,13 +224,11 @@ void SecureGateway::seal(HttpRequestOptions& options, const QString& endpoint, q
     if (!has("accept-language")) {
         headers.append(header("Accept-Language", "zh-CN,zh;q=0.9"));
     }
-    const QVariant origin = options.extras.value(QStringLiteral("gatewayOrigin"));
-    if (origin.isValid() && !origin.isNull()) {
-        headers.append(header("Origin", origin.toString().toUtf8()));
+    if (const auto& origin = options.gateway.origin) {
+        headers.append(header("Origin", origin->toUtf8()));
     }
-    const QVariant referer = options.extras.value(QStringLiteral("gatewayReferer"));
-    if (referer.isValid() && !referer.isNull()) {
-        headers.append(header("Referer", referer.toString().toUtf8()));
+    if (const auto& referer = options.gateway.referer) {
+        headers.append(header("Referer", referer->toUtf8()));
     }
     headers.append(header("User-Agent", kOuterUserAgent));
     headers.append(header("X-Cipher-Mode", "AES-GCM"));
@@ -256,7 +254,7 @@ void SecureGateway::seal(HttpRequestOptions& options, const QString& endpoint, q
 
 QCoro::Task<void> SecureGateway::onRequest(HttpRequestOptions& options)
 {
-    QString endpoint = options.extras.value(QStringLiteral("gatewayEndpointOverride")).toString();
+    QString endpoint = options.gateway.endpointOverride;
     if (endpoint.isEmpty()) {
         endpoint = m_defaultEndpoint;
     }
@@ -332,7 +330,7 @@ QCoro::Task<void> SecureGateway::onResponse(HttpResponse& response)
             }
             return std::move(*text);
         };
-        if (response.request.extras.value(QStringLiteral("gatewayResponseAsBytes")).toBool()) {
+        if (response.request.gateway.responseAsBytes) {
             data.kind = ResponseData::Kind::bytes;
             data.bytes = *plain;
         } else if (lower.contains(u"application/json")) {

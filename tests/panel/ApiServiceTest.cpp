@@ -367,7 +367,7 @@ TEST_F(ApiServiceTest, DownloadGoesSealedToTheAddressOrigin)
     });
     HttpRequestOptions options;
     options.acceptAllStatuses = true;
-    options.extras.insert(QStringLiteral("gatewayResponseAsBytes"), true);
+    options.gateway.responseAsBytes = true;
     const HttpResponse r = awaitTask(
         api->downloadWithGateway(origin.origin() + QStringLiteral("/api/v1/client/subscribe?token=a%2Bb&flag=x"), nullptr, options));
     EXPECT_EQ(r.statusCode, 200);

@@ -63,10 +63,10 @@ HttpRequestOptions requestOf(const Json& r)
     }
     o.data = dataOf(r.at("data"));
     if (r.contains("origin")) {
-        o.extras.insert(QStringLiteral("gatewayOrigin"), QString::fromStdString(r.at("origin")));
+        o.gateway.origin = QString::fromStdString(r.at("origin"));
     }
     if (r.contains("referer")) {
-        o.extras.insert(QStringLiteral("gatewayReferer"), QString::fromStdString(r.at("referer")));
+        o.gateway.referer = QString::fromStdString(r.at("referer"));
     }
     return o;
 }
@@ -130,7 +130,7 @@ TEST(GatewayVectors, RepliesOpen)
             response.data.kind = ResponseData::Kind::json;
             response.data.json = Json::parse(v.at("body").get<std::string>());
             if (asBytes) {
-                response.request.extras.insert(QStringLiteral("gatewayResponseAsBytes"), true);
+                response.request.gateway.responseAsBytes = true;
             }
             awaitTask(gateway.onResponse(response));
             const QByteArray plain = fromHex(v.at("plainHex"));
