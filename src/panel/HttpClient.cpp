@@ -2,6 +2,8 @@
 
 #include "model/BoundedJson.h"
 #include "panel/AddressPolicy.h"
+#include "panel/NetworkFailure.h"
+#include "panel/RequestPhaseTimer.h"
 
 #include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
@@ -123,24 +125,64 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options)
 
 namespace {
 
-enum class Phase { connecting, sending, receiving };
-
-/// Follows one reply through its phases and aborts it when a phase outlasts its time-out.
+/// What ended a reply early, when something did.
 struct ReplyWatch {
-    Phase phase = Phase::connecting;
-    bool requestStarted = false;
     std::optional<HttpErrorKind> abortedAs;
     QString abortText;
 };
 
-QString timeoutText(HttpErrorKind kind, std::chrono::milliseconds limit)
+QNetworkRequest::RedirectPolicy qtRedirectPolicy(RedirectPolicy policy)
 {
-    const QString ms = QString::number(limit.count());
-    switch (kind) {
-    case HttpErrorKind::connectionTimeout: return QStringLiteral("The connection took longer than %1 ms.").arg(ms);
-    case HttpErrorKind::sendTimeout: return QStringLiteral("Sending the request took longer than %1 ms.").arg(ms);
-    default: return QStringLiteral("The reply did not arrive within %1 ms.").arg(ms);
+    switch (policy) {
+    case RedirectPolicy::none:
+        return QNetworkRequest::ManualRedirectPolicy;
+    case RedirectPolicy::panelAddressesOnly:
+        return QNetworkRequest::UserVerifiedRedirectPolicy;
+    case RedirectPolicy::noLessSafe:
+        break;
     }
+    return QNetworkRequest::NoLessSafeRedirectPolicy;
+}
+
+// The finished reply as a response, or the failure it ended in.
+HttpResponse responseOf(QNetworkReply& reply, const HttpRequestOptions& options, const ReplyWatch& watch,
+    bool requestStarted)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError code = reply.error();
+    if (watch.abortedAs) {
+        HttpError error(*watch.abortedAs, watch.abortText, options);
+        error.mayHaveReachedServer = *watch.abortedAs != HttpErrorKind::connectionTimeout || requestStarted;
+        throw error;
+    }
+    if (!status.isValid() || code == QNetworkReply::RemoteHostClosedError) {
+        const NetworkFailure failure = networkFailureOf(code);
+        HttpError error(failure.kind, reply.errorString(), options);
+        error.underlying = failure.underlying;
+        error.underlyingText = reply.errorString();
+        error.mayHaveReachedServer = failure.mayHaveReachedServer;
+        throw error;
+    }
+
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    response.statusMessage = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    response.headers = reply.rawHeaderPairs();
+    response.request = options;
+    const QByteArray raw = reply.readAll();
+    if (options.maxResponseBytes >= 0 && raw.size() > options.maxResponseBytes) {
+        throw HttpError(HttpErrorKind::unknown,
+            QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes), options);
+    }
+    try {
+        response.data = ResponseData::decode(
+            options.responseType, response.header("content-type").value_or(QByteArray()), raw);
+    } catch (const std::exception& e) {
+        HttpError error(HttpErrorKind::unknown, QStringLiteral("FormatException: ") + QString::fromUtf8(e.what()), options);
+        error.response = response;
+        throw error;
+    }
+    return response;
 }
 
 }  // namespace
@@ -150,20 +192,9 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     if (options.cancelToken && options.cancelToken->isCancelled()) {
         throw HttpError(HttpErrorKind::cancel, QStringLiteral("The request was cancelled."), options);
     }
-    const QUrl url = options.resolvedUrl();
-    QNetworkRequest request(url);
+    QNetworkRequest request(options.resolvedUrl());
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    switch (options.redirectPolicy) {
-    case RedirectPolicy::noLessSafe:
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        break;
-    case RedirectPolicy::none:
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        break;
-    case RedirectPolicy::panelAddressesOnly:
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-        break;
-    }
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, qtRedirectPolicy(options.redirectPolicy));
     for (const auto& [name, value] : options.headers) {
         request.setRawHeader(name, value);
     }
@@ -172,63 +203,21 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     QPointer<QNetworkReply> guard(reply);
 
     auto watch = std::make_shared<ReplyWatch>();
-    QTimer timer;
-    timer.setSingleShot(true);
-    auto limitFor = [&options](Phase phase) {
-        return phase == Phase::connecting ? options.connectTimeout
-            : phase == Phase::sending     ? options.sendTimeout
-                                          : options.receiveTimeout;
-    };
-    auto armFor = [&timer, limitFor, watch](Phase phase) {
-        watch->phase = phase;
-        const auto limit = limitFor(phase);
-        if (limit.count() > 0) {
-            timer.start(limit);
-        } else {
-            timer.stop();
-        }
-    };
-    const bool hasBody = !body.isEmpty();
-    QObject::connect(&timer, &QTimer::timeout, reply, [reply, watch, limitFor, &armFor, hasBody] {
-        // Without a body the stack gives no sign that the connection is up or the request
-        // went out, so the connect time-out cannot tell a slow peer from a dead one: the
-        // wait goes on as a receive wait, counted as possibly having reached the server.
-        if (watch->phase == Phase::connecting && !hasBody && !watch->requestStarted) {
-            watch->requestStarted = true;
-            armFor(Phase::receiving);
-            return;
-        }
-        const HttpErrorKind kind = watch->phase == Phase::connecting ? HttpErrorKind::connectionTimeout
-            : watch->phase == Phase::sending                         ? HttpErrorKind::sendTimeout
-                                                                     : HttpErrorKind::receiveTimeout;
+    RequestPhaseTimer phases(options.connectTimeout, options.sendTimeout, options.receiveTimeout, !body.isEmpty());
+    QObject::connect(&phases, &RequestPhaseTimer::expired, reply, [reply, watch](HttpErrorKind kind, const QString& text) {
         watch->abortedAs = kind;
-        watch->abortText = timeoutText(kind, limitFor(watch->phase));
+        watch->abortText = text;
         reply->abort();
     });
-    auto started = [&armFor, watch](bool complete) {
-        watch->requestStarted = true;
-        if (complete) {
-            if (watch->phase != Phase::receiving) {
-                armFor(Phase::receiving);
-            }
-        } else if (watch->phase == Phase::connecting) {
-            armFor(Phase::sending);
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [started](qint64 sent, qint64 total) {
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&phases](qint64 sent, qint64 total) {
         if (sent > 0) {
-            started(total > 0 && sent >= total);
+            phases.requestSent(total > 0 && sent >= total);
         }
     });
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, [started] { started(true); });
-    QObject::connect(reply, &QNetworkReply::encrypted, reply, [&armFor, watch] {
-        if (watch->phase == Phase::connecting) {
-            armFor(Phase::sending);
-        }
-    });
-    auto progress = [&armFor, watch, reply, &options] {
-        watch->requestStarted = true;
-        armFor(Phase::receiving);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&phases] { phases.requestSent(true); });
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, [&phases] { phases.encrypted(); });
+    auto progress = [&phases, watch, reply, &options] {
+        phases.replyProgress();
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         const bool tooLarge = reply->bytesAvailable() > options.maxResponseBytes
             || (announced.isValid() && announced.toLongLong() > options.maxResponseBytes);
@@ -253,7 +242,7 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     if (options.redirectPolicy == RedirectPolicy::panelAddressesOnly) {
         QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, watch](const QUrl& target) {
             if (isAllowedPanelAddress(target)) {
-                Q_EMIT reply->redirectAllowed();
+                emit reply->redirectAllowed();
                 return;
             }
             watch->abortedAs = HttpErrorKind::unknown;
@@ -271,12 +260,12 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
             }
         });
     }
-    armFor(Phase::connecting);
+    phases.start();
 
     if (!reply->isFinished()) {
         co_await qCoro(reply, &QNetworkReply::finished);
     }
-    timer.stop();
+    phases.stop();
     overall.stop();
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
     if (cancelRegistration) {
@@ -284,108 +273,7 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError code = reply->error();
-    if (watch->abortedAs) {
-        HttpError error(*watch->abortedAs, watch->abortText, options);
-        error.mayHaveReachedServer = !(*watch->abortedAs == HttpErrorKind::connectionTimeout);
-        if (*watch->abortedAs == HttpErrorKind::connectionTimeout && watch->requestStarted) {
-            error.mayHaveReachedServer = true;
-        }
-        throw error;
-    }
-    if (!status.isValid() || code == QNetworkReply::RemoteHostClosedError) {
-        HttpErrorKind kind = HttpErrorKind::unknown;
-        UnderlyingError underlying = UnderlyingError::other;
-        bool reached = true;
-        switch (code) {
-        case QNetworkReply::HostNotFoundError:
-        case QNetworkReply::ConnectionRefusedError:
-            kind = HttpErrorKind::connectionError;
-            underlying = UnderlyingError::socket;
-            reached = false;
-            break;
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::UnknownNetworkError:
-        case QNetworkReply::ProxyConnectionRefusedError:
-        case QNetworkReply::ProxyConnectionClosedError:
-        case QNetworkReply::ProxyNotFoundError:
-        case QNetworkReply::ProxyTimeoutError:
-        case QNetworkReply::UnknownProxyError:
-            kind = HttpErrorKind::connectionError;
-            underlying = UnderlyingError::socket;
-            break;
-        case QNetworkReply::TimeoutError:
-            kind = HttpErrorKind::receiveTimeout;
-            break;
-        case QNetworkReply::SslHandshakeFailedError:
-            underlying = UnderlyingError::tls;
-            reached = false;
-            break;
-        case QNetworkReply::OperationCanceledError:
-            kind = HttpErrorKind::cancel;
-            break;
-        case QNetworkReply::ProtocolUnknownError:
-        case QNetworkReply::ProtocolInvalidOperationError:
-        case QNetworkReply::ProtocolFailure:
-        case QNetworkReply::TooManyRedirectsError:
-        case QNetworkReply::InsecureRedirectError:
-            underlying = UnderlyingError::httpProtocol;
-            break;
-        default:
-            break;
-        }
-        HttpError error(kind, reply->errorString(), options);
-        error.underlying = underlying;
-        error.underlyingText = reply->errorString();
-        error.mayHaveReachedServer = reached;
-        throw error;
-    }
-
-    HttpResponse response;
-    response.statusCode = status.toInt();
-    response.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    response.headers = reply->rawHeaderPairs();
-    response.request = options;
-    const QByteArray raw = reply->readAll();
-    if (options.maxResponseBytes >= 0 && raw.size() > options.maxResponseBytes) {
-        throw HttpError(HttpErrorKind::unknown,
-            QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes), options);
-    }
-    switch (options.responseType) {
-    case ResponseType::bytes:
-        response.data.kind = ResponseData::Kind::bytes;
-        response.data.bytes = raw;
-        break;
-    case ResponseType::text:
-        response.data.kind = ResponseData::Kind::text;
-        response.data.text = QString::fromUtf8(raw);
-        break;
-    case ResponseType::json: {
-        const QByteArray type = response.header("content-type").value_or(QByteArray()).toLower();
-        if (raw.isEmpty()) {
-            break;
-        }
-        if (type.contains("json")) {
-            try {
-                response.data.json = json::parseBounded<Json>(raw);
-                response.data.kind = ResponseData::Kind::json;
-            } catch (const std::exception& e) {
-                HttpError error(HttpErrorKind::unknown, QStringLiteral("FormatException: ") + QString::fromUtf8(e.what()),
-                    options);
-                error.response = response;
-                throw error;
-            }
-        } else {
-            response.data.kind = ResponseData::Kind::text;
-            response.data.text = QString::fromUtf8(raw);
-        }
-        break;
-    }
-    }
-    co_return response;
+    co_return responseOf(*reply, options, *watch, phases.requestStarted());
 }
 
 }  // namespace veskar

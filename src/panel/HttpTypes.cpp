@@ -1,5 +1,7 @@
 #include "panel/HttpTypes.h"
 
+#include "model/BoundedJson.h"
+
 #include <QStringDecoder>
 #include <QUrlQuery>
 
@@ -113,6 +115,34 @@ void HttpRequestOptions::setHeader(const QByteArray& name, const QByteArray& val
         }
     }
     headers.append({name, value});
+}
+
+ResponseData ResponseData::decode(ResponseType type, const QByteArray& contentType, const QByteArray& raw)
+{
+    ResponseData data;
+    switch (type) {
+    case ResponseType::bytes:
+        data.kind = Kind::bytes;
+        data.bytes = raw;
+        break;
+    case ResponseType::text:
+        data.kind = Kind::text;
+        data.text = QString::fromUtf8(raw);
+        break;
+    case ResponseType::json:
+        if (raw.isEmpty()) {
+            break;
+        }
+        if (contentType.toLower().contains("json")) {
+            data.json = json::parseBounded<Json>(raw);
+            data.kind = Kind::json;
+        } else {
+            data.kind = Kind::text;
+            data.text = QString::fromUtf8(raw);
+        }
+        break;
+    }
+    return data;
 }
 
 std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const

@@ -121,6 +121,10 @@ struct ResponseData {
     QByteArray bytes;
 
     bool isJsonObject() const { return kind == Kind::json && json.is_object(); }
+
+    /// A reply body as the request asked for it. For JSON: nothing when empty, parsed when the
+    /// content type names JSON (a parse failure is thrown), else the text.
+    static ResponseData decode(ResponseType type, const QByteArray& contentType, const QByteArray& raw);
 };
 
 struct HttpResponse {
