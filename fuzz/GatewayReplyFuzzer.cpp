@@ -7,7 +7,7 @@
 #include "panel/SecureGateway.h"
 
 #include "FuzzQt.h"
-#include "fakes/SyncWait.h"
+#include "support/AwaitTask.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         response.data.json = body;
     }
     try {
-        syncWait(gateway.onResponse(response));
+        awaitTask(gateway.onResponse(response));
     } catch (const HttpError&) {
         return 0;  // an envelope that does not open is a gateway error
     }
