@@ -10,12 +10,9 @@ using namespace std::chrono_literals;
 using J = nlohmann::ordered_json;
 
 ActionSpec row(std::string_view name, ReplyKind kind, bool sent = false,
-    std::chrono::milliseconds timeout = 30s, J timeoutValue = nullptr, bool waits = true)
+    std::chrono::milliseconds timeout = 30s, J timeoutValue = nullptr)
 {
-    // The request's default value is the default of its result type; the time-out value is
-    // what the application itself uses (they differ only for delay tests).
-    J defaultValue = kind == ReplyKind::Text ? J("") : kind == ReplyKind::Bool ? J(false) : J(nullptr);
-    return ActionSpec{name, kind, sent, timeout, std::move(timeoutValue), waits, std::move(defaultValue)};
+    return ActionSpec{name, kind, sent, timeout, std::move(timeoutValue)};
 }
 
 const std::array<ActionSpec, kActionMethodCount>& table()
@@ -24,7 +21,7 @@ const std::array<ActionSpec, kActionMethodCount>& table()
         row("message", ReplyKind::Event),
         row("initClash", ReplyKind::Bool, true, 30s, false),
         row("getIsInit", ReplyKind::Bool, true, 30s, false),
-        row("forceGc", ReplyKind::Any, true, 30s, false, false),
+        row("forceGc", ReplyKind::Any, true, 30s, false),
         row("shutdown", ReplyKind::Bool),
         row("validateConfig", ReplyKind::Text, true, 30s, ""),
         row("updateConfig", ReplyKind::Text, true, 120s, ""),
@@ -32,19 +29,19 @@ const std::array<ActionSpec, kActionMethodCount>& table()
         row("changeProxy", ReplyKind::Text, true, 30s, ""),
         row("getTraffic", ReplyKind::Text, true, 30s, ""),
         row("getTotalTraffic", ReplyKind::Text, true, 30s, ""),
-        row("resetTraffic", ReplyKind::Bool, true, 30s, nullptr, false),
-        // The time-out value of a delay test is built per request (a failed Delay).
+        row("resetTraffic", ReplyKind::Bool, true, 30s, nullptr),
+        // A delay test ends with a failed Delay built per request; its line carries "".
         row("asyncTestDelay", ReplyKind::Text, true, 6s, ""),
         row("getConnections", ReplyKind::Text, true, 30s, ""),
-        row("closeConnections", ReplyKind::Bool, true, 30s, false, false),
-        row("closeConnection", ReplyKind::Bool, true, 30s, false, false),
+        row("closeConnections", ReplyKind::Bool, true, 30s, false),
+        row("closeConnection", ReplyKind::Bool, true, 30s, false),
         row("getExternalProviders", ReplyKind::Text, true, 30s, ""),
         row("getExternalProvider", ReplyKind::Text, true, 30s, ""),
         row("updateGeoData", ReplyKind::Text, true, 60s, ""),
         row("updateExternalProvider", ReplyKind::Text),
         row("sideLoadExternalProvider", ReplyKind::Text),
-        row("startLog", ReplyKind::Any, true, 30s, nullptr, false),
-        row("stopLog", ReplyKind::Any, true, 30s, false, false),
+        row("startLog", ReplyKind::Any, true, 30s, nullptr),
+        row("stopLog", ReplyKind::Any, true, 30s, false),
         row("startListener", ReplyKind::Bool, true, 30s, false),
         row("stopListener", ReplyKind::Bool, true, 30s, false),
         row("getCountryCode", ReplyKind::Text),

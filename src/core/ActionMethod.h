@@ -66,14 +66,12 @@ enum class ReplyKind {
 struct ActionSpec {
     std::string_view name;
     ReplyKind kind;
-    bool sent;  ///< whether this application sends it
+    /// Whether this application sends it; the bridge refuses to send any other.
+    bool sent;
     std::chrono::milliseconds timeout;
-    /// The result when the core does not answer in time.
+    /// The result when the core does not answer in time; the request line carries it as its
+    /// "default-value".
     nlohmann::ordered_json timeoutValue;
-    /// Whether the facade waits for the result.
-    bool waits;
-    /// The "default-value" written into the request line.
-    nlohmann::ordered_json defaultValue;
 };
 
 const ActionSpec& actionSpec(ActionMethod method);

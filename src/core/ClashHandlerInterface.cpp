@@ -28,20 +28,30 @@ CoreNoAnswerError::CoreNoAnswerError(ActionMethod method)
 ClashHandlerInterface::ClashHandlerInterface(CoreHost* host, QObject* parent)
     : QObject(parent), m_host(host)
 {
+    // One timer serves every waiting request: its deadline is the earliest one.
+    m_deadlineTimer.setSingleShot(true);
+    m_deadlineTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_deadlineTimer, &QTimer::timeout, this, &ClashHandlerInterface::onDeadline);
 }
 
 ClashHandlerInterface::~ClashHandlerInterface() = default;
 
-void ClashHandlerInterface::complete(const std::shared_ptr<Pending>& pending, nlohmann::json value, bool answered)
+ClashHandlerInterface::ResumeBatch::ResumeBatch(ClashHandlerInterface& owner) : m_owner(owner)
 {
-    if (pending->done) {
+    ++m_owner.m_batchDepth;
+}
+
+ClashHandlerInterface::ResumeBatch::~ResumeBatch()
+{
+    if (--m_owner.m_batchDepth > 0) {
         return;
     }
-    pending->done = true;
-    pending->answered = answered;
-    pending->result = std::move(value);
-    if (auto waiter = std::exchange(pending->waiter, {})) {
-        waiter.resume();
+    // From here on a resumed waiter may destroy the owner: only the local list is used.
+    const std::vector<std::shared_ptr<Pending>> ready = std::exchange(m_owner.m_ready, {});
+    for (const auto& pending : ready) {
+        if (auto waiter = std::exchange(pending->waiter, {})) {
+            waiter.resume();
+        }
     }
 }
 
@@ -51,23 +61,26 @@ QCoro::Task<InvokeReply> ClashHandlerInterface::invoke(
     // Not a coroutine itself: the request is registered and written before the caller first
     // waits, and the coroutine below carries nothing but the shared pending entry.
     const ActionSpec& entry = actionSpec(method);
-    std::string id = makeRequestId(method);
-    auto pending = std::make_shared<Pending>();
-    pending->timeoutValue = options.timeoutValue ? *options.timeoutValue : nlohmann::json(entry.timeoutValue);
-    m_pending.emplace(id, pending);
-
-    Action action{method, std::move(data), entry.defaultValue, id};
-    sendMessage(action.toLine(), id);
-
+    if (!entry.sent) {
+        throw std::logic_error(toString(method).toStdString() + " is not a request this application sends");
+    }
     auto timeout = options.timeout.value_or(entry.timeout);
     if (m_timeouts) {
         timeout = m_timeouts(method, timeout);
     }
-    QTimer::singleShot(timeout, this, [this, id, pending] {
-        complete(pending, pending->timeoutValue, false);
-        // Late replies are still recognised (and ignored) for a short while.
-        QTimer::singleShot(m_expiryGrace, this, [this, id] { m_pending.erase(id); });
-    });
+    const SteadyTime now = std::chrono::steady_clock::now();
+    forgetEnded(now);
+
+    auto pending = std::make_shared<Pending>();
+    pending->id = makeRequestId(method);
+    pending->timeoutValue = options.timeoutValue ? *options.timeoutValue : nlohmann::json(entry.timeoutValue);
+    pending->deadline = m_deadlines.emplace(now + timeout, pending->id);
+    m_pending.emplace(pending->id, pending);
+    armDeadline(pending->deadline->first);
+
+    // The line carries the value the application itself ends the request with.
+    const Action action{method, std::move(data), entry.timeoutValue, pending->id};
+    sendMessage(action.toLine(), pending->id);
     return waitFor(std::move(pending));
 }
 
@@ -79,14 +92,61 @@ QCoro::Task<InvokeReply> ClashHandlerInterface::waitFor(std::shared_ptr<Pending>
     co_return reply;
 }
 
+void ClashHandlerInterface::finish(
+    const std::shared_ptr<Pending>& pending, nlohmann::json value, bool answered, bool replied)
+{
+    m_deadlines.erase(pending->deadline);
+    m_pending.erase(pending->id);
+    // Late replies are still recognised (and ignored) for a short while.
+    m_ended.insert_or_assign(pending->id, replied);
+    m_endedOrder.emplace_back(std::chrono::steady_clock::now() + m_expiryGrace, pending->id);
+    pending->done = true;
+    pending->answered = answered;
+    pending->result = std::move(value);
+    requestEnded(pending->id);
+    m_ready.push_back(pending);
+    if (m_batchDepth == 0) {
+        ResumeBatch resume(*this);
+    }
+}
+
+void ClashHandlerInterface::forgetEnded(SteadyTime now)
+{
+    while (!m_endedOrder.empty() && m_endedOrder.front().first <= now) {
+        m_ended.erase(m_endedOrder.front().second);
+        m_endedOrder.pop_front();
+    }
+}
+
+void ClashHandlerInterface::armDeadline(SteadyTime deadline)
+{
+    // A reply leaves the timer armed for its request: the timer then finds nothing due and
+    // moves on to the next deadline, which costs less than re-arming at every reply.
+    if (m_deadlineTimer.isActive() && m_armedFor <= deadline) {
+        return;
+    }
+    m_armedFor = deadline;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    m_deadlineTimer.start(std::max(wait, std::chrono::milliseconds(0)));
+}
+
+void ClashHandlerInterface::onDeadline()
+{
+    ResumeBatch batch(*this);
+    const SteadyTime now = std::chrono::steady_clock::now();
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+        const auto it = m_pending.find(m_deadlines.begin()->second);
+        const std::shared_ptr<Pending> pending = it->second;
+        finish(pending, pending->timeoutValue, false, false);
+    }
+    if (!m_deadlines.empty()) {
+        armDeadline(m_deadlines.begin()->first);
+    }
+}
+
 void ClashHandlerInterface::handleResult(ActionResult result)
 {
-    std::shared_ptr<Pending> pending;
-    if (result.id) {
-        if (const auto it = m_pending.find(*result.id); it != m_pending.end()) {
-            pending = it->second;
-        }
-    }
+    ResumeBatch batch(*this);
     const auto kind = actionSpec(result.method).kind;
     bool wrongType = false;
     switch (kind) {
@@ -108,40 +168,41 @@ void ClashHandlerInterface::handleResult(ActionResult result)
     case ReplyKind::Any:
         break;
     }
-
-    if (!pending) {
+    if (!result.id) {
         return;
     }
-    ++pending->replies;
-    // A repeated reply, or data of the wrong type: only the identifier is logged (the data
-    // may carry anything).
-    if (wrongType || pending->replies > 1) {
-        log(QStringLiteral("core reply rejected: ") + QString::fromStdString(*result.id));
-        complete(pending, pending->timeoutValue, false);
+    // Data of the wrong type, or a repeated reply: only the identifier is logged (the data may
+    // carry anything).
+    const QString rejected = QStringLiteral("core reply rejected: ") + QString::fromStdString(*result.id);
+    if (const auto it = m_pending.find(*result.id); it != m_pending.end()) {
+        const std::shared_ptr<Pending> pending = it->second;
+        if (wrongType) {
+            log(rejected);
+            finish(pending, pending->timeoutValue, false, true);
+        } else {
+            finish(pending, kind == ReplyKind::Event ? nlohmann::json(true) : std::move(result.data), true, true);
+        }
         return;
     }
-    if (pending->done) {
-        return;  // late reply to a request that already timed out
+    forgetEnded(std::chrono::steady_clock::now());
+    // A reply to a request that timed out is ignored quietly; a second reply is logged.
+    if (const auto it = m_ended.find(*result.id); it != m_ended.end() && it->second) {
+        log(rejected);
     }
-    complete(pending, kind == ReplyKind::Event ? nlohmann::json(true) : std::move(result.data), true);
 }
 
-bool ClashHandlerInterface::isWaiting(const std::string& id) const
-{
-    const auto it = m_pending.find(id);
-    return it != m_pending.end() && !it->second->done;
-}
+void ClashHandlerInterface::requestEnded(const std::string&) {}
 
 void ClashHandlerInterface::failPending()
 {
+    ResumeBatch batch(*this);
     std::vector<std::shared_ptr<Pending>> waiting;
+    waiting.reserve(m_pending.size());
     for (const auto& [id, pending] : m_pending) {
-        if (!pending->done) {
-            waiting.push_back(pending);
-        }
+        waiting.push_back(pending);
     }
     for (const auto& pending : waiting) {
-        complete(pending, pending->timeoutValue, false);
+        finish(pending, pending->timeoutValue, false, false);
     }
 }
 

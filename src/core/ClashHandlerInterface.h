@@ -5,18 +5,22 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <coroutine>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace veskar {
 
@@ -52,7 +56,8 @@ public:
     ~ClashHandlerInterface() override;
 
     /// Sends one action and completes with the reply or, after the time-out, with the time-out
-    /// value. Never fails because the core is slow or absent.
+    /// value. Never fails because the core is slow or absent. Throws std::logic_error for an
+    /// action this application never sends.
     QCoro::Task<InvokeReply> invoke(ActionMethod method, std::optional<std::string> data = std::nullopt,
         InvokeOptions options = {});
     /// Called by the transport for every decoded reply line.
@@ -100,36 +105,61 @@ public:
     void setExpiryGrace(std::chrono::milliseconds grace) { m_expiryGrace = grace; }
     /// Where the texts of the core's events go (the event queue).
     void setEventSink(std::function<void(std::string)> sink) { m_eventSink = std::move(sink); }
-    /// Requests that have not yet been removed from the table.
+    /// Requests still waiting for their reply or their time-out.
     std::size_t pendingCount() const { return m_pending.size(); }
 
 protected:
+    /// Holds back the waiters of requests that end while it lives: they resume when the
+    /// outermost batch closes, so no waiter runs in the middle of the transport's own work (a
+    /// chunk of lines, a change of phase). A resumed waiter may destroy the transport: nothing
+    /// may touch it after the batch has closed.
+    class ResumeBatch {
+    public:
+        explicit ResumeBatch(ClashHandlerInterface& owner);
+        ~ResumeBatch();
+        ResumeBatch(const ResumeBatch&) = delete;
+        ResumeBatch& operator=(const ResumeBatch&) = delete;
+
+    private:
+        ClashHandlerInterface& m_owner;
+    };
+
     /// The core is gone: every request still waiting ends now with its time-out value.
     void failPending();
-    /// Whether the request with this identifier still waits for its reply (not answered, not
-    /// timed out, not failed).
-    bool isWaiting(const std::string& id) const;
+    /// A request ended (answered, timed out or failed); a transport that holds its line drops it.
+    virtual void requestEnded(const std::string& id);
     void log(const QString& text) const;
     CoreHost* host() const { return m_host; }
 
 private:
+    using SteadyTime = std::chrono::steady_clock::time_point;
+    using Deadlines = std::multimap<SteadyTime, std::string>;
+
     struct Pending {
+        std::string id;
         nlohmann::json timeoutValue;
         nlohmann::json result;
         bool done = false;
         bool answered = false;
-        int replies = 0;
         std::coroutine_handle<> waiter;
+        Deadlines::iterator deadline;
     };
     struct Awaiter {
         std::shared_ptr<Pending> pending;
+        // A waiting task destroyed before its request ends must not be resumed.
+        ~Awaiter() { pending->waiter = {}; }
         bool await_ready() const noexcept { return pending->done; }
         void await_suspend(std::coroutine_handle<> h) noexcept { pending->waiter = h; }
         // The result is read once, by its only waiter.
         InvokeReply await_resume() const { return {std::move(pending->result), pending->answered}; }
     };
 
-    static void complete(const std::shared_ptr<Pending>& pending, nlohmann::json value, bool answered);
+    /// Ends a waiting request: `answered` tells its caller a reply came in time, `replied`
+    /// remembers that one came at all (a repeat of it is then worth a log line).
+    void finish(const std::shared_ptr<Pending>& pending, nlohmann::json value, bool answered, bool replied);
+    void onDeadline();
+    void armDeadline(SteadyTime deadline);
+    void forgetEnded(SteadyTime now);
     QCoro::Task<QString> text(ActionMethod method, std::optional<std::string> data = std::nullopt);
     QCoro::Task<QString> strictText(ActionMethod method, std::optional<std::string> data);
     QCoro::Task<bool> boolean(ActionMethod method, std::optional<std::string> data = std::nullopt);
@@ -143,6 +173,15 @@ private:
     std::chrono::milliseconds m_expiryGrace{300};
     std::function<void(std::string)> m_eventSink;
     std::unordered_map<std::string, std::shared_ptr<Pending>> m_pending;
+    /// The time-outs of the waiting requests, earliest first, served by one timer.
+    Deadlines m_deadlines;
+    QTimer m_deadlineTimer;
+    SteadyTime m_armedFor;
+    /// Requests that ended within the grace, by identifier: whether a reply came.
+    std::unordered_map<std::string, bool> m_ended;
+    std::deque<std::pair<SteadyTime, std::string>> m_endedOrder;
+    int m_batchDepth = 0;
+    std::vector<std::shared_ptr<Pending>> m_ready;
 };
 
 }  // namespace veskar

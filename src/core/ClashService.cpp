@@ -8,18 +8,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QTcpSocket>
 
 namespace veskar {
 
 namespace {
 
-// Waits until the process runs or has failed to start, without blocking the event loop.
+// Waits until the process runs or has failed to start, without blocking the event loop. The
+// waiter is resumed through `owner`: once the owner goes, nothing resumes it (a process killed
+// while its owner is destroyed must not run the rest of a start).
 struct ProcessStartAwaiter {
     QProcess* process;
+    QObject* owner;
     QMetaObject::Connection started;
     QMetaObject::Connection failed;
 
@@ -31,8 +34,8 @@ struct ProcessStartAwaiter {
             QObject::disconnect(failed);
             h.resume();
         };
-        started = QObject::connect(process, &QProcess::started, process, resume);
-        failed = QObject::connect(process, &QProcess::errorOccurred, process, resume);
+        started = QObject::connect(process, &QProcess::started, owner, resume);
+        failed = QObject::connect(process, &QProcess::errorOccurred, owner, resume);
     }
     bool await_resume() const noexcept { return process->state() == QProcess::Running; }
 };
@@ -48,6 +51,7 @@ ClashService::ClashService(Settings settings, CoreHost* host, HelperAccess* help
 ClashService::~ClashService()
 {
     if (m_child) {
+        // Also a start still waiting for this process: it is never resumed.
         m_child->disconnect(this);
         m_child->kill();
         m_child->waitForFinished(2000);
@@ -55,43 +59,125 @@ ClashService::~ClashService()
     }
 }
 
+bool ClashService::allowed(Phase from, Phase to)
+{
+    switch (to) {
+    case Phase::Unbound:
+        return false;
+    case Phase::Idle:
+        return from != Phase::Closed;
+    case Phase::Starting:
+        return from != Phase::Unbound && from != Phase::Closed;
+    case Phase::Waiting:
+        return from == Phase::Starting;
+    case Phase::Connected:
+        return from == Phase::Waiting;
+    case Phase::Lost:
+        return from == Phase::Connected;
+    case Phase::Failed:
+        return from == Phase::Unbound || from == Phase::Starting || from == Phase::Waiting;
+    case Phase::Closed:
+        return true;
+    }
+    return false;
+}
+
+void ClashService::enter(Phase next, const QString& reason)
+{
+    if (next == m_phase) {
+        return;
+    }
+    if (!allowed(m_phase, next)) {
+        const QMetaEnum names = QMetaEnum::fromType<Phase>();
+        log(QStringLiteral("core transport: no way from %1 to %2")
+                .arg(QLatin1String(names.valueToKey(static_cast<int>(m_phase))),
+                    QLatin1String(names.valueToKey(static_cast<int>(next)))));
+        return;
+    }
+    // Waiters of the requests ended here resume once the new phase is complete.
+    ResumeBatch batch(*this);
+    const Phase previous = std::exchange(m_phase, next);
+    switch (next) {
+    case Phase::Starting:
+        // Requests written to the old core will not be answered now; requests not yet written
+        // wait for the new core.
+        if (previous == Phase::Connected) {
+            dropConnection();
+            failPending();
+        }
+        break;
+    case Phase::Connected:
+        for (const Unsent& unsent : m_outbox) {
+            m_connection->write(unsent.line);
+        }
+        m_outbox.clear();
+        m_outboxIndex.clear();
+        break;
+    case Phase::Idle:
+    case Phase::Lost:
+    case Phase::Failed:
+    case Phase::Closed:
+        // Their callers are told now that no answer came: no line of theirs reaches a later core.
+        dropConnection();
+        failPending();
+        break;
+    case Phase::Unbound:
+    case Phase::Waiting:
+        break;
+    }
+    if (next == Phase::Closed) {
+        m_server.close();
+    }
+    if (!reason.isEmpty()) {
+        log(reason);
+    }
+
+    Q_EMIT phaseChanged(next);
+    if (next == Phase::Connected) {
+        Q_EMIT connected();
+    } else if (next == Phase::Lost) {
+        Q_EMIT coreLost(reason);
+        if (host()) {
+            host()->showNotifier(reason);
+            host()->restartCore();
+        }
+    } else if (next == Phase::Failed) {
+        // A core that dies before it ever connected would die again at once: no restart loop.
+        Q_EMIT startFailed(reason);
+        if (host()) {
+            host()->showNotifier(reason);
+        }
+    }
+}
+
 void ClashService::start()
 {
-    m_bound = m_server.listen(QHostAddress::LocalHost, 0);
-    if (!m_bound) {
+    if (!m_server.listen(QHostAddress::LocalHost, 0)) {
         const QString text = QStringLiteral("The core's local port could not be opened: ") + m_server.errorString();
-        log(text);
+        enter(Phase::Failed, text);
         if (host()) {
             host()->fatalError(text);
         }
         return;
     }
-    // The first start runs on its own; a failure is reported, not thrown at nobody.
+    enter(Phase::Idle);
+    // The first start runs on its own; a failure has been reported by the Failed phase.
     [](ClashService* self) -> QCoro::Task<> {
         try {
             co_await self->reStart();
-        } catch (const std::exception& e) {
-            self->log(QString::fromUtf8(e.what()));
-            if (self->host()) {
-                self->host()->showNotifier(QString::fromUtf8(e.what()));
-            }
+        } catch (const std::exception&) {
         }
     }(this);
 }
 
 QCoro::Task<bool> ClashService::preload()
 {
-    co_return m_bound;
+    co_return m_server.isListening();
 }
 
 quint16 ClashService::serverPort() const
 {
     return m_server.serverPort();
-}
-
-bool ClashService::isConnected() const
-{
-    return m_connection && m_connection->state() == QAbstractSocket::ConnectedState;
 }
 
 qint64 ClashService::childPid() const
@@ -103,49 +189,53 @@ void ClashService::sendMessage(const std::string& line, const std::string& reque
 {
     QByteArray bytes = QByteArray::fromStdString(line);
     bytes.append('\n');
-    if (isConnected()) {
+    if (m_phase == Phase::Connected) {
         m_connection->write(bytes);
-    } else {
-        // Kept with its identifier: a request that ends before a core connects is not sent.
-        m_outbox.append(Unsent{requestId, std::move(bytes)});
+        return;
+    }
+    // Kept with its identifier: a request that ends before a core connects is not sent.
+    m_outbox.push_back(Unsent{requestId, std::move(bytes)});
+    m_outboxIndex.emplace(requestId, std::prev(m_outbox.end()));
+}
+
+void ClashService::requestEnded(const std::string& id)
+{
+    if (const auto it = m_outboxIndex.find(id); it != m_outboxIndex.end()) {
+        m_outbox.erase(it->second);
+        m_outboxIndex.erase(it);
     }
 }
 
 void ClashService::onNewConnection()
 {
+    // A connection made while a start runs is taken once the core has been launched.
+    if (m_phase == Phase::Starting) {
+        return;
+    }
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        if (!m_awaitingConnection) {
+        if (m_phase != Phase::Waiting) {
             // Nobody else may take over the core's line.
             log(QStringLiteral("refused a core connection that was not expected"));
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        m_awaitingConnection = false;
-        m_everConnected = true;
         m_connection = socket;
         m_splitter = LineSplitter();
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             if (socket == m_connection) {
-                onCoreLost(QStringLiteral("The core closed its connection"));
+                onCoreGone(QStringLiteral("The core closed its connection"));
             }
         });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
             if (socket == m_connection && error != QAbstractSocket::RemoteHostClosedError) {
-                onCoreLost(QStringLiteral("Core connection error: ") + socket->errorString());
+                onCoreGone(QStringLiteral("Core connection error: ") + socket->errorString());
             }
         });
-        for (const Unsent& unsent : std::exchange(m_outbox, {})) {
-            // Its caller was already told no answer came (a time-out): the core must not act
-            // on it now.
-            if (isWaiting(unsent.id)) {
-                socket->write(unsent.line);
-            }
-        }
-        Q_EMIT connected();
-        if (socket->bytesAvailable() > 0) {
+        enter(Phase::Connected);
+        if (socket == m_connection && socket->bytesAvailable() > 0) {
             onReadyRead(socket);
         }
     }
@@ -157,6 +247,9 @@ void ClashService::onReadyRead(QTcpSocket* socket)
         socket->readAll();
         return;
     }
+    // The whole chunk is read before any waiter runs: a waiter that restarts or drops the
+    // core cannot cut the chunk short, and replies in it still reach their requests.
+    ResumeBatch batch(*this);
     const QList<QByteArray> lines = m_splitter.feed(socket->readAll());
     for (const QByteArray& line : lines) {
         handleLine(line);
@@ -178,31 +271,13 @@ void ClashService::handleLine(const QByteArray& line)
     }
 }
 
-void ClashService::onCoreLost(const QString& reason)
+void ClashService::onCoreGone(const QString& reason)
 {
-    if (m_lossHandled) {
-        return;
+    if (m_phase == Phase::Connected) {
+        enter(Phase::Lost, reason);
+    } else if (m_phase == Phase::Waiting) {
+        enter(Phase::Failed, reason);
     }
-    m_lossHandled = true;
-    const bool wasRunning = m_everConnected;
-    dropConnection();
-    endWaitingRequests();
-    log(reason);
-    if (!host()) {
-        return;
-    }
-    host()->showNotifier(reason);
-    // A core that dies before it ever connected would die again at once: no restart loop.
-    if (wasRunning) {
-        host()->restartCore();
-    }
-}
-
-void ClashService::endWaitingRequests()
-{
-    // Their callers are told now that no answer came: the lines must not reach a later core.
-    m_outbox.clear();
-    failPending();
 }
 
 void ClashService::dropConnection()
@@ -217,31 +292,40 @@ void ClashService::dropConnection()
 
 QCoro::Task<void> ClashService::reStart()
 {
-    if (m_starting) {
+    if (m_phase == Phase::Starting) {
         co_return;
     }
-    m_starting = true;
-    const auto clearStarting = qScopeGuard([this] { m_starting = false; });
-
-    // Requests written to the old core will not be answered now.
-    if (m_connection) {
-        dropConnection();
-        endWaitingRequests();
-    }
-    if (m_child) {
-        co_await shutdown();
-    }
-    m_awaitingConnection = true;
-    m_everConnected = false;
-    m_lossHandled = false;
-    if (!m_bound) {
+    if (!m_server.isListening()) {
         throw std::runtime_error("The core cannot start: its local port is not open");
+    }
+    enter(Phase::Starting);
+    try {
+        co_await launch();
+    } catch (const std::exception& e) {
+        if (m_phase == Phase::Starting) {
+            enter(Phase::Failed, QString::fromUtf8(e.what()));
+        }
+        throw;
+    }
+    if (m_phase == Phase::Starting) {
+        enter(Phase::Waiting);
+        // The core may have connected while it was being launched.
+        onNewConnection();
+    }
+}
+
+QCoro::Task<void> ClashService::launch()
+{
+    if (m_child) {
+        co_await stopCore();
     }
     const QString port = QString::number(m_server.serverPort());
     const QString corePath = m_settings.corePath ? m_settings.corePath() : QString();
-
     if (m_helper && co_await m_helper->isUsable() && co_await m_helper->startCore(corePath, port)) {
         co_return;
+    }
+    if (m_phase != Phase::Starting) {
+        co_return;  // shut down or closed meanwhile
     }
 
     auto* child = new QProcess(this);
@@ -250,47 +334,65 @@ QCoro::Task<void> ClashService::reStart()
     // The core's output is not shown; sending it nowhere keeps the child from blocking.
     child->setStandardOutputFile(QProcess::nullDevice());
     child->setStandardErrorFile(QProcess::nullDevice());
-    child->start();
-    ProcessStartAwaiter startAwaiter{child, {}, {}};
-    if (!co_await startAwaiter) {
-        const QString error = child->errorString();
-        child->deleteLater();
-        throw std::runtime_error("The core could not be started: " + error.toStdString());
-    }
+    // Held from the start on, so a shutdown or the end of the service meanwhile ends it too.
     m_child = child;
-    connect(child, &QProcess::finished, this, [this, child](int code, QProcess::ExitStatus) {
+    m_childExit = connect(child, &QProcess::finished, this, [this, child](int code, QProcess::ExitStatus) {
         if (child != m_child) {
             return;
         }
         m_child = nullptr;
         child->deleteLater();
         removePidFile();
-        onCoreLost(QStringLiteral("The core exited (code %1)").arg(code));
+        onCoreGone(QStringLiteral("The core exited (code %1)").arg(code));
     });
+    child->start();
+    ProcessStartAwaiter startAwaiter{child, this, {}, {}};
+    const bool running = co_await startAwaiter;
+    if (!running || m_phase != Phase::Starting) {
+        // It did not start, or the service was shut down or closed meanwhile.
+        const QString error = child->errorString();
+        if (child == m_child) {  // else a shutdown took it over and ends it
+            disconnect(std::exchange(m_childExit, {}));
+            m_child = nullptr;
+            child->kill();
+            child->waitForFinished(2000);
+            child->deleteLater();
+        }
+        if (!running) {
+            throw std::runtime_error("The core could not be started: " + error.toStdString());
+        }
+        co_return;
+    }
     writePidFile(child->processId());
 }
 
-QCoro::Task<bool> ClashService::shutdown()
+QCoro::Task<void> ClashService::stopCore()
 {
     if (m_helper) {
         co_await m_helper->stopCore();
     }
-    dropConnection();
-    endWaitingRequests();
-    m_awaitingConnection = false;
     if (QProcess* child = std::exchange(m_child, nullptr)) {
-        child->disconnect(this);
+        // Only its exit report goes: a start waiting for it learns that it ended.
+        disconnect(std::exchange(m_childExit, {}));
         child->kill();
         co_await qCoro(child).waitForFinished();
         child->deleteLater();
     }
     removePidFile();
+}
+
+QCoro::Task<bool> ClashService::shutdown()
+{
+    if (m_phase != Phase::Unbound && m_phase != Phase::Closed) {
+        enter(Phase::Idle);
+    }
+    co_await stopCore();
     co_return true;
 }
 
 bool ClashService::destroy()
 {
-    m_server.close();
+    enter(Phase::Closed);
     return true;
 }
 

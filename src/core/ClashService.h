@@ -7,6 +7,8 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <list>
+#include <unordered_map>
 
 class QProcess;
 class QTcpSocket;
@@ -21,10 +23,26 @@ class HelperAccess;
 ///
 /// Only the core this service started may hold the connection: a connection arriving while
 /// none is expected is refused. When the core exits or its connection drops, every pending
-/// request ends at once and the host restarts the core.
+/// request ends at once; a core that had connected is restarted by the host, one that never
+/// connected is reported as a failed start.
 class ClashService : public ClashHandlerInterface {
     Q_OBJECT
 public:
+    /// Where the service is in its life. Every change goes through one transition, which also
+    /// owns what each phase holds: the connection, the requests waiting to be written, and
+    /// the reports to the host.
+    enum class Phase {
+        Unbound,    ///< the local port is not open yet
+        Idle,       ///< no core: before the first start and after a shutdown
+        Starting,   ///< a start runs: the old core is stopped and the new one launched
+        Waiting,    ///< the core was launched; requests wait for its connection
+        Connected,  ///< requests go to the core's connection
+        Lost,       ///< the connected core went away; the host was asked to restart it
+        Failed,     ///< the core could not be started, or it died before it connected
+        Closed,     ///< the local port was closed at exit
+    };
+    Q_ENUM(Phase)
+
     struct Settings {
         /// The core executable, looked up at each start.
         std::function<QString()> corePath;
@@ -44,50 +62,66 @@ public:
     QCoro::Task<bool> preload() override;
     QCoro::Task<bool> shutdown() override;
     /// Starts the core, or starts it again. A call while a start is in progress returns at
-    /// once. Throws when the core executable cannot be started.
+    /// once. Throws when the core executable cannot be started (the service is then Failed).
     QCoro::Task<void> reStart();
     /// Closes the server (once, at exit).
     bool destroy();
 
+    Phase phase() const { return m_phase; }
     quint16 serverPort() const;
-    bool isConnected() const;
+    bool isConnected() const { return m_phase == Phase::Connected; }
+    bool isStarting() const { return m_phase == Phase::Starting; }
     bool hasChild() const { return m_child != nullptr; }
-    bool isStarting() const { return m_starting; }
     /// The identifier of the directly started core, or 0.
     qint64 childPid() const;
+    /// Requests waiting for a core to connect before they are written.
+    std::size_t unsentCount() const { return m_outbox.size(); }
 
 Q_SIGNALS:
+    void phaseChanged(veskar::ClashService::Phase phase);
     /// A core connected and requests now go to it.
     void connected();
+    /// The connected core exited or its connection dropped; the host was asked to restart it.
+    void coreLost(const QString& reason);
+    /// The core could not be started, or it exited before it connected. Nothing restarts it:
+    /// the core stays down until the next `reStart`.
+    void startFailed(const QString& reason);
+
+protected:
+    void requestEnded(const std::string& id) override;
 
 private:
+    static bool allowed(Phase from, Phase to);
+    /// The one place the phase changes; does what entering `next` means.
+    void enter(Phase next, const QString& reason = {});
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void handleLine(const QByteArray& line);
-    void onCoreLost(const QString& reason);
+    /// The core exited or its connection dropped.
+    void onCoreGone(const QString& reason);
+    QCoro::Task<void> launch();
+    /// Asks the helper service to stop its core and ends the child, if one is held.
+    QCoro::Task<void> stopCore();
     void dropConnection();
-    /// Ends every request still waiting, also those not yet written for want of a connection.
-    void endWaitingRequests();
     void writePidFile(qint64 pid) const;
     void removePidFile() const;
 
     Settings m_settings;
     HelperAccess* m_helper;
     QTcpServer m_server;
-    bool m_bound = false;
+    Phase m_phase = Phase::Unbound;
     QPointer<QTcpSocket> m_connection;
     LineSplitter m_splitter;
-    bool m_awaitingConnection = false;
-    bool m_everConnected = false;
-    bool m_lossHandled = false;
     struct Unsent {
         std::string id;
         QByteArray line;
     };
-    /// Requests written before a core connected, kept with their identifiers.
-    QList<Unsent> m_outbox;
+    /// Lines of requests made while no core is connected, in order; a request that ends
+    /// leaves.
+    std::list<Unsent> m_outbox;
+    std::unordered_map<std::string, std::list<Unsent>::iterator> m_outboxIndex;
     QProcess* m_child = nullptr;
-    bool m_starting = false;
+    QMetaObject::Connection m_childExit;
 };
 
 }  // namespace veskar

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -245,15 +246,90 @@ TEST_F(ClashServiceTest, RestartsInQuickSuccessionStartOneCore)
     EXPECT_EQ(helper.starts.size(), 1);
 }
 
+TEST_F(ClashServiceTest, EndedRequestsLeaveTheOutboxWhileNoCoreConnects)
+{
+    service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 1ms; });
+    std::vector<QCoro::Task<QString>> requests;
+    for (int i = 0; i < 1000; ++i) {
+        requests.push_back(service->getTraffic());
+    }
+    EXPECT_EQ(service->unsentCount(), 1000u);
+    for (auto& request : requests) {
+        EXPECT_EQ(awaitTask(std::move(request)), QString());
+    }
+    EXPECT_EQ(service->unsentCount(), 0u);
+    EXPECT_EQ(service->pendingCount(), 0u);
+}
+
+TEST_F(ClashServiceTest, AnsweredRequestLeavesNothingWaiting)
+{
+    auto peer = connectPeer();
+    peer->onRequest = [&](const nlohmann::json& r) { peer->reply(r, "t"); };
+    // Its 30 s time-out has nothing left to end.
+    EXPECT_EQ(awaitTask(service->getTraffic()), QStringLiteral("t"));
+    EXPECT_EQ(service->pendingCount(), 0u);
+}
+
+TEST_F(ClashServiceTest, WaitersRunAfterTheWholeChunkOfReplies)
+{
+    auto peer = connectPeer();
+    // The first waiter restarts the core as soon as it runs; the second reply came in the same
+    // chunk and still reaches its request.
+    auto first = [](ClashService& s) -> QCoro::Task<QString> {
+        const QString traffic = co_await s.getTraffic();
+        co_await s.reStart();
+        co_return traffic;
+    }(*service);
+    auto second = service->setState(CoreState{});
+    ASSERT_TRUE(peer->waitForLines(2));
+    const auto r1 = nlohmann::json::parse(peer->lines[0].toStdString());
+    const auto r2 = nlohmann::json::parse(peer->lines[1].toStdString());
+    const nlohmann::json replies[] = {{{"method", r1["method"]}, {"data", "t"}, {"id", r1["id"]}},
+        {{"method", r2["method"]}, {"data", true}, {"id", r2["id"]}}};
+    peer->send(QByteArray::fromStdString(replies[0].dump() + "\n" + replies[1].dump() + "\n"));
+    EXPECT_EQ(awaitTask(std::move(first)), QStringLiteral("t"));
+    EXPECT_TRUE(awaitTask(std::move(second)));
+    EXPECT_EQ(helper.starts.size(), 2);
+}
+
+TEST_F(ClashServiceTest, PhasesFollowTheCoresLife)
+{
+    std::vector<ClashService::Phase> phases;
+    QObject::connect(service.get(), &ClashService::phaseChanged, [&](ClashService::Phase p) { phases.push_back(p); });
+    QSignalSpy lost(service.get(), &ClashService::coreLost);
+    QSignalSpy failed(service.get(), &ClashService::startFailed);
+    EXPECT_EQ(service->phase(), ClashService::Phase::Waiting);
+    auto peer = connectPeer();
+    peer->close();
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->phase() == ClashService::Phase::Lost; }));
+    awaitTask(service->reStart());
+    auto next = connectPeer();
+    awaitTask(service->shutdown());
+    service->destroy();
+    using P = ClashService::Phase;
+    EXPECT_EQ(phases, (std::vector<P>{P::Connected, P::Lost, P::Starting, P::Waiting, P::Connected, P::Idle, P::Closed}));
+    ASSERT_EQ(lost.size(), 1);
+    EXPECT_EQ(lost[0][0].toString(), QStringLiteral("The core closed its connection"));
+    EXPECT_EQ(failed.size(), 0);
+    EXPECT_EQ(host.restarts, 1);
+    // Nothing starts on a closed service.
+    EXPECT_THROW(awaitTask(service->reStart()), std::runtime_error);
+    EXPECT_EQ(service->phase(), P::Closed);
+}
+
 TEST(ClashServiceStart, FailedStartClearsTheStartingFlag)
 {
     FakeCoreHost host;
     FakeHelperAccess helper;
     helper.usable = false;
     ClashService service({[] { return QStringLiteral("/nonexistent/VeskarCore"); }, {}}, &host, &helper);
+    QSignalSpy failed(&service, &ClashService::startFailed);
     service.start();
     FakeCorePeer::waitUntil([&] { return !host.notices.isEmpty(); });
     ASSERT_EQ(host.notices.size(), 1);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0][0].toString().startsWith(QStringLiteral("The core could not be started: ")));
+    EXPECT_EQ(service.phase(), ClashService::Phase::Failed);
     // A second start is tried for real, not swallowed by a flag left set.
     EXPECT_THROW(awaitTask(service.reStart()), std::runtime_error);
     EXPECT_THROW(awaitTask(service.reStart()), std::runtime_error);
