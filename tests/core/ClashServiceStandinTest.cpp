@@ -1,7 +1,11 @@
 // The socket service against the real stand-in core, started as a child process.
 #include "core/ClashService.h"
 
+#include "core/AppPath.h"
+#include "core/ClashCore.h"
+
 #include "fakes/AwaitTask.h"
+#include "fakes/FakeClock.h"
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
@@ -41,9 +45,10 @@ protected:
         }
         helper.usable = false; // no helper service: the core runs as our child
         service = std::make_unique<ClashService>(
-            ClashService::Settings {[] { return QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE); },
-                dir.filePath(QStringLiteral("core.pid"))},
+            ClashService::Settings {[this] { return corePath; }, dir.filePath(QStringLiteral("core.pid"))},
             &host, &helper);
+        QObject::connect(service.get(), &ClashService::coreLost, [this] { ++lostSignals; });
+        QObject::connect(service.get(), &ClashService::startFailed, [this] { ++failedSignals; });
         service->start();
     }
 
@@ -72,9 +77,12 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString corePath = QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE);
     FakeCoreHost host;
     FakeHelperAccess helper;
     std::unique_ptr<ClashService> service;
+    int lostSignals = 0;
+    int failedSignals = 0;
 };
 
 TEST_F(ClashServiceStandinTest, RequestMadeBeforeTheCoreConnectsIsAnsweredByIt)
@@ -87,6 +95,57 @@ TEST_F(ClashServiceStandinTest, RequestMadeBeforeTheCoreConnectsIsAnsweredByIt)
     EXPECT_TRUE(service->hasChild());
     EXPECT_FALSE(error.isEmpty()) << "the stand-in names the YAML problem";
     EXPECT_EQ(awaitTask(service->validateConfig(QStringLiteral("proxies: []\n"))), QString());
+}
+
+TEST_F(ClashServiceStandinTest, FirstStartOnAFreshHomeFolderCopiesTheShippedGeoData)
+{
+    AppPath::Sources sources;
+    sources.appSupportDir = dir.filePath(QStringLiteral("support"));
+    sources.dataDirSuffix = QStringLiteral("fresh");
+    const AppPath paths(sources);
+    FakeClock clock;
+    startService();
+    ClashCore core(*service, paths, clock, &host);  // the application's own resources
+    EXPECT_TRUE(awaitTask(core.init()));
+    EXPECT_TRUE(host.fatal.isEmpty()) << host.fatal.join(QLatin1Char('|')).toStdString();
+    for (const QString& name : ClashCore::geoFileNames()) {
+        QFile shipped(QStringLiteral(":/assets/data/") + name);
+        QFile copied(QDir(paths.homeDirPath()).filePath(name));
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = shipped.readAll();
+        EXPECT_FALSE(bytes.isEmpty()) << name.toStdString();
+        EXPECT_EQ(copied.readAll(), bytes) << name.toStdString();
+    }
+    EXPECT_TRUE(awaitTask(core.isInit()));
+}
+
+TEST_F(ClashServiceStandinTest, ServiceEndedWhileTheCoreStartsLeavesNoCoreBehind)
+{
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<ClashService>&)> end;
+    } cases[] = {
+        {"destroyed", [](auto& s) { s.reset(); }},
+        {"shut down", [](auto& s) { awaitTask(s->shutdown()); }},
+        {"closed", [](auto& s) { s->destroy(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startService();
+        // The core has been forked but its start has not been reported yet.
+        const qint64 pid = service->childPid();
+        ASSERT_GT(pid, 0);
+        c.end(service);
+        if (service) {
+            EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return !service->hasChild(); }));
+            EXPECT_NE(service->phase(), ClashService::Phase::Waiting);
+            EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("core.pid"))));
+            service.reset();
+        }
+        // Ended and reaped: no such process any more.
+        EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }));
+    }
 }
 
 TEST_F(ClashServiceStandinTest, KilledCoreEndsPendingRequestsAtOnceAndAsksForARestart)
@@ -145,6 +204,64 @@ TEST_F(ClashServiceStandinTest, RequestEndedByALostCoreIsNeverSentToTheNextOne)
     // the caller's back.
     EXPECT_FALSE(awaitTask(service->isInit()));
 }
+
+class CoreDownTest;
+
+// How the core goes down, and what the controller is told.
+struct DownCase {
+    const char* name;
+    /// Starts the service and brings the core down.
+    std::function<void(CoreDownTest&)> bringDown;
+    ClashService::Phase phase;
+    bool lost;  ///< coreLost, else startFailed
+};
+
+void PrintTo(const DownCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CoreDownTest : public ClashServiceStandinTest, public ::testing::WithParamInterface<DownCase> {
+public:
+    using ClashServiceStandinTest::corePath;
+    using ClashServiceStandinTest::dir;
+    using ClashServiceStandinTest::service;
+    using ClashServiceStandinTest::startConnected;
+    using ClashServiceStandinTest::startService;
+};
+
+TEST_P(CoreDownTest, IsSignalledOnceForTheController)
+{
+    const DownCase& c = GetParam();
+    c.bringDown(*this);
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->phase() == c.phase; }, 20000))
+        << static_cast<int>(service->phase());
+    EXPECT_EQ(lostSignals, c.lost ? 1 : 0);
+    EXPECT_EQ(failedSignals, c.lost ? 0 : 1);
+    EXPECT_EQ(host.restarts, c.lost ? 1 : 0) << "only a core that had connected is restarted";
+    EXPECT_FALSE(service->hasChild());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("core.pid"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Standin, CoreDownTest,
+    ::testing::Values(
+        DownCase{"KilledAfterConnecting",
+            [](CoreDownTest& self) {
+                self.startConnected();
+                ::kill(static_cast<pid_t>(self.service->childPid()), SIGKILL);
+            },
+            ClashService::Phase::Lost, true},
+        DownCase{"ExitsBeforeConnecting",
+            // An unreadable fault script makes the core exit before it ever connects.
+            [](CoreDownTest& self) { self.startService("not json"); },
+            ClashService::Phase::Failed, false},
+        DownCase{"CannotBeStarted",
+            [](CoreDownTest& self) {
+                self.corePath = self.dir.filePath(QStringLiteral("missing-core"));
+                self.startService();
+            },
+            ClashService::Phase::Failed, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ClashServiceStandinTest, UnusableLinesAreDroppedOneLogEachAndTheNextReplyArrives)
 {
