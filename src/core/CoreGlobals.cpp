@@ -2,7 +2,9 @@
 
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
+#include "core/ClashMessage.h"
 #include "core/ClashService.h"
+#include "core/CoreHost.h"
 #include "platform/Clock.h"
 
 #include <memory>
@@ -50,6 +52,10 @@ ClashCore& clashCore()
     const AppPath& paths = appPath();
     g.service = std::make_unique<ClashService>(
         ClashService::Settings{[&paths] { return paths.corePath(); }, paths.corePidPath()}, g.host, g.helper);
+    // The core's events go to the process-wide queue that the event relay listens to; one that
+    // cannot be read is logged.
+    g.service->setEventSink([](std::string text) { clashMessage().push(std::move(text)); });
+    clashMessage().setErrorReporter([host = g.host](const QString& text) { host->log(text); });
     g.service->start();
     g.core = std::make_unique<ClashCore>(*g.service, paths, SystemClock::instance(), g.host);
     return *g.core;
@@ -58,6 +64,7 @@ ClashCore& clashCore()
 void releaseClashCore()
 {
     CoreGlobals& g = globals();
+    clashMessage().setErrorReporter({});
     g.core.reset();
     g.service.reset();
 }

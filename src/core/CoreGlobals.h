@@ -16,7 +16,8 @@ void setCoreEnvironment(CoreHost* host, HelperAccess* helper);
 ClashService* clashService();
 
 /// The typed facade every other part calls. The first call creates the socket transport too,
-/// which binds its server and starts the core without waiting. Throws std::logic_error when the
+/// which binds its server and starts the core without waiting; the core's events go to
+/// `clashMessage()`. Throws std::logic_error when the
 /// environment has not been set.
 ClashCore& clashCore();
 

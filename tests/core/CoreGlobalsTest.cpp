@@ -2,12 +2,17 @@
 
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
+#include "core/ClashMessage.h"
 #include "core/ClashService.h"
 
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
+
+#include "model/Connection.h"
+#include "model/Delay.h"
+#include "model/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,51 @@ TEST(CoreGlobals, FacadeIsCreatedOnFirstUseWithTheTransportItDrives)
     awaitTask(core.shutdown());
     releaseClashCore();
     EXPECT_EQ(clashService(), nullptr);
+    setCoreEnvironment(nullptr, nullptr);
+}
+
+
+// Records the events the process-wide queue hands out.
+struct EventRecorder final : AppMessageListener {
+    void onLog(const Log& log) override { logs.append(log.payload().value_or(QString())); }
+    void onDelay(const Delay& delay) override { delays.append(delay.name); }
+    void onRequest(const Connection& connection) override { requests.append(connection.id); }
+    void onLoaded(const QString& providerName) override { loaded.append(providerName); }
+
+    QStringList logs;
+    QStringList delays;
+    QStringList requests;
+    QStringList loaded;
+};
+
+TEST(CoreGlobals, CoreEventsReachTheProcessWideQueueThroughTheFacade)
+{
+    releaseClashCore();
+    FakeCoreHost host;
+    FakeHelperAccess helper;
+    setCoreEnvironment(&host, &helper);
+    EventRecorder recorder;
+    clashMessage().addListener(&recorder);
+    ClashCore& core = clashCore();
+    ASSERT_TRUE(awaitTask(core.preload()));
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !helper.starts.isEmpty() && !clashService()->isStarting(); }));
+    FakeCorePeer peer(clashService()->serverPort());
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return clashService()->isConnected(); }));
+
+    for (const char* event : {R"({"type":"log","data":{"LogLevel":"info","Payload":"hello"}})",
+             R"({"type":"delay","data":{"name":"n1","url":"https://t","value":12}})",
+             R"({"type":"loaded","data":"sub"})"}) {
+        peer.send(QByteArray::fromStdString(
+            nlohmann::json{{"method", "message"}, {"data", event}, {"id", nullptr}}.dump() + "\n"));
+    }
+    EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return !recorder.loaded.isEmpty(); }));
+    EXPECT_EQ(recorder.logs, QStringList{QStringLiteral("hello")});
+    EXPECT_EQ(recorder.delays, QStringList{QStringLiteral("n1")});
+    EXPECT_EQ(recorder.loaded, QStringList{QStringLiteral("sub")});
+
+    clashMessage().removeListener(&recorder);
+    awaitTask(core.shutdown());
+    releaseClashCore();
     setCoreEnvironment(nullptr, nullptr);
 }
 
