@@ -29,6 +29,7 @@ void ClashManager::mount(const Watched& current)
         return;
     }
     m_mounted = true;
+    ++m_mounting;
     m_last = current;
     m_messages.addListener(this);
     // The core's log stream follows the setting from the start, whatever it was before.
@@ -120,11 +121,13 @@ void ClashManager::onLoaded(const QString& providerName)
 
 QCoro::Task<void> ClashManager::refreshProvider(QString name)
 {
-    // The read may outlive the relay (it waits up to the action's time-out).
+    // The read may outlive the relay's mounting, or the relay itself (it waits up to the
+    // action's time-out): then its answer belongs to nobody.
     const QPointer<ClashManager> self(this);
+    const quint64 mounting = m_mounting;
     try {
         const auto provider = co_await m_core.getExternalProvider(name);
-        if (!self) {
+        if (!self || !m_mounted || m_mounting != mounting) {
             co_return;
         }
         if (provider) {

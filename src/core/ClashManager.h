@@ -70,6 +70,8 @@ private:
     ClashManagerHost& m_host;
     QTimer m_delayRefresh;
     bool m_mounted = false;
+    /// Counts the mountings, so work begun under an earlier one is recognised.
+    quint64 m_mounting = 0;
     Watched m_last;
 };
 

@@ -4,6 +4,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+
+#include <optional>
 
 namespace veskar {
 
@@ -16,8 +19,10 @@ std::optional<QString> DownloadResponse::header(const QByteArray& lowerCaseName)
     return QString::fromUtf8(it.value());
 }
 
-DownloadClient::DownloadClient(std::function<QString()> userAgent, std::chrono::milliseconds timeout)
-    : m_userAgent(std::move(userAgent)), m_timeout(timeout), m_network(std::make_unique<QNetworkAccessManager>())
+DownloadClient::DownloadClient(std::function<QString()> userAgent) : DownloadClient(std::move(userAgent), Timeouts{}) {}
+
+DownloadClient::DownloadClient(std::function<QString()> userAgent, Timeouts timeouts)
+    : m_userAgent(std::move(userAgent)), m_timeouts(timeouts), m_network(std::make_unique<QNetworkAccessManager>())
 {
 }
 
@@ -34,11 +39,36 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
     if (m_userAgent) {
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent());
     }
-    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = m_network->get(request);
-    co_await qCoro(reply).waitForFinished();
+
+    // One timer, armed for the phase the request is in: sending, then receiving, where every
+    // sign of the answer starts the silence anew.
+    QTimer timer;
+    timer.setSingleShot(true);
+    std::optional<QString> timedOut;
+    bool sent = false;
+    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
+        timedOut = sent ? QStringLiteral("no answer for %1 ms").arg(m_timeouts.receive.count())
+                        : QStringLiteral("the request was not sent within %1 ms").arg(m_timeouts.send.count());
+        reply->abort();
+    });
+    auto receiving = [&] {
+        sent = true;
+        timer.start(m_timeouts.receive);
+    };
+    QObject::connect(reply, &QNetworkReply::requestSent, &timer, receiving);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, receiving);
+    QObject::connect(reply, &QNetworkReply::readyRead, &timer, receiving);
+    timer.start(m_timeouts.send);
+    if (!reply->isFinished()) {
+        co_await qCoro(reply).waitForFinished();
+    }
+    timer.stop();
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    if (timedOut) {
+        throw DownloadError("Download failed: " + timedOut->toStdString());
+    }
     DownloadResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool statusOk = response.status >= 200 && response.status <= 299;

@@ -35,9 +35,16 @@ struct DownloadResponse {
 /// moment and takes its proxy from the process-wide choice.
 class DownloadClient {
 public:
+    struct Timeouts {
+        /// From the start of a request until it has been sent (connecting included).
+        std::chrono::milliseconds send{std::chrono::seconds(35)};
+        /// Once it has been sent: the longest silence while the answer is awaited and read.
+        std::chrono::milliseconds receive{std::chrono::seconds(40)};
+    };
+
     /// `userAgent` is read at every request.
-    explicit DownloadClient(std::function<QString()> userAgent,
-        std::chrono::milliseconds timeout = std::chrono::seconds(40));
+    explicit DownloadClient(std::function<QString()> userAgent);
+    DownloadClient(std::function<QString()> userAgent, Timeouts timeouts);
     ~DownloadClient();
 
     QCoro::Task<DownloadResponse> getFileResponseForUrl(QUrl url);
@@ -47,7 +54,7 @@ public:
 
 private:
     std::function<QString()> m_userAgent;
-    std::chrono::milliseconds m_timeout;
+    Timeouts m_timeouts;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 

@@ -127,7 +127,7 @@ QCoro::Task<Profile> ProfileFiles::saveFile(Profile profile, QByteArray bytes)
 
 QString ProfileFiles::labelFor(const Profile& profile, const std::optional<QString>& disposition) const
 {
-    if (profile.label && !profile.label->isEmpty()) {
+    if (profile.label) {
         return *profile.label;
     }
     return fileNameForDisposition(disposition).value_or(profile.id);

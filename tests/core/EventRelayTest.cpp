@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace veskar {
 namespace {
 
@@ -225,21 +227,40 @@ TEST_F(ClashManagerTest, ALoadedProviderReplacesItsEntryUnlessTheCoreCannotGiveI
     }
 }
 
-TEST_F(ClashManagerTest, AProviderReadThatOutlivesTheRelayChangesNothing)
+TEST_F(ClashManagerTest, AProviderReadThatOutlivesItsMountingChangesNothing)
 {
-    QList<nlohmann::json> pending;
-    peer->onRequest = [&](const nlohmann::json& r) {
-        if (r["method"] == "getExternalProvider") {
-            pending.append(r);
-        }
+    const nlohmann::json provider{{"name", "prov"}, {"type", "Proxy"}, {"count", 2}, {"vehicle-type", "HTTP"},
+        {"update-at", "2024-01-02T03:04:05Z"}};
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<ClashManager>&)> leave;
+    } cases[] = {
+        {"destroyed", [](auto& m) { m.reset(); }},
+        {"unmounted", [](auto& m) { m->unmount(); }},
+        {"mounted again", [](auto& m) {
+             m->unmount();
+             m->mount({});
+         }},
     };
-    manager->mount({});
-    event(R"({"type":"loaded","data":"prov"})");
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !pending.isEmpty(); }));
-    manager.reset();
-    peer->reply(pending.constFirst(), "");
-    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
-    EXPECT_EQ(host.groupRefreshes, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = RecordingHost{};
+        manager = std::make_unique<ClashManager>(*core, messages, host, 100ms);
+        QList<nlohmann::json> pending;
+        peer->onRequest = [&](const nlohmann::json& r) {
+            if (r["method"] == "getExternalProvider") {
+                pending.append(r);
+            }
+        };
+        manager->mount({});
+        event(R"({"type":"loaded","data":"prov"})");
+        ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !pending.isEmpty(); }));
+        c.leave(manager);
+        peer->reply(pending.constFirst(), provider.dump());
+        awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
+        EXPECT_TRUE(host.providers.isEmpty());
+        EXPECT_EQ(host.groupRefreshes, 0);
+    }
 }
 
 TEST_F(ClashManagerTest, WatchesReactOnlyToChangesByValue)

@@ -75,7 +75,7 @@ TEST(DownloadClient, BodyHeadersAndUserAgentOfTheMoment)
         return std::optional(FakeHttpServer::Response{200, "proxies: []\n", {{"Subscription-Userinfo", "upload=1; download=2"}}});
     });
     QString ua = QStringLiteral("first");
-    DownloadClient client([&] { return ua; }, 2s);
+    DownloadClient client([&] { return ua; }, {2s, 2s});
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
     const auto response = awaitTask(client.getFileResponseForUrl(QUrl(base + QStringLiteral("/sub"))));
     EXPECT_EQ(response.body, "proxies: []\n");
@@ -114,9 +114,59 @@ private:
 TEST(DownloadClient, ABodyCutOffAfterAGoodStatusIsAFailure)
 {
     CutOffServer server;
-    DownloadClient client([] { return QStringLiteral("ua"); }, 2s);
+    DownloadClient client([] { return QStringLiteral("ua"); }, {2s, 2s});
     EXPECT_THROW(awaitTask(client.getFileResponseForUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/sub").arg(server.port())))),
         DownloadError);
+}
+
+// Reads the request and answers with `head` (possibly nothing), then falls silent with the
+// connection open.
+class StallingServer : public QObject {
+public:
+    explicit StallingServer(QByteArray head) : m_head(std::move(head))
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* s = m_server.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                s->readAll();
+                s->write(m_head);
+            });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_head;
+};
+
+TEST(DownloadClient, SendingAndReceivingHaveTheirOwnTimeouts)
+{
+    const DownloadClient::Timeouts defaults;
+    EXPECT_EQ(defaults.send, 35s);
+    EXPECT_EQ(defaults.receive, 40s);
+
+    struct Case {
+        const char* name;
+        QByteArray head;
+    };
+    const Case cases[] = {
+        {"no answer at all", {}},
+        {"status line and no more", "HTTP/1.1 200 OK\r\n"},
+        {"body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nproxies: ["},
+    };
+    for (const Case& c : cases) {
+        StallingServer server(c.head);
+        // The request goes out at once: only the receive limit may end it.
+        DownloadClient client([] { return QStringLiteral("ua"); }, {60s, 150ms});
+        try {
+            awaitTask(client.getFileResponseForUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/sub").arg(server.port()))));
+            ADD_FAILURE() << c.name << ": a stalled download succeeded";
+        } catch (const DownloadError& e) {
+            EXPECT_STREQ(e.what(), "Download failed: no answer for 150 ms") << c.name;
+        }
+    }
 }
 
 QString qrImage(const QTemporaryDir& dir, const QByteArray& text)

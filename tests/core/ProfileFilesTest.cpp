@@ -22,7 +22,7 @@ using Response = FakeHttpServer::Response;
 class ProfileFilesTest : public ::testing::Test {
 protected:
     ProfileFilesTest()
-        : paths(sources()), download([] { return QStringLiteral("ua"); }, 2s),
+        : paths(sources()), download([] { return QStringLiteral("ua"); }, {2s, 2s}),
           files(paths, [this](QString text) { return validate(std::move(text)); }, download, clock, &host,
               ProfileFiles::Settings{3, {1ms, 2ms}, QStringLiteral("Subscription update failed")})
     {
@@ -98,6 +98,8 @@ TEST_F(ProfileFilesTest, DownloadTakesLabelAndUsageFromTheHeadersAfterFailedAtte
     // A profile with a label keeps it; without label or header the id is the label.
     EXPECT_EQ(awaitTask(files.update(profile(QStringLiteral("p2"), QStringLiteral("Mine"), url(server)))).label,
         QStringLiteral("Mine"));
+    // An empty label is a label too: it stays as given.
+    EXPECT_EQ(awaitTask(files.update(profile(QStringLiteral("p4"), QString(), url(server)))).label, QString());
     FakeHttpServer bare([](const auto&) { return std::optional(Response{200, "a: 1\n", {}}); });
     const Profile plain = awaitTask(files.update(profile(QStringLiteral("p3"), std::nullopt, url(bare))));
     EXPECT_EQ(plain.label, QStringLiteral("p3"));
