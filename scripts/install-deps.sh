@@ -19,6 +19,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb-xtest0-dev
   # fuzzing: clang with libFuzzer and the sanitizer run times
   clang-14 libclang-rt-14-dev
+  # independent readers the geo-data tests check the shipped files with
+  mmdb-bin protobuf-compiler
   # Windows cross-build and Wine
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   # development stack: display, WebDAV server, SOCKS5 upstream
