@@ -56,7 +56,9 @@ if [ $windows -eq 1 ]; then
   echo "== Windows Qt sources (syntax only, against the Linux Qt headers)"
   bash scripts/check-windows-qt.sh "$build_root/win64" || status=1
   echo "== Windows tests under Wine"
-  bash scripts/wine-start.sh
+  # The helper service test registers its service in a prefix of its own beside the build;
+  # it is booted here as well, so no first boot of Wine runs beside the tests.
+  bash scripts/wine-start.sh "$build_root/win64/wine-service-prefix"
   ctest --test-dir "$build_root/win64" --output-on-failure -j 2 --timeout 300 \
     "${ctest_args[@]+"${ctest_args[@]}"}" || status=1
   bash scripts/wine-stop.sh
