@@ -1,6 +1,8 @@
 // Costs of the core bridge against bare baselines, reported side by side:
 //  - one small action through ClashService and a peer on loopback vs a bare echo of the line;
-//  - the same action through ClashService and the real stand-in core process;
+//  - the same action through ClashService and the real stand-in core process, against an echo
+//    of the same line by a peer in a process of its own (the fair baseline) and one inside this
+//    process and thread;
 //  - decoding a proxies reply of 10,000 nodes into groups vs a bare parse of the same text;
 //  - 500 concurrent delay tests, each of which must be answered.
 #include "core/ClashCore.h"
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpServer>
 
 #include <benchmark/benchmark.h>
@@ -121,7 +124,28 @@ void BM_RoundTripThroughStandinCore(benchmark::State& state)
 }
 BENCHMARK(BM_RoundTripThroughStandinCore)->Unit(benchmark::kMicrosecond);
 
-void BM_BareLoopbackEcho(benchmark::State& state)
+const QByteArray kRequestLine
+    = R"({"method":"getTraffic","data":null,"default-value":"","id":"getTraffic#1700000000000000abcdefgh"})" "\n";
+
+// Writes the line and runs the event loop, as a waiting request does, until the whole line has
+// come back; then reads it as JSON, as a reply is read.
+void echoOnce(QTcpSocket& socket)
+{
+    socket.write(kRequestLine);
+    QByteArray received;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        received += socket.readAll();
+        if (received.endsWith('\n')) {
+            loop.quit();
+        }
+    });
+    loop.exec();
+    benchmark::DoNotOptimize(nlohmann::json::parse(received.constData(), received.constData() + received.size() - 1));
+}
+
+// The echo inside this process and thread: no second process is woken at all.
+void BM_InProcessEcho(benchmark::State& state)
 {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
@@ -131,19 +155,33 @@ void BM_BareLoopbackEcho(benchmark::State& state)
     server.waitForNewConnection(5000);
     QTcpSocket* echo = server.nextPendingConnection();
     QObject::connect(echo, &QTcpSocket::readyRead, echo, [echo] { echo->write(echo->readAll()); });
-    const QByteArray line = R"({"method":"getTraffic","data":null,"default-value":"","id":"getTraffic#1700000000000000abcdefgh"})" "\n";
-    QByteArray received;
     for (auto _ : state) {
-        client.write(line);
-        received.clear();
-        FakeCorePeer::waitUntil([&] {
-            received += client.readAll();
-            return received.endsWith('\n');
-        });
-        benchmark::DoNotOptimize(nlohmann::json::parse(received.constData(), received.constData() + received.size() - 1));
+        echoOnce(client);
     }
 }
-BENCHMARK(BM_BareLoopbackEcho)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InProcessEcho)->Unit(benchmark::kMicrosecond);
+
+// The fair baseline: the same line to a peer in a process of its own that connects to us, as
+// the core does, and writes each line back.
+void BM_OutOfProcessEcho(benchmark::State& state)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QProcess peer;
+    peer.start(QStringLiteral(VESKAR_ECHO_PEER), {QString::number(server.serverPort())});
+    if (!peer.waitForStarted() || !server.waitForNewConnection(20000)) {
+        state.SkipWithError("the echo peer did not connect");
+        return;
+    }
+    QTcpSocket* client = server.nextPendingConnection();
+    client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    for (auto _ : state) {
+        echoOnce(*client);
+    }
+    client->close();
+    peer.waitForFinished();
+}
+BENCHMARK(BM_OutOfProcessEcho)->Unit(benchmark::kMicrosecond);
 
 void BM_ConcurrentDelayTests500(benchmark::State& state)
 {
