@@ -102,25 +102,19 @@ public:
     QCoro::Task<void> onResponse(HttpResponse& response) override
     {
         if (response.statusCode == 401) {
-            fire();
+            emit m_api.unauthorized();
         }
         co_return;
     }
     QCoro::Task<std::optional<HttpResponse>> onError(HttpError& error) override
     {
         if (error.response && error.response->statusCode == 401) {
-            fire();
+            emit m_api.unauthorized();
         }
         co_return std::nullopt;
     }
 
 private:
-    void fire()
-    {
-        if (m_api.onUnauthorized) {
-            m_api.onUnauthorized();
-        }
-    }
     ApiService& m_api;
 };
 
@@ -143,7 +137,7 @@ ApiService::ApiService(SecretStore& secrets, OffsetProvider offsetProvider, Gate
         m_client->addInterceptor(std::make_shared<GatewayFailoverInterceptor>(*endpoints, *m_client));
     }
     m_client->addInterceptor(m_gateway);
-    log = [](const QString& line) { qInfo().noquote() << "[Client]" << line; };
+    connect(this, &ApiService::logMessage, this, [](const QString& line) { qInfo().noquote() << "[Client]" << line; });
 }
 
 ApiService::~ApiService() = default;
@@ -601,8 +595,8 @@ QCoro::Task<bool> ApiService::transferCommission(qint64 amount)
     const Json body = object({{"transfer_amount", amount}});
     const bool done = booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/transfer"), texts::transferFailed(),
         authed(body)));
-    if (done && log) {
-        log(texts::transferSuccess());
+    if (done) {
+        emit logMessage(texts::transferSuccess());
     }
     co_return done;
 }

@@ -56,9 +56,6 @@ public:
     QCoro::Task<QString> requireToken(const QString& unauthMessage);
     /// Points the envelope at the endpoint chosen at start-up.
     void updateBaseUrl(const QString& endpoint);
-    std::function<void()> onUnauthorized;
-    /// The application log (successful transfers are noted there).
-    std::function<void(const QString&)> log;
 
     struct RequestSpec {
         Json data;
@@ -121,6 +118,13 @@ public:
     /// The update document from a plain client; none on any failure.
     QCoro::Task<std::optional<Json>> checkAppUpdate(QString url);
     static Json extractPlatformSpecificUpdateInfo(const Json& object);
+
+signals:
+    /// A panel reply had status 401 (once per reply; the request's own outcome is unaffected).
+    void unauthorized();
+    /// A line for the application log (successful transfers are noted there); the client also
+    /// writes it to the debug output.
+    void logMessage(const QString& text);
 
 private:
     class TokenInterceptor;

@@ -299,29 +299,29 @@ QCoro::Task<std::optional<QString>> GatewayEndpointManager::newMainProbe(bool al
         }
         if (!proceed) {
             if (asked && notify) {
-                uiHooks->info(texts::gatewayProbeCanceled());
+                emit probeNotice(texts::gatewayProbeCanceled());
             }
             co_return std::nullopt;
         }
         if (notify) {
-            uiHooks->info(texts::gatewayProbingAvailableEndpoints());
+            emit probeNotice(texts::gatewayProbingAvailableEndpoints());
         }
         // Taken again: the main endpoint may have changed while the user was asked.
         const auto found = co_await runPool(otherHosts(), false, {}, nullptr);
         if (!found) {
             if (notify) {
-                uiHooks->error(texts::gatewayProbeFailedNoAvailable());
+                emit probeFailure(texts::gatewayProbeFailedNoAvailable());
             }
             co_return std::nullopt;
         }
         promote(*found);
         if (notify) {
-            uiHooks->info(texts::gatewayProbeSwitchedToAvailable());
+            emit probeNotice(texts::gatewayProbeSwitchedToAvailable());
         }
         co_return found;
     } catch (const std::exception&) {
         if (notify) {
-            uiHooks->error(texts::gatewayProbeErrorTryLater());
+            emit probeFailure(texts::gatewayProbeErrorTryLater());
         }
         co_return std::nullopt;
     }

@@ -27,11 +27,10 @@ struct GatewayProbePrompt {
     GatewayNetworkContext networkContext;
 };
 
-/// The three hooks the application flow installs for the probe question and its notices.
+/// What the application flow installs to be asked before probing; while it is installed the
+/// manager also reports the probe's progress through its notice signals.
 struct GatewayEndpointUiHooks {
     std::function<QCoro::Task<bool>(GatewayProbePrompt)> confirm;
-    std::function<void(const QString&)> info;
-    std::function<void(const QString&)> error;
 };
 
 /// No endpoint answered healthy at start-up; `diagnostics` is the probe summary.
@@ -86,6 +85,12 @@ public:
     static QString formatBootstrapSummary(const QList<GatewayProbeResult>& results, const QStringList& endpoints);
 
     QCoro::Task<GatewayProbeResult> probe(QString endpoint);
+
+signals:
+    /// A notice about an interactive new-main probe (cancelled, started, switched).
+    void probeNotice(const QString& text);
+    /// An interactive new-main probe found no endpoint or failed.
+    void probeFailure(const QString& text);
 
 private:
     struct Pool;

@@ -188,6 +188,13 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
         {"transfer", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.transferCommission(100)) ? QStringLiteral("yes") : QString();
          }), 200, R"({"data":true})", "yes", "/api/v1/user/transfer"},
+        {"transfer noted in the log", text([](ApiService& a) -> QCoro::Task<QString> {
+             QString noted;
+             const auto c = QObject::connect(&a, &ApiService::logMessage, [&noted](const QString& line) { noted = line; });
+             co_await a.transferCommission(100);
+             QObject::disconnect(c);
+             co_return noted;
+         }), 200, R"({"data":true})", "Transfer success", "/api/v1/user/transfer"},
         {"transfer number", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.transferCommission(100)) ? QStringLiteral("yes") : QString();
          }), 200, R"({"data":1})", "!Invalid response format", "/api/v1/user/transfer"},
@@ -319,7 +326,7 @@ TEST_F(ApiServiceTest, UnauthorizedHookAndNetworkFailures)
 {
     signIn();
     int fired = 0;
-    api->onUnauthorized = [&] { ++fired; };
+    QObject::connect(api.get(), &ApiService::unauthorized, [&] { ++fired; });
     reply(401, R"({"message":"expired"})");
     EXPECT_EQ(failureOf(api->fetchPlans()), QStringLiteral("expired"));
     // An endpoint that accepts every status composes the message with its context.

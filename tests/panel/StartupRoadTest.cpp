@@ -454,6 +454,32 @@ TEST_F(StartupRoadTest, FailOverAndNoSecondSendOfAPost)
     EXPECT_EQ(spare.server.requests.size(), 3);
 }
 
+TEST_F(StartupRoadTest, InteractiveProbeReportsItsProgressAndFailure)
+{
+    manager->uiHooks = GatewayEndpointUiHooks{[](GatewayProbePrompt) -> QCoro::Task<bool> { co_return true; }};
+    QStringList notices;
+    QStringList failures;
+    QObject::connect(manager.get(), &GatewayEndpointManager::probeNotice, [&](const QString& t) { notices.append(t); });
+    QObject::connect(manager.get(), &GatewayEndpointManager::probeFailure, [&](const QString& t) { failures.append(t); });
+    const QString probing = QStringLiteral("Probing available endpoints...");
+    const QString dead = refusedOrigin();
+    Gateway unhealthy([](const Json&) { return StubReply::json(200, Json::parse(R"({"data":null,"message":"maintenance"})")); });
+    manager->promote(unhealthy.server.origin());
+    manager->promote(dead);
+    // The only other endpoint is not healthy: there is none to switch to.
+    EXPECT_FALSE(awaitTask(manager->probeForNewMain(true, QStringLiteral("r"))));
+    EXPECT_EQ(notices, QStringList{probing});
+    EXPECT_EQ(failures, QStringList{QStringLiteral("No available endpoints, please check your network and try again")});
+    Gateway spare(healthy);
+    manager->promote(spare.server.origin());
+    manager->promote(dead);
+    notices.clear();
+    failures.clear();
+    EXPECT_EQ(awaitTask(manager->probeForNewMain(true, QStringLiteral("r"))), spare.server.origin());
+    EXPECT_EQ(notices, (QStringList{probing, QStringLiteral("Switched to an available endpoint")}));
+    EXPECT_TRUE(failures.isEmpty());
+}
+
 TEST_F(StartupRoadTest, ProbeQuestionIsRememberedForAMinute)
 {
     Gateway spare(healthy);
@@ -465,8 +491,9 @@ TEST_F(StartupRoadTest, ProbeQuestionIsRememberedForAMinute)
     manager->uiHooks = GatewayEndpointUiHooks{[&](GatewayProbePrompt) -> QCoro::Task<bool> {
                                                   ++asked;
                                                   co_return false;
-                                              },
-        [&](const QString& t) { notices.append(t); }, [&](const QString& t) { notices.append(t); }};
+                                              }};
+    QObject::connect(manager.get(), &GatewayEndpointManager::probeNotice, [&](const QString& t) { notices.append(t); });
+    QObject::connect(manager.get(), &GatewayEndpointManager::probeFailure, [&](const QString& t) { notices.append(t); });
     EXPECT_FALSE(awaitTask(manager->probeForNewMain(true, QStringLiteral("r"))));
     EXPECT_FALSE(awaitTask(manager->probeForNewMain(true, QStringLiteral("r"))));
     EXPECT_EQ(asked, 1);

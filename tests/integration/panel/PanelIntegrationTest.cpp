@@ -334,7 +334,7 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
     // A revoked session answers 401, which fires the sign-out hook.
     signIn();
     int unauthorized = 0;
-    api->onUnauthorized = [&] { ++unauthorized; };
+    QObject::connect(api.get(), &ApiService::unauthorized, [&] { ++unauthorized; });
     panel().control(QStringLiteral("/control/account"), Json{{"state", "token_revoked"}});
     EXPECT_FALSE(failureOf(api->fetchUserInfo()).isEmpty());
     EXPECT_EQ(unauthorized, 1);
