@@ -16,10 +16,10 @@ namespace veskar {
 namespace {
 
 /// A failure text of the reply check or of an operation, composed with the context later.
-class BareFailure : public std::runtime_error {
+class BareReplyError : public std::runtime_error {
 public:
-    explicit BareFailure(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) { }
-    QString m_text;
+    explicit BareReplyError(const QString& t) : std::runtime_error(t.toStdString()), text(t) { }
+    QString text;
 };
 
 constexpr const char* kPlaceholderOrigin = "https://panel.invalid";
@@ -208,7 +208,7 @@ void ApiService::updateBaseUrl(const QString& endpoint)
 Json ApiService::ensureSuccess(const HttpResponse& response)
 {
     if (!response.data.isJsonObject()) {
-        throw BareFailure(texts::gatewayResponseFormatError());
+        throw BareReplyError(texts::gatewayResponseFormatError());
     }
     const Json& reply = response.data.json;
     const Json* message = json::field(reply, "message");
@@ -217,12 +217,12 @@ Json ApiService::ensureSuccess(const HttpResponse& response)
         if (data || !message) {
             return reply;
         }
-        throw BareFailure(SafeTypeConverter::textForm(*message));
+        throw BareReplyError(SafeTypeConverter::textForm(*message));
     }
     if (message) {
-        throw BareFailure(SafeTypeConverter::textForm(*message));
+        throw BareReplyError(SafeTypeConverter::textForm(*message));
     }
-    throw BareFailure(QStringLiteral("HTTP ") + QString::number(response.statusCode));
+    throw BareReplyError(QStringLiteral("HTTP ") + QString::number(response.statusCode));
 }
 
 QString ApiService::handleError(const std::exception_ptr& failure, const QString& context)
@@ -239,8 +239,8 @@ QString ApiService::handleError(const std::exception_ptr& failure, const QString
             return context + QStringLiteral(": ") + texts::networkErrorCheckConnection();
         }
         return e.message.isEmpty() ? context : context + QStringLiteral(": ") + e.message;
-    } catch (const BareFailure& e) {
-        return context + QStringLiteral(": ") + e.m_text;
+    } catch (const BareReplyError& e) {
+        return context + QStringLiteral(": ") + e.text;
     }
 }
 
@@ -264,7 +264,7 @@ QCoro::Task<Json> ApiService::requestMap(QByteArray method, QString path, QStrin
         co_return ensureSuccess(response);
     } catch (const HttpError&) {
         failure = std::current_exception();
-    } catch (const BareFailure&) {
+    } catch (const BareReplyError&) {
         failure = std::current_exception();
     }
     failWith(handleError(failure, context));

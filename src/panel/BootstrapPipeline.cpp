@@ -59,7 +59,7 @@ QCoro::Task<BootstrapResult> BootstrapPipeline::run(Progress progress)
         std::optional<BootstrapResult> failed;
         try {
             config = co_await m_configs.fetch(m_settings.configTimeout);
-        } catch (const RemoteConfigFetchException& e) {
+        } catch (const RemoteConfigFetchError& e) {
             failed = fail(QStringLiteral("fetch_remote_config"), e.message, e.diagnostics,
                 texts::bootConfigLoadFailedCannotConnectApi());
         } catch (const TimeoutError& e) {
@@ -91,7 +91,7 @@ QCoro::Task<BootstrapResult> BootstrapPipeline::run(Progress progress)
         try {
             endpoint = co_await withTimeout<QString>(
                 m_endpoints.bootstrap(config.hosts, gated, m_clockOffset.provider()), m_settings.gatewayTimeout);
-        } catch (const GatewayBootstrapException& e) {
+        } catch (const GatewayBootstrapError& e) {
             failed = fail(QStringLiteral("gateway_probe"), e.message, e.diagnostics, texts::bootCannotConnectApiWithError(e.message));
         } catch (const PanelError& e) {
             failed = fail(QStringLiteral("gateway_probe"), e.text(), {}, texts::bootCannotConnectApiWithError(e.text()));

@@ -10,8 +10,8 @@
 
 namespace veskar {
 
-GatewayBootstrapException::GatewayBootstrapException(QString m, QString d)
-    : message(std::move(m)), diagnostics(std::move(d)), m_what(message.toStdString())
+GatewayBootstrapError::GatewayBootstrapError(QString m, QString d)
+    : std::runtime_error(m.toStdString()), message(std::move(m)), diagnostics(std::move(d))
 {
 }
 
@@ -225,7 +225,7 @@ QCoro::Task<QString> GatewayEndpointManager::bootstrap(QStringList hosts, Progre
     auto results = std::make_shared<QList<GatewayProbeResult>>();
     const auto outcome = co_await runPool(order, true, std::move(progress), results);
     if (!outcome) {
-        throw GatewayBootstrapException(texts::gatewayProbeFailedNoAvailable(), formatBootstrapSummary(*results, order));
+        throw GatewayBootstrapError(texts::gatewayProbeFailedNoAvailable(), formatBootstrapSummary(*results, order));
     }
     co_return *outcome;
 }

@@ -34,15 +34,11 @@ struct GatewayEndpointUiHooks {
 };
 
 /// No endpoint answered healthy at start-up; `diagnostics` is the probe summary.
-class GatewayBootstrapException : public std::exception {
+class GatewayBootstrapError : public std::runtime_error {
 public:
-    GatewayBootstrapException(QString message, QString diagnostics);
+    GatewayBootstrapError(QString message, QString diagnostics);
     QString message;
     QString diagnostics;
-    const char* what() const noexcept override { return m_what.c_str(); }
-
-private:
-    std::string m_what;
 };
 
 struct GatewayEndpointSettings {
@@ -66,7 +62,7 @@ public:
     ~GatewayEndpointManager() override;
 
     /// Probes the hosts (the last good one first, a few at a time); the first healthy one
-    /// becomes the main endpoint. Fails with GatewayBootstrapException, or PanelError when
+    /// becomes the main endpoint. Fails with GatewayBootstrapError, or PanelError when
     /// no endpoint is left after normalising.
     QCoro::Task<QString> bootstrap(QStringList hosts, Progress progress, OffsetProvider offsetProvider);
     QCoro::Task<std::optional<QString>> probeForNewMain(bool allowInteractiveProbe, QString reason);

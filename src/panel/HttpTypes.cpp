@@ -151,7 +151,7 @@ std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const
 }
 
 HttpError::HttpError(HttpErrorKind k, QString m, HttpRequestOptions r)
-    : kind(k), message(std::move(m)), request(std::move(r)), m_what(message.toStdString())
+    : std::runtime_error(m.toStdString()), kind(k), message(std::move(m)), request(std::move(r))
 {
 }
 

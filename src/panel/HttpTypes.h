@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace veskar {
 
@@ -146,14 +147,12 @@ enum class HttpErrorKind { connectionTimeout, sendTimeout, receiveTimeout, badCe
 /// The layer an underlying failure came from.
 enum class UnderlyingError { none, socket, tls, httpProtocol, other };
 
-class HttpError : public std::exception {
+class HttpError : public std::runtime_error {
 public:
     HttpError(HttpErrorKind kind, QString message, HttpRequestOptions request = {});
     /// An unknown-kind error carrying `other`, the failure being handled: call it only inside
     /// the catch block of `other`.
     static HttpError carrying(const std::exception& other, HttpRequestOptions request);
-
-    const char* what() const noexcept override { return m_what.c_str(); }
 
     HttpErrorKind kind;
     QString message;
@@ -169,21 +168,16 @@ public:
 
     /// Time-outs, connection and certificate failures, and socket, TLS and protocol failures.
     bool isNetworkLike() const;
-
-private:
-    std::string m_what;
 };
 
 /// The failure text of a panel operation, for the screen to show.
-class PanelError : public std::exception {
+class PanelError : public std::runtime_error {
 public:
-    explicit PanelError(QString text) : m_text(std::move(text)), m_what(m_text.toStdString()) { }
+    explicit PanelError(QString text) : std::runtime_error(text.toStdString()), m_text(std::move(text)) { }
     const QString& text() const { return m_text; }
-    const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
     QString m_text;
-    std::string m_what;
 };
 
 /// The bytes as UTF-8 text; none when they are not valid UTF-8.

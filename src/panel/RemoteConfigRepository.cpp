@@ -12,8 +12,8 @@
 
 namespace veskar {
 
-RemoteConfigFetchException::RemoteConfigFetchException(QString m, QString d)
-    : message(std::move(m)), diagnostics(std::move(d)), m_what(message.toStdString())
+RemoteConfigFetchError::RemoteConfigFetchError(QString m, QString d)
+    : std::runtime_error(m.toStdString()), message(std::move(m)), diagnostics(std::move(d))
 {
 }
 
@@ -249,7 +249,7 @@ QCoro::Task<RemoteConfig> RemoteConfigRepository::fetch(std::chrono::millisecond
         report += entry + u'\n';
     }
     report += QStringLiteral("error: ") + error + QStringLiteral("\nstack:\n");
-    throw RemoteConfigFetchException(texts::cannotGetConfigError(), report.trimmed());
+    throw RemoteConfigFetchError(texts::cannotGetConfigError(), report.trimmed());
 }
 
 }  // namespace veskar

@@ -8,15 +8,11 @@
 namespace veskar {
 
 /// Every source failed; `diagnostics` tells what each one did.
-class RemoteConfigFetchException : public std::exception {
+class RemoteConfigFetchError : public std::runtime_error {
 public:
-    RemoteConfigFetchException(QString message, QString diagnostics);
+    RemoteConfigFetchError(QString message, QString diagnostics);
     QString message;
     QString diagnostics;
-    const char* what() const noexcept override { return m_what.c_str(); }
-
-private:
-    std::string m_what;
 };
 
 struct RemoteConfigSettings {

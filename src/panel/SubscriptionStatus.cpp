@@ -10,8 +10,8 @@ SubscriptionStatus SubscriptionStatus::denied(SubscriptionDenialReason r)
     return {SubscriptionEntitlement::denied, r, SubscriptionRules::denialMessage(r)};
 }
 
-SubscriptionUpdateException::SubscriptionUpdateException(SubscriptionUpdateFailureKind k, QString m)
-    : kind(k), message(std::move(m)), m_what("Exception: " + message.toStdString())
+SubscriptionUpdateError::SubscriptionUpdateError(SubscriptionUpdateFailureKind k, QString m)
+    : std::runtime_error("Exception: " + m.toStdString()), kind(k), message(std::move(m))
 {
 }
 
@@ -88,9 +88,9 @@ QString SubscriptionRules::formatFailure(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const SubscriptionUpdateException& e) {
+    } catch (const SubscriptionUpdateError& e) {
         return e.message;
-    } catch (const CoreApplyTimeout&) {
+    } catch (const CoreApplyTimeoutError&) {
         return texts::waitingCoreApplyTimeout();
     } catch (const HttpError& e) {
         if (e.isNetworkLike()) {
@@ -106,10 +106,10 @@ SubscriptionFailure SubscriptionRules::classify(const std::exception_ptr& error,
 {
     try {
         std::rethrow_exception(error);
-    } catch (const SubscriptionUpdateException& e) {
+    } catch (const SubscriptionUpdateError& e) {
         const QString message = e.message.trimmed().isEmpty() ? defaultMessage(e.kind, current) : e.message;
         return {e.kind, message};
-    } catch (const CoreApplyTimeout&) {
+    } catch (const CoreApplyTimeoutError&) {
         return {SubscriptionUpdateFailureKind::coreApply, texts::waitingCoreApplyTimeout()};
     } catch (const HttpError&) {
         const QString text = formatFailure(error);

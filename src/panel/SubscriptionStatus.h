@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 namespace veskar {
 
@@ -58,21 +59,17 @@ struct SubscriptionUpdateState {
 };
 
 /// A classified failure of a synchronisation run.
-class SubscriptionUpdateException : public std::exception {
+class SubscriptionUpdateError : public std::runtime_error {
 public:
-    SubscriptionUpdateException(SubscriptionUpdateFailureKind kind, QString message);
+    SubscriptionUpdateError(SubscriptionUpdateFailureKind kind, QString message);
     SubscriptionUpdateFailureKind kind;
     QString message;
-    const char* what() const noexcept override { return m_what.c_str(); }
-
-private:
-    std::string m_what;
 };
 
 /// The wait for the core to apply a configuration ran out.
-class CoreApplyTimeout : public std::runtime_error {
+class CoreApplyTimeoutError : public std::runtime_error {
 public:
-    CoreApplyTimeout() : std::runtime_error("core apply timed out") { }
+    CoreApplyTimeoutError() : std::runtime_error("core apply timed out") { }
 };
 
 struct SubscriptionFailure {

@@ -186,7 +186,7 @@ TEST(RemoteConfig, SourcesRaceAndDiagnostics)
     try {
         awaitTask(failing.fetch());
         ADD_FAILURE();
-    } catch (const RemoteConfigFetchException& e) {
+    } catch (const RemoteConfigFetchError& e) {
         EXPECT_EQ(e.message, QStringLiteral("Cannot get config, please try again later"));
         EXPECT_TRUE(e.diagnostics.startsWith(QStringLiteral("sources: "))) << e.diagnostics.toStdString();
         EXPECT_TRUE(e.diagnostics.contains(QStringLiteral("url_error: HTTP 404")));
@@ -196,7 +196,7 @@ TEST(RemoteConfig, SourcesRaceAndDiagnostics)
     }
     settings.sources = QStringList{};
     RemoteConfigRepository empty(settings);
-    EXPECT_THROW(awaitTask(empty.fetch()), RemoteConfigFetchException);
+    EXPECT_THROW(awaitTask(empty.fetch()), RemoteConfigFetchError);
 }
 
 TEST(RemoteConfig, NetworkRetryResendsAtMostTwice)
@@ -213,7 +213,7 @@ TEST(RemoteConfig, NetworkRetryResendsAtMostTwice)
     EXPECT_EQ(awaitTask(repo.fetch()).authentication, QStringLiteral("a"));
     EXPECT_EQ(calls, 3);
     calls = -10;
-    EXPECT_THROW(awaitTask(repo.fetch()), RemoteConfigFetchException);
+    EXPECT_THROW(awaitTask(repo.fetch()), RemoteConfigFetchError);
     EXPECT_EQ(calls, -7);
 }
 
@@ -270,7 +270,7 @@ TEST(RemoteConfig, HostileDocumentsAndRedirects)
         try {
             awaitTask(repo.fetch());
             ADD_FAILURE() << "fetched";
-        } catch (const RemoteConfigFetchException& e) {
+        } catch (const RemoteConfigFetchError& e) {
             EXPECT_TRUE(e.diagnostics.contains(QString::fromLatin1(c.diagnostic))) << e.diagnostics.toStdString();
         }
     }

@@ -34,9 +34,9 @@ TEST(SubscriptionRules, DenialReasons)
 TEST(SubscriptionRules, FailureClassification)
 {
     auto classify = [](auto error) { return SubscriptionRules::classify(std::make_exception_ptr(error)); };
-    EXPECT_EQ(classify(SubscriptionUpdateException(Kind::invalidContent, QStringLiteral("  "))).message,
+    EXPECT_EQ(classify(SubscriptionUpdateError(Kind::invalidContent, QStringLiteral("  "))).message,
         QStringLiteral("Subscription content is empty"));
-    EXPECT_EQ(classify(CoreApplyTimeout()).kind, Kind::coreApply);
+    EXPECT_EQ(classify(CoreApplyTimeoutError()).kind, Kind::coreApply);
     HttpError refused(HttpErrorKind::connectionError, QStringLiteral("Connection refused"));
     EXPECT_EQ(classify(refused).kind, Kind::network);
     EXPECT_EQ(classify(refused).message, QStringLiteral("Network error, please check your connection"));
