@@ -54,7 +54,7 @@ protected:
         return o;
     }
 
-    HttpResponse sendRaw(test::SealInput in, Role role = Role::Gateway, int index = 0)
+    HttpResponse sendRaw(test::SealInput in, Role role = Role::gateway, int index = 0)
     {
         in.timestampMs = now;
         const auto serial = std::to_string(++sent);
@@ -98,7 +98,7 @@ protected:
         request.method = "POST";
         request.target = path;
         request.body = body.dump();
-        const auto response = panel.handle(Role::Control, 0, request);
+        const auto response = panel.handle(Role::control, 0, request);
         EXPECT_EQ(response.status, 200) << path << " " << response.body;
         return Json::parse(response.body);
     }
@@ -140,7 +140,7 @@ TEST_F(DevPanelTest, HealthModesShapeTheProbeAnswer)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         control("/control/health", {{"endpoint", "gateway1"}, {"mode", c.mode}});
-        const auto response = sendRaw({}, Role::Gateway, 1);
+        const auto response = sendRaw({}, Role::gateway, 1);
         EXPECT_EQ(response.dropConnection, c.dropped);
         if (c.dropped)
             continue;
@@ -153,7 +153,7 @@ TEST_F(DevPanelTest, HealthModesShapeTheProbeAnswer)
             EXPECT_EQ(reply.json["data"].is_object(), c.hasData);
         }
         // The other endpoints stay healthy.
-        const auto other = read(sendRaw({}, Role::Gateway, 2));
+        const auto other = read(sendRaw({}, Role::gateway, 2));
         EXPECT_TRUE(other.json["data"].is_object());
     }
 }
@@ -165,12 +165,12 @@ TEST_F(DevPanelTest, StoppingAnEndpointClosesItsListenerUntilItIsSwitchedBack)
         switches.emplace_back(role, index, listening);
     });
     control("/control/health", {{"endpoint", "gateway2"}, {"mode", "stopped"}});
-    EXPECT_TRUE(sendRaw({}, Role::Gateway, 2).dropConnection);
+    EXPECT_TRUE(sendRaw({}, Role::gateway, 2).dropConnection);
     control("/control/health", {{"endpoint", "gateway2"}, {"mode", "http_500"}});
     control("/control/health", {{"endpoint", "subscribe"}, {"mode", "stopped"}});
     control("/control/reset");
-    const std::vector<std::tuple<Role, int, bool>> expected = {{Role::Gateway, 2, false},
-        {Role::Gateway, 2, true}, {Role::Subscribe, 0, false}, {Role::Subscribe, 0, true}};
+    const std::vector<std::tuple<Role, int, bool>> expected = {{Role::gateway, 2, false},
+        {Role::gateway, 2, true}, {Role::subscribe, 0, false}, {Role::subscribe, 0, true}};
     EXPECT_EQ(switches, expected);
 }
 
@@ -203,11 +203,11 @@ TEST_F(DevPanelTest, ChecksTimestampsAgainstTheSkewedServerClock)
     control("/control/time", {{"skewMs", 600'000}});
     test::SealInput in;
     in.timestampMs = now; // a client that did not apply the offset
-    const auto stale = panel.handle(Role::Gateway, 0, sealer.seal(in));
+    const auto stale = panel.handle(Role::gateway, 0, sealer.seal(in));
     EXPECT_EQ(stale.status, 400);
     in.timestampMs = now + 600'000;
     in.random = std::string(16, 'z');
-    EXPECT_EQ(panel.handle(Role::Gateway, 0, sealer.seal(in)).status, 200);
+    EXPECT_EQ(panel.handle(Role::gateway, 0, sealer.seal(in)).status, 200);
 }
 
 TEST_F(DevPanelTest, CountsRoutesEndpointsAndRefusals)
@@ -218,14 +218,14 @@ TEST_F(DevPanelTest, CountsRoutesEndpointsAndRefusals)
     test::SealInput replayed;
     replayed.timestampMs = now;
     const auto replay = sealer.seal(replayed);
-    panel.handle(Role::Gateway, 0, replay);
-    panel.handle(Role::Gateway, 0, replay);
-    get(Role::Time, "/checktime?otype=json");
+    panel.handle(Role::gateway, 0, replay);
+    panel.handle(Role::gateway, 0, replay);
+    get(Role::time, "/checktime?otype=json");
 
     HttpRequest request;
     request.method = "GET";
     request.target = "/control/state";
-    const auto state = Json::parse(panel.handle(Role::Control, 0, request).body);
+    const auto state = Json::parse(panel.handle(Role::control, 0, request).body);
     EXPECT_EQ(state["routes"]["GET /api/v1/user/info"], 2);
     EXPECT_EQ(state["routes"]["POST /api/v1/user/ticket/save"], 1);
     EXPECT_EQ(state["endpoints"]["gateway0"], 5);
@@ -255,13 +255,13 @@ TEST_F(DevPanelTest, InjectsFailuresForARouteOrAnEndpointAsOftenAsAsked)
         {{"target", "time"}, {"status", 503}, {"body", "busy"}, {"contentType", "text/plain"},
             {"times", -1}});
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(get(Role::Time, "/checktime?otype=json").status, 503);
+        EXPECT_EQ(get(Role::time, "/checktime?otype=json").status, 503);
     control("/control/fail", {{"target", "time"}, {"times", 0}});
-    EXPECT_EQ(get(Role::Time, "/checktime?otype=json").status, 200);
+    EXPECT_EQ(get(Role::time, "/checktime?otype=json").status, 200);
 
     control("/control/fail", {{"target", "gateway2"}, {"drop", true}, {"delayMs", 5}});
-    EXPECT_TRUE(sendRaw({}, Role::Gateway, 2).dropConnection);
-    EXPECT_FALSE(sendRaw({}, Role::Gateway, 2).dropConnection);
+    EXPECT_TRUE(sendRaw({}, Role::gateway, 2).dropConnection);
+    EXPECT_FALSE(sendRaw({}, Role::gateway, 2).dropConnection);
 }
 
 TEST_F(DevPanelTest, InjectedAnswersCanBeLargeAndStall)
@@ -269,14 +269,14 @@ TEST_F(DevPanelTest, InjectedAnswersCanBeLargeAndStall)
     control("/control/fail",
         {{"target", "time"}, {"status", 200}, {"body", "0123456789"}, {"repeat", 100'000},
             {"stallMs", 7}});
-    const auto response = get(Role::Time, "/checktime?otype=json");
+    const auto response = get(Role::time, "/checktime?otype=json");
     EXPECT_EQ(response.body.size(), 1'000'000u);
     EXPECT_EQ(response.stallMs, 7);
     HttpRequest tooMany;
     tooMany.method = "POST";
     tooMany.target = "/control/fail";
     tooMany.body = R"({"target":"time","repeat":100001})";
-    EXPECT_EQ(panel.handle(Role::Control, 0, tooMany).status, 400);
+    EXPECT_EQ(panel.handle(Role::control, 0, tooMany).status, 400);
 }
 
 TEST_F(DevPanelTest, ResetRestoresTheSeedAndClearsTheSwitches)
@@ -304,7 +304,7 @@ TEST_F(DevPanelTest, ControlRefusesUnknownValues)
         request.method = "POST";
         request.target = path;
         request.body = body.dump();
-        EXPECT_EQ(panel.handle(Role::Control, 0, request).status, 400) << path << body.dump();
+        EXPECT_EQ(panel.handle(Role::control, 0, request).status, 400) << path << body.dump();
     }
 }
 
@@ -314,7 +314,7 @@ TEST_F(DevPanelTest, ValuesOfTheWrongKindAnswer500AndKeepThePanelUp)
     request.method = "POST";
     request.target = "/control/time";
     request.body = R"({"skewMs":"soon"})";
-    const auto refused = panel.handle(Role::Control, 0, request);
+    const auto refused = panel.handle(Role::control, 0, request);
     EXPECT_EQ(refused.status, 500);
     EXPECT_TRUE(Json::parse(refused.body)["message"].is_string());
 
@@ -331,12 +331,12 @@ TEST_F(DevPanelTest, ValuesOfTheWrongKindAnswer500AndKeepThePanelUp)
     save.body = "period=month_price&plan_id=1&coupon_code=";
     save.token = kToken;
     save.timestampMs = now;
-    EXPECT_EQ(odd.handle(Role::Gateway, 0, sealer.seal(save)).status, 500);
+    EXPECT_EQ(odd.handle(Role::gateway, 0, sealer.seal(save)).status, 500);
     save.method = "GET";
     save.path = "/api/v1/guest/comm/config";
     save.body.clear();
     save.random = std::string(16, 'o');
-    EXPECT_EQ(odd.handle(Role::Gateway, 0, sealer.seal(save)).status, 200);
+    EXPECT_EQ(odd.handle(Role::gateway, 0, sealer.seal(save)).status, 200);
 }
 
 // ---- panel routes -------------------------------------------------------------------------
@@ -598,7 +598,7 @@ TEST_F(DevPanelTest, AccountStatesShapeTheSubscriptionAndTheDownload)
         in.path = path;
         in.query = query;
         in.token = kToken;
-        const auto download = read(sendRaw(in, Role::Subscribe));
+        const auto download = read(sendRaw(in, Role::subscribe));
         EXPECT_EQ(download.status, c.downloadStatus);
         if (c.downloadStatus == 403) {
             EXPECT_TRUE(download.json["message"].is_string());
@@ -618,7 +618,7 @@ TEST_F(DevPanelTest, SubscriptionIsAYamlProfileWithItsMetadata)
     test::SealInput in;
     in.path = "/api/v1/client/subscribe";
     in.query = query;
-    const auto response = sendRaw(in, Role::Subscribe);
+    const auto response = sendRaw(in, Role::subscribe);
     ASSERT_EQ(response.status, 200);
     const auto body = Json::parse(response.body);
     EXPECT_EQ(body["contentType"], "text/yaml; charset=utf-8");
@@ -635,10 +635,10 @@ TEST_F(DevPanelTest, SubscriptionIsAYamlProfileWithItsMetadata)
     EXPECT_EQ(*disposition, "attachment; filename*=UTF-8''Veskar%20Demo");
 
     in.query = "token=guess";
-    EXPECT_EQ(sendRaw(in, Role::Subscribe).status, 403);
+    EXPECT_EQ(sendRaw(in, Role::subscribe).status, 403);
     control("/control/account", {{"state", "token_revoked"}});
     in.query = query;
-    EXPECT_EQ(sendRaw(in, Role::Subscribe).status, 403);
+    EXPECT_EQ(sendRaw(in, Role::subscribe).status, 403);
 }
 
 // ---- time, DNS-over-HTTPS and configuration --------------------------------------------------
@@ -654,18 +654,18 @@ TEST_F(DevPanelTest, TimeEndpointAnswersJsonpWithTheSkew)
     for (const auto& c : {Case {0, false, kNow}, Case {-90'000, false, kNow - 90'000},
              Case {12'000, true, (kNow + 12'000) / 1000}}) {
         control("/control/time", {{"skewMs", c.skewMs}, {"seconds", c.seconds}});
-        const auto response = get(Role::Time, "/checktime?otype=json");
+        const auto response = get(Role::time, "/checktime?otype=json");
         std::smatch match;
         ASSERT_TRUE(std::regex_match(response.body, match, wrapped)) << response.body;
         EXPECT_EQ(Json::parse(match[1].str())["t"], c.t);
     }
-    EXPECT_EQ(get(Role::Time, "/other").status, 404);
+    EXPECT_EQ(get(Role::time, "/other").status, 404);
 }
 
 TEST_F(DevPanelTest, DnsOverHttpsServesTheConfigurationInPieces)
 {
     const auto reply
-        = Json::parse(get(Role::Doh, "/resolve?name=cfg.veskar.test&type=TXT", 1).body);
+        = Json::parse(get(Role::doh, "/resolve?name=cfg.veskar.test&type=TXT", 1).body);
     EXPECT_EQ(reply["Status"], 0);
     ASSERT_EQ(reply["Answer"].size(), 2u);
     EXPECT_EQ(reply["Answer"][0]["type"], 5);
@@ -688,27 +688,27 @@ TEST_F(DevPanelTest, DnsOverHttpsServesTheConfigurationInPieces)
         Json({"http://127.0.0.1:1001", "http://127.0.0.1:1002", "http://127.0.0.1:1003"}));
     EXPECT_EQ(document["Authentication"], "dev");
 
-    EXPECT_EQ(Json::parse(get(Role::Doh, "/resolve?name=other.test&type=TXT").body)["Status"], 3);
+    EXPECT_EQ(Json::parse(get(Role::doh, "/resolve?name=other.test&type=TXT").body)["Status"], 3);
 }
 
 TEST_F(DevPanelTest, ConfigurationDocumentInEachFormat)
 {
-    const auto plain = Json::parse(get(Role::Config, "/encrypt.json").body);
+    const auto plain = Json::parse(get(Role::config, "/encrypt.json").body);
     EXPECT_EQ(plain["hosts"].size(), 3u);
     EXPECT_EQ(plain["notice"], 1);
 
     control("/control/config",
         {{"format", "base64url"}, {"hosts", {"http://127.0.0.1:9", " http://127.0.0.1:1002/ "}}});
-    const auto encoded = get(Role::Config, "/encrypt.json").body;
+    const auto encoded = get(Role::config, "/encrypt.json").body;
     EXPECT_EQ(encoded.find('='), std::string::npos);
     const auto decoded = Json::parse(GatewayCrypto::base64UrlDecode(encoded).value());
     EXPECT_EQ(decoded["hosts"], Json({"http://127.0.0.1:9", " http://127.0.0.1:1002/ "}));
 
     control("/control/config", {{"format", "base64"}, {"hosts", nullptr}});
-    const auto padded = get(Role::Config, "/encrypt.json").body;
+    const auto padded = get(Role::config, "/encrypt.json").body;
     EXPECT_EQ(padded.size() % 4, 0u);
     EXPECT_EQ(Json::parse(GatewayCrypto::base64UrlDecode(padded).value())["hosts"].size(), 3u);
-    EXPECT_EQ(get(Role::Config, "/other.json").status, 404);
+    EXPECT_EQ(get(Role::config, "/other.json").status, 404);
 }
 
 } // namespace

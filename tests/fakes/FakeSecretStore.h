@@ -14,25 +14,25 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
         check();
-        if (!m_secrets.contains(key)) {
+        if (!secrets.contains(key)) {
             co_return std::nullopt;
         }
-        co_return m_secrets.value(key);
+        co_return secrets.value(key);
     }
     QCoro::Task<void> write(QString key, QString secret) override
     {
         check();
-        m_secrets.insert(key, secret);
+        secrets.insert(key, secret);
         co_return;
     }
     QCoro::Task<void> remove(QString key) override
     {
         check();
-        m_secrets.remove(key);
+        secrets.remove(key);
         co_return;
     }
 
-    QMap<QString, QString> m_secrets;
+    QMap<QString, QString> secrets;
     bool failing = false;
 
 private:

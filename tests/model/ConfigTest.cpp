@@ -89,7 +89,7 @@ TEST_F(ConfigTest, PasswordMovesToTheSecretStoreAndNeverIntoJson)
     const QString key = DavPassword::storeKey(config.dav->uri, config.dav->user);
 
     ASSERT_TRUE(awaitTask(vault.save(config)));
-    EXPECT_EQ(store.m_secrets.value(key), QStringLiteral("old-secret"));
+    EXPECT_EQ(store.secrets.value(key), QStringLiteral("old-secret"));
     const std::string text = config.toJson().dump();
     EXPECT_EQ(text.find("old-secret"), std::string::npos);
     EXPECT_EQ(text.find("password"), std::string::npos);
@@ -109,11 +109,11 @@ TEST_F(ConfigTest, PasswordMovesToTheSecretStoreAndNeverIntoJson)
     store.failing = false;
     ASSERT_TRUE(awaitTask(blindVault.save(blind)));
     ASSERT_TRUE(awaitTask(blindVault.save(blind)));
-    EXPECT_EQ(store.m_secrets.value(key), QStringLiteral("old-secret"));
+    EXPECT_EQ(store.secrets.value(key), QStringLiteral("old-secret"));
 
     // Removing the WebDAV target removes the secret.
     ASSERT_TRUE(awaitTask(vault.save(config.copyWith({.dav = std::nullopt}))));
-    EXPECT_TRUE(store.m_secrets.isEmpty());
+    EXPECT_TRUE(store.secrets.isEmpty());
 }
 
 TEST_F(ConfigTest, PasswordBelongsToItsServerAndUserAndCanBeCleared)
@@ -139,7 +139,7 @@ TEST_F(ConfigTest, PasswordBelongsToItsServerAndUserAndCanBeCleared)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store.m_secrets.clear();
+        store.secrets.clear();
         DavPassword first{store};
         ASSERT_TRUE(awaitTask(first.save(withDav(a))));
         DavPassword running{store};
@@ -149,28 +149,28 @@ TEST_F(ConfigTest, PasswordBelongsToItsServerAndUserAndCanBeCleared)
         EXPECT_EQ(reload(restarted, withDav(c.next)), c.passwordAfterRestart);
         // The store keeps nothing but the password of the configured target.
         const bool keepsA = c.next.uri == a.uri && c.next.user == a.user && !c.next.password.isEmpty();
-        EXPECT_EQ(store.m_secrets.values().contains(a.password), keepsA);
+        EXPECT_EQ(store.secrets.values().contains(a.password), keepsA);
     }
 }
 
 TEST_F(ConfigTest, TheOlderSingleEntryMovesToItsTarget)
 {
-    store.m_secrets.insert(DavPassword::legacyStoreKey(), QStringLiteral("legacy"));
+    store.secrets.insert(DavPassword::legacyStoreKey(), QStringLiteral("legacy"));
     const Config config = Config().copyWith({.dav = DAV{QStringLiteral("https://a.example/"), QStringLiteral("me"), QString()}});
     const OrderedJson json = config.toJson();
     const Config loaded = awaitTask(vault.load(Config::compatibleFromJson(json), json));
     EXPECT_EQ(loaded.dav->password, QStringLiteral("legacy"));
     ASSERT_TRUE(awaitTask(vault.save(loaded)));
-    EXPECT_EQ(store.m_secrets, (QMap<QString, QString>{{DavPassword::storeKey(loaded.dav->uri, loaded.dav->user), QStringLiteral("legacy")}}));
+    EXPECT_EQ(store.secrets, (QMap<QString, QString>{{DavPassword::storeKey(loaded.dav->uri, loaded.dav->user), QStringLiteral("legacy")}}));
 
     // Unreadable at load: the older entry is kept until its password has been moved.
-    store.m_secrets = {{DavPassword::legacyStoreKey(), QStringLiteral("legacy")}};
+    store.secrets = {{DavPassword::legacyStoreKey(), QStringLiteral("legacy")}};
     DavPassword blind{store};
     store.failing = true;
     const Config unread = awaitTask(blind.load(Config::compatibleFromJson(json), json));
     store.failing = false;
     ASSERT_TRUE(awaitTask(blind.save(unread)));
-    EXPECT_EQ(store.m_secrets.value(DavPassword::legacyStoreKey()), QStringLiteral("legacy"));
+    EXPECT_EQ(store.secrets.value(DavPassword::legacyStoreKey()), QStringLiteral("legacy"));
 }
 
 TEST_F(ConfigTest, TolerantReaders)

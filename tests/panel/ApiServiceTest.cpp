@@ -266,7 +266,7 @@ TEST_F(ApiServiceTest, LoginTrimsStoresTokenAndMapsFailures)
     EXPECT_EQ(data["auth_data"], "T-1");
     EXPECT_EQ(inners.last()["body"], R"({"email":"a@b","password":"pw"})");
     EXPECT_TRUE(api->isLoggedIn());
-    EXPECT_EQ(secrets.m_secrets.value(QStringLiteral("auth_token::test")), QStringLiteral("T-1"));
+    EXPECT_EQ(secrets.secrets.value(QStringLiteral("auth_token::test")), QStringLiteral("T-1"));
     // The outer request never carries the token.
     EXPECT_TRUE(server.requests.last().header("Authorization").isEmpty());
     reply(422, R"({"message":"m"})");

@@ -30,34 +30,34 @@ HttpResponse messageResponse(int status, const std::string& text)
 std::optional<Health> healthFromText(std::string_view text)
 {
     if (text == "healthy")
-        return Health::Healthy;
+        return Health::healthy;
     if (text == "no_data")
-        return Health::NoData;
+        return Health::noData;
     if (text == "http_500")
-        return Health::Http500;
+        return Health::http500;
     if (text == "drop")
-        return Health::Dropped;
+        return Health::dropped;
     if (text == "slow")
-        return Health::Slow;
+        return Health::slow;
     if (text == "stopped")
-        return Health::Stopped;
+        return Health::stopped;
     return std::nullopt;
 }
 
 std::string healthText(Health health)
 {
     switch (health) {
-    case Health::Healthy:
+    case Health::healthy:
         return "healthy";
-    case Health::NoData:
+    case Health::noData:
         return "no_data";
-    case Health::Http500:
+    case Health::http500:
         return "http_500";
-    case Health::Dropped:
+    case Health::dropped:
         return "drop";
-    case Health::Slow:
+    case Health::slow:
         return "slow";
-    case Health::Stopped:
+    case Health::stopped:
         return "stopped";
     }
     return "healthy";
@@ -70,7 +70,7 @@ DevPanel::DevPanel(Json seed, Options options, NowMs nowMs, Random random)
     , m_random(std::move(random))
     , m_state(std::move(seed))
     , m_envelope(m_options.masterKey, m_options.windowMs)
-    , m_gatewayHealth(std::size_t(std::max(1, m_options.gatewayCount)), Health::Healthy)
+    , m_gatewayHealth(std::size_t(std::max(1, m_options.gatewayCount)), Health::healthy)
 {
     m_options.gatewayCount = int(m_gatewayHealth.size());
 }
@@ -104,17 +104,17 @@ nlohmann::ordered_json DevPanel::readyLine() const
 std::string DevPanel::endpointName(Role role, int index)
 {
     switch (role) {
-    case Role::Gateway:
+    case Role::gateway:
         return "gateway" + std::to_string(index);
-    case Role::Subscribe:
+    case Role::subscribe:
         return "subscribe";
-    case Role::Time:
+    case Role::time:
         return "time";
-    case Role::Doh:
+    case Role::doh:
         return "doh" + std::to_string(index);
-    case Role::Config:
+    case Role::config:
         return "config";
-    case Role::Control:
+    case Role::control:
         return "control";
     }
     return "unknown";
@@ -149,22 +149,22 @@ HttpResponse DevPanel::handle(Role role, int index, const HttpRequest& request)
 HttpResponse DevPanel::dispatch(Role role, int index, const HttpRequest& request)
 {
     const auto name = endpointName(role, index);
-    if (role != Role::Control) {
+    if (role != Role::control) {
         ++m_endpointCounts[name];
         if (auto injected = takeInjection(name))
             return *injected;
     }
     switch (role) {
-    case Role::Gateway:
-    case Role::Subscribe:
+    case Role::gateway:
+    case Role::subscribe:
         return gateway(role, index, request);
-    case Role::Time:
+    case Role::time:
         return timeService(request);
-    case Role::Doh:
+    case Role::doh:
         return dohService(request);
-    case Role::Config:
+    case Role::config:
         return configService(request);
-    case Role::Control:
+    case Role::control:
         return control(request);
     }
     return messageResponse(404, "not found");
@@ -175,11 +175,11 @@ HttpResponse DevPanel::dispatch(Role role, int index, const HttpRequest& request
 HttpResponse DevPanel::gateway(Role role, int index, const HttpRequest& request)
 {
     const Health health
-        = role == Role::Subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
+        = role == Role::subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
     // A connection kept open from before the endpoint stopped is cut as well.
-    if (health == Health::Dropped || health == Health::Stopped)
+    if (health == Health::dropped || health == Health::stopped)
         return HttpResponse::dropped();
-    if (health == Health::Http500)
+    if (health == Health::http500)
         return messageResponse(500, "Internal Server Error");
 
     auto opened = m_envelope.open(request, m_nowMs() + m_skewMs);
@@ -198,7 +198,7 @@ HttpResponse DevPanel::gateway(Role role, int index, const HttpRequest& request)
     m_lastRequest["contentType"] = inner.contentType;
 
     HttpResponse response;
-    if (health == Health::NoData) {
+    if (health == Health::noData) {
         PanelReply reply;
         reply.body = R"({"data":null})";
         response = sendPanelReply(reply);
@@ -216,7 +216,7 @@ HttpResponse DevPanel::gateway(Role role, int index, const HttpRequest& request)
     } else {
         response = sendPanelReply(m_state.handle(inner, m_nowMs()));
     }
-    if (health == Health::Slow)
+    if (health == Health::slow)
         response.delayMs = std::max(response.delayMs, m_options.slowMs);
     return response;
 }
@@ -321,7 +321,7 @@ DevPanel::Json DevPanel::stateJson() const
     Json state;
     Json health = Json::object();
     for (std::size_t i = 0; i < m_gatewayHealth.size(); ++i)
-        health[endpointName(Role::Gateway, int(i))] = healthText(m_gatewayHealth[i]);
+        health[endpointName(Role::gateway, int(i))] = healthText(m_gatewayHealth[i]);
     health["subscribe"] = healthText(m_subscribeHealth);
     state["health"] = health;
     state["account"] = accountStateText(m_state.accountState());
@@ -340,11 +340,11 @@ DevPanel::Json DevPanel::stateJson() const
 void DevPanel::setHealth(Role role, int index, Health health)
 {
     auto& slot
-        = role == Role::Subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
-    const bool wasStopped = slot == Health::Stopped;
+        = role == Role::subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
+    const bool wasStopped = slot == Health::stopped;
     slot = health;
-    if (m_listenerSwitch && wasStopped != (health == Health::Stopped))
-        m_listenerSwitch(role, index, health != Health::Stopped);
+    if (m_listenerSwitch && wasStopped != (health == Health::stopped))
+        m_listenerSwitch(role, index, health != Health::stopped);
 }
 
 void DevPanel::reset()
@@ -353,8 +353,8 @@ void DevPanel::reset()
     pointStateAtAddresses();
     m_envelope.forgetNonces();
     for (int i = 0; i < m_options.gatewayCount; ++i)
-        setHealth(Role::Gateway, i, Health::Healthy);
-    setHealth(Role::Subscribe, 0, Health::Healthy);
+        setHealth(Role::gateway, i, Health::healthy);
+    setHealth(Role::subscribe, 0, Health::healthy);
     m_injections.clear();
     m_endpointCounts.clear();
     m_routeCounts.clear();
@@ -395,16 +395,16 @@ HttpResponse DevPanel::control(const HttpRequest& request)
         if (body.contains("delayMs"))
             m_options.slowMs = body.value("delayMs", m_options.slowMs);
         if (endpoint == "subscribe") {
-            setHealth(Role::Subscribe, 0, *health);
+            setHealth(Role::subscribe, 0, *health);
         } else {
             int index = -1;
             for (int i = 0; i < m_options.gatewayCount; ++i) {
-                if (endpoint == endpointName(Role::Gateway, i))
+                if (endpoint == endpointName(Role::gateway, i))
                     index = i;
             }
             if (index < 0)
                 return messageResponse(400, "unknown endpoint");
-            setHealth(Role::Gateway, index, *health);
+            setHealth(Role::gateway, index, *health);
         }
     } else if (path == "/control/fail") {
         const auto target = body.value("target", "");

@@ -17,7 +17,7 @@ namespace veskar::devpanel {
 
 /// How a gateway endpoint (or the subscription origin) behaves.
 /// `Stopped` closes the listener itself, so connecting is refused.
-enum class Health { Healthy, NoData, Http500, Dropped, Slow, Stopped };
+enum class Health { healthy, noData, http500, dropped, slow, stopped };
 std::optional<Health> healthFromText(std::string_view text);
 std::string healthText(Health health);
 
@@ -25,7 +25,7 @@ std::string healthText(Health health);
 /// the request and the in-memory state, so it is tested without sockets.
 class DevPanel {
 public:
-    enum class Role { Gateway, Subscribe, Time, Doh, Config, Control };
+    enum class Role { gateway, subscribe, time, doh, config, control };
 
     struct Options {
         std::string masterKey;
@@ -103,7 +103,7 @@ private:
     Addresses m_addresses;
 
     std::vector<Health> m_gatewayHealth;
-    Health m_subscribeHealth = Health::Healthy;
+    Health m_subscribeHealth = Health::healthy;
     std::map<std::string, Injection> m_injections;
     std::map<std::string, std::int64_t> m_endpointCounts;
     std::map<std::string, std::int64_t> m_routeCounts;

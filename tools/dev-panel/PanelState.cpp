@@ -39,26 +39,26 @@ bool isPeriod(const std::string& period)
 std::optional<AccountState> accountStateFromText(std::string_view text)
 {
     if (text == "active")
-        return AccountState::Active;
+        return AccountState::active;
     if (text == "no_plan")
-        return AccountState::NoPlan;
+        return AccountState::noPlan;
     if (text == "expired")
-        return AccountState::Expired;
+        return AccountState::expired;
     if (text == "traffic_used_up")
-        return AccountState::TrafficUsedUp;
+        return AccountState::trafficUsedUp;
     return std::nullopt;
 }
 
 std::string accountStateText(AccountState state)
 {
     switch (state) {
-    case AccountState::Active:
+    case AccountState::active:
         return "active";
-    case AccountState::NoPlan:
+    case AccountState::noPlan:
         return "no_plan";
-    case AccountState::Expired:
+    case AccountState::expired:
         return "expired";
-    case AccountState::TrafficUsedUp:
+    case AccountState::trafficUsedUp:
         return "traffic_used_up";
     }
     return "active";
@@ -239,21 +239,21 @@ PanelState::Json PanelState::subscribeInfo(std::int64_t nowSeconds) const
     info["subscribe_url"] = subscribeUrl();
     info["reset_day"] = account.value("resetDay", 0);
     switch (m_accountState) {
-    case AccountState::NoPlan:
+    case AccountState::noPlan:
         info["expired_at"] = nullptr;
         info["transfer_enable"] = 0;
         info["u"] = 0;
         info["d"] = 0;
         info["reset_day"] = nullptr;
         return info;
-    case AccountState::Expired:
+    case AccountState::expired:
         info["expired_at"] = nowSeconds - kDaySeconds;
         break;
-    case AccountState::TrafficUsedUp:
+    case AccountState::trafficUsedUp:
         down = std::max<std::int64_t>(down, total - up);
         info["d"] = down;
         break;
-    case AccountState::Active:
+    case AccountState::active:
         break;
     }
     const auto planId = account.value("planId", std::int64_t(0));
@@ -574,7 +574,7 @@ PanelReply PanelState::checkout(Call& call)
     (*order)["payment_id"] = *method;
     (*order)["paid_at"] = call.nowSeconds;
     m_seed["account"]["planId"] = (*order)["plan_id"];
-    m_accountState = AccountState::Active;
+    m_accountState = AccountState::active;
     Json body;
     body["type"] = 1;
     body["data"] = m_paymentBase + "?trade_no=" + percentEncode((*order).value("trade_no", ""));
@@ -819,13 +819,13 @@ PanelReply PanelState::subscription(Call& call)
     if (m_tokensRevoked || token.empty() || token != m_seed["user"].value("subscribeToken", ""))
         return message(403, "The subscription token is not valid");
     switch (m_accountState) {
-    case AccountState::NoPlan:
+    case AccountState::noPlan:
         return message(403, "This account has no active subscription");
-    case AccountState::Expired:
+    case AccountState::expired:
         return message(403, "The subscription has expired");
-    case AccountState::TrafficUsedUp:
+    case AccountState::trafficUsedUp:
         return message(403, "The traffic of this period is used up");
-    case AccountState::Active:
+    case AccountState::active:
         break;
     }
     const auto info = subscribeInfo(call.nowSeconds);

@@ -14,7 +14,7 @@
 namespace veskar::devpanel {
 
 /// Account situations a test can put the demo account in.
-enum class AccountState { Active, NoPlan, Expired, TrafficUsedUp };
+enum class AccountState { active, noPlan, expired, trafficUsedUp };
 
 std::optional<AccountState> accountStateFromText(std::string_view text);
 std::string accountStateText(AccountState state);
@@ -131,7 +131,7 @@ private:
 
     Json m_seed;
     std::vector<User> m_users;
-    AccountState m_accountState = AccountState::Active;
+    AccountState m_accountState = AccountState::active;
     bool m_tokensRevoked = false;
     std::int64_t m_tokenCounter = 0;
     std::int64_t m_orderCounter = 0;

@@ -86,13 +86,13 @@ int main(int argc, char** argv)
         HttpServer server(io, panel);
         DevPanel::Addresses addresses;
         for (int i = 0; i < gateways; ++i)
-            addresses.gateways.push_back(address(server.listen(DevPanel::Role::Gateway, i)));
-        addresses.subscribe = address(server.listen(DevPanel::Role::Subscribe, 0));
-        addresses.time = address(server.listen(DevPanel::Role::Time, 0));
+            addresses.gateways.push_back(address(server.listen(DevPanel::Role::gateway, i)));
+        addresses.subscribe = address(server.listen(DevPanel::Role::subscribe, 0));
+        addresses.time = address(server.listen(DevPanel::Role::time, 0));
         for (int i = 0; i < options.dohCount; ++i)
-            addresses.doh.push_back(address(server.listen(DevPanel::Role::Doh, i)));
-        addresses.config = address(server.listen(DevPanel::Role::Config, 0, configPort));
-        addresses.control = address(server.listen(DevPanel::Role::Control, 0));
+            addresses.doh.push_back(address(server.listen(DevPanel::Role::doh, i)));
+        addresses.config = address(server.listen(DevPanel::Role::config, 0, configPort));
+        addresses.control = address(server.listen(DevPanel::Role::control, 0));
         panel.setAddresses(addresses);
 
         boost::asio::signal_set signals(io, SIGINT, SIGTERM);
