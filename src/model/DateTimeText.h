@@ -24,21 +24,20 @@ struct PreciseDateTime {
 };
 
 /// ISO-8601 date-time texts of the stored records and the core's reports.
-class DateTimeText {
-public:
-    /// Reads a general ISO-8601 date-time: a date (YYYY-MM-DD or YYYYMMDD), optionally followed by
-    /// "T" or a blank and a time (HH, HH:MM, HH:MM:SS, with any number of fraction digits, kept
-    /// to the microsecond), optionally followed by "Z" or an offset. Without a zone the time is
-    /// local, and a local time that the clock skipped (a daylight-saving gap) is read with the
-    /// offset in force before the gap, as 02:30 becomes 03:30; with a zone it is converted to
-    /// UTC. Nothing for anything else or an impossible date.
-    static std::optional<PreciseDateTime> parsePrecise(const QString& text);
-    /// As parsePrecise, kept to the millisecond.
-    static std::optional<QDateTime> parse(const QString& text);
-    /// YYYY-MM-DDTHH:MM:SS.mmm, followed by three more digits when the microseconds are not
-    /// zero; a UTC time ends in "Z", a local one has no zone designator.
-    static QString format(const PreciseDateTime& dateTime);
-};
+namespace DateTimeText {
+/// Reads a general ISO-8601 date-time: a date (YYYY-MM-DD or YYYYMMDD), optionally followed by
+/// "T" or a blank and a time (HH, HH:MM, HH:MM:SS, with any number of fraction digits, kept
+/// to the microsecond), optionally followed by "Z" or an offset. Without a zone the time is
+/// local, and a local time that the clock skipped (a daylight-saving gap) is read with the
+/// offset in force before the gap, as 02:30 becomes 03:30; with a zone it is converted to
+/// UTC. Nothing for anything else or an impossible date.
+std::optional<PreciseDateTime> parsePrecise(const QString& text);
+/// As parsePrecise, kept to the millisecond.
+std::optional<QDateTime> parse(const QString& text);
+/// YYYY-MM-DDTHH:MM:SS.mmm, followed by three more digits when the microseconds are not
+/// zero; a UTC time ends in "Z", a local one has no zone designator.
+QString format(const PreciseDateTime& dateTime);
+}  // namespace DateTimeText
 
 namespace json {
 

@@ -37,9 +37,8 @@ struct RemoteConfig {
 };
 
 /// Reads the document: plain JSON, or JSON in Base64 or Base64url (padding optional).
-class RemoteConfigDecoder {
-public:
-    static std::optional<Json> decode(const Json& value);
-};
+namespace RemoteConfigDecoder {
+std::optional<Json> decode(const Json& value);
+}  // namespace RemoteConfigDecoder
 
 }  // namespace veskar

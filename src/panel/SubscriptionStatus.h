@@ -86,24 +86,23 @@ struct SubscriptionRecoveryAction {
 };
 
 /// The pure rules around entitlement and synchronisation failures.
-class SubscriptionRules {
-public:
-    static std::optional<SubscriptionDenialReason> denialReason(const std::optional<SubscribeInfo>& info,
-        const Clock& clock = SystemClock::instance());
-    static QString denialMessage(SubscriptionDenialReason reason);
-    /// The message for a refused download, from the denial the current subscription gives.
-    static QString accessDeniedMessage(const std::optional<SubscribeInfo>& current, const Clock& clock = SystemClock::instance());
-    static QString defaultMessage(SubscriptionUpdateFailureKind kind, const std::optional<SubscribeInfo>& current = std::nullopt);
-    static SubscriptionBootstrapStatus bootstrapStatusForDenial(SubscriptionDenialReason reason);
-    static SubscriptionBootstrapStatus bootstrapStatusForFailure(SubscriptionUpdateFailureKind kind);
-    static QString formatFailure(const std::exception_ptr& error);
-    static SubscriptionFailure classify(const std::exception_ptr& error, const std::optional<SubscribeInfo>& current = std::nullopt);
-    static ManagedSubscriptionRetryStrategy selectManagedSubscriptionRetryStrategy(
-        std::optional<SubscriptionUpdateFailureKind> lastFailureKind, bool forceRefreshSubscribeInfo, bool hasKnownUrl,
-        const SubscriptionStatus& status);
-    /// The node selector's recovery for a denied status; `openPlanDetail` gets the plan id.
-    static std::optional<SubscriptionRecoveryAction> recoveryAction(const SubscriptionStatus& status, qint64 currentPlanId,
-        std::function<void(qint64)> openPlanDetail, std::function<void()> openPlanList);
-};
+namespace SubscriptionRules {
+std::optional<SubscriptionDenialReason> denialReason(const std::optional<SubscribeInfo>& info,
+    const Clock& clock = SystemClock::instance());
+QString denialMessage(SubscriptionDenialReason reason);
+/// The message for a refused download, from the denial the current subscription gives.
+QString accessDeniedMessage(const std::optional<SubscribeInfo>& current, const Clock& clock = SystemClock::instance());
+QString defaultMessage(SubscriptionUpdateFailureKind kind, const std::optional<SubscribeInfo>& current = std::nullopt);
+SubscriptionBootstrapStatus bootstrapStatusForDenial(SubscriptionDenialReason reason);
+SubscriptionBootstrapStatus bootstrapStatusForFailure(SubscriptionUpdateFailureKind kind);
+QString formatFailure(const std::exception_ptr& error);
+SubscriptionFailure classify(const std::exception_ptr& error, const std::optional<SubscribeInfo>& current = std::nullopt);
+ManagedSubscriptionRetryStrategy selectManagedSubscriptionRetryStrategy(
+    std::optional<SubscriptionUpdateFailureKind> lastFailureKind, bool forceRefreshSubscribeInfo, bool hasKnownUrl,
+    const SubscriptionStatus& status);
+/// The node selector's recovery for a denied status; `openPlanDetail` gets the plan id.
+std::optional<SubscriptionRecoveryAction> recoveryAction(const SubscriptionStatus& status, qint64 currentPlanId,
+    std::function<void(qint64)> openPlanDetail, std::function<void()> openPlanList);
+}  // namespace SubscriptionRules
 
 }  // namespace veskar

@@ -12,11 +12,10 @@ class Gallery;
 /// swatch, a visible check badge and the eyedropper in the corner, round stock buttons,
 /// start-up panels whose lines are drawn at full height, buttons that wrap and stay
 /// readable on black. Returns one text per failed check (none when all hold).
-class GalleryCheck {
-public:
-    static QStringList run(const Gallery& gallery, const QImage& picture);
-    /// The contrast ratio of two colours (1 to 21).
-    static double contrast(const QColor& a, const QColor& b);
-};
+namespace GalleryCheck {
+QStringList run(const Gallery& gallery, const QImage& picture);
+/// The contrast ratio of two colours (1 to 21).
+double contrast(const QColor& a, const QColor& b);
+}  // namespace GalleryCheck
 
 }  // namespace veskar

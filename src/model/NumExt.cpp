@@ -1,4 +1,4 @@
-#include "widgets/NumExt.h"
+#include "model/NumExt.h"
 
 namespace veskar {
 

@@ -1,4 +1,4 @@
-#include "widgets/StringExtension.h"
+#include "model/StringExtension.h"
 
 #include <QRegularExpression>
 
