@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static veskar::ClashMessage events(veskar::SystemClock::instance());
     static const bool listening = [] {
         events.addListener(&listener);
-        events.setErrorReporter([](const QString&) { });  // a dropped event is reported, then dropped
+        // A dropped event is reported, then dropped.
+        QObject::connect(&events, &veskar::ClashMessage::unreadableEvent, [](const QString&) { });
         return true;
     }();
     (void)listening;

@@ -150,22 +150,20 @@ void ClashHandlerInterface::handleResult(ActionResult result)
     const auto kind = actionSpec(result.method).kind;
     bool wrongType = false;
     switch (kind) {
-    case ReplyKind::Event:
+    case ReplyKind::event:
         if (!result.data.is_string()) {
             wrongType = true;
             break;
         }
-        if (m_eventSink) {
-            m_eventSink(std::move(result.data.get_ref<std::string&>()));
-        }
+        emit coreEvent(result.data.get_ref<const std::string&>());
         break;
-    case ReplyKind::Text:
+    case ReplyKind::text:
         wrongType = !result.data.is_string();
         break;
-    case ReplyKind::Bool:
+    case ReplyKind::boolean:
         wrongType = !result.data.is_boolean();
         break;
-    case ReplyKind::Any:
+    case ReplyKind::any:
         break;
     }
     if (!result.id) {
@@ -180,7 +178,7 @@ void ClashHandlerInterface::handleResult(ActionResult result)
             log(rejected);
             finish(pending, pending->timeoutValue, false, true);
         } else {
-            finish(pending, kind == ReplyKind::Event ? nlohmann::json(true) : std::move(result.data), true, true);
+            finish(pending, kind == ReplyKind::event ? nlohmann::json(true) : std::move(result.data), true, true);
         }
         return;
     }

@@ -103,10 +103,13 @@ public:
     void setTimeouts(Timeouts timeouts) { m_timeouts = std::move(timeouts); }
     /// How long an ended request still recognises late replies (300 ms).
     void setExpiryGrace(std::chrono::milliseconds grace) { m_expiryGrace = grace; }
-    /// Where the texts of the core's events go (the event queue).
-    void setEventSink(std::function<void(std::string)> sink) { m_eventSink = std::move(sink); }
     /// Requests still waiting for their reply or their time-out.
     std::size_t pendingCount() const { return m_pending.size(); }
+
+signals:
+    /// The text of one core event, as the reply that carried it is handled (the application
+    /// queues it for the event relay).
+    void coreEvent(const std::string& text);
 
 protected:
     /// Holds back the waiters of requests that end while it lives: they resume when the
@@ -171,7 +174,6 @@ private:
     CoreHost* m_host;
     Timeouts m_timeouts;
     std::chrono::milliseconds m_expiryGrace{300};
-    std::function<void(std::string)> m_eventSink;
     std::unordered_map<std::string, std::shared_ptr<Pending>> m_pending;
     /// The time-outs of the waiting requests, earliest first, served by one timer.
     Deadlines m_deadlines;

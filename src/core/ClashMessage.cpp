@@ -6,6 +6,7 @@
 #include "model/Log.h"
 #include "platform/Clock.h"
 
+#include <QMetaMethod>
 #include <QtDebug>
 
 #include <nlohmann/json.hpp>
@@ -44,8 +45,8 @@ void ClashMessage::drain()
             dispatch(text);
         } catch (const std::exception& e) {
             const QString message = QStringLiteral("core event dropped: ") + QString::fromUtf8(e.what());
-            if (m_report) {
-                m_report(message);
+            if (isSignalConnected(QMetaMethod::fromSignal(&ClashMessage::unreadableEvent))) {
+                emit unreadableEvent(message);
             } else {
                 qWarning().noquote() << message;
             }

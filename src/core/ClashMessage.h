@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <string>
 
 namespace veskar {
@@ -35,8 +34,10 @@ public:
     void removeListener(AppMessageListener* listener);
     /// Queues one event text ({"type", "data"} as JSON text).
     void push(std::string text);
-    /// Where an event that cannot be read is reported (it is dropped; later events go on).
-    void setErrorReporter(std::function<void(const QString&)> reporter) { m_report = std::move(reporter); }
+
+signals:
+    /// An event could not be read (it is dropped; later events go on).
+    void unreadableEvent(const QString& text);
 
 private:
     void drain();
@@ -46,7 +47,6 @@ private:
     QList<AppMessageListener*> m_listeners;
     QList<std::string> m_queue;
     bool m_scheduled = false;
-    std::function<void(const QString&)> m_report;
 };
 
 /// The process-wide event queue.

@@ -132,18 +132,18 @@ void ClashService::enter(Phase next, const QString& reason)
         log(reason);
     }
 
-    Q_EMIT phaseChanged(next);
+    emit phaseChanged(next);
     if (next == Phase::Connected) {
-        Q_EMIT connected();
+        emit connected();
     } else if (next == Phase::Lost) {
-        Q_EMIT coreLost(reason);
+        emit coreLost(reason);
         if (host()) {
             host()->showNotifier(reason);
             host()->restartCore();
         }
     } else if (next == Phase::Failed) {
         // A core that dies before it ever connected would die again at once: no restart loop.
-        Q_EMIT startFailed(reason);
+        emit startFailed(reason);
         if (host()) {
             host()->showNotifier(reason);
         }

@@ -77,7 +77,7 @@ public:
     /// Requests waiting for a core to connect before they are written.
     std::size_t unsentCount() const { return m_outbox.size(); }
 
-Q_SIGNALS:
+signals:
     void phaseChanged(veskar::ClashService::Phase phase);
     /// A core connected and requests now go to it.
     void connected();

@@ -41,7 +41,7 @@ CoreConfigStatusNotifier::CoreConfigStatusNotifier(const Clock& clock, QObject* 
 void CoreConfigStatusNotifier::set(CoreConfigStatus status)
 {
     m_value = std::make_shared<const CoreConfigStatus>(std::move(status));
-    Q_EMIT changed();
+    emit changed();
 }
 
 void CoreConfigStatusNotifier::markApplying(const QString& profileId)
@@ -86,7 +86,7 @@ void CoreConfigStatusNotifier::reset()
     }
     // The sequence keeps counting: a reset does not make older applies new again.
     m_value = initialStatus();
-    Q_EMIT changed();
+    emit changed();
 }
 
 QCoro::Task<void> CoreConfigStatusNotifier::waitForApplied(

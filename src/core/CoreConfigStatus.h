@@ -60,7 +60,7 @@ public:
     QCoro::Task<void> waitForApplied(QString profileId, quint64 afterSequence,
         std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-Q_SIGNALS:
+signals:
     void changed();
 
 private:

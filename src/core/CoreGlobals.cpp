@@ -53,9 +53,10 @@ ClashCore& clashCore()
     g.service = std::make_unique<ClashService>(
         ClashService::Settings{[&paths] { return paths.corePath(); }, paths.corePidPath()}, g.host, g.helper);
     // The core's events go to the process-wide queue that the event relay listens to; one that
-    // cannot be read is logged.
-    g.service->setEventSink([](std::string text) { clashMessage().push(std::move(text)); });
-    clashMessage().setErrorReporter([host = g.host](const QString& text) { host->log(text); });
+    // cannot be read is logged while this transport lives.
+    QObject::connect(g.service.get(), &ClashService::coreEvent, [](const std::string& text) { clashMessage().push(text); });
+    QObject::connect(&clashMessage(), &ClashMessage::unreadableEvent, g.service.get(),
+        [host = g.host](const QString& text) { host->log(text); });
     g.service->start();
     g.core = std::make_unique<ClashCore>(*g.service, paths, SystemClock::instance(), g.host);
     return *g.core;
@@ -64,7 +65,6 @@ ClashCore& clashCore()
 void releaseClashCore()
 {
     CoreGlobals& g = globals();
-    clashMessage().setErrorReporter({});
     g.core.reset();
     g.service.reset();
 }

@@ -91,7 +91,7 @@ TEST(ClashMessage, EachListenerGetsItsOwnRecordAndBadEventsAreDropped)
     FakeClock clock;
     ClashMessage messages(clock);
     QStringList errors;
-    messages.setErrorReporter([&](const QString& e) { errors.append(e); });
+    QObject::connect(&messages, &ClashMessage::unreadableEvent, [&](const QString& e) { errors.append(e); });
     Listener a;
     Listener b;
     messages.addListener(&a);

@@ -28,7 +28,7 @@ protected:
         service = std::make_unique<ClashService>(
             ClashService::Settings{[] { return QStringLiteral("/nonexistent/VeskarCore"); }, pidPath()},
             &host, &helper);
-        service->setEventSink([this](std::string text) { events.push_back(std::move(text)); });
+        QObject::connect(service.get(), &ClashService::coreEvent, [this](const std::string& text) { events.push_back(text); });
         service->start();
         ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !helper.starts.isEmpty() && !service->isStarting(); }));
     }

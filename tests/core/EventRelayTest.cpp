@@ -122,7 +122,7 @@ protected:
         paths = std::make_unique<AppPath>(s);
         service = std::make_unique<ClashService>(ClashService::Settings{[] { return QString(); }, {}}, &coreHost, &helper);
         service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 200ms; });
-        service->setEventSink([this](std::string text) { messages.push(std::move(text)); });
+        QObject::connect(service.get(), &ClashService::coreEvent, [this](const std::string& text) { messages.push(text); });
         service->start();
         core = std::make_unique<ClashCore>(*service, *paths, clock, &coreHost);
         peer = std::make_unique<FakeCorePeer>(service->serverPort());

@@ -55,7 +55,7 @@ protected:
             ClashService::Settings {[] { return QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE); },
                 home.filePath(QStringLiteral("core.pid"))},
             &coreHost, &helper);
-        service->setEventSink([this](std::string text) { messages.push(std::move(text)); });
+        QObject::connect(service.get(), &ClashService::coreEvent, [this](const std::string& text) { messages.push(text); });
         service->start();
         ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->isConnected(); }, 20000));
         core = std::make_unique<ClashCore>(*service, *paths, clock, &coreHost);
