@@ -62,21 +62,21 @@ ClashService::~ClashService()
 bool ClashService::allowed(Phase from, Phase to)
 {
     switch (to) {
-    case Phase::Unbound:
+    case Phase::unbound:
         return false;
-    case Phase::Idle:
-        return from != Phase::Closed;
-    case Phase::Starting:
-        return from != Phase::Unbound && from != Phase::Closed;
-    case Phase::Waiting:
-        return from == Phase::Starting;
-    case Phase::Connected:
-        return from == Phase::Waiting;
-    case Phase::Lost:
-        return from == Phase::Connected;
-    case Phase::Failed:
-        return from == Phase::Unbound || from == Phase::Starting || from == Phase::Waiting;
-    case Phase::Closed:
+    case Phase::idle:
+        return from != Phase::closed;
+    case Phase::starting:
+        return from != Phase::unbound && from != Phase::closed;
+    case Phase::waiting:
+        return from == Phase::starting;
+    case Phase::connected:
+        return from == Phase::waiting;
+    case Phase::lost:
+        return from == Phase::connected;
+    case Phase::failed:
+        return from == Phase::unbound || from == Phase::starting || from == Phase::waiting;
+    case Phase::closed:
         return true;
     }
     return false;
@@ -98,34 +98,34 @@ void ClashService::enter(Phase next, const QString& reason)
     ResumeBatch batch(*this);
     const Phase previous = std::exchange(m_phase, next);
     switch (next) {
-    case Phase::Starting:
+    case Phase::starting:
         // Requests written to the old core will not be answered now; requests not yet written
         // wait for the new core.
-        if (previous == Phase::Connected) {
+        if (previous == Phase::connected) {
             dropConnection();
             failPending();
         }
         break;
-    case Phase::Connected:
+    case Phase::connected:
         for (const Unsent& unsent : m_outbox) {
             m_connection->write(unsent.line);
         }
         m_outbox.clear();
         m_outboxIndex.clear();
         break;
-    case Phase::Idle:
-    case Phase::Lost:
-    case Phase::Failed:
-    case Phase::Closed:
+    case Phase::idle:
+    case Phase::lost:
+    case Phase::failed:
+    case Phase::closed:
         // Their callers are told now that no answer came: no line of theirs reaches a later core.
         dropConnection();
         failPending();
         break;
-    case Phase::Unbound:
-    case Phase::Waiting:
+    case Phase::unbound:
+    case Phase::waiting:
         break;
     }
-    if (next == Phase::Closed) {
+    if (next == Phase::closed) {
         m_server.close();
     }
     if (!reason.isEmpty()) {
@@ -133,15 +133,15 @@ void ClashService::enter(Phase next, const QString& reason)
     }
 
     emit phaseChanged(next);
-    if (next == Phase::Connected) {
+    if (next == Phase::connected) {
         emit connected();
-    } else if (next == Phase::Lost) {
+    } else if (next == Phase::lost) {
         emit coreLost(reason);
         if (host()) {
             host()->showNotifier(reason);
             host()->restartCore();
         }
-    } else if (next == Phase::Failed) {
+    } else if (next == Phase::failed) {
         // A core that dies before it ever connected would die again at once: no restart loop.
         emit startFailed(reason);
         if (host()) {
@@ -154,13 +154,13 @@ void ClashService::start()
 {
     if (!m_server.listen(QHostAddress::LocalHost, 0)) {
         const QString text = QStringLiteral("The core's local port could not be opened: ") + m_server.errorString();
-        enter(Phase::Failed, text);
+        enter(Phase::failed, text);
         if (host()) {
             host()->fatalError(text);
         }
         return;
     }
-    enter(Phase::Idle);
+    enter(Phase::idle);
     // The first start runs on its own; a failure has been reported by the Failed phase.
     [](ClashService* self) -> QCoro::Task<> {
         try {
@@ -189,7 +189,7 @@ void ClashService::sendMessage(const std::string& line, const std::string& reque
 {
     QByteArray bytes = QByteArray::fromStdString(line);
     bytes.append('\n');
-    if (m_phase == Phase::Connected) {
+    if (m_phase == Phase::connected) {
         m_connection->write(bytes);
         return;
     }
@@ -209,11 +209,11 @@ void ClashService::requestEnded(const std::string& id)
 void ClashService::onNewConnection()
 {
     // A connection made while a start runs is taken once the core has been launched.
-    if (m_phase == Phase::Starting) {
+    if (m_phase == Phase::starting) {
         return;
     }
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        if (m_phase != Phase::Waiting) {
+        if (m_phase != Phase::waiting) {
             // Nobody else may take over the core's line.
             log(QStringLiteral("refused a core connection that was not expected"));
             socket->abort();
@@ -234,7 +234,7 @@ void ClashService::onNewConnection()
                 onCoreGone(QStringLiteral("Core connection error: ") + socket->errorString());
             }
         });
-        enter(Phase::Connected);
+        enter(Phase::connected);
         if (socket == m_connection && socket->bytesAvailable() > 0) {
             onReadyRead(socket);
         }
@@ -273,10 +273,10 @@ void ClashService::handleLine(const QByteArray& line)
 
 void ClashService::onCoreGone(const QString& reason)
 {
-    if (m_phase == Phase::Connected) {
-        enter(Phase::Lost, reason);
-    } else if (m_phase == Phase::Waiting) {
-        enter(Phase::Failed, reason);
+    if (m_phase == Phase::connected) {
+        enter(Phase::lost, reason);
+    } else if (m_phase == Phase::waiting) {
+        enter(Phase::failed, reason);
     }
 }
 
@@ -292,23 +292,23 @@ void ClashService::dropConnection()
 
 QCoro::Task<void> ClashService::reStart()
 {
-    if (m_phase == Phase::Starting) {
+    if (m_phase == Phase::starting) {
         co_return;
     }
     if (!m_server.isListening()) {
         throw std::runtime_error("The core cannot start: its local port is not open");
     }
-    enter(Phase::Starting);
+    enter(Phase::starting);
     try {
         co_await launch();
     } catch (const std::exception& e) {
-        if (m_phase == Phase::Starting) {
-            enter(Phase::Failed, QString::fromUtf8(e.what()));
+        if (m_phase == Phase::starting) {
+            enter(Phase::failed, QString::fromUtf8(e.what()));
         }
         throw;
     }
-    if (m_phase == Phase::Starting) {
-        enter(Phase::Waiting);
+    if (m_phase == Phase::starting) {
+        enter(Phase::waiting);
         // The core may have connected while it was being launched.
         onNewConnection();
     }
@@ -324,7 +324,7 @@ QCoro::Task<void> ClashService::launch()
     if (m_helper && co_await m_helper->isUsable() && co_await m_helper->startCore(corePath, port)) {
         co_return;
     }
-    if (m_phase != Phase::Starting) {
+    if (m_phase != Phase::starting) {
         co_return;  // shut down or closed meanwhile
     }
 
@@ -348,7 +348,7 @@ QCoro::Task<void> ClashService::launch()
     child->start();
     ProcessStartAwaiter startAwaiter{child, this, {}, {}};
     const bool running = co_await startAwaiter;
-    if (!running || m_phase != Phase::Starting) {
+    if (!running || m_phase != Phase::starting) {
         // It did not start, or the service was shut down or closed meanwhile.
         const QString error = child->errorString();
         if (child == m_child) {  // else a shutdown took it over and ends it
@@ -383,8 +383,8 @@ QCoro::Task<void> ClashService::stopCore()
 
 QCoro::Task<bool> ClashService::shutdown()
 {
-    if (m_phase != Phase::Unbound && m_phase != Phase::Closed) {
-        enter(Phase::Idle);
+    if (m_phase != Phase::unbound && m_phase != Phase::closed) {
+        enter(Phase::idle);
     }
     co_await stopCore();
     co_return true;
@@ -392,7 +392,7 @@ QCoro::Task<bool> ClashService::shutdown()
 
 bool ClashService::destroy()
 {
-    enter(Phase::Closed);
+    enter(Phase::closed);
     return true;
 }
 

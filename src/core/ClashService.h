@@ -32,14 +32,14 @@ public:
     /// owns what each phase holds: the connection, the requests waiting to be written, and
     /// the reports to the host.
     enum class Phase {
-        Unbound,    ///< the local port is not open yet
-        Idle,       ///< no core: before the first start and after a shutdown
-        Starting,   ///< a start runs: the old core is stopped and the new one launched
-        Waiting,    ///< the core was launched; requests wait for its connection
-        Connected,  ///< requests go to the core's connection
-        Lost,       ///< the connected core went away; the host was asked to restart it
-        Failed,     ///< the core could not be started, or it died before it connected
-        Closed,     ///< the local port was closed at exit
+        unbound,    ///< the local port is not open yet
+        idle,       ///< no core: before the first start and after a shutdown
+        starting,   ///< a start runs: the old core is stopped and the new one launched
+        waiting,    ///< the core was launched; requests wait for its connection
+        connected,  ///< requests go to the core's connection
+        lost,       ///< the connected core went away; the host was asked to restart it
+        failed,     ///< the core could not be started, or it died before it connected
+        closed,     ///< the local port was closed at exit
     };
     Q_ENUM(Phase)
 
@@ -69,8 +69,8 @@ public:
 
     Phase phase() const { return m_phase; }
     quint16 serverPort() const;
-    bool isConnected() const { return m_phase == Phase::Connected; }
-    bool isStarting() const { return m_phase == Phase::Starting; }
+    bool isConnected() const { return m_phase == Phase::connected; }
+    bool isStarting() const { return m_phase == Phase::starting; }
     bool hasChild() const { return m_child != nullptr; }
     /// The identifier of the directly started core, or 0.
     qint64 childPid() const;
@@ -109,7 +109,7 @@ private:
     Settings m_settings;
     HelperAccess* m_helper;
     QTcpServer m_server;
-    Phase m_phase = Phase::Unbound;
+    Phase m_phase = Phase::unbound;
     QPointer<QTcpSocket> m_connection;
     LineSplitter m_splitter;
     struct Unsent {

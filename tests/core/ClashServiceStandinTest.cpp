@@ -139,7 +139,7 @@ TEST_F(ClashServiceStandinTest, ServiceEndedWhileTheCoreStartsLeavesNoCoreBehind
         c.end(service);
         if (service) {
             EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return !service->hasChild(); }));
-            EXPECT_NE(service->phase(), ClashService::Phase::Waiting);
+            EXPECT_NE(service->phase(), ClashService::Phase::waiting);
             EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("core.pid"))));
             service.reset();
         }
@@ -250,17 +250,17 @@ INSTANTIATE_TEST_SUITE_P(Standin, CoreDownTest,
                 self.startConnected();
                 ::kill(static_cast<pid_t>(self.service->childPid()), SIGKILL);
             },
-            ClashService::Phase::Lost, true},
+            ClashService::Phase::lost, true},
         DownCase{"ExitsBeforeConnecting",
             // An unreadable fault script makes the core exit before it ever connects.
             [](CoreDownTest& self) { self.startService("not json"); },
-            ClashService::Phase::Failed, false},
+            ClashService::Phase::failed, false},
         DownCase{"CannotBeStarted",
             [](CoreDownTest& self) {
                 self.corePath = self.dir.filePath(QStringLiteral("missing-core"));
                 self.startService();
             },
-            ClashService::Phase::Failed, false}),
+            ClashService::Phase::failed, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ClashServiceStandinTest, UnusableLinesAreDroppedOneLogEachAndTheNextReplyArrives)

@@ -298,23 +298,23 @@ TEST_F(ClashServiceTest, PhasesFollowTheCoresLife)
     QObject::connect(service.get(), &ClashService::phaseChanged, [&](ClashService::Phase p) { phases.push_back(p); });
     QSignalSpy lost(service.get(), &ClashService::coreLost);
     QSignalSpy failed(service.get(), &ClashService::startFailed);
-    EXPECT_EQ(service->phase(), ClashService::Phase::Waiting);
+    EXPECT_EQ(service->phase(), ClashService::Phase::waiting);
     auto peer = connectPeer();
     peer->close();
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->phase() == ClashService::Phase::Lost; }));
+    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->phase() == ClashService::Phase::lost; }));
     awaitTask(service->reStart());
     auto next = connectPeer();
     awaitTask(service->shutdown());
     service->destroy();
     using P = ClashService::Phase;
-    EXPECT_EQ(phases, (std::vector<P>{P::Connected, P::Lost, P::Starting, P::Waiting, P::Connected, P::Idle, P::Closed}));
+    EXPECT_EQ(phases, (std::vector<P>{P::connected, P::lost, P::starting, P::waiting, P::connected, P::idle, P::closed}));
     ASSERT_EQ(lost.size(), 1);
     EXPECT_EQ(lost[0][0].toString(), QStringLiteral("The core closed its connection"));
     EXPECT_EQ(failed.size(), 0);
     EXPECT_EQ(host.restarts, 1);
     // Nothing starts on a closed service.
     EXPECT_THROW(awaitTask(service->reStart()), std::runtime_error);
-    EXPECT_EQ(service->phase(), P::Closed);
+    EXPECT_EQ(service->phase(), P::closed);
 }
 
 TEST(ClashServiceStart, FailedStartClearsTheStartingFlag)
@@ -329,7 +329,7 @@ TEST(ClashServiceStart, FailedStartClearsTheStartingFlag)
     ASSERT_EQ(host.notices.size(), 1);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed[0][0].toString().startsWith(QStringLiteral("The core could not be started: ")));
-    EXPECT_EQ(service.phase(), ClashService::Phase::Failed);
+    EXPECT_EQ(service.phase(), ClashService::Phase::failed);
     // A second start is tried for real, not swallowed by a flag left set.
     EXPECT_THROW(awaitTask(service.reStart()), std::runtime_error);
     EXPECT_THROW(awaitTask(service.reStart()), std::runtime_error);
