@@ -8,7 +8,7 @@ namespace veskar {
 
 namespace {
 
-std::string utf8(const QString& text)
+std::string stdText(const QString& text)
 {
     return text.toStdString();
 }
@@ -249,7 +249,7 @@ void ClashHandlerInterface::fireAndForget(ActionMethod method, std::optional<std
 
 QCoro::Task<bool> ClashHandlerInterface::init(QString homeDirPath)
 {
-    return boolean(ActionMethod::initClash, utf8(homeDirPath));
+    return boolean(ActionMethod::initClash, stdText(homeDirPath));
 }
 
 QCoro::Task<bool> ClashHandlerInterface::isInit()
@@ -264,7 +264,7 @@ void ClashHandlerInterface::forceGc()
 
 QCoro::Task<QString> ClashHandlerInterface::validateConfig(QString text)
 {
-    return strictText(ActionMethod::validateConfig, utf8(text));
+    return strictText(ActionMethod::validateConfig, stdText(text));
 }
 
 QCoro::Task<QString> ClashHandlerInterface::updateConfig(UpdateConfigParams params)
@@ -300,12 +300,12 @@ void ClashHandlerInterface::resetTraffic()
 QCoro::Task<QString> ClashHandlerInterface::asyncTestDelay(QString url, QString proxyName)
 {
     nlohmann::ordered_json request;
-    request["proxy-name"] = utf8(proxyName);
+    request["proxy-name"] = stdText(proxyName);
     request["timeout"] = 5000;
-    request["test-url"] = utf8(url);
+    request["test-url"] = stdText(url);
     nlohmann::ordered_json failed;
-    failed["name"] = utf8(proxyName);
-    failed["url"] = utf8(url);
+    failed["name"] = stdText(proxyName);
+    failed["url"] = stdText(url);
     failed["value"] = -1;
     return textOf(invoke(ActionMethod::asyncTestDelay, request.dump(),
                       InvokeOptions{std::nullopt, nlohmann::json(failed.dump())}),
@@ -324,7 +324,7 @@ void ClashHandlerInterface::closeConnections()
 
 void ClashHandlerInterface::closeConnection(QString id)
 {
-    fireAndForget(ActionMethod::closeConnection, utf8(id));
+    fireAndForget(ActionMethod::closeConnection, stdText(id));
 }
 
 QCoro::Task<QString> ClashHandlerInterface::getExternalProviders()
@@ -334,7 +334,7 @@ QCoro::Task<QString> ClashHandlerInterface::getExternalProviders()
 
 QCoro::Task<QString> ClashHandlerInterface::getExternalProvider(QString name)
 {
-    return text(ActionMethod::getExternalProvider, utf8(name));
+    return text(ActionMethod::getExternalProvider, stdText(name));
 }
 
 QCoro::Task<QString> ClashHandlerInterface::updateGeoData(UpdateGeoDataParams params)

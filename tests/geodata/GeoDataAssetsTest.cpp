@@ -228,6 +228,21 @@ protected:
             EXPECT_EQ(listed.size() + 1, raw[i].fields.size()) << "no other fields";
         }
     }
+
+    // The items of one entry read with the layout, once its code matched the source group's;
+    // none when their number differs from the group's.
+    static std::vector<const TextField*> itemsOf(
+        const TextField& entry, const nlohmann::json& group, const char* itemName, const char* sourceItems)
+    {
+        const auto code = named(entry.fields, "code");
+        EXPECT_EQ(code.size(), 1u);
+        if (!code.empty()) {
+            EXPECT_EQ(code[0]->value, group["code"]);
+        }
+        const auto items = named(entry.fields, itemName);
+        EXPECT_EQ(items.size(), group[sourceItems].size());
+        return items.size() == group[sourceItems].size() ? items : std::vector<const TextField*>{};
+    }
 };
 
 TEST_F(ProtobufLists, NetworkListHoldsEachCodeWithItsNetworks)
@@ -237,11 +252,7 @@ TEST_F(ProtobufLists, NetworkListHoldsEachCodeWithItsNetworks)
     const auto entries = decode(QStringLiteral("GeoIP.dat"), "NetworkList");
     ASSERT_EQ(entries.size(), countries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto code = named(entries[i].fields, "code");
-        ASSERT_EQ(code.size(), 1u);
-        EXPECT_EQ(code[0]->value, countries[i]["code"]);
-        const auto cidrs = named(entries[i].fields, "cidr");
-        ASSERT_EQ(cidrs.size(), countries[i]["networks"].size());
+        const auto cidrs = itemsOf(entries[i], countries[i], "cidr", "networks");
         for (std::size_t j = 0; j < cidrs.size(); ++j) {
             const auto [address, prefix] = QHostAddress::parseSubnet(QString::fromStdString(countries[i]["networks"][j]));
             std::string expected;
@@ -275,11 +286,7 @@ TEST_F(ProtobufLists, DomainListHoldsEachCodeWithTypedEntries)
     const std::vector<std::pair<std::string, std::optional<std::string>>> types{
         {"keyword:", std::nullopt}, {"regexp:", "1"}, {"domain:", "2"}, {"full:", "3"}};
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto code = named(entries[i].fields, "code");
-        ASSERT_EQ(code.size(), 1u);
-        EXPECT_EQ(code[0]->value, sites[i]["code"]);
-        const auto domains = named(entries[i].fields, "domain");
-        ASSERT_EQ(domains.size(), sites[i]["domains"].size());
+        const auto domains = itemsOf(entries[i], sites[i], "domain", "domains");
         for (std::size_t j = 0; j < domains.size(); ++j) {
             const std::string source = sites[i]["domains"][j];
             SCOPED_TRACE(source);

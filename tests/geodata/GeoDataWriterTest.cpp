@@ -16,6 +16,17 @@
 namespace veskar {
 namespace {
 
+// Each input is refused with exactly its error text.
+template<typename Parse> void expectRefused(const char* input, const char* error, Parse parse)
+{
+    try {
+        parse(input);
+        ADD_FAILURE() << input << " was taken";
+    } catch (const GeoSourceError& e) {
+        EXPECT_STREQ(e.what(), error);
+    }
+}
+
 TEST(IpNetwork, ReadsNetworksAndRefusesWhatIsNone)
 {
     const IpNetwork v4 = IpNetwork::parse("192.168.0.0/16");
@@ -45,12 +56,7 @@ TEST(IpNetwork, ReadsNetworksAndRefusesWhatIsNone)
         {"2001:db8::1/64", "the network 2001:db8::1/64 has host bits set"},
     };
     for (const auto& c : bad) {
-        try {
-            IpNetwork::parse(c.text);
-            ADD_FAILURE() << c.text << " was taken";
-        } catch (const GeoSourceError& e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
+        expectRefused(c.text, c.error, [](const char* text) { IpNetwork::parse(text); });
     }
 }
 
@@ -96,12 +102,7 @@ TEST(GeoSources, AnUnusableEntryIsNamed)
             "the site list T: the domain entry full: is not keyword:, regexp:, domain: or full:"},
     };
     for (const auto& c : bad) {
-        try {
-            GeoSources::parse(c.json);
-            ADD_FAILURE() << c.json << " was taken";
-        } catch (const GeoSourceError& e) {
-            EXPECT_STREQ(e.what(), c.error);
-        }
+        expectRefused(c.json, c.error, [](const char* json) { GeoSources::parse(json); });
     }
 }
 

@@ -9,6 +9,23 @@ namespace {
 
 const std::string kDescription = "Veskar sample data: reserved private, documentation and test ranges only";
 
+// Both protobuf lists: one entry per group, holding the group's code (field 1) and one message
+// per item (field 2).
+template<typename Group, typename Item, typename WriteItem>
+std::string codedList(const std::vector<Group>& groups, std::vector<Item> Group::*items, WriteItem writeItem)
+{
+    ProtoWriter list;
+    for (const Group& group : groups) {
+        ProtoWriter entry;
+        entry.bytes(1, group.code);
+        for (const Item& item : group.*items) {
+            entry.message(2, writeItem(item));
+        }
+        list.message(1, entry);
+    }
+    return list.data();
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> GeoDataFiles::build(const GeoSources& sources)
@@ -51,37 +68,23 @@ std::string GeoDataFiles::asnDatabase(const GeoSources& sources)
 
 std::string GeoDataFiles::networkLists(const GeoSources& sources)
 {
-    ProtoWriter list;
-    for (const auto& country : sources.countries) {
-        ProtoWriter entry;
-        entry.bytes(1, country.code);
-        for (const IpNetwork& network : country.networks) {
-            const auto* address = reinterpret_cast<const char*>(network.address.data());
-            ProtoWriter cidr;
-            cidr.bytes(1, std::string_view(address, network.v4 ? 4 : 16));
-            cidr.varint(2, static_cast<std::uint64_t>(network.prefix));
-            entry.message(2, cidr);
-        }
-        list.message(1, entry);
-    }
-    return list.data();
+    return codedList(sources.countries, &GeoSources::Country::networks, [](const IpNetwork& network) {
+        const auto* address = reinterpret_cast<const char*>(network.address.data());
+        ProtoWriter cidr;
+        cidr.bytes(1, std::string_view(address, network.v4 ? 4 : 16));
+        cidr.varint(2, static_cast<std::uint64_t>(network.prefix));
+        return cidr;
+    });
 }
 
 std::string GeoDataFiles::domainLists(const GeoSources& sources)
 {
-    ProtoWriter list;
-    for (const auto& site : sources.sites) {
-        ProtoWriter entry;
-        entry.bytes(1, site.code);
-        for (const auto& domain : site.domains) {
-            ProtoWriter item;
-            item.varint(1, static_cast<std::uint64_t>(domain.type));
-            item.bytes(2, domain.value);
-            entry.message(2, item);
-        }
-        list.message(1, entry);
-    }
-    return list.data();
+    return codedList(sources.sites, &GeoSources::Site::domains, [](const GeoSources::Domain& domain) {
+        ProtoWriter item;
+        item.varint(1, static_cast<std::uint64_t>(domain.type));
+        item.bytes(2, domain.value);
+        return item;
+    });
 }
 
 }  // namespace veskar

@@ -49,28 +49,27 @@ MmdbValue MmdbValue::text(std::string value)
     return v;
 }
 
-MmdbValue MmdbValue::uint16(std::uint16_t value)
+MmdbValue MmdbValue::number(Type type, std::uint64_t value)
 {
     MmdbValue v;
-    v.m_type = Type::uint16;
+    v.m_type = type;
     v.m_number = value;
     return v;
+}
+
+MmdbValue MmdbValue::uint16(std::uint16_t value)
+{
+    return number(Type::uint16, value);
 }
 
 MmdbValue MmdbValue::uint32(std::uint32_t value)
 {
-    MmdbValue v;
-    v.m_type = Type::uint32;
-    v.m_number = value;
-    return v;
+    return number(Type::uint32, value);
 }
 
 MmdbValue MmdbValue::uint64(std::uint64_t value)
 {
-    MmdbValue v;
-    v.m_type = Type::uint64;
-    v.m_number = value;
-    return v;
+    return number(Type::uint64, value);
 }
 
 MmdbValue MmdbValue::map(std::vector<std::pair<std::string, MmdbValue>> entries)

@@ -23,6 +23,7 @@ public:
 private:
     enum class Type { text = 2, uint16 = 5, uint32 = 6, map = 7, uint64 = 9, array = 11 };
 
+    static MmdbValue number(Type type, std::uint64_t value);
     void encodeInto(std::string& out) const;
 
     Type m_type = Type::text;
