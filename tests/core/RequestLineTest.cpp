@@ -144,9 +144,9 @@ TEST(RequestLine, TheTableNamesEveryActionTheApplicationSends)
 {
     std::set<std::string> sent;
     for (int i = 0; i < kActionMethodCount; ++i) {
-        const ActionSpec& spec = actionSpec(static_cast<ActionMethod>(i));
-        if (spec.sent) {
-            sent.emplace(spec.name);
+        const ActionSpec& row = actionSpec(static_cast<ActionMethod>(i));
+        if (row.sent) {
+            sent.emplace(row.name);
         }
     }
     std::set<std::string> pinned;
