@@ -15,6 +15,12 @@ list(TRANSFORM VESKAR_QT_DEFINES PREPEND -D OUTPUT_VARIABLE _defines)
 string(REPLACE ";" "\n" _flags "${VESKAR_WARNINGS};${_defines}")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/veskar-common-flags.txt CONTENT "${_flags}\n" @ONLY)
 
+# AddressSanitizer and UndefinedBehaviorSanitizer on every target (scripts/test.sh --sanitize).
+if(VESKAR_SANITIZE)
+  target_compile_options(veskar_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(veskar_common INTERFACE -fsanitize=address,undefined)
+endif()
+
 if(WIN32)
   # Wine and a bare Windows have no mingw runtime DLLs: link the runtime in.
   target_link_options(veskar_common INTERFACE -static -static-libgcc -static-libstdc++)

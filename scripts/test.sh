@@ -4,23 +4,32 @@
 #   scripts/test.sh                 everything
 #   scripts/test.sh --native        only the Linux build and its tests
 #   scripts/test.sh --windows       only the Windows cross-build and its tests
-# Extra arguments after -- go to both ctest runs (for example -- -R Brand).
+#   scripts/test.sh --sanitize      only a Linux build with AddressSanitizer and
+#                                   UndefinedBehaviorSanitizer, and its tests
+# Options can be combined (--native --sanitize). Extra arguments after -- go to every ctest
+# run (for example -- -R Brand).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-native=1
-windows=1
+native=0
+windows=0
+sanitize=0
 ctest_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --native) windows=0 ;;
-    --windows) native=0 ;;
+    --native) native=1 ;;
+    --windows) windows=1 ;;
+    --sanitize) sanitize=1 ;;
     --) shift; ctest_args=("$@"); break ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
+if [ $native -eq 0 ] && [ $windows -eq 0 ] && [ $sanitize -eq 0 ]; then
+  native=1
+  windows=1
+fi
 
 bash scripts/install-deps.sh
 
@@ -46,6 +55,21 @@ fi
 if [ $native -eq 1 ]; then
   echo "== Fuzz targets, a short run each (scripts/fuzz.sh runs them longer)"
   bash scripts/fuzz.sh --seconds 10 || status=1
+fi
+
+if [ $sanitize -eq 1 ]; then
+  echo "== Linux build with AddressSanitizer and UndefinedBehaviorSanitizer"
+  cmake -S . -B "$build_root/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKAR_WERROR=ON \
+    -DVESKAR_SANITIZE=ON -DVESKAR_BUILD_BENCHMARKS=OFF
+  cmake --build "$build_root/sanitize" -j "$jobs"
+  echo "== Linux tests under the sanitizers"
+  # A finding ends the program that made it, so its test fails with the report in its output.
+  # The programs the tests start (stand-in core, helper service) inherit these settings.
+  ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$root/tests/sanitizer/leaks.supp:print_suppressions=0 \
+    ctest --test-dir "$build_root/sanitize" --output-on-failure -j "$jobs" --timeout 600 \
+    "${ctest_args[@]+"${ctest_args[@]}"}" || status=1
 fi
 
 if [ $windows -eq 1 ]; then
