@@ -18,6 +18,11 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/veskar-common-flags.txt CONTENT "${_fl
 # AddressSanitizer and UndefinedBehaviorSanitizer on every target (scripts/test.sh --sanitize).
 if(VESKAR_SANITIZE)
   target_compile_options(veskar_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  # GCC's flow analysis misreads the instrumented code (std::regex, for one); the plain build
+  # still checks this warning.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(veskar_common INTERFACE -Wno-maybe-uninitialized)
+  endif()
   target_link_options(veskar_common INTERFACE -fsanitize=address,undefined)
 endif()
 
