@@ -1,5 +1,6 @@
 #include "widgets/Theme.h"
 
+#include "l10n/LocaleRecord.h"
 #include "widgets/ColorExtension.h"
 
 namespace veskar {
@@ -41,6 +42,7 @@ Theme Theme::withBrightness(Brightness brightness) const
 {
     Theme t = make(m_seed, brightness, m_pureBlack);
     t.m_tokens = m_tokens;
+    t.m_language = m_language;
     return t;
 }
 
@@ -58,10 +60,38 @@ Theme Theme::withTextTheme(const TextTheme& text) const
     return t;
 }
 
+Theme Theme::withLanguage(const QString& localeName) const
+{
+    Theme t = *this;
+    t.m_language = localeName;
+    return t;
+}
+
+QString Theme::cjkFamily(const QString& localeName)
+{
+    // Han characters shared by the CJK languages are drawn in different forms in each; the
+    // first CJK family in the list decides which forms the user sees.
+    const std::optional<LocaleRecord> locale = LocaleRecord::fromString(localeName);
+    const QString language = locale ? locale->language.toLower() : QString();
+    if (language == u"ja")
+        return QStringLiteral("Noto Sans CJK JP");
+    if (language == u"ko")
+        return QStringLiteral("Noto Sans CJK KR");
+    if (language == u"zh") {
+        const QString script = locale->script.value_or(QString());
+        const QString country = locale->country.value_or(QString()).toUpper();
+        const bool traditional = script.compare(u"Hant", Qt::CaseInsensitive) == 0
+            || (script.isEmpty() && (country == u"TW" || country == u"HK" || country == u"MO"));
+        if (traditional)
+            return QStringLiteral("Noto Sans CJK TC");
+    }
+    return QStringLiteral("Noto Sans CJK SC");
+}
+
 QFont Theme::font() const
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC"), emojiFamily()});
+    f.setFamilies({QStringLiteral("Noto Sans"), cjkFamily(m_language), emojiFamily()});
     f.setPixelSize(qRound(m_text.bodyMedium.fontSize));
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;

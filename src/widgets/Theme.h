@@ -37,8 +37,15 @@ public:
     Theme withTokens(const ThemeTokens& tokens) const;
     Theme withTextTheme(const TextTheme& text) const;
 
-    /// Noto Sans with Noto Sans CJK after it for Chinese, Japanese and Korean.
+    /// Noto Sans with the Noto Sans CJK family of the theme's language after it, so Chinese,
+    /// Japanese and Korean characters take that language's forms.
     QFont font() const;
+    /// The Noto Sans CJK family whose glyph forms suit a locale (ja, ko, zh_TW, zh_Hant_HK...):
+    /// JP, KR, TC for Traditional Chinese, SC for everything else.
+    static QString cjkFamily(const QString& localeName);
+    /// The user-interface language (a locale name) that picks the CJK family.
+    const QString& language() const { return m_language; }
+    Theme withLanguage(const QString& localeName) const;
     QFont font(const TextStyle& style) const { return style.font(font()); }
     static QString emojiFamily() { return QStringLiteral("Noto Color Emoji"); }
     QColor dividerColor() const { return m_scheme.outlineVariant; }
@@ -58,6 +65,7 @@ private:
     ThemeTokens m_tokens;
     QRgb m_seed = ColorScheme::lightBlueSeed;
     bool m_pureBlack = false;
+    QString m_language;
 };
 
 /// A text style taken from whatever theme a widget has at the moment, so it follows theme

@@ -15,6 +15,12 @@ QHash<const QWidget*, ThemeHost*>& scopes()
     return map;
 }
 
+QString& currentLanguage()
+{
+    static QString language;
+    return language;
+}
+
 }  // namespace
 
 ThemeHost::ThemeHost(QWidget* root) : QObject(root), m_root(root)
@@ -79,6 +85,22 @@ ThemeHost* ThemeHost::derive(QWidget* root, Derive derive)
     return host;
 }
 
+void ThemeHost::setLanguage(const QString& localeName)
+{
+    if (currentLanguage() == localeName)
+        return;
+    currentLanguage() = localeName;
+    application().change(application().m_theme);
+    const QList<ThemeHost*> hosts = scopes().values();
+    for (ThemeHost* host : hosts)
+        host->change(host->m_theme);
+}
+
+QString ThemeHost::language()
+{
+    return currentLanguage();
+}
+
 void ThemeHost::setTheme(const Theme& theme)
 {
     m_derive = nullptr;
@@ -97,9 +119,10 @@ void ThemeHost::change(const Theme& theme)
 {
     // A host applies its first theme even when it equals the default, so the stock controls
     // get its palette and style sheet.
-    if (theme == m_theme && m_applied)
+    const Theme stamped = theme.withLanguage(currentLanguage());
+    if (stamped == m_theme && m_applied)
         return;
-    m_theme = theme;
+    m_theme = stamped;
     m_applied = true;
     applyToRoot();
     broadcast();

@@ -33,6 +33,11 @@ public:
     /// Gives root a theme computed from the theme around it, computed again whenever that
     /// theme changes, root moves elsewhere, or root is first shown.
     static ThemeHost* derive(QWidget* root, Derive derive);
+    /// The user-interface language (a locale name such as "ja" or "zh_TW"): every scope's
+    /// theme carries it, so fonts draw Chinese, Japanese and Korean text in that language's
+    /// forms. The application root sets it after each language change; open windows follow.
+    static void setLanguage(const QString& localeName);
+    static QString language();
     /// The type of the event that tells a widget its theme changed.
     static QEvent::Type changeEvent();
 

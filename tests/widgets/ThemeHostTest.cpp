@@ -134,5 +134,62 @@ TEST(Theme, OtherBrightnessKeepsSeedPureBlackAndTokens)
     EXPECT_EQ(dark.withBrightness(Brightness::light).colorScheme(), light.colorScheme());
 }
 
+TEST(Theme, CjkFamilyFollowsTheLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"ja", "Noto Sans CJK JP"},
+        {"ja_JP", "Noto Sans CJK JP"},
+        {"ko", "Noto Sans CJK KR"},
+        {"zh_TW", "Noto Sans CJK TC"},
+        {"zh_HK", "Noto Sans CJK TC"},
+        {"zh_Hant", "Noto Sans CJK TC"},
+        {"zh_Hant_TW", "Noto Sans CJK TC"},
+        {"zh_CN", "Noto Sans CJK SC"},
+        {"zh_Hans_TW", "Noto Sans CJK SC"},  // the script decides over the country
+        {"zh", "Noto Sans CJK SC"},
+        {"en", "Noto Sans CJK SC"},
+        {"fa", "Noto Sans CJK SC"},
+        {"", "Noto Sans CJK SC"},
+        {"not_a_valid_locale_name", "Noto Sans CJK SC"},
+    };
+    for (const Case& c : cases) {
+        const QString locale = QString::fromUtf8(c.locale);
+        EXPECT_EQ(Theme::cjkFamily(locale), QString::fromUtf8(c.family)) << c.locale;
+        const QStringList families = purpleLight().withLanguage(locale).font().families();
+        ASSERT_GE(families.size(), 2) << c.locale;
+        EXPECT_EQ(families.at(0), QStringLiteral("Noto Sans"));
+        EXPECT_EQ(families.at(1), QString::fromUtf8(c.family)) << "the CJK family comes right after Noto Sans";
+    }
+}
+
+TEST(ThemeHost, LanguageChangeReachesOpenWidgetsAndPinnedScopes)
+{
+    QWidget window;
+    auto* plain = new Probe(&window);
+    auto* pinnedSide = new QWidget(&window);
+    auto* pinnedProbe = new Probe(pinnedSide);
+    ThemeHost::pin(pinnedSide, Theme::make(kTealSeed, Brightness::dark));
+    const int before = plain->applied;
+
+    ThemeHost::setLanguage(QStringLiteral("ja"));
+    EXPECT_GT(plain->applied, before) << "open widgets hear of the change";
+    EXPECT_EQ(plain->theme().font().families().at(1), QStringLiteral("Noto Sans CJK JP"));
+    EXPECT_EQ(pinnedProbe->theme().font().families().at(1), QStringLiteral("Noto Sans CJK JP"));
+    EXPECT_EQ(pinnedSide->font().families().value(1), QStringLiteral("Noto Sans CJK JP"));
+    // A new theme set later keeps the language.
+    ThemeHost::application().setTheme(Theme::make(kTealSeed, Brightness::light));
+    EXPECT_EQ(theme().language(), QStringLiteral("ja"));
+
+    ThemeHost::setLanguage(QStringLiteral("ko"));
+    EXPECT_EQ(plain->theme().font().families().at(1), QStringLiteral("Noto Sans CJK KR"));
+    ThemeHost::setLanguage(QString());
+    ThemeHost::application().setTheme(purpleLight());
+    EXPECT_EQ(theme(), purpleLight());
+}
+
 }  // namespace
 }  // namespace veskar
