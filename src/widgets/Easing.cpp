@@ -31,6 +31,18 @@ QEasingCurve Easing::curve(Kind kind)
         return bezier(0.645, 0.045, 0.355, 1.0);
     case easeOutCubic:
         return bezier(0.215, 0.61, 0.355, 1.0);
+    case easeIn:
+        return bezier(0.42, 0.0, 1.0, 1.0);
+    case ease:
+        return bezier(0.25, 0.1, 0.25, 1.0);
+    case decelerateFully:
+        return bezier(0.0, 0.0, 0.0, 1.0);
+    case fastOutSlowIn:
+        return bezier(0.05, 0.7, 0.1, 1.0);
+    case linearToEaseOut:
+        return bezier(0.35, 0.91, 0.33, 0.97);
+    case easeInToLinear:
+        return bezier(0.67, 0.03, 0.65, 0.09);
     case linear:
         break;
     }
@@ -41,7 +53,7 @@ double Easing::value(Kind kind, double t)
 {
     // Animations ask for a value every frame, so each curve is built once. A curve prepares
     // its segments on first use, hence one set per thread.
-    using Curves = std::array<QEasingCurve, easeOutCubic + 1>;  // easeOutCubic is the last kind
+    using Curves = std::array<QEasingCurve, easeInToLinear + 1>;  // easeInToLinear is the last kind
     thread_local const Curves curves = [] {
         Curves r;
         for (std::size_t k = 0; k < r.size(); ++k)

@@ -8,7 +8,8 @@ namespace veskar {
 
 /// The kit's own line icons (drawn in one colour and tinted when used).
 namespace Icons {
-/// name: check, close, eyedropper, palette, tune, info, globe, chevron, add, broken-image.
+/// name: check, close, eyedropper, palette, tune, info, globe, chevron, add, broken-image,
+/// error, search, back, delete, more.
 QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
 /// A picture of an SVG file (the logo, the tray icons) in its own colours.
 QPixmap artwork(const QString& path, int size, qreal devicePixelRatio = 2.0);

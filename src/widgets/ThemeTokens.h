@@ -12,7 +12,8 @@ struct ThemeTokens {
     struct Radius {
         double extraSmall = 4;  // text fields, tooltips, menus
         double small = 8;       // chips, grid cells
-        double medium = 12;     // cards
+        double medium = 12;     // cards, popup menus
+        double dialog = 28;
         double large = 16;
         bool operator==(const Radius&) const = default;
     };
@@ -32,6 +33,17 @@ struct ThemeTokens {
         int fast = 200;    // colour changes, the switch's toggle
         int medium = 300;  // fades, entrances, chart changes
         int tooltipWakeUp = 500;
+        int pageEnter = 500;  // a page sliding in (mobile view)
+        int pageExit = 250;
+        int desktopPage = 200;  // a page fading in or out (wider views)
+        int sheetEnter = 300;
+        int sheetExit = 200;
+        int dialog = 150;  // dialogs fade and grow in and out
+        int popup = 200;
+        int messageAutoClose = 2000;  // a message dialog closes itself after this
+        int reorderDelay = 600;       // a dragged card rests this long on another before they swap
+        int dropSpring = 1000;        // a released card springs into its place
+        int saveDelay = 300;          // the edit grid saves this long after editing ends
         bool operator==(const Motion&) const = default;
     };
     /// The overlay of a hovered, focused or pressed control, and the fading of a disabled one.
@@ -73,6 +85,15 @@ struct ThemeTokens {
         int donutStroke = 10;
         int donutChart = 120;
         int divider = 1;
+        int titleBar = 56;  // the scaffold's and the sheets' title bars
+        int loadingBar = 4;
+        int dialogMinWidth = 280;
+        int dialogMaxWidth = 560;
+        int dialogMargin = 40;  // the least space around a dialog
+        int bottomSheetMaxWidth = 640;
+        int dragHandle = 32;  // width of the bottom sheet's handle (4 high)
+        double barrierOpacity = 0.54;
+        double blur = 5;  // the deviation of the blur behind extend pages and dialogs
         bool operator==(const Sizes&) const = default;
     };
     /// The start-up screen: white text on black whatever the theme.

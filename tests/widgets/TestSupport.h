@@ -33,6 +33,17 @@ inline const Theme& purpleLight()
     return t;
 }
 
+/// The usual theme with every route transition and the message dialog's wait at zero, so
+/// pushes and closes take effect at once.
+inline Theme instantRoutes()
+{
+    ThemeTokens tokens = purpleLight().tokens();
+    ThemeTokens::Motion& m = tokens.motion;
+    m.pageEnter = m.pageExit = m.desktopPage = m.sheetEnter = m.sheetExit = m.dialog = m.popup = 0;
+    m.messageAutoClose = 0;
+    return purpleLight().withTokens(tokens);
+}
+
 /// The application's current theme.
 inline const Theme& theme()
 {

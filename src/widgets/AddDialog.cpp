@@ -1,0 +1,97 @@
+#include "widgets/AddDialog.h"
+
+#include "l10n/AppLocalizations.h"
+#include "widgets/Navigator.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+AddDialog::AddDialog(const QString& title, const std::optional<Field>& keyField, const Field& valueField,
+                     QWidget* parent)
+    : CommonDialog(title, nullptr, parent), m_keyField(keyField), m_valueField(valueField), m_form(new QWidget)
+{
+    setObjectName(QStringLiteral("addDialog"));
+    m_form->setFixedWidth(300);
+    auto* column = new QVBoxLayout(m_form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    if (m_keyField)
+        m_key = addField(*m_keyField, QStringLiteral("keyField"), m_keyError);
+    m_value = addField(m_valueField, QStringLiteral("valueField"), m_valueError);
+    setContent(m_form);
+    QPushButton* ok = addButton(appLocalizations().confirm(), QStringLiteral("confirmButton"));
+    connect(ok, &QPushButton::clicked, this, &AddDialog::confirm);
+    setFocusProxy(m_key ? m_key : m_value);
+}
+
+QLineEdit* AddDialog::addField(const Field& field, const QString& name, QLabel*& error)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* label = new QLabel(field.label);
+    label->setObjectName(name + QStringLiteral("Label"));
+    auto* edit = new QLineEdit(field.value);
+    edit->setObjectName(name);
+    error = new QLabel;
+    error->setObjectName(name + QStringLiteral("Error"));
+    QPalette palette = error->palette();
+    palette.setColor(QPalette::WindowText, theme().colorScheme().error);
+    error->setPalette(palette);
+    error->hide();
+    column->addWidget(label);
+    column->addWidget(edit);
+    column->addWidget(error);
+    m_form->layout()->addWidget(box);
+    connect(edit, &QLineEdit::returnPressed, this, &AddDialog::confirm);
+    return edit;
+}
+
+bool AddDialog::check(QLineEdit* edit, QLabel* error, const Field& field)
+{
+    std::optional<QString> failure;
+    // No trimming: a blank is a value like any other.
+    if (edit->text().isEmpty())
+        failure = appLocalizations().notEmpty();
+    else if (field.validator)
+        failure = field.validator(edit->text());
+    error->setText(failure.value_or(QString()));
+    error->setVisible(failure.has_value());
+    return !failure;
+}
+
+void AddDialog::confirm()
+{
+    bool ok = true;
+    if (m_key)
+        ok = check(m_key, m_keyError, *m_keyField);
+    ok = check(m_value, m_valueError, m_valueField) && ok;
+    if (!ok)
+        return;
+    QStringList result;
+    if (m_key)
+        result.append(m_key->text());
+    result.append(m_value->text());
+    closeWith(result);
+}
+
+QCoro::Task<std::optional<ListPageItem>> AddDialog::show(Navigator& navigator, QString title,
+                                                         std::optional<Field> keyField, Field valueField)
+{
+    const bool pair = keyField.has_value();
+    const std::optional<QVariant> result =
+        co_await navigator.push(new Route(RouteKind::dialog, new AddDialog(title, keyField, valueField)));
+    if (!result)
+        co_return std::nullopt;
+    const QStringList texts = result->toStringList();
+    if (pair && texts.size() == 2)
+        co_return ListPageItem{texts.at(0), texts.at(1)};
+    co_return ListPageItem{std::nullopt, texts.value(0)};
+}
+
+}  // namespace veskar

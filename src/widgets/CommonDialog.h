@@ -1,0 +1,49 @@
+#pragma once
+
+#include "widgets/Themed.h"
+
+#include <QMargins>
+#include <QVariant>
+#include <QWidget>
+
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace veskar {
+
+/// The surface of every dialog: a title, the content and a row of buttons at the end. The
+/// dialog closes the route that shows it, and only that one.
+class CommonDialog : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    explicit CommonDialog(const QString& title = {}, QWidget* content = nullptr, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    QString title() const;
+    /// The dialog takes the content.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+    /// A text button at the end of the button row.
+    QPushButton* addButton(const QString& text, const QString& objectName);
+    /// Space before the button that comes next.
+    void addButtonSpacing(int space);
+    void setPadding(const QMargins& padding);
+    /// Closes the route that shows this dialog with the result; nothing when it is not open.
+    void closeWith(std::optional<QVariant> result);
+
+protected:
+    void applyTheme() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QLabel* m_title;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_layout;
+    QHBoxLayout* m_buttons;
+};
+
+}  // namespace veskar

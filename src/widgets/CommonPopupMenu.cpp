@@ -1,0 +1,150 @@
+#include "widgets/CommonPopupMenu.h"
+
+#include "widgets/Icons.h"
+#include "widgets/Route.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace veskar {
+namespace {
+
+// Inner space of a row: 16 left, 14 above and below, 64 right; 16 between icon and label.
+constexpr int padLeft = 16;
+constexpr int padTop = 14;
+constexpr int padRight = 64;
+constexpr int iconGap = 16;
+
+}  // namespace
+
+CommonPopupMenu::CommonPopupMenu(QList<ActionItemData> items, QWidget* parent)
+    : Themed<QWidget>(parent), m_items(std::move(items))
+{
+    setObjectName(QStringLiteral("popupMenu"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    applyTheme();
+}
+
+void CommonPopupMenu::applyTheme()
+{
+    setFont(theme().font(theme().textTheme().bodyMedium));
+    updateGeometry();
+}
+
+int CommonPopupMenu::rowHeight(int index) const
+{
+    const ActionItemData& item = m_items.at(index);
+    const int content = std::max(fontMetrics().height(), item.icon.isEmpty() ? 0 : item.iconSize);
+    return padTop * 2 + content;
+}
+
+int CommonPopupMenu::rowWidth(int index) const
+{
+    const ActionItemData& item = m_items.at(index);
+    const int icon = item.icon.isEmpty() ? 0 : item.iconSize + iconGap;
+    return padLeft + icon + fontMetrics().horizontalAdvance(item.label) + padRight;
+}
+
+QSize CommonPopupMenu::sizeHint() const
+{
+    int w = 0;
+    int h = 0;
+    for (int i = 0; i < m_items.size(); ++i) {
+        w = std::max(w, rowWidth(i));
+        h += rowHeight(i);
+    }
+    return {w, h};
+}
+
+QRect CommonPopupMenu::entryRect(int index) const
+{
+    int y = 0;
+    for (int i = 0; i < index; ++i)
+        y += rowHeight(i);
+    return {0, y, width(), rowHeight(index)};
+}
+
+int CommonPopupMenu::entryAt(QPoint pos) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (entryRect(i).contains(pos))
+            return i;
+    }
+    return -1;
+}
+
+void CommonPopupMenu::trigger(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    const std::function<void()> action = m_items.at(index).onPressed;
+    if (Route* route = Route::of(this))
+        route->close();
+    emit triggered(index);
+    if (action)
+        action();
+}
+
+void CommonPopupMenu::paintEvent(QPaintEvent*)
+{
+    const Theme& t = theme();
+    const ColorScheme& s = t.colorScheme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double r = t.tokens().radius.medium;
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), r, r);
+    p.setClipPath(card);
+    p.fillRect(rect(), s.surfaceContainer);
+    for (int i = 0; i < m_items.size(); ++i) {
+        const ActionItemData& item = m_items.at(i);
+        const QRect row = entryRect(i);
+        const QColor color = actionTypeColor(item.type, s);
+        if (i == m_hovered) {
+            QColor hover = s.onSurface;
+            hover.setAlphaF(static_cast<float>(t.tokens().states.hover));
+            p.fillRect(row, hover);
+        }
+        int x = padLeft;
+        if (!item.icon.isEmpty()) {
+            const QPixmap icon = Icons::pixmap(item.icon, color, item.iconSize, devicePixelRatioF());
+            p.drawPixmap(QPointF(x, row.center().y() - item.iconSize / 2.0 + 0.5), icon);
+            x += item.iconSize + iconGap;
+        }
+        p.setPen(color);
+        const QRect label(x, row.top(), width() - x - padRight, row.height());
+        p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(item.label, Qt::ElideRight, std::max(0, label.width())));
+        if (i + 1 < m_items.size()) {
+            p.setPen(QPen(t.dividerColor(), 0));
+            p.drawLine(QPointF(0, row.bottom() + 0.5), QPointF(width(), row.bottom() + 0.5));
+        }
+    }
+}
+
+void CommonPopupMenu::mouseMoveEvent(QMouseEvent* event)
+{
+    const int hovered = entryAt(event->position().toPoint());
+    if (hovered != m_hovered) {
+        m_hovered = hovered;
+        update();
+    }
+}
+
+void CommonPopupMenu::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        trigger(entryAt(event->position().toPoint()));
+}
+
+void CommonPopupMenu::leaveEvent(QEvent*)
+{
+    m_hovered = -1;
+    update();
+}
+
+}  // namespace veskar

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "widgets/ActionItemData.h"
+#include "widgets/Themed.h"
+
+#include <QList>
+#include <QWidget>
+
+namespace veskar {
+
+/// A menu card of entries, one row each with a thin divider between two rows. A tap on an
+/// entry first closes the popup route that shows the menu, then runs the entry's action.
+class CommonPopupMenu : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    explicit CommonPopupMenu(QList<ActionItemData> items, QWidget* parent = nullptr);
+
+    const QList<ActionItemData>& items() const { return m_items; }
+    /// The area of entry i.
+    QRect entryRect(int index) const;
+    /// Closes the popup, then runs the entry's action.
+    void trigger(int index);
+    QSize sizeHint() const override;
+
+signals:
+    void triggered(int index);
+
+protected:
+    void applyTheme() override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    int entryAt(QPoint pos) const;
+    int rowHeight(int index) const;
+    int rowWidth(int index) const;
+
+    QList<ActionItemData> m_items;
+    int m_hovered = -1;
+};
+
+}  // namespace veskar

@@ -1,0 +1,537 @@
+#include "widgets/CommonScaffold.h"
+
+#include "l10n/AppLocalizations.h"
+#include "widgets/CommonChip.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/FadeBox.h"
+#include "widgets/FadeScaleBox.h"
+#include "widgets/FlowLayout.h"
+#include "widgets/IconButton.h"
+#include "widgets/LoadingBar.h"
+#include "widgets/Navigator.h"
+#include "widgets/TooltipText.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veskar {
+namespace {
+
+// The text of a failure: its own message for the exceptions the code base throws.
+QString failureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+void take(QWidget* owner, QWidget* w)
+{
+    if (w && w->parentWidget() != owner)
+        w->setParent(owner);
+}
+
+}  // namespace
+
+CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* parent)
+    : Themed<QWidget>(parent),
+      m_title(title),
+      m_column(new QWidget(this)),
+      m_columnLayout(new QVBoxLayout(m_column)),
+      m_titleArea(new QWidget),
+      m_titleBox(new FadeBox(nullptr, {}, m_titleArea)),
+      m_loadingBar(new LoadingBar(m_titleArea)),
+      m_keywordStrip(new QWidget),
+      m_fabBox(new FadeScaleBox(nullptr, {}, this)),
+      m_searchField(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("commonScaffold"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_column, 1);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->setSpacing(0);
+    m_titleArea->setObjectName(QStringLiteral("titleArea"));
+    m_columnLayout->addWidget(m_titleArea);
+    m_keywordStrip->setObjectName(QStringLiteral("keywordStrip"));
+    new FlowLayout(m_keywordStrip, 8, 8);
+    m_keywordStrip->hide();
+    m_columnLayout->addWidget(m_keywordStrip);
+    m_loadingBar->hide();
+    m_fabBox->setObjectName(QStringLiteral("floatingButtonBox"));
+    connect(m_titleBox, &ChildSwapBox::released, this, [](QWidget* old) { old->deleteLater(); });
+    connect(m_fabBox, &ChildSwapBox::released, this, [this](QWidget* old) {
+        if (old != m_fab)
+            old->deleteLater();
+    });
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setFrame(false);
+    m_searchField->hide();
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_onSearch)
+            m_onSearch(text);
+    });
+    setBody(body);
+    applyTheme();
+    rebuildTitleBar();
+}
+
+CommonScaffold* CommonScaffold::open(QWidget* body, const QString& title, std::function<void()> onBack)
+{
+    auto* scaffold = new CommonScaffold(body, title);
+    scaffold->setImplyLeading(false);
+    auto* back = new IconButton(QStringLiteral("back"));
+    back->setObjectName(QStringLiteral("backButton"));
+    QObject::connect(back, &IconButton::clicked, scaffold, [onBack = std::move(onBack)] {
+        if (onBack)
+            onBack();
+    });
+    scaffold->setLeading(back);
+    return scaffold;
+}
+
+CommonScaffold* CommonScaffold::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* scaffold = qobject_cast<CommonScaffold*>(const_cast<QWidget*>(w)))
+            return scaffold;
+    }
+    return nullptr;
+}
+
+void CommonScaffold::setBody(QWidget* body)
+{
+    if (body == m_body)
+        return;
+    delete m_body;
+    m_body = body;
+    if (m_body) {
+        m_body->setObjectName(m_body->objectName().isEmpty() ? QStringLiteral("scaffoldBody") : m_body->objectName());
+        m_columnLayout->insertWidget(2, m_body, 1);
+    }
+    m_fabBox->raise();
+}
+
+void CommonScaffold::setTitle(const QString& title)
+{
+    // A new title alone keeps what the page installed; only a new page clears it.
+    if (title == m_title)
+        return;
+    m_title = title;
+    rebuildTitleBar();
+}
+
+void CommonScaffold::setLeading(QWidget* leading)
+{
+    if (leading == m_leading)
+        return;
+    delete m_leading;
+    m_leading = leading;
+    take(this, leading);
+    rebuildTitleBar();
+}
+
+void CommonScaffold::setActions(const QList<QWidget*>& actions)
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_ownActions)) {
+        if (w && !actions.contains(w.data()))
+            w->deleteLater();
+    }
+    m_ownActions.clear();
+    for (QWidget* w : actions) {
+        take(this, w);
+        m_ownActions.append(w);
+    }
+    rebuildTitleBar();
+}
+
+void CommonScaffold::setImplyLeading(bool imply)
+{
+    m_implyLeading = imply;
+    rebuildTitleBar();
+}
+
+void CommonScaffold::setBottomNavigationBar(QWidget* bar)
+{
+    if (bar == m_bottomBar)
+        return;
+    delete m_bottomBar;
+    m_bottomBar = bar;
+    if (bar)
+        m_columnLayout->addWidget(bar);
+}
+
+void CommonScaffold::setSideNavigationBar(QWidget* bar)
+{
+    if (bar == m_sideBar)
+        return;
+    delete m_sideBar;
+    m_sideBar = bar;
+    if (bar)
+        static_cast<QHBoxLayout*>(layout())->insertWidget(0, bar);
+}
+
+void CommonScaffold::setCurrentPage(const QObject* page)
+{
+    if (page == m_page)
+        return;
+    m_page = page;
+    dropPageActions();
+    m_onSearch = nullptr;
+    m_searching = false;
+    m_onKeywordsUpdate = nullptr;
+    {
+        const QSignalBlocker quiet(m_searchField);
+        m_searchField->clear();
+    }
+    setFloatingActionButton(nullptr);
+    if (!m_keywords.isEmpty()) {
+        m_keywords.clear();
+        rebuildKeywords();
+    }
+    rebuildTitleBar();
+}
+
+void CommonScaffold::dropPageActions()
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_pageActions)) {
+        if (w)
+            w->deleteLater();
+    }
+    m_pageActions.clear();
+}
+
+void CommonScaffold::setPageActions(const QList<QWidget*>& actions)
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_pageActions)) {
+        if (w && !actions.contains(w.data()))
+            w->deleteLater();
+    }
+    m_pageActions.clear();
+    for (QWidget* w : actions) {
+        take(this, w);
+        m_pageActions.append(w);
+    }
+    rebuildTitleBar();
+}
+
+QList<QWidget*> CommonScaffold::pageActions() const
+{
+    QList<QWidget*> list;
+    for (const QPointer<QWidget>& w : m_pageActions) {
+        if (w)
+            list.append(w);
+    }
+    return list;
+}
+
+void CommonScaffold::setFloatingActionButton(QWidget* button)
+{
+    if (button == m_fab)
+        return;
+    m_fab = button;
+    m_fabBox->setChild(button, button ? QString::number(reinterpret_cast<quintptr>(button)) : QString());
+    placeFab();
+}
+
+void CommonScaffold::setOnSearch(SearchHandler handler)
+{
+    m_onSearch = std::move(handler);
+    if (!m_onSearch)
+        m_searching = false;
+    rebuildTitleBar();
+}
+
+void CommonScaffold::addKeyword(const QString& keyword)
+{
+    if (m_keywords.contains(keyword))
+        return;
+    m_keywords.append(keyword);
+    rebuildKeywords();
+}
+
+void CommonScaffold::deleteKeyword(const QString& keyword)
+{
+    if (!m_keywords.removeOne(keyword))
+        return;
+    rebuildKeywords();
+}
+
+void CommonScaffold::startSearching()
+{
+    if (m_searching || !m_onSearch)
+        return;
+    m_searching = true;
+    rebuildTitleBar();
+    m_searchField->setFocus();
+}
+
+void CommonScaffold::clearSearch()
+{
+    if (m_searchField->text().isEmpty()) {
+        m_searching = false;
+        rebuildTitleBar();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(m_searchField);
+        m_searchField->clear();
+    }
+    if (m_onSearch)
+        m_onSearch(QString());
+}
+
+void CommonScaffold::exitSearching()
+{
+    {
+        const QSignalBlocker quiet(m_searchField);
+        m_searchField->clear();
+    }
+    if (m_onSearch)
+        m_onSearch(QString());
+    m_searching = false;
+    rebuildTitleBar();
+}
+
+QList<QWidget*> CommonScaffold::shownActions() const
+{
+    QList<QWidget*> list;
+    for (const QPointer<QWidget>& w : m_shownActions) {
+        if (w)
+            list.append(w);
+    }
+    return list;
+}
+
+void CommonScaffold::beginRun()
+{
+    if (m_runs++ == 0) {
+        m_loadingBar->show();
+        m_loadingBar->raise();
+        emit loadingChanged(true);
+    }
+}
+
+void CommonScaffold::endRun(const std::exception_ptr& failure, const std::optional<QString>& title)
+{
+    if (failure) {
+        // The dialog is shown, not awaited; the bar goes as it opens.
+        if (Navigator* navigator = Navigator::rootOf(this)) {
+            auto* dialog = new CommonDialog(title.value_or(appLocalizations().tip()));
+            auto* message = new QLabel(failureText(failure));
+            message->setObjectName(QStringLiteral("dialogMessage"));
+            message->setWordWrap(true);
+            message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            dialog->setContent(message);
+            auto* route = navigator->open(new Route(RouteKind::dialog, dialog));
+            const auto closeIt = [route = QPointer<Route>(route)] {
+                if (route)
+                    route->close();
+            };
+            connect(dialog->addButton(appLocalizations().cancel(), QStringLiteral("cancelButton")),
+                    &QPushButton::clicked, dialog, closeIt);
+            connect(dialog->addButton(appLocalizations().confirm(), QStringLiteral("confirmButton")),
+                    &QPushButton::clicked, dialog, closeIt);
+        }
+    }
+    if (--m_runs == 0) {
+        m_loadingBar->hide();
+        emit loadingChanged(false);
+    }
+}
+
+QCoro::Task<bool> CommonScaffold::loadingRun(QCoro::Task<> task, std::optional<QString> title)
+{
+    // Named tasks in the awaited call: GCC 12 mishandles temporaries there.
+    QCoro::Task<bool> succeeded = [](QCoro::Task<> t) -> QCoro::Task<bool> {
+        co_await std::move(t);
+        co_return true;
+    }(std::move(task));
+    QCoro::Task<std::optional<bool>> run = loadingRun(std::move(succeeded), std::move(title));
+    const std::optional<bool> done = co_await std::move(run);
+    co_return done.value_or(false);
+}
+
+void CommonScaffold::rebuildTitleBar()
+{
+    // What the scaffold keeps comes back out of the old bar before that one goes.
+    QList<QWidget*> kept{m_leading, m_searchField};
+    for (const auto* list : {&m_ownActions, &m_pageActions}) {
+        for (const QPointer<QWidget>& w : *list)
+            kept.append(w);
+    }
+    for (QWidget* w : kept) {
+        if (w) {
+            w->hide();
+            w->setParent(this);
+        }
+    }
+    QWidget* bar = m_searching ? searchBar() : normalBar();
+    m_titleBox->setChild(bar, m_searching ? QStringLiteral("searching") : QStringLiteral("normal"));
+    m_titleBox->setGeometry(m_titleArea->rect());
+    m_loadingBar->raise();
+}
+
+QWidget* CommonScaffold::normalBar()
+{
+    const Theme& t = theme();
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("titleBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(t.tokens().spacing.xs, 0, 0, 0);
+    row->setSpacing(t.tokens().spacing.xs);
+    QWidget* leading = m_leading;
+    if (!leading && m_implyLeading) {
+        Route* route = Route::of(this);
+        Navigator* navigator = route ? route->navigator() : nullptr;
+        const bool canLeave = navigator && navigator->routes().indexOf(route) > 0;
+        if (canLeave) {
+            auto* back = new IconButton(QStringLiteral("back"));
+            back->setObjectName(QStringLiteral("backButton"));
+            connect(back, &IconButton::clicked, this, [this] {
+                if (Route* r = Route::of(this))
+                    r->close();
+            });
+            leading = back;
+        }
+    }
+    if (leading) {
+        row->addWidget(leading);
+        leading->show();
+    }
+    else
+        row->addSpacing(t.tokens().spacing.m);
+    auto* title = new TooltipText(m_title, [](const Theme& theme) { return theme.textTheme().titleLarge; });
+    title->setObjectName(QStringLiteral("scaffoldTitle"));
+    row->addWidget(title, 1);
+    m_shownActions.clear();
+    if (m_onSearch) {
+        auto* search = new IconButton(QStringLiteral("search"));
+        search->setObjectName(QStringLiteral("searchButton"));
+        connect(search, &IconButton::clicked, this, &CommonScaffold::startSearching);
+        m_shownActions.append(search);
+    }
+    const QList<QPointer<QWidget>>& actions = m_pageActions.isEmpty() ? m_ownActions : m_pageActions;
+    for (const QPointer<QWidget>& a : actions) {
+        if (a)
+            m_shownActions.append(a);
+    }
+    for (const QPointer<QWidget>& a : std::as_const(m_shownActions)) {
+        row->addWidget(a);
+        a->show();
+    }
+    row->addSpacing(t.tokens().spacing.s);  // the action row always ends with a gap
+    return bar;
+}
+
+QWidget* CommonScaffold::searchBar()
+{
+    const Theme& t = theme();
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("searchBar"));
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, t.isDark() ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white));
+    bar->setPalette(palette);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(t.tokens().spacing.xs, 0, 0, 0);
+    auto* back = new IconButton(QStringLiteral("back"));
+    back->setObjectName(QStringLiteral("exitSearchButton"));
+    connect(back, &IconButton::clicked, this, &CommonScaffold::exitSearching);
+    row->addWidget(back);
+    m_searchField->setPlaceholderText(appLocalizations().search());
+    m_searchField->setFont(t.font(t.textTheme().titleLarge));
+    row->addWidget(m_searchField, 1);
+    m_searchField->show();
+    auto* close = new IconButton(QStringLiteral("close"));
+    close->setObjectName(QStringLiteral("clearSearchButton"));
+    connect(close, &IconButton::clicked, this, &CommonScaffold::clearSearch);
+    row->addWidget(close);
+    row->addSpacing(t.tokens().spacing.s);
+    m_shownActions = {close};
+    return bar;
+}
+
+void CommonScaffold::rebuildKeywords()
+{
+    auto* flow = static_cast<FlowLayout*>(m_keywordStrip->layout());
+    while (QLayoutItem* item = flow->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    for (const QString& keyword : std::as_const(m_keywords)) {
+        auto* chip = new CommonChip(keyword, ChipType::delete_);
+        chip->setObjectName(QStringLiteral("keywordChip"));
+        connect(chip, &CommonChip::clicked, this, [this, keyword] { deleteKeyword(keyword); });
+        flow->addWidget(chip);
+    }
+    m_keywordStrip->setVisible(!m_keywords.isEmpty());
+    emit keywordsChanged(m_keywords);
+    // The page hears of the list after the frame, as it filters its view by it.
+    QTimer::singleShot(0, this, [this, keywords = m_keywords] {
+        if (m_onKeywordsUpdate)
+            m_onKeywordsUpdate(keywords);
+    });
+}
+
+void CommonScaffold::placeFab()
+{
+    const int margin = theme().tokens().spacing.l;
+    const QSize hint = m_fabBox->sizeHint();
+    const QRect column = m_column->geometry();
+    int bottom = column.bottom() - margin;
+    if (m_bottomBar && m_bottomBar->isVisible())
+        bottom -= m_bottomBar->height();
+    m_fabBox->setGeometry(column.right() - margin - hint.width() + 1, bottom - hint.height() + 1, hint.width(),
+                          hint.height());
+    m_fabBox->raise();
+}
+
+void CommonScaffold::applyTheme()
+{
+    const ThemeTokens& tokens = theme().tokens();
+    m_titleArea->setFixedHeight(tokens.sizes.titleBar);
+    m_keywordStrip->layout()->setContentsMargins(tokens.spacing.l, tokens.spacing.l, tokens.spacing.l, tokens.spacing.l);
+}
+
+void CommonScaffold::resizeEvent(QResizeEvent* event)
+{
+    Themed<QWidget>::resizeEvent(event);
+    layout()->activate();
+    m_titleBox->setGeometry(m_titleArea->rect());
+    m_loadingBar->setGeometry(0, m_titleArea->height() - m_loadingBar->height(), m_titleArea->width(),
+                              m_loadingBar->height());
+    placeFab();
+}
+
+void CommonScaffold::keyPressEvent(QKeyEvent* event)
+{
+    // While searching the back action leaves search mode and keeps the page.
+    if (event->key() == Qt::Key_Escape && m_searching) {
+        exitSearching();
+        event->accept();
+        return;
+    }
+    Themed<QWidget>::keyPressEvent(event);
+}
+
+void CommonScaffold::showEvent(QShowEvent* event)
+{
+    Themed<QWidget>::showEvent(event);
+    // Whether the page can be left is known once it stands in its route.
+    if (!m_leading && m_implyLeading && !m_searching)
+        rebuildTitleBar();
+}
+
+}  // namespace veskar

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "widgets/Themed.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace veskar {
+
+class FadeBox;
+class FadeScaleBox;
+class LoadingBar;
+
+/// The frame of every page: a title bar with a loading bar on its lower edge, a strip of
+/// search keywords, the body, a floating button, and bottom or side navigation. The page
+/// shown at the moment installs its title-bar actions, floating button and search handler
+/// (see PageMixin); long tasks run under the loading bar with loadingRun.
+class CommonScaffold : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    using SearchHandler = std::function<void(const QString& query)>;
+    using KeywordsHandler = std::function<void(const QStringList& keywords)>;
+
+    /// The scaffold takes the body.
+    explicit CommonScaffold(QWidget* body = nullptr, const QString& title = {}, QWidget* parent = nullptr);
+    /// A sub-page: no automatic back control, a back arrow that runs onBack instead.
+    static CommonScaffold* open(QWidget* body, const QString& title, std::function<void()> onBack);
+    /// The nearest scaffold around the widget (its own included), or none.
+    static CommonScaffold* of(const QWidget* widget);
+
+    // The frame, set by whoever builds the scaffold. Widgets given become the scaffold's.
+    void setBody(QWidget* body);
+    QWidget* body() const { return m_body; }
+    void setTitle(const QString& title);
+    QString title() const { return m_title; }
+    void setLeading(QWidget* leading);
+    /// The scaffold's own actions, shown while the page has installed none.
+    void setActions(const QList<QWidget*>& actions);
+    /// Whether a back control shows when there is no leading control and the page can close.
+    void setImplyLeading(bool imply);
+    void setBottomNavigationBar(QWidget* bar);
+    void setSideNavigationBar(QWidget* bar);
+
+    // What the current page installs. The scaffold takes the widgets and deletes those it
+    // drops.
+    /// Tells the scaffold which page is current; a different page than before clears what
+    /// the previous one installed (its actions, floating button, search and keywords).
+    void setCurrentPage(const QObject* page);
+    /// Empty brings back the scaffold's own actions; keeps the search handler and mode.
+    void setPageActions(const QList<QWidget*>& actions);
+    QList<QWidget*> pageActions() const;
+    /// The same widget again changes nothing.
+    void setFloatingActionButton(QWidget* button);
+    QWidget* floatingActionButton() const { return m_fab; }
+    /// None removes the search button.
+    void setOnSearch(SearchHandler handler);
+    bool hasSearch() const { return static_cast<bool>(m_onSearch); }
+    void setOnKeywordsUpdate(KeywordsHandler handler) { m_onKeywordsUpdate = std::move(handler); }
+    /// Appends the keyword unless an equal one is there (letter case counts).
+    void addKeyword(const QString& keyword);
+    void deleteKeyword(const QString& keyword);
+    QStringList keywords() const { return m_keywords; }
+
+    // Search mode.
+    void startSearching();
+    /// With text: empties it and tells the handler, staying in search mode; without text:
+    /// leaves search mode.
+    void clearSearch();
+    /// Empties the text, tells the handler, and leaves search mode.
+    void exitSearching();
+    bool isSearching() const { return m_searching; }
+    QLineEdit* searchField() const { return m_searchField; }
+
+    /// The widgets of the title bar's action row, in order (the search button first when
+    /// there is a search handler).
+    QList<QWidget*> shownActions() const;
+
+    /// Whether any run of loadingRun is still going.
+    bool isLoading() const { return m_runs > 0; }
+    /// Runs the task under the loading bar. A failure is not passed on: a dialog titled with
+    /// the title (else the catalogue's "tip") shows its text, and the result is none. The bar
+    /// stays while any run is still going.
+    template<class T>
+    QCoro::Task<std::optional<T>> loadingRun(QCoro::Task<T> task, std::optional<QString> title = std::nullopt);
+    /// The same for a task without a result: whether it succeeded.
+    QCoro::Task<bool> loadingRun(QCoro::Task<> task, std::optional<QString> title = std::nullopt);
+
+signals:
+    void loadingChanged(bool loading);
+    void keywordsChanged(const QStringList& keywords);
+
+protected:
+    void applyTheme() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void beginRun();
+    void endRun(const std::exception_ptr& failure, const std::optional<QString>& title);
+    void rebuildTitleBar();
+    QWidget* normalBar();
+    QWidget* searchBar();
+    void rebuildKeywords();
+    void placeFab();
+    void dropPageActions();
+
+    QString m_title;
+    QPointer<QWidget> m_body;
+    QPointer<QWidget> m_leading;
+    QList<QPointer<QWidget>> m_ownActions;
+    QList<QPointer<QWidget>> m_pageActions;
+    bool m_implyLeading = true;
+    QPointer<QWidget> m_bottomBar;
+    QPointer<QWidget> m_sideBar;
+    QPointer<QWidget> m_fab;
+    const QObject* m_page = nullptr;
+    SearchHandler m_onSearch;
+    KeywordsHandler m_onKeywordsUpdate;
+    QStringList m_keywords;
+    bool m_searching = false;
+    int m_runs = 0;
+    QList<QPointer<QWidget>> m_shownActions;
+
+    QWidget* m_column;
+    QVBoxLayout* m_columnLayout;
+    QWidget* m_titleArea;
+    FadeBox* m_titleBox;
+    LoadingBar* m_loadingBar;
+    QWidget* m_keywordStrip;
+    FadeScaleBox* m_fabBox;
+    QLineEdit* m_searchField;
+};
+
+template<class T>
+QCoro::Task<std::optional<T>> CommonScaffold::loadingRun(QCoro::Task<T> task, std::optional<QString> title)
+{
+    QPointer<CommonScaffold> self(this);
+    beginRun();
+    std::optional<T> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        self->endRun(failure, title);
+    co_return result;
+}
+
+}  // namespace veskar

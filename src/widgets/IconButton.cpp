@@ -1,0 +1,96 @@
+#include "widgets/IconButton.h"
+
+#include "widgets/Icons.h"
+
+#include <QPainter>
+
+namespace veskar {
+
+IconButton::IconButton(const QString& icon, QWidget* parent) : Themed<QAbstractButton>(parent), m_icon(icon)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip({});
+}
+
+void IconButton::setIconName(const QString& icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void IconButton::setBoxSize(int size)
+{
+    m_box = size;
+    updateGeometry();
+}
+
+void IconButton::setIconSize(int size)
+{
+    m_iconSize = size;
+    update();
+}
+
+void IconButton::setFilled(bool filled)
+{
+    m_filled = filled;
+    update();
+}
+
+void IconButton::setDanger(bool danger)
+{
+    m_danger = danger;
+    update();
+}
+
+QSize IconButton::sizeHint() const
+{
+    const int side = m_box > 0 ? m_box : 40;
+    return {side, side};
+}
+
+void IconButton::paintEvent(QPaintEvent*)
+{
+    const Theme& t = theme();
+    const ColorScheme& s = t.colorScheme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int iconSize = m_iconSize > 0 ? m_iconSize : t.tokens().sizes.iconLarge;
+    const int disc = m_filled ? std::min(width(), height()) : std::min({width(), height(), iconSize + 16});
+    const QRectF circle((width() - disc) / 2.0, (height() - disc) / 2.0, disc, disc);
+    QColor content = m_danger ? s.error : s.onSurfaceVariant;
+    if (m_filled) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(s.primary);
+        p.drawEllipse(circle);
+        content = s.onPrimary;
+    }
+    if (m_hovered || isDown() || hasFocus()) {
+        QColor overlay = content;
+        overlay.setAlphaF(static_cast<float>(isDown() ? t.tokens().states.pressed : t.tokens().states.hover));
+        p.setPen(Qt::NoPen);
+        p.setBrush(overlay);
+        p.drawEllipse(circle);
+    }
+    if (!isEnabled())
+        content.setAlphaF(static_cast<float>(t.tokens().states.disabledContent));
+    const QPixmap icon = Icons::pixmap(m_icon, content, iconSize, devicePixelRatioF());
+    p.drawPixmap(QPointF((width() - iconSize) / 2.0, (height() - iconSize) / 2.0), icon);
+}
+
+void IconButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    Themed<QAbstractButton>::enterEvent(event);
+}
+
+void IconButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    Themed<QAbstractButton>::leaveEvent(event);
+}
+
+}  // namespace veskar

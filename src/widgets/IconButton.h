@@ -1,0 +1,41 @@
+#pragma once
+
+#include "widgets/Themed.h"
+
+#include <QAbstractButton>
+
+namespace veskar {
+
+/// A round button showing one of the kit's icons (title-bar actions, close and delete
+/// buttons). The filled form sits on the primary colour. Reports presses with clicked().
+class IconButton : public Themed<QAbstractButton> {
+    Q_OBJECT
+public:
+    explicit IconButton(const QString& icon, QWidget* parent = nullptr);
+
+    QString iconName() const { return m_icon; }
+    void setIconName(const QString& icon);
+    /// The square the button takes (0: the title bar's action size, 40).
+    void setBoxSize(int size);
+    /// 0: the theme's large icon size.
+    void setIconSize(int size);
+    void setFilled(bool filled);
+    /// Draws the icon in the error colour (a danger action) instead of on-surface-variant.
+    void setDanger(bool danger);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QString m_icon;
+    int m_box = 0;
+    int m_iconSize = 0;
+    bool m_filled = false;
+    bool m_danger = false;
+    bool m_hovered = false;
+};
+
+}  // namespace veskar

@@ -1,0 +1,52 @@
+#include "widgets/InputDialog.h"
+
+#include "l10n/AppLocalizations.h"
+#include "widgets/Navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace veskar {
+
+InputDialog::InputDialog(const ListItemHost::InputRequest& request, QWidget* parent)
+    : CommonDialog(request.title, nullptr, parent), m_field(new QLineEdit(request.value))
+{
+    setObjectName(QStringLiteral("inputDialog"));
+    auto* content = new QWidget;
+    content->setFixedWidth(300);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_field->setObjectName(QStringLiteral("inputField"));
+    row->addWidget(m_field, 1);
+    if (request.suffix) {
+        auto* suffix = new QLabel(*request.suffix);
+        suffix->setObjectName(QStringLiteral("inputSuffix"));
+        row->addWidget(suffix);
+    }
+    setContent(content);
+    const AppLocalizations& texts = appLocalizations();
+    // The reset button only when it would change something, judged when the dialog opens.
+    if (request.resetValue && request.value != *request.resetValue) {
+        QPushButton* reset = addButton(texts.reset(), QStringLiteral("resetButton"));
+        connect(reset, &QPushButton::clicked, this, [this, value = *request.resetValue] { closeWith(value); });
+        addButtonSpacing(4);
+    }
+    QPushButton* submit = addButton(texts.submit(), QStringLiteral("submitButton"));
+    const auto send = [this] { closeWith(m_field->text()); };
+    connect(submit, &QPushButton::clicked, this, send);
+    connect(m_field, &QLineEdit::returnPressed, this, send);
+    setFocusProxy(m_field);
+}
+
+QCoro::Task<std::optional<QString>> InputDialog::show(Navigator& navigator, ListItemHost::InputRequest request)
+{
+    auto* dialog = new InputDialog(request);
+    const std::optional<QVariant> result = co_await navigator.push(new Route(RouteKind::dialog, dialog));
+    if (!result)
+        co_return std::nullopt;
+    co_return result->toString();
+}
+
+}  // namespace veskar

@@ -1,0 +1,161 @@
+#include "widgets/RouteLayer.h"
+
+#include "widgets/Route.h"
+#include "widgets/RouteMotion.h"
+#include "widgets/ValueAnimation.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veskar {
+
+RouteLayer::RouteLayer(Route* route, ValueAnimation* animation, const QImage& behind, QWidget* parent)
+    : Themed<QWidget>(parent), m_route(route), m_animation(animation), m_behind(behind)
+{
+    setObjectName(QStringLiteral("routeLayer"));
+    QWidget* content = route->content();
+    if (content) {
+        content->setParent(this);
+        content->installEventFilter(this);
+        if (route->kind() == RouteKind::dialog || route->kind() == RouteKind::popup) {
+            m_fade = new QGraphicsOpacityEffect(content);
+            content->setGraphicsEffect(m_fade);
+        }
+        content->show();
+    }
+    if (!m_behind.isNull())
+        m_behind = blurred(m_behind, theme().tokens().sizes.blur);
+    connect(animation, &ValueAnimation::valueChanged, this, [this] {
+        place();
+        update();
+    });
+    connect(route, &Route::anchorChanged, this, &RouteLayer::place);
+}
+
+QColor RouteLayer::barrierColor() const
+{
+    if (m_route && m_route->barrierColor())
+        return *m_route->barrierColor();
+    QColor black(Qt::black);
+    black.setAlphaF(static_cast<float>(theme().tokens().sizes.barrierOpacity));
+    return black;
+}
+
+QRect RouteLayer::contentRect() const
+{
+    QWidget* content = m_route ? m_route->content() : nullptr;
+    if (!content)
+        return {};
+    const ThemeTokens& tokens = theme().tokens();
+    const double v = m_animation->progress();
+    const QSize hint = content->sizeHint().expandedTo(content->minimumSizeHint());
+    const QRect area = rect();
+    const auto heightFor = [content, hint](int w) {
+        return content->hasHeightForWidth() ? content->heightForWidth(w) : hint.height();
+    };
+    switch (m_route->kind()) {
+    case RouteKind::dialog: {
+        const int margin = tokens.sizes.dialogMargin;
+        const int widest = std::max(0, std::min(tokens.sizes.dialogMaxWidth, area.width() - 2 * margin));
+        const int w = std::min(std::max(hint.width(), tokens.sizes.dialogMinWidth), widest);
+        const int h = std::min(heightFor(w), std::max(0, area.height() - 2 * margin));
+        return {(area.width() - w) / 2, (area.height() - h) / 2, w, h};
+    }
+    case RouteKind::sideSheet: {
+        int w = m_route->fixedWidth() > 0 ? m_route->fixedWidth()
+                                          : (m_route->maxWidth() > 0 ? m_route->maxWidth() : hint.width());
+        w = std::min(w, area.width());
+        const double x = RouteMotion::sideSheetX(area.width(), w, v);
+        return {static_cast<int>(std::lround(x)), 0, w, area.height()};
+    }
+    case RouteKind::bottomSheet: {
+        int w = std::min(area.width(), tokens.sizes.bottomSheetMaxWidth);
+        if (m_route->maxWidth() > 0)
+            w = std::min(w, m_route->maxWidth());
+        const int tallest = m_route->scrollControlled() ? area.height() : area.height() * 9 / 16;
+        const int h = std::min(heightFor(w), tallest);
+        const double y = RouteMotion::bottomSheetY(area.height(), h, v);
+        return {(area.width() - w) / 2, static_cast<int>(std::lround(y)), w, h};
+    }
+    case RouteKind::popup: {
+        const QPointF at = RouteMotion::popupPosition(m_route->anchor(), hint, area.size());
+        const double shift = RouteMotion::popupFrame(v).shiftUp;
+        return {QPoint(static_cast<int>(std::lround(at.x())), static_cast<int>(std::lround(at.y() - shift))), hint};
+    }
+    case RouteKind::page:
+    case RouteKind::desktopPage:
+        break;
+    }
+    return area;
+}
+
+void RouteLayer::place()
+{
+    if (!m_route || !m_route->content())
+        return;
+    m_route->content()->setGeometry(contentRect());
+    if (m_fade) {
+        const double v = m_animation->progress();
+        m_fade->setOpacity(m_route->kind() == RouteKind::popup ? RouteMotion::popupFrame(v).opacity
+                                                                : RouteMotion::barrierShare(v));
+    }
+}
+
+void RouteLayer::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const double share = RouteMotion::barrierShare(m_animation->progress());
+    if (!m_behind.isNull()) {
+        p.setOpacity(std::clamp(share, 0.0, 1.0));
+        p.drawImage(rect(), m_behind);
+        p.setOpacity(1);
+    }
+    QColor barrier = barrierColor();
+    if (barrier.alpha() == 0)
+        return;
+    barrier.setAlphaF(static_cast<float>(barrier.alphaF() * std::clamp(share, 0.0, 1.0)));
+    p.fillRect(rect(), barrier);
+}
+
+void RouteLayer::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void RouteLayer::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (m_route && m_route->barrierDismissible() && !contentRect().contains(event->position().toPoint()))
+        m_route->close();
+}
+
+bool RouteLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Content that changes its size hint (a failed check showing its text) is placed again.
+    if (m_route && watched == m_route->content() && event->type() == QEvent::LayoutRequest)
+        place();
+    return Themed<QWidget>::eventFilter(watched, event);
+}
+
+QImage RouteLayer::blurred(const QImage& picture, double deviation)
+{
+    if (picture.isNull() || deviation <= 0)
+        return picture;
+    // Shrinking by about the deviation and growing back smoothly, twice, comes close to a
+    // Gaussian blur at a fraction of its cost.
+    const double factor = std::max(1.0, deviation);
+    const QSize small(std::max(1, static_cast<int>(picture.width() / factor)),
+                      std::max(1, static_cast<int>(picture.height() / factor)));
+    QImage out = picture;
+    for (int pass = 0; pass < 2; ++pass)
+        out = out.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return out;
+}
+
+}  // namespace veskar

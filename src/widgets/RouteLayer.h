@@ -1,0 +1,48 @@
+#pragma once
+
+#include "widgets/Themed.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+
+namespace veskar {
+
+class Route;
+class ValueAnimation;
+
+/// The overlay of one modal route: the barrier over everything beneath (blurred when the
+/// route asks), and the route's content placed and animated by its kind. A tap on the
+/// barrier closes a dismissible route with no result.
+class RouteLayer : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    /// behind: what the layer covers, captured before it opened (blurred routes only).
+    RouteLayer(Route* route, ValueAnimation* animation, const QImage& behind, QWidget* parent);
+
+    /// Where the content stands at the animation's current value.
+    QRect contentRect() const;
+    /// The colour of the barrier at full strength.
+    QColor barrierColor() const;
+
+    /// Blurs a picture the way the barrier of a blurred route draws what lies behind it.
+    static QImage blurred(const QImage& picture, double deviation);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    QPointer<Route> m_route;
+    ValueAnimation* m_animation;
+    QImage m_behind;
+    QGraphicsOpacityEffect* m_fade = nullptr;
+};
+
+}  // namespace veskar

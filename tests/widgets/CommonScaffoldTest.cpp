@@ -1,0 +1,312 @@
+#include "TestSupport.h"
+#include "support/AwaitTask.h"
+#include "widgets/BuildContextExtension.h"
+#include "widgets/CommonScaffold.h"
+#include "widgets/MessageManager.h"
+#include "widgets/Navigator.h"
+#include "widgets/PageMixin.h"
+#include "widgets/KeepScope.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace veskar {
+namespace {
+
+// A page of a scaffold with its own actions, floating button and search.
+class Page : public QLabel, public PageMixin {
+public:
+    explicit Page(QString name, bool search) : QLabel(name), m_name(std::move(name)), m_search(search) {}
+    QList<QString> queries;
+    QList<QStringList> keywordLists;
+
+    QList<QWidget*> actions() override
+    {
+        auto* action = new QLabel(m_name + QStringLiteral(" action"));
+        action->setObjectName(m_name + QStringLiteral("Action"));
+        return {action};
+    }
+    QWidget* floatingActionButton() override
+    {
+        auto* fab = new QLabel(QStringLiteral("+"));
+        fab->setObjectName(m_name + QStringLiteral("Fab"));
+        return fab;
+    }
+    CommonScaffold::SearchHandler onSearch() override
+    {
+        if (!m_search)
+            return {};
+        return [this](const QString& q) { queries.append(q); };
+    }
+    CommonScaffold::KeywordsHandler onKeywordsUpdate() override
+    {
+        return [this](const QStringList& k) { keywordLists.append(k); };
+    }
+
+private:
+    QString m_name;
+    bool m_search;
+};
+
+// A scaffold in a shown navigator, so failures can open their dialog.
+class ScaffoldTest : public testing::Test {
+protected:
+    ScaffoldTest() : m_theme(instantRoutes())
+    {
+        englishTexts();
+        auto* body = new QWidget;
+        scaffold = new CommonScaffold(body, QStringLiteral("Home"));
+        auto* own = new QLabel(QStringLiteral("own"));
+        own->setObjectName(QStringLiteral("ownAction"));
+        scaffold->setActions({own});
+        navigator.resize(800, 600);
+        navigator.setRootPage(scaffold);
+        navigator.show();
+    }
+
+    Page* addPage(const QString& name, bool search)
+    {
+        auto* page = new Page(name, search);
+        page->setParent(scaffold->body());
+        return page;
+    }
+
+    QStringList shownActionNames() const
+    {
+        QStringList names;
+        for (QWidget* w : scaffold->shownActions())
+            names.append(w->objectName());
+        return names;
+    }
+
+    ScopedTheme m_theme;
+    Navigator navigator;
+    CommonScaffold* scaffold;
+};
+
+TEST_F(ScaffoldTest, APageInstallsItsValuesAfterTheFrameAndASwitchClearsThem)
+{
+    Page* a = addPage(QStringLiteral("a"), false);
+    Page* b = addPage(QStringLiteral("b"), true);
+    EXPECT_EQ(shownActionNames(), QStringList{QStringLiteral("ownAction")});
+    a->initPageState(a);
+    EXPECT_EQ(shownActionNames(), QStringList{QStringLiteral("ownAction")}) << "not before the next frame";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownActionNames(), QStringList{QStringLiteral("aAction")});
+    ASSERT_NE(scaffold->floatingActionButton(), nullptr);
+    EXPECT_EQ(scaffold->floatingActionButton()->objectName(), QStringLiteral("aFab"));
+    EXPECT_FALSE(scaffold->hasSearch());
+    scaffold->addKeyword(QStringLiteral("tcp"));
+
+    // The home page switches: what a installed goes at once, even though the title stays.
+    scaffold->setCurrentPage(b);
+    EXPECT_EQ(shownActionNames(), QStringList{QStringLiteral("ownAction")});
+    EXPECT_EQ(scaffold->floatingActionButton(), nullptr);
+    EXPECT_TRUE(scaffold->keywords().isEmpty());
+    b->initPageState(b);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownActionNames(), (QStringList{QStringLiteral("searchButton"), QStringLiteral("bAction")}))
+        << "the search button comes first";
+    EXPECT_EQ(scaffold->floatingActionButton()->objectName(), QStringLiteral("bFab"));
+
+    // A new title alone keeps them.
+    scaffold->setTitle(QStringLiteral("Connections"));
+    EXPECT_EQ(shownActionNames(), (QStringList{QStringLiteral("searchButton"), QStringLiteral("bAction")}));
+    // An empty list brings back the scaffold's own actions.
+    scaffold->setPageActions({});
+    EXPECT_EQ(shownActionNames(), (QStringList{QStringLiteral("searchButton"), QStringLiteral("ownAction")}));
+}
+
+TEST_F(ScaffoldTest, TwoPagesWithTheSameTitleDoNotKeepEachOthersActions)
+{
+    Page* a = addPage(QStringLiteral("a"), true);
+    Page* b = addPage(QStringLiteral("b"), false);
+    a->initPageState(a);
+    QCoreApplication::processEvents();
+    b->initPageState(b);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownActionNames(), QStringList{QStringLiteral("bAction")});
+    EXPECT_FALSE(scaffold->hasSearch());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(scaffold->findChild<QWidget*>(QStringLiteral("aAction")), nullptr) << "dropped actions are deleted";
+}
+
+TEST_F(ScaffoldTest, SearchModeRules)
+{
+    Page* page = addPage(QStringLiteral("logs"), true);
+    page->initPageState(page);
+    QCoreApplication::processEvents();
+    scaffold->startSearching();
+    ASSERT_TRUE(scaffold->isSearching());
+    EXPECT_EQ(shownActionNames(), QStringList{QStringLiteral("clearSearchButton")});
+    QTest::keyClicks(scaffold->searchField(), QStringLiteral("ab"));
+    EXPECT_EQ(page->queries, (QList<QString>{QStringLiteral("a"), QStringLiteral("ab")}));
+
+    // Clear with text: empties and tells the handler, stays searching; a second clear leaves.
+    scaffold->clearSearch();
+    EXPECT_TRUE(scaffold->isSearching());
+    EXPECT_EQ(page->queries.last(), QString());
+    const qsizetype calls = page->queries.size();
+    scaffold->clearSearch();
+    EXPECT_FALSE(scaffold->isSearching());
+    EXPECT_EQ(page->queries.size(), calls) << "leaving on an empty text does not call the handler";
+
+    // The back action while searching exits searching and keeps the page.
+    scaffold->startSearching();
+    QTest::keyClicks(scaffold->searchField(), QStringLiteral("x"));
+    QTest::keyClick(scaffold->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(scaffold->isSearching());
+    EXPECT_EQ(page->queries.last(), QString());
+    EXPECT_EQ(navigator.routes().size(), 1);
+    EXPECT_TRUE(scaffold->searchField()->text().isEmpty());
+}
+
+TEST_F(ScaffoldTest, KeywordsAreKeptOnceAndReachThePageAfterTheFrame)
+{
+    Page* page = addPage(QStringLiteral("requests"), true);
+    page->initPageState(page);
+    QCoreApplication::processEvents();
+    QSignalSpy changes(scaffold, &CommonScaffold::keywordsChanged);
+    scaffold->addKeyword(QStringLiteral("Chrome"));
+    scaffold->addKeyword(QStringLiteral("chrome"));
+    scaffold->addKeyword(QStringLiteral("Chrome"));
+    EXPECT_EQ(scaffold->keywords(), (QStringList{QStringLiteral("Chrome"), QStringLiteral("chrome")}));
+    EXPECT_EQ(changes.size(), 2) << "an equal keyword does not rebuild the strip";
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(page->keywordLists.isEmpty());
+    EXPECT_EQ(page->keywordLists.last(), scaffold->keywords());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto chips = scaffold->findChildren<QWidget*>(QStringLiteral("keywordChip"));
+    ASSERT_EQ(chips.size(), 2);
+    QTest::mouseClick(chips.first(), Qt::LeftButton);
+    EXPECT_EQ(scaffold->keywords(), QStringList{QStringLiteral("chrome")});
+}
+
+// A task's end, in the test's hand: it ends when the outcome is finished.
+using Gate = std::shared_ptr<RouteOutcome>;
+
+// A named awaiter and a reference argument: GCC 12 releases by-value arguments and
+// temporaries of a coroutine that throws twice.
+QCoro::Task<int> gated(const Gate& gate, int value, bool fail)
+{
+    RouteOutcome::Awaiter opened{gate};
+    co_await opened;
+    if (fail)
+        throw std::runtime_error("Gateway unreachable");
+    co_return value;
+}
+
+TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
+{
+    auto* bar = scaffold->findChild<QWidget*>(QStringLiteral("loadingBar"));
+    ASSERT_NE(bar, nullptr);
+    const Gate first = std::make_shared<RouteOutcome>();
+    const Gate second = std::make_shared<RouteOutcome>();
+    // Named tasks, not temporaries, go into the runs: GCC 12 mishandles the latter.
+    QCoro::Task<int> slowTask = gated(first, 1, false);
+    QCoro::Task<int> failingTask = gated(second, 0, true);
+    auto slow = scaffold->loadingRun(std::move(slowTask));
+    auto failing = scaffold->loadingRun(std::move(failingTask));
+    EXPECT_TRUE(bar->isVisible());
+    second->finish(std::nullopt);
+    ASSERT_TRUE(failing.isReady()) << "failing";
+    const std::optional<int> failed = awaitTask(std::move(failing));
+    EXPECT_FALSE(failed.has_value());
+    EXPECT_TRUE(scaffold->isLoading()) << "the other run still goes";
+    EXPECT_TRUE(bar->isVisible());
+    Route* dialog = navigator.topRoute();
+    ASSERT_TRUE(dialog && dialog->kind() == RouteKind::dialog);
+    EXPECT_EQ(dialog->content()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("tip"));
+    EXPECT_EQ(dialog->content()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+              QStringLiteral("Gateway unreachable"));
+    first->finish(std::nullopt);
+    ASSERT_TRUE(slow.isReady()) << "slow";
+    EXPECT_EQ(awaitTask(std::move(slow)), std::optional<int>(1));
+    EXPECT_FALSE(scaffold->isLoading());
+    EXPECT_FALSE(bar->isVisible());
+    dialog->close();
+
+    // A title given to the run titles the dialog; a task without a result reports success.
+    const Gate third = std::make_shared<RouteOutcome>();
+    QCoro::Task<int> titledTask = gated(third, 0, true);
+    auto titled = scaffold->loadingRun(std::move(titledTask), QStringLiteral("Update failed"));
+    third->finish(std::nullopt);
+    ASSERT_TRUE(titled.isReady()) << "titled";
+    awaitTask(std::move(titled));
+    EXPECT_EQ(navigator.topRoute()->content()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+              QStringLiteral("Update failed"));
+    navigator.topRoute()->close();
+    QCoro::Task<> plain = [] () -> QCoro::Task<> { co_return; }();
+    QCoro::Task<bool> plainRun = scaffold->loadingRun(std::move(plain));
+    EXPECT_TRUE(awaitTask(std::move(plainRun)));
+}
+
+TEST_F(ScaffoldTest, SubPagesHaveABackArrowAndPushedPagesTheAutomaticBackControl)
+{
+    int backs = 0;
+    CommonScaffold* sub = CommonScaffold::open(new QWidget, QStringLiteral("Edit"), [&backs] { ++backs; });
+    auto push = navigator.pushPage(sub);
+    auto* back = sub->findChild<QAbstractButton*>(QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    EXPECT_EQ(backs, 1);
+    Route::of(sub)->close();
+
+    auto* pushed = new CommonScaffold(new QWidget, QStringLiteral("Details"));
+    auto second = navigator.pushPage(pushed);
+    auto* implied = pushed->findChild<QAbstractButton*>(QStringLiteral("backButton"));
+    ASSERT_NE(implied, nullptr);
+    implied->click();
+    EXPECT_FALSE(awaitTask(std::move(second)).has_value());
+    EXPECT_EQ(scaffold->findChild<QAbstractButton*>(QStringLiteral("backButton")), nullptr)
+        << "the root page has nothing to go back to";
+}
+
+// A window that shows toasts for what it holds.
+class ToastWindow : public QWidget, public MessageManager {
+public:
+    QStringList shown;
+    void message(const QString& text) override { shown.append(text); }
+};
+
+TEST(BuildContextExtension, ShowNotifierReachesTheNearestMessageManagerOrNothing)
+{
+    ToastWindow window;
+    auto* inner = new QLabel(&window);
+    BuildContextExtension::showNotifier(inner, QStringLiteral("Copied"));
+    EXPECT_EQ(window.shown, QStringList{QStringLiteral("Copied")});
+    QLabel loose;
+    BuildContextExtension::showNotifier(&loose, QStringLiteral("nobody hears this"));
+    BuildContextExtension::showNotifier(nullptr, QStringLiteral("nor this"));
+    EXPECT_EQ(window.shown.size(), 1);
+
+    CommonScaffold scaffold(new QLabel);
+    EXPECT_EQ(BuildContextExtension::commonScaffoldState(scaffold.body()), &scaffold);
+    EXPECT_EQ(BuildContextExtension::commonScaffoldState(&loose), nullptr);
+}
+
+TEST(KeepScope, KeepsItsChildOutOfViewOnlyWhenAskedTo)
+{
+    for (bool keep : {true, false}) {
+        QWidget window;
+        int built = 0;
+        auto* scope = new KeepScope([&built] { ++built; return new QLabel; }, keep, &window);
+        window.show();
+        QPointer<QWidget> first = scope->child();
+        scope->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scope->show();
+        EXPECT_EQ(first.isNull(), !keep);
+        EXPECT_EQ(built, keep ? 1 : 2);
+    }
+}
+
+}  // namespace
+}  // namespace veskar

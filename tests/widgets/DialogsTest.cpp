@@ -1,0 +1,208 @@
+#include "TestSupport.h"
+#include "support/AwaitTask.h"
+#include "widgets/AddDialog.h"
+#include "widgets/DialogHelper.h"
+#include "widgets/InputDialog.h"
+#include "widgets/Navigator.h"
+#include "widgets/OptionsDialog.h"
+#include "widgets/RadioRow.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+class DialogsTest : public testing::Test {
+protected:
+    DialogsTest() : m_theme(instantRoutes())
+    {
+        englishTexts();
+        navigator.resize(800, 600);
+        navigator.setRootPage(new QLabel);
+        navigator.show();
+    }
+
+    template<class Dialog> Dialog* top() const
+    {
+        Route* route = navigator.topRoute();
+        return route ? qobject_cast<Dialog*>(route->content()) : nullptr;
+    }
+
+    int openDialogs() const { return static_cast<int>(navigator.routes().size()) - 1; }
+
+    ScopedTheme m_theme;
+    Navigator navigator;
+};
+
+QStringList buttonNames(const QWidget* dialog)
+{
+    QStringList names;
+    for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+        names.append(b->objectName());
+    return names;
+}
+
+TEST_F(DialogsTest, InputDialogButtonsAndResults)
+{
+    struct Case {
+        const char* name;
+        QString value;
+        std::optional<QString> reset;
+        QStringList buttons;
+        const char* press;  // a button, "enter", or none (dismissed)
+        std::optional<QString> result;
+    };
+    const QString port = QStringLiteral("7890");
+    const Case cases[] = {
+        {"no reset value", QStringLiteral("80"), std::nullopt, {QStringLiteral("submitButton")}, "submitButton",
+         QStringLiteral("80")},
+        {"value equals the reset value", port, port, {QStringLiteral("submitButton")}, "submitButton", port},
+        {"value differs: reset comes first", QStringLiteral("80"), port,
+         {QStringLiteral("resetButton"), QStringLiteral("submitButton")}, "resetButton", port},
+        {"enter submits", QStringLiteral("81"), std::nullopt, {QStringLiteral("submitButton")}, "enter",
+         QStringLiteral("81")},
+        {"dismissed", QStringLiteral("82"), std::nullopt, {QStringLiteral("submitButton")}, nullptr, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto task = InputDialog::show(navigator, {QStringLiteral("Port"), c.value, QStringLiteral("s"), c.reset});
+        auto* dialog = top<InputDialog>();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        EXPECT_EQ(buttonNames(dialog), c.buttons) << c.name;
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("inputSuffix"))->text(), QStringLiteral("s"));
+        if (!c.press)
+            navigator.maybePop();
+        else if (QByteArray(c.press) == "enter")
+            QTest::keyClick(dialog->field(), Qt::Key_Return);
+        else
+            dialog->findChild<QPushButton*>(QString::fromUtf8(c.press))->click();
+        EXPECT_EQ(awaitTask(std::move(task)), c.result) << c.name;
+        EXPECT_EQ(openDialogs(), 0) << c.name;
+    }
+}
+
+TEST_F(DialogsTest, OptionsDialogMarksTheCurrentOptionAndClosesWithTheChosenOne)
+{
+    const QList<QVariant> options{QStringLiteral("rule"), QStringLiteral("global"), QStringLiteral("direct")};
+    const auto label = [](const QVariant& v) { return v.toString().toUpper(); };
+    auto task = OptionsDialog::show(navigator, {QStringLiteral("Mode"), options, QStringLiteral("global"), label});
+    auto* dialog = top<OptionsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->rows().size(), 3);
+    EXPECT_EQ(dialog->rows().at(0)->title(), QStringLiteral("RULE"));
+    EXPECT_FALSE(dialog->rows().at(0)->isSelected());
+    EXPECT_TRUE(dialog->rows().at(1)->isSelected());
+    EXPECT_TRUE(buttonNames(dialog).isEmpty());
+    dialog->rows().at(2)->activate();
+    EXPECT_EQ(awaitTask(std::move(task)), QVariant(QStringLiteral("direct")));
+
+    auto dismissed = OptionsDialog::show(navigator, {QStringLiteral("Mode"), options, QStringLiteral("rule"), label});
+    navigator.maybePop();
+    EXPECT_FALSE(awaitTask(std::move(dismissed)).has_value());
+}
+
+TEST_F(DialogsTest, EachProgressCloserClosesOnlyItsOwnDialog)
+{
+    QWidget* context = navigator.topPage()->content();
+    const DialogCloser first = DialogHelper::showProgressDialog(context, QStringLiteral("Switching"));
+    auto other = InputDialog::show(navigator, {QStringLiteral("Name"), QStringLiteral("x"), {}, {}});
+    Route* input = navigator.topRoute();
+    first();
+    EXPECT_EQ(openDialogs(), 1);
+    EXPECT_TRUE(input->isOpen()) << "the dialog opened above the progress dialog stays";
+    first();  // a second call finds its dialog gone and does nothing
+    EXPECT_TRUE(input->isOpen());
+    input->close();
+    awaitTask(std::move(other));
+
+    // Updated twice: exactly one progress dialog, showing the last message.
+    DialogCloser closer = DialogHelper::showProgressDialog(context, QStringLiteral("one"));
+    closer = DialogHelper::updateProgressDialog(context, QStringLiteral("two"), closer);
+    closer = DialogHelper::updateProgressDialog(context, QStringLiteral("three"), closer);
+    EXPECT_EQ(openDialogs(), 1);
+    EXPECT_EQ(navigator.topRoute()->content()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+              QStringLiteral("three"));
+    EXPECT_FALSE(navigator.topRoute()->barrierDismissible());
+    closer();
+    EXPECT_EQ(openDialogs(), 0);
+}
+
+TEST_F(DialogsTest, AMessageDialogClosesItselfAndNothingElse)
+{
+    QWidget* context = navigator.topPage()->content();
+    DialogHelper::showMessageDialog(context, QStringLiteral("Switched"), MessageIcon::success);
+    Route* message = navigator.topRoute();
+    EXPECT_FALSE(message->barrierDismissible());
+    auto other = InputDialog::show(navigator, {QStringLiteral("Name"), QStringLiteral("x"), {}, {}});
+    Route* input = navigator.topRoute();
+    ASSERT_TRUE(waitUntil([&] { return openDialogs() == 1; }));
+    EXPECT_TRUE(input->isOpen()) << "the timer closed its own dialog, not the one on top";
+    input->close();
+    awaitTask(std::move(other));
+}
+
+TEST_F(DialogsTest, WithoutANavigatorNothingOpensAndTheCloserDoesNothing)
+{
+    QLabel loose;
+    DialogHelper::showMessageDialog(&loose, QStringLiteral("x"), MessageIcon::error);
+    const DialogCloser closer = DialogHelper::showProgressDialog(&loose, QStringLiteral("x"));
+    closer();
+    DialogHelper::showMessageDialog(nullptr, QStringLiteral("x"), MessageIcon::info);
+    EXPECT_EQ(openDialogs(), 0);
+}
+
+TEST_F(DialogsTest, AddDialogChecksForEmptyFieldsOnConfirm)
+{
+    struct Case {
+        const char* name;
+        bool pair;
+        QString key;
+        QString value;
+        bool keyFails;
+        bool valueFails;
+    };
+    const Case cases[] = {
+        {"both filled", true, QStringLiteral("example.com"), QStringLiteral("1.2.3.4"), false, false},
+        {"empty key", true, QString(), QStringLiteral("1.2.3.4"), true, false},
+        {"empty value", true, QStringLiteral("k"), QString(), false, true},
+        {"both empty", true, QString(), QString(), true, true},
+        {"a blank is a value", false, QString(), QStringLiteral(" "), false, false},
+        {"text list, empty", false, QString(), QString(), false, true},
+    };
+    for (const Case& c : cases) {
+        std::optional<Field> key;
+        if (c.pair)
+            key = Field{QStringLiteral("Key"), c.key, {}};
+        auto task = AddDialog::show(navigator, QStringLiteral("Hosts"), key, Field{QStringLiteral("Value"), c.value, {}});
+        auto* dialog = top<AddDialog>();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        EXPECT_EQ(dialog->keyEdit() != nullptr, c.pair);
+        dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        const bool fails = c.keyFails || c.valueFails;
+        EXPECT_EQ(navigator.topRoute() == Route::of(dialog), fails) << c.name;
+        if (c.pair) {
+            auto* keyError = dialog->findChild<QLabel*>(QStringLiteral("keyFieldError"));
+            EXPECT_EQ(keyError->isVisibleTo(dialog), c.keyFails) << c.name;
+            if (c.keyFails) {
+                EXPECT_EQ(keyError->text(), QStringLiteral("Cannot be empty"));
+            }
+        }
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("valueFieldError"))->isVisibleTo(dialog), c.valueFails);
+        if (fails) {
+            navigator.maybePop();
+            EXPECT_FALSE(awaitTask(std::move(task)).has_value());
+            continue;
+        }
+        const std::optional<ListPageItem> item = awaitTask(std::move(task));
+        ASSERT_TRUE(item.has_value()) << c.name;
+        EXPECT_EQ(item->key, c.pair ? std::optional<QString>(c.key) : std::nullopt);
+        EXPECT_EQ(item->value, c.value);
+    }
+}
+
+}  // namespace
+}  // namespace veskar

@@ -1,0 +1,170 @@
+#include "TestSupport.h"
+#include "support/AwaitTask.h"
+#include "widgets/CommonPopupBox.h"
+#include "widgets/CommonPopupMenu.h"
+#include "widgets/IconButton.h"
+#include "widgets/Navigator.h"
+#include "widgets/RouteLayer.h"
+#include "widgets/SheetFrame.h"
+#include "widgets/Sheets.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+// A navigator of a given width with a root page, under instant transitions.
+struct Window {
+    explicit Window(int width)
+    {
+        navigator.resize(width, 600);
+        root = new QLabel(QStringLiteral("root"));
+        navigator.setRootPage(root);
+        navigator.show();
+    }
+    RouteLayer* topLayer() const
+    {
+        const QList<RouteLayer*> layers = navigator.findChildren<RouteLayer*>(Qt::FindDirectChildrenOnly);
+        return layers.isEmpty() ? nullptr : layers.last();
+    }
+    Navigator navigator;
+    QLabel* root;
+};
+
+TEST(Sheets, ShowSheetTakesItsFormFromTheViewModeAndCapsItsWidth)
+{
+    ScopedTheme instant(instantRoutes());
+    struct Case {
+        const char* name;
+        int windowWidth;
+        std::optional<int> width;
+        RouteKind kind;
+        int shownWidth;
+        bool titled;
+    };
+    const Case cases[] = {
+        {"mobile: bottom sheet without title", 500, std::nullopt, RouteKind::bottomSheet, 500, false},
+        {"default width 320", 1000, std::nullopt, RouteKind::sideSheet, 320, true},
+        {"width 380", 1000, 380, RouteKind::sideSheet, 380, true},
+    };
+    for (const Case& c : cases) {
+        Window w(c.windowWidth);
+        Sheets::SheetOptions options;
+        if (c.width)
+            options.width = *c.width;
+        auto sheet = Sheets::showSheet(w.root, new QLabel(QStringLiteral("body")), QStringLiteral("Sort"), options);
+        Route* route = w.navigator.topRoute();
+        ASSERT_EQ(route->kind(), c.kind) << c.name;
+        RouteLayer* layer = w.topLayer();
+        EXPECT_EQ(layer->contentRect().width(), c.shownWidth) << c.name;
+        EXPECT_EQ(layer->contentRect().right(), c.windowWidth - 1) << c.name << ": flush with the right edge";
+        EXPECT_EQ(route->content()->findChild<QWidget*>(QStringLiteral("sheetTitle")) != nullptr, c.titled) << c.name;
+        EXPECT_EQ(route->content()->findChild<QWidget*>(QStringLiteral("sheetCloseButton")) != nullptr, c.titled);
+        // A tap on the barrier completes with nothing.
+        QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(awaitTask(std::move(sheet)).has_value()) << c.name;
+    }
+}
+
+TEST(Sheets, TheCloseButtonClosesTheSideSheetAndItsResultComesBack)
+{
+    ScopedTheme instant(instantRoutes());
+    Window w(1000);
+    auto* body = new QLabel(QStringLiteral("body"));
+    auto sheet = Sheets::showSheet(w.root, body, QStringLiteral("Tun"));
+    Route::of(body)->close(QStringLiteral("chosen"));
+    EXPECT_EQ(awaitTask(std::move(sheet)), QVariant(QStringLiteral("chosen")));
+    auto again = Sheets::showSheet(w.root, new QLabel, QStringLiteral("Tun"));
+    w.navigator.topRoute()->content()->findChild<QAbstractButton*>(QStringLiteral("sheetCloseButton"))->click();
+    EXPECT_FALSE(awaitTask(std::move(again)).has_value());
+}
+
+TEST(Sheets, ExtendPagesByViewModeWidthBlurAndScaffoldFlag)
+{
+    ScopedTheme instant(instantRoutes());
+    struct Case {
+        const char* name;
+        int windowWidth;
+        Sheets::ExtendPageOptions options;
+        RouteKind kind;
+        int width;
+        bool blur;
+        bool closeButton;
+        bool backButton;
+    };
+    const Case cases[] = {
+        {"mobile: a full page with a back control", 500, {}, RouteKind::page, 500, false, false, true},
+        {"default: 300 wide, blurred, close button", 1000, {}, RouteKind::sideSheet, 300, true, true, false},
+        {"not blurred", 1000, {std::nullopt, false, false}, RouteKind::sideSheet, 300, false, true, false},
+        {"width 360 with a scaffold: back control, no close", 1000, {360, true, true}, RouteKind::sideSheet, 360,
+         true, false, true},
+    };
+    for (const Case& c : cases) {
+        Window w(c.windowWidth);
+        Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("orders")), QStringLiteral("Orders"),
+                                              c.options);
+        ASSERT_NE(route, nullptr) << c.name;
+        EXPECT_EQ(route->kind(), c.kind) << c.name;
+        QWidget* content = route->content();
+        EXPECT_EQ(content->width(), c.width) << c.name;
+        EXPECT_EQ(route->blurBehind(), c.blur) << c.name;
+        if (route->isModal()) {
+            EXPECT_EQ(route->barrierColor(), QColor(0, 0, 0, 97)) << c.name;
+        }
+        EXPECT_EQ(content->findChild<QWidget*>(QStringLiteral("sheetCloseButton")) != nullptr, c.closeButton)
+            << c.name;
+        auto* back = content->findChild<QAbstractButton*>(QStringLiteral("backButton"));
+        EXPECT_EQ(back != nullptr && back->isVisibleTo(content), c.backButton) << c.name;
+        route->close();
+    }
+}
+
+TEST(Sheets, NothingOpensWithoutANavigator)
+{
+    QLabel loose;
+    EXPECT_FALSE(awaitTask(Sheets::showSheet(&loose, new QLabel, QStringLiteral("x"))).has_value());
+    EXPECT_EQ(Sheets::showExtendPage(&loose, new QLabel, QStringLiteral("x")), nullptr);
+}
+
+TEST(Popups, AnEntryClosesThePopupThenRunsItsAction)
+{
+    ScopedTheme instant(instantRoutes());
+    Window w(800);
+    auto* holder = new QWidget(w.root);
+    holder->setGeometry(0, 0, 800, 600);
+    QStringList ran;
+    QStringList openWhenRun;
+    Navigator* navigator = &w.navigator;
+    auto* box = new CommonPopupBox(new IconButton(QStringLiteral("more")), [&] {
+        return new CommonPopupMenu({
+            {18, QStringLiteral("Edit"), [&] { ran.append(QStringLiteral("edit")); openWhenRun.append(QString::number(navigator->routes().size())); }, QStringLiteral("tune")},
+            {18, QStringLiteral("Delete"), [&] { ran.append(QStringLiteral("delete")); }, {}, ActionType::danger},
+        });
+    }, holder);
+    box->setGeometry(30, 500, 40, 40);
+    holder->show();
+    Route* popup = box->pop();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->anchor(), QPointF(30, 500));
+    auto* menu = qobject_cast<CommonPopupMenu*>(popup->content());
+    ASSERT_NE(menu, nullptr);
+    // Near the left edge it opens at 0; near the bottom it rises to keep 16 free below.
+    EXPECT_EQ(menu->geometry().left(), 0);
+    EXPECT_EQ(menu->geometry().bottom(), 600 - 16 - 1);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->entryRect(0).center());
+    EXPECT_EQ(ran, QStringList{QStringLiteral("edit")});
+    EXPECT_EQ(openWhenRun, QStringList{QStringLiteral("1")}) << "the popup was closed before the action ran";
+    EXPECT_FALSE(popup->isOpen());
+
+    // A tap outside the menu closes it without running anything.
+    Route* second = box->pop();
+    QTest::mouseClick(w.topLayer(), Qt::LeftButton, {}, QPoint(700, 50));
+    EXPECT_FALSE(second->isOpen());
+    EXPECT_EQ(ran.size(), 1);
+}
+
+}  // namespace
+}  // namespace veskar
