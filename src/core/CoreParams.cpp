@@ -1,32 +1,44 @@
 #include "core/CoreParams.h"
 
-#include "model/Json.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
 
 namespace {
-
-std::string s(const QString& text)
-{
-    return text.toStdString();
-}
 
 QString q(const nlohmann::ordered_json& j)
 {
     return QString::fromStdString(j.dump());
 }
 
+constexpr auto kExtendedParams = json::fieldTable<ConfigExtendedParams>("ConfigExtendedParams",
+    json::field("is-patch", &ConfigExtendedParams::isPatch),
+    json::field("selected-map", &ConfigExtendedParams::selectedMap),
+    json::field("override-dns", &ConfigExtendedParams::overrideDns),
+    json::field("test-url", &ConfigExtendedParams::testUrl));
+
+constexpr auto kUpdateConfigParams = json::fieldTable<UpdateConfigParams>("UpdateConfigParams",
+    json::field("profile-id", &UpdateConfigParams::profileId),
+    json::field("config", &UpdateConfigParams::config),
+    json::field("params", &UpdateConfigParams::params));
+
+constexpr auto kChangeProxyParams = json::fieldTable<ChangeProxyParams>("ChangeProxyParams",
+    json::field("group-name", &ChangeProxyParams::groupName),
+    json::field("proxy-name", &ChangeProxyParams::proxyName));
+
+constexpr auto kUpdateGeoDataParams = json::fieldTable<UpdateGeoDataParams>("UpdateGeoDataParams",
+    json::field("geo-type", &UpdateGeoDataParams::geoType),
+    json::field("geo-name", &UpdateGeoDataParams::geoName));
+
+constexpr auto kCoreState = json::fieldTable<CoreState>("CoreState",
+    json::field("vpn-props", &CoreState::vpnProps),
+    json::field("only-statistics-proxy", &CoreState::onlyStatisticsProxy),
+    json::field("current-profile-name", &CoreState::currentProfileName),
+    json::field("bypass-domain", &CoreState::bypassDomain));
+
 }  // namespace
 
-nlohmann::ordered_json ConfigExtendedParams::toJson() const
-{
-    nlohmann::ordered_json j;
-    j["is-patch"] = isPatch;
-    j["selected-map"] = json::toJson(selectedMap);
-    j["override-dns"] = overrideDns;
-    j["test-url"] = s(testUrl);
-    return j;
-}
+nlohmann::ordered_json ConfigExtendedParams::toJson() const { return kExtendedParams.write(*this); }
 
 QString ConfigExtendedParams::toString() const
 {
@@ -35,14 +47,7 @@ QString ConfigExtendedParams::toString() const
             overrideDns ? QStringLiteral("true") : QStringLiteral("false"), testUrl);
 }
 
-nlohmann::ordered_json UpdateConfigParams::toJson() const
-{
-    nlohmann::ordered_json j;
-    j["profile-id"] = s(profileId);
-    j["config"] = config;
-    j["params"] = params.toJson();
-    return j;
-}
+nlohmann::ordered_json UpdateConfigParams::toJson() const { return kUpdateConfigParams.write(*this); }
 
 QString UpdateConfigParams::toString() const
 {
@@ -50,41 +55,21 @@ QString UpdateConfigParams::toString() const
         .arg(profileId, q(config), params.toString());
 }
 
-nlohmann::ordered_json ChangeProxyParams::toJson() const
-{
-    nlohmann::ordered_json j;
-    j["group-name"] = s(groupName);
-    j["proxy-name"] = s(proxyName);
-    return j;
-}
+nlohmann::ordered_json ChangeProxyParams::toJson() const { return kChangeProxyParams.write(*this); }
 
 QString ChangeProxyParams::toString() const
 {
     return QStringLiteral("ChangeProxyParams(groupName: %1, proxyName: %2)").arg(groupName, proxyName);
 }
 
-nlohmann::ordered_json UpdateGeoDataParams::toJson() const
-{
-    nlohmann::ordered_json j;
-    j["geo-type"] = s(geoType);
-    j["geo-name"] = s(geoName);
-    return j;
-}
+nlohmann::ordered_json UpdateGeoDataParams::toJson() const { return kUpdateGeoDataParams.write(*this); }
 
 QString UpdateGeoDataParams::toString() const
 {
     return QStringLiteral("UpdateGeoDataParams(geoType: %1, geoName: %2)").arg(geoType, geoName);
 }
 
-nlohmann::ordered_json CoreState::toJson() const
-{
-    nlohmann::ordered_json j;
-    j["vpn-props"] = vpnProps;
-    j["only-statistics-proxy"] = onlyStatisticsProxy;
-    j["current-profile-name"] = s(currentProfileName);
-    j["bypass-domain"] = json::toJson(bypassDomain);
-    return j;
-}
+nlohmann::ordered_json CoreState::toJson() const { return kCoreState.write(*this); }
 
 QString CoreState::toString() const
 {

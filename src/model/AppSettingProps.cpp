@@ -1,5 +1,7 @@
 #include "model/AppSettingProps.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
 QList<DashboardWidget> dashboardWidgetsSafeFormJson(const OrderedJson* list)
@@ -23,30 +25,29 @@ QList<DashboardWidget> dashboardWidgetsSafeFormJson(const OrderedJson* list)
     return out;
 }
 
-AppSettingProps AppSettingProps::fromJson(const OrderedJson& object)
-{
-    return json::inRecord("AppSettingProps", [&] {
-        json::requireObject(object, "AppSettingProps");
-        const AppSettingProps d;
-        AppSettingProps out;
-        out.locale = json::optString(object, "locale");
-        out.dashboardWidgets = dashboardWidgetsSafeFormJson(json::field(object, "dashboardWidgets"));
-        out.onlyStatisticsProxy = json::boolOr(object, "onlyStatisticsProxy", d.onlyStatisticsProxy);
-        out.autoLaunch = json::boolOr(object, "autoLaunch", d.autoLaunch);
-        out.silentLaunch = json::boolOr(object, "silentLaunch", d.silentLaunch);
-        out.autoRun = json::boolOr(object, "autoRun", d.autoRun);
-        out.openLogs = json::boolOr(object, "openLogs", d.openLogs);
-        out.closeConnections = json::boolOr(object, "closeConnections", d.closeConnections);
-        out.testUrl = json::stringOr(object, "testUrl", d.testUrl);
-        out.isAnimateToPage = json::boolOr(object, "isAnimateToPage", d.isAnimateToPage);
-        out.autoCheckUpdate = json::boolOr(object, "autoCheckUpdate", d.autoCheckUpdate);
-        out.showLabel = json::boolOr(object, "showLabel", d.showLabel);
-        out.disclaimerAccepted = json::boolOr(object, "disclaimerAccepted", d.disclaimerAccepted);
-        out.minimizeOnExit = json::boolOr(object, "minimizeOnExit", d.minimizeOnExit);
-        out.hidden = json::boolOr(object, "hidden", d.hidden);
-        return out;
-    });
-}
+namespace {
+
+constexpr auto kFields = json::fieldTable<AppSettingProps>("AppSettingProps",
+    json::field("locale", &AppSettingProps::locale),
+    json::field("dashboardWidgets", &AppSettingProps::dashboardWidgets)
+        .readWith([](const OrderedJson& v, std::string_view) { return dashboardWidgetsSafeFormJson(&v); }),
+    json::field("onlyStatisticsProxy", &AppSettingProps::onlyStatisticsProxy),
+    json::field("autoLaunch", &AppSettingProps::autoLaunch),
+    json::field("silentLaunch", &AppSettingProps::silentLaunch),
+    json::field("autoRun", &AppSettingProps::autoRun),
+    json::field("openLogs", &AppSettingProps::openLogs),
+    json::field("closeConnections", &AppSettingProps::closeConnections),
+    json::field("testUrl", &AppSettingProps::testUrl),
+    json::field("isAnimateToPage", &AppSettingProps::isAnimateToPage),
+    json::field("autoCheckUpdate", &AppSettingProps::autoCheckUpdate),
+    json::field("showLabel", &AppSettingProps::showLabel),
+    json::field("disclaimerAccepted", &AppSettingProps::disclaimerAccepted),
+    json::field("minimizeOnExit", &AppSettingProps::minimizeOnExit),
+    json::field("hidden", &AppSettingProps::hidden));
+
+}  // namespace
+
+AppSettingProps AppSettingProps::fromJson(const OrderedJson& object) { return kFields.read(object); }
 
 AppSettingProps AppSettingProps::safeFromJson(const OrderedJson* object)
 {
@@ -56,29 +57,6 @@ AppSettingProps AppSettingProps::safeFromJson(const OrderedJson* object)
     return fromJson(*object);
 }
 
-OrderedJson AppSettingProps::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["locale"] = json::toJson(locale);
-    OrderedJson widgets = OrderedJson::array();
-    for (const DashboardWidget w : dashboardWidgets) {
-        widgets.push_back(storedText(w));
-    }
-    out["dashboardWidgets"] = std::move(widgets);
-    out["onlyStatisticsProxy"] = onlyStatisticsProxy;
-    out["autoLaunch"] = autoLaunch;
-    out["silentLaunch"] = silentLaunch;
-    out["autoRun"] = autoRun;
-    out["openLogs"] = openLogs;
-    out["closeConnections"] = closeConnections;
-    out["testUrl"] = json::toJson(testUrl);
-    out["isAnimateToPage"] = isAnimateToPage;
-    out["autoCheckUpdate"] = autoCheckUpdate;
-    out["showLabel"] = showLabel;
-    out["disclaimerAccepted"] = disclaimerAccepted;
-    out["minimizeOnExit"] = minimizeOnExit;
-    out["hidden"] = hidden;
-    return out;
-}
+OrderedJson AppSettingProps::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

@@ -1,8 +1,37 @@
 #include "model/AppState.h"
 
+#include "model/FieldTable.h"
+
 #include <QStringList>
 
 namespace veskar {
+
+namespace {
+
+using C = AppState::Changes;
+
+// Never stored: the table serves the copy with changes.
+constexpr auto kFields = json::fieldTable<AppState>("AppState",
+    json::inMemory(&AppState::isInit, &C::isInit),
+    json::inMemory(&AppState::pageLabel, &C::pageLabel),
+    json::inMemory(&AppState::packages, &C::packages),
+    json::inMemory(&AppState::colorSchemes, &C::colorSchemes),
+    json::inMemory(&AppState::sortNum, &C::sortNum),
+    json::inMemory(&AppState::viewWidth, &C::viewWidth),
+    json::inMemory(&AppState::delayMap, &C::delayMap),
+    json::inMemory(&AppState::groups, &C::groups),
+    json::inMemory(&AppState::checkIpNum, &C::checkIpNum),
+    json::inMemory(&AppState::brightness, &C::brightness),
+    json::inMemory(&AppState::runTime, &C::runTime),
+    json::inMemory(&AppState::providers, &C::providers),
+    json::inMemory(&AppState::localIp, &C::localIp),
+    json::inMemory(&AppState::requests, &C::requests),
+    json::inMemory(&AppState::version, &C::version),
+    json::inMemory(&AppState::logs, &C::logs),
+    json::inMemory(&AppState::traffics, &C::traffics),
+    json::inMemory(&AppState::totalTraffic, &C::totalTraffic));
+
+}  // namespace
 
 AppState AppState::initial(double viewWidth, qint64 version)
 {
@@ -12,29 +41,7 @@ AppState AppState::initial(double viewWidth, qint64 version)
     return out;
 }
 
-AppState AppState::copyWith(const Changes& c) const
-{
-    AppState out = *this;
-    out.isInit = changed(c.isInit, isInit);
-    out.pageLabel = changed(c.pageLabel, pageLabel);
-    out.packages = changed(c.packages, packages);
-    out.colorSchemes = changed(c.colorSchemes, colorSchemes);
-    out.sortNum = changed(c.sortNum, sortNum);
-    out.viewWidth = changed(c.viewWidth, viewWidth);
-    out.delayMap = changed(c.delayMap, delayMap);
-    out.groups = changed(c.groups, groups);
-    out.checkIpNum = changed(c.checkIpNum, checkIpNum);
-    out.brightness = c.brightness.applyTo(brightness);
-    out.runTime = c.runTime.applyTo(runTime);
-    out.providers = changed(c.providers, providers);
-    out.localIp = c.localIp.applyTo(localIp);
-    out.requests = changed(c.requests, requests);
-    out.version = changed(c.version, version);
-    out.logs = changed(c.logs, logs);
-    out.traffics = changed(c.traffics, traffics);
-    out.totalTraffic = changed(c.totalTraffic, totalTraffic);
-    return out;
-}
+AppState AppState::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "model/Config.h"
 
+#include "model/FieldTable.h"
+
 #include <QLoggingCategory>
 
 namespace veskar {
@@ -8,25 +10,51 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcModel, "veskar.model")
 
-}  // namespace
+using C = Config::Changes;
 
-Config Config::copyWith(const Changes& c) const
+// Profile ids become file names: stored profiles and a current id that could not be used as one
+// are dropped, with a warning.
+QList<Profile> usableProfiles(const OrderedJson& list, std::string_view key)
 {
-    Config out;
-    out.appSetting = changed(c.appSetting, appSetting);
-    out.profiles = changed(c.profiles, profiles);
-    out.hotKeyActions = changed(c.hotKeyActions, hotKeyActions);
-    out.currentProfileId = c.currentProfileId.applyTo(currentProfileId);
-    out.overrideDns = changed(c.overrideDns, overrideDns);
-    out.dav = c.dav.applyTo(dav);
-    out.networkProps = changed(c.networkProps, networkProps);
-    out.vpnProps = changed(c.vpnProps, vpnProps);
-    out.themeProps = changed(c.themeProps, themeProps);
-    out.proxiesStyle = changed(c.proxiesStyle, proxiesStyle);
-    out.windowProps = changed(c.windowProps, windowProps);
-    out.patchClashConfig = changed(c.patchClashConfig, patchClashConfig);
+    QList<Profile> out;
+    for (const Profile& p : json::Strict::read<QList<Profile>>(list, key)) {
+        if (Profile::isValidId(p.id)) {
+            out.append(p);
+        } else {
+            qCWarning(lcModel) << "dropped a stored profile whose id cannot name a file:" << p.id;
+        }
+    }
     return out;
 }
+
+std::optional<QString> usableProfileId(const OrderedJson& id, std::string_view key)
+{
+    const QString text = json::toString(id, key);
+    if (!Profile::isValidId(text)) {
+        qCWarning(lcModel) << "dropped a current profile id that cannot name a file";
+        return std::nullopt;
+    }
+    return text;
+}
+
+constexpr auto kFields = json::fieldTable<Config>("Config",
+    json::field("appSetting", &Config::appSetting, &C::appSetting),
+    json::field("profiles", &Config::profiles, &C::profiles).readWith(usableProfiles),
+    json::field("hotKeyActions", &Config::hotKeyActions, &C::hotKeyActions),
+    json::field("currentProfileId", &Config::currentProfileId, &C::currentProfileId).readWith(usableProfileId),
+    json::field("overrideDns", &Config::overrideDns, &C::overrideDns),
+    json::field("dav", &Config::dav, &C::dav),
+    json::field("networkProps", &Config::networkProps, &C::networkProps),
+    json::field("vpnProps", &Config::vpnProps, &C::vpnProps),
+    json::field("themeProps", &Config::themeProps, &C::themeProps)
+        .readWith([](const OrderedJson& v, std::string_view) { return ThemeProps::safeFromJson(&v); }),
+    json::field("proxiesStyle", &Config::proxiesStyle, &C::proxiesStyle),
+    json::field("windowProps", &Config::windowProps, &C::windowProps),
+    json::field("patchClashConfig", &Config::patchClashConfig, &C::patchClashConfig));
+
+}  // namespace
+
+Config Config::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
 
 Config Config::compatibleFromJson(const OrderedJson& object)
 {
@@ -48,63 +76,9 @@ Config Config::compatibleFromJson(const OrderedJson& object)
     return fromJson(data);
 }
 
-Config Config::fromJson(const OrderedJson& object)
-{
-    return json::inRecord("Config", [&] {
-        json::requireObject(object, "Config");
-        Config out;
-        out.appSetting = json::inKey(
-            "appSetting", [&] { return AppSettingProps::safeFromJson(json::field(object, "appSetting")); });
-        const QList<Profile> profiles = json::listOf(
-            object, "profiles", [](const OrderedJson& item) { return Profile::fromJson(item); });
-        for (const Profile& p : profiles) {
-            if (Profile::isValidId(p.id)) {
-                out.profiles.append(p);
-            } else {
-                qCWarning(lcModel) << "dropped a stored profile whose id cannot name a file:" << p.id;
-            }
-        }
-        out.hotKeyActions = json::listOf(
-            object, "hotKeyActions", [](const OrderedJson& item) { return HotKeyAction::fromJson(item); });
-        out.currentProfileId = json::optString(object, "currentProfileId");
-        if (out.currentProfileId && !Profile::isValidId(*out.currentProfileId)) {
-            qCWarning(lcModel) << "dropped a current profile id that cannot name a file";
-            out.currentProfileId.reset();
-        }
-        out.overrideDns = json::boolOr(object, "overrideDns", false);
-        out.dav = json::optRecord(object, "dav", &DAV::fromJson);
-        out.networkProps = json::inKey(
-            "networkProps", [&] { return NetworkProps::fromJson(json::field(object, "networkProps")); });
-        out.vpnProps = json::inKey(
-            "vpnProps", [&] { return VpnProps::fromJson(json::field(object, "vpnProps")); });
-        out.themeProps = ThemeProps::safeFromJson(json::field(object, "themeProps"));
-        out.proxiesStyle = json::inKey(
-            "proxiesStyle", [&] { return ProxiesStyle::fromJson(json::field(object, "proxiesStyle")); });
-        out.windowProps = json::inKey(
-            "windowProps", [&] { return WindowProps::fromJson(json::field(object, "windowProps")); });
-        out.patchClashConfig = json::optRecord(object, "patchClashConfig", &ClashConfig::fromJson)
-                                   .value_or(ClashConfig{});
-        return out;
-    });
-}
+Config Config::fromJson(const OrderedJson& object) { return kFields.read(object); }
 
-OrderedJson Config::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["appSetting"] = appSetting.toJson();
-    out["profiles"] = json::listToJson(profiles);
-    out["hotKeyActions"] = json::listToJson(hotKeyActions);
-    out["currentProfileId"] = json::toJson(currentProfileId);
-    out["overrideDns"] = overrideDns;
-    out["dav"] = dav ? dav->toJson() : OrderedJson(nullptr);
-    out["networkProps"] = networkProps.toJson();
-    out["vpnProps"] = vpnProps.toJson();
-    out["themeProps"] = themeProps.toJson();
-    out["proxiesStyle"] = proxiesStyle.toJson();
-    out["windowProps"] = windowProps.toJson();
-    out["patchClashConfig"] = patchClashConfig.toJson();
-    return out;
-}
+OrderedJson Config::toJson() const { return kFields.write(*this); }
 
 std::optional<Profile> Config::currentProfile() const
 {

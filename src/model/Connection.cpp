@@ -1,6 +1,6 @@
 #include "model/Connection.h"
 
-#include "model/DateTimeText.h"
+#include "model/FieldTable.h"
 
 #include <cmath>
 
@@ -20,37 +20,20 @@ OrderedJson numberJson(const std::optional<double>& v)
     return *v;
 }
 
+constexpr auto kFields = json::fieldTable<Connection>("Connection",
+    json::field("id", &Connection::id).isRequired(),
+    json::field("upload", &Connection::upload).writeWith(numberJson),
+    json::field("download", &Connection::download).writeWith(numberJson),
+    json::field("start", &Connection::start).isRequired(),
+    json::field("metadata", &Connection::metadata).isRequired(),
+    json::field("chains", &Connection::chains).isRequired());
+
 }  // namespace
 
-template<class J> Connection Connection::fromJson(const J& object)
-{
-    return json::inRecord("Connection", [&] {
-        json::requireObject(object, "Connection");
-        Connection out;
-        out.id = json::requiredString(object, "id");
-        out.upload = json::optDouble(object, "upload");
-        out.download = json::optDouble(object, "download");
-        out.start = json::toDateTime(json::required(object, "start"), "start");
-        out.metadata = json::inKey("metadata", [&] {
-            return Metadata::fromJson(json::required(object, "metadata"));
-        });
-        out.chains = json::toStringList(json::required(object, "chains"), "chains");
-        return out;
-    });
-}
+template<class J> Connection Connection::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(Connection)
 
-OrderedJson Connection::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["id"] = json::toJson(id);
-    out["upload"] = numberJson(upload);
-    out["download"] = numberJson(download);
-    out["start"] = json::toJson(DateTimeText::format(start));
-    out["metadata"] = metadata.toJson();
-    out["chains"] = json::toJson(chains);
-    return out;
-}
+OrderedJson Connection::toJson() const { return kFields.write(*this); }
 
 QString Connection::desc() const
 {

@@ -1,28 +1,24 @@
 #include "model/Dav.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
-DAV DAV::fromJson(const OrderedJson& object)
-{
-    return json::inRecord("DAV", [&] {
-        json::requireObject(object, "DAV");
-        DAV out;
-        out.uri = json::requiredString(object, "uri");
-        out.user = json::requiredString(object, "user");
-        out.password = json::stringOr(object, "password", QString());
-        out.fileName = json::stringOr(object, "fileName", out.fileName);
-        return out;
-    });
-}
+namespace {
 
-OrderedJson DAV::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["uri"] = json::toJson(uri);
-    out["user"] = json::toJson(user);
-    out["fileName"] = json::toJson(fileName);
-    return out;
-}
+// The password is read from older stored data (it then moves to the secret store) and never
+// written.
+constexpr auto kFields = json::fieldTable<DAV>("DAV",
+    json::field("uri", &DAV::uri).isRequired(),
+    json::field("user", &DAV::user).isRequired(),
+    json::field("password", &DAV::password).notWritten(),
+    json::field("fileName", &DAV::fileName));
+
+}  // namespace
+
+DAV DAV::fromJson(const OrderedJson& object) { return kFields.read(object); }
+
+OrderedJson DAV::toJson() const { return kFields.write(*this); }
 
 QString DAV::toString() const
 {

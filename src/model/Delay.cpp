@@ -1,27 +1,21 @@
 #include "model/Delay.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
-template<class J> Delay Delay::fromJson(const J& object)
-{
-    return json::inRecord("Delay", [&] {
-        json::requireObject(object, "Delay");
-        Delay out;
-        out.name = json::requiredString(object, "name");
-        out.url = json::requiredString(object, "url");
-        out.value = json::optInt(object, "value");
-        return out;
-    });
-}
+namespace {
+
+constexpr auto kFields = json::fieldTable<Delay>("Delay",
+    json::field("name", &Delay::name).isRequired(),
+    json::field("url", &Delay::url).isRequired(),
+    json::field("value", &Delay::value));
+
+}  // namespace
+
+template<class J> Delay Delay::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(Delay)
 
-OrderedJson Delay::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["name"] = json::toJson(name);
-    out["url"] = json::toJson(url);
-    out["value"] = json::toJson(value);
-    return out;
-}
+OrderedJson Delay::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

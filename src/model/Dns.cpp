@@ -1,86 +1,40 @@
 #include "model/Dns.h"
 
-#include "model/Nullable.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
 
-Dns Dns::copyWith(const Changes& c) const
-{
-    Dns out;
-    out.enable = changed(c.enable, enable);
-    out.listen = changed(c.listen, listen);
-    out.preferH3 = changed(c.preferH3, preferH3);
-    out.useHosts = changed(c.useHosts, useHosts);
-    out.useSystemHosts = changed(c.useSystemHosts, useSystemHosts);
-    out.respectRules = changed(c.respectRules, respectRules);
-    out.ipv6 = changed(c.ipv6, ipv6);
-    out.defaultNameserver = changed(c.defaultNameserver, defaultNameserver);
-    out.enhancedMode = changed(c.enhancedMode, enhancedMode);
-    out.fakeIpRange = changed(c.fakeIpRange, fakeIpRange);
-    out.fakeIpFilter = changed(c.fakeIpFilter, fakeIpFilter);
-    out.nameserverPolicy = changed(c.nameserverPolicy, nameserverPolicy);
-    out.nameserver = changed(c.nameserver, nameserver);
-    out.fallback = changed(c.fallback, fallback);
-    out.proxyServerNameserver = changed(c.proxyServerNameserver, proxyServerNameserver);
-    out.fallbackFilter = changed(c.fallbackFilter, fallbackFilter);
-    return out;
-}
+namespace {
 
-template<class J> Dns Dns::fromJson(const J& object)
-{
-    return json::inRecord("Dns", [&] {
-        json::requireObject(object, "Dns");
-        const Dns d;
-        Dns out;
-        out.enable = json::boolOr(object, "enable", d.enable);
-        out.listen = json::stringOr(object, "listen", d.listen);
-        out.preferH3 = json::boolOr(object, "prefer-h3", d.preferH3);
-        out.useHosts = json::boolOr(object, "use-hosts", d.useHosts);
-        out.useSystemHosts = json::boolOr(object, "use-system-hosts", d.useSystemHosts);
-        out.respectRules = json::boolOr(object, "respect-rules", d.respectRules);
-        out.ipv6 = json::boolOr(object, "ipv6", d.ipv6);
-        out.defaultNameserver = json::stringListOr(object, "default-nameserver", d.defaultNameserver);
-        out.enhancedMode = json::enumOr(object, "enhanced-mode", d.enhancedMode);
-        out.fakeIpRange = json::stringOr(object, "fake-ip-range", d.fakeIpRange);
-        out.fakeIpFilter = json::stringListOr(object, "fake-ip-filter", d.fakeIpFilter);
-        out.nameserverPolicy = json::stringMapOr(object, "nameserver-policy", d.nameserverPolicy);
-        out.nameserver = json::stringListOr(object, "nameserver", d.nameserver);
-        out.fallback = json::stringListOr(object, "fallback", d.fallback);
-        out.proxyServerNameserver
-            = json::stringListOr(object, "proxy-server-nameserver", d.proxyServerNameserver);
-        out.fallbackFilter
-            = json::optRecord(object, "fallback-filter", &FallbackFilter::fromJson<J>)
-                  .value_or(d.fallbackFilter);
-        return out;
-    });
-}
+using C = Dns::Changes;
+
+constexpr auto kFields = json::fieldTable<Dns>("Dns",
+    json::field("enable", &Dns::enable, &C::enable),
+    json::field("listen", &Dns::listen, &C::listen),
+    json::field("prefer-h3", &Dns::preferH3, &C::preferH3),
+    json::field("use-hosts", &Dns::useHosts, &C::useHosts),
+    json::field("use-system-hosts", &Dns::useSystemHosts, &C::useSystemHosts),
+    json::field("respect-rules", &Dns::respectRules, &C::respectRules),
+    json::field("ipv6", &Dns::ipv6, &C::ipv6),
+    json::field("default-nameserver", &Dns::defaultNameserver, &C::defaultNameserver),
+    json::field("enhanced-mode", &Dns::enhancedMode, &C::enhancedMode),
+    json::field("fake-ip-range", &Dns::fakeIpRange, &C::fakeIpRange),
+    json::field("fake-ip-filter", &Dns::fakeIpFilter, &C::fakeIpFilter),
+    json::field("nameserver-policy", &Dns::nameserverPolicy, &C::nameserverPolicy),
+    json::field("nameserver", &Dns::nameserver, &C::nameserver),
+    json::field("fallback", &Dns::fallback, &C::fallback),
+    json::field("proxy-server-nameserver", &Dns::proxyServerNameserver, &C::proxyServerNameserver),
+    json::field("fallback-filter", &Dns::fallbackFilter, &C::fallbackFilter));
+
+}  // namespace
+
+Dns Dns::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
+
+template<class J> Dns Dns::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(Dns)
 
-Dns Dns::safeDnsFromJson(const OrderedJson& object)
-{
-    return json::orFallback([&] { return fromJson(object); }, Dns{});
-}
+Dns Dns::safeDnsFromJson(const OrderedJson& object) { return json::tolerantRecord<Dns>(&object); }
 
-OrderedJson Dns::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["enable"] = enable;
-    out["listen"] = json::toJson(listen);
-    out["prefer-h3"] = preferH3;
-    out["use-hosts"] = useHosts;
-    out["use-system-hosts"] = useSystemHosts;
-    out["respect-rules"] = respectRules;
-    out["ipv6"] = ipv6;
-    out["default-nameserver"] = json::toJson(defaultNameserver);
-    out["enhanced-mode"] = storedText(enhancedMode);
-    out["fake-ip-range"] = json::toJson(fakeIpRange);
-    out["fake-ip-filter"] = json::toJson(fakeIpFilter);
-    out["nameserver-policy"] = json::toJson(nameserverPolicy);
-    out["nameserver"] = json::toJson(nameserver);
-    out["fallback"] = json::toJson(fallback);
-    out["proxy-server-nameserver"] = json::toJson(proxyServerNameserver);
-    out["fallback-filter"] = fallbackFilter.toJson();
-    return out;
-}
+OrderedJson Dns::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

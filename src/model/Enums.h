@@ -232,11 +232,14 @@ template<class E, class J> E toEnum(const J& v, std::string_view key)
     return *value;
 }
 
-/// Optional enumeration: the default when absent, an error for a text that names no value.
-template<class E, class J> E enumOr(const J& obj, std::string_view key, E def)
+/// A stored enumeration text; a text that names no value gives `fallback`, a value that is no
+/// text fails.
+template<class E, class J> E toEnumOr(const J& v, std::string_view key, E fallback)
 {
-    const J* v = field(obj, key);
-    return v ? toEnum<E>(*v, key) : def;
+    if (!v.is_string()) {
+        fail(key, "expected a text");
+    }
+    return fromStoredText<E>(v.template get_ref<const std::string&>()).value_or(fallback);
 }
 
 /// Required enumeration: absent, null or an unknown text fails.

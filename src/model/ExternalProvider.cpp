@@ -1,44 +1,36 @@
 #include "model/ExternalProvider.h"
 
-#include "model/DateTimeText.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
 
-template<class J> ExternalProvider ExternalProvider::fromJson(const J& object)
+namespace {
+
+// The core sends the usage with capitalised keys ("Upload", ...); the record's own form is
+// read too.
+template<class J> SubscriptionInfo usage(const J& info, std::string_view key)
 {
-    return json::inRecord("ExternalProvider", [&] {
-        json::requireObject(object, "ExternalProvider");
-        ExternalProvider out;
-        out.name = json::requiredString(object, "name");
-        out.type = json::requiredString(object, "type");
-        out.path = json::optString(object, "path");
-        out.count = json::requiredInt64(object, "count");
-        out.subscriptionInfo = json::optRecord(object, "subscription-info", [](const J& info) {
-            const bool coreForm = info.is_object()
-                && (info.contains("Upload") || info.contains("Download") || info.contains("Total")
-                    || info.contains("Expire"));
-            return coreForm ? SubscriptionInfo::fromCore(info) : SubscriptionInfo::fromJson(info);
-        });
-        out.isUpdating = json::boolOr(object, "isUpdating", false);
-        out.vehicleType = json::requiredString(object, "vehicle-type");
-        out.updateAt = json::toDateTime(json::required(object, "update-at"), "update-at");
-        return out;
-    });
+    const bool coreForm = info.is_object()
+        && (info.contains("Upload") || info.contains("Download") || info.contains("Total") || info.contains("Expire"));
+    return json::inKey(key, [&] { return coreForm ? SubscriptionInfo::fromCore(info) : SubscriptionInfo::fromJson(info); });
 }
+
+constexpr auto kFields = json::fieldTable<ExternalProvider>("ExternalProvider",
+    json::field("name", &ExternalProvider::name).isRequired(),
+    json::field("type", &ExternalProvider::type).isRequired(),
+    json::field("path", &ExternalProvider::path),
+    json::field("count", &ExternalProvider::count).isRequired(),
+    json::field("subscription-info", &ExternalProvider::subscriptionInfo)
+        .readWith([](const auto& v, std::string_view key) { return std::optional(usage(v, key)); }),
+    json::field("isUpdating", &ExternalProvider::isUpdating),
+    json::field("vehicle-type", &ExternalProvider::vehicleType).isRequired(),
+    json::field("update-at", &ExternalProvider::updateAt).isRequired());
+
+}  // namespace
+
+template<class J> ExternalProvider ExternalProvider::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(ExternalProvider)
 
-OrderedJson ExternalProvider::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["name"] = json::toJson(name);
-    out["type"] = json::toJson(type);
-    out["path"] = json::toJson(path);
-    out["count"] = count;
-    out["subscription-info"] = subscriptionInfo ? subscriptionInfo->toJson() : OrderedJson(nullptr);
-    out["isUpdating"] = isUpdating;
-    out["vehicle-type"] = json::toJson(vehicleType);
-    out["update-at"] = json::toJson(DateTimeText::format(updateAt));
-    return out;
-}
+OrderedJson ExternalProvider::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

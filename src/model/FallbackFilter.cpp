@@ -1,45 +1,27 @@
 #include "model/FallbackFilter.h"
 
-#include "model/Nullable.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
 
-FallbackFilter FallbackFilter::copyWith(const Changes& c) const
-{
-    FallbackFilter out;
-    out.geoip = changed(c.geoip, geoip);
-    out.geoipCode = changed(c.geoipCode, geoipCode);
-    out.geosite = changed(c.geosite, geosite);
-    out.ipcidr = changed(c.ipcidr, ipcidr);
-    out.domain = changed(c.domain, domain);
-    return out;
-}
+namespace {
 
-template<class J> FallbackFilter FallbackFilter::fromJson(const J& object)
-{
-    return json::inRecord("FallbackFilter", [&] {
-        json::requireObject(object, "FallbackFilter");
-        const FallbackFilter d;
-        FallbackFilter out;
-        out.geoip = json::boolOr(object, "geoip", d.geoip);
-        out.geoipCode = json::stringOr(object, "geoip-code", d.geoipCode);
-        out.geosite = json::stringListOr(object, "geosite", d.geosite);
-        out.ipcidr = json::stringListOr(object, "ipcidr", d.ipcidr);
-        out.domain = json::stringListOr(object, "domain", d.domain);
-        return out;
-    });
-}
+using C = FallbackFilter::Changes;
+
+constexpr auto kFields = json::fieldTable<FallbackFilter>("FallbackFilter",
+    json::field("geoip", &FallbackFilter::geoip, &C::geoip),
+    json::field("geoip-code", &FallbackFilter::geoipCode, &C::geoipCode),
+    json::field("geosite", &FallbackFilter::geosite, &C::geosite),
+    json::field("ipcidr", &FallbackFilter::ipcidr, &C::ipcidr),
+    json::field("domain", &FallbackFilter::domain, &C::domain));
+
+}  // namespace
+
+FallbackFilter FallbackFilter::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
+
+template<class J> FallbackFilter FallbackFilter::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(FallbackFilter)
 
-OrderedJson FallbackFilter::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["geoip"] = geoip;
-    out["geoip-code"] = json::toJson(geoipCode);
-    out["geosite"] = json::toJson(geosite);
-    out["ipcidr"] = json::toJson(ipcidr);
-    out["domain"] = json::toJson(domain);
-    return out;
-}
+OrderedJson FallbackFilter::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

@@ -1,50 +1,28 @@
 #include "model/GeoXUrl.h"
 
-#include "model/Nullable.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
 
-GeoXUrl GeoXUrl::copyWith(const Changes& c) const
-{
-    GeoXUrl out;
-    out.mmdb = changed(c.mmdb, mmdb);
-    out.asn = changed(c.asn, asn);
-    out.geoip = changed(c.geoip, geoip);
-    out.geosite = changed(c.geosite, geosite);
-    return out;
-}
+namespace {
 
-template<class J> GeoXUrl GeoXUrl::fromJson(const J& object)
-{
-    return json::inRecord("GeoXUrl", [&] {
-        json::requireObject(object, "GeoXUrl");
-        const GeoXUrl d;
-        GeoXUrl out;
-        out.mmdb = json::stringOr(object, "mmdb", d.mmdb);
-        out.asn = json::stringOr(object, "asn", d.asn);
-        out.geoip = json::stringOr(object, "geoip", d.geoip);
-        out.geosite = json::stringOr(object, "geosite", d.geosite);
-        return out;
-    });
-}
+using C = GeoXUrl::Changes;
+
+constexpr auto kFields = json::fieldTable<GeoXUrl>("GeoXUrl",
+    json::field("mmdb", &GeoXUrl::mmdb, &C::mmdb),
+    json::field("asn", &GeoXUrl::asn, &C::asn),
+    json::field("geoip", &GeoXUrl::geoip, &C::geoip),
+    json::field("geosite", &GeoXUrl::geosite, &C::geosite));
+
+}  // namespace
+
+GeoXUrl GeoXUrl::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
+
+template<class J> GeoXUrl GeoXUrl::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(GeoXUrl)
 
-GeoXUrl GeoXUrl::safeFormJson(const OrderedJson* object)
-{
-    if (!object || object->is_null()) {
-        return {};
-    }
-    return json::orFallback([&] { return fromJson(*object); }, GeoXUrl{});
-}
+GeoXUrl GeoXUrl::safeFormJson(const OrderedJson* object) { return json::tolerantRecord<GeoXUrl>(object); }
 
-OrderedJson GeoXUrl::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["mmdb"] = json::toJson(mmdb);
-    out["asn"] = json::toJson(asn);
-    out["geoip"] = json::toJson(geoip);
-    out["geosite"] = json::toJson(geosite);
-    return out;
-}
+OrderedJson GeoXUrl::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

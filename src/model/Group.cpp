@@ -1,36 +1,26 @@
 #include "model/Group.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
-template<class J> Group Group::fromJson(const J& object)
-{
-    return json::inRecord("Group", [&] {
-        json::requireObject(object, "Group");
-        Group out;
-        out.type = json::requiredEnum<GroupType>(object, "type");
-        out.all = json::listOf(object, "all", [](const J& item) { return Proxy::fromJson(item); });
-        out.now = json::optString(object, "now");
-        out.hidden = json::optBool(object, "hidden");
-        out.testUrl = json::optString(object, "testUrl");
-        out.icon = json::stringOr(object, "icon", QString());
-        out.name = json::requiredString(object, "name");
-        return out;
-    });
-}
+namespace {
+
+constexpr auto kFields = json::fieldTable<Group>("Group",
+    json::field("type", &Group::type).isRequired(),
+    json::field("all", &Group::all),
+    json::field("now", &Group::now),
+    json::field("hidden", &Group::hidden),
+    json::field("testUrl", &Group::testUrl),
+    json::field("icon", &Group::icon),
+    json::field("name", &Group::name).isRequired());
+
+}  // namespace
+
+template<class J> Group Group::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(Group)
 
-OrderedJson Group::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["type"] = storedText(type);
-    out["all"] = json::listToJson(all);
-    out["now"] = json::toJson(now);
-    out["hidden"] = json::toJson(hidden);
-    out["testUrl"] = json::toJson(testUrl);
-    out["icon"] = json::toJson(icon);
-    out["name"] = json::toJson(name);
-    return out;
-}
+OrderedJson Group::toJson() const { return kFields.write(*this); }
 
 QString Group::getCurrentSelectedName(const QString& proxyName) const
 {

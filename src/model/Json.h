@@ -163,79 +163,115 @@ template<class J> QMap<QString, QString> toStringMap(const J& v, std::string_vie
     return out;
 }
 
-// Optional fields: the default (or nothing) when absent, an error on a wrong type.
+template<class J> const J& toObject(const J& v, std::string_view key)
+{
+    if (!v.is_object()) {
+        fail(key, "expected an object");
+    }
+    return v;
+}
+
+template<class J> const J& toList(const J& v, std::string_view key)
+{
+    if (!v.is_array()) {
+        fail(key, "expected a list");
+    }
+    return v;
+}
+
+/// The panel's wording of a read error, which names the member alone: "member 'balance' is not
+/// an integer".
+[[noreturn]] inline void memberIsNot(std::string_view key, std::string_view expected)
+{
+    throw JsonReadError("member '" + std::string(key) + "' is not " + std::string(expected));
+}
+
+template<class J> const J& memberObject(const J& v, std::string_view key)
+{
+    if (!v.is_object()) {
+        memberIsNot(key, "an object");
+    }
+    return v;
+}
+
+template<class J> const J& memberList(const J& v, std::string_view key)
+{
+    if (!v.is_array()) {
+        memberIsNot(key, "a list");
+    }
+    return v;
+}
+
+// Tolerant conversions, which never fail: what cannot be read gives none.
+
+/// An optional sign and decimal digits, with blanks around them; none for anything else and
+/// beyond the 64-bit range.
+std::optional<qint64> parseInteger(const QString& text);
+
+/// Integer of any value: an integer; any other number truncated toward zero; a text holding an
+/// integer; true 1 and false 0 when `booleans`; none for anything else, beyond the 64-bit range
+/// and for an absent or null value.
+template<class J> std::optional<qint64> lenientInteger(const J* value, bool booleans = true)
+{
+    if (!value || value->is_null()) {
+        return std::nullopt;
+    }
+    if (value->is_boolean()) {
+        return booleans ? std::optional<qint64>(value->template get<bool>() ? 1 : 0) : std::nullopt;
+    }
+    if (value->is_number_unsigned()) {
+        const auto u = value->template get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()) ? std::nullopt
+                                                                                   : std::optional<qint64>(static_cast<qint64>(u));
+    }
+    if (value->is_number_integer()) {
+        return value->template get<qint64>();
+    }
+    if (value->is_number_float()) {
+        const double d = value->template get<double>();
+        if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18) {
+            return std::nullopt;
+        }
+        return static_cast<qint64>(std::trunc(d));
+    }
+    if (value->is_string()) {
+        return parseInteger(qstr(value->template get_ref<const std::string&>()));
+    }
+    return std::nullopt;
+}
+
+/// The text form of any value: a text as itself, anything else as compact JSON.
+template<class J> QString textForm(const J& value)
+{
+    if (value.is_string()) {
+        return qstr(value.template get_ref<const std::string&>());
+    }
+    return qstr(value.dump(-1, ' ', false, J::error_handler_t::replace));
+}
+
+// Single fields of an object: the default (or nothing) when absent, an error on a wrong type.
 
 template<class J> qint64 int64Or(const J& obj, std::string_view key, qint64 def)
 {
     const J* v = field(obj, key);
     return v ? toInt64(*v, key) : def;
 }
-template<class J> int intOr(const J& obj, std::string_view key, int def)
-{
-    const J* v = field(obj, key);
-    return v ? toInt32(*v, key) : def;
-}
-template<class J> bool boolOr(const J& obj, std::string_view key, bool def)
-{
-    const J* v = field(obj, key);
-    return v ? toBool(*v, key) : def;
-}
-template<class J> double doubleOr(const J& obj, std::string_view key, double def)
-{
-    const J* v = field(obj, key);
-    return v ? toDouble(*v, key) : def;
-}
-template<class J> QString stringOr(const J& obj, std::string_view key, const QString& def)
-{
-    const J* v = field(obj, key);
-    return v ? toString(*v, key) : def;
-}
-template<class J>
-QStringList stringListOr(const J& obj, std::string_view key, const QStringList& def)
-{
-    const J* v = field(obj, key);
-    return v ? toStringList(*v, key) : def;
-}
-template<class J>
-QMap<QString, QString> stringMapOr(const J& obj, std::string_view key,
-    const QMap<QString, QString>& def)
-{
-    const J* v = field(obj, key);
-    return v ? toStringMap(*v, key) : def;
-}
 template<class J> std::optional<QString> optString(const J& obj, std::string_view key)
 {
     const J* v = field(obj, key);
     return v ? std::optional<QString>(toString(*v, key)) : std::nullopt;
 }
-template<class J> std::optional<qint64> optInt64(const J& obj, std::string_view key)
+
+/// For a key whose value a record checks but does not keep: when the value is present (not
+/// null), `read(value, key)` must succeed.
+template<class J, class Read> void checkField(const J& object, std::string_view key, Read read)
 {
-    const J* v = field(obj, key);
-    return v ? std::optional<qint64>(toInt64(*v, key)) : std::nullopt;
-}
-template<class J> std::optional<int> optInt(const J& obj, std::string_view key)
-{
-    const J* v = field(obj, key);
-    return v ? std::optional<int>(toInt32(*v, key)) : std::nullopt;
-}
-template<class J> std::optional<bool> optBool(const J& obj, std::string_view key)
-{
-    const J* v = field(obj, key);
-    return v ? std::optional<bool>(toBool(*v, key)) : std::nullopt;
-}
-template<class J> std::optional<double> optDouble(const J& obj, std::string_view key)
-{
-    const J* v = field(obj, key);
-    return v ? std::optional<double>(toDouble(*v, key)) : std::nullopt;
-}
-template<class J> std::optional<QStringList> optStringList(const J& obj, std::string_view key)
-{
-    const J* v = field(obj, key);
-    return v ? std::optional<QStringList>(toStringList(*v, key)) : std::nullopt;
+    if (const J* v = field(object, key)) {
+        read(*v, key);
+    }
 }
 
-// Required fields: an error naming the key when absent.
-
+/// The value under `key`; an error naming the key when it is absent.
 template<class J> const J& required(const J& obj, std::string_view key)
 {
     const J* v = field(obj, key);
@@ -243,46 +279,6 @@ template<class J> const J& required(const J& obj, std::string_view key)
         fail(key, "missing");
     }
     return *v;
-}
-template<class J> QString requiredString(const J& obj, std::string_view key)
-{
-    return toString(required(obj, key), key);
-}
-template<class J> qint64 requiredInt64(const J& obj, std::string_view key)
-{
-    return toInt64(required(obj, key), key);
-}
-
-/// A list of records under `key` (absent: empty), each item read by `read`; a failing item
-/// fails naming the key.
-template<class J, class F> auto listOf(const J& obj, std::string_view key, F read)
-    -> QList<std::decay_t<decltype(read(obj))>>
-{
-    QList<std::decay_t<decltype(read(obj))>> out;
-    const J* list = field(obj, key);
-    if (!list) {
-        return out;
-    }
-    if (!list->is_array()) {
-        fail(key, "expected a list");
-    }
-    out.reserve(static_cast<qsizetype>(list->size()));
-    for (const auto& item : *list) {
-        out.append(inKey(key, [&] { return read(item); }));
-    }
-    return out;
-}
-
-/// The record under `key` read by `read`, or nothing when it is absent; a failing read fails
-/// naming the key.
-template<class J, class F> auto optRecord(const J& obj, std::string_view key, F read)
-    -> std::optional<std::decay_t<decltype(read(obj))>>
-{
-    const J* v = field(obj, key);
-    if (!v) {
-        return std::nullopt;
-    }
-    return inKey(key, [&] { return read(*v); });
 }
 
 /// The result of a tolerant read: `fallback` when `read` fails in any way.
@@ -310,36 +306,11 @@ inline OrderedJson toJson(const QStringList& list)
     }
     return out;
 }
-inline OrderedJson toJson(const std::optional<QStringList>& list)
-{
-    return list ? toJson(*list) : OrderedJson(nullptr);
-}
-inline OrderedJson toJson(const std::set<QString>& set)
-{
-    OrderedJson out = OrderedJson::array();
-    for (const QString& s : set) {
-        out.push_back(s.toStdString());
-    }
-    return out;
-}
 inline OrderedJson toJson(const QMap<QString, QString>& map)
 {
     OrderedJson out = OrderedJson::object();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         out[it.key().toStdString()] = it.value().toStdString();
-    }
-    return out;
-}
-template<class T> OrderedJson toJson(const std::optional<T>& v)
-{
-    return v ? OrderedJson(*v) : OrderedJson(nullptr);
-}
-/// A list of records, each written by its own `toJson()`.
-template<class T> OrderedJson listToJson(const QList<T>& records)
-{
-    OrderedJson out = OrderedJson::array();
-    for (const T& record : records) {
-        out.push_back(record.toJson());
     }
     return out;
 }

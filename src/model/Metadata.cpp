@@ -1,39 +1,27 @@
 #include "model/Metadata.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
-template<class J> Metadata Metadata::fromJson(const J& object)
-{
-    return json::inRecord("Metadata", [&] {
-        json::requireObject(object, "Metadata");
-        Metadata out;
-        out.uid = json::requiredInt64(object, "uid");
-        out.network = json::requiredString(object, "network");
-        out.sourceIP = json::requiredString(object, "sourceIP");
-        out.sourcePort = json::requiredString(object, "sourcePort");
-        out.destinationIP = json::requiredString(object, "destinationIP");
-        out.destinationPort = json::requiredString(object, "destinationPort");
-        out.host = json::requiredString(object, "host");
-        out.process = json::requiredString(object, "process");
-        out.remoteDestination = json::requiredString(object, "remoteDestination");
-        return out;
-    });
-}
+namespace {
+
+constexpr auto kFields = json::fieldTable<Metadata>("Metadata",
+    json::field("uid", &Metadata::uid).isRequired(),
+    json::field("network", &Metadata::network).isRequired(),
+    json::field("sourceIP", &Metadata::sourceIP).isRequired(),
+    json::field("sourcePort", &Metadata::sourcePort).isRequired(),
+    json::field("destinationIP", &Metadata::destinationIP).isRequired(),
+    json::field("destinationPort", &Metadata::destinationPort).isRequired(),
+    json::field("host", &Metadata::host).isRequired(),
+    json::field("process", &Metadata::process).isRequired(),
+    json::field("remoteDestination", &Metadata::remoteDestination).isRequired());
+
+}  // namespace
+
+template<class J> Metadata Metadata::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(Metadata)
 
-OrderedJson Metadata::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["uid"] = uid;
-    out["network"] = json::toJson(network);
-    out["sourceIP"] = json::toJson(sourceIP);
-    out["sourcePort"] = json::toJson(sourcePort);
-    out["destinationIP"] = json::toJson(destinationIP);
-    out["destinationPort"] = json::toJson(destinationPort);
-    out["host"] = json::toJson(host);
-    out["process"] = json::toJson(process);
-    out["remoteDestination"] = json::toJson(remoteDestination);
-    return out;
-}
+OrderedJson Metadata::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

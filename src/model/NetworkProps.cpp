@@ -1,6 +1,17 @@
 #include "model/NetworkProps.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
+
+namespace {
+
+constexpr auto kFields = json::fieldTable<NetworkProps>("NetworkProps",
+    json::field("systemProxy", &NetworkProps::systemProxy),
+    json::field("bypassDomain", &NetworkProps::bypassDomain),
+    json::field("routeMode", &NetworkProps::routeMode));
+
+}  // namespace
 
 QStringList NetworkProps::defaultBypassDomain()
 {
@@ -22,29 +33,11 @@ QStringList NetworkProps::defaultBypassDomain()
     return out;
 }
 
-NetworkProps NetworkProps::fromJson(const OrderedJson* object)
+NetworkProps NetworkProps::fromJson(const OrderedJson& object)
 {
-    if (!object || object->is_null()) {
-        return {};
-    }
-    return json::inRecord("NetworkProps", [&] {
-        json::requireObject(*object, "NetworkProps");
-        const NetworkProps d;
-        NetworkProps out;
-        out.systemProxy = json::boolOr(*object, "systemProxy", d.systemProxy);
-        out.bypassDomain = json::stringListOr(*object, "bypassDomain", d.bypassDomain);
-        out.routeMode = json::enumOr(*object, "routeMode", d.routeMode);
-        return out;
-    });
+    return object.is_null() ? NetworkProps{} : kFields.read(object);
 }
 
-OrderedJson NetworkProps::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["systemProxy"] = systemProxy;
-    out["bypassDomain"] = json::toJson(bypassDomain);
-    out["routeMode"] = storedText(routeMode);
-    return out;
-}
+OrderedJson NetworkProps::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

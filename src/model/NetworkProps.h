@@ -19,7 +19,7 @@ struct NetworkProps {
     RouteMode routeMode = RouteMode::bypassPrivate;
 
     /// Null yields the defaults.
-    static NetworkProps fromJson(const OrderedJson* object);
+    static NetworkProps fromJson(const OrderedJson& object);
     OrderedJson toJson() const;
 
     bool operator==(const NetworkProps&) const = default;

@@ -1,12 +1,33 @@
 #include "model/Profile.h"
 
-#include "model/DateTimeText.h"
+#include "model/FieldTable.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
 #include <atomic>
 
 namespace veskar {
+
+namespace {
+
+using C = Profile::Changes;
+
+constexpr auto kFields = json::fieldTable<Profile>("Profile",
+    json::field("id", &Profile::id).isRequired(),
+    json::field("label", &Profile::label, &C::label),
+    json::field("currentGroupName", &Profile::currentGroupName, &C::currentGroupName),
+    json::field("url", &Profile::url, &C::url),
+    // One unreadable time must not lose the whole stored configuration.
+    json::field("lastUpdateDate", &Profile::lastUpdateDate, &C::lastUpdateDate)
+        .readWith(json::toPreciseDateTimeOrNone<OrderedJson>),
+    json::field("autoUpdateDuration", &Profile::autoUpdateDuration, &C::autoUpdateDuration).isRequired(),
+    json::field("subscriptionInfo", &Profile::subscriptionInfo, &C::subscriptionInfo),
+    json::field("autoUpdate", &Profile::autoUpdate, &C::autoUpdate),
+    json::field("selectedMap", &Profile::selectedMap, &C::selectedMap),
+    json::field("unfoldSet", &Profile::unfoldSet, &C::unfoldSet),
+    json::inMemory(&Profile::isUpdating, &C::isUpdating));
+
+}  // namespace
 
 Profile Profile::normal(const std::optional<QString>& label, const QString& url)
 {
@@ -43,61 +64,11 @@ bool Profile::isValidId(const QString& id)
     });
 }
 
-Profile Profile::copyWith(const Changes& c) const
-{
-    Profile out = *this;
-    out.label = c.label.applyTo(label);
-    out.currentGroupName = c.currentGroupName.applyTo(currentGroupName);
-    out.url = changed(c.url, url);
-    out.lastUpdateDate = c.lastUpdateDate.applyTo(lastUpdateDate);
-    out.autoUpdateDuration = changed(c.autoUpdateDuration, autoUpdateDuration);
-    out.subscriptionInfo = c.subscriptionInfo.applyTo(subscriptionInfo);
-    out.autoUpdate = changed(c.autoUpdate, autoUpdate);
-    out.selectedMap = changed(c.selectedMap, selectedMap);
-    out.unfoldSet = changed(c.unfoldSet, unfoldSet);
-    out.isUpdating = changed(c.isUpdating, isUpdating);
-    return out;
-}
+Profile Profile::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
 
-Profile Profile::fromJson(const OrderedJson& object)
-{
-    return json::inRecord("Profile", [&] {
-        json::requireObject(object, "Profile");
-        Profile out;
-        out.id = json::requiredString(object, "id");
-        out.label = json::optString(object, "label");
-        out.currentGroupName = json::optString(object, "currentGroupName");
-        out.url = json::stringOr(object, "url", QString());
-        if (const OrderedJson* date = json::field(object, "lastUpdateDate")) {
-            out.lastUpdateDate = json::toPreciseDateTimeOrNone(*date, "lastUpdateDate");
-        }
-        out.autoUpdateDuration = json::requiredInt64(object, "autoUpdateDuration");
-        out.subscriptionInfo
-            = json::optRecord(object, "subscriptionInfo", &SubscriptionInfo::fromJson<OrderedJson>);
-        out.autoUpdate = json::boolOr(object, "autoUpdate", true);
-        out.selectedMap = json::stringMapOr(object, "selectedMap", {});
-        const QStringList unfold = json::stringListOr(object, "unfoldSet", {});
-        out.unfoldSet = std::set<QString>(unfold.begin(), unfold.end());
-        return out;
-    });
-}
+Profile Profile::fromJson(const OrderedJson& object) { return kFields.read(object); }
 
-OrderedJson Profile::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["id"] = json::toJson(id);
-    out["label"] = json::toJson(label);
-    out["currentGroupName"] = json::toJson(currentGroupName);
-    out["url"] = json::toJson(url);
-    out["lastUpdateDate"]
-        = lastUpdateDate ? json::toJson(DateTimeText::format(*lastUpdateDate)) : OrderedJson(nullptr);
-    out["autoUpdateDuration"] = autoUpdateDuration;
-    out["subscriptionInfo"] = subscriptionInfo ? subscriptionInfo->toJson() : OrderedJson(nullptr);
-    out["autoUpdate"] = autoUpdate;
-    out["selectedMap"] = json::toJson(selectedMap);
-    out["unfoldSet"] = json::toJson(unfoldSet);
-    return out;
-}
+OrderedJson Profile::toJson() const { return kFields.write(*this); }
 
 std::optional<Profile> Profile::getProfile(const QList<Profile>& profiles,
     const std::optional<QString>& id)

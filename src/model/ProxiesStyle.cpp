@@ -1,36 +1,26 @@
 #include "model/ProxiesStyle.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
-ProxiesStyle ProxiesStyle::fromJson(const OrderedJson* object)
+namespace {
+
+constexpr auto kFields = json::fieldTable<ProxiesStyle>("ProxiesStyle",
+    json::field("type", &ProxiesStyle::type),
+    json::field("sortType", &ProxiesStyle::sortType),
+    json::field("layout", &ProxiesStyle::layout),
+    json::field("iconStyle", &ProxiesStyle::iconStyle),
+    json::field("cardType", &ProxiesStyle::cardType),
+    json::field("iconMap", &ProxiesStyle::iconMap));
+
+}  // namespace
+
+ProxiesStyle ProxiesStyle::fromJson(const OrderedJson& object)
 {
-    if (!object || object->is_null()) {
-        return {};
-    }
-    return json::inRecord("ProxiesStyle", [&] {
-        json::requireObject(*object, "ProxiesStyle");
-        const ProxiesStyle d;
-        ProxiesStyle out;
-        out.type = json::enumOr(*object, "type", d.type);
-        out.sortType = json::enumOr(*object, "sortType", d.sortType);
-        out.layout = json::enumOr(*object, "layout", d.layout);
-        out.iconStyle = json::enumOr(*object, "iconStyle", d.iconStyle);
-        out.cardType = json::enumOr(*object, "cardType", d.cardType);
-        out.iconMap = json::stringMapOr(*object, "iconMap", d.iconMap);
-        return out;
-    });
+    return object.is_null() ? ProxiesStyle{} : kFields.read(object);
 }
 
-OrderedJson ProxiesStyle::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["type"] = storedText(type);
-    out["sortType"] = storedText(sortType);
-    out["layout"] = storedText(layout);
-    out["iconStyle"] = storedText(iconStyle);
-    out["cardType"] = storedText(cardType);
-    out["iconMap"] = json::toJson(iconMap);
-    return out;
-}
+OrderedJson ProxiesStyle::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

@@ -18,7 +18,7 @@ struct ProxiesStyle {
     QMap<QString, QString> iconMap;
 
     /// Null yields the defaults.
-    static ProxiesStyle fromJson(const OrderedJson* object);
+    static ProxiesStyle fromJson(const OrderedJson& object);
     OrderedJson toJson() const;
 
     bool operator==(const ProxiesStyle&) const = default;

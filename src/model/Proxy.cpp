@@ -1,27 +1,21 @@
 #include "model/Proxy.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
-template<class J> Proxy Proxy::fromJson(const J& object)
-{
-    return json::inRecord("Proxy", [&] {
-        json::requireObject(object, "Proxy");
-        Proxy out;
-        out.name = json::requiredString(object, "name");
-        out.type = json::requiredString(object, "type");
-        out.now = json::optString(object, "now");
-        return out;
-    });
-}
+namespace {
+
+constexpr auto kFields = json::fieldTable<Proxy>("Proxy",
+    json::field("name", &Proxy::name).isRequired(),
+    json::field("type", &Proxy::type).isRequired(),
+    json::field("now", &Proxy::now));
+
+}  // namespace
+
+template<class J> Proxy Proxy::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(Proxy)
 
-OrderedJson Proxy::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["name"] = json::toJson(name);
-    out["type"] = json::toJson(type);
-    out["now"] = json::toJson(now);
-    return out;
-}
+OrderedJson Proxy::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

@@ -1,73 +1,45 @@
 #include "model/ProxyGroup.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
-ProxyGroup ProxyGroup::copyWith(const Changes& c) const
-{
-    ProxyGroup out;
-    out.name = changed(c.name, name);
-    out.type = changed(c.type, type);
-    out.proxies = c.proxies.applyTo(proxies);
-    out.use = c.use.applyTo(use);
-    out.interval = c.interval.applyTo(interval);
-    out.lazy = c.lazy.applyTo(lazy);
-    out.url = c.url.applyTo(url);
-    out.timeout = c.timeout.applyTo(timeout);
-    out.maxFailedTimes = c.maxFailedTimes.applyTo(maxFailedTimes);
-    out.filter = c.filter.applyTo(filter);
-    out.excludeFilter = c.excludeFilter.applyTo(excludeFilter);
-    out.excludeType = c.excludeType.applyTo(excludeType);
-    out.expectedStatus = c.expectedStatus.applyTo(expectedStatus);
-    out.hidden = c.hidden.applyTo(hidden);
-    out.icon = c.icon.applyTo(icon);
-    return out;
-}
+namespace {
 
-template<class J> ProxyGroup ProxyGroup::fromJson(const J& object)
-{
-    return json::inRecord("ProxyGroup", [&] {
-        json::requireObject(object, "ProxyGroup");
-        ProxyGroup out;
-        out.name = json::requiredString(object, "name");
-        const QString type = json::requiredString(object, "type");
-        out.type = json::inKey("type", [&] { return groupTypeParseProfileType(type.toStdString()); });
-        out.proxies = json::optStringList(object, "proxies");
-        out.use = json::optStringList(object, "use");
-        out.interval = json::optInt(object, "interval");
-        out.lazy = json::optBool(object, "lazy");
-        out.url = json::optString(object, "url");
-        out.timeout = json::optInt(object, "timeout");
-        out.maxFailedTimes = json::optInt(object, "max-failed-times");
-        out.filter = json::optString(object, "filter");
-        out.excludeFilter = json::optString(object, "expected-filter");
-        out.excludeType = json::optString(object, "exclude-type");
-        out.expectedStatus = json::optInt(object, "expected-status");
-        out.hidden = json::optBool(object, "hidden");
-        out.icon = json::optString(object, "icon");
-        return out;
-    });
-}
+using C = ProxyGroup::Changes;
+
+// "type" is stored in a profile's type texts ("select", "url-test", ...), which the core also
+// takes.
+constexpr auto kFields = json::fieldTable<ProxyGroup>("ProxyGroup",
+    json::field("name", &ProxyGroup::name, &C::name).isRequired(),
+    json::field("type", &ProxyGroup::type, &C::type)
+        .isRequired()
+        .readWith([](const auto& v, std::string_view key) {
+            const QString type = json::toString(v, key);
+            return json::inKey(key, [&] { return groupTypeParseProfileType(type.toStdString()); });
+        })
+        .writeWith(groupTypeProfileText),
+    json::field("proxies", &ProxyGroup::proxies, &C::proxies),
+    json::field("use", &ProxyGroup::use, &C::use),
+    json::field("interval", &ProxyGroup::interval, &C::interval),
+    json::field("lazy", &ProxyGroup::lazy, &C::lazy),
+    json::field("url", &ProxyGroup::url, &C::url),
+    json::field("timeout", &ProxyGroup::timeout, &C::timeout),
+    json::field("max-failed-times", &ProxyGroup::maxFailedTimes, &C::maxFailedTimes),
+    json::field("filter", &ProxyGroup::filter, &C::filter),
+    json::field("expected-filter", &ProxyGroup::excludeFilter, &C::excludeFilter),
+    json::field("exclude-type", &ProxyGroup::excludeType, &C::excludeType),
+    json::field("expected-status", &ProxyGroup::expectedStatus, &C::expectedStatus),
+    json::field("hidden", &ProxyGroup::hidden, &C::hidden),
+    json::field("icon", &ProxyGroup::icon, &C::icon));
+
+}  // namespace
+
+ProxyGroup ProxyGroup::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
+
+template<class J> ProxyGroup ProxyGroup::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(ProxyGroup)
 
-OrderedJson ProxyGroup::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["name"] = json::toJson(name);
-    out["type"] = groupTypeProfileText(type);
-    out["proxies"] = json::toJson(proxies);
-    out["use"] = json::toJson(use);
-    out["interval"] = json::toJson(interval);
-    out["lazy"] = json::toJson(lazy);
-    out["url"] = json::toJson(url);
-    out["timeout"] = json::toJson(timeout);
-    out["max-failed-times"] = json::toJson(maxFailedTimes);
-    out["filter"] = json::toJson(filter);
-    out["expected-filter"] = json::toJson(excludeFilter);
-    out["exclude-type"] = json::toJson(excludeType);
-    out["expected-status"] = json::toJson(expectedStatus);
-    out["hidden"] = json::toJson(hidden);
-    out["icon"] = json::toJson(icon);
-    return out;
-}
+OrderedJson ProxyGroup::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

@@ -1,5 +1,7 @@
 #include "model/SubscriptionInfo.h"
 
+#include "model/FieldTable.h"
+
 #include <QStringList>
 
 namespace veskar {
@@ -7,50 +9,28 @@ namespace veskar {
 namespace {
 
 // The stored form and the core's report differ only in the case of their keys.
-struct UsageKeys {
-    const char* upload;
-    const char* download;
-    const char* total;
-    const char* expire;
-};
+constexpr auto kFields = json::fieldTable<SubscriptionInfo>("SubscriptionInfo",
+    json::field("upload", &SubscriptionInfo::upload),
+    json::field("download", &SubscriptionInfo::download),
+    json::field("total", &SubscriptionInfo::total),
+    json::field("expire", &SubscriptionInfo::expire));
 
-template<class J> SubscriptionInfo readUsage(const J& object, const UsageKeys& keys)
-{
-    return json::inRecord("SubscriptionInfo", [&] {
-        json::requireObject(object, "SubscriptionInfo");
-        SubscriptionInfo out;
-        out.upload = json::int64Or(object, keys.upload, 0);
-        out.download = json::int64Or(object, keys.download, 0);
-        out.total = json::int64Or(object, keys.total, 0);
-        out.expire = json::int64Or(object, keys.expire, 0);
-        return out;
-    });
-}
+constexpr auto kCoreFields = json::fieldTable<SubscriptionInfo>("SubscriptionInfo",
+    json::field("Upload", &SubscriptionInfo::upload),
+    json::field("Download", &SubscriptionInfo::download),
+    json::field("Total", &SubscriptionInfo::total),
+    json::field("Expire", &SubscriptionInfo::expire));
 
 }  // namespace
 
-template<class J> SubscriptionInfo SubscriptionInfo::fromJson(const J& object)
-{
-    return readUsage(object, UsageKeys{"upload", "download", "total", "expire"});
-}
+template<class J> SubscriptionInfo SubscriptionInfo::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(SubscriptionInfo)
 
-template<class J> SubscriptionInfo SubscriptionInfo::fromCore(const J& object)
-{
-    return readUsage(object, UsageKeys{"Upload", "Download", "Total", "Expire"});
-}
+template<class J> SubscriptionInfo SubscriptionInfo::fromCore(const J& object) { return kCoreFields.read(object); }
 template SubscriptionInfo SubscriptionInfo::fromCore(const nlohmann::json&);
 template SubscriptionInfo SubscriptionInfo::fromCore(const nlohmann::ordered_json&);
 
-OrderedJson SubscriptionInfo::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["upload"] = upload;
-    out["download"] = download;
-    out["total"] = total;
-    out["expire"] = expire;
-    return out;
-}
+OrderedJson SubscriptionInfo::toJson() const { return kFields.write(*this); }
 
 SubscriptionInfo SubscriptionInfo::formHString(const std::optional<QString>& header)
 {

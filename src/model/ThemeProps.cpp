@@ -1,28 +1,30 @@
 #include "model/ThemeProps.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
+
+namespace {
+
+constexpr auto kFields = json::fieldTable<ThemeProps>("ThemeProps",
+    json::field("primaryColor", &ThemeProps::primaryColor).readWith([](const OrderedJson& v, std::string_view key) {
+        const qint64 color = json::toInt64(v, key);
+        if (color < 0 || color > 0xFFFFFFFFLL) {
+            json::fail(key, "not a 32-bit colour");
+        }
+        return std::optional<quint32>(static_cast<quint32>(color));
+    }),
+    json::field("themeMode", &ThemeProps::themeMode),
+    json::field("pureBlack", &ThemeProps::pureBlack));
+
+}  // namespace
 
 ThemeProps ThemeProps::defaultThemeProps()
 {
     return ThemeProps{0xFF03A9F4u, ThemeMode::light, false};
 }
 
-ThemeProps ThemeProps::fromJson(const OrderedJson& object)
-{
-    return json::inRecord("ThemeProps", [&] {
-        json::requireObject(object, "ThemeProps");
-        ThemeProps out;
-        if (const auto color = json::optInt64(object, "primaryColor")) {
-            if (*color < 0 || *color > 0xFFFFFFFFLL) {
-                json::fail("primaryColor", "not a 32-bit colour");
-            }
-            out.primaryColor = static_cast<quint32>(*color);
-        }
-        out.themeMode = json::enumOr(object, "themeMode", ThemeMode::system);
-        out.pureBlack = json::boolOr(object, "pureBlack", false);
-        return out;
-    });
-}
+ThemeProps ThemeProps::fromJson(const OrderedJson& object) { return kFields.read(object); }
 
 ThemeProps ThemeProps::safeFromJson(const OrderedJson* object)
 {
@@ -32,16 +34,9 @@ ThemeProps ThemeProps::safeFromJson(const OrderedJson* object)
     if (!object->is_object()) {
         json::fail("themeProps", "expected an object");
     }
-    return json::orFallback([&] { return fromJson(*object); }, defaultThemeProps());
+    return json::tolerantRecord(object, defaultThemeProps());
 }
 
-OrderedJson ThemeProps::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["primaryColor"] = json::toJson(primaryColor);
-    out["themeMode"] = storedText(themeMode);
-    out["pureBlack"] = pureBlack;
-    return out;
-}
+OrderedJson ThemeProps::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

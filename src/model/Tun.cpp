@@ -1,53 +1,29 @@
 #include "model/Tun.h"
 
-#include "model/Nullable.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
 
-Tun Tun::copyWith(const Changes& c) const
-{
-    Tun out;
-    out.enable = changed(c.enable, enable);
-    out.device = changed(c.device, device);
-    out.stack = changed(c.stack, stack);
-    out.dnsHijack = changed(c.dnsHijack, dnsHijack);
-    out.routeAddress = changed(c.routeAddress, routeAddress);
-    return out;
-}
+namespace {
 
-template<class J> Tun Tun::fromJson(const J& object)
-{
-    return json::inRecord("Tun", [&] {
-        json::requireObject(object, "Tun");
-        const Tun defaults;
-        Tun out;
-        out.enable = json::boolOr(object, "enable", defaults.enable);
-        out.device = json::stringOr(object, "device", defaults.device);
-        out.stack = json::enumOr(object, "stack", defaults.stack);
-        out.dnsHijack = json::stringListOr(object, "dns-hijack", defaults.dnsHijack);
-        out.routeAddress = json::stringListOr(object, "route-address", defaults.routeAddress);
-        return out;
-    });
-}
+using C = Tun::Changes;
+
+constexpr auto kFields = json::fieldTable<Tun>("Tun",
+    json::field("enable", &Tun::enable, &C::enable),
+    json::field("device", &Tun::device, &C::device),
+    json::field("stack", &Tun::stack, &C::stack),
+    json::field("dns-hijack", &Tun::dnsHijack, &C::dnsHijack),
+    json::field("route-address", &Tun::routeAddress, &C::routeAddress));
+
+}  // namespace
+
+Tun Tun::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
+
+template<class J> Tun Tun::fromJson(const J& object) { return kFields.read(object); }
 VESKAR_JSON_READERS(Tun)
 
-Tun Tun::safeFormJson(const OrderedJson* object)
-{
-    if (!object || object->is_null()) {
-        return {};
-    }
-    return json::orFallback([&] { return fromJson(*object); }, Tun{});
-}
+Tun Tun::safeFormJson(const OrderedJson* object) { return json::tolerantRecord<Tun>(object); }
 
-OrderedJson Tun::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["enable"] = enable;
-    out["device"] = json::toJson(device);
-    out["stack"] = storedText(stack);
-    out["dns-hijack"] = json::toJson(dnsHijack);
-    out["route-address"] = json::toJson(routeAddress);
-    return out;
-}
+OrderedJson Tun::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

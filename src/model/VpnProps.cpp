@@ -1,35 +1,22 @@
 #include "model/VpnProps.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
-VpnProps VpnProps::fromJson(const OrderedJson* object)
-{
-    if (!object || object->is_null()) {
-        return {};
-    }
-    return json::inRecord("VpnProps", [&] {
-        json::requireObject(*object, "VpnProps");
-        const VpnProps d;
-        VpnProps out;
-        out.enable = json::boolOr(*object, "enable", d.enable);
-        out.systemProxy = json::boolOr(*object, "systemProxy", d.systemProxy);
-        out.ipv6 = json::boolOr(*object, "ipv6", d.ipv6);
-        out.allowBypass = json::boolOr(*object, "allowBypass", d.allowBypass);
-        out.accessControl = json::optRecord(*object, "accessControl", &AccessControl::fromJson)
-                                .value_or(d.accessControl);
-        return out;
-    });
-}
+namespace {
 
-OrderedJson VpnProps::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["enable"] = enable;
-    out["systemProxy"] = systemProxy;
-    out["ipv6"] = ipv6;
-    out["allowBypass"] = allowBypass;
-    out["accessControl"] = accessControl.toJson();
-    return out;
-}
+constexpr auto kFields = json::fieldTable<VpnProps>("VpnProps",
+    json::field("enable", &VpnProps::enable),
+    json::field("systemProxy", &VpnProps::systemProxy),
+    json::field("ipv6", &VpnProps::ipv6),
+    json::field("allowBypass", &VpnProps::allowBypass),
+    json::field("accessControl", &VpnProps::accessControl));
+
+}  // namespace
+
+VpnProps VpnProps::fromJson(const OrderedJson& object) { return object.is_null() ? VpnProps{} : kFields.read(object); }
+
+OrderedJson VpnProps::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

@@ -14,7 +14,7 @@ struct VpnProps {
     AccessControl accessControl;
 
     /// Null yields the defaults.
-    static VpnProps fromJson(const OrderedJson* object);
+    static VpnProps fromJson(const OrderedJson& object);
     OrderedJson toJson() const;
 
     bool operator==(const VpnProps&) const = default;

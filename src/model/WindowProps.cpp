@@ -1,32 +1,24 @@
 #include "model/WindowProps.h"
 
+#include "model/FieldTable.h"
+
 namespace veskar {
 
-WindowProps WindowProps::fromJson(const OrderedJson* object)
+namespace {
+
+constexpr auto kFields = json::fieldTable<WindowProps>("WindowProps",
+    json::field("width", &WindowProps::width),
+    json::field("height", &WindowProps::height),
+    json::field("top", &WindowProps::top),
+    json::field("left", &WindowProps::left));
+
+}  // namespace
+
+WindowProps WindowProps::fromJson(const OrderedJson& object)
 {
-    if (!object || object->is_null()) {
-        return {};
-    }
-    return json::inRecord("WindowProps", [&] {
-        json::requireObject(*object, "WindowProps");
-        const WindowProps d;
-        WindowProps out;
-        out.width = json::doubleOr(*object, "width", d.width);
-        out.height = json::doubleOr(*object, "height", d.height);
-        out.top = json::optDouble(*object, "top");
-        out.left = json::optDouble(*object, "left");
-        return out;
-    });
+    return object.is_null() ? WindowProps{} : kFields.read(object);
 }
 
-OrderedJson WindowProps::toJson() const
-{
-    OrderedJson out = OrderedJson::object();
-    out["width"] = width;
-    out["height"] = height;
-    out["top"] = json::toJson(top);
-    out["left"] = json::toJson(left);
-    return out;
-}
+OrderedJson WindowProps::toJson() const { return kFields.write(*this); }
 
 }  // namespace veskar

@@ -14,7 +14,7 @@ struct WindowProps {
     std::optional<double> left;
 
     /// Null yields the defaults.
-    static WindowProps fromJson(const OrderedJson* object);
+    static WindowProps fromJson(const OrderedJson& object);
     /// Width and height are written with a fraction part (900.0).
     OrderedJson toJson() const;
 

@@ -1,22 +1,27 @@
 #include "panel/Coupon.h"
 
+#include "model/FieldTable.h"
 #include "panel/PanelTexts.h"
-#include "panel/RecordReading.h"
 
 #include <cmath>
 #include <limits>
 
 namespace veskar {
 
+namespace {
+
+constexpr auto kFields = json::fieldTable<Coupon>("coupon",
+    json::field("code", &Coupon::code),
+    json::field("name", &Coupon::name),
+    json::field("type", &Coupon::type),
+    json::field("value", &Coupon::value));
+
+}  // namespace
+
 Coupon Coupon::fromJson(const Json& o)
 {
-    reading::requireObject(o, "coupon");
-    reading::listOrNull(o, "limit_plan_ids");
-    Coupon c;
-    c.code = reading::textForm(o, "code").value_or(QString());
-    c.name = reading::textForm(o, "name").value_or(QString());
-    c.type = reading::lenient(o, "type").value_or(0);
-    c.value = reading::lenient(o, "value").value_or(0);
+    Coupon c = kFields.read<json::Lenient>(o);
+    json::checkField(o, "limit_plan_ids", json::memberList<Json>);
     return c;
 }
 

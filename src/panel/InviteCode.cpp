@@ -1,47 +1,70 @@
 #include "panel/InviteCode.h"
 
-#include "panel/RecordReading.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
+
+namespace {
+
+// An integer, a text holding one or a boolean (true 1); anything else, a number with a fraction
+// included, is 0.
+qint64 creationTime(const Json& v, std::string_view)
+{
+    if (v.is_number_integer()) {
+        return json::lenientInteger(&v).value_or(0);
+    }
+    if (v.is_string()) {
+        return json::parseInteger(json::qstr(v.get<std::string>())).value_or(0);
+    }
+    if (v.is_boolean()) {
+        return v.get<bool>() ? 1 : 0;
+    }
+    return 0;
+}
+
+constexpr auto kCode = json::fieldTable<InviteCode>("InviteCode",
+    json::field("code", &InviteCode::code),
+    json::field("created_at", &InviteCode::createdAt).readWith(creationTime));
+
+QList<InviteCode> codes(const Json& v, std::string_view key)
+{
+    QList<InviteCode> out;
+    for (const Json& c : json::memberList(v, key)) {
+        if (!c.is_object()) {
+            json::memberIsNot(key, "a list of objects");
+        }
+        out.append(InviteCode::fromJson(c));
+    }
+    return out;
+}
+
+// Each statistics number is read from its text form.
+QList<qint64> statistics(const Json& v, std::string_view key)
+{
+    QList<qint64> out;
+    for (const Json& s : json::memberList(v, key)) {
+        const auto n = json::parseInteger(json::textForm(s));
+        if (!n) {
+            json::memberIsNot(key, "a list of integers");
+        }
+        out.append(*n);
+    }
+    return out;
+}
+
+constexpr auto kPage = json::fieldTable<InviteCodeResponse>("invite page",
+    json::field("codes", &InviteCodeResponse::codes).isRequired().readWith(codes),
+    json::field("stat", &InviteCodeResponse::stat).isRequired().readWith(statistics));
+
+}  // namespace
 
 InviteCode InviteCode::fromJson(const Json& object)
 {
     InviteCode code;
-    if (const Json* c = json::field(object, "code")) {
-        code.code = SafeTypeConverter::textForm(*c);
-    }
-    if (const Json* t = json::field(object, "created_at")) {
-        if (t->is_number_integer()) {
-            code.createdAt = SafeTypeConverter::safeToInt(t).value_or(0);
-        } else if (t->is_string()) {
-            code.createdAt = SafeTypeConverter::parseInteger(json::qstr(t->get<std::string>())).value_or(0);
-        } else if (t->is_boolean()) {
-            code.createdAt = t->get<bool>() ? 1 : 0;
-        }
-    }
+    kCode.readInto<json::Plain>(object, code);
     return code;
 }
 
-InviteCodeResponse InviteCodeResponse::fromJson(const Json& object)
-{
-    reading::requireObject(object, "invite page");
-    const Json& codes = reading::requiredList(object, "codes");
-    const Json& stat = reading::requiredList(object, "stat");
-    InviteCodeResponse response;
-    for (const Json& c : codes) {
-        if (!c.is_object()) {
-            reading::wrongType("codes", "a list of objects");
-        }
-        response.codes.append(InviteCode::fromJson(c));
-    }
-    for (const Json& s : stat) {
-        auto n = SafeTypeConverter::parseInteger(SafeTypeConverter::textForm(s));
-        if (!n) {
-            reading::wrongType("stat", "a list of integers");
-        }
-        response.stat.append(*n);
-    }
-    return response;
-}
+InviteCodeResponse InviteCodeResponse::fromJson(const Json& object) { return kPage.read<json::PanelStrict>(object); }
 
 }  // namespace veskar

@@ -1,42 +1,33 @@
 #include "panel/Order.h"
 
+#include "model/FieldTable.h"
 #include "panel/PanelTexts.h"
-#include "panel/RecordReading.h"
 
 namespace veskar {
 
-using namespace reading;
+namespace {
 
-static Plan orderPlan(const Json& order)
+/// The plan of an order: read leniently from "plan" when that is an object, otherwise made from
+/// the order's "plan_id" and "plan_name".
+Plan orderPlan(const Json& order)
 {
-    const QString fallbackName = reading::textForm(order, "plan_name").value_or(QString());
+    const Json* planName = json::field(order, "plan_name");
+    const QString fallbackName = planName ? json::textForm(*planName) : QString();
+    const qint64 orderPlanId = json::lenientInteger(json::field(order, "plan_id")).value_or(0);
     const Json* planValue = json::field(order, "plan");
     Plan p;
     if (planValue && planValue->is_object()) {
-        const Json& o = *planValue;
-        p.id = lenient(o, "id").value_or(lenient(order, "plan_id").value_or(0));
-        p.groupId = lenient(o, "group_id").value_or(0);
-        p.show = lenient(o, "show").value_or(0);
-        p.renew = lenient(o, "renew").value_or(0);
-        p.createdAt = lenient(o, "created_at").value_or(0);
-        p.updatedAt = lenient(o, "updated_at").value_or(0);
-        p.transferEnable = lenient(o, "transfer_enable");
-        p.deviceLimit = lenient(o, "device_limit");
-        p.speedLimit = lenient(o, "speed_limit");
-        p.sort = lenient(o, "sort");
-        readPrices(p, o, lenient);
-        p.resetTrafficMethod = lenient(o, "reset_traffic_method");
-        p.capacityLimit = lenient(o, "capacity_limit");
-        p.content = reading::textForm(o, "content");
-        if (auto name = reading::textForm(o, "name")) {
-            p.name = *name;
-        } else {
+        p = Plan::leniently(*planValue);
+        if (!json::lenientInteger(json::field(*planValue, "id"))) {
+            p.id = orderPlanId;
+        }
+        if (!json::field(*planValue, "name")) {
             p.name = fallbackName.isEmpty() ? texts::unknownPlan() : fallbackName;
         }
         return p;
     }
     if (!fallbackName.isEmpty()) {
-        p.id = lenient(order, "plan_id").value_or(0);
+        p.id = orderPlanId;
         p.name = fallbackName;
     } else {
         p.name = texts::unknownPlan();
@@ -44,109 +35,82 @@ static Plan orderPlan(const Json& order)
     return p;
 }
 
+// The ids of the orders whose surplus this order used; ids that cannot be read are dropped.
+QList<qint64> surplusOrderIds(const Json& v, std::string_view key)
+{
+    QList<qint64> ids;
+    for (const Json& e : json::memberList(v, key)) {
+        if (auto n = json::lenientInteger(&e)) {
+            ids.append(*n);
+        }
+    }
+    return ids;
+}
+
+constexpr auto kOrder = json::fieldTable<Order>("order",
+    json::field("invite_user_id", &Order::inviteUserId),
+    json::field("plan_id", &Order::planId),
+    json::field("coupon_id", &Order::couponId),
+    json::field("payment_id", &Order::paymentId),
+    json::field("type", &Order::type),
+    json::field("period", &Order::period),
+    json::field("trade_no", &Order::tradeNo),
+    json::field("callback_no", &Order::callbackNo),
+    json::field("total_amount", &Order::totalAmount),
+    json::field("handling_amount", &Order::handlingAmount),
+    json::field("discount_amount", &Order::discountAmount),
+    json::field("surplus_amount", &Order::surplusAmount),
+    json::field("refund_amount", &Order::refundAmount),
+    json::field("balance_amount", &Order::balanceAmount),
+    json::field("surplus_order_ids", &Order::surplusOrderIds)
+        .readWith([](const Json& v, std::string_view key) { return std::optional(surplusOrderIds(v, key)); }),
+    json::field("status", &Order::status),
+    json::field("commission_status", &Order::commissionStatus),
+    json::field("commission_balance", &Order::commissionBalance),
+    json::field("actual_commission_balance", &Order::actualCommissionBalance),
+    json::field("paid_at", &Order::paidAt),
+    json::field("created_at", &Order::createdAt),
+    json::field("updated_at", &Order::updatedAt),
+    json::field("plan", &Order::plan).notRead());
+
+constexpr auto kOrderResponse = json::fieldTable<OrderResponse>("OrderResponse",
+    json::field("data", &OrderResponse::data).isRequired());
+
+constexpr auto kOrderDetail = json::fieldTable<OrderDetail>("order",
+    json::field("type", &OrderDetail::type),
+    json::field("total_amount", &OrderDetail::totalAmount),
+    json::field("handling_amount", &OrderDetail::handlingAmount),
+    json::field("discount_amount", &OrderDetail::discountAmount),
+    json::field("surplus_amount", &OrderDetail::surplusAmount),
+    json::field("balance_amount", &OrderDetail::balanceAmount),
+    json::field("status", &OrderDetail::status));
+
+}  // namespace
+
 Order Order::fromJson(const Json& o)
 {
-    requireObject(o, "order");
-    Order r;
-    r.inviteUserId = lenient(o, "invite_user_id");
-    r.planId = lenient(o, "plan_id").value_or(0);
-    r.couponId = lenient(o, "coupon_id");
-    r.paymentId = lenient(o, "payment_id");
-    r.type = lenient(o, "type").value_or(0);
-    r.period = reading::textForm(o, "period").value_or(QString());
-    r.tradeNo = reading::textForm(o, "trade_no").value_or(QString());
-    r.callbackNo = reading::textForm(o, "callback_no");
-    r.totalAmount = lenient(o, "total_amount").value_or(0);
-    r.handlingAmount = lenient(o, "handling_amount");
-    r.discountAmount = lenient(o, "discount_amount");
-    r.surplusAmount = lenient(o, "surplus_amount");
-    r.refundAmount = lenient(o, "refund_amount");
-    r.balanceAmount = lenient(o, "balance_amount");
-    if (const Json* ids = listOrNull(o, "surplus_order_ids")) {
-        QList<qint64> list;
-        for (const Json& e : *ids) {
-            if (auto n = SafeTypeConverter::lenientInt(&e)) {
-                list.append(*n);
-            }
-        }
-        r.surplusOrderIds = list;
-    }
-    r.status = lenient(o, "status").value_or(0);
-    r.commissionStatus = lenient(o, "commission_status").value_or(0);
-    r.commissionBalance = lenient(o, "commission_balance").value_or(0);
-    r.actualCommissionBalance = lenient(o, "actual_commission_balance");
-    r.paidAt = lenient(o, "paid_at");
-    r.createdAt = lenient(o, "created_at").value_or(0);
-    r.updatedAt = lenient(o, "updated_at").value_or(0);
+    Order r = kOrder.read<json::Lenient>(o);
     r.plan = orderPlan(o);
     return r;
 }
 
-Json Order::toJson() const
-{
-    Json o = Json::object();
-    o["invite_user_id"] = json::toJson(inviteUserId);
-    o["plan_id"] = planId;
-    o["coupon_id"] = json::toJson(couponId);
-    o["payment_id"] = json::toJson(paymentId);
-    o["type"] = type;
-    o["period"] = json::str(period);
-    o["trade_no"] = json::str(tradeNo);
-    o["callback_no"] = json::toJson(callbackNo);
-    o["total_amount"] = totalAmount;
-    o["handling_amount"] = json::toJson(handlingAmount);
-    o["discount_amount"] = json::toJson(discountAmount);
-    o["surplus_amount"] = json::toJson(surplusAmount);
-    o["refund_amount"] = json::toJson(refundAmount);
-    o["balance_amount"] = json::toJson(balanceAmount);
-    if (surplusOrderIds) {
-        Json ids = Json::array();
-        for (qint64 id : *surplusOrderIds) {
-            ids.push_back(id);
-        }
-        o["surplus_order_ids"] = ids;
-    } else {
-        o["surplus_order_ids"] = nullptr;
-    }
-    o["status"] = status;
-    o["commission_status"] = commissionStatus;
-    o["commission_balance"] = commissionBalance;
-    o["actual_commission_balance"] = json::toJson(actualCommissionBalance);
-    o["paid_at"] = json::toJson(paidAt);
-    o["created_at"] = createdAt;
-    o["updated_at"] = updatedAt;
-    o["plan"] = plan.toJson();
-    return o;
-}
+Json Order::toJson() const { return kOrder.write(*this); }
 
 OrderResponse OrderResponse::fromJson(const Json& object)
 {
     OrderResponse response;
-    for (const Json& e : requiredList(object, "data")) {
-        response.data.append(Order::fromJson(e));
-    }
+    kOrderResponse.readInto<json::PanelStrict>(object, response);
     return response;
 }
 
-Json OrderResponse::toJson() const
-{
-    return reading::dataListToJson(data);
-}
+Json OrderResponse::toJson() const { return kOrderResponse.write(*this); }
 
 OrderDetail OrderDetail::fromJson(const Json& o)
 {
-    requireObject(o, "order");
-    requireObjectOrNull(o, "plan");
-    listOrNull(o, "surplus_order_ids");
-    OrderDetail r;
-    r.type = plain(o, "type").value_or(0);
-    r.totalAmount = plain(o, "total_amount").value_or(0);
-    r.handlingAmount = plain(o, "handling_amount");
-    r.discountAmount = plain(o, "discount_amount");
-    r.surplusAmount = plain(o, "surplus_amount");
-    r.balanceAmount = plain(o, "balance_amount");
-    r.status = plain(o, "status").value_or(0);
-    return r;
+    json::memberObject(o, "order");
+    json::checkField(o, "plan", json::memberObject<Json>);
+    json::checkField(o, "surplus_order_ids", json::memberList<Json>);
+    return kOrderDetail.read<json::Plain>(o);
 }
 
 QString OrderDetail::getStatusText() const

@@ -4,19 +4,15 @@
 
 #include <QString>
 
-#include <stdexcept>
 
 namespace veskar {
 
-/// The panel's JSON: member order is kept as the peer wrote it. Reading and writing helpers
-/// (json::field, json::qstr, json::str, json::toJson) come with it.
+/// The panel's JSON: member order is kept as the peer wrote it. The reading and writing
+/// vocabulary (model/Json.h) comes with it.
 using Json = OrderedJson;
 
-/// A record could not be read because a member has the wrong JSON type.
-class RecordError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+/// A panel record could not be read: the stored records' read error.
+using RecordError = JsonReadError;
 
 /// Compact JSON with non-ASCII written as UTF-8.
 inline std::string compactJson(const Json& value)

@@ -1,17 +1,24 @@
 #include "panel/PaymentMethod.h"
 
-#include "panel/RecordReading.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
+
+namespace {
+
+constexpr auto kFields = json::fieldTable<PaymentMethod>("PaymentMethod",
+    json::field("id", &PaymentMethod::id),
+    json::field("name", &PaymentMethod::name),
+    json::field("icon", &PaymentMethod::icon),
+    json::field("handling_fee_fixed", &PaymentMethod::handlingFeeFixed),
+    json::field("handling_fee_percent", &PaymentMethod::handlingFeePercent));
+
+}  // namespace
 
 PaymentMethod PaymentMethod::fromJson(const Json& o)
 {
     PaymentMethod m;
-    m.id = reading::plain(o, "id").value_or(0);
-    m.name = reading::textForm(o, "name").value_or(QString());
-    m.icon = reading::textForm(o, "icon");
-    m.handlingFeeFixed = reading::textForm(o, "handling_fee_fixed");
-    m.handlingFeePercent = reading::textForm(o, "handling_fee_percent");
+    kFields.readInto<json::Plain>(o, m);
     return m;
 }
 

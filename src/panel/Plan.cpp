@@ -1,95 +1,82 @@
 #include "panel/Plan.h"
 
+#include "model/FieldTable.h"
 #include "panel/PanelTexts.h"
-#include "panel/RecordReading.h"
 
 namespace veskar {
 
-using namespace reading;
+namespace {
 
-Plan Plan::fromJson(const Json& o)
+constexpr auto kPrices = json::fieldTable<PlanPrices>("PlanPrices",
+    json::field("month_price", &PlanPrices::monthPrice),
+    json::field("quarter_price", &PlanPrices::quarterPrice),
+    json::field("half_year_price", &PlanPrices::halfYearPrice),
+    json::field("year_price", &PlanPrices::yearPrice),
+    json::field("two_year_price", &PlanPrices::twoYearPrice),
+    json::field("three_year_price", &PlanPrices::threeYearPrice),
+    json::field("onetime_price", &PlanPrices::onetimePrice),
+    json::field("reset_price", &PlanPrices::resetPrice));
+
+// These three come as numbers, booleans or texts.
+qint64 lenientOrZero(const Json& v, std::string_view) { return json::lenientInteger(&v).value_or(0); }
+
+constexpr auto kPlan = json::fieldTable<Plan>("plan",
+    json::field("id", &Plan::id).isRequired(),
+    json::field("group_id", &Plan::groupId).readWith(lenientOrZero),
+    json::field("transfer_enable", &Plan::transferEnable),
+    json::field("device_limit", &Plan::deviceLimit),
+    json::field("name", &Plan::name).isRequired(),
+    json::field("speed_limit", &Plan::speedLimit),
+    json::field("show", &Plan::show).readWith(lenientOrZero),
+    json::field("sort", &Plan::sort),
+    json::field("renew", &Plan::renew).readWith(lenientOrZero),
+    json::field("content", &Plan::content),
+    kPrices.inlinedAs(&Plan::prices),
+    json::field("reset_traffic_method", &Plan::resetTrafficMethod),
+    json::field("capacity_limit", &Plan::capacityLimit),
+    json::field("created_at", &Plan::createdAt).isRequired(),
+    json::field("updated_at", &Plan::updatedAt).isRequired());
+
+constexpr auto kPlanResponse = json::fieldTable<PlanResponse>("PlanResponse",
+    json::field("data", &PlanResponse::data).isRequired());
+
+constexpr auto kPlanDetail = json::fieldTable<PlanDetail>("PlanDetail",
+    json::field("id", &PlanDetail::id),
+    json::field("transfer_enable", &PlanDetail::transferEnable),
+    json::field("device_limit", &PlanDetail::deviceLimit),
+    json::field("name", &PlanDetail::name),
+    json::field("renew", &PlanDetail::renew),
+    kPrices.inlinedAs(&PlanDetail::prices));
+
+}  // namespace
+
+Plan Plan::fromJson(const Json& object) { return kPlan.read<json::PanelNumbers>(object); }
+
+Plan Plan::leniently(const Json& object)
 {
-    requireObject(o, "plan");
     Plan p;
-    p.id = requiredNumber(o, "id");
-    p.groupId = lenient(o, "group_id").value_or(0);
-    p.transferEnable = numberOrNull(o, "transfer_enable");
-    p.deviceLimit = numberOrNull(o, "device_limit");
-    p.name = requiredText(o, "name");
-    p.speedLimit = numberOrNull(o, "speed_limit");
-    p.show = lenient(o, "show").value_or(0);
-    p.sort = numberOrNull(o, "sort");
-    p.renew = lenient(o, "renew").value_or(0);
-    p.content = textOrNull(o, "content");
-    readPrices(p, o, numberOrNull);
-    p.resetTrafficMethod = numberOrNull(o, "reset_traffic_method");
-    p.capacityLimit = numberOrNull(o, "capacity_limit");
-    p.createdAt = requiredNumber(o, "created_at");
-    p.updatedAt = requiredNumber(o, "updated_at");
+    kPlan.readInto<json::Lenient>(object, p);
     return p;
 }
 
-Json Plan::toJson() const
-{
-    Json o = Json::object();
-    o["id"] = id;
-    o["group_id"] = groupId;
-    o["transfer_enable"] = json::toJson(transferEnable);
-    o["device_limit"] = json::toJson(deviceLimit);
-    o["name"] = json::str(name);
-    o["speed_limit"] = json::toJson(speedLimit);
-    o["show"] = show;
-    o["sort"] = json::toJson(sort);
-    o["renew"] = renew;
-    o["content"] = json::toJson(content);
-    o["month_price"] = json::toJson(monthPrice);
-    o["quarter_price"] = json::toJson(quarterPrice);
-    o["half_year_price"] = json::toJson(halfYearPrice);
-    o["year_price"] = json::toJson(yearPrice);
-    o["two_year_price"] = json::toJson(twoYearPrice);
-    o["three_year_price"] = json::toJson(threeYearPrice);
-    o["onetime_price"] = json::toJson(onetimePrice);
-    o["reset_price"] = json::toJson(resetPrice);
-    o["reset_traffic_method"] = json::toJson(resetTrafficMethod);
-    o["capacity_limit"] = json::toJson(capacityLimit);
-    o["created_at"] = createdAt;
-    o["updated_at"] = updatedAt;
-    return o;
-}
+Json Plan::toJson() const { return kPlan.write(*this); }
 
 PlanResponse PlanResponse::fromJson(const Json& object)
 {
     try {
-        PlanResponse response;
-        for (Json element : requiredList(object, "data")) {
-            requireObject(element, "plan");
-            // These three come as numbers, booleans or texts.
-            for (const char* key : {"group_id", "show", "renew"}) {
-                element[key] = lenient(element, key).value_or(0);
-            }
-            response.data.append(Plan::fromJson(element));
-        }
-        return response;
+        return kPlanResponse.read<json::PanelNumbers>(object);
     } catch (const std::exception&) {
         throw RecordError(texts::parseFailed().toStdString());
     }
 }
 
-Json PlanResponse::toJson() const
-{
-    return reading::dataListToJson(data);
-}
+Json PlanResponse::toJson() const { return kPlanResponse.write(*this); }
 
 PlanDetail PlanDetail::fromJson(const Json& o)
 {
     try {
         PlanDetail p;
-        p.id = lenient(o, "id").value_or(0);
-        p.transferEnable = lenient(o, "transfer_enable").value_or(0);
-        p.deviceLimit = lenient(o, "device_limit");
-        p.name = reading::textForm(o, "name").value_or(QString());
-        p.renew = lenient(o, "renew").value_or(0);
-        readPrices(p, o, lenient);
+        kPlanDetail.readInto<json::Lenient>(o, p);
         return p;
     } catch (const std::exception&) {
         PlanDetail p;

@@ -6,8 +6,22 @@
 
 namespace veskar {
 
-/// A sellable plan (prices in cents, traffic in gigabytes). A period is offered exactly when
-/// its price is present.
+/// A plan's prices in cents, one per period; a period is offered exactly when its price is
+/// present. The panel writes them flat among the plan's other members.
+struct PlanPrices {
+    std::optional<qint64> monthPrice;
+    std::optional<qint64> quarterPrice;
+    std::optional<qint64> halfYearPrice;
+    std::optional<qint64> yearPrice;
+    std::optional<qint64> twoYearPrice;
+    std::optional<qint64> threeYearPrice;
+    std::optional<qint64> onetimePrice;
+    std::optional<qint64> resetPrice;  ///< price of a traffic reset
+
+    bool operator==(const PlanPrices&) const = default;
+};
+
+/// A sellable plan (prices in cents, traffic in gigabytes).
 struct Plan {
     qint64 id = 0;
     qint64 groupId = 0;
@@ -19,21 +33,17 @@ struct Plan {
     std::optional<qint64> sort;
     qint64 renew = 0;
     std::optional<QString> content;
-    std::optional<qint64> monthPrice;
-    std::optional<qint64> quarterPrice;
-    std::optional<qint64> halfYearPrice;
-    std::optional<qint64> yearPrice;
-    std::optional<qint64> twoYearPrice;
-    std::optional<qint64> threeYearPrice;
-    std::optional<qint64> onetimePrice;
-    std::optional<qint64> resetPrice;
+    PlanPrices prices;
     std::optional<qint64> resetTrafficMethod;
     std::optional<qint64> capacityLimit;
     qint64 createdAt = 0;
     qint64 updatedAt = 0;
 
-    /// Strict reading of one plan; fails with RecordError.
+    /// Strict reading of one plan ("group_id", "show" and "renew" as lenient integers); fails
+    /// with RecordError.
     static Plan fromJson(const Json& object);
+    /// Every member read as a lenient integer or a text form, none required; never fails.
+    static Plan leniently(const Json& object);
     Json toJson() const;
 };
 
@@ -52,14 +62,7 @@ struct PlanDetail {
     std::optional<qint64> deviceLimit;
     QString name;
     qint64 renew = 0;
-    std::optional<qint64> monthPrice;
-    std::optional<qint64> quarterPrice;
-    std::optional<qint64> halfYearPrice;
-    std::optional<qint64> yearPrice;
-    std::optional<qint64> twoYearPrice;
-    std::optional<qint64> threeYearPrice;
-    std::optional<qint64> onetimePrice;
-    std::optional<qint64> resetPrice;
+    PlanPrices prices;
 
     static PlanDetail fromJson(const Json& object);
 };

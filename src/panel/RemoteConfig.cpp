@@ -1,59 +1,62 @@
 #include "panel/RemoteConfig.h"
 
 #include "model/BoundedJson.h"
+#include "model/FieldTable.h"
 #include "panel/GatewayCrypto.h"
 #include "panel/HttpTypes.h"
-#include "panel/RecordReading.h"
 
 namespace veskar {
 
-using namespace reading;
+namespace {
 
 /// The text under `key`, or else under `otherKey`; empty when neither is there.
-static QString textOfEither(const Json& o, const char* key, const char* otherKey)
+QString textOfEither(const Json& o, const char* key, const char* otherKey)
 {
     const Json* v = json::field(o, key);
     if (!v) {
         v = json::field(o, otherKey);
     }
-    return v ? SafeTypeConverter::textForm(*v) : QString();
+    return v ? json::textForm(*v) : QString();
 }
 
-Carousel Carousel::fromJson(const Json& o)
+// Any value of the list is taken by its text form.
+QStringList campusHosts(const Json& v, std::string_view key)
 {
-    requireObject(o, "carousel");
-    return Carousel{requiredText(o, "Carouselimages"), requiredText(o, "Carouseladdress")};
+    QStringList out;
+    for (const Json& h : json::memberList(v, key)) {
+        out.append(json::textForm(h));
+    }
+    return out;
 }
+
+constexpr auto kCarousel = json::fieldTable<Carousel>("carousel",
+    json::field("Carouselimages", &Carousel::image).isRequired(),
+    json::field("Carouseladdress", &Carousel::link).isRequired());
+
+// "crisp" and "chatra" are read by fromJson: either spelling of the key counts.
+constexpr auto kConfig = json::fieldTable<RemoteConfig>("remote configuration",
+    json::field("Authentication", &RemoteConfig::authentication).isRequired(),
+    json::field("host_source", &RemoteConfig::hostSource).isRequired(),
+    json::field("Customer", &RemoteConfig::customer).isRequired(),
+    json::field("InviteLink", &RemoteConfig::inviteLink).isRequired(),
+    json::field("UpdateUrl", &RemoteConfig::updateUrl).isRequired(),
+    json::field("notice", &RemoteConfig::notice).isRequired(),
+    json::field("exchange", &RemoteConfig::exchange).isRequired(),
+    json::field("TrafficDetails", &RemoteConfig::trafficDetails).isRequired(),
+    json::field("OnlineTicket", &RemoteConfig::onlineTicket).isRequired(),
+    json::field("hosts", &RemoteConfig::hosts).isRequired(),
+    json::field("Carousel", &RemoteConfig::carousel).isRequired(),
+    json::field("campusHosts", &RemoteConfig::campusHosts).readWith(campusHosts));
+
+}  // namespace
+
+Carousel Carousel::fromJson(const Json& o) { return kCarousel.read<json::PanelStrict>(o); }
 
 RemoteConfig RemoteConfig::fromJson(const Json& o)
 {
-    requireObject(o, "remote configuration");
-    RemoteConfig c;
-    c.authentication = requiredText(o, "Authentication");
-    c.hostSource = requiredText(o, "host_source");
-    c.customer = requiredText(o, "Customer");
+    RemoteConfig c = kConfig.read<json::PanelStrict>(o);
     c.crisp = textOfEither(o, "crisp", "Crisp");
     c.chatra = textOfEither(o, "chatra", "Chatra");
-    c.inviteLink = requiredText(o, "InviteLink");
-    c.updateUrl = requiredText(o, "UpdateUrl");
-    c.notice = requiredInteger(o, "notice");
-    c.exchange = requiredInteger(o, "exchange");
-    c.trafficDetails = requiredInteger(o, "TrafficDetails");
-    c.onlineTicket = requiredInteger(o, "OnlineTicket");
-    for (const Json& h : requiredList(o, "hosts")) {
-        if (!h.is_string()) {
-            wrongType("hosts", "a list of texts");
-        }
-        c.hosts.append(json::qstr(h.get<std::string>()));
-    }
-    for (const Json& item : requiredList(o, "Carousel")) {
-        c.carousel.append(Carousel::fromJson(item));
-    }
-    if (const Json* campus = listOrNull(o, "campusHosts")) {
-        for (const Json& h : *campus) {
-            c.campusHosts.append(SafeTypeConverter::textForm(h));
-        }
-    }
     return c;
 }
 

@@ -1,10 +1,33 @@
 #include "panel/SubscribeInfo.h"
 
+#include "model/FieldTable.h"
 #include "panel/PanelTexts.h"
-#include "panel/RecordReading.h"
-#include "panel/SafeTypeConverter.h"
 
 namespace veskar {
+
+namespace {
+
+constexpr auto kPlan = json::fieldTable<SubscribePlan>("SubscribePlan",
+    json::field("id", &SubscribePlan::id),
+    json::field("name", &SubscribePlan::name),
+    json::field("month_price", &SubscribePlan::monthPrice));
+
+// "plan_id", "has_resolved_plan_id" and "plan" depend on each other; fromJson reads them.
+constexpr auto kInfo = json::fieldTable<SubscribeInfo>("SubscribeInfo",
+    json::field("expired_at", &SubscribeInfo::expiredAt),
+    json::field("u", &SubscribeInfo::u),
+    json::field("d", &SubscribeInfo::d),
+    json::field("transfer_enable", &SubscribeInfo::transferEnable),
+    json::field("plan_id", &SubscribeInfo::planId).notRead(),
+    json::field("has_resolved_plan_id", &SubscribeInfo::hasResolvedPlanId).notRead(),
+    json::field("plan", &SubscribeInfo::plan).notRead(),
+    json::field("subscribe_url", &SubscribeInfo::subscribeUrl),
+    json::field("reset_day", &SubscribeInfo::resetDay));
+
+constexpr auto kResponse = json::fieldTable<SubscribeResponse>("SubscribeResponse",
+    json::field("data", &SubscribeResponse::data));
+
+}  // namespace
 
 SubscribePlan SubscribePlan::empty()
 {
@@ -14,24 +37,15 @@ SubscribePlan SubscribePlan::empty()
 SubscribePlan SubscribePlan::fromJson(const Json& object)
 {
     try {
-        SubscribePlan plan;
-        plan.id = SafeTypeConverter::safeToInt(json::field(object, "id")).value_or(0);
-        plan.name = SafeTypeConverter::safeToString(json::field(object, "name")).value_or(texts::unknownPlan());
-        plan.monthPrice = SafeTypeConverter::safeToInt(json::field(object, "month_price"));
+        SubscribePlan plan = empty();
+        kPlan.readInto<json::Plain>(object, plan);
         return plan;
     } catch (const std::exception&) {
         return empty();
     }
 }
 
-Json SubscribePlan::toJson() const
-{
-    Json o = Json::object();
-    o["id"] = id;
-    o["name"] = json::str(name);
-    o["month_price"] = json::toJson(monthPrice);
-    return o;
-}
+Json SubscribePlan::toJson() const { return kPlan.write(*this); }
 
 SubscribeInfo SubscribeInfo::empty()
 {
@@ -46,18 +60,13 @@ SubscribeInfo SubscribeInfo::fromJson(const Json& object)
             const Json& raw = object.at("plan_id");
             if (raw.is_null()) {
                 info.hasResolvedPlanId = true;
-            } else if (auto id = SafeTypeConverter::safeToInt(&raw)) {
+            } else if (auto id = json::lenientInteger(&raw, false)) {
                 info.hasResolvedPlanId = true;
                 info.planId = id;
             }
         }
-        info.expiredAt = SafeTypeConverter::safeToInt(json::field(object, "expired_at"));
-        info.u = SafeTypeConverter::safeToInt(json::field(object, "u")).value_or(0);
-        info.d = SafeTypeConverter::safeToInt(json::field(object, "d")).value_or(0);
-        info.transferEnable = SafeTypeConverter::safeToInt(json::field(object, "transfer_enable")).value_or(0);
-        info.subscribeUrl = SafeTypeConverter::safeToString(json::field(object, "subscribe_url"));
-        info.resetDay = SafeTypeConverter::safeToInt(json::field(object, "reset_day"));
-        if (auto planObject = SafeTypeConverter::safeToMap(json::field(object, "plan"))) {
+        kInfo.readInto<json::Plain>(object, info);
+        if (const Json* planObject = json::field(object, "plan"); planObject && planObject->is_object()) {
             info.plan = SubscribePlan::fromJson(*planObject);
         } else if (info.planId && *info.planId > 0) {
             info.plan = SubscribePlan{*info.planId, texts::unknownPlan(), std::nullopt};
@@ -70,20 +79,7 @@ SubscribeInfo SubscribeInfo::fromJson(const Json& object)
     }
 }
 
-Json SubscribeInfo::toJson() const
-{
-    Json o = Json::object();
-    o["expired_at"] = json::toJson(expiredAt);
-    o["u"] = u;
-    o["d"] = d;
-    o["transfer_enable"] = transferEnable;
-    o["plan_id"] = json::toJson(planId);
-    o["has_resolved_plan_id"] = hasResolvedPlanId;
-    o["plan"] = plan.toJson();
-    o["subscribe_url"] = json::toJson(subscribeUrl);
-    o["reset_day"] = json::toJson(resetDay);
-    return o;
-}
+Json SubscribeInfo::toJson() const { return kInfo.write(*this); }
 
 bool SubscribeInfo::isExpired(const Clock& clock) const
 {
@@ -116,18 +112,13 @@ qint64 SubscribeInfo::planIdOrZero() const
 
 SubscribeResponse SubscribeResponse::fromJson(const Json& object)
 {
-    auto data = SafeTypeConverter::safeToMap(json::field(object, "data"));
-    if (!data) {
+    const Json* data = json::field(object, "data");
+    if (!data || !data->is_object()) {
         return SubscribeResponse{SubscribeInfo::empty()};
     }
     return SubscribeResponse{SubscribeInfo::fromJson(*data)};
 }
 
-Json SubscribeResponse::toJson() const
-{
-    Json o = Json::object();
-    o["data"] = data.toJson();
-    return o;
-}
+Json SubscribeResponse::toJson() const { return kResponse.write(*this); }
 
 }  // namespace veskar

@@ -1,42 +1,58 @@
 #include "panel/Ticket.h"
 
+#include "model/FieldTable.h"
 #include "panel/PanelTexts.h"
-#include "panel/RecordReading.h"
 
 namespace veskar {
 
-using namespace reading;
+namespace {
+
+constexpr auto kMessage = json::fieldTable<TicketMessage>("ticket message",
+    json::field("message", &TicketMessage::message),
+    json::field("created_at", &TicketMessage::createdAt),
+    json::field("is_me", &TicketMessage::isMe));
+
+// A message that is no object reads as the empty message.
+QList<TicketMessage> messages(const Json& v, std::string_view key)
+{
+    QList<TicketMessage> list;
+    for (const Json& m : json::memberList(v, key)) {
+        list.append(m.is_object() ? TicketMessage::fromJson(m) : TicketMessage{});
+    }
+    return list;
+}
+
+constexpr auto kTicket = json::fieldTable<Ticket>("ticket",
+    json::field("id", &Ticket::id),
+    json::field("subject", &Ticket::subject),
+    json::field("level", &Ticket::level),
+    json::field("status", &Ticket::status),
+    json::field("created_at", &Ticket::createdAt),
+    json::field("message", &Ticket::message)
+        .readWith([](const Json& v, std::string_view key) { return std::optional(messages(v, key)); }));
+
+/// Members the records check but do not keep must be integers or null.
+void checkIntegers(const Json& o, std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        json::check<std::optional<qint64>, json::PanelStrict>(o, key);
+    }
+}
+
+}  // namespace
 
 TicketMessage TicketMessage::fromJson(const Json& o)
 {
-    requireObject(o, "ticket message");
-    for (const char* key : {"id", "user_id", "ticket_id", "updated_at"}) {
-        integerOrNull(o, key);
-    }
-    return TicketMessage{textOrNull(o, "message").value_or(QString()), integerOrNull(o, "created_at").value_or(0),
-        boolOrNull(o, "is_me").value_or(false)};
+    json::memberObject(o, "ticket message");
+    checkIntegers(o, {"id", "user_id", "ticket_id", "updated_at"});
+    return kMessage.read<json::PanelStrict>(o);
 }
 
 Ticket Ticket::fromJson(const Json& o)
 {
-    requireObject(o, "ticket");
-    for (const char* key : {"user_id", "reply_status", "updated_at"}) {
-        integerOrNull(o, key);
-    }
-    Ticket t;
-    t.id = integerOrNull(o, "id").value_or(0);
-    t.subject = textOrNull(o, "subject").value_or(QString());
-    t.level = integerOrNull(o, "level").value_or(0);
-    t.status = integerOrNull(o, "status").value_or(0);
-    t.createdAt = integerOrNull(o, "created_at").value_or(0);
-    if (const Json* messages = listOrNull(o, "message")) {
-        QList<TicketMessage> list;
-        for (const Json& m : *messages) {
-            list.append(m.is_object() ? TicketMessage::fromJson(m) : TicketMessage{});
-        }
-        t.message = list;
-    }
-    return t;
+    json::memberObject(o, "ticket");
+    checkIntegers(o, {"user_id", "reply_status", "updated_at"});
+    return kTicket.read<json::PanelStrict>(o);
 }
 
 QString Ticket::levelText() const

@@ -1,15 +1,23 @@
 #include "panel/TrafficLog.h"
 
-#include "panel/RecordReading.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
 
+namespace {
+
+constexpr auto kFields = json::fieldTable<TrafficLog>("traffic log",
+    json::field("u", &TrafficLog::u).isRequired(),
+    json::field("d", &TrafficLog::d).isRequired(),
+    json::field("record_at", &TrafficLog::recordAt).isRequired(),
+    json::field("server_rate", &TrafficLog::serverRate).isRequired());
+
+}  // namespace
+
 TrafficLog TrafficLog::fromJson(const Json& object)
 {
-    reading::requireObject(object, "traffic log");
-    TrafficLog log{reading::requiredInteger(object, "u"), reading::requiredInteger(object, "d"),
-        reading::requiredInteger(object, "record_at"), reading::requiredText(object, "server_rate")};
-    reading::requiredInteger(object, "user_id");
+    const TrafficLog log = kFields.read<json::PanelStrict>(object);
+    json::check<qint64, json::PanelStrict>(object, "user_id", true);  // checked, not kept
     return log;
 }
 

@@ -1,23 +1,28 @@
 #include "panel/UserInfo.h"
 
-#include "panel/RecordReading.h"
+#include "model/FieldTable.h"
 
 namespace veskar {
 
-UserInfo UserInfo::fromJson(const Json& object)
-{
-    reading::requireObject(object, "user");
-    return UserInfo{reading::requiredText(object, "email"), reading::requiredInteger(object, "balance"),
-        reading::requiredInteger(object, "commission_balance")};
-}
+namespace {
+
+constexpr auto kUser = json::fieldTable<UserInfo>("user",
+    json::field("email", &UserInfo::email).isRequired(),
+    json::field("balance", &UserInfo::balance).isRequired(),
+    json::field("commission_balance", &UserInfo::commissionBalance).isRequired());
+
+constexpr auto kResponse = json::fieldTable<UserInfoResponse>("UserInfoResponse",
+    json::field("data", &UserInfoResponse::data).isRequired());
+
+}  // namespace
+
+UserInfo UserInfo::fromJson(const Json& object) { return kUser.read<json::PanelStrict>(object); }
 
 UserInfoResponse UserInfoResponse::fromJson(const Json& object)
 {
-    const Json* data = json::field(object, "data");
-    if (!data || !data->is_object()) {
-        reading::wrongType("data", "an object");
-    }
-    return UserInfoResponse{UserInfo::fromJson(*data)};
+    UserInfoResponse response;
+    kResponse.readInto<json::PanelStrict>(object, response);
+    return response;
 }
 
 }  // namespace veskar

@@ -173,7 +173,7 @@ TEST(PlanRecords, ListReadingAndDetail)
     EXPECT_EQ(r.data[0].show, 1);
     EXPECT_EQ(r.data[0].renew, 1);
     EXPECT_EQ(r.data[0].groupId, 0);
-    EXPECT_EQ(r.data[0].monthPrice, 100);
+    EXPECT_EQ(r.data[0].prices.monthPrice, 100);
     EXPECT_EQ(r.data[0].toJson().begin().key(), "id");
     for (const char* bad : {"{\"id\":1,\"name\":\"P\",\"created_at\":1,\"updated_at\":2,\"month_price\":\"100\"}",
              "{\"id\":1,\"name\":\"P\",\"updated_at\":2}", "3"}) {
@@ -185,7 +185,7 @@ TEST(PlanRecords, ListReadingAndDetail)
             EXPECT_STREQ(e.what(), "Parse failed");
         }
     }
-    EXPECT_EQ(PlanDetail::fromJson(j("{\"id\":\"4\",\"name\":null,\"month_price\":true}")).monthPrice, 1);
+    EXPECT_EQ(PlanDetail::fromJson(j("{\"id\":\"4\",\"name\":null,\"month_price\":true}")).prices.monthPrice, 1);
     EXPECT_EQ(PlanDetail::fromJson(j("[]")).id, 0);
 }
 
