@@ -2,7 +2,7 @@
 # Compiles every Windows-only Qt source with the mingw-w64 compiler in syntax-only mode, so none
 # goes uncompiled although Debian has no Qt built for Windows: Qt's headers are the same on
 # every system, so the Linux copy stands in beside windows.h, shellapi.h and wininet.h.
-# Windows-only Qt sources: every .cpp in a windows/ folder or named *Win.cpp, and every Qt
+# Windows-only Qt sources: every .cpp in a windows-qt/ folder or named *Win.cpp, and every Qt
 # source with a Q_OS_WIN branch (src/ and tools/; the Qt-free win32/ layer and the service are
 # cross-built for real).
 #   scripts/check-windows-qt.sh [cross-build folder]   (default build/win64, for its generated headers)
@@ -32,7 +32,7 @@ flags=(-std=c++20 -fsyntax-only -Wno-attributes "${common[@]}" -Werror
   -isystem "$links")
 
 mapfile -t sources < <(
-  { find src tools -path src/platform/win32 -prune -o -type f \( -path '*/windows/*.cpp' -o -name '*Win.cpp' \) -print
+  { find src tools -path src/platform/win32 -prune -o -type f \( -path '*/windows-qt/*.cpp' -o -name '*Win.cpp' \) -print
     grep -rl --include='*.cpp' 'Q_OS_WIN' src tools | grep -v '^src/platform/win32/' || true
   } | sort -u)
 

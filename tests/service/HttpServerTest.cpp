@@ -8,7 +8,7 @@
 #include <mutex>
 
 #ifndef _WIN32
-#include "service/posix/ProcNetTcp.h"
+#include "service/linux/ProcNetTcp.h"
 
 #include <dirent.h>
 #include <sys/resource.h>

@@ -1,6 +1,6 @@
 #include "service/hub/PeerProcess.h"
 
-#include "service/posix/ProcNetTcp.h"
+#include "service/linux/ProcNetTcp.h"
 
 #include <dirent.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "service/posix/PosixCoreLauncher.h"
+#include "service/linux/PosixCoreLauncher.h"
 
 #include "service/hub/StderrLineSplitter.h"
 

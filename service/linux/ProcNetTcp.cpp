@@ -1,4 +1,4 @@
-#include "service/posix/ProcNetTcp.h"
+#include "service/linux/ProcNetTcp.h"
 
 #include <cstdio>
 #include <fstream>
