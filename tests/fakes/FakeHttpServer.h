@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fakes/StubHttpServer.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -16,15 +18,7 @@ namespace veskar {
 /// request is answered by `handler`; a handler that returns nothing leaves the client waiting.
 class FakeHttpServer : public QObject {
 public:
-    struct Request {
-        QByteArray method;
-        QByteArray path;
-        QMap<QByteArray, QByteArray> headers;  ///< lower-case names
-        QByteArray body;
-
-        /// A header's value, the name in any case; empty when absent.
-        QByteArray header(QByteArrayView name) const { return headers.value(name.toByteArray().toLower()); }
-    };
+    using Request = StubRequest;
     struct Response {
         int status = 200;
         QByteArray body;
@@ -45,32 +39,7 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     QList<Request> requests;
 
-    /// Takes the first whole request off the front of `buffer`; nothing while it is incomplete.
-    static std::optional<Request> takeRequest(QByteArray& buffer)
-    {
-        const auto headerEnd = buffer.indexOf("\r\n\r\n");
-        if (headerEnd < 0) {
-            return std::nullopt;
-        }
-        Request r;
-        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        r.method = first.value(0);
-        r.path = first.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const auto colon = lines[i].indexOf(':');
-            if (colon > 0) {
-                r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-            }
-        }
-        const qsizetype length = r.headers.value("content-length", "0").toLongLong();
-        if (buffer.size() < headerEnd + 4 + length) {
-            return std::nullopt;
-        }
-        r.body = buffer.mid(headerEnd + 4, length);
-        buffer.remove(0, headerEnd + 4 + length);
-        return r;
-    }
+    static std::optional<Request> takeRequest(QByteArray& buffer) { return StubHttpServer::takeRequest(buffer); }
 
 private:
     void onData(QTcpSocket* s)
