@@ -34,6 +34,17 @@ QString failureText(const std::exception_ptr& failure)
     }
 }
 
+// The widgets of `list` that still exist.
+QList<QWidget*> living(const QList<QPointer<QWidget>>& list)
+{
+    QList<QWidget*> alive;
+    for (const QPointer<QWidget>& w : list) {
+        if (w)
+            alive.append(w);
+    }
+    return alive;
+}
+
 void take(QWidget* owner, QWidget* w)
 {
     if (w && w->parentWidget() != owner)
@@ -227,12 +238,7 @@ void CommonScaffold::setPageActions(const QList<QWidget*>& actions)
 
 QList<QWidget*> CommonScaffold::pageActions() const
 {
-    QList<QWidget*> list;
-    for (const QPointer<QWidget>& w : m_pageActions) {
-        if (w)
-            list.append(w);
-    }
-    return list;
+    return living(m_pageActions);
 }
 
 void CommonScaffold::setFloatingActionButton(QWidget* button)
@@ -305,12 +311,7 @@ void CommonScaffold::exitSearching()
 
 QList<QWidget*> CommonScaffold::shownActions() const
 {
-    QList<QWidget*> list;
-    for (const QPointer<QWidget>& w : m_shownActions) {
-        if (w)
-            list.append(w);
-    }
-    return list;
+    return living(m_shownActions);
 }
 
 void CommonScaffold::beginRun()
