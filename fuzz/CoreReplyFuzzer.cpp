@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool listening = [] {
         events.addListener(&listener);
         // A dropped event is reported, then dropped.
-        QObject::connect(&events, &veskar::ClashMessage::unreadableEvent, [](const QString&) { });
+        QObject::connect(&events, &veskar::ClashMessage::unreadableEvent, [](const QString&) {});
         return true;
     }();
     (void)listening;

@@ -16,7 +16,7 @@ inline void ensureApplication()
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
         // Warnings about dropped records are expected by the thousand; they only slow the run.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { });
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     }
 }
 

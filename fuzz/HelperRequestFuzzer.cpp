@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!ec || ec == http::error::body_limit) {
         if (parser.is_header_done()) {
-            const veskar::service::HttpResponse reply = routes.handle(fromMessage(parser, ec == http::error::body_limit));
+            const veskar::service::HttpResponse reply =
+                routes.handle(fromMessage(parser, ec == http::error::body_limit));
             if (reply.status < 100 || reply.status > 599) {
                 std::abort();
             }

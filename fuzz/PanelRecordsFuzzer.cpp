@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)PaymentMethod::fromJson(inner);
     fuzz::ignoringFailures([&] {
         const Coupon coupon = Coupon::fromJson(inner);
-        for (const qint64 price : {qint64(0), qint64(999), std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+        for (const qint64 price :
+            {qint64(0), qint64(999), std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
             if (coupon.calculateDiscountedPrice(price) < 0 && (coupon.type == 1 || coupon.type == 2)) {
                 std::abort();  // a discounted price is never negative
             }

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     try {
-        if (const auto ms = TimeSyncService::parseServerMs(text); ms && (*ms < 1'000'000'000'000 || *ms >= 4'102'444'800'000)) {
+        if (const auto ms = TimeSyncService::parseServerMs(text);
+            ms && (*ms < 1'000'000'000'000 || *ms >= 4'102'444'800'000)) {
             std::abort();  // only a time between 2001 and 2100 is taken
         }
     } catch (const std::exception&) {

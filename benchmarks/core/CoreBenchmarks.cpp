@@ -124,8 +124,9 @@ void BM_RoundTripThroughStandinCore(benchmark::State& state)
 }
 BENCHMARK(BM_RoundTripThroughStandinCore)->Unit(benchmark::kMicrosecond);
 
-const QByteArray kRequestLine
-    = R"({"method":"getTraffic","data":null,"default-value":"","id":"getTraffic#1700000000000000abcdefgh"})" "\n";
+const QByteArray kRequestLine =
+    R"({"method":"getTraffic","data":null,"default-value":"","id":"getTraffic#1700000000000000abcdefgh"})"
+    "\n";
 
 // Writes the line and runs the event loop, as a waiting request does, until the whole line has
 // come back; then reads it as JSON, as a reply is read.

@@ -27,9 +27,9 @@ std::string makeProfile()
 {
     std::string text = "mixed-port: 7890\nmode: rule\nproxies:\n";
     for (int i = 0; i < kNodes; ++i) {
-        text += "  - {name: \"node " + std::to_string(i) + "\", type: " + (i % 2 ? "socks5" : "ss")
-            + ", server: 10." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256)
-            + ".1, port: " + std::to_string(1000 + i) + ", cipher: aes-128-gcm, password: secret, udp: true}\n";
+        text += "  - {name: \"node " + std::to_string(i) + "\", type: " + (i % 2 ? "socks5" : "ss") + ", server: 10." +
+            std::to_string(i / 256 % 256) + "." + std::to_string(i % 256) + ".1, port: " + std::to_string(1000 + i) +
+            ", cipher: aes-128-gcm, password: secret, udp: true}\n";
     }
     text += "proxy-groups:\n  - {name: Main, type: select, proxies: [";
     for (int g = 0; g < kGroups - 1; ++g)
@@ -38,8 +38,8 @@ std::string makeProfile()
     const char* types[] = {"select", "url-test", "fallback", "load-balance"};
     int perGroup = kNodes / (kGroups - 1);
     for (int g = 0; g < kGroups - 1; ++g) {
-        text += "  - name: \"group " + std::to_string(g) + "\"\n    type: " + types[g % 4]
-            + "\n    url: http://probe.test/\n    proxies:\n";
+        text += "  - name: \"group " + std::to_string(g) + "\"\n    type: " + types[g % 4] +
+            "\n    url: http://probe.test/\n    proxies:\n";
         for (int i = g * perGroup; i < (g + 1) * perGroup; ++i)
             text += "      - \"node " + std::to_string(i) + "\"\n";
     }
@@ -61,21 +61,18 @@ public:
     int listenerPort() const override { return 0; }
     void testDelay(const Route&, const std::string&, std::chrono::milliseconds,
         std::function<void(int, const std::string&)>) override
-    {
-    }
+    { }
     void download(const std::string&, std::chrono::milliseconds,
         std::function<void(std::optional<HttpResponse>, const std::string&)>) override
-    {
-    }
+    { }
     void shutdown() override { }
 };
 
 // A core with the profile written to its home folder.
 struct Core {
     Core()
-        : home(fs::temp_directory_path() / ("standin-bench-" + std::to_string(std::random_device {}())))
-        , log({})
-        , handler(model, connections, log, services)
+        : home(fs::temp_directory_path() / ("standin-bench-" + std::to_string(std::random_device{}()))), log({}),
+          handler(model, connections, log, services)
     {
         fs::create_directories(home / "profiles");
         std::ofstream(home / "profiles" / "big.yaml") << profile();
@@ -100,7 +97,8 @@ struct Core {
     ActionHandler handler;
 };
 
-const std::string kApply = R"({"profile-id":"big","config":{"mixed-port":7890,"mode":"rule"},"params":{"is-patch":false,"selected-map":{"Main":"group 3"},"override-dns":false,"test-url":"http://probe.test/"}})";
+const std::string kApply =
+    R"({"profile-id":"big","config":{"mixed-port":7890,"mode":"rule"},"params":{"is-patch":false,"selected-map":{"Main":"group 3"},"override-dns":false,"test-url":"http://probe.test/"}})";
 
 double& bareParseNs()
 {
@@ -114,8 +112,7 @@ void reportRatio(benchmark::State& state, double nsPerIteration)
         state.counters["vsBareParse"] = nsPerIteration / bareParseNs();
 }
 
-template<typename F>
-void timed(benchmark::State& state, F work)
+template<typename F> void timed(benchmark::State& state, F work)
 {
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state)

@@ -9,8 +9,9 @@ namespace veskar::service {
 /// names, media types, host names and Windows file names); other bytes must match exactly.
 inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    const auto lower
-        = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     if (a.size() != b.size()) {
         return false;
     }

@@ -39,9 +39,8 @@ public:
     virtual std::string sha256(Image& image, std::string& error) = 0;
     /// Starts the opened file with the one argument; only the pipe of its standard error is
     /// inherited. Null and a description on failure.
-    virtual std::unique_ptr<Child> launch(Image& image, const std::string& path,
-        const std::string& arg, LineSink stderrLines, std::string& error)
-        = 0;
+    virtual std::unique_ptr<Child> launch(Image& image, const std::string& path, const std::string& arg,
+        LineSink stderrLines, std::string& error) = 0;
 };
 
 /// The launcher of the system this program runs on.

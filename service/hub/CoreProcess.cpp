@@ -22,14 +22,11 @@ bool isDecimalPort(std::string_view text)
     return value >= 1 && value <= 65535;
 }
 
-CoreProcess::CoreProcess(CoreLauncher& launcher, std::shared_ptr<LogRing> logs,
-    std::string expectedDigest, std::string coreFolder)
-    : m_launcher(launcher)
-    , m_logs(std::move(logs))
-    , m_expectedDigest(trimUnicode(expectedDigest))
-    , m_coreFolder(std::move(coreFolder))
-{
-}
+CoreProcess::CoreProcess(CoreLauncher& launcher, std::shared_ptr<LogRing> logs, std::string expectedDigest,
+    std::string coreFolder)
+    : m_launcher(launcher), m_logs(std::move(logs)), m_expectedDigest(trimUnicode(expectedDigest)),
+      m_coreFolder(std::move(coreFolder))
+{ }
 
 CoreProcess::~CoreProcess()
 {

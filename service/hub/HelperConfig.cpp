@@ -6,8 +6,7 @@
 
 namespace veskar::service {
 
-HelperConfig HelperConfig::fromTexts(
-    std::string_view serviceName, std::string_view port, std::string_view tag)
+HelperConfig HelperConfig::fromTexts(std::string_view serviceName, std::string_view port, std::string_view tag)
 {
     HelperConfig config;
     config.serviceName = trimUnicode(serviceName);
@@ -50,8 +49,7 @@ const HelperConfig& HelperConfig::built()
     static std::once_flag once;
     static HelperConfig config;
     std::call_once(once, [] {
-        config = fromTexts(Brand::windowsHelperServiceName(), std::to_string(Brand::helperPort()),
-            Brand::helperTag());
+        config = fromTexts(Brand::windowsHelperServiceName(), std::to_string(Brand::helperPort()), Brand::helperTag());
     });
     return config;
 }

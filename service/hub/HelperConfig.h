@@ -18,8 +18,7 @@ struct HelperConfig {
 
     /// Builds the record from raw texts: each is trimmed of Unicode white space, and an
     /// empty name or tag, or a port text that is not a valid non-zero port, takes its default.
-    static HelperConfig fromTexts(
-        std::string_view serviceName, std::string_view port, std::string_view tag);
+    static HelperConfig fromTexts(std::string_view serviceName, std::string_view port, std::string_view tag);
     /// The trimmed text as a port: digits after at most one leading "+", 1..65535, else the
     /// default port.
     static std::uint16_t parsePort(std::string_view text);

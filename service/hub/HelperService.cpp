@@ -7,28 +7,25 @@ namespace veskar::service {
 
 HttpServer::CallerCheck applicationCallerCheck(std::string folder, std::string executableName)
 {
-    return [folder = std::move(folder), name = std::move(executableName)](
-               std::uint16_t peerPort, std::uint16_t localPort) {
+    return [folder = std::move(folder), name = std::move(executableName)](std::uint16_t peerPort,
+               std::uint16_t localPort) {
         const std::optional<std::string> exe = peerExecutable(peerPort, localPort);
         return exe && isNamedFileInFolder(*exe, folder, name, nativePathRules());
     };
 }
 
-HelperService::HelperService(const HelperConfig& config, const HelperSettings& settings,
-    CoreLauncher& launcher, std::string ownFolder)
-    : m_config(config)
-    , m_settings(settings)
-    , m_logs(std::make_shared<LogRing>())
-    , m_faultLog([logs = m_logs](const std::string& text) { logs->pushLog(text); })
-    , m_core(launcher, m_logs, settings.expectedCoreDigest, ownFolder)
-    , m_routes(helperToken(settings.expectedCoreDigest, config), config.port, m_core)
-    , m_server(m_io, m_routes,
+HelperService::HelperService(const HelperConfig& config, const HelperSettings& settings, CoreLauncher& launcher,
+    std::string ownFolder)
+    : m_config(config), m_settings(settings), m_logs(std::make_shared<LogRing>()),
+      m_faultLog([logs = m_logs](const std::string& text) { logs->pushLog(text); }),
+      m_core(launcher, m_logs, settings.expectedCoreDigest, ownFolder),
+      m_routes(helperToken(settings.expectedCoreDigest, config), config.port, m_core),
+      m_server(m_io, m_routes,
           settings.callerCheck ? applicationCallerCheck(ownFolder,
-              settings.clientName + (nativePathRules() == PathRules::windows ? ".exe" : ""))
+                                     settings.clientName + (nativePathRules() == PathRules::windows ? ".exe" : ""))
                                : HttpServer::CallerCheck(),
           settings.limits, m_faultLog)
-{
-}
+{ }
 
 HelperService::~HelperService()
 {

@@ -22,8 +22,8 @@ class CoreLauncher;
 /// loopback listener with its worker threads.
 class HelperService {
 public:
-    HelperService(const HelperConfig& config, const HelperSettings& settings,
-        CoreLauncher& launcher, std::string ownFolder);
+    HelperService(const HelperConfig& config, const HelperSettings& settings, CoreLauncher& launcher,
+        std::string ownFolder);
     ~HelperService();
 
     /// Binds the listener; on failure gives the line to write before the process ends.

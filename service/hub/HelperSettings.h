@@ -34,12 +34,12 @@ struct HelperSettings {
     /// Test builds: listen on a port chosen by the system and announce it.
     bool systemChosenPort = false;
     /// Deadlines and the session cap of the listener.
-    HttpServer::Limits limits {};
+    HttpServer::Limits limits{};
 
     static HelperSettings built()
     {
-        return HelperSettings {VESKAR_HELPER_CORE_SHA256, VESKAR_HELPER_CALLER_CHECK != 0,
-            VESKAR_HELPER_CLIENT_NAME, VESKAR_HELPER_SYSTEM_CHOSEN_PORT != 0};
+        return HelperSettings{VESKAR_HELPER_CORE_SHA256, VESKAR_HELPER_CALLER_CHECK != 0, VESKAR_HELPER_CLIENT_NAME,
+            VESKAR_HELPER_SYSTEM_CHOSEN_PORT != 0};
     }
 };
 

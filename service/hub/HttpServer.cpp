@@ -79,18 +79,17 @@ namespace {
 // caller stays in the backlog, so accepting again at once would fail again at full speed.
 bool outOfResources(const beast::error_code& ec)
 {
-    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space
-        || ec == asio::error::no_memory || ec == boost::system::errc::too_many_files_open_in_system;
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
+        ec == boost::system::errc::too_many_files_open_in_system;
 }
 
 std::size_t effectiveSessionCap(std::size_t configured)
 {
 #ifndef _WIN32
-    rlimit limit {};
+    rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
         // The other half stays for the listener, the cores' pipes and the caller check.
-        configured
-            = std::min<std::size_t>(configured, static_cast<std::size_t>(limit.rlim_cur / 2));
+        configured = std::min<std::size_t>(configured, static_cast<std::size_t>(limit.rlim_cur / 2));
     }
 #endif
     return std::max<std::size_t>(configured, 1);
@@ -100,11 +99,7 @@ class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, RouteDispatcher& routes, const HttpServer::Limits& limits,
         const HttpServer::FaultLog& faultLog, std::shared_ptr<SessionGate> gate)
-        : m_stream(std::move(socket))
-        , m_routes(routes)
-        , m_limits(limits)
-        , m_faultLog(faultLog)
-        , m_gate(std::move(gate))
+        : m_stream(std::move(socket)), m_routes(routes), m_limits(limits), m_faultLog(faultLog), m_gate(std::move(gate))
     {
         m_gate->enter();
     }
@@ -135,8 +130,7 @@ private:
         }
         m_stream.expires_after(m_limits.bodyTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
-            [self = shared_from_this()](
-                beast::error_code readError, std::size_t) { self->onRead(readError); });
+            [self = shared_from_this()](beast::error_code readError, std::size_t) { self->onRead(readError); });
     }
 
     void onRead(beast::error_code ec)
@@ -152,16 +146,14 @@ private:
                 shutdown();
                 return;
             }
-            request.bodyError
-                = "body larger than " + std::to_string(HttpServer::kBodyLimit) + " bytes";
+            request.bodyError = "body larger than " + std::to_string(HttpServer::kBodyLimit) + " bytes";
             keepAlive = false;
         }
         const auto& message = m_parser->get();
         request.method = std::string(message.method_string());
         request.target = std::string(message.target());
         for (const auto& field : message) {
-            request.headers.emplace_back(
-                std::string(field.name_string()), std::string(field.value()));
+            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         }
         if (!ec) {
             request.body = message.body();
@@ -181,14 +173,13 @@ private:
             m_response.body().clear();
         }
         m_stream.expires_after(m_limits.bodyTimeout);
-        http::async_write(m_stream, m_response,
-            [self = shared_from_this()](beast::error_code writeError, std::size_t) {
-                if (writeError || !self->m_response.keep_alive()) {
-                    self->shutdown();
-                    return;
-                }
-                self->readNext();
-            });
+        http::async_write(m_stream, m_response, [self = shared_from_this()](beast::error_code writeError, std::size_t) {
+            if (writeError || !self->m_response.keep_alive()) {
+                self->shutdown();
+                return;
+            }
+            self->readNext();
+        });
     }
 
     // The routes' reply. A request that fails inside is logged and answered 500, and ends its
@@ -207,7 +198,7 @@ private:
         if (m_faultLog) {
             m_faultLog("Internal error answering a " + request.method + " request: " + fault);
         }
-        return HttpResponse {500, RouteDispatcher::kTextPlain, "Internal Server Error"};
+        return HttpResponse{500, RouteDispatcher::kTextPlain, "Internal Server Error"};
     }
 
     void shutdown()
@@ -242,23 +233,17 @@ private:
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     http::response<http::string_body> m_response;
-    std::array<char, 4096> m_discard {};
+    std::array<char, 4096> m_discard{};
 };
 
 }  // namespace
 
-HttpServer::HttpServer(asio::io_context& io, RouteDispatcher& routes, CallerCheck callerCheck,
-    Limits limits, FaultLog faultLog)
-    : m_io(io)
-    , m_routes(routes)
-    , m_callerCheck(std::move(callerCheck))
-    , m_limits(limits)
-    , m_faultLog(std::move(faultLog))
-    , m_gate(std::make_shared<SessionGate>())
-    , m_acceptor(asio::make_strand(io))
-    , m_backoff(m_acceptor.get_executor())
-{
-}
+HttpServer::HttpServer(asio::io_context& io, RouteDispatcher& routes, CallerCheck callerCheck, Limits limits,
+    FaultLog faultLog)
+    : m_io(io), m_routes(routes), m_callerCheck(std::move(callerCheck)), m_limits(limits),
+      m_faultLog(std::move(faultLog)), m_gate(std::make_shared<SessionGate>()), m_acceptor(asio::make_strand(io)),
+      m_backoff(m_acceptor.get_executor())
+{ }
 
 HttpServer::~HttpServer()
 {
@@ -323,8 +308,7 @@ void HttpServer::acceptWhenRoom()
     if (!m_acceptor.is_open()) {
         return;
     }
-    const bool room = m_gate->roomOr(
-        [this] { asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); }); });
+    const bool room = m_gate->roomOr([this] { asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); }); });
     if (room) {
         accept();
     }
@@ -361,8 +345,7 @@ void HttpServer::onAccept(beast::error_code ec, tcp::socket socket)
     }
     m_starved = false;
     if (callerAllowed(socket)) {
-        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate)
-            ->start();
+        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate)->start();
     } else {
         // A refused caller keeps nothing: no session, no descriptor.
         beast::error_code ignored;
@@ -379,12 +362,10 @@ bool HttpServer::callerAllowed(tcp::socket& socket) const
         return false;
     }
     const tcp::endpoint local = socket.local_endpoint(ec);
-    return !ec && peer.address().is_loopback()
-        && (!m_callerCheck || m_callerCheck(peer.port(), local.port()));
+    return !ec && peer.address().is_loopback() && (!m_callerCheck || m_callerCheck(peer.port(), local.port()));
 }
 
-std::vector<std::thread> startWorkers(
-    asio::io_context& io, unsigned count, HttpServer::FaultLog faultLog)
+std::vector<std::thread> startWorkers(asio::io_context& io, unsigned count, HttpServer::FaultLog faultLog)
 {
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < std::max(count, 1u); ++i) {

@@ -33,20 +33,20 @@ public:
     struct Limits {
         /// From the start of a connection, or the end of the previous reply, until a
         /// request's header has arrived; an idle keep-alive connection ends then too.
-        std::chrono::milliseconds headerTimeout {std::chrono::seconds(10)};
+        std::chrono::milliseconds headerTimeout{std::chrono::seconds(10)};
         /// For the body once the header is in, and for writing the reply and closing.
-        std::chrono::milliseconds bodyTimeout {std::chrono::seconds(10)};
+        std::chrono::milliseconds bodyTimeout{std::chrono::seconds(10)};
         /// Sessions open at once at most; further callers wait in the listen backlog. Where
         /// the system limits descriptors, never more than half of the process's limit.
         std::size_t maxSessions = 64;
         /// Pause before accepting again when the system has no descriptor or buffer left.
-        std::chrono::milliseconds acceptBackoff {100};
+        std::chrono::milliseconds acceptBackoff{100};
     };
 
     static constexpr std::size_t kBodyLimit = 64 * 1024;
 
-    HttpServer(boost::asio::io_context& io, RouteDispatcher& routes, CallerCheck callerCheck,
-        Limits limits, FaultLog faultLog);
+    HttpServer(boost::asio::io_context& io, RouteDispatcher& routes, CallerCheck callerCheck, Limits limits,
+        FaultLog faultLog);
     ~HttpServer();
 
     /// Binds 127.0.0.1 at the port (0: one chosen by the system) and listens; false and a
@@ -79,8 +79,7 @@ private:
 
 /// Runs the io context on this many worker threads (at least one). An exception that escapes
 /// a handler is logged and the worker goes on serving.
-std::vector<std::thread> startWorkers(
-    boost::asio::io_context& io, unsigned count, HttpServer::FaultLog faultLog = {});
+std::vector<std::thread> startWorkers(boost::asio::io_context& io, unsigned count, HttpServer::FaultLog faultLog = {});
 
 /// One worker per logical processor.
 unsigned defaultWorkerCount();

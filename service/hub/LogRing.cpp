@@ -2,10 +2,8 @@
 
 namespace veskar::service {
 
-LogRing::LogRing()
-    : m_entries(kCapacity)
-{
-}
+LogRing::LogRing() : m_entries(kCapacity)
+{ }
 
 void LogRing::pushLog(std::string_view text)
 {

@@ -66,19 +66,17 @@ struct Rejection {
 
 Rejection notFound()
 {
-    return {RejectionKind::notFound, HttpResponse {404, {}, {}}};
+    return {RejectionKind::notFound, HttpResponse{404, {}, {}}};
 }
 
 Rejection methodNotAllowed()
 {
-    return {RejectionKind::methodNotAllowed,
-        HttpResponse {405, RouteDispatcher::kTextPlain, "HTTP method not allowed"}};
+    return {RejectionKind::methodNotAllowed, HttpResponse{405, RouteDispatcher::kTextPlain, "HTTP method not allowed"}};
 }
 
 Rejection rejectWith(int status, std::string body)
 {
-    return {
-        RejectionKind::other, HttpResponse {status, RouteDispatcher::kTextPlain, std::move(body)}};
+    return {RejectionKind::other, HttpResponse{status, RouteDispatcher::kTextPlain, std::move(body)}};
 }
 
 // "Not found" yields to everything, "method not allowed" to everything else; otherwise the
@@ -104,12 +102,12 @@ using RouteResult = std::variant<HttpResponse, Rejection>;
 
 HttpResponse text(std::string body)
 {
-    return HttpResponse {200, RouteDispatcher::kTextPlain, std::move(body)};
+    return HttpResponse{200, RouteDispatcher::kTextPlain, std::move(body)};
 }
 
 HttpResponse forbidden(std::string_view reason)
 {
-    return HttpResponse {403, RouteDispatcher::kTextPlain, "Forbidden: " + std::string(reason)};
+    return HttpResponse{403, RouteDispatcher::kTextPlain, "Forbidden: " + std::string(reason)};
 }
 
 }  // namespace
@@ -185,11 +183,8 @@ bool isJsonMediaType(std::string_view value)
 }
 
 RouteDispatcher::RouteDispatcher(std::string helperToken, std::uint16_t port, CoreControl& core)
-    : m_token(std::move(helperToken))
-    , m_port(port)
-    , m_core(core)
-{
-}
+    : m_token(std::move(helperToken)), m_port(port), m_core(core)
+{ }
 
 HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
 {
@@ -203,15 +198,13 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
     }
     const auto hosts = request.headerValues("Host");
     const std::string port = std::to_string(m_port);
-    if (hosts.size() != 1
-        || !(hosts.front() == "127.0.0.1:" + port
-            || equalsIgnoringAsciiCase(hosts.front(), "localhost:" + port))) {
+    if (hosts.size() != 1 ||
+        !(hosts.front() == "127.0.0.1:" + port || equalsIgnoringAsciiCase(hosts.front(), "localhost:" + port))) {
         return forbidden("unexpected Host");
     }
 
     const std::optional<std::string_view> segment = firstSegment(request.target);
-    const auto matches
-        = [&](std::string_view method, std::string_view word) -> std::optional<Rejection> {
+    const auto matches = [&](std::string_view method, std::string_view word) -> std::optional<Rejection> {
         if (request.method != method) {
             return methodNotAllowed();
         }
@@ -256,20 +249,18 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
         if (auto rejected = matches("GET", "logs")) {
             return *rejected;
         }
-        return HttpResponse {200, "text/plain", m_core.readLogs()};
+        return HttpResponse{200, "text/plain", m_core.readLogs()};
     };
 
     std::optional<Rejection> combined;
-    for (const auto& route :
-        {std::function<RouteResult()>(ping), std::function<RouteResult()>(start),
-            std::function<RouteResult()>(stop), std::function<RouteResult()>(logs)}) {
+    for (const auto& route : {std::function<RouteResult()>(ping), std::function<RouteResult()>(start),
+             std::function<RouteResult()>(stop), std::function<RouteResult()>(logs)}) {
         RouteResult result = route();
         if (auto* response = std::get_if<HttpResponse>(&result)) {
             return std::move(*response);
         }
         Rejection rejection = std::get<Rejection>(std::move(result));
-        combined
-            = combined ? combine(std::move(*combined), std::move(rejection)) : std::move(rejection);
+        combined = combined ? combine(std::move(*combined), std::move(rejection)) : std::move(rejection);
     }
     return combined->response;
 }

@@ -31,9 +31,8 @@ std::string position(std::string_view text, std::size_t offset)
 std::size_t endOfValue(std::string_view text)
 {
     std::size_t end = text.size();
-    while (end > 0
-        && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n'
-            || text[end - 1] == '\r')) {
+    while (
+        end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n' || text[end - 1] == '\r')) {
         --end;
     }
     return end == 0 ? 0 : end - 1;
@@ -77,10 +76,7 @@ bool takeString(const Json& value, std::string& out, std::string& error)
 // for a double) as exceptions without their position.
 class BodyScan : public nlohmann::json_sax<Json> {
 public:
-    explicit BodyScan(std::string_view body)
-        : m_body(body)
-    {
-    }
+    explicit BodyScan(std::string_view body) : m_body(body) { }
 
     /// The first failure as "message at line L column C"; empty when the body is well formed.
     std::string error;
@@ -112,8 +108,7 @@ public:
         return true;
     }
 
-    bool parse_error(
-        std::size_t byte, const std::string&, const nlohmann::detail::exception& failure) override
+    bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& failure) override
     {
         // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
         // and "[json.exception.out_of_range.406] number overflow parsing '1e999'" lose their
@@ -173,12 +168,11 @@ std::optional<StartParams> StartParams::parse(std::string_view body, std::string
     StartParams params;
     if (document.is_array()) {
         if (document.size() != 2) {
-            error = "invalid length " + std::to_string(document.size())
-                + ", expected struct StartParams with 2 elements" + at;
+            error = "invalid length " + std::to_string(document.size()) +
+                ", expected struct StartParams with 2 elements" + at;
             return std::nullopt;
         }
-        if (!takeString(document[0], params.path, error)
-            || !takeString(document[1], params.arg, error)) {
+        if (!takeString(document[0], params.path, error) || !takeString(document[1], params.arg, error)) {
             error += at;
             return std::nullopt;
         }
@@ -193,7 +187,7 @@ std::optional<StartParams> StartParams::parse(std::string_view body, std::string
         return std::nullopt;
     }
     for (const auto& [key, target] :
-        {std::pair<const char*, std::string*> {"path", &params.path}, {"arg", &params.arg}}) {
+        {std::pair<const char*, std::string*>{"path", &params.path}, {"arg", &params.arg}}) {
         const auto found = document.find(key);
         if (found == document.end()) {
             error = std::string("missing field `") + key + "`" + at;

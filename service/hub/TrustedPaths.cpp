@@ -23,16 +23,14 @@ bool isAbsolute(std::string_view path, PathRules rules)
     if (rules == PathRules::posix) {
         return !path.empty() && path.front() == '/';
     }
-    const bool drive = path.size() >= 3
-        && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))
-        && path[1] == ':' && isSeparator(path[2], rules);
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+        path[1] == ':' && isSeparator(path[2], rules);
     return drive;
 }
 
 // The parts between separators; false when a part is empty (but a trailing one of the
 // folder), "." or "..".
-bool split(
-    std::string_view path, PathRules rules, bool isFolder, std::vector<std::string_view>& parts)
+bool split(std::string_view path, PathRules rules, bool isFolder, std::vector<std::string_view>& parts)
 {
     std::size_t start = 0;
     // A POSIX absolute path starts with the separator.
@@ -96,8 +94,7 @@ bool isFileInFolder(std::string_view path, std::string_view folder, PathRules ru
     return !(rules == PathRules::windows && name.find(':') != std::string_view::npos);
 }
 
-bool isNamedFileInFolder(
-    std::string_view path, std::string_view folder, std::string_view name, PathRules rules)
+bool isNamedFileInFolder(std::string_view path, std::string_view folder, std::string_view name, PathRules rules)
 {
     if (!isFileInFolder(path, folder, rules)) {
         return false;

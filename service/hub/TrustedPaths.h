@@ -6,8 +6,8 @@
 namespace veskar::service {
 
 enum class PathRules {
-    posix, ///< "/" separates, names compare exactly
-    windows, ///< "\" and "/" separate, names compare without regard to ASCII case
+    posix,  ///< "/" separates, names compare exactly
+    windows,  ///< "\" and "/" separate, names compare without regard to ASCII case
 };
 
 /// The rules of the system this program runs on.
@@ -19,8 +19,7 @@ PathRules nativePathRules();
 bool isFileInFolder(std::string_view path, std::string_view folder, PathRules rules);
 
 /// Whether path is the file called name directly inside folder.
-bool isNamedFileInFolder(
-    std::string_view path, std::string_view folder, std::string_view name, PathRules rules);
+bool isNamedFileInFolder(std::string_view path, std::string_view folder, std::string_view name, PathRules rules);
 
 /// The folder part of a file path (up to its last separator).
 std::string parentFolder(std::string_view path, PathRules rules);

@@ -28,10 +28,7 @@ namespace {
 
 class PosixImage : public CoreLauncher::Image {
 public:
-    explicit PosixImage(int fd)
-        : m_fd(fd)
-    {
-    }
+    explicit PosixImage(int fd) : m_fd(fd) { }
     ~PosixImage() override { ::close(m_fd); }
     int fd() const { return m_fd; }
 
@@ -41,15 +38,13 @@ private:
 
 class PosixChild : public CoreLauncher::Child {
 public:
-    explicit PosixChild(pid_t pid)
-        : m_pid(pid)
-    {
-    }
+    explicit PosixChild(pid_t pid) : m_pid(pid) { }
     void terminateAndWait() override
     {
         ::kill(m_pid, SIGKILL);
         int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
 
 private:
@@ -150,8 +145,7 @@ std::string describeErrno(int code)
     return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
 }
 
-std::unique_ptr<CoreLauncher::Image> PosixCoreLauncher::open(
-    const std::string& path, std::string& error)
+std::unique_ptr<CoreLauncher::Image> PosixCoreLauncher::open(const std::string& path, std::string& error)
 {
     if (path.find('\0') != std::string::npos) {
         error = "path contains a NUL character";
@@ -207,8 +201,8 @@ std::string PosixCoreLauncher::sha256(Image& image, std::string& error)
     return lowerHex(digest, length);
 }
 
-std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image,
-    const std::string& path, const std::string& arg, LineSink stderrLines, std::string& error)
+std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image, const std::string& path,
+    const std::string& arg, LineSink stderrLines, std::string& error)
 {
     if (path.find('\0') != std::string::npos || arg.find('\0') != std::string::npos) {
         error = "path or argument contains a NUL character";
@@ -243,11 +237,13 @@ std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image,
     // The report pipe closes on a successful exec; otherwise it carries the exec's errno.
     int execError = 0;
     ssize_t n = 0;
-    while ((n = ::read(reportPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) { }
+    while ((n = ::read(reportPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
     ::close(reportPipe[0]);
     if (n == sizeof execError) {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
         ::close(stderrPipe[0]);
         error = describeErrno(execError);
         return nullptr;

@@ -11,8 +11,8 @@ class PosixCoreLauncher : public CoreLauncher {
 public:
     std::unique_ptr<Image> open(const std::string& path, std::string& error) override;
     std::string sha256(Image& image, std::string& error) override;
-    std::unique_ptr<Child> launch(Image& image, const std::string& path, const std::string& arg,
-        LineSink stderrLines, std::string& error) override;
+    std::unique_ptr<Child> launch(Image& image, const std::string& path, const std::string& arg, LineSink stderrLines,
+        std::string& error) override;
 };
 
 /// The system's message for an errno value and the value itself.

@@ -16,8 +16,8 @@ std::vector<ProcNetTcpRow> readProcNetTcp()
         std::istringstream fields(line);
         ProcNetTcpRow row;
         std::string slot, timer, retransmits, uid, timeout;
-        if (fields >> slot >> row.local >> row.remote >> row.state >> row.queues >> timer
-            >> retransmits >> uid >> timeout >> row.inode) {
+        if (fields >> slot >> row.local >> row.remote >> row.state >> row.queues >> timer >> retransmits >> uid >>
+            timeout >> row.inode) {
             rows.push_back(std::move(row));
         }
     }

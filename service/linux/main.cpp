@@ -35,7 +35,8 @@ int main()
     std::cout << "listening on 127.0.0.1:" << service.port() << std::endl;
 
     int signal = 0;
-    while (sigwait(&stopSignals, &signal) != 0) { }
+    while (sigwait(&stopSignals, &signal) != 0) {
+    }
     // A core started with the service's rights must not outlive its owner.
     service.stop();
     std::fflush(nullptr);

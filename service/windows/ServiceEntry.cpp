@@ -25,7 +25,7 @@ HANDLE g_stopRequested = nullptr;
 
 SERVICE_STATUS statusOf(DWORD state)
 {
-    SERVICE_STATUS status {};
+    SERVICE_STATUS status{};
     status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
     status.dwCurrentState = state;
     status.dwControlsAccepted = state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
@@ -66,8 +66,7 @@ void runService()
     if (!g_stopRequested) {
         return;
     }
-    g_statusHandle = RegisterServiceCtrlHandlerExW(
-        win32::toWide(config.serviceName).c_str(), controlHandler, nullptr);
+    g_statusHandle = RegisterServiceCtrlHandlerExW(win32::toWide(config.serviceName).c_str(), controlHandler, nullptr);
     if (!g_statusHandle) {
         return;
     }
@@ -77,8 +76,7 @@ void runService()
     }
     const HelperSettings settings = HelperSettings::built();
     static const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    static HelperService service(
-        config, settings, *launcher, parentFolder(ownExecutablePath(), PathRules::windows));
+    static HelperService service(config, settings, *launcher, parentFolder(ownExecutablePath(), PathRules::windows));
     std::string failure;
     if (!service.listen(failure)) {
         std::fprintf(stderr, "%s\n", failure.c_str());

@@ -20,10 +20,7 @@ namespace {
 
 class WinImage : public CoreLauncher::Image {
 public:
-    explicit WinImage(HANDLE file)
-        : m_file(file)
-    {
-    }
+    explicit WinImage(HANDLE file) : m_file(file) { }
     ~WinImage() override { CloseHandle(m_file); }
     HANDLE file() const { return m_file; }
 
@@ -33,11 +30,7 @@ private:
 
 class WinChild : public CoreLauncher::Child {
 public:
-    WinChild(HANDLE process, HANDLE thread)
-        : m_process(process)
-        , m_thread(thread)
-    {
-    }
+    WinChild(HANDLE process, HANDLE thread) : m_process(process), m_thread(thread) { }
     ~WinChild() override
     {
         CloseHandle(m_thread);
@@ -100,8 +93,7 @@ std::unique_ptr<CoreLauncher> makeCoreLauncher()
     return std::make_unique<WinCoreLauncher>();
 }
 
-std::unique_ptr<CoreLauncher::Image> WinCoreLauncher::open(
-    const std::string& path, std::string& error)
+std::unique_ptr<CoreLauncher::Image> WinCoreLauncher::open(const std::string& path, std::string& error)
 {
     if (path.find('\0') != std::string::npos) {
         error = "path contains a NUL character";
@@ -109,15 +101,15 @@ std::unique_ptr<CoreLauncher::Image> WinCoreLauncher::open(
     }
     // Others may read (and so start) the file, but neither write nor delete or rename it
     // while it is held.
-    const HANDLE file = CreateFileW(win32::toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(win32::toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = describeWinError(GetLastError());
         return nullptr;
     }
-    BY_HANDLE_FILE_INFORMATION info {};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)
-        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(file);
         error = "not a regular file";
         return nullptr;
@@ -130,12 +122,12 @@ std::string WinCoreLauncher::sha256(Image& image, std::string& error)
     const HANDLE file = static_cast<WinImage&>(image).file();
     AlgorithmHandle algorithm;
     HashHandle hash;
-    if (BCryptOpenAlgorithmProvider(&algorithm.handle, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0
-        || BCryptCreateHash(algorithm.handle, &hash.handle, nullptr, 0, nullptr, 0, 0) < 0) {
+    if (BCryptOpenAlgorithmProvider(&algorithm.handle, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0 ||
+        BCryptCreateHash(algorithm.handle, &hash.handle, nullptr, 0, nullptr, 0, 0) < 0) {
         error = "SHA-256 unavailable";
         return {};
     }
-    LARGE_INTEGER start {};
+    LARGE_INTEGER start{};
     if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
         error = describeWinError(GetLastError());
         return {};
@@ -160,14 +152,14 @@ std::string WinCoreLauncher::sha256(Image& image, std::string& error)
     return lowerHex(digest, sizeof digest);
 }
 
-std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::string& path,
-    const std::string& arg, LineSink stderrLines, std::string& error)
+std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::string& path, const std::string& arg,
+    LineSink stderrLines, std::string& error)
 {
     if (path.find('\0') != std::string::npos || arg.find('\0') != std::string::npos) {
         error = "path or argument contains a NUL character";
         return nullptr;
     }
-    SECURITY_ATTRIBUTES inheritable {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
@@ -177,7 +169,7 @@ std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::
     // The service keeps the read end; only the write end goes to the core.
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-    STARTUPINFOEXW startup {};
+    STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     startup.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
@@ -186,11 +178,10 @@ std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::
 
     // Inheritance is limited to this list, so sockets and other handles of the service stay
     // with the service.
-    std::vector<HANDLE> inherited {writeEnd};
+    std::vector<HANDLE> inherited{writeEnd};
     for (const HANDLE standard : {startup.StartupInfo.hStdInput, startup.StartupInfo.hStdOutput}) {
         DWORD flags = 0;
-        if (isUsableHandle(standard) && GetHandleInformation(standard, &flags)
-            && (flags & HANDLE_FLAG_INHERIT)) {
+        if (isUsableHandle(standard) && GetHandleInformation(standard, &flags) && (flags & HANDLE_FLAG_INHERIT)) {
             inherited.push_back(standard);
         }
     }
@@ -198,9 +189,9 @@ std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::
     InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
     std::vector<unsigned char> listStorage(listSize);
     auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listStorage.data());
-    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &listSize)
-        || !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-            inherited.data(), inherited.size() * sizeof(HANDLE), nullptr, nullptr)) {
+    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &listSize) ||
+        !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+            inherited.size() * sizeof(HANDLE), nullptr, nullptr)) {
         error = describeWinError(GetLastError());
         CloseHandle(readEnd);
         CloseHandle(writeEnd);
@@ -210,10 +201,9 @@ std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::
 
     const std::wstring application = win32::toWide(path);
     std::wstring commandLine = win32::toWide(coreCommandLine(path, arg));
-    PROCESS_INFORMATION process {};
-    const BOOL created = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
-        TRUE, CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-        &startup.StartupInfo, &process);
+    PROCESS_INFORMATION process{};
+    const BOOL created = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+        CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &process);
     const DWORD createError = GetLastError();
     DeleteProcThreadAttributeList(attributes);
     CloseHandle(writeEnd);

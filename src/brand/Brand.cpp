@@ -10,9 +10,9 @@ namespace {
 
 bool isUnicodeSpace(char16_t u)
 {
-    return (u >= 0x09 && u <= 0x0D) || u == 0x20 || u == 0x85 || u == 0xA0 || u == 0x1680
-        || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F
-        || u == 0x205F || u == 0x3000 || u == 0xFEFF;
+    return (u >= 0x09 && u <= 0x0D) || u == 0x20 || u == 0x85 || u == 0xA0 || u == 0x1680 ||
+        (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000 ||
+        u == 0xFEFF;
 }
 
 std::u16string trim16(std::u16string_view text)
@@ -75,8 +75,8 @@ bool parsePort(std::string_view text, int& port)
     return true;
 }
 
-int portOrFallback(std::string_view text, const std::string& brandWord, std::string_view suffix,
-    std::uint32_t modulus, int base)
+int portOrFallback(std::string_view text, const std::string& brandWord, std::string_view suffix, std::uint32_t modulus,
+    int base)
 {
     int port = 0;
     if (parsePort(text, port)) {
@@ -94,9 +94,9 @@ int portOrFallback(std::string_view text, const std::string& brandWord, std::str
 
 BrandTextSet BrandTextSet::built()
 {
-    return BrandTextSet{brand_texts::kBrandWord, brand_texts::kDataDirSuffix,
-        brand_texts::kBinaryName, brand_texts::kMixedPort, brand_texts::kDnsPort,
-        brand_texts::kHelperPort, brand_texts::kHelperTag, brand_texts::kConfigSources};
+    return BrandTextSet{brand_texts::kBrandWord, brand_texts::kDataDirSuffix, brand_texts::kBinaryName,
+        brand_texts::kMixedPort, brand_texts::kDnsPort, brand_texts::kHelperPort, brand_texts::kHelperTag,
+        brand_texts::kConfigSources};
 }
 
 std::u16string utf8ToUtf16(std::string_view text)
@@ -158,8 +158,7 @@ std::string utf16ToUtf8(std::u16string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -195,8 +194,8 @@ std::string Brand::sanitizeSegment(std::string_view text)
     std::string out;
     out.reserve(units.size());
     for (const char16_t u : units) {
-        const bool keep = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-            || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+        const bool keep =
+            (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
         out.push_back(keep ? static_cast<char>(u) : '_');
     }
     return out;
@@ -270,13 +269,37 @@ std::vector<std::string> Brand::configSources(const BrandTextSet& t)
     return sources;
 }
 
-int Brand::mixedPort() { return mixedPort(BrandTextSet::built()); }
-std::string Brand::dnsListen() { return dnsListen(BrandTextSet::built()); }
-int Brand::helperPort() { return helperPort(BrandTextSet::built()); }
-std::string Brand::windowsHelperServiceName() { return windowsHelperServiceName(BrandTextSet::built()); }
-std::string Brand::binaryName() { return binaryName(BrandTextSet::built()); }
-std::string Brand::dataDirSuffix() { return dataDirSuffix(BrandTextSet::built()); }
-std::string Brand::helperTag() { return helperTag(BrandTextSet::built()); }
-std::vector<std::string> Brand::configSources() { return configSources(BrandTextSet::built()); }
+int Brand::mixedPort()
+{
+    return mixedPort(BrandTextSet::built());
+}
+std::string Brand::dnsListen()
+{
+    return dnsListen(BrandTextSet::built());
+}
+int Brand::helperPort()
+{
+    return helperPort(BrandTextSet::built());
+}
+std::string Brand::windowsHelperServiceName()
+{
+    return windowsHelperServiceName(BrandTextSet::built());
+}
+std::string Brand::binaryName()
+{
+    return binaryName(BrandTextSet::built());
+}
+std::string Brand::dataDirSuffix()
+{
+    return dataDirSuffix(BrandTextSet::built());
+}
+std::string Brand::helperTag()
+{
+    return helperTag(BrandTextSet::built());
+}
+std::vector<std::string> Brand::configSources()
+{
+    return configSources(BrandTextSet::built());
+}
 
 }  // namespace veskar

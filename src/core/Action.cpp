@@ -45,9 +45,9 @@ ActionResult ActionResult::fromJson(nlohmann::json object)
 
 std::string makeRequestId(ActionMethod method)
 {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::string id(actionSpec(method).name);
     id += '#';
     id += std::to_string(micros);

@@ -9,8 +9,8 @@ namespace {
 using namespace std::chrono_literals;
 using J = nlohmann::ordered_json;
 
-ActionSpec row(std::string_view name, ReplyKind kind, bool sent = false,
-    std::chrono::milliseconds timeout = 30s, J timeoutValue = nullptr)
+ActionSpec row(std::string_view name, ReplyKind kind, bool sent = false, std::chrono::milliseconds timeout = 30s,
+    J timeoutValue = nullptr)
 {
     return ActionSpec{name, kind, sent, timeout, std::move(timeoutValue)};
 }

@@ -56,10 +56,10 @@ inline constexpr int kActionMethodCount = 37;
 
 /// How a reply's data is read.
 enum class ReplyKind {
-    event,    ///< the JSON text of a core event
-    text,     ///< must be a JSON string
+    event,  ///< the JSON text of a core event
+    text,  ///< must be a JSON string
     boolean,  ///< must be true or false
-    any,      ///< taken unchanged
+    any,  ///< taken unchanged
 };
 
 /// One row of the action table.

@@ -33,7 +33,8 @@ void requireProfileId(const QString& id)
 
 }  // namespace
 
-AppPath::AppPath(Sources sources) : m_sources(std::move(sources)) {}
+AppPath::AppPath(Sources sources) : m_sources(std::move(sources))
+{ }
 
 AppPath::Sources AppPath::systemSources()
 {
@@ -43,8 +44,7 @@ AppPath::Sources AppPath::systemSources()
     }
     s.appSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     s.downloadsDir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    s.executableDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                   : QDir::currentPath();
+    s.executableDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     s.dataDirSuffix = QString::fromStdString(Brand::dataDirSuffix());
     s.binaryName = QString::fromStdString(Brand::binaryName());
     return s;
@@ -53,8 +53,7 @@ AppPath::Sources AppPath::systemSources()
 QString AppPath::homeDirPath() const
 {
     if (m_sources.userProfile) {
-        QString home = join(join(*m_sources.userProfile, QStringLiteral(".config")),
-            QStringLiteral("veskarcore"));
+        QString home = join(join(*m_sources.userProfile, QStringLiteral(".config")), QStringLiteral("veskarcore"));
         return m_sources.dataDirSuffix.isEmpty() ? home : join(home, m_sources.dataDirSuffix);
     }
     return m_sources.dataDirSuffix.isEmpty() ? QDir::cleanPath(m_sources.appSupportDir)

@@ -22,7 +22,7 @@ public:
             return false;
         }
         void await_suspend(std::coroutine_handle<> h) { mutex.m_waiters.push_back(h); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     Awaiter lock() { return Awaiter{*this}; }

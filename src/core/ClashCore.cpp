@@ -40,11 +40,10 @@ nlohmann::json replyObject(const QString& reply, const std::string& what)
 
 }  // namespace
 
-ClashCore::ClashCore(ClashHandlerInterface& clashInterface, const AppPath& paths, const Clock& clock,
-    CoreHost* host, QString assetDir)
+ClashCore::ClashCore(ClashHandlerInterface& clashInterface, const AppPath& paths, const Clock& clock, CoreHost* host,
+    QString assetDir)
     : m_interface(clashInterface), m_paths(paths), m_clock(clock), m_host(host), m_assetDir(std::move(assetDir))
-{
-}
+{ }
 
 const QStringList& ClashCore::geoFileNames()
 {
@@ -313,11 +312,12 @@ QCoro::Task<void> ClashCore::initGeo()
         }
         QFile asset(m_assetDir + QLatin1Char('/') + name);
         QSaveFile out(target);
-        const bool ok = asset.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
-            && out.write(asset.readAll()) == asset.size() && out.commit();
+        const bool ok = asset.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
+            out.write(asset.readAll()) == asset.size() && out.commit();
         if (!ok) {
-            const QString error = QStringLiteral("The geo-data file %1 could not be copied: %2")
-                                      .arg(name, asset.error() != QFileDevice::NoError ? asset.errorString() : out.errorString());
+            const QString error =
+                QStringLiteral("The geo-data file %1 could not be copied: %2")
+                    .arg(name, asset.error() != QFileDevice::NoError ? asset.errorString() : out.errorString());
             if (m_host) {
                 m_host->log(error);
                 m_host->fatalError(error);

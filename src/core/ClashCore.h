@@ -29,8 +29,8 @@ class CoreHost;
 class ClashCore {
 public:
     /// `assetDir` holds the geo-data files copied into the home folder before the first start.
-    ClashCore(ClashHandlerInterface& clashInterface, const AppPath& paths, const Clock& clock,
-        CoreHost* host, QString assetDir = QStringLiteral(":/assets/data"));
+    ClashCore(ClashHandlerInterface& clashInterface, const AppPath& paths, const Clock& clock, CoreHost* host,
+        QString assetDir = QStringLiteral(":/assets/data"));
 
     ClashHandlerInterface& clashInterface() const { return m_interface; }
 

@@ -22,11 +22,9 @@ QString fromJsonText(const nlohmann::json& value)
 
 CoreNoAnswerError::CoreNoAnswerError(ActionMethod method)
     : std::runtime_error("The core did not answer " + std::string(actionSpec(method).name) + " in time")
-{
-}
+{ }
 
-ClashHandlerInterface::ClashHandlerInterface(CoreHost* host, QObject* parent)
-    : QObject(parent), m_host(host)
+ClashHandlerInterface::ClashHandlerInterface(CoreHost* host, QObject* parent) : QObject(parent), m_host(host)
 {
     // One timer serves every waiting request: its deadline is the earliest one.
     m_deadlineTimer.setSingleShot(true);
@@ -55,8 +53,8 @@ ClashHandlerInterface::ResumeBatch::~ResumeBatch()
     }
 }
 
-QCoro::Task<InvokeReply> ClashHandlerInterface::invoke(
-    ActionMethod method, std::optional<std::string> data, InvokeOptions options)
+QCoro::Task<InvokeReply> ClashHandlerInterface::invoke(ActionMethod method, std::optional<std::string> data,
+    InvokeOptions options)
 {
     // Not a coroutine itself: the request is registered and written before the caller first
     // waits, and the coroutine below carries nothing but the shared pending entry.
@@ -92,8 +90,8 @@ QCoro::Task<InvokeReply> ClashHandlerInterface::waitFor(std::shared_ptr<Pending>
     co_return reply;
 }
 
-void ClashHandlerInterface::finish(
-    const std::shared_ptr<Pending>& pending, nlohmann::json value, bool answered, bool replied)
+void ClashHandlerInterface::finish(const std::shared_ptr<Pending>& pending, nlohmann::json value, bool answered,
+    bool replied)
 {
     m_deadlines.erase(pending->deadline);
     m_pending.erase(pending->id);
@@ -189,7 +187,8 @@ void ClashHandlerInterface::handleResult(ActionResult result)
     }
 }
 
-void ClashHandlerInterface::requestEnded(const std::string&) {}
+void ClashHandlerInterface::requestEnded(const std::string&)
+{ }
 
 void ClashHandlerInterface::failPending()
 {

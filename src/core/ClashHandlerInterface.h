@@ -5,8 +5,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QTimer>
 #include <QString>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 

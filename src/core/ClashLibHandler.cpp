@@ -43,7 +43,7 @@ OrderedJson parseLibraryText(const QString& text, const std::string& record)
     return object;
 }
 
-} // namespace
+}  // namespace
 
 template<class Call> QString ClashLibHandler::takeText(Call call)
 {
@@ -59,8 +59,7 @@ template<class Call> QString ClashLibHandler::takeText(Call call)
 }
 
 ClashLibHandler::ClashLibHandler(QString libraryPath, const Clock& clock)
-    : m_library(std::move(libraryPath))
-    , m_clock(clock)
+    : m_library(std::move(libraryPath)), m_clock(clock)
 {
     // The ports must deliver on this thread: create the registry before the library can post.
     LibPorts::instance();
@@ -68,10 +67,8 @@ ClashLibHandler::ClashLibHandler(QString libraryPath, const Clock& clock)
     m_library.function<VoidOfPointer>("initNativeApiBridge")(&api);
 }
 
-ClashLibHandler::ClashLibHandler(QString libraryPath)
-    : ClashLibHandler(std::move(libraryPath), SystemClock::instance())
-{
-}
+ClashLibHandler::ClashLibHandler(QString libraryPath) : ClashLibHandler(std::move(libraryPath), SystemClock::instance())
+{ }
 
 ClashLibHandler::~ClashLibHandler() = default;
 
@@ -87,18 +84,16 @@ QString ClashLibHandler::defaultLibraryPath()
 QCoro::Task<QString> ClashLibHandler::invokeAction(QString action)
 {
     const auto call = m_library.function<VoidOfTextPort>("invokeAction");
-    const QVariant reply = co_await LibPorts::instance().receiveOnce(
-        [&](qint64 port) { call(utf8(action).constData(), port); });
+    const QVariant reply =
+        co_await LibPorts::instance().receiveOnce([&](qint64 port) { call(utf8(action).constData(), port); });
     co_return reply.toString();
 }
 
-QCoro::Task<QString> ClashLibHandler::quickStart(
-    QString homeDirPath, UpdateConfigParams params, CoreState state)
+QCoro::Task<QString> ClashLibHandler::quickStart(QString homeDirPath, UpdateConfigParams params, CoreState state)
 {
     const auto call = m_library.function<QuickStart>("quickStart");
     const QVariant reply = co_await LibPorts::instance().receiveOnce([&](qint64 port) {
-        call(utf8(homeDirPath).constData(), utf8(params.toJson()).constData(),
-            utf8(state.toJson()).constData(), port);
+        call(utf8(homeDirPath).constData(), utf8(params.toJson()).constData(), utf8(state.toJson()).constData(), port);
     });
     co_return reply.toString();
 }
@@ -172,4 +167,4 @@ Traffic ClashLibHandler::getTraffic()
     return Traffic::fromMap(object, m_clock);
 }
 
-} // namespace veskar
+}  // namespace veskar

@@ -37,8 +37,7 @@ public:
     QCoro::Task<QString> invokeAction(QString action);
     /// Starts the core in `homeDirPath` and applies a configuration in one step; completes with
     /// the empty text on success, otherwise with the error.
-    QCoro::Task<QString> quickStart(
-        QString homeDirPath, UpdateConfigParams params, CoreState state);
+    QCoro::Task<QString> quickStart(QString homeDirPath, UpdateConfigParams params, CoreState state);
 
     void attachMessagePort(qint64 port);
     void attachInvokePort(qint64 port);
@@ -64,4 +63,4 @@ private:
     const Clock& m_clock;
 };
 
-} // namespace veskar
+}  // namespace veskar

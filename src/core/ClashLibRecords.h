@@ -91,4 +91,4 @@ struct ProcessMapItem {
     bool operator==(const ProcessMapItem&) const = default;
 };
 
-} // namespace veskar
+}  // namespace veskar

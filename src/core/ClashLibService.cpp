@@ -14,38 +14,28 @@
 namespace veskar {
 
 ClashLibService::ClashLibService(ClashLibHandler& handler, Vpn& vpn, Hooks hooks)
-    : m_handler(handler)
-    , m_vpn(vpn)
-    , m_hooks(std::move(hooks))
-{
-}
+    : m_handler(handler), m_vpn(vpn), m_hooks(std::move(hooks))
+{ }
 
-ClashLibService::ClashLibService(
-    std::unique_ptr<ClashLibHandler> handler, std::unique_ptr<Vpn> vpn, Hooks hooks)
-    : m_ownedHandler(std::move(handler))
-    , m_ownedVpn(std::move(vpn))
-    , m_handler(*m_ownedHandler)
-    , m_vpn(*m_ownedVpn)
-    , m_hooks(std::move(hooks))
-{
-}
+ClashLibService::ClashLibService(std::unique_ptr<ClashLibHandler> handler, std::unique_ptr<Vpn> vpn, Hooks hooks)
+    : m_ownedHandler(std::move(handler)), m_ownedVpn(std::move(vpn)), m_handler(*m_ownedHandler), m_vpn(*m_ownedVpn),
+      m_hooks(std::move(hooks))
+{ }
 
-QCoro::Task<std::unique_ptr<ClashLibService>> ClashLibService::serve(QStringList arguments,
-    ClashLibServiceHost& host, VpnChannel& channel, QString libraryPath, Hooks hooks)
+QCoro::Task<std::unique_ptr<ClashLibService>> ClashLibService::serve(QStringList arguments, ClashLibServiceHost& host,
+    VpnChannel& channel, QString libraryPath, Hooks hooks)
 {
     host.setServiceMode();
     const bool quick = arguments.contains(QStringLiteral("quick"));
     auto handler = std::make_unique<ClashLibHandler>(std::move(libraryPath));
     co_await host.init();
     auto vpn = std::make_unique<Vpn>(channel, [&host] { host.requestGc(); });
-    std::unique_ptr<ClashLibService> service(
-        new ClashLibService(std::move(handler), std::move(vpn), std::move(hooks)));
+    std::unique_ptr<ClashLibService> service(new ClashLibService(std::move(handler), std::move(vpn), std::move(hooks)));
     service->start();
     if (quick) {
         service->log(QStringLiteral("quick start"));
         co_await host.initGeo();
-        co_await service->quickStart(
-            host.homeDirPath(), host.getUpdateConfigParams(), host.getCoreState());
+        co_await service->quickStart(host.homeDirPath(), host.getUpdateConfigParams(), host.getCoreState());
     } else {
         service->relayForMain(mainPortName());
     }
@@ -83,8 +73,8 @@ void ClashLibService::start()
         m_listening = true;
     }
     if (!m_invokePort) {
-        m_invokePort = LibPorts::instance().open(
-            [this](const QVariant& message) { handleInvokeMessage(message.toString()); });
+        m_invokePort =
+            LibPorts::instance().open([this](const QVariant& message) { handleInvokeMessage(message.toString()); });
         m_handler.attachInvokePort(m_invokePort);
     }
 }
@@ -110,18 +100,16 @@ QCoro::Task<void> ClashLibService::handleInvokeMessage(QString text)
         } else {
             const ProcessData data = ProcessData::fromJson(message.data);
             const std::optional<QString> owner = co_await m_vpn.resolverProcess(data);
-            m_handler.setProcessMap(ProcessMapItem {data.id, owner.value_or(QString())});
+            m_handler.setProcessMap(ProcessMapItem{data.id, owner.value_or(QString())});
         }
     } catch (const std::exception& e) {
         log(QStringLiteral("dropped a request of the core: ") + QString::fromUtf8(e.what()));
     }
 }
 
-QCoro::Task<void> ClashLibService::quickStart(
-    QString homeDirPath, UpdateConfigParams params, CoreState state)
+QCoro::Task<void> ClashLibService::quickStart(QString homeDirPath, UpdateConfigParams params, CoreState state)
 {
-    const QString error = co_await m_handler.quickStart(
-        std::move(homeDirPath), std::move(params), std::move(state));
+    const QString error = co_await m_handler.quickStart(std::move(homeDirPath), std::move(params), std::move(state));
     if (!error.isEmpty()) {
         log(error);
         co_await m_vpn.stop();
@@ -138,8 +126,7 @@ QCoro::Task<void> ClashLibService::quickStart(
 
 QString ClashLibService::mainPortName()
 {
-    return QString::fromStdString(Brand::sanitizeSegment(BrandTextSet::built().brandWord))
-        + QStringLiteral("_main");
+    return QString::fromStdString(Brand::sanitizeSegment(BrandTextSet::built().brandWord)) + QStringLiteral("_main");
 }
 
 bool ClashLibService::relayForMain(const QString& portName)
@@ -151,13 +138,11 @@ bool ClashLibService::relayForMain(const QString& portName)
     }
     const qint64 main = *mainPort;
     if (!m_actionPort) {
-        m_actionPort = ports.open(
-            [this, main](const QVariant& action) { relayAction(main, action.toString()); });
+        m_actionPort = ports.open([this, main](const QVariant& action) { relayAction(main, action.toString()); });
     }
     ports.send(main, QVariant::fromValue(m_actionPort));
     if (!m_eventPort) {
-        m_eventPort
-            = ports.open([main](const QVariant& event) { LibPorts::instance().send(main, event); });
+        m_eventPort = ports.open([main](const QVariant& event) { LibPorts::instance().send(main, event); });
         m_handler.attachMessagePort(m_eventPort);
     }
     return true;
@@ -177,8 +162,7 @@ void ClashLibService::onStarted(int fd)
 {
     log(QStringLiteral("vpn started fd: ") + QString::number(fd));
     const std::optional<QDateTime> time = m_handler.startTun(fd);
-    log(QStringLiteral("vpn start tun time: ")
-        + (time ? time->toString(Qt::ISODateWithMs) : QStringLiteral("null")));
+    log(QStringLiteral("vpn start tun time: ") + (time ? time->toString(Qt::ISODateWithMs) : QStringLiteral("null")));
 }
 
 void ClashLibService::onDnsChanged(const QString& dns)
@@ -186,4 +170,4 @@ void ClashLibService::onDnsChanged(const QString& dns)
     m_handler.updateDns(dns);
 }
 
-} // namespace veskar
+}  // namespace veskar

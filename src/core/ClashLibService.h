@@ -38,10 +38,10 @@ public:
     /// the VPN channel and the core's own requests; then, with "quick" among `arguments`,
     /// starts the core and the VPN in one step, otherwise relays for the main instance (when
     /// one registered its port). The returned service owns the library bridge and the channel
-    /// and is kept for the life of the process; `host` and `channel` must outlive it. A library that cannot be opened is a
-    /// NativeLibraryError, thrown before the configuration is loaded.
-    static QCoro::Task<std::unique_ptr<ClashLibService>> serve(QStringList arguments,
-        ClashLibServiceHost& host, VpnChannel& channel, QString libraryPath, Hooks hooks = {});
+    /// and is kept for the life of the process; `host` and `channel` must outlive it. A library that cannot be opened
+    /// is a NativeLibraryError, thrown before the configuration is loaded.
+    static QCoro::Task<std::unique_ptr<ClashLibService>> serve(QStringList arguments, ClashLibServiceHost& host,
+        VpnChannel& channel, QString libraryPath, Hooks hooks = {});
     ClashLibService(const ClashLibService&) = delete;
     ClashLibService& operator=(const ClashLibService&) = delete;
 
@@ -89,4 +89,4 @@ private:
     qint64 m_eventPort = 0;
 };
 
-} // namespace veskar
+}  // namespace veskar

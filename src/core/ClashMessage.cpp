@@ -1,8 +1,8 @@
 #include "core/ClashMessage.h"
 
+#include "model/BoundedJson.h"
 #include "model/Connection.h"
 #include "model/Delay.h"
-#include "model/BoundedJson.h"
 #include "model/Log.h"
 #include "platform/Clock.h"
 
@@ -13,7 +13,8 @@
 
 namespace veskar {
 
-ClashMessage::ClashMessage(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+ClashMessage::ClashMessage(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
+{ }
 
 void ClashMessage::addListener(AppMessageListener* listener)
 {

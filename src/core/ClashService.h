@@ -32,14 +32,14 @@ public:
     /// owns what each phase holds: the connection, the requests waiting to be written, and
     /// the reports to the host.
     enum class Phase {
-        unbound,    ///< the local port is not open yet
-        idle,       ///< no core: before the first start and after a shutdown
-        starting,   ///< a start runs: the old core is stopped and the new one launched
-        waiting,    ///< the core was launched; requests wait for its connection
+        unbound,  ///< the local port is not open yet
+        idle,  ///< no core: before the first start and after a shutdown
+        starting,  ///< a start runs: the old core is stopped and the new one launched
+        waiting,  ///< the core was launched; requests wait for its connection
         connected,  ///< requests go to the core's connection
-        lost,       ///< the connected core went away; the host was asked to restart it
-        failed,     ///< the core could not be started, or it died before it connected
-        closed,     ///< the local port was closed at exit
+        lost,  ///< the connected core went away; the host was asked to restart it
+        failed,  ///< the core could not be started, or it died before it connected
+        closed,  ///< the local port was closed at exit
     };
     Q_ENUM(Phase)
 

@@ -35,8 +35,7 @@ QString toString(CoreConfigPhase phase)
 
 CoreConfigStatusNotifier::CoreConfigStatusNotifier(const Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock), m_value(initialStatus())
-{
-}
+{ }
 
 void CoreConfigStatusNotifier::set(CoreConfigStatus status)
 {
@@ -89,8 +88,8 @@ void CoreConfigStatusNotifier::reset()
     emit changed();
 }
 
-QCoro::Task<void> CoreConfigStatusNotifier::waitForApplied(
-    QString profileId, quint64 afterSequence, std::chrono::milliseconds timeout)
+QCoro::Task<void> CoreConfigStatusNotifier::waitForApplied(QString profileId, quint64 afterSequence,
+    std::chrono::milliseconds timeout)
 {
     // Judged at every change as it happens, not when this waiter next runs: an apply that
     // finishes and is at once followed by another must still count.
@@ -99,8 +98,8 @@ QCoro::Task<void> CoreConfigStatusNotifier::waitForApplied(
     QString error;
     const auto judge = [&] {
         const CoreConfigStatus& s = *m_value;
-        if (s.readySequence > afterSequence && s.lastAppliedProfileId == profileId && s.phase == CoreConfigPhase::idle
-            && !s.error) {
+        if (s.readySequence > afterSequence && s.lastAppliedProfileId == profileId &&
+            s.phase == CoreConfigPhase::idle && !s.error) {
             outcome = Outcome::applied;
         } else if (s.failedSequence > afterSequence && s.lastFailedProfileId == profileId && s.error) {
             outcome = Outcome::failed;

@@ -54,7 +54,8 @@ ClashCore& clashCore()
         ClashService::Settings{[&paths] { return paths.corePath(); }, paths.corePidPath()}, g.host, g.helper);
     // The core's events go to the process-wide queue that the event relay listens to; one that
     // cannot be read is logged while this transport lives.
-    QObject::connect(g.service.get(), &ClashService::coreEvent, [](const std::string& text) { clashMessage().push(text); });
+    QObject::connect(g.service.get(), &ClashService::coreEvent,
+        [](const std::string& text) { clashMessage().push(text); });
     QObject::connect(&clashMessage(), &ClashMessage::unreadableEvent, g.service.get(),
         [host = g.host](const QString& text) { host->log(text); });
     g.service->start();

@@ -18,27 +18,26 @@ constexpr auto kExtendedParams = json::fieldTable<ConfigExtendedParams>("ConfigE
     json::field("test-url", &ConfigExtendedParams::testUrl));
 
 constexpr auto kUpdateConfigParams = json::fieldTable<UpdateConfigParams>("UpdateConfigParams",
-    json::field("profile-id", &UpdateConfigParams::profileId),
-    json::field("config", &UpdateConfigParams::config),
+    json::field("profile-id", &UpdateConfigParams::profileId), json::field("config", &UpdateConfigParams::config),
     json::field("params", &UpdateConfigParams::params));
 
 constexpr auto kChangeProxyParams = json::fieldTable<ChangeProxyParams>("ChangeProxyParams",
-    json::field("group-name", &ChangeProxyParams::groupName),
-    json::field("proxy-name", &ChangeProxyParams::proxyName));
+    json::field("group-name", &ChangeProxyParams::groupName), json::field("proxy-name", &ChangeProxyParams::proxyName));
 
 constexpr auto kUpdateGeoDataParams = json::fieldTable<UpdateGeoDataParams>("UpdateGeoDataParams",
-    json::field("geo-type", &UpdateGeoDataParams::geoType),
-    json::field("geo-name", &UpdateGeoDataParams::geoName));
+    json::field("geo-type", &UpdateGeoDataParams::geoType), json::field("geo-name", &UpdateGeoDataParams::geoName));
 
-constexpr auto kCoreState = json::fieldTable<CoreState>("CoreState",
-    json::field("vpn-props", &CoreState::vpnProps),
+constexpr auto kCoreState = json::fieldTable<CoreState>("CoreState", json::field("vpn-props", &CoreState::vpnProps),
     json::field("only-statistics-proxy", &CoreState::onlyStatisticsProxy),
     json::field("current-profile-name", &CoreState::currentProfileName),
     json::field("bypass-domain", &CoreState::bypassDomain));
 
 }  // namespace
 
-nlohmann::ordered_json ConfigExtendedParams::toJson() const { return kExtendedParams.write(*this); }
+nlohmann::ordered_json ConfigExtendedParams::toJson() const
+{
+    return kExtendedParams.write(*this);
+}
 
 QString ConfigExtendedParams::toString() const
 {
@@ -47,7 +46,10 @@ QString ConfigExtendedParams::toString() const
             overrideDns ? QStringLiteral("true") : QStringLiteral("false"), testUrl);
 }
 
-nlohmann::ordered_json UpdateConfigParams::toJson() const { return kUpdateConfigParams.write(*this); }
+nlohmann::ordered_json UpdateConfigParams::toJson() const
+{
+    return kUpdateConfigParams.write(*this);
+}
 
 QString UpdateConfigParams::toString() const
 {
@@ -55,27 +57,36 @@ QString UpdateConfigParams::toString() const
         .arg(profileId, q(config), params.toString());
 }
 
-nlohmann::ordered_json ChangeProxyParams::toJson() const { return kChangeProxyParams.write(*this); }
+nlohmann::ordered_json ChangeProxyParams::toJson() const
+{
+    return kChangeProxyParams.write(*this);
+}
 
 QString ChangeProxyParams::toString() const
 {
     return QStringLiteral("ChangeProxyParams(groupName: %1, proxyName: %2)").arg(groupName, proxyName);
 }
 
-nlohmann::ordered_json UpdateGeoDataParams::toJson() const { return kUpdateGeoDataParams.write(*this); }
+nlohmann::ordered_json UpdateGeoDataParams::toJson() const
+{
+    return kUpdateGeoDataParams.write(*this);
+}
 
 QString UpdateGeoDataParams::toString() const
 {
     return QStringLiteral("UpdateGeoDataParams(geoType: %1, geoName: %2)").arg(geoType, geoName);
 }
 
-nlohmann::ordered_json CoreState::toJson() const { return kCoreState.write(*this); }
+nlohmann::ordered_json CoreState::toJson() const
+{
+    return kCoreState.write(*this);
+}
 
 QString CoreState::toString() const
 {
     return QStringLiteral("CoreState(vpnProps: %1, onlyStatisticsProxy: %2, currentProfileName: %3, bypassDomain: %4)")
-        .arg(q(vpnProps), onlyStatisticsProxy ? QStringLiteral("true") : QStringLiteral("false"),
-            currentProfileName, q(json::toJson(bypassDomain)));
+        .arg(q(vpnProps), onlyStatisticsProxy ? QStringLiteral("true") : QStringLiteral("false"), currentProfileName,
+            q(json::toJson(bypassDomain)));
 }
 
 }  // namespace veskar

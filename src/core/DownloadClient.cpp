@@ -19,12 +19,12 @@ std::optional<QString> DownloadResponse::header(const QByteArray& lowerCaseName)
     return QString::fromUtf8(it.value());
 }
 
-DownloadClient::DownloadClient(std::function<QString()> userAgent) : DownloadClient(std::move(userAgent), Timeouts{}) {}
+DownloadClient::DownloadClient(std::function<QString()> userAgent) : DownloadClient(std::move(userAgent), Timeouts{})
+{ }
 
 DownloadClient::DownloadClient(std::function<QString()> userAgent, Timeouts timeouts)
     : m_userAgent(std::move(userAgent)), m_timeouts(timeouts), m_network(std::make_unique<QNetworkAccessManager>())
-{
-}
+{ }
 
 DownloadClient::~DownloadClient() = default;
 

@@ -60,8 +60,8 @@ QCoro::Task<HelperClient::Reply> HelperClient::call(QByteArray verb, QString pat
     QTimer::singleShot(m_timeout, reply, &QNetworkReply::abort);
     co_await qCoro(reply).waitForFinished();
     Reply out;
-    out.ok = reply->error() == QNetworkReply::NoError
-        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    out.ok = reply->error() == QNetworkReply::NoError &&
+        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     out.body = reply->readAll();
     reply->deleteLater();
     co_return out;
@@ -71,7 +71,7 @@ QCoro::Task<bool> HelperClient::pingHelper()
 {
     auto request = call("GET", QStringLiteral("/ping"), {});
     const Reply reply = co_await request;
-    co_return reply.ok && QString::fromUtf8(reply.body) == m_token;
+    co_return reply.ok&& QString::fromUtf8(reply.body) == m_token;
 }
 
 QCoro::Task<bool> HelperClient::startCoreByHelper(QString corePath, QString argument)
@@ -81,21 +81,20 @@ QCoro::Task<bool> HelperClient::startCoreByHelper(QString corePath, QString argu
     params["arg"] = argument.toStdString();
     auto request = call("POST", QStringLiteral("/start"), QByteArray::fromStdString(params.dump()));
     const Reply reply = co_await request;
-    co_return reply.ok && reply.body.isEmpty();
+    co_return reply.ok&& reply.body.isEmpty();
 }
 
 QCoro::Task<bool> HelperClient::stopCoreByHelper()
 {
     auto request = call("POST", QStringLiteral("/stop"), {});
     const Reply reply = co_await request;
-    co_return reply.ok && reply.body.isEmpty();
+    co_return reply.ok&& reply.body.isEmpty();
 }
 
 HelperService::HelperService(Settings settings, HelperClient& client, ServiceControl& control,
     std::function<void(const QString&)> log)
     : m_settings(std::move(settings)), m_client(client), m_control(control), m_log(std::move(log))
-{
-}
+{ }
 
 QCoro::Task<HelperService::Status> HelperService::checkService()
 {
@@ -156,8 +155,8 @@ QString HelperService::defaultCommandShell()
 bool HelperService::runas(const QString& file, const QString& parameters)
 {
     const qintptr code = m_control.runElevated(file, parameters);
-    log(QStringLiteral("windows runas: ") + file + QLatin1Char(' ') + parameters
-        + QStringLiteral(" resultCode:") + QString::number(code));
+    log(QStringLiteral("windows runas: ") + file + QLatin1Char(' ') + parameters + QStringLiteral(" resultCode:") +
+        QString::number(code));
     return win32::shellExecuteSucceeded(static_cast<std::intptr_t>(code));
 }
 

@@ -4,10 +4,8 @@
 
 namespace veskar {
 
-LibPorts::LibPorts(QObject* parent)
-    : QObject(parent)
-{
-}
+LibPorts::LibPorts(QObject* parent) : QObject(parent)
+{ }
 
 LibPorts& LibPorts::instance()
 {
@@ -44,8 +42,7 @@ bool LibPorts::send(qint64 port, QVariant message)
         return false;
     }
     QMetaObject::invokeMethod(
-        this, [this, port, message = std::move(message)] { deliver(port, message); },
-        Qt::QueuedConnection);
+        this, [this, port, message = std::move(message)] { deliver(port, message); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -77,7 +74,7 @@ QCoro::Task<QVariant> LibPorts::receiveOnce(std::function<void(qint64 port)> sta
         LibPorts* ports;
         qint64 port;
         ~Closer() { ports->close(port); }
-    } closer {this, port};
+    } closer{this, port};
     start(port);
     if (!reply->message) {
         co_await qCoro(reply.get(), &LibPortReply::received);
@@ -115,8 +112,8 @@ bool LibPorts::postFromLibrary(std::int64_t port, const char* utf8Text)
 
 const LibNativeApi& LibPorts::nativeApi()
 {
-    static const LibNativeApi api {1, &LibPorts::postFromLibrary};
+    static const LibNativeApi api{1, &LibPorts::postFromLibrary};
     return api;
 }
 
-} // namespace veskar
+}  // namespace veskar

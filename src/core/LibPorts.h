@@ -75,4 +75,4 @@ signals:
     void received();
 };
 
-} // namespace veskar
+}  // namespace veskar

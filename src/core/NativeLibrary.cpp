@@ -46,18 +46,16 @@ void* findSymbol(void* handle, const char* name)
 
 #endif
 
-} // namespace
+}  // namespace
 
-NativeLibrary::NativeLibrary(QString path)
-    : m_path(std::move(path))
+NativeLibrary::NativeLibrary(QString path) : m_path(std::move(path))
 {
     if (m_path.isEmpty()) {
         throw NativeLibraryError("cannot load the native library: no path given");
     }
     m_handle = openLibrary(m_path);
     if (!m_handle) {
-        throw NativeLibraryError(
-            "cannot load the native library " + m_path.toStdString() + ": " + lastSystemError());
+        throw NativeLibraryError("cannot load the native library " + m_path.toStdString() + ": " + lastSystemError());
     }
 }
 
@@ -73,11 +71,11 @@ void* NativeLibrary::symbol(const char* name)
     }
     void* address = findSymbol(m_handle, name);
     if (!address) {
-        throw NativeLibraryError("the native library " + m_path.toStdString() + " has no symbol \""
-            + name + "\": " + lastSystemError());
+        throw NativeLibraryError(
+            "the native library " + m_path.toStdString() + " has no symbol \"" + name + "\": " + lastSystemError());
     }
     m_symbols.emplace(name, address);
     return address;
 }
 
-} // namespace veskar
+}  // namespace veskar

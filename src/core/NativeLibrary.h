@@ -41,4 +41,4 @@ private:
     std::unordered_map<std::string, void*> m_symbols;
 };
 
-} // namespace veskar
+}  // namespace veskar

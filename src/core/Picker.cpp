@@ -10,7 +10,8 @@
 
 namespace veskar {
 
-Picker::Picker(FileDialogs& dialogs, QString downloadDir) : m_dialogs(dialogs), m_downloadDir(std::move(downloadDir)) {}
+Picker::Picker(FileDialogs& dialogs, QString downloadDir) : m_dialogs(dialogs), m_downloadDir(std::move(downloadDir))
+{ }
 
 QCoro::Task<std::optional<PickedFile>> Picker::pickerFile()
 {
@@ -71,8 +72,8 @@ bool NetworkInterfaceExt::includesIPv4(const QNetworkInterface& networkInterface
 bool NetworkInterfaceExt::isWifi(const QString& interfaceName)
 {
     const QString name = interfaceName.toLower();
-    return name.contains(QStringLiteral("wlan")) || name.contains(QStringLiteral("wi-fi"))
-        || name == QStringLiteral("en0") || name == QStringLiteral("eth0");
+    return name.contains(QStringLiteral("wlan")) || name.contains(QStringLiteral("wi-fi")) ||
+        name == QStringLiteral("en0") || name == QStringLiteral("eth0");
 }
 
 }  // namespace veskar

@@ -19,12 +19,11 @@
 
 namespace veskar {
 
-ProfileFiles::ProfileFiles(const AppPath& paths, Validator validator, DownloadClient& download,
-    const Clock& clock, CoreHost* host, Settings settings)
+ProfileFiles::ProfileFiles(const AppPath& paths, Validator validator, DownloadClient& download, const Clock& clock,
+    CoreHost* host, Settings settings)
     : m_paths(paths), m_validator(std::move(validator)), m_download(download), m_clock(clock), m_host(host),
       m_settings(std::move(settings))
-{
-}
+{ }
 
 ProfileFiles::~ProfileFiles() = default;
 
@@ -133,8 +132,8 @@ QString ProfileFiles::labelFor(const Profile& profile, const std::optional<QStri
     return fileNameForDisposition(disposition).value_or(profile.id);
 }
 
-QCoro::Task<Profile> ProfileFiles::saveSubscriptionBytes(
-    Profile profile, QByteArray bytes, QMap<QString, std::optional<QString>> headers)
+QCoro::Task<Profile> ProfileFiles::saveSubscriptionBytes(Profile profile, QByteArray bytes,
+    QMap<QString, std::optional<QString>> headers)
 {
     co_await validateAndWrite(profile.id, std::move(bytes));
     Profile::Changes changes;

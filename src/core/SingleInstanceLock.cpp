@@ -8,7 +8,8 @@
 
 namespace veskar {
 
-SingleInstanceLock::SingleInstanceLock(QString lockFilePath) : m_path(std::move(lockFilePath)) {}
+SingleInstanceLock::SingleInstanceLock(QString lockFilePath) : m_path(std::move(lockFilePath))
+{ }
 
 SingleInstanceLock::~SingleInstanceLock() = default;
 

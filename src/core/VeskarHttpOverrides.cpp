@@ -16,8 +16,8 @@ std::optional<int> VeskarHttpOverrides::proxyPortFor(const QUrl& url)
     const bool running = s_running.load();
     const int port = s_mixedPort.load();
     if (const auto log = s_log.load(); log && *log) {
-        (*log)(QStringLiteral("find ") + loggable(url) + QStringLiteral(" proxy:")
-            + (running ? QStringLiteral("true") : QStringLiteral("false")));
+        (*log)(QStringLiteral("find ") + loggable(url) + QStringLiteral(" proxy:") +
+            (running ? QStringLiteral("true") : QStringLiteral("false")));
     }
     return running ? std::optional<int>(port) : std::nullopt;
 }

@@ -4,11 +4,8 @@
 
 namespace veskar {
 
-Vpn::Vpn(VpnChannel& channel, std::function<void()> requestGc)
-    : m_channel(channel)
-    , m_requestGc(std::move(requestGc))
-{
-}
+Vpn::Vpn(VpnChannel& channel, std::function<void()> requestGc) : m_channel(channel), m_requestGc(std::move(requestGc))
+{ }
 
 void Vpn::addListener(VpnListener* listener)
 {
@@ -93,12 +90,11 @@ QCoro::Task<std::optional<QString>> textAnswer(QCoro::Task<OrderedJson> call)
     co_return json::qstr(answer.get<std::string>());
 }
 
-} // namespace
+}  // namespace
 
 QCoro::Task<std::optional<QString>> Vpn::resolverProcess(ProcessData data)
 {
-    return textAnswer(m_channel.invokeMethod(
-        QStringLiteral("resolverProcess"), {{"data", data.toJson().dump()}}));
+    return textAnswer(m_channel.invokeMethod(QStringLiteral("resolverProcess"), {{"data", data.toJson().dump()}}));
 }
 
-} // namespace veskar
+}  // namespace veskar

@@ -44,4 +44,4 @@ private:
     QList<VpnListener*> m_listeners;
 };
 
-} // namespace veskar
+}  // namespace veskar

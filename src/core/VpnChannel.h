@@ -17,4 +17,4 @@ public:
     virtual QCoro::Task<OrderedJson> invokeMethod(QString method, OrderedJson arguments) = 0;
 };
 
-} // namespace veskar
+}  // namespace veskar

@@ -12,4 +12,4 @@ public:
     virtual void onDnsChanged(const QString& dns) = 0;
 };
 
-} // namespace veskar
+}  // namespace veskar

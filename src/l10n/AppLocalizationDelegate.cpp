@@ -30,13 +30,12 @@ std::optional<LocaleRecord> supportedLanguage(const QString& language)
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 QList<LocaleRecord> AppLocalizationDelegate::supportedLocales()
 {
-    return {languageOnly(QStringLiteral("en")), languageOnly(QStringLiteral("fa")),
-        languageOnly(QStringLiteral("ja")), languageOnly(QStringLiteral("ko")),
-        languageOnly(QStringLiteral("ru")), languageOnly(QStringLiteral("vi")),
+    return {languageOnly(QStringLiteral("en")), languageOnly(QStringLiteral("fa")), languageOnly(QStringLiteral("ja")),
+        languageOnly(QStringLiteral("ko")), languageOnly(QStringLiteral("ru")), languageOnly(QStringLiteral("vi")),
         withCountry(QStringLiteral("zh"), QStringLiteral("CN")),
         withCountry(QStringLiteral("zh"), QStringLiteral("TW"))};
 }
@@ -52,10 +51,9 @@ LocaleRecord AppLocalizationDelegate::resolve(const LocaleRecord& requested)
     const QString country = requested.country.value_or(QString()).toUpper();
     const QString script = requested.script.value_or(QString()).toLower();
     if (language == u"zh") {
-        const bool traditional = script == u"hant"
-            || (script.isEmpty() && (country == u"TW" || country == u"HK" || country == u"MO"));
-        return withCountry(
-            QStringLiteral("zh"), traditional ? QStringLiteral("TW") : QStringLiteral("CN"));
+        const bool traditional =
+            script == u"hant" || (script.isEmpty() && (country == u"TW" || country == u"HK" || country == u"MO"));
+        return withCountry(QStringLiteral("zh"), traditional ? QStringLiteral("TW") : QStringLiteral("CN"));
     }
     return supportedLanguage(language).value_or(languageOnly(QStringLiteral("en")));
 }
@@ -65,8 +63,7 @@ const AppLocalizations& AppLocalizationDelegate::load(const LocaleRecord& reques
     return load(requested, CatalogueRuntime::instance());
 }
 
-const AppLocalizations& AppLocalizationDelegate::load(
-    const LocaleRecord& requested, CatalogueRuntime& runtime)
+const AppLocalizations& AppLocalizationDelegate::load(const LocaleRecord& requested, CatalogueRuntime& runtime)
 {
     const LocaleRecord resolved = resolve(requested);
     StandardDialogTranslations::install(resolved.toString());
@@ -74,4 +71,4 @@ const AppLocalizations& AppLocalizationDelegate::load(
     return runtime.load(resolved);
 }
 
-} // namespace veskar
+}  // namespace veskar

@@ -28,7 +28,10 @@ LocaleRecord resolve(const LocaleRecord& requested);
 const AppLocalizations& load(const LocaleRecord& requested);
 const AppLocalizations& load(const LocaleRecord& requested, CatalogueRuntime& runtime);
 /// A new delegate never forces a reload.
-inline bool shouldReload() { return false; }
+inline bool shouldReload()
+{
+    return false;
+}
 }  // namespace AppLocalizationDelegate
 
-} // namespace veskar
+}  // namespace veskar

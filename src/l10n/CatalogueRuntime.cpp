@@ -9,10 +9,8 @@
 
 namespace veskar {
 
-CatalogueRuntime::CatalogueRuntime(QString catalogueFolder)
-    : m_folder(std::move(catalogueFolder))
-{
-}
+CatalogueRuntime::CatalogueRuntime(QString catalogueFolder) : m_folder(std::move(catalogueFolder))
+{ }
 
 CatalogueRuntime::~CatalogueRuntime() = default;
 
@@ -32,8 +30,7 @@ const QStringList& CatalogueRuntime::catalogueNames()
     if (!m_catalogueNames) {
         QStringList names;
         const QDir folder(m_folder);
-        for (const QString& file :
-            folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        for (const QString& file : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
             names.append(file.chopped(5));
         m_catalogueNames = names;
     }
@@ -85,8 +82,7 @@ const AppLocalizations& CatalogueRuntime::load(const LocaleRecord& locale)
 {
     LocaleRecord record = locale;
     record.language = LocaleNames::currentLanguageCode(record.language);
-    const QString name
-        = (record.country && record.country->isEmpty()) ? record.language : record.toString();
+    const QString name = (record.country && record.country->isEmpty()) ? record.language : record.toString();
     const QString canonical = LocaleNames::canonical(name);
     initializeMessages(canonical);
     m_currentLocale = canonical;
@@ -103,8 +99,7 @@ const AppLocalizations& CatalogueRuntime::current()
     return *m_accessors.back();
 }
 
-QString CatalogueRuntime::lookup(
-    const QString& key, const QString& defaultText, const MessageArguments& arguments)
+QString CatalogueRuntime::lookup(const QString& key, const QString& defaultText, const MessageArguments& arguments)
 {
     if (m_currentLocale.isEmpty())
         m_currentLocale = QStringLiteral("en_US");
@@ -124,9 +119,8 @@ QString CatalogueRuntime::lookup(
         m_remembered.emplace(m_currentLocale, catalogue);
     }
     // A lookup without a key is keyed by its text.
-    const QString* message
-        = catalogue ? catalogue->message(key.isEmpty() ? defaultText : key) : nullptr;
+    const QString* message = catalogue ? catalogue->message(key.isEmpty() ? defaultText : key) : nullptr;
     return MessageLookup::apply(message ? *message : defaultText, arguments);
 }
 
-} // namespace veskar
+}  // namespace veskar

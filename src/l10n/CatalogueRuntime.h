@@ -42,8 +42,7 @@ public:
 
     /// The text of a key in the current locale, with its arguments put in. When the current
     /// catalogue lacks the key, or there is none, the default text (with the same arguments).
-    QString lookup(
-        const QString& key, const QString& defaultText, const MessageArguments& arguments = {});
+    QString lookup(const QString& key, const QString& defaultText, const MessageArguments& arguments = {});
 
     /// The current locale name; "en_US" once a lookup has run before any load, empty before.
     const QString& currentLocale() const { return m_currentLocale; }
@@ -62,7 +61,7 @@ private:
 
     QString m_folder;
     std::optional<QStringList> m_catalogueNames;
-    std::map<QString, std::unique_ptr<MessageLookup>> m_built; // none when unreadable
+    std::map<QString, std::unique_ptr<MessageLookup>> m_built;  // none when unreadable
     // Registered name -> catalogue; absent until the first catalogue is registered.
     std::optional<std::map<QString, const MessageLookup*>> m_registry;
     // The catalogue chosen for the last current-locale name, so repeated lookups resolve once.
@@ -73,4 +72,4 @@ private:
     std::vector<std::unique_ptr<AppLocalizations>> m_accessors;
 };
 
-} // namespace veskar
+}  // namespace veskar

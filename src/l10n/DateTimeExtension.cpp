@@ -9,8 +9,7 @@ QString DateTimeExtension::show(const QDateTime& t)
     return t.toString(Qt::ISODate).left(10);
 }
 
-QString DateTimeExtension::lastUpdateTimeDesc(const QDateTime& t, const QDateTime& now,
-                                              const AppLocalizations& texts)
+QString DateTimeExtension::lastUpdateTimeDesc(const QDateTime& t, const QDateTime& now, const AppLocalizations& texts)
 {
     const qint64 ms = t.msecsTo(now);
     // Whole units, truncated towards zero, so a future time gives zero everywhere.

@@ -23,4 +23,4 @@ bool InterfaceDirection::apply(const LocaleRecord& locale)
     return true;
 }
 
-} // namespace veskar
+}  // namespace veskar

@@ -15,4 +15,4 @@ Qt::LayoutDirection of(const LocaleRecord& locale);
 bool apply(const LocaleRecord& locale);
 }  // namespace InterfaceDirection
 
-} // namespace veskar
+}  // namespace veskar

@@ -60,8 +60,8 @@ QString LocaleNames::firstKnown(const QString& name, const QStringList& known)
 
 QString LocaleNames::currentLanguageCode(const QString& code)
 {
-    static const std::pair<const char16_t*, const char16_t*> withdrawn[]
-        = {{u"iw", u"he"}, {u"in", u"id"}, {u"ji", u"yi"}, {u"jw", u"jv"}, {u"mo", u"ro"}};
+    static const std::pair<const char16_t*, const char16_t*> withdrawn[] = {{u"iw", u"he"}, {u"in", u"id"},
+        {u"ji", u"yi"}, {u"jw", u"jv"}, {u"mo", u"ro"}};
     for (const auto& [old, current] : withdrawn) {
         if (code == QStringView(old))
             return QString::fromUtf16(current);
@@ -69,4 +69,4 @@ QString LocaleNames::currentLanguageCode(const QString& code)
     return code;
 }
 
-} // namespace veskar
+}  // namespace veskar

@@ -21,4 +21,4 @@ QString firstKnown(const QString& name, const QStringList& known);
 QString currentLanguageCode(const QString& code);
 }  // namespace LocaleNames
 
-} // namespace veskar
+}  // namespace veskar

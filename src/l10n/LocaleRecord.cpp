@@ -19,7 +19,7 @@ bool isScriptCode(const QString& code)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QString LocaleRecord::toString() const
 {
@@ -36,13 +36,13 @@ std::optional<LocaleRecord> LocaleRecord::fromString(const QString& text)
     const QStringList parts = text.split(u'_');
     switch (parts.size()) {
     case 1:
-        return LocaleRecord {parts[0], std::nullopt, std::nullopt};
+        return LocaleRecord{parts[0], std::nullopt, std::nullopt};
     case 2:
         if (isScriptCode(parts[1]))
-            return LocaleRecord {parts[0], parts[1], std::nullopt};
-        return LocaleRecord {parts[0], std::nullopt, parts[1]};
+            return LocaleRecord{parts[0], parts[1], std::nullopt};
+        return LocaleRecord{parts[0], std::nullopt, parts[1]};
     case 3:
-        return LocaleRecord {parts[0], parts[1], parts[2]};
+        return LocaleRecord{parts[0], parts[1], parts[2]};
     default:
         return std::nullopt;
     }
@@ -62,4 +62,4 @@ LocaleRecord LocaleRecord::fromQLocale(const QLocale& locale)
     return record;
 }
 
-} // namespace veskar
+}  // namespace veskar

@@ -31,4 +31,4 @@ struct LocaleRecord {
     bool operator==(const LocaleRecord&) const = default;
 };
 
-} // namespace veskar
+}  // namespace veskar

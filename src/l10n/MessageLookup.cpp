@@ -40,10 +40,9 @@ template<typename Found> void forEachPlaceholder(const QString& message, Found f
     }
 }
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<MessageLookup> MessageLookup::fromFile(
-    const QString& localeName, const QString& path, QString* error)
+std::unique_ptr<MessageLookup> MessageLookup::fromFile(const QString& localeName, const QString& path, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -54,8 +53,8 @@ std::unique_ptr<MessageLookup> MessageLookup::fromFile(
     return fromJson(localeName, file.readAll(), error);
 }
 
-std::unique_ptr<MessageLookup> MessageLookup::fromJson(
-    const QString& localeName, const QByteArray& json, QString* error)
+std::unique_ptr<MessageLookup> MessageLookup::fromJson(const QString& localeName, const QByteArray& json,
+    QString* error)
 {
     const auto document = nlohmann::ordered_json::parse(json.begin(), json.end(), nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
@@ -111,9 +110,8 @@ QString MessageLookup::apply(const QString& message, const MessageArguments& arg
 QStringList MessageLookup::placeholders(const QString& message)
 {
     QStringList names;
-    forEachPlaceholder(
-        message, [&](qsizetype, qsizetype, QStringView name) { names.append(name.toString()); });
+    forEachPlaceholder(message, [&](qsizetype, qsizetype, QStringView name) { names.append(name.toString()); });
     return names;
 }
 
-} // namespace veskar
+}  // namespace veskar

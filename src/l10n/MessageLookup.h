@@ -20,10 +20,10 @@ class MessageLookup {
 public:
     /// Reads a catalogue file: one JSON object from key to text, in key order. Returns none,
     /// with the reason in *error, when the file is missing or malformed.
-    static std::unique_ptr<MessageLookup> fromFile(
-        const QString& localeName, const QString& path, QString* error = nullptr);
-    static std::unique_ptr<MessageLookup> fromJson(
-        const QString& localeName, const QByteArray& json, QString* error = nullptr);
+    static std::unique_ptr<MessageLookup> fromFile(const QString& localeName, const QString& path,
+        QString* error = nullptr);
+    static std::unique_ptr<MessageLookup> fromJson(const QString& localeName, const QByteArray& json,
+        QString* error = nullptr);
 
     const QString& localeName() const { return m_localeName; }
     /// The message of a key, or none.
@@ -46,4 +46,4 @@ private:
     QHash<QString, QString> m_messages;
 };
 
-} // namespace veskar
+}  // namespace veskar

@@ -42,4 +42,4 @@ bool StandardDialogTranslations::install(const QString& catalogueName)
     return false;
 }
 
-} // namespace veskar
+}  // namespace veskar

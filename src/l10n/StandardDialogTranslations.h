@@ -16,4 +16,4 @@ bool install(const QString& catalogueName);
 QStringList searchFolders();
 }  // namespace StandardDialogTranslations
 
-} // namespace veskar
+}  // namespace veskar

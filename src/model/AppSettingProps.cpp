@@ -14,9 +14,8 @@ QList<DashboardWidget> dashboardWidgetsSafeFormJson(const OrderedJson* list)
     }
     QList<DashboardWidget> out;
     for (const auto& item : *list) {
-        const auto widget = item.is_string()
-            ? fromStoredText<DashboardWidget>(item.get_ref<const std::string&>())
-            : std::nullopt;
+        const auto widget =
+            item.is_string() ? fromStoredText<DashboardWidget>(item.get_ref<const std::string&>()) : std::nullopt;
         if (!widget) {
             return defaultDashboardWidgets();
         }
@@ -33,8 +32,7 @@ constexpr auto kFields = json::fieldTable<AppSettingProps>("AppSettingProps",
         .readWith([](const OrderedJson& v, std::string_view) { return dashboardWidgetsSafeFormJson(&v); }),
     json::field("onlyStatisticsProxy", &AppSettingProps::onlyStatisticsProxy),
     json::field("autoLaunch", &AppSettingProps::autoLaunch),
-    json::field("silentLaunch", &AppSettingProps::silentLaunch),
-    json::field("autoRun", &AppSettingProps::autoRun),
+    json::field("silentLaunch", &AppSettingProps::silentLaunch), json::field("autoRun", &AppSettingProps::autoRun),
     json::field("openLogs", &AppSettingProps::openLogs),
     json::field("closeConnections", &AppSettingProps::closeConnections),
     json::field("testUrl", &AppSettingProps::testUrl),
@@ -42,12 +40,14 @@ constexpr auto kFields = json::fieldTable<AppSettingProps>("AppSettingProps",
     json::field("autoCheckUpdate", &AppSettingProps::autoCheckUpdate),
     json::field("showLabel", &AppSettingProps::showLabel),
     json::field("disclaimerAccepted", &AppSettingProps::disclaimerAccepted),
-    json::field("minimizeOnExit", &AppSettingProps::minimizeOnExit),
-    json::field("hidden", &AppSettingProps::hidden));
+    json::field("minimizeOnExit", &AppSettingProps::minimizeOnExit), json::field("hidden", &AppSettingProps::hidden));
 
 }  // namespace
 
-AppSettingProps AppSettingProps::fromJson(const OrderedJson& object) { return kFields.read(object); }
+AppSettingProps AppSettingProps::fromJson(const OrderedJson& object)
+{
+    return kFields.read(object);
+}
 
 AppSettingProps AppSettingProps::safeFromJson(const OrderedJson* object)
 {
@@ -57,6 +57,9 @@ AppSettingProps AppSettingProps::safeFromJson(const OrderedJson* object)
     return fromJson(*object);
 }
 
-OrderedJson AppSettingProps::toJson() const { return kFields.write(*this); }
+OrderedJson AppSettingProps::toJson() const
+{
+    return kFields.write(*this);
+}
 
 }  // namespace veskar

@@ -16,10 +16,7 @@ struct CommonMessage {
     /// A message with a new version-4 UUID and the 3 s duration.
     static CommonMessage make(const QString& text);
 
-    bool operator==(const CommonMessage& other) const
-    {
-        return id == other.id && text == other.text;
-    }
+    bool operator==(const CommonMessage& other) const { return id == other.id && text == other.text; }
 };
 
 }  // namespace veskar

@@ -42,19 +42,22 @@ constexpr auto kFields = json::fieldTable<Config>("Config",
     json::field("profiles", &Config::profiles, &C::profiles).readWith(usableProfiles),
     json::field("hotKeyActions", &Config::hotKeyActions, &C::hotKeyActions),
     json::field("currentProfileId", &Config::currentProfileId, &C::currentProfileId).readWith(usableProfileId),
-    json::field("overrideDns", &Config::overrideDns, &C::overrideDns),
-    json::field("dav", &Config::dav, &C::dav),
+    json::field("overrideDns", &Config::overrideDns, &C::overrideDns), json::field("dav", &Config::dav, &C::dav),
     json::field("networkProps", &Config::networkProps, &C::networkProps),
     json::field("vpnProps", &Config::vpnProps, &C::vpnProps),
-    json::field("themeProps", &Config::themeProps, &C::themeProps)
-        .readWith([](const OrderedJson& v, std::string_view) { return ThemeProps::safeFromJson(&v); }),
+    json::field("themeProps", &Config::themeProps, &C::themeProps).readWith([](const OrderedJson& v, std::string_view) {
+        return ThemeProps::safeFromJson(&v);
+    }),
     json::field("proxiesStyle", &Config::proxiesStyle, &C::proxiesStyle),
     json::field("windowProps", &Config::windowProps, &C::windowProps),
     json::field("patchClashConfig", &Config::patchClashConfig, &C::patchClashConfig));
 
 }  // namespace
 
-Config Config::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
+Config Config::copyWith(const Changes& c) const
+{
+    return kFields.copy(*this, c);
+}
 
 Config Config::compatibleFromJson(const OrderedJson& object)
 {
@@ -76,9 +79,15 @@ Config Config::compatibleFromJson(const OrderedJson& object)
     return fromJson(data);
 }
 
-Config Config::fromJson(const OrderedJson& object) { return kFields.read(object); }
+Config Config::fromJson(const OrderedJson& object)
+{
+    return kFields.read(object);
+}
 
-OrderedJson Config::toJson() const { return kFields.write(*this); }
+OrderedJson Config::toJson() const
+{
+    return kFields.write(*this);
+}
 
 std::optional<Profile> Config::currentProfile() const
 {

@@ -20,20 +20,24 @@ OrderedJson numberJson(const std::optional<double>& v)
     return *v;
 }
 
-constexpr auto kFields = json::fieldTable<Connection>("Connection",
-    json::field("id", &Connection::id).isRequired(),
+constexpr auto kFields = json::fieldTable<Connection>("Connection", json::field("id", &Connection::id).isRequired(),
     json::field("upload", &Connection::upload).writeWith(numberJson),
     json::field("download", &Connection::download).writeWith(numberJson),
-    json::field("start", &Connection::start).isRequired(),
-    json::field("metadata", &Connection::metadata).isRequired(),
+    json::field("start", &Connection::start).isRequired(), json::field("metadata", &Connection::metadata).isRequired(),
     json::field("chains", &Connection::chains).isRequired());
 
 }  // namespace
 
-template<class J> Connection Connection::fromJson(const J& object) { return kFields.read(object); }
+template<class J> Connection Connection::fromJson(const J& object)
+{
+    return kFields.read(object);
+}
 VESKAR_JSON_READERS(Connection)
 
-OrderedJson Connection::toJson() const { return kFields.write(*this); }
+OrderedJson Connection::toJson() const
+{
+    return kFields.write(*this);
+}
 
 QString Connection::desc() const
 {
@@ -44,8 +48,8 @@ QString Connection::desc() const
     if (!metadata.destinationIP.isEmpty()) {
         names.append(metadata.destinationIP);
     }
-    return metadata.network + QStringLiteral("://") + names.join(QLatin1Char('/'))
-        + QLatin1Char(':') + metadata.destinationPort;
+    return metadata.network + QStringLiteral("://") + names.join(QLatin1Char('/')) + QLatin1Char(':') +
+        metadata.destinationPort;
 }
 
 }  // namespace veskar

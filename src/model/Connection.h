@@ -14,7 +14,7 @@ namespace veskar {
 /// An open connection as the core reports it; also the record of a request.
 struct Connection {
     QString id;
-    std::optional<double> upload;    ///< bytes (the core may send an integer or a real)
+    std::optional<double> upload;  ///< bytes (the core may send an integer or a real)
     std::optional<double> download;  ///< bytes
     QDateTime start;
     Metadata metadata;

@@ -21,11 +21,9 @@ QList<Connection> ConnectionsState::list() const
         if (!keywordsHold) {
             continue;
         }
-        const bool textHolds = q.isEmpty() || c.metadata.network.toLower().contains(q)
-            || c.metadata.host.toLower().contains(q)
-            || c.metadata.destinationIP.toLower().contains(q)
-            || c.metadata.process.toLower().contains(q)
-            || c.chains.join(QString()).toLower().contains(q);
+        const bool textHolds = q.isEmpty() || c.metadata.network.toLower().contains(q) ||
+            c.metadata.host.toLower().contains(q) || c.metadata.destinationIP.toLower().contains(q) ||
+            c.metadata.process.toLower().contains(q) || c.chains.join(QString()).toLower().contains(q);
         if (textHolds) {
             out.append(c);
         }

@@ -29,7 +29,8 @@ namespace json {
 
 void warnUnreadableDateTime(std::string_view key)
 {
-    qCWarning(lcDateTime).noquote() << "an unreadable date-time was left out:" << QString::fromUtf8(key.data(), qsizetype(key.size()));
+    qCWarning(lcDateTime).noquote() << "an unreadable date-time was left out:"
+                                    << QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
 
 }  // namespace json

@@ -18,8 +18,7 @@ struct PreciseDateTime {
     PreciseDateTime() = default;
     PreciseDateTime(QDateTime t, int micros = 0)  // implicit: a QDateTime is one without micros
         : dateTime(std::move(t)), microseconds(micros)
-    {
-    }
+    { }
     bool operator==(const PreciseDateTime&) const = default;
 };
 
@@ -58,7 +57,8 @@ template<class J> QDateTime toDateTime(const J& v, std::string_view key)
 /// so one unreadable time cannot make a whole stored record unreadable.
 template<class J> std::optional<PreciseDateTime> toPreciseDateTimeOrNone(const J& v, std::string_view key)
 {
-    auto parsed = v.is_string() ? DateTimeText::parsePrecise(qstr(v.template get_ref<const std::string&>())) : std::nullopt;
+    auto parsed =
+        v.is_string() ? DateTimeText::parsePrecise(qstr(v.template get_ref<const std::string&>())) : std::nullopt;
     if (!parsed) {
         warnUnreadableDateTime(key);
     }

@@ -8,22 +8,26 @@ namespace {
 
 // The password is read from older stored data (it then moves to the secret store) and never
 // written.
-constexpr auto kFields = json::fieldTable<DAV>("DAV",
-    json::field("uri", &DAV::uri).isRequired(),
-    json::field("user", &DAV::user).isRequired(),
-    json::field("password", &DAV::password).notWritten(),
+constexpr auto kFields = json::fieldTable<DAV>("DAV", json::field("uri", &DAV::uri).isRequired(),
+    json::field("user", &DAV::user).isRequired(), json::field("password", &DAV::password).notWritten(),
     json::field("fileName", &DAV::fileName));
 
 }  // namespace
 
-DAV DAV::fromJson(const OrderedJson& object) { return kFields.read(object); }
+DAV DAV::fromJson(const OrderedJson& object)
+{
+    return kFields.read(object);
+}
 
-OrderedJson DAV::toJson() const { return kFields.write(*this); }
+OrderedJson DAV::toJson() const
+{
+    return kFields.write(*this);
+}
 
 QString DAV::toString() const
 {
-    return QStringLiteral("DAV(uri: ") + uri + QStringLiteral(", user: ") + user
-        + QStringLiteral(", fileName: ") + fileName + QLatin1Char(')');
+    return QStringLiteral("DAV(uri: ") + uri + QStringLiteral(", user: ") + user + QStringLiteral(", fileName: ") +
+        fileName + QLatin1Char(')');
 }
 
 }  // namespace veskar

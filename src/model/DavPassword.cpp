@@ -31,14 +31,12 @@ QString DavPassword::storeKey(const QString& uri, const QString& user)
 {
     // A digest: addresses and user names may hold any character, and no pair may share a key.
     const QByteArray identity = uri.toUtf8() + '\0' + user.toUtf8();
-    return QStringLiteral("webdav-password-")
-        + QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(32));
+    return QStringLiteral("webdav-password-") +
+        QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-DavPassword::DavPassword(SecretStore& store)
-    : m_store(store)
-{
-}
+DavPassword::DavPassword(SecretStore& store) : m_store(store)
+{ }
 
 QCoro::Task<Config> DavPassword::load(Config config, const OrderedJson& stored)
 {

@@ -6,16 +6,20 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<Delay>("Delay",
-    json::field("name", &Delay::name).isRequired(),
-    json::field("url", &Delay::url).isRequired(),
-    json::field("value", &Delay::value));
+constexpr auto kFields = json::fieldTable<Delay>("Delay", json::field("name", &Delay::name).isRequired(),
+    json::field("url", &Delay::url).isRequired(), json::field("value", &Delay::value));
 
 }  // namespace
 
-template<class J> Delay Delay::fromJson(const J& object) { return kFields.read(object); }
+template<class J> Delay Delay::fromJson(const J& object)
+{
+    return kFields.read(object);
+}
 VESKAR_JSON_READERS(Delay)
 
-OrderedJson Delay::toJson() const { return kFields.write(*this); }
+OrderedJson Delay::toJson() const
+{
+    return kFields.write(*this);
+}
 
 }  // namespace veskar

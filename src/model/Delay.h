@@ -10,8 +10,8 @@ namespace veskar {
 
 /// The result of one delay test.
 struct Delay {
-    QString name;              ///< the node's name
-    QString url;               ///< the test address
+    QString name;  ///< the node's name
+    QString url;  ///< the test address
     std::optional<int> value;  ///< milliseconds; -1: the test timed out in the application
 
     template<class J> static Delay fromJson(const J& object);

@@ -61,15 +61,14 @@ QList<SupportPlatform> dashboardWidgetPlatforms(DashboardWidget widget)
     case DashboardWidget::tunButton:
         return {SupportPlatform::Linux, SupportPlatform::MacOS, SupportPlatform::Windows};
     default:
-        return {SupportPlatform::Windows, SupportPlatform::MacOS, SupportPlatform::Linux,
-            SupportPlatform::Android};
+        return {SupportPlatform::Windows, SupportPlatform::MacOS, SupportPlatform::Linux, SupportPlatform::Android};
     }
 }
 
 QList<DashboardWidget> defaultDashboardWidgets()
 {
-    return {DashboardWidget::outboundMode, DashboardWidget::trafficUsage,
-        DashboardWidget::lanProxyButton, DashboardWidget::tunButton};
+    return {DashboardWidget::outboundMode, DashboardWidget::trafficUsage, DashboardWidget::lanProxyButton,
+        DashboardWidget::tunButton};
 }
 
 ViewMode viewModeForWidth(double viewWidth)

@@ -86,93 +86,84 @@ template<class E> struct EnumEntry {
 
 template<class E> struct EnumTraits;
 
-#define VESKAR_ENUM_TRAITS(E, ...)                                                             \
-    template<> struct EnumTraits<E> {                                                          \
-        static constexpr std::string_view typeName = #E;                                       \
-        static constexpr auto entries = std::to_array<EnumEntry<E>>({__VA_ARGS__});            \
+#define VESKAR_ENUM_TRAITS(E, ...)                                                                                     \
+    template<> struct EnumTraits<E> {                                                                                  \
+        static constexpr std::string_view typeName = #E;                                                               \
+        static constexpr auto entries = std::to_array<EnumEntry<E>>({__VA_ARGS__});                                    \
     };
 
 VESKAR_ENUM_TRAITS(Mode, {Mode::rule, "rule", "rule"}, {Mode::global, "global", "global"},
     {Mode::direct, "direct", "direct"})
-VESKAR_ENUM_TRAITS(LogLevel, {LogLevel::debug, "debug", "debug"},
-    {LogLevel::info, "info", "info"}, {LogLevel::warning, "warning", "warning"},
-    {LogLevel::error, "error", "error"}, {LogLevel::silent, "silent", "silent"})
-VESKAR_ENUM_TRAITS(FindProcessMode, {FindProcessMode::always, "always", "always"},
-    {FindProcessMode::off, "off", "off"})
-VESKAR_ENUM_TRAITS(TunStack, {TunStack::gvisor, "gvisor", "gvisor"},
-    {TunStack::system, "system", "system"}, {TunStack::mixed, "mixed", "mixed"})
-VESKAR_ENUM_TRAITS(DnsMode, {DnsMode::normal, "normal", "normal"},
-    {DnsMode::fakeIp, "fakeIp", "fake-ip"}, {DnsMode::redirHost, "redirHost", "redir-host"},
-    {DnsMode::hosts, "hosts", "hosts"})
+VESKAR_ENUM_TRAITS(LogLevel, {LogLevel::debug, "debug", "debug"}, {LogLevel::info, "info", "info"},
+    {LogLevel::warning, "warning", "warning"}, {LogLevel::error, "error", "error"},
+    {LogLevel::silent, "silent", "silent"})
+VESKAR_ENUM_TRAITS(FindProcessMode, {FindProcessMode::always, "always", "always"}, {FindProcessMode::off, "off", "off"})
+VESKAR_ENUM_TRAITS(TunStack, {TunStack::gvisor, "gvisor", "gvisor"}, {TunStack::system, "system", "system"},
+    {TunStack::mixed, "mixed", "mixed"})
+VESKAR_ENUM_TRAITS(DnsMode, {DnsMode::normal, "normal", "normal"}, {DnsMode::fakeIp, "fakeIp", "fake-ip"},
+    {DnsMode::redirHost, "redirHost", "redir-host"}, {DnsMode::hosts, "hosts", "hosts"})
 VESKAR_ENUM_TRAITS(GeodataLoader, {GeodataLoader::standard, "standard", "standard"},
     {GeodataLoader::memconservative, "memconservative", "memconservative"})
 VESKAR_ENUM_TRAITS(ExternalControllerStatus, {ExternalControllerStatus::close, "close", ""},
     {ExternalControllerStatus::open, "open", "127.0.0.1:9090"})
 // The core reports group types by name; the profile form is handled by groupTypeFromProfile.
-VESKAR_ENUM_TRAITS(GroupType, {GroupType::Selector, "Selector", "Selector"},
-    {GroupType::URLTest, "URLTest", "URLTest"}, {GroupType::Fallback, "Fallback", "Fallback"},
-    {GroupType::LoadBalance, "LoadBalance", "LoadBalance"},
+VESKAR_ENUM_TRAITS(GroupType, {GroupType::Selector, "Selector", "Selector"}, {GroupType::URLTest, "URLTest", "URLTest"},
+    {GroupType::Fallback, "Fallback", "Fallback"}, {GroupType::LoadBalance, "LoadBalance", "LoadBalance"},
     {GroupType::Relay, "Relay", "Relay"})
 VESKAR_ENUM_TRAITS(RouteMode, {RouteMode::bypassPrivate, "bypassPrivate", "bypassPrivate"},
     {RouteMode::config, "config", "config"})
-VESKAR_ENUM_TRAITS(AccessControlMode,
-    {AccessControlMode::acceptSelected, "acceptSelected", "acceptSelected"},
+VESKAR_ENUM_TRAITS(AccessControlMode, {AccessControlMode::acceptSelected, "acceptSelected", "acceptSelected"},
     {AccessControlMode::rejectSelected, "rejectSelected", "rejectSelected"})
-VESKAR_ENUM_TRAITS(AccessSortType, {AccessSortType::none, "none", "none"},
-    {AccessSortType::name, "name", "name"}, {AccessSortType::time, "time", "time"})
-VESKAR_ENUM_TRAITS(ProxiesType, {ProxiesType::tab, "tab", "tab"},
-    {ProxiesType::list, "list", "list"})
-VESKAR_ENUM_TRAITS(ProxiesSortType, {ProxiesSortType::none, "none", "none"},
-    {ProxiesSortType::delay, "delay", "delay"}, {ProxiesSortType::name, "name", "name"})
+VESKAR_ENUM_TRAITS(AccessSortType, {AccessSortType::none, "none", "none"}, {AccessSortType::name, "name", "name"},
+    {AccessSortType::time, "time", "time"})
+VESKAR_ENUM_TRAITS(ProxiesType, {ProxiesType::tab, "tab", "tab"}, {ProxiesType::list, "list", "list"})
+VESKAR_ENUM_TRAITS(ProxiesSortType, {ProxiesSortType::none, "none", "none"}, {ProxiesSortType::delay, "delay", "delay"},
+    {ProxiesSortType::name, "name", "name"})
 VESKAR_ENUM_TRAITS(ProxiesLayout, {ProxiesLayout::loose, "loose", "loose"},
     {ProxiesLayout::standard, "standard", "standard"}, {ProxiesLayout::tight, "tight", "tight"})
 VESKAR_ENUM_TRAITS(ProxiesIconStyle, {ProxiesIconStyle::standard, "standard", "standard"},
     {ProxiesIconStyle::none, "none", "none"}, {ProxiesIconStyle::icon, "icon", "icon"})
 VESKAR_ENUM_TRAITS(ProxyCardType, {ProxyCardType::expand, "expand", "expand"},
     {ProxyCardType::shrink, "shrink", "shrink"}, {ProxyCardType::min, "min", "min"})
-VESKAR_ENUM_TRAITS(DashboardWidget,
-    {DashboardWidget::proxySelector, "proxySelector", "proxySelector"},
+VESKAR_ENUM_TRAITS(DashboardWidget, {DashboardWidget::proxySelector, "proxySelector", "proxySelector"},
     {DashboardWidget::outboundMode, "outboundMode", "outboundMode"},
     {DashboardWidget::trafficUsage, "trafficUsage", "trafficUsage"},
     {DashboardWidget::systemProxyButton, "systemProxyButton", "systemProxyButton"},
     {DashboardWidget::lanProxyButton, "lanProxyButton", "lanProxyButton"},
-    {DashboardWidget::intranetIp, "intranetIp", "intranetIp"},
-    {DashboardWidget::tunButton, "tunButton", "tunButton"},
+    {DashboardWidget::intranetIp, "intranetIp", "intranetIp"}, {DashboardWidget::tunButton, "tunButton", "tunButton"},
     {DashboardWidget::campusNetwork, "campusNetwork", "campusNetwork"})
-VESKAR_ENUM_TRAITS(HotAction, {HotAction::start, "start", "start"},
-    {HotAction::view, "view", "view"}, {HotAction::mode, "mode", "mode"},
-    {HotAction::proxy, "proxy", "proxy"}, {HotAction::tun, "tun", "tun"})
+VESKAR_ENUM_TRAITS(HotAction, {HotAction::start, "start", "start"}, {HotAction::view, "view", "view"},
+    {HotAction::mode, "mode", "mode"}, {HotAction::proxy, "proxy", "proxy"}, {HotAction::tun, "tun", "tun"})
 VESKAR_ENUM_TRAITS(KeyboardModifier, {KeyboardModifier::alt, "alt", "alt"},
-    {KeyboardModifier::capsLock, "capsLock", "capsLock"},
-    {KeyboardModifier::control, "control", "control"}, {KeyboardModifier::fn, "fn", "fn"},
-    {KeyboardModifier::meta, "meta", "meta"}, {KeyboardModifier::shift, "shift", "shift"})
-VESKAR_ENUM_TRAITS(ThemeMode, {ThemeMode::system, "system", "system"},
-    {ThemeMode::light, "light", "light"}, {ThemeMode::dark, "dark", "dark"})
-VESKAR_ENUM_TRAITS(ProfileType, {ProfileType::file, "file", "file"},
-    {ProfileType::url, "url", "url"})
+    {KeyboardModifier::capsLock, "capsLock", "capsLock"}, {KeyboardModifier::control, "control", "control"},
+    {KeyboardModifier::fn, "fn", "fn"}, {KeyboardModifier::meta, "meta", "meta"},
+    {KeyboardModifier::shift, "shift", "shift"})
+VESKAR_ENUM_TRAITS(ThemeMode, {ThemeMode::system, "system", "system"}, {ThemeMode::light, "light", "light"},
+    {ThemeMode::dark, "dark", "dark"})
+VESKAR_ENUM_TRAITS(ProfileType, {ProfileType::file, "file", "file"}, {ProfileType::url, "url", "url"})
 VESKAR_ENUM_TRAITS(RecoveryOption, {RecoveryOption::all, "all", "all"},
     {RecoveryOption::onlyProfiles, "onlyProfiles", "onlyProfiles"})
 VESKAR_ENUM_TRAITS(NavigationItemMode, {NavigationItemMode::mobile, "mobile", "mobile"},
-    {NavigationItemMode::desktop, "desktop", "desktop"},
-    {NavigationItemMode::more, "more", "more"})
-VESKAR_ENUM_TRAITS(ViewMode, {ViewMode::mobile, "mobile", "mobile"},
-    {ViewMode::laptop, "laptop", "laptop"}, {ViewMode::desktop, "desktop", "desktop"})
+    {NavigationItemMode::desktop, "desktop", "desktop"}, {NavigationItemMode::more, "more", "more"})
+VESKAR_ENUM_TRAITS(ViewMode, {ViewMode::mobile, "mobile", "mobile"}, {ViewMode::laptop, "laptop", "laptop"},
+    {ViewMode::desktop, "desktop", "desktop"})
 VESKAR_ENUM_TRAITS(PageLabel, {PageLabel::dashboard, "dashboard", "dashboard"},
     {PageLabel::profiles, "profiles", "profiles"}, {PageLabel::requests, "requests", "requests"},
-    {PageLabel::connections, "connections", "connections"},
-    {PageLabel::resources, "resources", "resources"}, {PageLabel::logs, "logs", "logs"},
-    {PageLabel::plans, "plans", "plans"}, {PageLabel::tools, "tools", "tools"},
+    {PageLabel::connections, "connections", "connections"}, {PageLabel::resources, "resources", "resources"},
+    {PageLabel::logs, "logs", "logs"}, {PageLabel::plans, "plans", "plans"}, {PageLabel::tools, "tools", "tools"},
     {PageLabel::profile, "profile", "profile"})
 VESKAR_ENUM_TRAITS(SupportPlatform, {SupportPlatform::Windows, "Windows", "Windows"},
     {SupportPlatform::MacOS, "MacOS", "MacOS"}, {SupportPlatform::Linux, "Linux", "Linux"},
     {SupportPlatform::Android, "Android", "Android"})
-VESKAR_ENUM_TRAITS(Brightness, {Brightness::light, "light", "light"},
-    {Brightness::dark, "dark", "dark"})
+VESKAR_ENUM_TRAITS(Brightness, {Brightness::light, "light", "light"}, {Brightness::dark, "dark", "dark"})
 
 #undef VESKAR_ENUM_TRAITS
 
 /// Position of the value in its enumeration, from 0.
-template<class E> constexpr int enumIndex(E value) { return static_cast<int>(value); }
+template<class E> constexpr int enumIndex(E value)
+{
+    return static_cast<int>(value);
+}
 
 /// All values in order.
 template<class E> QList<E> enumValues()
@@ -200,9 +191,8 @@ template<class E> std::string storedText(E value)
 /// The text form used by the diagnostic texts (`DnsMode.fakeIp`).
 template<class E> QString enumTextForm(E value)
 {
-    return QString::fromLatin1(EnumTraits<E>::typeName.data(),
-               static_cast<qsizetype>(EnumTraits<E>::typeName.size()))
-        + QLatin1Char('.') + enumName(value);
+    return QString::fromLatin1(EnumTraits<E>::typeName.data(), static_cast<qsizetype>(EnumTraits<E>::typeName.size())) +
+        QLatin1Char('.') + enumName(value);
 }
 
 /// The value whose stored text is exactly `text` (case included), or nothing.

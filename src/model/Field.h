@@ -15,10 +15,7 @@ struct Field {
     /// Checks an entered text: an error text, or nothing when the text is fine.
     std::function<std::optional<QString>(const QString&)> validator;
 
-    bool operator==(const Field& other) const
-    {
-        return label == other.label && value == other.value;
-    }
+    bool operator==(const Field& other) const { return label == other.label && value == other.value; }
 };
 
 }  // namespace veskar

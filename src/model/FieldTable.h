@@ -43,11 +43,19 @@ template<class T> inline constexpr bool isSet = false;
 template<class T> inline constexpr bool isSet<std::set<T>> = true;
 
 /// A nested record: it reads and writes itself.
-template<class T, class J> concept ReadsItself = requires(const J& v) {
-    { T::fromJson(v) } -> std::same_as<T>;
+template<class T, class J>
+concept ReadsItself = requires(const J& v)
+{
+    {
+        T::fromJson(v)
+        } -> std::same_as<T>;
 };
-template<class T> concept WritesItself = requires(const T& record) {
-    { record.toJson() } -> std::same_as<OrderedJson>;
+template<class T>
+concept WritesItself = requires(const T& record)
+{
+    {
+        record.toJson()
+        } -> std::same_as<OrderedJson>;
 };
 
 // Reading styles: how a present value becomes the member's type, and how a missing required
@@ -278,14 +286,11 @@ template<class T, class Style, class J> void check(const J& object, std::string_
 }
 
 /// A field's reader or writer that is chosen by its type.
-struct ByType {
-};
+struct ByType { };
 /// A field that the table does not read (the record's own code does) or does not write.
-struct Skipped {
-};
+struct Skipped { };
 /// A field without a copy-with change.
-struct NoChange {
-};
+struct NoChange { };
 
 /// One field of a record: its key, the member, its change in the record's `Changes`, and how it
 /// is read and written when not by its type.
@@ -389,11 +394,7 @@ template<class R, class Part, class PartFields> struct Inlined {
 /// The fields of a record, in the order they are written, and its name for read errors.
 template<class R, class... Fields> class FieldTable {
 public:
-    constexpr FieldTable(std::string_view name, Fields... fields)
-        : m_name(name)
-        , m_fields(fields...)
-    {
-    }
+    constexpr FieldTable(std::string_view name, Fields... fields) : m_name(name), m_fields(fields...) { }
 
     /// The record read from the JSON object `object` in the given style; absent keys keep the
     /// values of `start`. A failure is worded by the style, with `name` as the record's name.

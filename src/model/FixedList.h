@@ -18,8 +18,8 @@ namespace veskar {
 template<class T> class FixedList {
 public:
     explicit FixedList(int maxLength, QList<T> items = {})
-        : m_object(std::make_shared<Object>(Object{std::max(1, maxLength),
-            std::make_shared<std::deque<T>>(items.begin(), items.end())}))
+        : m_object(std::make_shared<Object>(
+              Object{std::max(1, maxLength), std::make_shared<std::deque<T>>(items.begin(), items.end())}))
     {
         trim();
     }

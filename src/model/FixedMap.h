@@ -12,10 +12,7 @@ namespace veskar {
 /// queued twice.
 template<class K, class V> class FixedMap {
 public:
-    explicit FixedMap(int limit = 1000)
-        : m_limit(limit)
-    {
-    }
+    explicit FixedMap(int limit = 1000) : m_limit(limit) { }
 
     void put(const K& key, V value)
     {

@@ -6,21 +6,23 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<Group>("Group",
-    json::field("type", &Group::type).isRequired(),
-    json::field("all", &Group::all),
-    json::field("now", &Group::now),
-    json::field("hidden", &Group::hidden),
-    json::field("testUrl", &Group::testUrl),
-    json::field("icon", &Group::icon),
-    json::field("name", &Group::name).isRequired());
+constexpr auto kFields =
+    json::fieldTable<Group>("Group", json::field("type", &Group::type).isRequired(), json::field("all", &Group::all),
+        json::field("now", &Group::now), json::field("hidden", &Group::hidden), json::field("testUrl", &Group::testUrl),
+        json::field("icon", &Group::icon), json::field("name", &Group::name).isRequired());
 
 }  // namespace
 
-template<class J> Group Group::fromJson(const J& object) { return kFields.read(object); }
+template<class J> Group Group::fromJson(const J& object)
+{
+    return kFields.read(object);
+}
 VESKAR_JSON_READERS(Group)
 
-OrderedJson Group::toJson() const { return kFields.write(*this); }
+OrderedJson Group::toJson() const
+{
+    return kFields.write(*this);
+}
 
 QString Group::getCurrentSelectedName(const QString& proxyName) const
 {

@@ -31,8 +31,14 @@ public:
 /// "Absent" means the key is missing or its value is null.
 namespace json {
 
-inline QString qstr(const std::string& s) { return QString::fromStdString(s); }
-inline std::string str(const QString& s) { return s.toStdString(); }
+inline QString qstr(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+inline std::string str(const QString& s)
+{
+    return s.toStdString();
+}
 
 [[noreturn]] inline void fail(std::string_view key, std::string_view what)
 {
@@ -221,8 +227,9 @@ template<class J> std::optional<qint64> lenientInteger(const J* value, bool bool
     }
     if (value->is_number_unsigned()) {
         const auto u = value->template get<std::uint64_t>();
-        return u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()) ? std::nullopt
-                                                                                   : std::optional<qint64>(static_cast<qint64>(u));
+        return u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())
+            ? std::nullopt
+            : std::optional<qint64>(static_cast<qint64>(u));
     }
     if (value->is_number_integer()) {
         return value->template get<qint64>();
@@ -293,7 +300,10 @@ template<class T, class F> T orFallback(F read, const T& fallback)
 
 // Writing.
 
-inline OrderedJson toJson(const QString& s) { return s.toStdString(); }
+inline OrderedJson toJson(const QString& s)
+{
+    return s.toStdString();
+}
 inline OrderedJson toJson(const std::optional<QString>& s)
 {
     return s ? OrderedJson(s->toStdString()) : OrderedJson(nullptr);
@@ -319,6 +329,6 @@ inline OrderedJson toJson(const QMap<QString, QString>& map)
 }  // namespace veskar
 
 /// Instantiates a record's templated reader for both JSON types.
-#define VESKAR_JSON_READERS(Record)                                                            \
-    template Record Record::fromJson<nlohmann::json>(const nlohmann::json&);                   \
+#define VESKAR_JSON_READERS(Record)                                                                                    \
+    template Record Record::fromJson<nlohmann::json>(const nlohmann::json&);                                           \
     template Record Record::fromJson<nlohmann::ordered_json>(const nlohmann::ordered_json&);

@@ -18,16 +18,11 @@ quint64 nextSerial()
 
 Log::Log(LogLevel logLevel, std::optional<QString> payload)
     : Log(logLevel, std::move(payload), QDateTime::currentDateTime())
-{
-}
+{ }
 
 Log::Log(LogLevel logLevel, std::optional<QString> payload, QDateTime dateTime)
-    : m_serial(nextSerial())
-    , m_logLevel(logLevel)
-    , m_payload(std::move(payload))
-    , m_dateTime(std::move(dateTime))
-{
-}
+    : m_serial(nextSerial()), m_logLevel(logLevel), m_payload(std::move(payload)), m_dateTime(std::move(dateTime))
+{ }
 
 template<class J> Log Log::fromJson(const J& object, const Clock& clock)
 {
@@ -41,7 +36,10 @@ template<class J> Log Log::fromJson(const J& object, const Clock& clock)
 template Log Log::fromJson(const nlohmann::json&, const Clock&);
 template Log Log::fromJson(const OrderedJson&, const Clock&);
 
-Log Log::fromJson(const OrderedJson& object) { return fromJson(object, SystemClock::instance()); }
+Log Log::fromJson(const OrderedJson& object)
+{
+    return fromJson(object, SystemClock::instance());
+}
 
 OrderedJson Log::toJson() const
 {
@@ -54,10 +52,9 @@ OrderedJson Log::toJson() const
 QString Log::toString() const
 {
     const QDateTime local = m_dateTime.toLocalTime();
-    return QStringLiteral("Log{logLevel: ") + enumTextForm(m_logLevel)
-        + QStringLiteral(", payload: ") + m_payload.value_or(QStringLiteral("null"))
-        + QStringLiteral(", dateTime: ")
-        + local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('}');
+    return QStringLiteral("Log{logLevel: ") + enumTextForm(m_logLevel) + QStringLiteral(", payload: ") +
+        m_payload.value_or(QStringLiteral("null")) + QStringLiteral(", dateTime: ") +
+        local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('}');
 }
 
 }  // namespace veskar

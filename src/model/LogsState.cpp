@@ -18,8 +18,7 @@ QList<Log> LogsState::list() const
         if (!keywordsHold) {
             continue;
         }
-        const bool textHolds = (log.payload() && log.payload()->toLower().contains(q))
-            || level.contains(q);
+        const bool textHolds = (log.payload() && log.payload()->toLower().contains(q)) || level.contains(q);
         if (textHolds) {
             out.append(log);
         }

@@ -6,22 +6,25 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<Metadata>("Metadata",
-    json::field("uid", &Metadata::uid).isRequired(),
-    json::field("network", &Metadata::network).isRequired(),
-    json::field("sourceIP", &Metadata::sourceIP).isRequired(),
+constexpr auto kFields = json::fieldTable<Metadata>("Metadata", json::field("uid", &Metadata::uid).isRequired(),
+    json::field("network", &Metadata::network).isRequired(), json::field("sourceIP", &Metadata::sourceIP).isRequired(),
     json::field("sourcePort", &Metadata::sourcePort).isRequired(),
     json::field("destinationIP", &Metadata::destinationIP).isRequired(),
     json::field("destinationPort", &Metadata::destinationPort).isRequired(),
-    json::field("host", &Metadata::host).isRequired(),
-    json::field("process", &Metadata::process).isRequired(),
+    json::field("host", &Metadata::host).isRequired(), json::field("process", &Metadata::process).isRequired(),
     json::field("remoteDestination", &Metadata::remoteDestination).isRequired());
 
 }  // namespace
 
-template<class J> Metadata Metadata::fromJson(const J& object) { return kFields.read(object); }
+template<class J> Metadata Metadata::fromJson(const J& object)
+{
+    return kFields.read(object);
+}
 VESKAR_JSON_READERS(Metadata)
 
-OrderedJson Metadata::toJson() const { return kFields.write(*this); }
+OrderedJson Metadata::toJson() const
+{
+    return kFields.write(*this);
+}
 
 }  // namespace veskar

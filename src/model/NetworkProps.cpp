@@ -6,10 +6,9 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<NetworkProps>("NetworkProps",
-    json::field("systemProxy", &NetworkProps::systemProxy),
-    json::field("bypassDomain", &NetworkProps::bypassDomain),
-    json::field("routeMode", &NetworkProps::routeMode));
+constexpr auto kFields =
+    json::fieldTable<NetworkProps>("NetworkProps", json::field("systemProxy", &NetworkProps::systemProxy),
+        json::field("bypassDomain", &NetworkProps::bypassDomain), json::field("routeMode", &NetworkProps::routeMode));
 
 }  // namespace
 
@@ -38,6 +37,9 @@ NetworkProps NetworkProps::fromJson(const OrderedJson& object)
     return object.is_null() ? NetworkProps{} : kFields.read(object);
 }
 
-OrderedJson NetworkProps::toJson() const { return kFields.write(*this); }
+OrderedJson NetworkProps::toJson() const
+{
+    return kFields.write(*this);
+}
 
 }  // namespace veskar

@@ -11,20 +11,9 @@ namespace veskar {
 template<class T> class NullableChange {
 public:
     NullableChange() = default;
-    NullableChange(T value)
-        : m_given(true)
-        , m_value(std::move(value))
-    {
-    }
-    NullableChange(std::optional<T> value)
-        : m_given(true)
-        , m_value(std::move(value))
-    {
-    }
-    NullableChange(std::nullopt_t)
-        : m_given(true)
-    {
-    }
+    NullableChange(T value) : m_given(true), m_value(std::move(value)) { }
+    NullableChange(std::optional<T> value) : m_given(true), m_value(std::move(value)) { }
+    NullableChange(std::nullopt_t) : m_given(true) { }
 
     bool given() const { return m_given; }
     std::optional<T> applyTo(const std::optional<T>& old) const { return m_given ? m_value : old; }

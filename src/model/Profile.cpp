@@ -12,8 +12,7 @@ namespace {
 
 using C = Profile::Changes;
 
-constexpr auto kFields = json::fieldTable<Profile>("Profile",
-    json::field("id", &Profile::id).isRequired(),
+constexpr auto kFields = json::fieldTable<Profile>("Profile", json::field("id", &Profile::id).isRequired(),
     json::field("label", &Profile::label, &C::label),
     json::field("currentGroupName", &Profile::currentGroupName, &C::currentGroupName),
     json::field("url", &Profile::url, &C::url),
@@ -24,8 +23,7 @@ constexpr auto kFields = json::fieldTable<Profile>("Profile",
     json::field("subscriptionInfo", &Profile::subscriptionInfo, &C::subscriptionInfo),
     json::field("autoUpdate", &Profile::autoUpdate, &C::autoUpdate),
     json::field("selectedMap", &Profile::selectedMap, &C::selectedMap),
-    json::field("unfoldSet", &Profile::unfoldSet, &C::unfoldSet),
-    json::inMemory(&Profile::isUpdating, &C::isUpdating));
+    json::field("unfoldSet", &Profile::unfoldSet, &C::unfoldSet), json::inMemory(&Profile::isUpdating, &C::isUpdating));
 
 }  // namespace
 
@@ -34,8 +32,7 @@ Profile Profile::normal(const std::optional<QString>& label, const QString& url)
     return normal(label, url, SystemClock::instance());
 }
 
-Profile Profile::normal(const std::optional<QString>& label, const QString& url,
-    const Clock& clock)
+Profile Profile::normal(const std::optional<QString>& label, const QString& url, const Clock& clock)
 {
     // The id is also the file name: two profiles made in the same millisecond must not share
     // it, so a clash takes the next free millisecond.
@@ -59,19 +56,27 @@ bool Profile::isValidId(const QString& id)
 {
     // Every character is checked: a pattern anchored with "$" would also pass a final line feed.
     return !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'
-            || c == u'-';
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' ||
+            c == u'-';
     });
 }
 
-Profile Profile::copyWith(const Changes& c) const { return kFields.copy(*this, c); }
+Profile Profile::copyWith(const Changes& c) const
+{
+    return kFields.copy(*this, c);
+}
 
-Profile Profile::fromJson(const OrderedJson& object) { return kFields.read(object); }
+Profile Profile::fromJson(const OrderedJson& object)
+{
+    return kFields.read(object);
+}
 
-OrderedJson Profile::toJson() const { return kFields.write(*this); }
+OrderedJson Profile::toJson() const
+{
+    return kFields.write(*this);
+}
 
-std::optional<Profile> Profile::getProfile(const QList<Profile>& profiles,
-    const std::optional<QString>& id)
+std::optional<Profile> Profile::getProfile(const QList<Profile>& profiles, const std::optional<QString>& id)
 {
     if (!id) {
         return std::nullopt;

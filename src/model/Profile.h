@@ -38,10 +38,8 @@ struct Profile {
 
     /// A new profile whose id is the current time in milliseconds since the epoch. Ids are
     /// distinct within the process even when two profiles are made in the same millisecond.
-    static Profile normal(const std::optional<QString>& label = std::nullopt,
-        const QString& url = QString());
-    static Profile normal(const std::optional<QString>& label, const QString& url,
-        const Clock& clock);
+    static Profile normal(const std::optional<QString>& label = std::nullopt, const QString& url = QString());
+    static Profile normal(const std::optional<QString>& label, const QString& url, const Clock& clock);
 
     /// Profile ids become file names: only ASCII letters, digits, "_" and "-" are accepted. The
     /// one rule for every place that checks an id.
@@ -70,8 +68,7 @@ struct Profile {
     OrderedJson toJson() const;
 
     /// The first profile with that id; nothing when there is none or the id is null.
-    static std::optional<Profile> getProfile(const QList<Profile>& profiles,
-        const std::optional<QString>& id);
+    static std::optional<Profile> getProfile(const QList<Profile>& profiles, const std::optional<QString>& id);
 
     bool operator==(const Profile&) const = default;
 };

@@ -6,12 +6,9 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<ProxiesStyle>("ProxiesStyle",
-    json::field("type", &ProxiesStyle::type),
-    json::field("sortType", &ProxiesStyle::sortType),
-    json::field("layout", &ProxiesStyle::layout),
-    json::field("iconStyle", &ProxiesStyle::iconStyle),
-    json::field("cardType", &ProxiesStyle::cardType),
+constexpr auto kFields = json::fieldTable<ProxiesStyle>("ProxiesStyle", json::field("type", &ProxiesStyle::type),
+    json::field("sortType", &ProxiesStyle::sortType), json::field("layout", &ProxiesStyle::layout),
+    json::field("iconStyle", &ProxiesStyle::iconStyle), json::field("cardType", &ProxiesStyle::cardType),
     json::field("iconMap", &ProxiesStyle::iconMap));
 
 }  // namespace
@@ -21,6 +18,9 @@ ProxiesStyle ProxiesStyle::fromJson(const OrderedJson& object)
     return object.is_null() ? ProxiesStyle{} : kFields.read(object);
 }
 
-OrderedJson ProxiesStyle::toJson() const { return kFields.write(*this); }
+OrderedJson ProxiesStyle::toJson() const
+{
+    return kFields.write(*this);
+}
 
 }  // namespace veskar

@@ -10,7 +10,8 @@
 
 namespace veskar {
 
-/// One group's view: its delay-test address, the sort order and card size, the sort counter, the group's type, its members and the number of grid columns.
+/// One group's view: its delay-test address, the sort order and card size, the sort counter, the group's type, its
+/// members and the number of grid columns.
 struct ProxyGroupSelectorState {
     std::optional<QString> testUrl{};
     ProxiesSortType proxiesSortType = ProxiesSortType::none;

@@ -5,7 +5,8 @@
 
 namespace veskar {
 
-/// What the system-proxy manager applies: whether the proxy runs, the system-proxy setting, the bypass list (order matters) and the mixed port.
+/// What the system-proxy manager applies: whether the proxy runs, the system-proxy setting, the bypass list (order
+/// matters) and the mixed port.
 struct ProxyState {
     bool isStart = false;
     bool systemProxy = false;

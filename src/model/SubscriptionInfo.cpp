@@ -10,27 +10,32 @@ namespace {
 
 // The stored form and the core's report differ only in the case of their keys.
 constexpr auto kFields = json::fieldTable<SubscriptionInfo>("SubscriptionInfo",
-    json::field("upload", &SubscriptionInfo::upload),
-    json::field("download", &SubscriptionInfo::download),
-    json::field("total", &SubscriptionInfo::total),
-    json::field("expire", &SubscriptionInfo::expire));
+    json::field("upload", &SubscriptionInfo::upload), json::field("download", &SubscriptionInfo::download),
+    json::field("total", &SubscriptionInfo::total), json::field("expire", &SubscriptionInfo::expire));
 
 constexpr auto kCoreFields = json::fieldTable<SubscriptionInfo>("SubscriptionInfo",
-    json::field("Upload", &SubscriptionInfo::upload),
-    json::field("Download", &SubscriptionInfo::download),
-    json::field("Total", &SubscriptionInfo::total),
-    json::field("Expire", &SubscriptionInfo::expire));
+    json::field("Upload", &SubscriptionInfo::upload), json::field("Download", &SubscriptionInfo::download),
+    json::field("Total", &SubscriptionInfo::total), json::field("Expire", &SubscriptionInfo::expire));
 
 }  // namespace
 
-template<class J> SubscriptionInfo SubscriptionInfo::fromJson(const J& object) { return kFields.read(object); }
+template<class J> SubscriptionInfo SubscriptionInfo::fromJson(const J& object)
+{
+    return kFields.read(object);
+}
 VESKAR_JSON_READERS(SubscriptionInfo)
 
-template<class J> SubscriptionInfo SubscriptionInfo::fromCore(const J& object) { return kCoreFields.read(object); }
+template<class J> SubscriptionInfo SubscriptionInfo::fromCore(const J& object)
+{
+    return kCoreFields.read(object);
+}
 template SubscriptionInfo SubscriptionInfo::fromCore(const nlohmann::json&);
 template SubscriptionInfo SubscriptionInfo::fromCore(const nlohmann::ordered_json&);
 
-OrderedJson SubscriptionInfo::toJson() const { return kFields.write(*this); }
+OrderedJson SubscriptionInfo::toJson() const
+{
+    return kFields.write(*this);
+}
 
 SubscriptionInfo SubscriptionInfo::formHString(const std::optional<QString>& header)
 {

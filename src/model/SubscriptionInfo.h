@@ -10,10 +10,10 @@ namespace veskar {
 
 /// Usage of a subscription as its server reports it.
 struct SubscriptionInfo {
-    qint64 upload = 0;    ///< bytes uploaded
+    qint64 upload = 0;  ///< bytes uploaded
     qint64 download = 0;  ///< bytes downloaded
-    qint64 total = 0;     ///< allowance in bytes; 0: no usage to show
-    qint64 expire = 0;    ///< seconds since the Unix epoch; 0: no expiry
+    qint64 total = 0;  ///< allowance in bytes; 0: no usage to show
+    qint64 expire = 0;  ///< seconds since the Unix epoch; 0: no expiry
 
     /// Keys "upload", "download", "total", "expire"; absent ones are 0, fractions truncated.
     template<class J> static SubscriptionInfo fromJson(const J& object);

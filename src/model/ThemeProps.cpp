@@ -14,8 +14,7 @@ constexpr auto kFields = json::fieldTable<ThemeProps>("ThemeProps",
         }
         return std::optional<quint32>(static_cast<quint32>(color));
     }),
-    json::field("themeMode", &ThemeProps::themeMode),
-    json::field("pureBlack", &ThemeProps::pureBlack));
+    json::field("themeMode", &ThemeProps::themeMode), json::field("pureBlack", &ThemeProps::pureBlack));
 
 }  // namespace
 
@@ -24,7 +23,10 @@ ThemeProps ThemeProps::defaultThemeProps()
     return ThemeProps{0xFF03A9F4u, ThemeMode::light, false};
 }
 
-ThemeProps ThemeProps::fromJson(const OrderedJson& object) { return kFields.read(object); }
+ThemeProps ThemeProps::fromJson(const OrderedJson& object)
+{
+    return kFields.read(object);
+}
 
 ThemeProps ThemeProps::safeFromJson(const OrderedJson* object)
 {
@@ -37,6 +39,9 @@ ThemeProps ThemeProps::safeFromJson(const OrderedJson* object)
     return json::tolerantRecord(object, defaultThemeProps());
 }
 
-OrderedJson ThemeProps::toJson() const { return kFields.write(*this); }
+OrderedJson ThemeProps::toJson() const
+{
+    return kFields.write(*this);
+}
 
 }  // namespace veskar

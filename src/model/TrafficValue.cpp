@@ -55,12 +55,24 @@ QString TrafficValue::unitName(TrafficUnit unit)
     return {};
 }
 
-QString TrafficValue::showValue() const { return fixed(trafficValueShow().value); }
+QString TrafficValue::showValue() const
+{
+    return fixed(trafficValueShow().value);
+}
 
-QString TrafficValue::showUnit() const { return unitName(trafficValueShow().unit); }
+QString TrafficValue::showUnit() const
+{
+    return unitName(trafficValueShow().unit);
+}
 
-QString TrafficValue::show() const { return showValue() + QLatin1Char(' ') + showUnit(); }
+QString TrafficValue::show() const
+{
+    return showValue() + QLatin1Char(' ') + showUnit();
+}
 
-QString TrafficValue::toString() const { return showValue() + showUnit(); }
+QString TrafficValue::toString() const
+{
+    return showValue() + showUnit();
+}
 
 }  // namespace veskar

@@ -18,10 +18,7 @@ struct TrafficValueShow {
 class TrafficValue {
 public:
     TrafficValue() = default;
-    explicit TrafficValue(qint64 value)
-        : m_value(value)
-    {
-    }
+    explicit TrafficValue(qint64 value) : m_value(value) { }
 
     qint64 value() const { return m_value; }
 

@@ -6,17 +6,20 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<VpnProps>("VpnProps",
-    json::field("enable", &VpnProps::enable),
-    json::field("systemProxy", &VpnProps::systemProxy),
-    json::field("ipv6", &VpnProps::ipv6),
-    json::field("allowBypass", &VpnProps::allowBypass),
-    json::field("accessControl", &VpnProps::accessControl));
+constexpr auto kFields = json::fieldTable<VpnProps>("VpnProps", json::field("enable", &VpnProps::enable),
+    json::field("systemProxy", &VpnProps::systemProxy), json::field("ipv6", &VpnProps::ipv6),
+    json::field("allowBypass", &VpnProps::allowBypass), json::field("accessControl", &VpnProps::accessControl));
 
 }  // namespace
 
-VpnProps VpnProps::fromJson(const OrderedJson& object) { return object.is_null() ? VpnProps{} : kFields.read(object); }
+VpnProps VpnProps::fromJson(const OrderedJson& object)
+{
+    return object.is_null() ? VpnProps{} : kFields.read(object);
+}
 
-OrderedJson VpnProps::toJson() const { return kFields.write(*this); }
+OrderedJson VpnProps::toJson() const
+{
+    return kFields.write(*this);
+}
 
 }  // namespace veskar

@@ -6,10 +6,8 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<WindowProps>("WindowProps",
-    json::field("width", &WindowProps::width),
-    json::field("height", &WindowProps::height),
-    json::field("top", &WindowProps::top),
+constexpr auto kFields = json::fieldTable<WindowProps>("WindowProps", json::field("width", &WindowProps::width),
+    json::field("height", &WindowProps::height), json::field("top", &WindowProps::top),
     json::field("left", &WindowProps::left));
 
 }  // namespace
@@ -19,6 +17,9 @@ WindowProps WindowProps::fromJson(const OrderedJson& object)
     return object.is_null() ? WindowProps{} : kFields.read(object);
 }
 
-OrderedJson WindowProps::toJson() const { return kFields.write(*this); }
+OrderedJson WindowProps::toJson() const
+{
+    return kFields.write(*this);
+}
 
 }  // namespace veskar

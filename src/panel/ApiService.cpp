@@ -85,7 +85,8 @@ void requireTrueData(const Json& reply)
 
 QString preferenceKey(const QString& name)
 {
-    return name + QStringLiteral("::") + QString::fromStdString(Brand::sanitizeSegment(BrandTextSet::built().brandWord));
+    return name + QStringLiteral("::") +
+        QString::fromStdString(Brand::sanitizeSegment(BrandTextSet::built().brandWord));
 }
 
 class ApiService::TokenInterceptor : public HttpInterceptor {
@@ -247,7 +248,8 @@ QString ApiService::handleError(const std::exception_ptr& failure, const QString
 QCoro::Task<Json> ApiService::requestMap(QByteArray method, QString path, QString context, RequestSpec requestSpec)
 {
     if (requestSpec.requiresAuth) {
-        co_await requireToken(requestSpec.unauthMessage.isEmpty() ? texts::pleaseLoginFirst() : requestSpec.unauthMessage);
+        co_await requireToken(
+            requestSpec.unauthMessage.isEmpty() ? texts::pleaseLoginFirst() : requestSpec.unauthMessage);
     }
     HttpRequestOptions options = m_client->options(std::move(method), std::move(path), std::move(requestSpec.data));
     options.acceptAllStatuses = requestSpec.acceptAllStatuses;
@@ -328,8 +330,8 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
         }
         failWith(texts::requestFailed());
     } catch (const HttpError& e) {
-        if (e.kind == HttpErrorKind::connectionTimeout || e.kind == HttpErrorKind::sendTimeout
-            || e.kind == HttpErrorKind::receiveTimeout) {
+        if (e.kind == HttpErrorKind::connectionTimeout || e.kind == HttpErrorKind::sendTimeout ||
+            e.kind == HttpErrorKind::receiveTimeout) {
             failWith(texts::networkErrorCheckConnection());
         }
         failure = std::current_exception();
@@ -340,10 +342,10 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
 QCoro::Task<Json> ApiService::registerAccount(QString email, QString password, QString inviteCode,
     std::optional<QString> emailCode)
 {
-    const Json body = object({{"email", json::str(email)}, {"password", json::str(password)}, {"invite_code", json::str(inviteCode)},
-            {"email_code", json::str(emailCode.value_or(QString()))}});
-    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/register"), texts::requestFailed(),
-        anyStatus(asForm(withData(body))));
+    const Json body = object({{"email", json::str(email)}, {"password", json::str(password)},
+        {"invite_code", json::str(inviteCode)}, {"email_code", json::str(emailCode.value_or(QString()))}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/register"),
+        texts::requestFailed(), anyStatus(asForm(withData(body))));
     if (!dataOf(reply)) {
         failWith(texts::requestFailed());
     }
@@ -362,10 +364,10 @@ QCoro::Task<void> ApiService::sendEmailVerify(QString email)
 
 QCoro::Task<void> ApiService::resetPassword(QString email, QString emailCode, QString password)
 {
-    const Json body = object({{"email", json::str(email)}, {"password", json::str(password)}, {"email_code", json::str(emailCode)}});
+    const Json body =
+        object({{"email", json::str(email)}, {"password", json::str(password)}, {"email_code", json::str(emailCode)}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/forget"),
-        texts::resetPasswordFailed(),
-        anyStatus(asForm(withData(body))));
+        texts::resetPasswordFailed(), anyStatus(asForm(withData(body))));
     if (!dataOf(reply)) {
         failWith(texts::resetPasswordFailed());
     }
@@ -378,7 +380,8 @@ QCoro::Task<bool> ApiService::checkLogin()
         co_return false;
     }
     try {
-        const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/checkLogin"), texts::requestFailed(), {});
+        const Json reply =
+            co_await requestMap("GET", QStringLiteral("/api/v1/user/checkLogin"), texts::requestFailed(), {});
         const Json* data = dataOf(reply);
         co_return data && data->is_object() && isTrue(json::field(*data, "is_login"));
     } catch (...) {
@@ -388,14 +391,16 @@ QCoro::Task<bool> ApiService::checkLogin()
 
 QCoro::Task<UserInfoResponse> ApiService::fetchUserInfo()
 {
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/info"), texts::loadUserInfoFailed(), authed());
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/info"), texts::loadUserInfoFailed(), authed());
     co_return UserInfoResponse::fromJson(reply);
 }
 
 QCoro::Task<SubscribeResponse> ApiService::requestSubscribeInfo()
 {
     const quint64 generation = m_subscribeGeneration;
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/getSubscribe"), texts::requestFailed(), authed());
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/getSubscribe"), texts::requestFailed(), authed());
     SubscribeResponse response = SubscribeResponse::fromJson(reply);
     if (generation == m_subscribeGeneration) {
         m_subscribeReply = response;
@@ -406,8 +411,8 @@ QCoro::Task<SubscribeResponse> ApiService::requestSubscribeInfo()
 
 QCoro::Task<SubscribeResponse> ApiService::fetchSubscribeInfo(bool force)
 {
-    if (!force && m_subscribeReply && m_subscribeReplyAtMs
-        && m_clock.nowMs() - *m_subscribeReplyAtMs <= m_settings.subscribeReuse.count()) {
+    if (!force && m_subscribeReply && m_subscribeReplyAtMs &&
+        m_clock.nowMs() - *m_subscribeReplyAtMs <= m_settings.subscribeReuse.count()) {
         co_return SubscribeResponse(*m_subscribeReply);
     }
     if (force) {
@@ -421,7 +426,8 @@ QCoro::Task<SubscribeResponse> ApiService::fetchSubscribeInfo(bool force)
 
 QCoro::Task<PlanResponse> ApiService::fetchPlans()
 {
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/plan/fetch"), texts::gettingPlanInfoFailed(), authed());
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/plan/fetch"), texts::gettingPlanInfoFailed(), authed());
     co_return PlanResponse::fromJson(reply);
 }
 
@@ -429,7 +435,8 @@ QCoro::Task<PlanDetail> ApiService::fetchPlanDetail(qint64 id)
 {
     RequestSpec requestSpec = authed();
     requestSpec.query = {{QStringLiteral("id"), QString::number(id)}};
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/plan/fetch"), texts::getPlanDetailFailed(), requestSpec);
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/plan/fetch"),
+        texts::getPlanDetailFailed(), requestSpec);
     const Json& data = requiredData(reply);
     if (!data.is_object()) {
         failWith(texts::parseFailed());
@@ -439,7 +446,8 @@ QCoro::Task<PlanDetail> ApiService::fetchPlanDetail(qint64 id)
 
 QCoro::Task<OrderResponse> ApiService::fetchOrders()
 {
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/fetch"), texts::requestFailed(), authed());
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/order/fetch"), texts::requestFailed(), authed());
     co_return OrderResponse::fromJson(reply);
 }
 
@@ -447,7 +455,8 @@ QCoro::Task<OrderDetail> ApiService::fetchOrderDetail(QString tradeNo)
 {
     RequestSpec requestSpec = anyStatus(authed());
     requestSpec.query = {{QStringLiteral("trade_no"), tradeNo}};
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/detail"), texts::requestFailed(), requestSpec);
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/order/detail"), texts::requestFailed(), requestSpec);
     co_return OrderDetail::fromJson(requiredData(reply));
 }
 
@@ -455,7 +464,8 @@ QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
 {
     RequestSpec requestSpec = authed();
     requestSpec.query = {{QStringLiteral("trade_no"), tradeNo}};
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/order/check"), texts::requestFailed(), requestSpec);
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/order/check"), texts::requestFailed(), requestSpec);
     const Json* data = dataOf(reply);
     const auto status = data && data->is_number_integer() ? SafeTypeConverter::safeToInt(data) : std::nullopt;
     if (!status) {
@@ -467,17 +477,17 @@ QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
 QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std::optional<QString> couponCode)
 {
     const Json body = object({{"period", json::str(period)}, {"plan_id", std::to_string(planId)},
-            {"coupon_code", json::str(couponCode.value_or(QString()))}});
-    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/save"), texts::createOrderFailed(),
-        anyStatus(asForm(authed(body))));
+        {"coupon_code", json::str(couponCode.value_or(QString()))}});
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/save"),
+        texts::createOrderFailed(), anyStatus(asForm(authed(body))));
     co_return SafeTypeConverter::textForm(requiredData(reply));
 }
 
 QCoro::Task<bool> ApiService::cancelOrder(QString tradeNo)
 {
     const Json body = object({{"trade_no", json::str(tradeNo)}});
-    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/cancel"), texts::cancelOrderFailed(),
-        asForm(authed(body)));
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/cancel"),
+        texts::cancelOrderFailed(), asForm(authed(body)));
     co_return booleanData(reply);
 }
 
@@ -499,7 +509,8 @@ QCoro::Task<Json> ApiService::submitPayment(QString tradeNo, qint64 method)
     const QString token = co_await requireToken(texts::pleaseLoginFirst());
     RequestSpec requestSpec = anyStatus(withData(object({{"trade_no", json::str(tradeNo)}, {"method", method}})));
     requestSpec.headers = {{"Authorization", token.toUtf8()}};
-    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/order/checkout"), texts::requestFailed(), requestSpec);
+    const Json reply =
+        co_await requestMap("POST", QStringLiteral("/api/v1/user/order/checkout"), texts::requestFailed(), requestSpec);
     Json result = Json::object();
     const Json* type = json::field(reply, "type");
     result["type"] = type ? *type : Json(1);
@@ -511,8 +522,8 @@ QCoro::Task<Json> ApiService::submitPayment(QString tradeNo, qint64 method)
 QCoro::Task<Json> ApiService::checkCoupon(QString code, qint64 planId)
 {
     const Json body = object({{"code", json::str(code)}, {"plan_id", planId}});
-    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/coupon/check"), texts::checkCouponFailed(),
-        authed(body));
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/coupon/check"),
+        texts::checkCouponFailed(), authed(body));
     co_return requiredData(reply, Json::value_t::object);
 }
 
@@ -536,7 +547,8 @@ QCoro::Task<void> ApiService::createInviteCode()
 
 QCoro::Task<QList<Ticket>> ApiService::fetchTickets()
 {
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), authed());
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), authed());
     QList<Ticket> tickets;
     for (const Json& t : requiredData(reply, Json::value_t::array)) {
         tickets.append(Ticket::fromJson(t));
@@ -548,15 +560,16 @@ QCoro::Task<Ticket> ApiService::fetchTicketDetail(qint64 id)
 {
     RequestSpec requestSpec = authed();
     requestSpec.query = {{QStringLiteral("id"), QString::number(id)}};
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), requestSpec);
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), requestSpec);
     co_return Ticket::fromJson(requiredData(reply));
 }
 
 QCoro::Task<bool> ApiService::createTicket(QString subject, qint64 level, QString message)
 {
     const Json body = object({{"subject", json::str(subject)}, {"level", level}, {"message", json::str(message)}});
-    co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/save"), texts::requestFailed(),
-        anyStatus(asForm(authed(body)))));
+    co_return booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/save"),
+        texts::requestFailed(), anyStatus(asForm(authed(body)))));
 }
 
 QCoro::Task<bool> ApiService::replyTicket(qint64 id, QString message)
@@ -577,11 +590,13 @@ QCoro::Task<bool> ApiService::submitWithdraw(QString account, QString method)
 {
     const QString context = texts::withdrawFailed();
     const QString prefix = context + QStringLiteral(": ");
-    auto headed = [&](const QString& text) { return text.startsWith(prefix) ? text : prefix + text; };
+    auto headed = [&](const QString& text) {
+        return text.startsWith(prefix) ? text : prefix + text;
+    };
     try {
         const Json body = object({{"withdraw_account", json::str(account)}, {"withdraw_method", json::str(method)}});
-        const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/withdraw"), context,
-            authed(body));
+        const Json reply =
+            co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/withdraw"), context, authed(body));
         co_return booleanData(reply);
     } catch (const PanelError& e) {
         failWith(headed(e.text()));
@@ -593,8 +608,8 @@ QCoro::Task<bool> ApiService::submitWithdraw(QString account, QString method)
 QCoro::Task<bool> ApiService::transferCommission(qint64 amount)
 {
     const Json body = object({{"transfer_amount", amount}});
-    const bool done = booleanData(co_await requestMap("POST", QStringLiteral("/api/v1/user/transfer"), texts::transferFailed(),
-        authed(body)));
+    const bool done = booleanData(
+        co_await requestMap("POST", QStringLiteral("/api/v1/user/transfer"), texts::transferFailed(), authed(body)));
     if (done) {
         emit logMessage(texts::transferSuccess());
     }
@@ -604,8 +619,8 @@ QCoro::Task<bool> ApiService::transferCommission(qint64 amount)
 QCoro::Task<bool> ApiService::redeemGiftCard(QString code)
 {
     const Json body = object({{"giftcard", json::str(code)}});
-    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/redeemgiftcard"), texts::requestFailed(),
-        authed(body));
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/redeemgiftcard"),
+        texts::requestFailed(), authed(body));
     requireTrueData(reply);
     co_return true;
 }
@@ -613,27 +628,30 @@ QCoro::Task<bool> ApiService::redeemGiftCard(QString code)
 QCoro::Task<bool> ApiService::changePassword(QString oldPassword, QString newPassword)
 {
     const Json body = object({{"old_password", json::str(oldPassword)}, {"new_password", json::str(newPassword)}});
-    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/changePassword"), texts::requestFailed(),
-        anyStatus(authed(body)));
+    const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/changePassword"),
+        texts::requestFailed(), anyStatus(authed(body)));
     requireTrueData(reply);
     co_return true;
 }
 
 QCoro::Task<Json> ApiService::fetchWithdrawConfig()
 {
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/comm/config"), texts::getWithdrawConfigFailed(), authed());
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/comm/config"),
+        texts::getWithdrawConfigFailed(), authed());
     co_return requiredData(reply, Json::value_t::object);
 }
 
 QCoro::Task<Json> ApiService::fetchNotices()
 {
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/notice/fetch"), texts::loadingFailed(), authed());
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/notice/fetch"), texts::loadingFailed(), authed());
     co_return requiredData(reply, Json::value_t::array);
 }
 
 QCoro::Task<QList<TrafficLog>> ApiService::fetchTrafficLogs()
 {
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/stat/getTrafficLog"), texts::requestFailed(), authed());
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/user/stat/getTrafficLog"), texts::requestFailed(), authed());
     const Json* data = dataOf(reply);
     if (!data || !data->is_array()) {
         failWith(messageOr(reply, texts::requestFailed()));
@@ -650,7 +668,8 @@ QCoro::Task<Json> ApiService::fetchCommConfig()
     if (m_commConfig) {
         co_return Json(*m_commConfig);
     }
-    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/guest/comm/config"), texts::cannotGetConfigError(), {});
+    const Json reply =
+        co_await requestMap("GET", QStringLiteral("/api/v1/guest/comm/config"), texts::cannotGetConfigError(), {});
     const Json* data = dataOf(reply);
     if (!data || !data->is_object()) {
         failWith(texts::gatewayEmptyResponseData());
@@ -810,8 +829,9 @@ QCoro::Task<std::optional<Json>> ApiService::checkAppUpdate(QString url)
     case ResponseData::Kind::none:
         co_return std::nullopt;
     case ResponseData::Kind::json:
-        parsed = response.data.json.is_string() ? json::parseBoundedOrDiscarded<Json>(response.data.json.get<std::string>())
-                                                : response.data.json;
+        parsed = response.data.json.is_string()
+            ? json::parseBoundedOrDiscarded<Json>(response.data.json.get<std::string>())
+            : response.data.json;
         break;
     case ResponseData::Kind::text:
         parsed = json::parseBoundedOrDiscarded<Json>(response.data.text.toStdString());
@@ -821,7 +841,8 @@ QCoro::Task<std::optional<Json>> ApiService::checkAppUpdate(QString url)
         break;
     }
     if (!parsed.is_object()) {
-        co_return object({{"version", "1.0.0"}, {"tag_name", "v1.0.0"}, {"body", json::str(texts::networkErrorCheckConnection())}});
+        co_return object(
+            {{"version", "1.0.0"}, {"tag_name", "v1.0.0"}, {"body", json::str(texts::networkErrorCheckConnection())}});
     }
     co_return extractPlatformSpecificUpdateInfo(parsed);
 }

@@ -75,7 +75,8 @@ public:
 
     // Panel operations.
     QCoro::Task<Json> login(QString email, QString password);
-    QCoro::Task<Json> registerAccount(QString email, QString password, QString inviteCode, std::optional<QString> emailCode);
+    QCoro::Task<Json> registerAccount(QString email, QString password, QString inviteCode,
+        std::optional<QString> emailCode);
     QCoro::Task<void> sendEmailVerify(QString email);
     QCoro::Task<void> resetPassword(QString email, QString emailCode, QString password);
     QCoro::Task<bool> checkLogin();

@@ -11,12 +11,12 @@
 
 namespace veskar {
 
-BootstrapPipeline::BootstrapPipeline(TimeSyncService& timeSync, ClockOffset& clockOffset, RemoteConfigRepository& configs,
-    std::optional<RemoteConfig>& heldConfig, GatewayEndpointManager& endpoints, ApiService& api, BootstrapSettings settings)
-    : m_timeSync(timeSync), m_clockOffset(clockOffset), m_configs(configs), m_heldConfig(heldConfig), m_endpoints(endpoints),
-      m_api(api), m_settings(settings)
-{
-}
+BootstrapPipeline::BootstrapPipeline(TimeSyncService& timeSync, ClockOffset& clockOffset,
+    RemoteConfigRepository& configs, std::optional<RemoteConfig>& heldConfig, GatewayEndpointManager& endpoints,
+    ApiService& api, BootstrapSettings settings)
+    : m_timeSync(timeSync), m_clockOffset(clockOffset), m_configs(configs), m_heldConfig(heldConfig),
+      m_endpoints(endpoints), m_api(api), m_settings(settings)
+{ }
 
 QString BootstrapPipeline::buildErrorDetails(const QString& stage, const QString& error, const QString& diagnostics)
 {
@@ -63,7 +63,8 @@ QCoro::Task<BootstrapResult> BootstrapPipeline::run(Progress progress)
             failed = fail(QStringLiteral("fetch_remote_config"), e.message, e.diagnostics,
                 texts::bootConfigLoadFailedCannotConnectApi());
         } catch (const TimeoutError& e) {
-            failed = fail(QStringLiteral("fetch_remote_config"), QString::fromUtf8(e.what()), {}, texts::bootConfigFetchTimeout());
+            failed = fail(QStringLiteral("fetch_remote_config"), QString::fromUtf8(e.what()), {},
+                texts::bootConfigFetchTimeout());
         } catch (const std::exception& e) {
             failed = fail(QStringLiteral("fetch_remote_config"), QString::fromUtf8(e.what()), {},
                 texts::bootConfigLoadFailedCannotConnectApi());
@@ -92,9 +93,11 @@ QCoro::Task<BootstrapResult> BootstrapPipeline::run(Progress progress)
             endpoint = co_await withTimeout<QString>(
                 m_endpoints.bootstrap(config.hosts, gated, m_clockOffset.provider()), m_settings.gatewayTimeout);
         } catch (const GatewayBootstrapError& e) {
-            failed = fail(QStringLiteral("gateway_probe"), e.message, e.diagnostics, texts::bootCannotConnectApiWithError(e.message));
+            failed = fail(QStringLiteral("gateway_probe"), e.message, e.diagnostics,
+                texts::bootCannotConnectApiWithError(e.message));
         } catch (const PanelError& e) {
-            failed = fail(QStringLiteral("gateway_probe"), e.text(), {}, texts::bootCannotConnectApiWithError(e.text()));
+            failed =
+                fail(QStringLiteral("gateway_probe"), e.text(), {}, texts::bootCannotConnectApiWithError(e.text()));
         } catch (const std::exception& e) {
             const QString error = QString::fromUtf8(e.what());
             failed = fail(QStringLiteral("gateway_probe"), error, {}, texts::bootCannotConnectApiWithError(error));
@@ -108,7 +111,8 @@ QCoro::Task<BootstrapResult> BootstrapPipeline::run(Progress progress)
         report(texts::bootInitCompleted());
         co_return BootstrapResult{true, std::nullopt, std::nullopt};
     } catch (const std::exception& e) {
-        co_return fail(QStringLiteral("bootstrap"), QString::fromUtf8(e.what()), {}, texts::bootConfigLoadFailedCannotConnectApi());
+        co_return fail(QStringLiteral("bootstrap"), QString::fromUtf8(e.what()), {},
+            texts::bootConfigLoadFailedCannotConnectApi());
     }
 }
 

@@ -44,7 +44,8 @@ public:
     static QString buildErrorDetails(const QString& stage, const QString& error, const QString& diagnostics = {});
 
 private:
-    BootstrapResult fail(const QString& stage, const QString& error, const QString& diagnostics, const QString& message);
+    BootstrapResult fail(const QString& stage, const QString& error, const QString& diagnostics,
+        const QString& message);
 
     TimeSyncService& m_timeSync;
     ClockOffset& m_clockOffset;

@@ -10,11 +10,8 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<Coupon>("coupon",
-    json::field("code", &Coupon::code),
-    json::field("name", &Coupon::name),
-    json::field("type", &Coupon::type),
-    json::field("value", &Coupon::value));
+constexpr auto kFields = json::fieldTable<Coupon>("coupon", json::field("code", &Coupon::code),
+    json::field("name", &Coupon::name), json::field("type", &Coupon::type), json::field("value", &Coupon::value));
 
 }  // namespace
 

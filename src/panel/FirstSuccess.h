@@ -18,8 +18,7 @@ public:
 };
 
 namespace detail {
-template<typename T>
-struct RaceState {
+template<typename T> struct RaceState {
     std::optional<T> result;
     std::exception_ptr firstError;
     int pending = 0;
@@ -37,8 +36,7 @@ struct RaceState {
     }
 };
 
-template<typename T>
-QCoro::Task<void> runRacer(std::shared_ptr<RaceState<T>> state, QCoro::Task<T> task)
+template<typename T> QCoro::Task<void> runRacer(std::shared_ptr<RaceState<T>> state, QCoro::Task<T> task)
 {
     try {
         T value = co_await std::move(task);
@@ -52,8 +50,9 @@ QCoro::Task<void> runRacer(std::shared_ptr<RaceState<T>> state, QCoro::Task<T> t
         }
     }
     if (--state->pending == 0 && !state->settled) {
-        state->failure = state->firstError ? state->firstError
-                                           : std::make_exception_ptr(std::runtime_error("All futures failed or returned no success"));
+        state->failure = state->firstError
+            ? state->firstError
+            : std::make_exception_ptr(std::runtime_error("All futures failed or returned no success"));
         state->settle();
     }
 }
@@ -93,12 +92,12 @@ QCoro::Task<T> firstSuccess(std::vector<QCoro::Task<T>> tasks, std::function<boo
 }
 
 /// The task's result, or TimeoutError when it takes longer than `timeout`.
-template<typename T>
-QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds timeout)
+template<typename T> QCoro::Task<T> withTimeout(QCoro::Task<T> task, std::chrono::milliseconds timeout)
 {
     std::vector<QCoro::Task<T>> tasks;
     tasks.push_back(std::move(task));
-    co_return co_await firstSuccess<T>(std::move(tasks), [](const T&) { return true; }, timeout);
+    co_return co_await firstSuccess<T>(
+        std::move(tasks), [](const T&) { return true; }, timeout);
 }
 
 }  // namespace veskar

@@ -18,8 +18,14 @@ namespace {
     throw std::runtime_error(std::string("crypto failure: ") + what);
 }
 
-unsigned char* bytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
-const unsigned char* bytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+unsigned char* bytes(QByteArray& b)
+{
+    return reinterpret_cast<unsigned char*>(b.data());
+}
+const unsigned char* bytes(const QByteArray& b)
+{
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
 
 }  // namespace
 
@@ -74,12 +80,13 @@ QByteArray hmacSha256(const QByteArray& key, const QByteArray& data)
     }
     std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> ctx(EVP_MAC_CTX_new(mac.get()), EVP_MAC_CTX_free);
     char digest[] = "SHA256";
-    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_end()};
     QByteArray out(32, '\0');
     size_t outLength = 0;
-    if (!ctx || EVP_MAC_init(ctx.get(), bytes(key), size_t(key.size()), params) != 1
-        || EVP_MAC_update(ctx.get(), bytes(data), size_t(data.size())) != 1
-        || EVP_MAC_final(ctx.get(), bytes(out), &outLength, size_t(out.size())) != 1 || outLength != 32) {
+    if (!ctx || EVP_MAC_init(ctx.get(), bytes(key), size_t(key.size()), params) != 1 ||
+        EVP_MAC_update(ctx.get(), bytes(data), size_t(data.size())) != 1 ||
+        EVP_MAC_final(ctx.get(), bytes(out), &outLength, size_t(out.size())) != 1 || outLength != 32) {
         fail("HMAC");
     }
     return out;
@@ -101,14 +108,14 @@ Sealed aesGcmEncrypt(const QByteArray& key, const QByteArray& nonce, const QByte
     CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int length = 0;
     Sealed out{QByteArray(plain.size(), '\0'), QByteArray(16, '\0')};
-    if (key.size() != 32 || nonce.size() != 12 || !ctx
-        || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1
-        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1
-        || (!aad.isEmpty() && EVP_EncryptUpdate(ctx.get(), nullptr, &length, bytes(aad), int(aad.size())) != 1)
-        || EVP_EncryptUpdate(ctx.get(), bytes(out.ciphertext), &length, bytes(plain), int(plain.size())) != 1
-        || EVP_EncryptFinal_ex(ctx.get(), bytes(out.ciphertext) + length, &length) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, out.tag.data()) != 1) {
+    if (key.size() != 32 || nonce.size() != 12 || !ctx ||
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1 ||
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1 ||
+        (!aad.isEmpty() && EVP_EncryptUpdate(ctx.get(), nullptr, &length, bytes(aad), int(aad.size())) != 1) ||
+        EVP_EncryptUpdate(ctx.get(), bytes(out.ciphertext), &length, bytes(plain), int(plain.size())) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), bytes(out.ciphertext) + length, &length) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, out.tag.data()) != 1) {
         fail("AES-GCM encryption");
     }
     return out;
@@ -121,13 +128,13 @@ std::optional<QByteArray> aesGcmDecrypt(const QByteArray& key, const QByteArray&
     int length = 0;
     QByteArray plain(ciphertext.size(), '\0');
     QByteArray tagCopy = tag;
-    if (key.size() != 32 || nonce.size() != 12 || tag.size() != 16 || !ctx
-        || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1
-        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1
-        || (!aad.isEmpty() && EVP_DecryptUpdate(ctx.get(), nullptr, &length, bytes(aad), int(aad.size())) != 1)
-        || EVP_DecryptUpdate(ctx.get(), bytes(plain), &length, bytes(ciphertext), int(ciphertext.size())) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, 16, tagCopy.data()) != 1) {
+    if (key.size() != 32 || nonce.size() != 12 || tag.size() != 16 || !ctx ||
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1 ||
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1 ||
+        (!aad.isEmpty() && EVP_DecryptUpdate(ctx.get(), nullptr, &length, bytes(aad), int(aad.size())) != 1) ||
+        EVP_DecryptUpdate(ctx.get(), bytes(plain), &length, bytes(ciphertext), int(ciphertext.size())) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, 16, tagCopy.data()) != 1) {
         return std::nullopt;
     }
     int finalLength = 0;

@@ -12,8 +12,7 @@ namespace veskar {
 
 GatewayBootstrapError::GatewayBootstrapError(QString m, QString d)
     : std::runtime_error(m.toStdString()), message(std::move(m)), diagnostics(std::move(d))
-{
-}
+{ }
 
 /// The state of one probing round: a queue worked off by a few probes at a time.
 struct GatewayEndpointManager::Pool {
@@ -89,9 +88,11 @@ QStringList GatewayEndpointManager::normalizeHosts(const QStringList& hosts)
     return out;
 }
 
-QString GatewayEndpointManager::formatBootstrapSummary(const QList<GatewayProbeResult>& results, const QStringList& endpoints)
+QString GatewayEndpointManager::formatBootstrapSummary(const QList<GatewayProbeResult>& results,
+    const QStringList& endpoints)
 {
-    QStringList lines{QStringLiteral("gateway bootstrap failed"), QStringLiteral("endpoints: ") + endpoints.join(QStringLiteral(", "))};
+    QStringList lines{QStringLiteral("gateway bootstrap failed"),
+        QStringLiteral("endpoints: ") + endpoints.join(QStringLiteral(", "))};
     for (const auto& r : results) {
         lines.append(QStringLiteral("%1 latency=%2ms error=%3")
                          .arg(r.endpoint)
@@ -206,7 +207,8 @@ QCoro::Task<std::optional<QString>> GatewayEndpointManager::runPool(QStringList 
     co_return std::optional<QString>(pool->outcome);
 }
 
-QCoro::Task<QString> GatewayEndpointManager::bootstrap(QStringList hosts, Progress progress, OffsetProvider offsetProvider)
+QCoro::Task<QString> GatewayEndpointManager::bootstrap(QStringList hosts, Progress progress,
+    OffsetProvider offsetProvider)
 {
     m_offsetProvider = std::move(offsetProvider);
     const QStringList endpoints = normalizeHosts(hosts);

@@ -8,8 +8,7 @@ namespace veskar {
 
 GatewayFailoverInterceptor::GatewayFailoverInterceptor(GatewayEndpointManager& manager, HttpClient& client)
     : m_manager(manager), m_client(client)
-{
-}
+{ }
 
 bool GatewayFailoverInterceptor::isNetworkFailure(const HttpError& error)
 {
@@ -68,8 +67,8 @@ QCoro::Task<std::optional<HttpResponse>> GatewayFailoverInterceptor::onError(Htt
     const QStringList attempted = gateway.attemptedEndpoints;
     const QString own = seed->gateway.endpointOverride.trimmed();
     const bool ownFailed = !own.isEmpty() && own == current;
-    const bool allowInteractive
-        = seed->gateway.allowInteractiveProbe.value_or(gateway.allowInteractiveProbe.value_or(true));
+    const bool allowInteractive =
+        seed->gateway.allowInteractiveProbe.value_or(gateway.allowInteractiveProbe.value_or(true));
 
     if (ownFailed && !attempted.contains(*main)) {
         co_return co_await retryWithEndpoint(attempted, *main, 0, seed);
@@ -79,7 +78,8 @@ QCoro::Task<std::optional<HttpResponse>> GatewayFailoverInterceptor::onError(Htt
         if (count < 1) {
             co_return co_await retryWithEndpoint(attempted, *main, count + 1, seed);
         }
-        const auto next = co_await m_manager.probeForNewMain(allowInteractive, texts::gatewayMainEndpointNetworkFailed());
+        const auto next =
+            co_await m_manager.probeForNewMain(allowInteractive, texts::gatewayMainEndpointNetworkFailed());
         if (next && !next->isEmpty() && !attempted.contains(*next)) {
             co_return co_await retryWithEndpoint(attempted, *next, 0, seed);
         }

@@ -40,8 +40,8 @@ QByteArray HttpClient::formComponent(const QString& text)
     QByteArray out;
     for (const char ch : text.toUtf8()) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-            || c == '_' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
             out += char(c);
         } else if (c == ' ') {
             out += '+';
@@ -77,8 +77,9 @@ QByteArray HttpClient::encodeForm(const Json& map)
         if (!out.isEmpty()) {
             out += '&';
         }
-        const QString v = value.is_null() ? QString() : value.is_string() ? json::qstr(value.get<std::string>())
-                                                                          : json::qstr(compactJson(value));
+        const QString v = value.is_null() ? QString()
+            : value.is_string()           ? json::qstr(value.get<std::string>())
+                                          : json::qstr(compactJson(value));
         out += formComponent(json::qstr(key)) + '=' + formComponent(v);
     }
     return out;
@@ -175,10 +176,11 @@ HttpResponse responseOf(QNetworkReply& reply, const HttpRequestOptions& options,
             QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes), options);
     }
     try {
-        response.data = ResponseData::decode(
-            options.responseType, response.header("content-type").value_or(QByteArray()), raw);
+        response.data =
+            ResponseData::decode(options.responseType, response.header("content-type").value_or(QByteArray()), raw);
     } catch (const std::exception& e) {
-        HttpError error(HttpErrorKind::unknown, QStringLiteral("FormatException: ") + QString::fromUtf8(e.what()), options);
+        HttpError error(HttpErrorKind::unknown, QStringLiteral("FormatException: ") + QString::fromUtf8(e.what()),
+            options);
         error.response = response;
         throw error;
     }
@@ -204,11 +206,12 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
 
     auto watch = std::make_shared<ReplyWatch>();
     RequestPhaseTimer phases(options.connectTimeout, options.sendTimeout, options.receiveTimeout, !body.isEmpty());
-    QObject::connect(&phases, &RequestPhaseTimer::expired, reply, [reply, watch](HttpErrorKind kind, const QString& text) {
-        watch->abortedAs = kind;
-        watch->abortText = text;
-        reply->abort();
-    });
+    QObject::connect(&phases, &RequestPhaseTimer::expired, reply,
+        [reply, watch](HttpErrorKind kind, const QString& text) {
+            watch->abortedAs = kind;
+            watch->abortText = text;
+            reply->abort();
+        });
     QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&phases](qint64 sent, qint64 total) {
         if (sent > 0) {
             phases.requestSent(total > 0 && sent >= total);
@@ -219,8 +222,8 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     auto progress = [&phases, watch, reply, &options] {
         phases.replyProgress();
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        const bool tooLarge = reply->bytesAvailable() > options.maxResponseBytes
-            || (announced.isValid() && announced.toLongLong() > options.maxResponseBytes);
+        const bool tooLarge = reply->bytesAvailable() > options.maxResponseBytes ||
+            (announced.isValid() && announced.toLongLong() > options.maxResponseBytes);
         if (options.maxResponseBytes >= 0 && tooLarge && !watch->abortedAs) {
             watch->abortedAs = HttpErrorKind::unknown;
             watch->abortText = QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes);

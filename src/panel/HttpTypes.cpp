@@ -75,8 +75,8 @@ QUrl HttpRequestOptions::resolvedUrl() const
             if (!query.isEmpty()) {
                 query += u'&';
             }
-            query += QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'='
-                + QString::fromLatin1(QUrl::toPercentEncoding(value));
+            query += QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'=' +
+                QString::fromLatin1(QUrl::toPercentEncoding(value));
         }
         url.setQuery(query, QUrl::StrictMode);
     }
@@ -108,9 +108,8 @@ void HttpRequestOptions::setHeader(const QByteArray& name, const QByteArray& val
     for (auto& h : headers) {
         if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
             h.second = value;
-            headers.removeIf([&](const auto& other) {
-                return &other != &h && other.first.compare(name, Qt::CaseInsensitive) == 0;
-            });
+            headers.removeIf(
+                [&](const auto& other) { return &other != &h && other.first.compare(name, Qt::CaseInsensitive) == 0; });
             return;
         }
     }
@@ -152,8 +151,7 @@ std::optional<QByteArray> HttpResponse::header(QByteArrayView name) const
 
 HttpError::HttpError(HttpErrorKind k, QString m, HttpRequestOptions r)
     : std::runtime_error(m.toStdString()), kind(k), message(std::move(m)), request(std::move(r))
-{
-}
+{ }
 
 HttpError HttpError::carrying(const std::exception& other, HttpRequestOptions request)
 {
@@ -172,8 +170,8 @@ bool HttpError::isNetworkLike() const
     case HttpErrorKind::badCertificate:
         return true;
     case HttpErrorKind::unknown:
-        return underlying == UnderlyingError::socket || underlying == UnderlyingError::tls
-            || underlying == UnderlyingError::httpProtocol;
+        return underlying == UnderlyingError::socket || underlying == UnderlyingError::tls ||
+            underlying == UnderlyingError::httpProtocol;
     default:
         return false;
     }

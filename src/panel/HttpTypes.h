@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QUrl>
 #include <QStringList>
+#include <QUrl>
 
 #include <chrono>
 #include <exception>
@@ -142,7 +142,16 @@ struct HttpResponse {
 };
 
 /// What went wrong with a request, from the network error codes of the HTTP stack.
-enum class HttpErrorKind { connectionTimeout, sendTimeout, receiveTimeout, badCertificate, badResponse, cancel, connectionError, unknown };
+enum class HttpErrorKind {
+    connectionTimeout,
+    sendTimeout,
+    receiveTimeout,
+    badCertificate,
+    badResponse,
+    cancel,
+    connectionError,
+    unknown
+};
 
 /// The layer an underlying failure came from.
 enum class UnderlyingError { none, socket, tls, httpProtocol, other };

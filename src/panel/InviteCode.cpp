@@ -22,8 +22,7 @@ qint64 creationTime(const Json& v, std::string_view)
     return 0;
 }
 
-constexpr auto kCode = json::fieldTable<InviteCode>("InviteCode",
-    json::field("code", &InviteCode::code),
+constexpr auto kCode = json::fieldTable<InviteCode>("InviteCode", json::field("code", &InviteCode::code),
     json::field("created_at", &InviteCode::createdAt).readWith(creationTime));
 
 QList<InviteCode> codes(const Json& v, std::string_view key)
@@ -65,6 +64,9 @@ InviteCode InviteCode::fromJson(const Json& object)
     return code;
 }
 
-InviteCodeResponse InviteCodeResponse::fromJson(const Json& object) { return kPage.read<json::PanelStrict>(object); }
+InviteCodeResponse InviteCodeResponse::fromJson(const Json& object)
+{
+    return kPage.read<json::PanelStrict>(object);
+}
 
 }  // namespace veskar

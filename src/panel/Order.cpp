@@ -47,43 +47,32 @@ QList<qint64> surplusOrderIds(const Json& v, std::string_view key)
     return ids;
 }
 
-constexpr auto kOrder = json::fieldTable<Order>("order",
-    json::field("invite_user_id", &Order::inviteUserId),
-    json::field("plan_id", &Order::planId),
-    json::field("coupon_id", &Order::couponId),
-    json::field("payment_id", &Order::paymentId),
-    json::field("type", &Order::type),
-    json::field("period", &Order::period),
-    json::field("trade_no", &Order::tradeNo),
-    json::field("callback_no", &Order::callbackNo),
-    json::field("total_amount", &Order::totalAmount),
-    json::field("handling_amount", &Order::handlingAmount),
-    json::field("discount_amount", &Order::discountAmount),
-    json::field("surplus_amount", &Order::surplusAmount),
-    json::field("refund_amount", &Order::refundAmount),
+constexpr auto kOrder = json::fieldTable<Order>("order", json::field("invite_user_id", &Order::inviteUserId),
+    json::field("plan_id", &Order::planId), json::field("coupon_id", &Order::couponId),
+    json::field("payment_id", &Order::paymentId), json::field("type", &Order::type),
+    json::field("period", &Order::period), json::field("trade_no", &Order::tradeNo),
+    json::field("callback_no", &Order::callbackNo), json::field("total_amount", &Order::totalAmount),
+    json::field("handling_amount", &Order::handlingAmount), json::field("discount_amount", &Order::discountAmount),
+    json::field("surplus_amount", &Order::surplusAmount), json::field("refund_amount", &Order::refundAmount),
     json::field("balance_amount", &Order::balanceAmount),
-    json::field("surplus_order_ids", &Order::surplusOrderIds)
-        .readWith([](const Json& v, std::string_view key) { return std::optional(surplusOrderIds(v, key)); }),
-    json::field("status", &Order::status),
-    json::field("commission_status", &Order::commissionStatus),
+    json::field("surplus_order_ids", &Order::surplusOrderIds).readWith([](const Json& v, std::string_view key) {
+        return std::optional(surplusOrderIds(v, key));
+    }),
+    json::field("status", &Order::status), json::field("commission_status", &Order::commissionStatus),
     json::field("commission_balance", &Order::commissionBalance),
-    json::field("actual_commission_balance", &Order::actualCommissionBalance),
-    json::field("paid_at", &Order::paidAt),
-    json::field("created_at", &Order::createdAt),
-    json::field("updated_at", &Order::updatedAt),
+    json::field("actual_commission_balance", &Order::actualCommissionBalance), json::field("paid_at", &Order::paidAt),
+    json::field("created_at", &Order::createdAt), json::field("updated_at", &Order::updatedAt),
     json::field("plan", &Order::plan).notRead());
 
-constexpr auto kOrderResponse = json::fieldTable<OrderResponse>("OrderResponse",
-    json::field("data", &OrderResponse::data).isRequired());
+constexpr auto kOrderResponse =
+    json::fieldTable<OrderResponse>("OrderResponse", json::field("data", &OrderResponse::data).isRequired());
 
-constexpr auto kOrderDetail = json::fieldTable<OrderDetail>("order",
-    json::field("type", &OrderDetail::type),
+constexpr auto kOrderDetail = json::fieldTable<OrderDetail>("order", json::field("type", &OrderDetail::type),
     json::field("total_amount", &OrderDetail::totalAmount),
     json::field("handling_amount", &OrderDetail::handlingAmount),
     json::field("discount_amount", &OrderDetail::discountAmount),
     json::field("surplus_amount", &OrderDetail::surplusAmount),
-    json::field("balance_amount", &OrderDetail::balanceAmount),
-    json::field("status", &OrderDetail::status));
+    json::field("balance_amount", &OrderDetail::balanceAmount), json::field("status", &OrderDetail::status));
 
 }  // namespace
 
@@ -94,7 +83,10 @@ Order Order::fromJson(const Json& o)
     return r;
 }
 
-Json Order::toJson() const { return kOrder.write(*this); }
+Json Order::toJson() const
+{
+    return kOrder.write(*this);
+}
 
 OrderResponse OrderResponse::fromJson(const Json& object)
 {
@@ -103,7 +95,10 @@ OrderResponse OrderResponse::fromJson(const Json& object)
     return response;
 }
 
-Json OrderResponse::toJson() const { return kOrderResponse.write(*this); }
+Json OrderResponse::toJson() const
+{
+    return kOrderResponse.write(*this);
+}
 
 OrderDetail OrderDetail::fromJson(const Json& o)
 {
@@ -116,12 +111,18 @@ OrderDetail OrderDetail::fromJson(const Json& o)
 QString OrderDetail::getStatusText() const
 {
     switch (status) {
-    case 0: return texts::waitingPayment();
-    case 1: return texts::openingService();
-    case 2: return texts::canceled();
-    case 3: return texts::completed();
-    case 4: return texts::deduction();
-    default: return texts::unknownStatus();
+    case 0:
+        return texts::waitingPayment();
+    case 1:
+        return texts::openingService();
+    case 2:
+        return texts::canceled();
+    case 3:
+        return texts::completed();
+    case 4:
+        return texts::deduction();
+    default:
+        return texts::unknownStatus();
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-
 namespace veskar {
 
 /// The panel's JSON: member order is kept as the peer wrote it. The reading and writing

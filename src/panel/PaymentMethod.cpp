@@ -6,10 +6,8 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<PaymentMethod>("PaymentMethod",
-    json::field("id", &PaymentMethod::id),
-    json::field("name", &PaymentMethod::name),
-    json::field("icon", &PaymentMethod::icon),
+constexpr auto kFields = json::fieldTable<PaymentMethod>("PaymentMethod", json::field("id", &PaymentMethod::id),
+    json::field("name", &PaymentMethod::name), json::field("icon", &PaymentMethod::icon),
     json::field("handling_fee_fixed", &PaymentMethod::handlingFeeFixed),
     json::field("handling_fee_percent", &PaymentMethod::handlingFeePercent));
 

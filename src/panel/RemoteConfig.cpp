@@ -29,9 +29,9 @@ QStringList campusHosts(const Json& v, std::string_view key)
     return out;
 }
 
-constexpr auto kCarousel = json::fieldTable<Carousel>("carousel",
-    json::field("Carouselimages", &Carousel::image).isRequired(),
-    json::field("Carouseladdress", &Carousel::link).isRequired());
+constexpr auto kCarousel =
+    json::fieldTable<Carousel>("carousel", json::field("Carouselimages", &Carousel::image).isRequired(),
+        json::field("Carouseladdress", &Carousel::link).isRequired());
 
 // "crisp" and "chatra" are read by fromJson: either spelling of the key counts.
 constexpr auto kConfig = json::fieldTable<RemoteConfig>("remote configuration",
@@ -50,7 +50,10 @@ constexpr auto kConfig = json::fieldTable<RemoteConfig>("remote configuration",
 
 }  // namespace
 
-Carousel Carousel::fromJson(const Json& o) { return kCarousel.read<json::PanelStrict>(o); }
+Carousel Carousel::fromJson(const Json& o)
+{
+    return kCarousel.read<json::PanelStrict>(o);
+}
 
 RemoteConfig RemoteConfig::fromJson(const Json& o)
 {

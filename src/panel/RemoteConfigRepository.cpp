@@ -14,13 +14,12 @@ namespace veskar {
 
 RemoteConfigFetchError::RemoteConfigFetchError(QString m, QString d)
     : std::runtime_error(m.toStdString()), message(std::move(m)), diagnostics(std::move(d))
-{
-}
+{ }
 
 QCoro::Task<std::optional<HttpResponse>> NetworkRetryInterceptor::onError(HttpError& error)
 {
-    const bool retryable = error.kind == HttpErrorKind::connectionTimeout || error.kind == HttpErrorKind::sendTimeout
-        || error.kind == HttpErrorKind::receiveTimeout || error.kind == HttpErrorKind::connectionError;
+    const bool retryable = error.kind == HttpErrorKind::connectionTimeout || error.kind == HttpErrorKind::sendTimeout ||
+        error.kind == HttpErrorKind::receiveTimeout || error.kind == HttpErrorKind::connectionError;
     const int count = error.request.retries;
     if (!retryable || count >= 2) {
         co_return std::nullopt;
@@ -92,8 +91,8 @@ std::optional<RemoteConfig> RemoteConfigRepository::decodeAnswers(const Json& re
     }
 }
 
-QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::resolve(QString resolver, QString prefix, QString domain,
-    std::shared_ptr<QStringList> block, Cancel cancel)
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::resolve(QString resolver, QString prefix,
+    QString domain, std::shared_ptr<QStringList> block, Cancel cancel)
 {
     QString failure;
     try {
@@ -117,8 +116,8 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::resolve(QString
         }
         const Json* status = json::field(body, "Status");
         if (!status || !status->is_number() || status->get<double>() != 0) {
-            block->append(prefix + QStringLiteral("_dns_error: status ")
-                + (status ? SafeTypeConverter::textForm(*status) : QStringLiteral("null")));
+            block->append(prefix + QStringLiteral("_dns_error: status ") +
+                (status ? SafeTypeConverter::textForm(*status) : QStringLiteral("null")));
             co_return std::nullopt;
         }
         auto config = decodeAnswers(body);
@@ -133,8 +132,8 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::resolve(QString
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchDns(QString domain, std::shared_ptr<QStringList> block,
-    Cancel cancel)
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchDns(QString domain,
+    std::shared_ptr<QStringList> block, Cancel cancel)
 {
     block->append(QStringLiteral("domain: ") + domain);
     std::vector<QCoro::Task<std::optional<RemoteConfig>>> lookups;
@@ -146,8 +145,8 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchDns(QStrin
     }
     QString failure;
     try {
-        auto config = co_await firstSuccess<std::optional<RemoteConfig>>(std::move(lookups),
-            [](const std::optional<RemoteConfig>& c) { return c.has_value(); }, m_settings.dnsRace);
+        auto config = co_await firstSuccess<std::optional<RemoteConfig>>(
+            std::move(lookups), [](const std::optional<RemoteConfig>& c) { return c.has_value(); }, m_settings.dnsRace);
         race->cancel();
         co_return config;
     } catch (const std::exception& e) {
@@ -158,8 +157,8 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchDns(QStrin
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchAddress(QString address, std::shared_ptr<QStringList> block,
-    Cancel cancel)
+QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchAddress(QString address,
+    std::shared_ptr<QStringList> block, Cancel cancel)
 {
     // The document names the gateways: plain http only where it cannot be tampered with.
     if (!isAllowedPanelAddress(QUrl(address))) {
@@ -212,7 +211,8 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchSource(QSt
     }
     if (config) {
         block->append(QStringLiteral("result: success"));
-        qDebug().noquote() << QStringLiteral("[RemoteConfig] success source=%1 type=%2").arg(source, isUrl ? u"url" : u"dns");
+        qDebug().noquote()
+            << QStringLiteral("[RemoteConfig] success source=%1 type=%2").arg(source, isUrl ? u"url" : u"dns");
     } else {
         block->append(QStringLiteral("result: failed"));
     }
@@ -235,8 +235,8 @@ QCoro::Task<RemoteConfig> RemoteConfigRepository::fetch(std::chrono::millisecond
     }
     QString error;
     try {
-        auto config = co_await firstSuccess<std::optional<RemoteConfig>>(std::move(fetches),
-            [](const std::optional<RemoteConfig>& c) { return c.has_value(); }, timeout);
+        auto config = co_await firstSuccess<std::optional<RemoteConfig>>(
+            std::move(fetches), [](const std::optional<RemoteConfig>& c) { return c.has_value(); }, timeout);
         cancel->cancel();
         co_return RemoteConfig(*config);
     } catch (const std::exception& e) {

@@ -52,8 +52,10 @@ private:
     using Diagnostics = std::shared_ptr<QStringList>;
     using Cancel = std::shared_ptr<CancelToken>;
     QCoro::Task<std::optional<RemoteConfig>> fetchSource(QString source, Diagnostics diagnostics, Cancel cancel);
-    QCoro::Task<std::optional<RemoteConfig>> fetchAddress(QString address, std::shared_ptr<QStringList> block, Cancel cancel);
-    QCoro::Task<std::optional<RemoteConfig>> fetchDns(QString domain, std::shared_ptr<QStringList> block, Cancel cancel);
+    QCoro::Task<std::optional<RemoteConfig>> fetchAddress(QString address, std::shared_ptr<QStringList> block,
+        Cancel cancel);
+    QCoro::Task<std::optional<RemoteConfig>> fetchDns(QString domain, std::shared_ptr<QStringList> block,
+        Cancel cancel);
     QCoro::Task<std::optional<RemoteConfig>> resolve(QString resolver, QString prefix, QString domain,
         std::shared_ptr<QStringList> block, Cancel cancel);
 

@@ -78,9 +78,12 @@ QString timeoutText(HttpErrorKind kind, std::chrono::milliseconds limit)
 {
     const QString ms = QString::number(limit.count());
     switch (kind) {
-    case HttpErrorKind::connectionTimeout: return QStringLiteral("The connection took longer than %1 ms.").arg(ms);
-    case HttpErrorKind::sendTimeout: return QStringLiteral("Sending the request took longer than %1 ms.").arg(ms);
-    default: return QStringLiteral("The reply did not arrive within %1 ms.").arg(ms);
+    case HttpErrorKind::connectionTimeout:
+        return QStringLiteral("The connection took longer than %1 ms.").arg(ms);
+    case HttpErrorKind::sendTimeout:
+        return QStringLiteral("Sending the request took longer than %1 ms.").arg(ms);
+    default:
+        return QStringLiteral("The reply did not arrive within %1 ms.").arg(ms);
     }
 }
 

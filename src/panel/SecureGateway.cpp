@@ -38,7 +38,8 @@ QPair<QByteArray, QByteArray> header(const char* name, const QByteArray& value)
 
 bool isHidden(const QByteArray& name)
 {
-    return name.compare("authorization", Qt::CaseInsensitive) == 0 || name.compare("x-api-key", Qt::CaseInsensitive) == 0;
+    return name.compare("authorization", Qt::CaseInsensitive) == 0 ||
+        name.compare("x-api-key", Qt::CaseInsensitive) == 0;
 }
 
 QByteArray bigEndian64(qint64 v)
@@ -159,8 +160,8 @@ Json SecureGateway::innerDocument(const HttpRequestOptions& options)
     const QByteArray method = options.method.toUpper();
     std::optional<QString> contentType;
     if (auto header = options.header("content-type")) {
-        contentType = QString::fromUtf8(header->left(header->indexOf(';') < 0 ? header->size() : header->indexOf(';')))
-                          .trimmed();
+        contentType =
+            QString::fromUtf8(header->left(header->indexOf(';') < 0 ? header->size() : header->indexOf(';'))).trimmed();
     }
     QString body;
     if (method != "GET" && method != "HEAD") {
@@ -211,12 +212,14 @@ void SecureGateway::seal(HttpRequestOptions& options, const QString& endpoint, q
 
     HttpHeaders headers;
     for (const auto& h : options.headers) {
-        if (!isHidden(h.first) && h.first.compare("content-type", Qt::CaseInsensitive) != 0
-            && h.first.compare("user-agent", Qt::CaseInsensitive) != 0) {
+        if (!isHidden(h.first) && h.first.compare("content-type", Qt::CaseInsensitive) != 0 &&
+            h.first.compare("user-agent", Qt::CaseInsensitive) != 0) {
             headers.append(h);
         }
     }
-    const auto has = [&](QByteArrayView name) { return options.header(name).has_value(); };
+    const auto has = [&](QByteArrayView name) {
+        return options.header(name).has_value();
+    };
     headers.append(header("Content-Type", "application/json"));
     if (!has("accept")) {
         headers.append(header("Accept", "application/json, text/plain, */*"));

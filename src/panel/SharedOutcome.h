@@ -18,8 +18,7 @@ signals:
 };
 
 /// One asynchronous operation whose outcome several callers wait for.
-template<typename T>
-class SharedOutcome {
+template<typename T> class SharedOutcome {
 public:
     struct State {
         std::optional<T> value;

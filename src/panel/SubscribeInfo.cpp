@@ -7,25 +7,20 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kPlan = json::fieldTable<SubscribePlan>("SubscribePlan",
-    json::field("id", &SubscribePlan::id),
-    json::field("name", &SubscribePlan::name),
-    json::field("month_price", &SubscribePlan::monthPrice));
+constexpr auto kPlan = json::fieldTable<SubscribePlan>("SubscribePlan", json::field("id", &SubscribePlan::id),
+    json::field("name", &SubscribePlan::name), json::field("month_price", &SubscribePlan::monthPrice));
 
 // "plan_id", "has_resolved_plan_id" and "plan" depend on each other; fromJson reads them.
 constexpr auto kInfo = json::fieldTable<SubscribeInfo>("SubscribeInfo",
-    json::field("expired_at", &SubscribeInfo::expiredAt),
-    json::field("u", &SubscribeInfo::u),
-    json::field("d", &SubscribeInfo::d),
-    json::field("transfer_enable", &SubscribeInfo::transferEnable),
+    json::field("expired_at", &SubscribeInfo::expiredAt), json::field("u", &SubscribeInfo::u),
+    json::field("d", &SubscribeInfo::d), json::field("transfer_enable", &SubscribeInfo::transferEnable),
     json::field("plan_id", &SubscribeInfo::planId).notRead(),
     json::field("has_resolved_plan_id", &SubscribeInfo::hasResolvedPlanId).notRead(),
-    json::field("plan", &SubscribeInfo::plan).notRead(),
-    json::field("subscribe_url", &SubscribeInfo::subscribeUrl),
+    json::field("plan", &SubscribeInfo::plan).notRead(), json::field("subscribe_url", &SubscribeInfo::subscribeUrl),
     json::field("reset_day", &SubscribeInfo::resetDay));
 
-constexpr auto kResponse = json::fieldTable<SubscribeResponse>("SubscribeResponse",
-    json::field("data", &SubscribeResponse::data));
+constexpr auto kResponse =
+    json::fieldTable<SubscribeResponse>("SubscribeResponse", json::field("data", &SubscribeResponse::data));
 
 }  // namespace
 
@@ -45,7 +40,10 @@ SubscribePlan SubscribePlan::fromJson(const Json& object)
     }
 }
 
-Json SubscribePlan::toJson() const { return kPlan.write(*this); }
+Json SubscribePlan::toJson() const
+{
+    return kPlan.write(*this);
+}
 
 SubscribeInfo SubscribeInfo::empty()
 {
@@ -79,7 +77,10 @@ SubscribeInfo SubscribeInfo::fromJson(const Json& object)
     }
 }
 
-Json SubscribeInfo::toJson() const { return kInfo.write(*this); }
+Json SubscribeInfo::toJson() const
+{
+    return kInfo.write(*this);
+}
 
 bool SubscribeInfo::isExpired(const Clock& clock) const
 {
@@ -119,6 +120,9 @@ SubscribeResponse SubscribeResponse::fromJson(const Json& object)
     return SubscribeResponse{SubscribeInfo::fromJson(*data)};
 }
 
-Json SubscribeResponse::toJson() const { return kResponse.write(*this); }
+Json SubscribeResponse::toJson() const
+{
+    return kResponse.write(*this);
+}
 
 }  // namespace veskar

@@ -12,8 +12,7 @@ SubscriptionStatus SubscriptionStatus::denied(SubscriptionDenialReason r)
 
 SubscriptionUpdateError::SubscriptionUpdateError(SubscriptionUpdateFailureKind k, QString m)
     : std::runtime_error("Exception: " + m.toStdString()), kind(k), message(std::move(m))
-{
-}
+{ }
 
 std::optional<SubscriptionDenialReason> SubscriptionRules::denialReason(const std::optional<SubscribeInfo>& info,
     const Clock& clock)
@@ -36,10 +35,14 @@ std::optional<SubscriptionDenialReason> SubscriptionRules::denialReason(const st
 QString SubscriptionRules::denialMessage(SubscriptionDenialReason reason)
 {
     switch (reason) {
-    case SubscriptionDenialReason::noPlan: return texts::noPlan();
-    case SubscriptionDenialReason::expired: return texts::planExpired();
-    case SubscriptionDenialReason::trafficExhausted: return texts::trafficExhausted();
-    case SubscriptionDenialReason::accessDenied: return texts::subscriptionAccessDenied();
+    case SubscriptionDenialReason::noPlan:
+        return texts::noPlan();
+    case SubscriptionDenialReason::expired:
+        return texts::planExpired();
+    case SubscriptionDenialReason::trafficExhausted:
+        return texts::trafficExhausted();
+    case SubscriptionDenialReason::accessDenied:
+        return texts::subscriptionAccessDenied();
     }
     return texts::subscriptionAccessDenied();
 }
@@ -49,14 +52,20 @@ QString SubscriptionRules::accessDeniedMessage(const std::optional<SubscribeInfo
     return denialMessage(denialReason(current, clock).value_or(SubscriptionDenialReason::accessDenied));
 }
 
-QString SubscriptionRules::defaultMessage(SubscriptionUpdateFailureKind kind, const std::optional<SubscribeInfo>& current)
+QString SubscriptionRules::defaultMessage(SubscriptionUpdateFailureKind kind,
+    const std::optional<SubscribeInfo>& current)
 {
     switch (kind) {
-    case SubscriptionUpdateFailureKind::network: return texts::networkErrorCheckConnection();
-    case SubscriptionUpdateFailureKind::accessDenied: return accessDeniedMessage(current);
-    case SubscriptionUpdateFailureKind::coreApply: return texts::waitingCoreApplyTimeout();
-    case SubscriptionUpdateFailureKind::invalidContent: return texts::subscriptionContentEmpty();
-    case SubscriptionUpdateFailureKind::unknown: return texts::subscriptionUpdateFailedFallback();
+    case SubscriptionUpdateFailureKind::network:
+        return texts::networkErrorCheckConnection();
+    case SubscriptionUpdateFailureKind::accessDenied:
+        return accessDeniedMessage(current);
+    case SubscriptionUpdateFailureKind::coreApply:
+        return texts::waitingCoreApplyTimeout();
+    case SubscriptionUpdateFailureKind::invalidContent:
+        return texts::subscriptionContentEmpty();
+    case SubscriptionUpdateFailureKind::unknown:
+        return texts::subscriptionUpdateFailedFallback();
     }
     return texts::subscriptionUpdateFailedFallback();
 }
@@ -64,10 +73,14 @@ QString SubscriptionRules::defaultMessage(SubscriptionUpdateFailureKind kind, co
 SubscriptionBootstrapStatus SubscriptionRules::bootstrapStatusForDenial(SubscriptionDenialReason reason)
 {
     switch (reason) {
-    case SubscriptionDenialReason::noPlan: return SubscriptionBootstrapStatus::skippedNoPlan;
-    case SubscriptionDenialReason::expired: return SubscriptionBootstrapStatus::skippedExpired;
-    case SubscriptionDenialReason::trafficExhausted: return SubscriptionBootstrapStatus::skippedTrafficExhausted;
-    case SubscriptionDenialReason::accessDenied: return SubscriptionBootstrapStatus::failedAccessDenied;
+    case SubscriptionDenialReason::noPlan:
+        return SubscriptionBootstrapStatus::skippedNoPlan;
+    case SubscriptionDenialReason::expired:
+        return SubscriptionBootstrapStatus::skippedExpired;
+    case SubscriptionDenialReason::trafficExhausted:
+        return SubscriptionBootstrapStatus::skippedTrafficExhausted;
+    case SubscriptionDenialReason::accessDenied:
+        return SubscriptionBootstrapStatus::failedAccessDenied;
     }
     return SubscriptionBootstrapStatus::failedUnknown;
 }
@@ -75,11 +88,16 @@ SubscriptionBootstrapStatus SubscriptionRules::bootstrapStatusForDenial(Subscrip
 SubscriptionBootstrapStatus SubscriptionRules::bootstrapStatusForFailure(SubscriptionUpdateFailureKind kind)
 {
     switch (kind) {
-    case SubscriptionUpdateFailureKind::network: return SubscriptionBootstrapStatus::failedNetwork;
-    case SubscriptionUpdateFailureKind::accessDenied: return SubscriptionBootstrapStatus::failedAccessDenied;
-    case SubscriptionUpdateFailureKind::coreApply: return SubscriptionBootstrapStatus::failedCoreApply;
-    case SubscriptionUpdateFailureKind::invalidContent: return SubscriptionBootstrapStatus::failedInvalidContent;
-    case SubscriptionUpdateFailureKind::unknown: return SubscriptionBootstrapStatus::failedUnknown;
+    case SubscriptionUpdateFailureKind::network:
+        return SubscriptionBootstrapStatus::failedNetwork;
+    case SubscriptionUpdateFailureKind::accessDenied:
+        return SubscriptionBootstrapStatus::failedAccessDenied;
+    case SubscriptionUpdateFailureKind::coreApply:
+        return SubscriptionBootstrapStatus::failedCoreApply;
+    case SubscriptionUpdateFailureKind::invalidContent:
+        return SubscriptionBootstrapStatus::failedInvalidContent;
+    case SubscriptionUpdateFailureKind::unknown:
+        return SubscriptionBootstrapStatus::failedUnknown;
     }
     return SubscriptionBootstrapStatus::failedUnknown;
 }
@@ -102,7 +120,8 @@ QString SubscriptionRules::formatFailure(const std::exception_ptr& error)
     }
 }
 
-SubscriptionFailure SubscriptionRules::classify(const std::exception_ptr& error, const std::optional<SubscribeInfo>& current)
+SubscriptionFailure SubscriptionRules::classify(const std::exception_ptr& error,
+    const std::optional<SubscribeInfo>& current)
 {
     try {
         std::rethrow_exception(error);
@@ -126,11 +145,12 @@ ManagedSubscriptionRetryStrategy SubscriptionRules::selectManagedSubscriptionRet
     const SubscriptionStatus& status)
 {
     const bool denied = status.entitlement == SubscriptionEntitlement::denied;
-    const bool fallbackAllowed = hasKnownUrl
-        && (!denied
-            || (status.reason
-                && (*status.reason == SubscriptionDenialReason::noPlan || *status.reason == SubscriptionDenialReason::expired
-                    || *status.reason == SubscriptionDenialReason::accessDenied)));
+    const bool fallbackAllowed = hasKnownUrl &&
+        (!denied ||
+            (status.reason &&
+                (*status.reason == SubscriptionDenialReason::noPlan ||
+                    *status.reason == SubscriptionDenialReason::expired ||
+                    *status.reason == SubscriptionDenialReason::accessDenied)));
     if (!force) {
         if (!hasKnownUrl) {
             return ManagedSubscriptionRetryStrategy::refreshSubscribeInfo;
@@ -154,13 +174,18 @@ std::optional<SubscriptionRecoveryAction> SubscriptionRules::recoveryAction(cons
     switch (*status.reason) {
     case SubscriptionDenialReason::expired:
         return SubscriptionRecoveryAction{texts::renewSubscription(), SubscriptionRecoveryAction::Icon::renew,
-            [openPlanDetail, currentPlanId] { openPlanDetail(currentPlanId); }};
+            [openPlanDetail, currentPlanId] {
+                openPlanDetail(currentPlanId);
+            }};
     case SubscriptionDenialReason::trafficExhausted:
         return SubscriptionRecoveryAction{texts::buyResetPackage(), SubscriptionRecoveryAction::Icon::reset,
-            [openPlanDetail, currentPlanId] { openPlanDetail(currentPlanId); }};
+            [openPlanDetail, currentPlanId] {
+                openPlanDetail(currentPlanId);
+            }};
     case SubscriptionDenialReason::noPlan:
     case SubscriptionDenialReason::accessDenied:
-        return SubscriptionRecoveryAction{texts::buyPlan(), SubscriptionRecoveryAction::Icon::shoppingCart, openPlanList};
+        return SubscriptionRecoveryAction{texts::buyPlan(), SubscriptionRecoveryAction::Icon::shoppingCart,
+            openPlanList};
     }
     return std::nullopt;
 }

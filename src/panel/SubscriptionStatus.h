@@ -26,7 +26,11 @@ enum class SubscriptionBootstrapStatus {
     failedInvalidContent,
     failedUnknown
 };
-enum class ManagedSubscriptionRetryStrategy { downloadKnownUrl, refreshSubscribeInfo, refreshSubscribeInfoWithKnownUrlFallback };
+enum class ManagedSubscriptionRetryStrategy {
+    downloadKnownUrl,
+    refreshSubscribeInfo,
+    refreshSubscribeInfoWithKnownUrlFallback
+};
 
 /// The account's entitlement to the managed subscription.
 struct SubscriptionStatus {
@@ -96,7 +100,8 @@ QString defaultMessage(SubscriptionUpdateFailureKind kind, const std::optional<S
 SubscriptionBootstrapStatus bootstrapStatusForDenial(SubscriptionDenialReason reason);
 SubscriptionBootstrapStatus bootstrapStatusForFailure(SubscriptionUpdateFailureKind kind);
 QString formatFailure(const std::exception_ptr& error);
-SubscriptionFailure classify(const std::exception_ptr& error, const std::optional<SubscribeInfo>& current = std::nullopt);
+SubscriptionFailure classify(const std::exception_ptr& error,
+    const std::optional<SubscribeInfo>& current = std::nullopt);
 ManagedSubscriptionRetryStrategy selectManagedSubscriptionRetryStrategy(
     std::optional<SubscriptionUpdateFailureKind> lastFailureKind, bool forceRefreshSubscribeInfo, bool hasKnownUrl,
     const SubscriptionStatus& status);

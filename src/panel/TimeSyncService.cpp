@@ -85,7 +85,8 @@ QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
     const qint64 start = m_clock.nowMs();
     QString failure;
     try {
-        const HttpResponse response = co_await m_client->send(m_client->options("GET", QStringLiteral("/checktime?otype=json")));
+        const HttpResponse response =
+            co_await m_client->send(m_client->options("GET", QStringLiteral("/checktime?otype=json")));
         const std::optional<QString> decoded = strictUtf8(response.data.bytes);
         if (!decoded) {
             throw std::runtime_error("malformed UTF-8 in the reply");
@@ -134,7 +135,9 @@ QCoro::Task<TimeSyncResult> TimeSyncService::sync()
 
 std::function<QCoro::Task<qint64>()> ClockOffset::provider() const
 {
-    return [this]() -> QCoro::Task<qint64> { co_return m_value; };
+    return [this]() -> QCoro::Task<qint64> {
+        co_return m_value;
+    };
 }
 
 }  // namespace veskar

@@ -6,10 +6,8 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<TrafficLog>("traffic log",
-    json::field("u", &TrafficLog::u).isRequired(),
-    json::field("d", &TrafficLog::d).isRequired(),
-    json::field("record_at", &TrafficLog::recordAt).isRequired(),
+constexpr auto kFields = json::fieldTable<TrafficLog>("traffic log", json::field("u", &TrafficLog::u).isRequired(),
+    json::field("d", &TrafficLog::d).isRequired(), json::field("record_at", &TrafficLog::recordAt).isRequired(),
     json::field("server_rate", &TrafficLog::serverRate).isRequired());
 
 }  // namespace

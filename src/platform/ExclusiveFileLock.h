@@ -19,7 +19,7 @@ public:
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
 
 private:
-    explicit ExclusiveFileLock(qintptr handle) : m_handle(handle) {}
+    explicit ExclusiveFileLock(qintptr handle) : m_handle(handle) { }
     qintptr m_handle;
 };
 

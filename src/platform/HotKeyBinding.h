@@ -31,17 +31,14 @@ struct HotKeyBinding {
     /// `HotKeyModifier` bits.
     unsigned modifiers = 0;
 
-    constexpr bool has(HotKeyModifier modifier) const
-    {
-        return (modifiers & static_cast<unsigned>(modifier)) != 0;
-    }
+    constexpr bool has(HotKeyModifier modifier) const { return (modifiers & static_cast<unsigned>(modifier)) != 0; }
     bool operator==(const HotKeyBinding&) const = default;
 };
 
 /// What became of one hotkey registration.
 enum class HotKeyOutcome {
-    registered,   ///< the combination now reaches this application
-    refused,      ///< the system refused it: another program, or an earlier entry of the same list, holds it
+    registered,  ///< the combination now reaches this application
+    refused,  ///< the system refused it: another program, or an earlier entry of the same list, holds it
     unsupported,  ///< the key or a modifier cannot be part of a system-wide hotkey here, or no modifier is held
     unavailable,  ///< this session offers no system-wide hotkeys (a Wayland session, no display)
 };

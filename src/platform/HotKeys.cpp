@@ -2,10 +2,8 @@
 
 namespace veskar {
 
-HotKeys::HotKeys(QObject* parent)
-    : QObject(parent)
-{
-}
+HotKeys::HotKeys(QObject* parent) : QObject(parent)
+{ }
 
 QList<HotKeyOutcome> HotKeys::replace(const QList<HotKeyBinding>& bindings)
 {

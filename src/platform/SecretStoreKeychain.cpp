@@ -42,10 +42,8 @@ void prepare(QKeychain::Job& job, const QString& key)
 }  // namespace
 
 SecretStoreKeychain::SecretStoreKeychain(QString service, std::chrono::milliseconds timeout)
-    : m_service(std::move(service))
-    , m_timeout(timeout)
-{
-}
+    : m_service(std::move(service)), m_timeout(timeout)
+{ }
 
 QCoro::Task<std::optional<QString>> SecretStoreKeychain::read(QString key)
 {

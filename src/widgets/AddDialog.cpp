@@ -11,7 +11,7 @@
 namespace veskar {
 
 AddDialog::AddDialog(const QString& title, const std::optional<Field>& keyField, const Field& valueField,
-                     QWidget* parent)
+    QWidget* parent)
     : CommonDialog(title, nullptr, parent), m_keyField(keyField), m_valueField(valueField), m_form(new QWidget)
 {
     setObjectName(QStringLiteral("addDialog"));
@@ -81,7 +81,7 @@ void AddDialog::confirm()
 }
 
 QCoro::Task<std::optional<ListPageItem>> AddDialog::show(Navigator& navigator, QString title,
-                                                         std::optional<Field> keyField, Field valueField)
+    std::optional<Field> keyField, Field valueField)
 {
     const bool pair = keyField.has_value();
     const std::optional<QVariant> result =

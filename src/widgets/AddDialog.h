@@ -20,14 +20,14 @@ class AddDialog : public CommonDialog {
     Q_OBJECT
 public:
     AddDialog(const QString& title, const std::optional<Field>& keyField, const Field& valueField,
-              QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     QLineEdit* keyEdit() const { return m_key; }
     QLineEdit* valueEdit() const { return m_value; }
     /// Runs the checks; closes the dialog when all pass.
     void confirm();
     static QCoro::Task<std::optional<ListPageItem>> show(Navigator& navigator, QString title,
-                                                         std::optional<Field> keyField, Field valueField);
+        std::optional<Field> keyField, Field valueField);
 
 private:
     QLineEdit* addField(const Field& field, const QString& name, QLabel*& error);

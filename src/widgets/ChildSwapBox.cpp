@@ -25,10 +25,10 @@ void clearEffect(QWidget* w)
 
 }  // namespace
 
-ChildSwapBox::ChildSwapBox(QWidget* child, const QString& key, Qt::Alignment anchor, FrameAt oldFrame,
-                           FrameAt newFrame, QWidget* parent)
-    : Themed<QWidget>(parent), m_child(child), m_key(key), m_anchor(anchor), m_oldFrame(oldFrame),
-      m_newFrame(newFrame), m_animation(new ValueAnimation(0, Easing::linear, this))
+ChildSwapBox::ChildSwapBox(QWidget* child, const QString& key, Qt::Alignment anchor, FrameAt oldFrame, FrameAt newFrame,
+    QWidget* parent)
+    : Themed<QWidget>(parent), m_child(child), m_key(key), m_anchor(anchor), m_oldFrame(oldFrame), m_newFrame(newFrame),
+      m_animation(new ValueAnimation(0, Easing::linear, this))
 {
     if (m_child) {
         m_child->setParent(this);

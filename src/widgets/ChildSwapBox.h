@@ -32,7 +32,7 @@ signals:
 protected:
     /// anchor: where the children sit and scale about (start edge or bottom-right corner).
     ChildSwapBox(QWidget* child, const QString& key, Qt::Alignment anchor, FrameAt oldFrame, FrameAt newFrame,
-                 QWidget* parent);
+        QWidget* parent);
     void applyTheme() override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;

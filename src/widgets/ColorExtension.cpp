@@ -30,9 +30,11 @@ QColor ColorExtension::darken(const QColor& c)
 QColor ColorExtension::blendDarken(const QColor& c, bool darkScheme, double factor)
 {
     const QColor target = darkScheme ? QColor(Qt::white) : QColor(Qt::black);
-    auto mix = [factor](float a, float b) { return a + (b - a) * static_cast<float>(factor); };
+    auto mix = [factor](float a, float b) {
+        return a + (b - a) * static_cast<float>(factor);
+    };
     return QColor::fromRgbF(mix(c.redF(), target.redF()), mix(c.greenF(), target.greenF()),
-                            mix(c.blueF(), target.blueF()), mix(c.alphaF(), target.alphaF()));
+        mix(c.blueF(), target.blueF()), mix(c.alphaF(), target.alphaF()));
 }
 
 }  // namespace veskar

@@ -10,9 +10,18 @@ namespace ColorExtension {
 QColor withOpacity(const QColor& c, double opacity);
 /// The colour as a style-sheet value.
 QString css(const QColor& c);
-inline QColor toLight(const QColor& c) { return withOpacity(c, 0.8); }
-inline QColor toLighter(const QColor& c) { return withOpacity(c, 0.6); }
-inline QColor toSoft(const QColor& c) { return withOpacity(c, 0.15); }
+inline QColor toLight(const QColor& c)
+{
+    return withOpacity(c, 0.8);
+}
+inline QColor toLighter(const QColor& c)
+{
+    return withOpacity(c, 0.6);
+}
+inline QColor toSoft(const QColor& c)
+{
+    return withOpacity(c, 0.15);
+}
 /// HSL lightness lowered by 0.05 (clamped); hue, saturation and opacity kept.
 QColor darken(const QColor& c);
 /// The linear blend towards white on a dark scheme, towards black otherwise.

@@ -20,7 +20,9 @@ ColorScheme ColorScheme::fromSeed(QRgb seed, Brightness brightness)
     const TonalPalette n(hue, 4.0);
     const TonalPalette nv(hue, 8.0);
     const TonalPalette e(25.0, 84.0);
-    auto c = [](const TonalPalette& palette, double tone) { return QColor::fromRgb(palette.tone(tone)); };
+    auto c = [](const TonalPalette& palette, double tone) {
+        return QColor::fromRgb(palette.tone(tone));
+    };
 
     ColorScheme r;
     r.brightness = brightness;

@@ -21,8 +21,7 @@ struct ColorScheme {
     QColor error, onError, errorContainer, onErrorContainer;
     QColor surface, onSurface, surfaceVariant, onSurfaceVariant;
     QColor surfaceDim, surfaceBright;
-    QColor surfaceContainerLowest, surfaceContainerLow, surfaceContainer, surfaceContainerHigh,
-        surfaceContainerHighest;
+    QColor surfaceContainerLowest, surfaceContainerLow, surfaceContainer, surfaceContainerHigh, surfaceContainerHighest;
     QColor outline, outlineVariant, shadow, scrim;
     QColor inverseSurface, onInverseSurface, inversePrimary;
 

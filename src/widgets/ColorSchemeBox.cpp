@@ -43,7 +43,7 @@ void ColorSchemeBox::setSystemColorSchemes(const ColorSchemes& system)
 }
 
 ColorScheme ColorSchemeBox::schemeFor(std::optional<QColor> primaryColor, const ColorSchemes& system,
-                                      Brightness brightness)
+    Brightness brightness)
 {
     if (primaryColor)
         return ColorScheme::fromSeed(primaryColor->rgba(), brightness);
@@ -66,7 +66,8 @@ QSize ColorSchemeBox::sizeHint() const
 QRectF ColorSchemeBox::swatchRect() const
 {
     const auto& tokens = theme().tokens();
-    const QRectF inner = QRectF(rect()).adjusted(tokens.spacing.s, tokens.spacing.s, -tokens.spacing.s, -tokens.spacing.s);
+    const QRectF inner =
+        QRectF(rect()).adjusted(tokens.spacing.s, tokens.spacing.s, -tokens.spacing.s, -tokens.spacing.s);
     const double side = std::min<double>(tokens.sizes.swatch, std::min(inner.width(), inner.height()));
     return QRectF(inner.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
 }
@@ -90,7 +91,9 @@ void ColorSchemeBox::paintEvent(QPaintEvent* event)
     p.setClipPath(clip);
     // Two columns without spacing: one tall cell beside two small ones.
     const RenderGrid grid(2, 0, 0);
-    const auto cells = grid.layout({{1, 2}, {1, 1}, {1, 1}}, [](int, double) { return 0.0; }, circle.width()).cells;
+    const auto cells = grid.layout(
+                               {{1, 2}, {1, 1}, {1, 1}}, [](int, double) { return 0.0; }, circle.width())
+                           .cells;
     const QList<QColor> colors = swatchColors(scheme());
     for (int i = 0; i < 3; ++i)
         p.fillRect(cells[i].translated(circle.topLeft()), colors[i]);

@@ -18,7 +18,7 @@ class ColorSchemeBox : public CommonCard {
 public:
     /// primaryColor: the seed; none follows the system's colour schemes.
     explicit ColorSchemeBox(std::optional<QColor> primaryColor, const ColorSchemes& system = {},
-                            QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     std::optional<QColor> primaryColor() const { return m_primaryColor; }
     void setSystemColorSchemes(const ColorSchemes& system);

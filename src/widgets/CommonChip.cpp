@@ -52,7 +52,8 @@ void CommonChip::paintEvent(QPaintEvent*)
         : hasFocus()              ? tokens.states.focus
         : underMouse()            ? tokens.states.hover
                                   : 0;
-    p.setPen(QPen(hasFocus() ? s.secondary : ColorExtension::withOpacity(t.dividerColor(), tokens.states.chipOutline), border));
+    p.setPen(QPen(hasFocus() ? s.secondary : ColorExtension::withOpacity(t.dividerColor(), tokens.states.chipOutline),
+        border));
     p.setBrush(layer > 0 ? ColorExtension::withOpacity(s.onSurface, layer) : QColor(Qt::transparent));
     p.drawRoundedRect(r, tokens.radius.small, tokens.radius.small);
     const int icon = tokens.sizes.chipIcon;
@@ -68,7 +69,7 @@ void CommonChip::paintEvent(QPaintEvent*)
     x += textWidth + tokens.spacing.xs;
     if (m_type == ChipType::delete_)
         p.drawPixmap(x + tokens.spacing.s, (height() - icon) / 2,
-                     Icons::pixmap(QStringLiteral("close"), s.onSurfaceVariant, icon));
+            Icons::pixmap(QStringLiteral("close"), s.onSurfaceVariant, icon));
 }
 
 }  // namespace veskar

@@ -118,7 +118,7 @@ void CommonPopupMenu::paintEvent(QPaintEvent*)
         p.setPen(color);
         const QRect label(x, row.top(), width() - x - padRight, row.height());
         p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(item.label, Qt::ElideRight, std::max(0, label.width())));
+            fontMetrics().elidedText(item.label, Qt::ElideRight, std::max(0, label.width())));
         if (i + 1 < m_items.size()) {
             p.setPen(QPen(t.dividerColor(), 0));
             p.drawLine(QPointF(0, row.bottom() + 0.5), QPointF(width(), row.bottom() + 0.5));

@@ -54,16 +54,10 @@ void take(QWidget* owner, QWidget* w)
 }  // namespace
 
 CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* parent)
-    : Themed<QWidget>(parent),
-      m_title(title),
-      m_column(new QWidget(this)),
-      m_columnLayout(new QVBoxLayout(m_column)),
-      m_titleArea(new QWidget),
-      m_titleBox(new FadeBox(nullptr, {}, m_titleArea)),
-      m_loadingBar(new LoadingBar(m_titleArea)),
-      m_keywordStrip(new QWidget),
-      m_fabBox(new FadeScaleBox(nullptr, {}, this)),
-      m_searchField(new QLineEdit(this))
+    : Themed<QWidget>(parent), m_title(title), m_column(new QWidget(this)), m_columnLayout(new QVBoxLayout(m_column)),
+      m_titleArea(new QWidget), m_titleBox(new FadeBox(nullptr, {}, m_titleArea)),
+      m_loadingBar(new LoadingBar(m_titleArea)), m_keywordStrip(new QWidget),
+      m_fabBox(new FadeScaleBox(nullptr, {}, this)), m_searchField(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("commonScaffold"));
     auto* row = new QHBoxLayout(this);
@@ -340,9 +334,9 @@ void CommonScaffold::endRun(const std::exception_ptr& failure, const std::option
                     route->close();
             };
             connect(dialog->addButton(appLocalizations().cancel(), QStringLiteral("cancelButton")),
-                    &QPushButton::clicked, dialog, closeIt);
+                &QPushButton::clicked, dialog, closeIt);
             connect(dialog->addButton(appLocalizations().confirm(), QStringLiteral("confirmButton")),
-                    &QPushButton::clicked, dialog, closeIt);
+                &QPushButton::clicked, dialog, closeIt);
         }
     }
     if (--m_runs == 0) {
@@ -409,8 +403,7 @@ QWidget* CommonScaffold::normalBar()
     if (leading) {
         row->addWidget(leading);
         leading->show();
-    }
-    else
+    } else
         row->addSpacing(t.tokens().spacing.m);
     auto* title = new TooltipText(m_title, [](const Theme& theme) { return theme.textTheme().titleLarge; });
     title->setObjectName(QStringLiteral("scaffoldTitle"));
@@ -495,7 +488,7 @@ void CommonScaffold::placeFab()
     if (m_bottomBar && m_bottomBar->isVisible())
         bottom -= m_bottomBar->height();
     m_fabBox->setGeometry(column.right() - margin - hint.width() + 1, bottom - hint.height() + 1, hint.width(),
-                          hint.height());
+        hint.height());
     m_fabBox->raise();
 }
 
@@ -503,7 +496,8 @@ void CommonScaffold::applyTheme()
 {
     const ThemeTokens& tokens = theme().tokens();
     m_titleArea->setFixedHeight(tokens.sizes.titleBar);
-    m_keywordStrip->layout()->setContentsMargins(tokens.spacing.l, tokens.spacing.l, tokens.spacing.l, tokens.spacing.l);
+    m_keywordStrip->layout()->setContentsMargins(tokens.spacing.l, tokens.spacing.l, tokens.spacing.l,
+        tokens.spacing.l);
 }
 
 void CommonScaffold::resizeEvent(QResizeEvent* event)
@@ -512,7 +506,7 @@ void CommonScaffold::resizeEvent(QResizeEvent* event)
     layout()->activate();
     m_titleBox->setGeometry(m_titleArea->rect());
     m_loadingBar->setGeometry(0, m_titleArea->height() - m_loadingBar->height(), m_titleArea->width(),
-                              m_loadingBar->height());
+        m_loadingBar->height());
     placeFab();
 }
 

@@ -75,7 +75,8 @@ DialogCloser DialogHelper::showProgressDialog(QWidget* context, const QString& m
 {
     Navigator* navigator = Navigator::rootOf(context);
     if (!navigator)
-        return [] {};
+        return [] {
+        };
     Route* route = openUndismissible(*navigator, rowDialog(new ProgressSpinner, 20, message, 14));
     return [guard = QPointer<Route>(route)] {
         if (guard)

@@ -17,7 +17,7 @@ class DonutChart : public Themed<QWidget> {
 public:
     /// duration: none takes the theme's medium duration.
     explicit DonutChart(QList<DonutChartData> data = {}, std::optional<int> durationMs = std::nullopt,
-                        QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     /// Every new list animates from the values shown before, even with equal contents.
     void setData(QList<DonutChartData> data);

@@ -22,11 +22,10 @@ double fromLogDomain(double x)
 
 }  // namespace
 
-DonutChartPainter::DonutChartPainter(QList<DonutChartData> oldData, QList<DonutChartData> newData,
-                                     double progress, double strokeWidth)
+DonutChartPainter::DonutChartPainter(QList<DonutChartData> oldData, QList<DonutChartData> newData, double progress,
+    double strokeWidth)
     : m_old(std::move(oldData)), m_new(std::move(newData)), m_progress(progress), m_strokeWidth(strokeWidth)
-{
-}
+{ }
 
 QList<DonutChartData> DonutChartPainter::displayed() const
 {

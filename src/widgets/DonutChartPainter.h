@@ -4,14 +4,13 @@
 
 #include <QColor>
 #include <QList>
-#include <QSizeF>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 class QPainter;
 
 namespace veskar {
-
 
 /// The geometry of a ring of coloured arcs moving from old values to new ones.
 class DonutChartPainter {
@@ -25,7 +24,7 @@ public:
 
     /// strokeWidth: the ring's width; its outer edge touches the box.
     DonutChartPainter(QList<DonutChartData> oldData, QList<DonutChartData> newData, double progress,
-                      double strokeWidth);
+        double strokeWidth);
 
     /// The values shown at the current progress (interpolated in a logarithmic domain when
     /// the lists have the same length).

@@ -14,12 +14,12 @@ enum Kind {
     easeInOut,
     easeInOutCubic,
     easeOutCubic,
-    easeIn,              // (0.42, 0) (1, 1): popups
-    ease,                // (0.25, 0.1) (0.25, 1): barriers
-    decelerateFully,     // (0, 0) (0, 1): side sheets
-    fastOutSlowIn,       // pages sliding in
-    linearToEaseOut,     // the page beneath and the edge shadow while a page opens
-    easeInToLinear,      // the page beneath while the page above closes
+    easeIn,  // (0.42, 0) (1, 1): popups
+    ease,  // (0.25, 0.1) (0.25, 1): barriers
+    decelerateFully,  // (0, 0) (0, 1): side sheets
+    fastOutSlowIn,  // pages sliding in
+    linearToEaseOut,  // the page beneath and the edge shadow while a page opens
+    easeInToLinear,  // the page beneath while the page above closes
 };
 QEasingCurve curve(Kind kind);
 /// The eased value of t (0..1).

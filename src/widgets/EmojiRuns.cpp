@@ -24,8 +24,8 @@ bool EmojiRuns::isEmojiCluster(const QString& cluster)
     // variation selector, a keycap mark, a skin tone, or inside a ZWJ sequence / tag flag.
     for (qsizetype i = 1; i < cps.size(); ++i) {
         const uint cp = cps[i];
-        if (cp == 0xFE0F || cp == 0x20E3 || cp == 0x200D || (cp >= 0xE0020 && cp <= 0xE007F)
-            || u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_EMOJI_MODIFIER))
+        if (cp == 0xFE0F || cp == 0x20E3 || cp == 0x200D || (cp >= 0xE0020 && cp <= 0xE007F) ||
+            u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_EMOJI_MODIFIER))
             return true;
     }
     return false;

@@ -6,7 +6,7 @@ namespace veskar {
 
 FadeBox::FadeBox(QWidget* child, const QString& key, QWidget* parent)
     : ChildSwapBox(child, key, Qt::AlignLeft | Qt::AlignVCenter, FadeScaleEnterTransition::fadeThroughOld,
-                   FadeScaleEnterTransition::fadeThroughNew, parent)
+          FadeScaleEnterTransition::fadeThroughNew, parent)
 {
     setObjectName(QStringLiteral("fadeBox"));
 }

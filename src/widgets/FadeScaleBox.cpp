@@ -6,7 +6,7 @@ namespace veskar {
 
 FadeScaleBox::FadeScaleBox(QWidget* child, const QString& key, QWidget* parent)
     : ChildSwapBox(child, key, Qt::AlignRight | Qt::AlignBottom, FadeScaleEnterTransition::fadeScaleOld,
-                   FadeScaleEnterTransition::fadeScaleNew, parent)
+          FadeScaleEnterTransition::fadeScaleNew, parent)
 {
     setObjectName(QStringLiteral("fadeScaleBox"));
 }

@@ -4,10 +4,8 @@
 
 namespace veskar {
 
-FadeScaleEffect::FadeScaleEffect(Qt::Alignment anchor, QObject* parent)
-    : QGraphicsEffect(parent), m_anchor(anchor)
-{
-}
+FadeScaleEffect::FadeScaleEffect(Qt::Alignment anchor, QObject* parent) : QGraphicsEffect(parent), m_anchor(anchor)
+{ }
 
 void FadeScaleEffect::setFrame(const FadeFrame& frame)
 {

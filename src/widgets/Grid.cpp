@@ -122,8 +122,9 @@ QSize Grid::sizeHint() const
         const int span = std::clamp(item->parentData().crossAxisCellCount, 1, m_render.crossAxisCount());
         column = std::max(column, (item->sizeHint().width() + m_render.crossAxisSpacing()) / span);
     }
-    const int w = width() > 0 ? width()
-                              : static_cast<int>(std::ceil(column * m_render.crossAxisCount() - m_render.crossAxisSpacing()));
+    const int w = width() > 0
+        ? width()
+        : static_cast<int>(std::ceil(column * m_render.crossAxisCount() - m_render.crossAxisSpacing()));
     return {w, heightForWidth(w)};
 }
 

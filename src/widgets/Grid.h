@@ -15,7 +15,7 @@ class Grid : public QWidget {
     Q_OBJECT
 public:
     explicit Grid(int crossAxisCount = 1, double mainAxisSpacing = 0, double crossAxisSpacing = 0,
-                  QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     void addItem(GridItem* item);
     /// index past the end appends; an item already in the grid moves there.

@@ -14,7 +14,7 @@ class GridItem : public QWidget {
     Q_OBJECT
 public:
     explicit GridItem(QWidget* child, int crossAxisCellCount = 1, std::optional<int> mainAxisCellCount = {},
-                      QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     QWidget* child() const { return m_child; }
     const GridParentData& parentData() const { return m_data; }

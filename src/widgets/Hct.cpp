@@ -13,20 +13,17 @@ using Mat3 = std::array<Vec3, 3>;
 
 constexpr double kPi = std::numbers::pi;
 
-constexpr Mat3 kXyzFromLinrgb = {{{0.41233895, 0.35762064, 0.18051042},
-                                  {0.2126, 0.7152, 0.0722},
-                                  {0.01932141, 0.11916382, 0.95034478}}};
-constexpr Mat3 kCam16RgbFromXyz = {{{0.401288, 0.650173, -0.051461},
-                                    {-0.250268, 1.204414, 0.045854},
-                                    {-0.002079, 0.048952, 0.953127}}};
+constexpr Mat3 kXyzFromLinrgb = {
+    {{0.41233895, 0.35762064, 0.18051042}, {0.2126, 0.7152, 0.0722}, {0.01932141, 0.11916382, 0.95034478}}};
+constexpr Mat3 kCam16RgbFromXyz = {
+    {{0.401288, 0.650173, -0.051461}, {-0.250268, 1.204414, 0.045854}, {-0.002079, 0.048952, 0.953127}}};
 constexpr Vec3 kWhitePointD65 = {95.047, 100.0, 108.883};
 constexpr Vec3 kYFromLinrgb = {0.2126, 0.7152, 0.0722};
 
 Vec3 mul(const Mat3& m, const Vec3& v)
 {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
-            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-            m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+        m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
 Mat3 mul(const Mat3& a, const Mat3& b)
@@ -40,9 +37,8 @@ Mat3 mul(const Mat3& a, const Mat3& b)
 
 Mat3 inverse(const Mat3& m)
 {
-    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
-        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
-        + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+        m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     Mat3 r{};
     r[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
     r[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
@@ -56,7 +52,10 @@ Mat3 inverse(const Mat3& m)
     return r;
 }
 
-double signum(double x) { return x < 0 ? -1.0 : (x > 0 ? 1.0 : 0.0); }
+double signum(double x)
+{
+    return x < 0 ? -1.0 : (x > 0 ? 1.0 : 0.0);
+}
 
 double sanitizeDegrees(double d)
 {
@@ -64,7 +63,10 @@ double sanitizeDegrees(double d)
     return d < 0 ? d + 360.0 : d;
 }
 
-double sanitizeRadians(double r) { return std::fmod(r + kPi * 8, kPi * 2); }
+double sanitizeRadians(double r)
+{
+    return std::fmod(r + kPi * 8, kPi * 2);
+}
 
 // sRGB transfer functions; linear components are on a 0..100 scale.
 double linearizedFraction(double n)
@@ -119,8 +121,14 @@ double yFromLinrgb(const Vec3& l)
     return kYFromLinrgb[0] * l[0] + kYFromLinrgb[1] * l[1] + kYFromLinrgb[2] * l[2];
 }
 
-double yFromLstar(double lstar) { return 100.0 * labInvF((lstar + 16.0) / 116.0); }
-double lstarFromY(double y) { return labF(y / 100.0) * 116.0 - 16.0; }
+double yFromLstar(double lstar)
+{
+    return 100.0 * labInvF((lstar + 16.0) / 116.0);
+}
+double lstarFromY(double y)
+{
+    return labF(y / 100.0) * 116.0 - 16.0;
+}
 
 QRgb argbFromLstar(double lstar)
 {
@@ -154,15 +162,14 @@ private:
         const double surround = 2.0;
         const Vec3 w = mul(kCam16RgbFromXyz, kWhitePointD65);
         const double f = 0.8 + surround / 10.0;
-        const double c = f >= 0.9 ? 0.59 + (0.69 - 0.59) * ((f - 0.9) * 10.0)
-                                  : 0.525 + (0.59 - 0.525) * ((f - 0.8) * 10.0);
+        const double c =
+            f >= 0.9 ? 0.59 + (0.69 - 0.59) * ((f - 0.9) * 10.0) : 0.525 + (0.59 - 0.525) * ((f - 0.8) * 10.0);
         double d = f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0));
         d = std::clamp(d, 0.0, 1.0);
         ViewingConditions vc{};
         vc.nc = f;
         vc.c = c;
-        vc.rgbD = {d * (100.0 / w[0]) + 1.0 - d, d * (100.0 / w[1]) + 1.0 - d,
-                   d * (100.0 / w[2]) + 1.0 - d};
+        vc.rgbD = {d * (100.0 / w[0]) + 1.0 - d, d * (100.0 / w[1]) + 1.0 - d, d * (100.0 / w[2]) + 1.0 - d};
         const double k = 1.0 / (5.0 * adaptingLuminance + 1.0);
         const double k4 = k * k * k * k;
         const double k4F = 1.0 - k4;
@@ -223,7 +230,10 @@ bool areInCyclicOrder(double a, double b, double c)
     return sanitizeRadians(b - a) < sanitizeRadians(c - a);
 }
 
-bool isBounded(double x) { return 0.0 <= x && x <= 100.0; }
+bool isBounded(double x)
+{
+    return 0.0 <= x && x <= 100.0;
+}
 
 // The n-th of the twelve edges of the RGB cube, cut by the plane of constant Y.
 Vec3 nthVertex(double y, int n)
@@ -303,7 +313,7 @@ Vec3 bisectToLimit(double y, double targetHue)
             const double coordinate = criticalPlane(mPlane);
             const double t = (coordinate - left[axis]) / (right[axis] - left[axis]);
             const Vec3 mid = {left[0] + (right[0] - left[0]) * t, left[1] + (right[1] - left[1]) * t,
-                              left[2] + (right[2] - left[2]) * t};
+                left[2] + (right[2] - left[2]) * t};
             const double midHue = hueOf(mid);
             if (areInCyclicOrder(leftHue, targetHue, midHue)) {
                 right = mid;
@@ -342,7 +352,7 @@ QRgb findResultByJ(double hueRadians, double chroma, double y)
         const double gA = (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0;
         const double bA = (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0;
         const Vec3 scaled = {inverseChromaticAdaptation(rA), inverseChromaticAdaptation(gA),
-                             inverseChromaticAdaptation(bA)};
+            inverseChromaticAdaptation(bA)};
         const Vec3 linrgb = mul(linrgbFromScaledDiscount(), scaled);
         if (linrgb[0] < 0 || linrgb[1] < 0 || linrgb[2] < 0)
             return 0;

@@ -13,7 +13,10 @@ namespace Icons {
 QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
 /// A picture of an SVG file (the logo, the tray icons) in its own colours.
 QPixmap artwork(const QString& path, int size, qreal devicePixelRatio = 2.0);
-inline QString path(const QString& name) { return QStringLiteral(":/veskar/icons/") + name + QStringLiteral(".svg"); }
+inline QString path(const QString& name)
+{
+    return QStringLiteral(":/veskar/icons/") + name + QStringLiteral(".svg");
+}
 }  // namespace Icons
 
 }  // namespace veskar

@@ -9,9 +9,8 @@ namespace veskar {
 
 InfoHeader::InfoHeader(const Info& info, std::optional<QMargins> padding, QWidget* parent)
     : Themed<QWidget>(parent), m_info(info), m_padding(padding), m_icon(new IconView(info.iconName)),
-      m_label(new TooltipText(info.label, [](const Theme& t) {
-          return t.textTheme().titleSmall.withColor(contentColor(t.colorScheme()));
-      }))
+      m_label(new TooltipText(info.label,
+          [](const Theme& t) { return t.textTheme().titleSmall.withColor(contentColor(t.colorScheme())); }))
 {
     setObjectName(QStringLiteral("infoHeader"));
     m_icon->setObjectName(QStringLiteral("infoIcon"));

@@ -34,7 +34,9 @@ InputDialog::InputDialog(const ListItemHost::InputRequest& request, QWidget* par
         addButtonSpacing(4);
     }
     QPushButton* submit = addButton(texts.submit(), QStringLiteral("submitButton"));
-    const auto send = [this] { closeWith(m_field->text()); };
+    const auto send = [this] {
+        closeWith(m_field->text());
+    };
     connect(submit, &QPushButton::clicked, this, send);
     connect(m_field, &QLineEdit::returnPressed, this, send);
     setFocusProxy(m_field);

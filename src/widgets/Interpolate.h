@@ -22,9 +22,9 @@ inline QPointF interpolate(const QPointF& from, const QPointF& to, double t)
 inline QColor interpolate(const QColor& from, const QColor& to, double t)
 {
     return QColor::fromRgbF(static_cast<float>(interpolate(from.redF(), to.redF(), t)),
-                            static_cast<float>(interpolate(from.greenF(), to.greenF(), t)),
-                            static_cast<float>(interpolate(from.blueF(), to.blueF(), t)),
-                            static_cast<float>(interpolate(from.alphaF(), to.alphaF(), t)));
+        static_cast<float>(interpolate(from.greenF(), to.greenF(), t)),
+        static_cast<float>(interpolate(from.blueF(), to.blueF(), t)),
+        static_cast<float>(interpolate(from.alphaF(), to.alphaF(), t)));
 }
 
 }  // namespace veskar

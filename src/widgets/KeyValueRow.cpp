@@ -7,7 +7,8 @@
 namespace veskar {
 
 KeyValueRow::KeyValueRow(Config config, QWidget* parent)
-    : Themed<QWidget>(parent), m_config(std::move(config)), m_label(new TooltipText(m_config.label, m_config.labelStyle)),
+    : Themed<QWidget>(parent), m_config(std::move(config)),
+      m_label(new TooltipText(m_config.label, m_config.labelStyle)),
       m_value(new TooltipText(m_config.value, m_config.valueStyle)), m_row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("keyValueRow"));

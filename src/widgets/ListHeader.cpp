@@ -7,8 +7,7 @@
 namespace veskar {
 
 ListHeader::ListHeader(const QString& title, QWidget* parent)
-    : Themed<QWidget>(parent),
-      m_text(new TooltipText(title, [](const Theme& t) {
+    : Themed<QWidget>(parent), m_text(new TooltipText(title, [](const Theme& t) {
           return t.textTheme().labelLarge.withColor(t.colorScheme().primary);
       }))
 {

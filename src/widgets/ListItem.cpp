@@ -127,7 +127,7 @@ void ListItem::setCustomRow(bool custom)
 {
     m_customRow = custom;
     setSizePolicy(custom ? QSizePolicy::Expanding : QSizePolicy::Preferred,
-                  custom ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+        custom ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     relayout();
 }
 
@@ -187,8 +187,8 @@ void ListItem::relayout()
     } else {
         setMinimumHeight(0);
     }
-    for (QWidget* part : {m_leading.data(), m_title.data(), m_subtitle.data(), m_trailing.data(), formLeading(),
-                          formTrailing()}) {
+    for (QWidget* part :
+        {m_leading.data(), m_title.data(), m_subtitle.data(), m_trailing.data(), formLeading(), formTrailing()}) {
         if (part)
             part->setVisible(part == leading || part == m_title || part == subtitle || part == trailing);
     }
@@ -278,10 +278,10 @@ void ListItem::paintEvent(QPaintEvent*)
         return;
     const Theme& t = theme();
     const auto& states = t.tokens().states;
-    const double layer = m_pressed ? states.pressed
-        : hasFocus()               ? states.focus
+    const double layer = m_pressed    ? states.pressed
+        : hasFocus()                  ? states.focus
         : (m_hovered || underMouse()) ? states.hover
-                                   : 0;
+                                      : 0;
     if (layer <= 0)
         return;
     QPainter p(this);

@@ -17,14 +17,9 @@
 namespace veskar {
 
 ListPage::ListPage(const QString& title, Kind kind, ItemBuilder titleBuilder, ItemBuilder subtitleBuilder,
-                   QWidget* parent)
-    : Themed<QWidget>(parent),
-      m_title(title),
-      m_kind(kind),
-      m_titleBuilder(std::move(titleBuilder)),
-      m_subtitleBuilder(std::move(subtitleBuilder)),
-      m_rows(new QWidget),
-      m_rowsLayout(new QVBoxLayout(m_rows))
+    QWidget* parent)
+    : Themed<QWidget>(parent), m_title(title), m_kind(kind), m_titleBuilder(std::move(titleBuilder)),
+      m_subtitleBuilder(std::move(subtitleBuilder)), m_rows(new QWidget), m_rowsLayout(new QVBoxLayout(m_rows))
 {
     setObjectName(QStringLiteral("listPage"));
     auto* scroll = new QScrollArea;
@@ -149,7 +144,7 @@ QList<ListPageItem> ListPage::withAdded(QList<ListPageItem> items, const ListPag
 }
 
 QList<ListPageItem> ListPage::withEdited(QList<ListPageItem> items, int index, const ListPageItem& original,
-                                         const ListPageItem& item)
+    const ListPageItem& item)
 {
     if (index < 0 || index >= items.size() || items.at(index) != original)
         return items;

@@ -25,7 +25,7 @@ public:
     enum class Kind { texts, pairs };
 
     ListPage(const QString& title, Kind kind, ItemBuilder titleBuilder, ItemBuilder subtitleBuilder = {},
-             QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     void setItems(const QList<ListPageItem>& items);
     const QList<ListPageItem>& items() const { return m_items; }
@@ -43,7 +43,7 @@ public:
     /// Unchanged when the row at index is no longer the edited item (the list changed while
     /// the dialog was open) or index is out of range.
     static QList<ListPageItem> withEdited(QList<ListPageItem> items, int index, const ListPageItem& original,
-                                          const ListPageItem& item);
+        const ListPageItem& item);
     static QList<ListPageItem> withRemoved(QList<ListPageItem> items, int index);
 
 signals:

@@ -6,7 +6,8 @@
 
 namespace veskar {
 
-LoadingBar::LoadingBar(QWidget* parent) : Themed<QWidget>(parent), m_sweep(new ValueAnimation(1400, Easing::linear, this))
+LoadingBar::LoadingBar(QWidget* parent)
+    : Themed<QWidget>(parent), m_sweep(new ValueAnimation(1400, Easing::linear, this))
 {
     setObjectName(QStringLiteral("loadingBar"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -11,11 +11,10 @@ namespace veskar {
 
 Measure::Measure(double textScaleFactor, std::function<const Theme&()> themeSource)
     : m_textScale(textScaleFactor), m_themeSource(std::move(themeSource))
-{
-}
+{ }
 
 QSizeF Measure::computeTextSize(const QString& text, const QFont& font, int maxLines,
-                                std::optional<double> maxWidth) const
+    std::optional<double> maxWidth) const
 {
     QFont scaled = font;
     if (scaled.pixelSize() > 0)
@@ -51,7 +50,7 @@ QSizeF Measure::computeTextSize(const QString& text, const QFont& font, int maxL
 }
 
 QSizeF Measure::computeTextSize(const QString& text, const TextStyle& style, int maxLines,
-                                std::optional<double> maxWidth) const
+    std::optional<double> maxWidth) const
 {
     return computeTextSize(text, m_themeSource().font(style), maxLines, maxWidth);
 }

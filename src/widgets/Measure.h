@@ -24,9 +24,9 @@ public:
     /// Width and height of the text in the font (scaled by the text scale), in at most
     /// maxLines lines (0: any), within maxWidth (unbounded when absent).
     QSizeF computeTextSize(const QString& text, const QFont& font, int maxLines = 0,
-                           std::optional<double> maxWidth = std::nullopt) const;
+        std::optional<double> maxWidth = std::nullopt) const;
     QSizeF computeTextSize(const QString& text, const TextStyle& style, int maxLines = 0,
-                           std::optional<double> maxWidth = std::nullopt) const;
+        std::optional<double> maxWidth = std::nullopt) const;
 
     double bodyMediumHeight();
     double bodySmallHeight();

@@ -141,8 +141,8 @@ void Navigator::startPageTransition(Entry& entry, Entry* beneath, bool closing)
     above->setGeometry(rect());
     above->show();
     m_canvas->setGeometry(rect());
-    m_canvas->start(below ? below->grab() : QPixmap(), above->grab(), entry.route->kind() == RouteKind::page,
-                    closing, entry.animation);
+    m_canvas->start(below ? below->grab() : QPixmap(), above->grab(), entry.route->kind() == RouteKind::page, closing,
+        entry.animation);
     stackLayers();
     if (closing) {
         entry.animation->setDuration(durationOf(entry.route->kind(), true));

@@ -20,7 +20,7 @@ public:
 
     /// What a list does when a drag ends at a position with a release velocity.
     static ScrollSimulation ballistic(double position, double minExtent, double maxExtent, double velocity,
-                                      double tolerance = toleranceVelocity);
+        double tolerance = toleranceVelocity);
     /// Makes the view draggable with every kind of pointer, without overshoot, and settles it
     /// at once on its new end when its content shrinks under it. The physics is the view's
     /// child.

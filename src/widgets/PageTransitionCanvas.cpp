@@ -17,7 +17,7 @@ PageTransitionCanvas::PageTransitionCanvas(QWidget* parent) : Themed<QWidget>(pa
 }
 
 void PageTransitionCanvas::start(const QPixmap& beneath, const QPixmap& above, bool slide, bool closing,
-                                 ValueAnimation* animation)
+    ValueAnimation* animation)
 {
     if (m_animation)
         disconnect(m_animation, nullptr, this, nullptr);

@@ -25,7 +25,7 @@ void ProgressSpinner::paintEvent(QPaintEvent*)
     const double stroke = 4;
     const int side = std::min(width(), height());
     const QRectF box((width() - side) / 2.0 + stroke / 2, (height() - side) / 2.0 + stroke / 2, side - stroke,
-                     side - stroke);
+        side - stroke);
     QPen pen(theme().colorScheme().primary, stroke);
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);

@@ -27,8 +27,7 @@ double checkedSpacing(double spacing)
 }
 
 // Stores the value; whether it changed.
-template<typename T>
-bool assign(T& field, T value)
+template<typename T> bool assign(T& field, T value)
 {
     if (value == field)
         return false;
@@ -39,11 +38,9 @@ bool assign(T& field, T value)
 }  // namespace
 
 RenderGrid::RenderGrid(int crossAxisCount, double mainAxisSpacing, double crossAxisSpacing)
-    : m_crossAxisCount(checkedCount(crossAxisCount)),
-      m_mainAxisSpacing(checkedSpacing(mainAxisSpacing)),
+    : m_crossAxisCount(checkedCount(crossAxisCount)), m_mainAxisSpacing(checkedSpacing(mainAxisSpacing)),
       m_crossAxisSpacing(checkedSpacing(crossAxisSpacing))
-{
-}
+{ }
 
 bool RenderGrid::setCrossAxisCount(int count)
 {
@@ -83,8 +80,8 @@ RenderGrid::Origin RenderGrid::origin(const QList<double>& bottoms, int span)
 }
 
 RenderGrid::Result RenderGrid::layout(const QList<GridParentData>& children,
-                                    const std::function<double(int, double)>& naturalHeight,
-                                    double maxWidth, const QSizeF& minSize, const QSizeF& maxSize) const
+    const std::function<double(int, double)>& naturalHeight, double maxWidth, const QSizeF& minSize,
+    const QSizeF& maxSize) const
 {
     const int n = m_crossAxisCount;
     QList<double> bottoms(n, 0.0);
@@ -94,9 +91,8 @@ RenderGrid::Result RenderGrid::layout(const QList<GridParentData>& children,
         const auto& child = children[index];
         const int span = std::clamp(child.crossAxisCellCount, 1, n);
         const double width = span * unit - m_crossAxisSpacing;
-        const double height = child.mainAxisCellCount
-            ? std::max(1, *child.mainAxisCellCount) * unit - m_mainAxisSpacing
-            : naturalHeight(index, width);
+        const double height = child.mainAxisCellCount ? std::max(1, *child.mainAxisCellCount) * unit - m_mainAxisSpacing
+                                                      : naturalHeight(index, width);
         const Origin o = origin(bottoms, span);
         r.cells.append(QRectF(o.crossAxisIndex * unit, o.mainAxisOffset, width, height));
         for (int c = o.crossAxisIndex; c < o.crossAxisIndex + span; ++c)
@@ -106,7 +102,7 @@ RenderGrid::Result RenderGrid::layout(const QList<GridParentData>& children,
     const double largest = *std::max_element(bottoms.cbegin(), bottoms.cend());
     r.wantedSize = QSizeF(maxWidth, std::max(0.0, largest - m_mainAxisSpacing));
     r.size = QSizeF(std::clamp(r.wantedSize.width(), minSize.width(), maxSize.width()),
-                    std::clamp(r.wantedSize.height(), minSize.height(), maxSize.height()));
+        std::clamp(r.wantedSize.height(), minSize.height(), maxSize.height()));
     r.overflow = r.size != r.wantedSize;
     return r;
 }

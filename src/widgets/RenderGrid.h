@@ -25,7 +25,7 @@ public:
     struct Result {
         QList<QRectF> cells;  // one per child, in order
         QSizeF wantedSize;
-        QSizeF size;            // the wanted size fitted into the constraints
+        QSizeF size;  // the wanted size fitted into the constraints
         bool overflow = false;  // the wanted size had to change to fit
     };
 
@@ -41,11 +41,10 @@ public:
     bool setCrossAxisSpacing(double spacing);
 
     /// naturalHeight(index, width): the height child index wants at that width.
-    Result layout(const QList<GridParentData>& children,
-                            const std::function<double(int, double)>& naturalHeight, double maxWidth,
-                            const QSizeF& minSize = {0, 0},
-                            const QSizeF& maxSize = {std::numeric_limits<double>::infinity(),
-                                                     std::numeric_limits<double>::infinity()}) const;
+    Result layout(const QList<GridParentData>& children, const std::function<double(int, double)>& naturalHeight,
+        double maxWidth, const QSizeF& minSize = {0, 0},
+        const QSizeF& maxSize = {std::numeric_limits<double>::infinity(),
+            std::numeric_limits<double>::infinity()}) const;
 
     /// The lowest height at which span neighbouring columns are free, left-most first.
     static Origin origin(const QList<double>& bottoms, int span);

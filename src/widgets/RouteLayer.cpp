@@ -101,8 +101,8 @@ void RouteLayer::place()
     m_route->content()->setGeometry(contentRect());
     if (m_fade) {
         const double v = m_animation->progress();
-        m_fade->setOpacity(m_route->kind() == RouteKind::popup ? RouteMotion::popupFrame(v).opacity
-                                                                : RouteMotion::barrierShare(v));
+        m_fade->setOpacity(
+            m_route->kind() == RouteKind::popup ? RouteMotion::popupFrame(v).opacity : RouteMotion::barrierShare(v));
     }
 }
 
@@ -150,7 +150,7 @@ QImage RouteLayer::blurred(const QImage& picture, double deviation)
     // Gaussian blur at a fraction of its cost.
     const double factor = std::max(1.0, deviation);
     const QSize small(std::max(1, static_cast<int>(picture.width() / factor)),
-                      std::max(1, static_cast<int>(picture.height() / factor)));
+        std::max(1, static_cast<int>(picture.height() / factor)));
     QImage out = picture;
     for (int pass = 0; pass < 2; ++pass)
         out = out.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

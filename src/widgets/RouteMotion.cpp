@@ -56,9 +56,11 @@ QColor RouteMotion::edgeShadowStrip(const QList<QColor>& colors, int d, int band
     const double local = position - i;
     const QColor& a = colors.at(i);
     const QColor& b = colors.at(i + 1);
-    const auto mix = [local](float x, float y) { return x + (y - x) * static_cast<float>(local); };
+    const auto mix = [local](float x, float y) {
+        return x + (y - x) * static_cast<float>(local);
+    };
     return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
-                            mix(a.alphaF(), b.alphaF()));
+        mix(a.alphaF(), b.alphaF()));
 }
 
 double RouteMotion::sideSheetX(double areaWidth, double contentWidth, double animation)
@@ -98,8 +100,8 @@ RouteMotion::ContainerSequences RouteMotion::containerSequences(bool closing, bo
         TweenSequence({{0, 0, 0.2}, {0, 1, 0.2}, {1, 1, 0.6}}),
     };
     // Made once and kept, like the sequences themselves.
-    static const ContainerSequences flipped{
-        listed.closedOpacity.flipped(), listed.openOpacity.flipped(), listed.color.flipped()};
+    static const ContainerSequences flipped{listed.closedOpacity.flipped(), listed.openOpacity.flipped(),
+        listed.color.flipped()};
     return closing && !interrupted ? flipped : listed;
 }
 

@@ -8,7 +8,7 @@
 namespace veskar {
 
 QCoro::Task<std::optional<QVariant>> Sheets::showSheet(QWidget* context, QWidget* body, const QString& title,
-                                                       SheetOptions options)
+    SheetOptions options)
 {
     Navigator* navigator = Navigator::of(context);
     if (!navigator) {
@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QVariant>> Sheets::showSheet(QWidget* context, QWidget
 }
 
 QCoro::Task<std::optional<QVariant>> Sheets::showModalSideSheet(QWidget* context, QWidget* body, const QString& title,
-                                                                int maxWidth, bool isScrollControlled)
+    int maxWidth, bool isScrollControlled)
 {
     Navigator* navigator = Navigator::of(context);
     if (!navigator) {

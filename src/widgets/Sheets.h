@@ -23,15 +23,15 @@ struct SheetOptions {
 };
 /// Completes with the value the sheet closes with, or none.
 QCoro::Task<std::optional<QVariant>> showSheet(QWidget* context, QWidget* body, const QString& title,
-                                               SheetOptions options = {});
+    SheetOptions options = {});
 /// The side sheet of showSheet: a title bar with a close button above the body.
 QCoro::Task<std::optional<QVariant>> showModalSideSheet(QWidget* context, QWidget* body, const QString& title,
-                                                        int maxWidth, bool isScrollControlled);
+    int maxWidth, bool isScrollControlled);
 
 struct ExtendPageOptions {
     std::optional<int> width;  // the side sheet's width; 300 when none
-    bool isBlur = true;        // blur the page behind
-    bool isScaffold = false;   // a back control instead of the close button
+    bool isBlur = true;  // blur the page behind
+    bool isScaffold = false;  // a back control instead of the close button
 };
 /// A sub-page in a scaffold: a full page in mobile view, else a side sheet of a fixed
 /// width over the dimmed page. Its route, or none without a navigator.

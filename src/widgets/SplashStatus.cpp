@@ -8,8 +8,7 @@ namespace veskar {
 
 SplashStatus::SplashStatus(QStringList lines, bool failed, QString error, bool canRetry)
     : m_lines(std::move(lines)), m_failed(failed), m_error(std::move(error)), m_canRetry(canRetry)
-{
-}
+{ }
 
 QStringList SplashStatus::displayLines() const
 {
@@ -62,7 +61,7 @@ bool SplashStatus::showsErrorDetails() const
 QSize SplashStatus::errorDialogLimits(const QSize& window, const ThemeTokens::Splash& splash)
 {
     return {std::min(static_cast<int>(window.width() * splash.dialogWidthFraction), splash.dialogMaxWidth),
-            static_cast<int>(window.height() * splash.dialogHeightFraction)};
+        static_cast<int>(window.height() * splash.dialogHeightFraction)};
 }
 
 }  // namespace veskar

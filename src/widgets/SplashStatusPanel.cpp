@@ -77,8 +77,8 @@ QList<SplashStatusPanel::Block> SplashStatusPanel::blocks(int width) const
     const QFont titleFont = font(splash.titleSize, splash.titleWeight);
     const QString title = m_status.title(m_texts);
     const auto titleLines = ElidedText::fit(title, titleFont, width, 1).lines();
-    r.append({QRectF(0, 0, width, ElidedText::height(1, titleFont)), titleLines, titleFont,
-              m_status.titleColor(splash)});
+    r.append(
+        {QRectF(0, 0, width, ElidedText::height(1, titleFont)), titleLines, titleFont, m_status.titleColor(splash)});
     double y = r.last().rect.bottom() + splash.titleGap;
     const QStringList lines = m_status.displayLines();
     for (int i = 0; i < lines.size(); ++i) {
@@ -168,7 +168,7 @@ void SplashStatusPanel::paintEvent(QPaintEvent*)
         double y = where.top();
         for (const QString& line : block.lines) {
             p.drawText(QRectF(where.left(), y, where.width(), lineHeight),
-                       int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), line);
+                int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), line);
             y += lineHeight;
         }
         p.restore();

@@ -24,7 +24,7 @@ public:
     /// imagePath: the splash image (our logo by default); a missing image leaves a
     /// placeholder square.
     explicit SplashView(const AppLocalizations& texts, QWidget* parent = nullptr,
-                        const QString& imagePath = QStringLiteral(":/veskar/logo.svg"));
+        const QString& imagePath = QStringLiteral(":/veskar/logo.svg"));
     ~SplashView() override;
 
     /// A new state, shown in place; the pulse keeps running.

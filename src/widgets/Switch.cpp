@@ -92,7 +92,7 @@ void Switch::paintEvent(QPaintEvent*)
         const int icon = sizes.iconSmall;
         p.setOpacity(p.opacity() * on);
         p.drawPixmap(QRectF(centre - QPointF(icon / 2.0, icon / 2.0), QSizeF(icon, icon)).toRect(),
-                     Icons::pixmap(QStringLiteral("check"), s.onPrimaryContainer, icon));
+            Icons::pixmap(QStringLiteral("check"), s.onPrimaryContainer, icon));
     }
 }
 

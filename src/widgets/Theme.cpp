@@ -18,14 +18,13 @@ QString px(double v)
 
 }  // namespace
 
-Theme::Theme() : Theme(ColorScheme::fromSeed(ColorScheme::lightBlueSeed, Brightness::light), ColorScheme::lightBlueSeed, false)
-{
-}
+Theme::Theme()
+    : Theme(ColorScheme::fromSeed(ColorScheme::lightBlueSeed, Brightness::light), ColorScheme::lightBlueSeed, false)
+{ }
 
 Theme::Theme(const ColorScheme& scheme, QRgb seed, bool pureBlack)
     : m_scheme(scheme), m_text(TextTheme::forScheme(scheme)), m_seed(seed), m_pureBlack(pureBlack)
-{
-}
+{ }
 
 Theme Theme::make(QRgb seed, Brightness brightness, bool pureBlack)
 {
@@ -80,8 +79,8 @@ QString Theme::cjkFamily(const QString& localeName)
     if (language == u"zh") {
         const QString script = locale->script.value_or(QString());
         const QString country = locale->country.value_or(QString()).toUpper();
-        const bool traditional = script.compare(u"Hant", Qt::CaseInsensitive) == 0
-            || (script.isEmpty() && (country == u"TW" || country == u"HK" || country == u"MO"));
+        const bool traditional = script.compare(u"Hant", Qt::CaseInsensitive) == 0 ||
+            (script.isEmpty() && (country == u"TW" || country == u"HK" || country == u"MO"));
         if (traditional)
             return QStringLiteral("Noto Sans CJK TC");
     }

@@ -11,8 +11,8 @@ struct ThemeTokens {
     /// Corner radii.
     struct Radius {
         double extraSmall = 4;  // text fields, tooltips, menus
-        double small = 8;       // chips, grid cells
-        double medium = 12;     // cards, popup menus
+        double small = 8;  // chips, grid cells
+        double medium = 12;  // cards, popup menus
         double dialog = 28;
         double large = 16;
         bool operator==(const Radius&) const = default;
@@ -30,7 +30,7 @@ struct ThemeTokens {
     };
     /// Durations in milliseconds.
     struct Motion {
-        int fast = 200;    // colour changes, the switch's toggle
+        int fast = 200;  // colour changes, the switch's toggle
         int medium = 300;  // fades, entrances, chart changes
         int tooltipWakeUp = 500;
         int pageEnter = 500;  // a page sliding in (mobile view)
@@ -41,9 +41,9 @@ struct ThemeTokens {
         int dialog = 150;  // dialogs fade and grow in and out
         int popup = 200;
         int messageAutoClose = 2000;  // a message dialog closes itself after this
-        int reorderDelay = 600;       // a dragged card rests this long on another before they swap
-        int dropSpring = 1000;        // a released card springs into its place
-        int saveDelay = 300;          // the edit grid saves this long after editing ends
+        int reorderDelay = 600;  // a dragged card rests this long on another before they swap
+        int dropSpring = 1000;  // a released card springs into its place
+        int saveDelay = 300;  // the edit grid saves this long after editing ends
         bool operator==(const Motion&) const = default;
     };
     /// The overlay of a hovered, focused or pressed control, and the fading of a disabled one.
@@ -62,7 +62,7 @@ struct ThemeTokens {
         int focusRing = 2;
         int iconSmall = 16;  // check marks
         int chipIcon = 18;
-        int icon = 20;       // card, chip and button icons, the eyedropper
+        int icon = 20;  // card, chip and button icons, the eyedropper
         int iconLarge = 24;  // leading icons of rows
         int placeholderIcon = 48;
         int listRow = 56;
@@ -106,10 +106,10 @@ struct ThemeTokens {
         double pulseTo = 1.03;
         int lineEnterMs = 260;
         int lineEnterRise = 8;
-        double imageFraction = 0.5;   // of the window's width
-        double imageAlignY = -0.1;    // -1 top, 1 bottom
-        double shadeFraction = 0.3;   // of the window's height
-        double shadeMiddle = 0.54;    // black's opacity halfway down the shade
+        double imageFraction = 0.5;  // of the window's width
+        double imageAlignY = -0.1;  // -1 top, 1 bottom
+        double shadeFraction = 0.3;  // of the window's height
+        double shadeMiddle = 0.54;  // black's opacity halfway down the shade
         double shadeBottom = 0.87;
         QColor placeholderFill{255, 255, 255, 26};
         QColor placeholderIcon{255, 255, 255, 138};

@@ -10,8 +10,7 @@ namespace veskar {
 /// applies it again (fonts, sizes, durations) whenever that theme changes, the widget moves
 /// into another scope, or it is about to be shown for the first time (by then the tree it
 /// was built in has found its place). Painting reads theme() directly.
-template<class Base>
-class Themed : public Base {
+template<class Base> class Themed : public Base {
 public:
     using Base::Base;
 
@@ -20,12 +19,12 @@ public:
 protected:
     /// Takes what the widget keeps from its theme (fonts, sizes, durations); the most
     /// derived constructor calls it once, the theme changes call it again.
-    virtual void applyTheme() {}
+    virtual void applyTheme() { }
 
     bool event(QEvent* e) override
     {
-        const bool themeChanged = e->type() == ThemeHost::changeEvent() || e->type() == QEvent::ParentChange
-            || e->type() == QEvent::Polish;
+        const bool themeChanged =
+            e->type() == ThemeHost::changeEvent() || e->type() == QEvent::ParentChange || e->type() == QEvent::Polish;
         const bool handled = Base::event(e);
         if (!themeChanged)
             return handled;

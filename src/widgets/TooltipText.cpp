@@ -90,7 +90,7 @@ QSize TooltipText::sizeHint() const
     const QMargins m = contentsMargins();
     const int lines = m_maxLines == 1 ? 1 : linesFor(naturalWidth());
     return {naturalWidth() + m.left() + m.right(),
-            static_cast<int>(ElidedText::height(lines, font())) + m.top() + m.bottom()};
+        static_cast<int>(ElidedText::height(lines, font())) + m.top() + m.bottom()};
 }
 
 QSize TooltipText::minimumSizeHint() const
@@ -153,7 +153,7 @@ void TooltipText::paintEvent(QPaintEvent*)
     const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
     for (const QString& line : lines) {
         p.drawText(QRectF(area.left(), y, area.width(), lineHeight),
-                   int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), line);
+            int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), line);
         y += lineHeight;
     }
 }

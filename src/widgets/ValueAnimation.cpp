@@ -9,7 +9,7 @@ ValueAnimation::ValueAnimation(int durationMs, Easing::Kind easing, QObject* par
     : QObject(parent), m_easing(easing), m_duration(std::max(0, durationMs))
 {
     connect(&m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { setProgress(v.toDouble()); });
+        [this](const QVariant& v) { setProgress(v.toDouble()); });
     connect(&m_animation, &QVariantAnimation::finished, this, [this] {
         if (m_bounce) {
             run(m_progress, m_progress >= 0.5 ? 0.0 : 1.0);

@@ -7,7 +7,8 @@
 
 namespace veskar {
 
-VeskarStyle::VeskarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+VeskarStyle::VeskarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+{ }
 
 int VeskarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
@@ -26,7 +27,7 @@ int VeskarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
 }
 
 int VeskarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                           QStyleHintReturn* returnData) const
+    QStyleHintReturn* returnData) const
 {
     switch (hint) {
     case SH_ToolTip_WakeUpDelay:

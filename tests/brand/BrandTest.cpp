@@ -79,7 +79,7 @@ struct PortCase {
     int port;
 };
 
-class BrandPortText : public ::testing::TestWithParam<PortCase> {};
+class BrandPortText : public ::testing::TestWithParam<PortCase> { };
 
 TEST_P(BrandPortText, AcceptsOnly1024To65535ElseFallsBack)
 {
@@ -106,11 +106,9 @@ TEST_P(BrandPortText, AcceptsOnly1024To65535ElseFallsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BrandPortText,
-    ::testing::Values(PortCase{"1023", false, 0}, PortCase{"65536", false, 0},
-        PortCase{"0", false, 0}, PortCase{"word", false, 0}, PortCase{"", false, 0},
-        PortCase{"16780x", false, 0}, PortCase{"1024", true, 1024},
-        PortCase{"65535", true, 65535}, PortCase{"  16780 ", true, 16780},
-        PortCase{"016782", true, 16782}));
+    ::testing::Values(PortCase{"1023", false, 0}, PortCase{"65536", false, 0}, PortCase{"0", false, 0},
+        PortCase{"word", false, 0}, PortCase{"", false, 0}, PortCase{"16780x", false, 0}, PortCase{"1024", true, 1024},
+        PortCase{"65535", true, 65535}, PortCase{"  16780 ", true, 16780}, PortCase{"016782", true, 16782}));
 
 TEST(BrandFallback, FollowsFnv1aOfTheLowerCasedBrandWord)
 {

@@ -1,5 +1,5 @@
-#include "core/AppPath.h"
 #include "core/ClashCore.h"
+#include "core/AppPath.h"
 #include "core/ClashMessage.h"
 #include "core/ClashService.h"
 #include "model/BoundedJson.h"
@@ -50,12 +50,13 @@ TEST(DecodeGroups, EmptyRepliesAndMalformedOnes)
     for (const char* empty : {"", "null", "{}"}) {
         EXPECT_TRUE(ClashCore::decodeGroups(empty).isEmpty()) << empty;
     }
-    for (const char* bad : {"[]", "not json", R"({"n1": {"type": "Direct"}})", R"({"GLOBAL": {"type": "Selector", "name": "GLOBAL"}})"}) {
+    for (const char* bad :
+        {"[]", "not json", R"({"n1": {"type": "Direct"}})", R"({"GLOBAL": {"type": "Selector", "name": "GLOBAL"}})"}) {
         EXPECT_ANY_THROW(ClashCore::decodeGroups(bad)) << bad;
     }
     // A group entry nested 200,000 levels deep is refused while it is read.
-    const std::string deep = R"({"GLOBAL": {"type": "Selector", "name": "GLOBAL", "all": )" + std::string(200'000, '[')
-        + std::string(200'000, ']') + "}}";
+    const std::string deep = R"({"GLOBAL": {"type": "Selector", "name": "GLOBAL", "all": )" +
+        std::string(200'000, '[') + std::string(200'000, ']') + "}}";
     EXPECT_THROW(ClashCore::decodeGroups(deep), JsonDepthError);
     EXPECT_THROW(ClashCore::decodeProviders(std::string(200'000, '[') + std::string(200'000, ']')), JsonDepthError);
 }
@@ -126,7 +127,8 @@ protected:
         service = std::make_unique<ClashService>(ClashService::Settings{[] { return QString(); }, {}}, &host, &helper);
         service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 20ms; });
         service->start();
-        core = std::make_unique<ClashCore>(*service, *paths, clock, &host, QStringLiteral(VESKAR_TEST_DATA_DIR "/core/geo"));
+        core = std::make_unique<ClashCore>(*service, *paths, clock, &host,
+            QStringLiteral(VESKAR_TEST_DATA_DIR "/core/geo"));
         peer = std::make_unique<FakeCorePeer>(service->serverPort());
         FakeCorePeer::waitUntil([&] { return service->isConnected(); });
     }
@@ -189,7 +191,8 @@ TEST_F(ClashCoreTest, InitCopiesOnlyMissingGeoFilesThenInitialises)
     for (const QString& name : ClashCore::geoFileNames()) {
         QFile f(QDir(home).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
-        EXPECT_EQ(f.readAll(), name == QStringLiteral("GeoIP.dat") ? QByteArray("mine") : "asset " + name.toUtf8() + "\n");
+        EXPECT_EQ(f.readAll(),
+            name == QStringLiteral("GeoIP.dat") ? QByteArray("mine") : "asset " + name.toUtf8() + "\n");
     }
     const auto request = nlohmann::json::parse(peer->lines.last().toStdString());
     EXPECT_EQ(request["data"], home.toStdString());

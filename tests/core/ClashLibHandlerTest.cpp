@@ -21,13 +21,10 @@ class ClashLibHandlerBoundary : public ::testing::Test {
 protected:
     ClashLibTestLibrary m_record;
     FakeClock m_clock;
-    ClashLibHandler m_handler {QStringLiteral(VESKAR_CLASHLIB_TEST_LIBRARY), m_clock};
+    ClashLibHandler m_handler{QStringLiteral(VESKAR_CLASHLIB_TEST_LIBRARY), m_clock};
 
     void SetUp() override { m_record.takeCalls(); }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_record.outstandingTexts(), 0) << "a returned text was not released";
-    }
+    void TearDown() override { EXPECT_EQ(m_record.outstandingTexts(), 0) << "a returned text was not released"; }
 };
 
 TEST_F(ClashLibHandlerBoundary, ActionsAndQuickStartCompleteWithTheirPortMessage)
@@ -41,15 +38,14 @@ TEST_F(ClashLibHandlerBoundary, ActionsAndQuickStartCompleteWithTheirPortMessage
     CoreState state;
     state.currentProfileName = QStringLiteral("Profil été");
     EXPECT_EQ(awaitTask(m_handler.quickStart(QStringLiteral("/home/é"), params, state)), QString());
-    EXPECT_EQ(awaitTask(m_handler.quickStart(QStringLiteral("/fail"), params, state)),
-        QStringLiteral("cannot start"));
+    EXPECT_EQ(awaitTask(m_handler.quickStart(QStringLiteral("/fail"), params, state)), QStringLiteral("cannot start"));
 
     const QStringList calls = m_record.takeCalls();
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0], QStringLiteral("invokeAction:") + action);
     EXPECT_EQ(calls[1],
-        QStringLiteral("quickStart:/home/é|") + QString::fromStdString(params.toJson().dump())
-            + QLatin1Char('|') + QString::fromStdString(state.toJson().dump()));
+        QStringLiteral("quickStart:/home/é|") + QString::fromStdString(params.toJson().dump()) + QLatin1Char('|') +
+            QString::fromStdString(state.toJson().dump()));
 }
 
 TEST_F(ClashLibHandlerBoundary, PlainCallsPassTheirTexts)
@@ -59,11 +55,10 @@ TEST_F(ClashLibHandlerBoundary, PlainCallsPassTheirTexts)
     EXPECT_TRUE(m_handler.startListener());
     m_handler.updateDns(QStringLiteral("8.8.8.8"));
     m_handler.setFdMap(QStringLiteral("s-1"));
-    m_handler.setProcessMap(ProcessMapItem {QStringLiteral("c1"), QStringLiteral("org.example")});
+    m_handler.setProcessMap(ProcessMapItem{QStringLiteral("c1"), QStringLiteral("org.example")});
     EXPECT_EQ(m_record.takeCalls(),
-        (QStringList {QStringLiteral("attachMessagePort:5"), QStringLiteral("attachInvokePort:6"),
-            QStringLiteral("startListener"), QStringLiteral("updateDns:8.8.8.8"),
-            QStringLiteral("setFdMap:s-1"),
+        (QStringList{QStringLiteral("attachMessagePort:5"), QStringLiteral("attachInvokePort:6"),
+            QStringLiteral("startListener"), QStringLiteral("updateDns:8.8.8.8"), QStringLiteral("setFdMap:s-1"),
             QStringLiteral(R"(setProcessMap:{"id":"c1","value":"org.example"})")}));
 }
 
@@ -108,7 +103,7 @@ TEST(ClashLibHandler, AMissingLibraryOrBridgeFailsCreationClearly)
     };
     for (const auto& c : cases) {
         try {
-            ClashLibHandler handler {QString::fromUtf8(c.path)};
+            ClashLibHandler handler{QString::fromUtf8(c.path)};
             ADD_FAILURE() << c.path << ": opened";
         } catch (const NativeLibraryError& e) {
             EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
@@ -129,10 +124,9 @@ TEST(ClashLibHandlerStandin, RunsTheCoreInProcess)
     profile.close();
 
     FakeClock clock;
-    ClashLibHandler handler {QStringLiteral(VESKAR_STANDIN_CORE_LIBRARY), clock};
+    ClashLibHandler handler{QStringLiteral(VESKAR_STANDIN_CORE_LIBRARY), clock};
     QStringList events;
-    const qint64 eventPort = LibPorts::instance().open(
-        [&](const QVariant& event) { events.append(event.toString()); });
+    const qint64 eventPort = LibPorts::instance().open([&](const QVariant& event) { events.append(event.toString()); });
     handler.attachMessagePort(eventPort);
 
     UpdateConfigParams params;
@@ -143,27 +137,24 @@ TEST(ClashLibHandlerStandin, RunsTheCoreInProcess)
     state.vpnProps = {{"enable", true}};
     EXPECT_EQ(awaitTask(handler.quickStart(home.path(), params, state)), QString());
     params.profileId = QStringLiteral("missing");
-    EXPECT_TRUE(awaitTask(handler.quickStart(home.path(), params, state))
-                    .startsWith(QStringLiteral("the profile file ")));
+    EXPECT_TRUE(
+        awaitTask(handler.quickStart(home.path(), params, state)).startsWith(QStringLiteral("the profile file ")));
 
-    const auto reply = OrderedJson::parse(
-        awaitTask(handler.invokeAction(QStringLiteral(
-                      R"({"method":"getProxies","data":null,"default-value":"","id":"p#1"})")))
-            .toStdString());
+    const auto reply = OrderedJson::parse(awaitTask(
+        handler.invokeAction(QStringLiteral(R"({"method":"getProxies","data":null,"default-value":"","id":"p#1"})")))
+                                              .toStdString());
     EXPECT_EQ(reply["id"], "p#1");
     EXPECT_TRUE(OrderedJson::parse(reply["data"].get<std::string>()).contains("node-1"));
 
     // Log events flow once the log stream is on.
-    const auto logOn = OrderedJson::parse(
-        awaitTask(handler.invokeAction(QStringLiteral(
-                      R"({"method":"startLog","data":null,"default-value":null,"id":"l#1"})")))
-            .toStdString());
+    const auto logOn = OrderedJson::parse(awaitTask(
+        handler.invokeAction(QStringLiteral(R"({"method":"startLog","data":null,"default-value":null,"id":"l#1"})")))
+                                              .toStdString());
     EXPECT_EQ(logOn["data"], true);
     EXPECT_TRUE(handler.startListener());
     EXPECT_TRUE(processEventsUntil([&] {
-        return std::any_of(events.cbegin(), events.cend(), [](const QString& event) {
-            return event.contains(QStringLiteral("mixed port listening"));
-        });
+        return std::any_of(events.cbegin(), events.cend(),
+            [](const QString& event) { return event.contains(QStringLiteral("mixed port listening")); });
     })) << events.join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(handler.getCurrentProfileName(), QStringLiteral("Library profile ✓"));
@@ -175,5 +166,5 @@ TEST(ClashLibHandlerStandin, RunsTheCoreInProcess)
 }
 #endif
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

@@ -87,5 +87,5 @@ TEST(ClashLibPorts, OneShotReceiveTakesTheFirstMessageAndClosesThePort)
     EXPECT_FALSE(ports.isOpen(used));
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

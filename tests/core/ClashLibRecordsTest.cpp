@@ -20,13 +20,12 @@ TEST(ClashLibRecords, VpnOptionsReadWithDefaultsAndRoundTrip)
     EXPECT_EQ(full.port, 7890);
     ASSERT_TRUE(full.accessControl.has_value());
     EXPECT_EQ(full.accessControl->mode, AccessControlMode::acceptSelected);
-    EXPECT_EQ(full.accessControl->acceptList, QStringList {QStringLiteral("a.b")});
-    EXPECT_EQ(full.routeAddress, QStringList {QStringLiteral("0.0.0.0/0")});
+    EXPECT_EQ(full.accessControl->acceptList, QStringList{QStringLiteral("a.b")});
+    EXPECT_EQ(full.routeAddress, QStringList{QStringLiteral("0.0.0.0/0")});
     EXPECT_EQ(AndroidVpnOptions::fromJson(full.toJson()), full);
 
     // Absent and null keys take the defaults: no access control, no routes.
-    const auto sparse = AndroidVpnOptions::fromJson(
-        parse(R"({"port":1,"accessControl":null,"routeAddress":null})"));
+    const auto sparse = AndroidVpnOptions::fromJson(parse(R"({"port":1,"accessControl":null,"routeAddress":null})"));
     EXPECT_EQ(sparse.port, 1);
     EXPECT_FALSE(sparse.accessControl.has_value());
     EXPECT_TRUE(sparse.routeAddress.isEmpty());
@@ -41,24 +40,17 @@ TEST(ClashLibRecords, MalformedRecordsAreRefusedWithTheirPath)
         std::function<void()> read;
         const char* messagePart;
     } cases[] = {
-        {"options not an object", [] { AndroidVpnOptions::fromJson(parse("[]")); },
-            "AndroidVpnOptions"},
-        {"port of the wrong type", [] { AndroidVpnOptions::fromJson(parse(R"({"port":"80"})")); },
-            "\"port\""},
+        {"options not an object", [] { AndroidVpnOptions::fromJson(parse("[]")); }, "AndroidVpnOptions"},
+        {"port of the wrong type", [] { AndroidVpnOptions::fromJson(parse(R"({"port":"80"})")); }, "\"port\""},
         {"access control of the wrong type",
-            [] { AndroidVpnOptions::fromJson(parse(R"({"accessControl":{"mode":"x"}})")); },
-            "\"accessControl\" >"},
-        {"unknown message type",
-            [] { InvokeMessage::fromJson(parse(R"({"type":"open","data":{}})")); }, "\"type\""},
-        {"missing message type", [] { InvokeMessage::fromJson(parse(R"({"data":{}})")); },
-            "\"type\""},
-        {"message data not an object",
-            [] { InvokeMessage::fromJson(parse(R"({"type":"protect","data":"x"})")); }, "\"data\""},
+            [] { AndroidVpnOptions::fromJson(parse(R"({"accessControl":{"mode":"x"}})")); }, "\"accessControl\" >"},
+        {"unknown message type", [] { InvokeMessage::fromJson(parse(R"({"type":"open","data":{}})")); }, "\"type\""},
+        {"missing message type", [] { InvokeMessage::fromJson(parse(R"({"data":{}})")); }, "\"type\""},
+        {"message data not an object", [] { InvokeMessage::fromJson(parse(R"({"type":"protect","data":"x"})")); },
+            "\"data\""},
         {"descriptor without a value", [] { Fd::fromJson(parse(R"({"id":"1"})")); }, "\"value\""},
-        {"process without metadata", [] { ProcessData::fromJson(parse(R"({"id":"1"})")); },
-            "\"metadata\""},
-        {"process with partial metadata",
-            [] { ProcessData::fromJson(parse(R"({"id":"1","metadata":{"uid":1}})")); },
+        {"process without metadata", [] { ProcessData::fromJson(parse(R"({"id":"1"})")); }, "\"metadata\""},
+        {"process with partial metadata", [] { ProcessData::fromJson(parse(R"({"id":"1","metadata":{"uid":1}})")); },
             "\"metadata\" > Metadata"},
     };
     for (const auto& c : cases) {
@@ -66,18 +58,16 @@ TEST(ClashLibRecords, MalformedRecordsAreRefusedWithTheirPath)
             c.read();
             ADD_FAILURE() << c.name << ": read without error";
         } catch (const JsonReadError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos)
-                << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << c.name << ": " << e.what();
         }
     }
 }
 
 TEST(ClashLibRecords, InvokeMessagesAndTheirPayloads)
 {
-    const auto protect
-        = InvokeMessage::fromJson(parse(R"({"type":"protect","data":{"id":"s1","value":42}})"));
+    const auto protect = InvokeMessage::fromJson(parse(R"({"type":"protect","data":{"id":"s1","value":42}})"));
     EXPECT_EQ(protect.type, InvokeMessageType::protect);
-    EXPECT_EQ(Fd::fromJson(protect.data), (Fd {QStringLiteral("s1"), 42}));
+    EXPECT_EQ(Fd::fromJson(protect.data), (Fd{QStringLiteral("s1"), 42}));
     EXPECT_EQ(InvokeMessage::fromJson(protect.toJson()), protect);
     EXPECT_EQ(toString(InvokeMessageType::process), QStringLiteral("InvokeMessageType.process"));
 
@@ -90,10 +80,10 @@ TEST(ClashLibRecords, InvokeMessagesAndTheirPayloads)
     EXPECT_EQ(data.metadata.host, QStringLiteral("example.org"));
     EXPECT_EQ(ProcessData::fromJson(data.toJson()), data);
 
-    const ProcessMapItem item {QStringLiteral("c1"), QString()};
+    const ProcessMapItem item{QStringLiteral("c1"), QString()};
     EXPECT_EQ(item.toJson().dump(), R"({"id":"c1","value":""})");
     EXPECT_EQ(ProcessMapItem::fromJson(item.toJson()), item);
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

@@ -19,14 +19,17 @@ class ClashLibServiceTest : public ::testing::Test {
 protected:
     ClashLibTestLibrary m_record;
     FakeClock m_clock;
-    ClashLibHandler m_handler {QStringLiteral(VESKAR_CLASHLIB_TEST_LIBRARY), m_clock};
+    ClashLibHandler m_handler{QStringLiteral(VESKAR_CLASHLIB_TEST_LIBRARY), m_clock};
     FakeVpnChannel m_channel;
-    Vpn m_vpn {m_channel, [] {}};
+    Vpn m_vpn{m_channel, [] {
+              }};
     QStringList m_log;
     std::vector<int> m_exits;
-    ClashLibService m_service {m_handler, m_vpn,
+    ClashLibService m_service{m_handler, m_vpn,
         {[this](const QString& line) { m_log.append(line); },
-            [this](int code) { m_exits.push_back(code); }}};
+            [this](int code) {
+                m_exits.push_back(code);
+            }}};
 
     void SetUp() override { m_record.takeCalls(); }
 
@@ -56,19 +59,16 @@ TEST_F(ClashLibServiceTest, AnswersTheCoresRequestsThroughTheVpnChannel)
         "destinationPort":"53","host":"","process":"","remoteDestination":""}}})"));
     ports.send(port, QStringLiteral("not json"));
     ports.send(port, QStringLiteral(R"({"type":"protect","data":{"id":"no value"}})"));
-    ASSERT_TRUE(processEventsUntil([&] { return m_log.size() == 2; }))
-        << m_log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return m_log.size() == 2; })) << m_log.join(QLatin1Char('\n')).toStdString();
 
     ASSERT_EQ(m_channel.calls.size(), 2u) << "undecodable requests are dropped";
     EXPECT_EQ(m_channel.calls[0].arguments.dump(), R"({"fd":33})");
     EXPECT_EQ(m_channel.calls[1].method, QStringLiteral("resolverProcess"));
     EXPECT_EQ(m_record.takeCalls(),
-        (QStringList {QStringLiteral("setFdMap:sock-1"),
-            QStringLiteral(R"(setProcessMap:{"id":"conn-1","value":""})")}))
+        (QStringList{QStringLiteral("setFdMap:sock-1"), QStringLiteral(R"(setProcessMap:{"id":"conn-1","value":""})")}))
         << "no owner named: the empty text";
     for (const QString& line : m_log) {
-        EXPECT_TRUE(line.startsWith(QStringLiteral("dropped a request of the core: ")))
-            << line.toStdString();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("dropped a request of the core: "))) << line.toStdString();
     }
 }
 
@@ -78,10 +78,9 @@ TEST_F(ClashLibServiceTest, VpnEventsStartTheTunAndPassDns)
     m_vpn.handleMethodCall(QStringLiteral("started"), 2);
     m_vpn.handleMethodCall(QStringLiteral("dnsChanged"), "1.1.1.1");
     EXPECT_EQ(m_log.value(0), QStringLiteral("vpn started fd: 2"));
-    EXPECT_TRUE(m_log.value(1).startsWith(QStringLiteral("vpn start tun time: 20")))
-        << m_log.value(1).toStdString();
+    EXPECT_TRUE(m_log.value(1).startsWith(QStringLiteral("vpn start tun time: 20"))) << m_log.value(1).toStdString();
     EXPECT_EQ(m_record.takeCalls().mid(1),
-        (QStringList {QStringLiteral("startTUN:2"), QStringLiteral("updateDns:1.1.1.1")}));
+        (QStringList{QStringLiteral("startTUN:2"), QStringLiteral("updateDns:1.1.1.1")}));
 }
 
 TEST_F(ClashLibServiceTest, QuickStartStartsTheVpnOrStopsAndExits)
@@ -90,9 +89,8 @@ TEST_F(ClashLibServiceTest, QuickStartStartsTheVpnOrStopsAndExits)
     awaitTask(m_service.quickStart(QStringLiteral("/home"), {}, {}));
     ASSERT_EQ(m_channel.calls.size(), 1u);
     EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("start"));
-    EXPECT_EQ(AndroidVpnOptions::fromJson(
-                  OrderedJson::parse(m_channel.calls[0].arguments["data"].get<std::string>()))
-                  .port,
+    EXPECT_EQ(
+        AndroidVpnOptions::fromJson(OrderedJson::parse(m_channel.calls[0].arguments["data"].get<std::string>())).port,
         7890);
     EXPECT_EQ(m_record.takeCalls().last(), QStringLiteral("startListener"));
     EXPECT_TRUE(m_exits.empty());
@@ -101,9 +99,9 @@ TEST_F(ClashLibServiceTest, QuickStartStartsTheVpnOrStopsAndExits)
     awaitTask(m_service.quickStart(QStringLiteral("/fail"), {}, {}));
     ASSERT_EQ(m_channel.calls.size(), 1u);
     EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("stop"));
-    EXPECT_EQ(m_exits, std::vector<int> {0});
+    EXPECT_EQ(m_exits, std::vector<int>{0});
     EXPECT_FALSE(m_record.takeCalls().contains(QStringLiteral("startListener")));
-    EXPECT_EQ(m_log, QStringList {QStringLiteral("cannot start")});
+    EXPECT_EQ(m_log, QStringList{QStringLiteral("cannot start")});
 }
 
 TEST_F(ClashLibServiceTest, RelaysActionsAndEventsForTheMainInstance)
@@ -183,10 +181,11 @@ protected:
     std::unique_ptr<ClashLibService> serve(QStringList arguments,
         QString library = QStringLiteral(VESKAR_CLASHLIB_TEST_LIBRARY))
     {
-        return awaitTask(ClashLibService::serve(std::move(arguments), m_host, m_channel,
-            std::move(library),
+        return awaitTask(ClashLibService::serve(std::move(arguments), m_host, m_channel, std::move(library),
             {[this](const QString& line) { m_log.append(line); },
-                [this](int code) { m_exits.push_back(code); }}));
+                [this](int code) {
+                    m_exits.push_back(code);
+                }}));
     }
 
     // The library's calls without the port numbers they carry; the ports go to `ports`.
@@ -212,28 +211,26 @@ TEST_F(ClashLibServiceEntry, QuickStartsTheCoreAndTheVpnInServiceMode)
     m_channel.answers[QStringLiteral("start")] = true;
     const auto service = serve({QStringLiteral("--flag"), QStringLiteral("quick")});
     EXPECT_EQ(m_host.calls,
-        (QStringList {QStringLiteral("setServiceMode"), QStringLiteral("init"),
-            QStringLiteral("initGeo"), QStringLiteral("homeDirPath"),
-            QStringLiteral("getUpdateConfigParams"), QStringLiteral("getCoreState")}));
+        (QStringList{QStringLiteral("setServiceMode"), QStringLiteral("init"), QStringLiteral("initGeo"),
+            QStringLiteral("homeDirPath"), QStringLiteral("getUpdateConfigParams"), QStringLiteral("getCoreState")}));
     UpdateConfigParams params;
     params.profileId = QStringLiteral("p1");
     QList<qint64> attached;
     EXPECT_EQ(libraryCalls(&attached),
-        (QStringList {QStringLiteral("init:1"), QStringLiteral("attachInvokePort"),
-            QStringLiteral("quickStart:/home|") + QString::fromStdString(params.toJson().dump())
-                + QLatin1Char('|') + QString::fromStdString(CoreState().toJson().dump()),
+        (QStringList{QStringLiteral("init:1"), QStringLiteral("attachInvokePort"),
+            QStringLiteral("quickStart:/home|") + QString::fromStdString(params.toJson().dump()) + QLatin1Char('|') +
+                QString::fromStdString(CoreState().toJson().dump()),
             QStringLiteral("startListener")}));
     ASSERT_EQ(m_channel.calls.size(), 1u);
     EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("start"));
-    EXPECT_EQ(m_log, QStringList {QStringLiteral("quick start")});
+    EXPECT_EQ(m_log, QStringList{QStringLiteral("quick start")});
     EXPECT_TRUE(m_exits.empty());
 
     // The service answers the platform's calls for as long as it is kept.
     m_channel.calls.clear();
     m_channel.answers[QStringLiteral("setProtect")] = true;
     ASSERT_EQ(attached.size(), 1);
-    LibPorts::instance().send(attached[0],
-        QStringLiteral(R"({"type":"protect","data":{"id":"s","value":3}})"));
+    LibPorts::instance().send(attached[0], QStringLiteral(R"({"type":"protect","data":{"id":"s","value":3}})"));
     ASSERT_TRUE(processEventsUntil([&] { return !m_channel.calls.empty(); }));
     service->vpn().handleMethodCall(QStringLiteral("gc"), nullptr);
     EXPECT_EQ(m_host.calls.last(), QStringLiteral("requestGc"));
@@ -245,7 +242,7 @@ TEST_F(ClashLibServiceEntry, AFailedQuickStartStopsTheVpnAndEndsTheProcess)
     const auto service = serve({QStringLiteral("quick")});
     ASSERT_EQ(m_channel.calls.size(), 1u);
     EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("stop"));
-    EXPECT_EQ(m_exits, std::vector<int> {0});
+    EXPECT_EQ(m_exits, std::vector<int>{0});
     EXPECT_FALSE(libraryCalls().contains(QStringLiteral("startListener")));
 }
 
@@ -253,7 +250,7 @@ TEST_F(ClashLibServiceEntry, WithoutQuickItRelaysForTheMainInstanceWhenThereIsOn
 {
     {
         const auto service = serve({});
-        EXPECT_EQ(libraryCalls(), (QStringList {QStringLiteral("init:1"), QStringLiteral("attachInvokePort")}))
+        EXPECT_EQ(libraryCalls(), (QStringList{QStringLiteral("init:1"), QStringLiteral("attachInvokePort")}))
             << "no main instance: nothing relayed";
         EXPECT_FALSE(m_host.calls.contains(QStringLiteral("initGeo")));
     }
@@ -263,7 +260,7 @@ TEST_F(ClashLibServiceEntry, WithoutQuickItRelaysForTheMainInstanceWhenThereIsOn
     ports.registerPortWithName(main, ClashLibService::mainPortName());
     const auto service = serve({});
     EXPECT_EQ(libraryCalls(),
-        (QStringList {QStringLiteral("init:1"), QStringLiteral("attachInvokePort"),
+        (QStringList{QStringLiteral("init:1"), QStringLiteral("attachInvokePort"),
             QStringLiteral("attachMessagePort")}));
     ASSERT_TRUE(processEventsUntil([&] { return atMain.size() == 1; }));
     ports.send(atMain[0].toLongLong(), QStringLiteral("action"));
@@ -274,9 +271,8 @@ TEST_F(ClashLibServiceEntry, WithoutQuickItRelaysForTheMainInstanceWhenThereIsOn
 
 TEST_F(ClashLibServiceEntry, AMissingLibraryFailsBeforeTheConfigurationIsLoaded)
 {
-    EXPECT_THROW(serve({QStringLiteral("quick")}, QStringLiteral("/nonexistent/libclash.so")),
-        NativeLibraryError);
-    EXPECT_EQ(m_host.calls, QStringList {QStringLiteral("setServiceMode")});
+    EXPECT_THROW(serve({QStringLiteral("quick")}, QStringLiteral("/nonexistent/libclash.so")), NativeLibraryError);
+    EXPECT_EQ(m_host.calls, QStringList{QStringLiteral("setServiceMode")});
     EXPECT_TRUE(m_channel.calls.empty());
 }
 
@@ -284,18 +280,21 @@ TEST_F(ClashLibServiceEntry, AMissingLibraryFailsBeforeTheConfigurationIsLoaded)
 TEST(ClashLibServiceStandin, ForegroundParametersNameTheProfileAndTraffic)
 {
     FakeClock clock;
-    ClashLibHandler handler {QStringLiteral(VESKAR_STANDIN_CORE_LIBRARY), clock};
+    ClashLibHandler handler{QStringLiteral(VESKAR_STANDIN_CORE_LIBRARY), clock};
     FakeVpnChannel channel;
-    Vpn vpn {channel, [] {}};
-    ClashLibService service {handler, vpn, {[](const QString&) {}, [](int) {}}};
+    Vpn vpn{channel, [] {
+            }};
+    ClashLibService service{handler, vpn,
+        {[](const QString&) {},
+            [](int) {
+            }}};
     service.start();
     const auto params = OrderedJson::parse(
-        vpn.handleMethodCall(QStringLiteral("getStartForegroundParams"), nullptr)
-            .get<std::string>());
+        vpn.handleMethodCall(QStringLiteral("getStartForegroundParams"), nullptr).get<std::string>());
     EXPECT_EQ(params["title"], handler.getCurrentProfileName().toStdString());
     EXPECT_EQ(params["content"], "0B↑ 0B↓");
 }
 #endif
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

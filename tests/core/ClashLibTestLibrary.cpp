@@ -17,9 +17,9 @@ struct Api {
 };
 
 std::mutex g_mutex;
-Api g_api {0, nullptr};
+Api g_api{0, nullptr};
 std::vector<std::string> g_calls;
-int g_outstanding = 0; // texts handed out and not yet released
+int g_outstanding = 0;  // texts handed out and not yet released
 
 void record(std::string call)
 {
@@ -44,7 +44,7 @@ void post(std::int64_t port, const std::string& text)
     scratch.assign(scratch.size(), '#');
 }
 
-} // namespace
+}  // namespace
 
 TESTLIB_EXPORT void initNativeApiBridge(void* api)
 {
@@ -58,8 +58,7 @@ TESTLIB_EXPORT void invokeAction(const char* action, std::int64_t port)
     post(port, std::string("echo:") + action);
 }
 
-TESTLIB_EXPORT void quickStart(
-    const char* home, const char* params, const char* state, std::int64_t port)
+TESTLIB_EXPORT void quickStart(const char* home, const char* params, const char* state, std::int64_t port)
 {
     record(std::string("quickStart:") + home + "|" + params + "|" + state);
     post(port, std::string(home).find("fail") == std::string::npos ? "" : "cannot start");

@@ -12,7 +12,7 @@ namespace veskar {
 
 /// The recording core library built with the tests, seen from the test's side.
 struct ClashLibTestLibrary {
-    NativeLibrary library {QStringLiteral(VESKAR_CLASHLIB_TEST_LIBRARY)};
+    NativeLibrary library{QStringLiteral(VESKAR_CLASHLIB_TEST_LIBRARY)};
 
     /// The calls recorded since the last look, one per entry.
     QStringList takeCalls()
@@ -32,4 +32,4 @@ inline bool processEventsUntil(const std::function<bool()>& done)
     return QTest::qWaitFor(done, 10000);
 }
 
-} // namespace veskar
+}  // namespace veskar

@@ -43,10 +43,10 @@ protected:
             file.close();
             qputenv("VESKAR_STANDIN_FAULTS", path.toUtf8());
         }
-        helper.usable = false; // no helper service: the core runs as our child
+        helper.usable = false;  // no helper service: the core runs as our child
         service = std::make_unique<ClashService>(
-            ClashService::Settings {[this] { return corePath; }, dir.filePath(QStringLiteral("core.pid"))},
-            &host, &helper);
+            ClashService::Settings{[this] { return corePath; }, dir.filePath(QStringLiteral("core.pid"))}, &host,
+            &helper);
         QObject::connect(service.get(), &ClashService::coreLost, [this] { ++lostSignals; });
         QObject::connect(service.get(), &ClashService::startFailed, [this] { ++failedSignals; });
         service->start();
@@ -126,9 +126,18 @@ TEST_F(ClashServiceStandinTest, ServiceEndedWhileTheCoreStartsLeavesNoCoreBehind
         const char* name;
         std::function<void(std::unique_ptr<ClashService>&)> end;
     } cases[] = {
-        {"destroyed", [](auto& s) { s.reset(); }},
-        {"shut down", [](auto& s) { awaitTask(s->shutdown()); }},
-        {"closed", [](auto& s) { s->destroy(); }},
+        {"destroyed",
+            [](auto& s) {
+                s.reset();
+            }},
+        {"shut down",
+            [](auto& s) {
+                awaitTask(s->shutdown());
+            }},
+        {"closed",
+            [](auto& s) {
+                s->destroy();
+            }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,17 +253,15 @@ TEST_P(CoreDownTest, IsSignalledOnceForTheController)
 }
 
 INSTANTIATE_TEST_SUITE_P(Standin, CoreDownTest,
-    ::testing::Values(
-        DownCase{"KilledAfterConnecting",
-            [](CoreDownTest& self) {
-                self.startConnected();
-                ::kill(static_cast<pid_t>(self.service->childPid()), SIGKILL);
-            },
-            ClashService::Phase::lost, true},
+    ::testing::Values(DownCase{"KilledAfterConnecting",
+                          [](CoreDownTest& self) {
+                              self.startConnected();
+                              ::kill(static_cast<pid_t>(self.service->childPid()), SIGKILL);
+                          },
+                          ClashService::Phase::lost, true},
         DownCase{"ExitsBeforeConnecting",
             // An unreadable fault script makes the core exit before it ever connects.
-            [](CoreDownTest& self) { self.startService("not json"); },
-            ClashService::Phase::failed, false},
+            [](CoreDownTest& self) { self.startService("not json"); }, ClashService::Phase::failed, false},
         DownCase{"CannotBeStarted",
             [](CoreDownTest& self) {
                 self.corePath = self.dir.filePath(QStringLiteral("missing-core"));
@@ -265,10 +272,9 @@ INSTANTIATE_TEST_SUITE_P(Standin, CoreDownTest,
 
 TEST_F(ClashServiceStandinTest, UnusableLinesAreDroppedOneLogEachAndTheNextReplyArrives)
 {
-    const std::vector<std::string> lines {"", "   ", "not json", "[]",
-        R"([{"method":"getIsInit","data":true}])", R"("text")",
-        R"({"method":"noSuchMethod","data":1,"id":null})", R"({"data":true,"id":null})"};
-    nlohmann::json script {{"events", nlohmann::json::array()}};
+    const std::vector<std::string> lines{"", "   ", "not json", "[]", R"([{"method":"getIsInit","data":true}])",
+        R"("text")", R"({"method":"noSuchMethod","data":1,"id":null})", R"({"data":true,"id":null})"};
+    nlohmann::json script{{"events", nlohmann::json::array()}};
     for (const std::string& line : lines) {
         // Written right after the reply to the first request.
         script["events"].push_back({{"after-requests", 1}, {"line", line}});
@@ -277,8 +283,7 @@ TEST_F(ClashServiceStandinTest, UnusableLinesAreDroppedOneLogEachAndTheNextReply
     EXPECT_EQ(awaitTask(service->validateConfig(QStringLiteral("proxies: []\n"))), QString());
     // One stream: the second reply comes after every unusable line has been read.
     EXPECT_FALSE(awaitTask(service->validateConfig(QStringLiteral("proxies: [\n"))).isEmpty());
-    EXPECT_EQ(host.logs.size(), static_cast<qsizetype>(lines.size()))
-        << host.logs.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(host.logs.size(), static_cast<qsizetype>(lines.size())) << host.logs.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(host.restarts, 0);
     EXPECT_TRUE(service->isConnected());
 }
@@ -295,19 +300,16 @@ void PrintTo(const SplitCase& c, std::ostream* os)
     *os << c.method;
 }
 
-class SplitReplyTest : public ClashServiceStandinTest,
-                       public ::testing::WithParamInterface<SplitCase> { };
+class SplitReplyTest : public ClashServiceStandinTest, public ::testing::WithParamInterface<SplitCase> { };
 
 TEST_P(SplitReplyTest, CharacterSplitAcrossWritesIsDecodedIntact)
 {
     const SplitCase& c = GetParam();
-    startConnected(QByteArray(R"({"methods":{")") + c.method
-        + R"(":{"split-utf8":true}},"split-pause-ms":50})");
+    startConnected(QByteArray(R"({"methods":{")") + c.method + R"(":{"split-utf8":true}},"split-pause-ms":50})");
     writeFile(QStringLiteral("profiles/p1.yaml"),
-        QByteArrayLiteral(
-            "proxies:\n  - {name: \"香港 01\", type: socks5, server: 127.0.0.1, port: 1080}\n"
-            "proxy-groups:\n  - {name: \"节点选择\", type: select, proxies: [\"香港 01\", "
-            "DIRECT]}\n"));
+        QByteArrayLiteral("proxies:\n  - {name: \"香港 01\", type: socks5, server: 127.0.0.1, port: 1080}\n"
+                          "proxy-groups:\n  - {name: \"节点选择\", type: select, proxies: [\"香港 01\", "
+                          "DIRECT]}\n"));
     ASSERT_TRUE(awaitTask(service->init(dir.path())));
     UpdateConfigParams params;
     params.profileId = QStringLiteral("p1");
@@ -320,16 +322,14 @@ TEST_P(SplitReplyTest, CharacterSplitAcrossWritesIsDecodedIntact)
 }
 
 INSTANTIATE_TEST_SUITE_P(Standin, SplitReplyTest,
-    ::testing::Values(
-        SplitCase {"validateConfig",
-            [](ClashService& s) {
-                return s.validateConfig(QStringLiteral(
-                    "proxies:\n  - {name: 香港 01, type: socks5, server: a, port: 1}\n"
-                    "  - {name: 香港 01, type: socks5, server: b, port: 2}\n"));
-            },
-            QStringLiteral("the proxy name \"香港 01\" is used twice")},
-        SplitCase {"getProxies", [](ClashService& s) { return s.getProxies(); },
-            QStringLiteral("\"节点选择\":{")}),
+    ::testing::Values(SplitCase{"validateConfig",
+                          [](ClashService& s) {
+                              return s.validateConfig(
+                                  QStringLiteral("proxies:\n  - {name: 香港 01, type: socks5, server: a, port: 1}\n"
+                                                 "  - {name: 香港 01, type: socks5, server: b, port: 2}\n"));
+                          },
+                          QStringLiteral("the proxy name \"香港 01\" is used twice")},
+        SplitCase{"getProxies", [](ClashService& s) { return s.getProxies(); }, QStringLiteral("\"节点选择\":{")}),
     [](const auto& param) { return std::string(param.param.method); });
 
 // A core that reads a request and never answers it.
@@ -374,78 +374,57 @@ const std::vector<SilentCase>& silentCases()
 {
     using S = ClashService;
     using A = ActionMethod;
-    static const std::vector<SilentCase> cases {
-        {"initClash", A::initClash, 30s,
-            [](S& s, const QString& home) { return asJson(s.init(home)); }, false},
-        {"getIsInit", A::getIsInit, 30s, [](S& s, const QString&) { return asJson(s.isInit()); },
-            false},
-        {"forceGc", A::forceGc, 30s,
-            [](S& s, const QString&) { return unanswered(s.invoke(A::forceGc)); }, false},
+    static const std::vector<SilentCase> cases{
+        {"initClash", A::initClash, 30s, [](S& s, const QString& home) { return asJson(s.init(home)); }, false},
+        {"getIsInit", A::getIsInit, 30s, [](S& s, const QString&) { return asJson(s.isInit()); }, false},
+        {"forceGc", A::forceGc, 30s, [](S& s, const QString&) { return unanswered(s.invoke(A::forceGc)); }, false},
         {"validateConfig", A::validateConfig, 30s,
-            [](S& s, const QString&) {
-                return asJson(s.validateConfig(QStringLiteral("proxies: []\n")));
-            },
-            kNoText, true},
+            [](S& s, const QString&) { return asJson(s.validateConfig(QStringLiteral("proxies: []\n"))); }, kNoText,
+            true},
         {"updateConfig", A::updateConfig, 120s,
-            [](S& s, const QString&) { return asJson(s.updateConfig(UpdateConfigParams {})); },
-            kNoText, true},
-        {"getProxies", A::getProxies, 5s,
-            [](S& s, const QString&) { return asJson(s.getProxies()); }, kNoText},
+            [](S& s, const QString&) { return asJson(s.updateConfig(UpdateConfigParams{})); }, kNoText, true},
+        {"getProxies", A::getProxies, 5s, [](S& s, const QString&) { return asJson(s.getProxies()); }, kNoText},
         {"changeProxy", A::changeProxy, 30s,
             [](S& s, const QString&) {
                 return asJson(s.changeProxy({QStringLiteral("GLOBAL"), QStringLiteral("DIRECT")}));
             },
             kNoText},
-        {"getTraffic", A::getTraffic, 30s,
-            [](S& s, const QString&) { return asJson(s.getTraffic()); }, kNoText},
-        {"getTotalTraffic", A::getTotalTraffic, 30s,
-            [](S& s, const QString&) { return asJson(s.getTotalTraffic()); }, kNoText},
+        {"getTraffic", A::getTraffic, 30s, [](S& s, const QString&) { return asJson(s.getTraffic()); }, kNoText},
+        {"getTotalTraffic", A::getTotalTraffic, 30s, [](S& s, const QString&) { return asJson(s.getTotalTraffic()); },
+            kNoText},
         {"resetTraffic", A::resetTraffic, 30s,
             [](S& s, const QString&) { return unanswered(s.invoke(A::resetTraffic)); }, nullptr},
         {"asyncTestDelay", A::asyncTestDelay, 6s,
             [](S& s, const QString&) {
-                return asJson(s.asyncTestDelay(
-                    QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("香港 01")));
+                return asJson(s.asyncTestDelay(QStringLiteral("http://127.0.0.1:1/"), QStringLiteral("香港 01")));
             },
             R"({"name":"香港 01","url":"http://127.0.0.1:1/","value":-1})"},
-        {"getConnections", A::getConnections, 30s,
-            [](S& s, const QString&) { return asJson(s.getConnections()); }, kNoText},
+        {"getConnections", A::getConnections, 30s, [](S& s, const QString&) { return asJson(s.getConnections()); },
+            kNoText},
         {"closeConnections", A::closeConnections, 30s,
             [](S& s, const QString&) { return unanswered(s.invoke(A::closeConnections)); }, false},
         {"closeConnection", A::closeConnection, 30s,
-            [](S& s, const QString&) {
-                return unanswered(s.invoke(A::closeConnection, std::string("c1")));
-            },
-            false},
+            [](S& s, const QString&) { return unanswered(s.invoke(A::closeConnection, std::string("c1"))); }, false},
         {"getExternalProviders", A::getExternalProviders, 30s,
             [](S& s, const QString&) { return asJson(s.getExternalProviders()); }, kNoText},
         {"getExternalProvider", A::getExternalProvider, 30s,
-            [](S& s, const QString&) {
-                return asJson(s.getExternalProvider(QStringLiteral("sub")));
-            },
-            kNoText},
+            [](S& s, const QString&) { return asJson(s.getExternalProvider(QStringLiteral("sub"))); }, kNoText},
         {"updateGeoData", A::updateGeoData, 60s,
             [](S& s, const QString&) {
-                return asJson(
-                    s.updateGeoData({QStringLiteral("GeoIp"), QStringLiteral("GeoIP.dat")}));
+                return asJson(s.updateGeoData({QStringLiteral("GeoIp"), QStringLiteral("GeoIP.dat")}));
             },
             kNoText, true},
-        {"startLog", A::startLog, 30s,
-            [](S& s, const QString&) { return unanswered(s.invoke(A::startLog)); }, nullptr},
-        {"stopLog", A::stopLog, 30s,
-            [](S& s, const QString&) { return unanswered(s.invoke(A::stopLog)); }, false},
-        {"startListener", A::startListener, 30s,
-            [](S& s, const QString&) { return asJson(s.startListener()); }, false, false, true},
-        {"stopListener", A::stopListener, 30s,
-            [](S& s, const QString&) { return asJson(s.stopListener()); }, false},
-        {"setState", A::setState, 30s,
-            [](S& s, const QString&) { return asJson(s.setState(CoreState {})); }, false},
+        {"startLog", A::startLog, 30s, [](S& s, const QString&) { return unanswered(s.invoke(A::startLog)); }, nullptr},
+        {"stopLog", A::stopLog, 30s, [](S& s, const QString&) { return unanswered(s.invoke(A::stopLog)); }, false},
+        {"startListener", A::startListener, 30s, [](S& s, const QString&) { return asJson(s.startListener()); }, false,
+            false, true},
+        {"stopListener", A::stopListener, 30s, [](S& s, const QString&) { return asJson(s.stopListener()); }, false},
+        {"setState", A::setState, 30s, [](S& s, const QString&) { return asJson(s.setState(CoreState{})); }, false},
     };
     return cases;
 }
 
-class SilentCoreTest : public ClashServiceStandinTest,
-                       public ::testing::WithParamInterface<SilentCase> { };
+class SilentCoreTest : public ClashServiceStandinTest, public ::testing::WithParamInterface<SilentCase> { };
 
 TEST_P(SilentCoreTest, RequestEndsWithItsTimeoutValue)
 {
@@ -475,8 +454,7 @@ TEST_P(SilentCoreTest, RequestEndsWithItsTimeoutValue)
     // The ended request leaves nothing behind in the table.
     EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return service->pendingCount() == pendingBefore; }));
     // The core is alive and reading: the silence was its own.
-    const ActionMethod probe
-        = c.action == ActionMethod::getIsInit ? ActionMethod::getTraffic : ActionMethod::getIsInit;
+    const ActionMethod probe = c.action == ActionMethod::getIsInit ? ActionMethod::getTraffic : ActionMethod::getIsInit;
     EXPECT_TRUE(awaitTask(service->invoke(probe)).answered);
     EXPECT_TRUE(host.logs.isEmpty()) << host.logs.join(QLatin1Char('|')).toStdString();
 }
@@ -484,7 +462,7 @@ TEST_P(SilentCoreTest, RequestEndsWithItsTimeoutValue)
 INSTANTIATE_TEST_SUITE_P(Standin, SilentCoreTest, ::testing::ValuesIn(silentCases()),
     [](const auto& param) { return std::string(param.param.method); });
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar
 
 #endif

@@ -26,9 +26,10 @@ protected:
     void SetUp() override
     {
         service = std::make_unique<ClashService>(
-            ClashService::Settings{[] { return QStringLiteral("/nonexistent/VeskarCore"); }, pidPath()},
-            &host, &helper);
-        QObject::connect(service.get(), &ClashService::coreEvent, [this](const std::string& text) { events.push_back(text); });
+            ClashService::Settings{[] { return QStringLiteral("/nonexistent/VeskarCore"); }, pidPath()}, &host,
+            &helper);
+        QObject::connect(service.get(), &ClashService::coreEvent,
+            [this](const std::string& text) { events.push_back(text); });
         service->start();
         ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !helper.starts.isEmpty() && !service->isStarting(); }));
     }
@@ -52,7 +53,8 @@ protected:
 TEST_F(ClashServiceTest, StartsTheCoreThroughTheHelperWithTheServerPort)
 {
     EXPECT_TRUE(awaitTask(service->preload()));
-    EXPECT_EQ(helper.starts, QStringList{QStringLiteral("/nonexistent/VeskarCore ") + QString::number(service->serverPort())});
+    EXPECT_EQ(helper.starts,
+        QStringList{QStringLiteral("/nonexistent/VeskarCore ") + QString::number(service->serverPort())});
     EXPECT_FALSE(service->hasChild());
     EXPECT_FALSE(QFile::exists(pidPath()));
 }
@@ -108,7 +110,8 @@ TEST_F(ClashServiceTest, SilentCoreEndsEachRequestWithItsTimeoutValue)
     auto peer = connectPeer();
     EXPECT_EQ(awaitTask(service->getProxies()), QString());
     EXPECT_FALSE(awaitTask(service->setState(CoreState{})));
-    const auto delay = nlohmann::json::parse(awaitTask(service->asyncTestDelay(QStringLiteral("https://t"), QStringLiteral("A"))).toStdString());
+    const auto delay = nlohmann::json::parse(
+        awaitTask(service->asyncTestDelay(QStringLiteral("https://t"), QStringLiteral("A"))).toStdString());
     EXPECT_EQ(delay, (nlohmann::json{{"name", "A"}, {"url", "https://t"}, {"value", -1}}));
     // Silence must not read as "valid", "applied" or "updated".
     EXPECT_THROW(awaitTask(service->validateConfig(QStringLiteral("x"))), CoreNoAnswerError);
@@ -125,7 +128,8 @@ TEST_F(ClashServiceTest, UnusableLinesAreDroppedOneLogEachAndReadingGoesOn)
     host.logs.clear();
     peer->send("   \n[]\nnot json\n{\"method\":\"noSuchMethod\",\"data\":1}\r\n");
     // The reply carries a name whose UTF-8 bytes are split across two writes.
-    const std::string reply = nlohmann::json{{"method", "getConnections"}, {"data", "节点"}, {"id", request["id"]}}.dump();
+    const std::string reply =
+        nlohmann::json{{"method", "getConnections"}, {"data", "节点"}, {"id", request["id"]}}.dump();
     const auto cut = reply.find("节") + 1;
     peer->send(QByteArray::fromStdString(reply.substr(0, cut)));
     FakeCorePeer::waitUntil([&] { return host.logs.size() >= 4; });
@@ -184,7 +188,9 @@ TEST_F(ClashServiceTest, LateReplyAfterTheTimeoutIsIgnoredQuietly)
     host.logs.clear();
     peer->reply(nlohmann::json::parse(peer->lines[0].toStdString()), "late");
     auto probe = service->getTraffic();
-    peer->onRequest = [&](const nlohmann::json& r) { peer->reply(r, "t"); };
+    peer->onRequest = [&](const nlohmann::json& r) {
+        peer->reply(r, "t");
+    };
     ASSERT_TRUE(peer->waitForLines(2));
     peer->reply(nlohmann::json::parse(peer->lines[1].toStdString()), "t");
     EXPECT_EQ(awaitTask(std::move(probe)), QStringLiteral("t"));
@@ -194,7 +200,8 @@ TEST_F(ClashServiceTest, LateReplyAfterTheTimeoutIsIgnoredQuietly)
 TEST_F(ClashServiceTest, EventsAreQueuedAndCompleteTheirRequestIfAny)
 {
     auto peer = connectPeer();
-    peer->send(R"({"method":"message","data":"{\"type\":\"loaded\",\"data\":\"p\"}","id":null})" "\n");
+    peer->send(R"({"method":"message","data":"{\"type\":\"loaded\",\"data\":\"p\"}","id":null})"
+               "\n");
     ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return events.size() == 1; }));
     EXPECT_EQ(events[0], R"({"type":"loaded","data":"p"})");
 }
@@ -219,7 +226,9 @@ TEST_F(ClashServiceTest, SecondConnectionNeverReplacesTheLiveOne)
     ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !intruder.isConnected(); }));
     EXPECT_TRUE(peer->isConnected());
     auto task = service->getTraffic();
-    peer->onRequest = [&](const nlohmann::json& r) { peer->reply(r, "ok"); };
+    peer->onRequest = [&](const nlohmann::json& r) {
+        peer->reply(r, "ok");
+    };
     EXPECT_EQ(awaitTask(std::move(task)), QStringLiteral("ok"));
     EXPECT_TRUE(intruder.lines.isEmpty());
     EXPECT_EQ(host.restarts, 0);
@@ -264,7 +273,9 @@ TEST_F(ClashServiceTest, EndedRequestsLeaveTheOutboxWhileNoCoreConnects)
 TEST_F(ClashServiceTest, AnsweredRequestLeavesNothingWaiting)
 {
     auto peer = connectPeer();
-    peer->onRequest = [&](const nlohmann::json& r) { peer->reply(r, "t"); };
+    peer->onRequest = [&](const nlohmann::json& r) {
+        peer->reply(r, "t");
+    };
     // Its 30 s time-out has nothing left to end.
     EXPECT_EQ(awaitTask(service->getTraffic()), QStringLiteral("t"));
     EXPECT_EQ(service->pendingCount(), 0u);
@@ -307,7 +318,8 @@ TEST_F(ClashServiceTest, PhasesFollowTheCoresLife)
     awaitTask(service->shutdown());
     service->destroy();
     using P = ClashService::Phase;
-    EXPECT_EQ(phases, (std::vector<P>{P::connected, P::lost, P::starting, P::waiting, P::connected, P::idle, P::closed}));
+    EXPECT_EQ(phases,
+        (std::vector<P>{P::connected, P::lost, P::starting, P::waiting, P::connected, P::idle, P::closed}));
     ASSERT_EQ(lost.size(), 1);
     EXPECT_EQ(lost[0][0].toString(), QStringLiteral("The core closed its connection"));
     EXPECT_EQ(failed.size(), 0);

@@ -48,7 +48,6 @@ TEST(CoreGlobals, FacadeIsCreatedOnFirstUseWithTheTransportItDrives)
     setCoreEnvironment(nullptr, nullptr);
 }
 
-
 // Records the events the process-wide queue hands out.
 struct EventRecorder final : AppMessageListener {
     void onLog(const Log& log) override { logs.append(log.payload().value_or(QString())); }

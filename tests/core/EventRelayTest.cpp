@@ -120,9 +120,11 @@ protected:
     {
         AppPath::Sources s;
         paths = std::make_unique<AppPath>(s);
-        service = std::make_unique<ClashService>(ClashService::Settings{[] { return QString(); }, {}}, &coreHost, &helper);
+        service =
+            std::make_unique<ClashService>(ClashService::Settings{[] { return QString(); }, {}}, &coreHost, &helper);
         service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 200ms; });
-        QObject::connect(service.get(), &ClashService::coreEvent, [this](const std::string& text) { messages.push(text); });
+        QObject::connect(service.get(), &ClashService::coreEvent,
+            [this](const std::string& text) { messages.push(text); });
         service->start();
         core = std::make_unique<ClashCore>(*service, *paths, clock, &coreHost);
         peer = std::make_unique<FakeCorePeer>(service->serverPort());
@@ -166,8 +168,11 @@ TEST_F(ClashManagerTest, LogSwitchFollowsTheSettingFromMountingAndSendsOncePerCh
     manager->unmount();
     manager->onOpenLogsChanged(true);  // the watch ended with the relay
     ASSERT_TRUE(peer->waitForLines(3));
-    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
-    EXPECT_EQ(methods(), (QStringList{QStringLiteral("stopLog"), QStringLiteral("startLog"), QStringLiteral("stopLog")}));
+    awaitTask([]() -> QCoro::Task<void> {
+        co_await QCoro::sleepFor(30ms);
+    }());
+    EXPECT_EQ(methods(),
+        (QStringList{QStringLiteral("stopLog"), QStringLiteral("startLog"), QStringLiteral("stopLog")}));
 }
 
 TEST_F(ClashManagerTest, EventsReachTheStateAndABurstOfDelaysRefreshesOnce)
@@ -183,12 +188,16 @@ TEST_F(ClashManagerTest, EventsReachTheStateAndABurstOfDelaysRefreshesOnce)
     EXPECT_EQ(host.logs, (QStringList{QStringLiteral("broken"), QString(), QStringLiteral("fine")}));
     EXPECT_EQ(host.notices, QStringList{QStringLiteral("broken")});
     EXPECT_EQ(host.delays.size(), 50);
-    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(150ms); }());
+    awaitTask([]() -> QCoro::Task<void> {
+        co_await QCoro::sleepFor(150ms);
+    }());
     EXPECT_EQ(host.groupRefreshes, 1);
 
     manager->unmount();
     event(R"({"type":"log","data":{"LogLevel":"info","Payload":"unheard"}})");
-    awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
+    awaitTask([]() -> QCoro::Task<void> {
+        co_await QCoro::sleepFor(30ms);
+    }());
     EXPECT_EQ(host.logs.size(), 3);
 }
 
@@ -221,7 +230,9 @@ TEST_F(ClashManagerTest, ALoadedProviderReplacesItsEntryUnlessTheCoreCannotGiveI
         };
         event(R"({"type":"loaded","data":"prov"})");
         ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return answered; }));
-        awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
+        awaitTask([]() -> QCoro::Task<void> {
+            co_await QCoro::sleepFor(30ms);
+        }());
         EXPECT_EQ(host.providers, c.providers);
         EXPECT_EQ(host.groupRefreshes, c.groupRefreshes);
     }
@@ -235,12 +246,19 @@ TEST_F(ClashManagerTest, AProviderReadThatOutlivesItsMountingChangesNothing)
         const char* name;
         std::function<void(std::unique_ptr<ClashManager>&)> leave;
     } cases[] = {
-        {"destroyed", [](auto& m) { m.reset(); }},
-        {"unmounted", [](auto& m) { m->unmount(); }},
-        {"mounted again", [](auto& m) {
-             m->unmount();
-             m->mount({});
-         }},
+        {"destroyed",
+            [](auto& m) {
+                m.reset();
+            }},
+        {"unmounted",
+            [](auto& m) {
+                m->unmount();
+            }},
+        {"mounted again",
+            [](auto& m) {
+                m->unmount();
+                m->mount({});
+            }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +275,9 @@ TEST_F(ClashManagerTest, AProviderReadThatOutlivesItsMountingChangesNothing)
         ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !pending.isEmpty(); }));
         c.leave(manager);
         peer->reply(pending.constFirst(), provider.dump());
-        awaitTask([]() -> QCoro::Task<void> { co_await QCoro::sleepFor(30ms); }());
+        awaitTask([]() -> QCoro::Task<void> {
+            co_await QCoro::sleepFor(30ms);
+        }());
         EXPECT_TRUE(host.providers.isEmpty());
         EXPECT_EQ(host.groupRefreshes, 0);
     }
@@ -318,8 +338,9 @@ TEST_F(ClashManagerTest, CoreStateIsSentOnlyWhenItChangesByValueAndNotRetried)
     answer = true;
     state.currentProfileName = QStringLiteral("c");
     EXPECT_TRUE(awaitTask(manager->onCoreStateChanged(state)));
-    EXPECT_EQ(methods(), (QStringList{QStringLiteral("stopLog"), QStringLiteral("setState"), QStringLiteral("setState"),
-                             QStringLiteral("setState")}));
+    EXPECT_EQ(methods(),
+        (QStringList{QStringLiteral("stopLog"), QStringLiteral("setState"), QStringLiteral("setState"),
+            QStringLiteral("setState")}));
     const auto last = nlohmann::json::parse(peer->lines.constLast().toStdString());
     EXPECT_EQ(nlohmann::json::parse(last["data"].get<std::string>()), nlohmann::json::parse(state.toJson().dump()));
 }

@@ -26,8 +26,8 @@ TEST(HelperClient, PingNeedsTheExactToken)
         QByteArray body;
         bool ok;
     };
-    for (const Case& c : {Case{200, "tok", true}, Case{200, "tok\n", false}, Case{200, "TOK", false},
-             Case{500, "tok", false}}) {
+    for (const Case& c :
+        {Case{200, "tok", true}, Case{200, "tok\n", false}, Case{200, "TOK", false}, Case{500, "tok", false}}) {
         FakeHttpServer server([&](const auto&) { return Response{c.status, c.body, {}}; });
         HelperClient client(server.port(), QStringLiteral("tok"), 2s);
         EXPECT_EQ(awaitTask(client.pingHelper()), c.ok) << c.body.toStdString();
@@ -48,7 +48,8 @@ TEST(HelperClient, StartSendsParamsAndOnlyAnEmptyOkIsSuccess)
     for (const Case& c : {Case{200, "", true}, Case{200, "digest mismatch", false}, Case{500, "", false}}) {
         FakeHttpServer server([&](const auto&) { return Response{c.status, c.body, {}}; });
         HelperClient client(server.port(), QStringLiteral("tok"), 2s);
-        EXPECT_EQ(awaitTask(client.startCoreByHelper(QStringLiteral("C:\\a\\VeskarCore.exe"), QStringLiteral("4567"))), c.ok);
+        EXPECT_EQ(awaitTask(client.startCoreByHelper(QStringLiteral("C:\\a\\VeskarCore.exe"), QStringLiteral("4567"))),
+            c.ok);
         ASSERT_EQ(server.requests.size(), 1);
         EXPECT_EQ(server.requests[0].path, "/start");
         EXPECT_EQ(server.requests[0].headers.value("content-type"), "application/json");
@@ -143,7 +144,8 @@ TEST(HelperService, StatusFromServiceManagerAndPing)
     FakeHttpServer server([](const auto&) { return Response{200, "tok", {}}; });
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
-    HelperService helper({QStringLiteral("tolmirHelperService"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms},
+    HelperService helper({QStringLiteral("tolmirHelperService"), 16783,
+                             QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms},
         client, control, {});
     control.state = ServiceControl::State::missing;
     EXPECT_EQ(awaitTask(helper.checkService()), HelperService::Status::none);
@@ -161,12 +163,14 @@ TEST(HelperService, RegistrationReplacesAStaleServiceThroughOneElevatedShell)
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
     control.state = ServiceControl::State::running;  // runs, but answers the wrong token
-    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms},
-        client, control, {});
+    HelperService helper(
+        {QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms}, client,
+        control, {});
     EXPECT_EQ(awaitTask(helper.authorizeCore()), HelperService::AuthorizeCode::success);
     EXPECT_EQ(control.ended, QStringList{QStringLiteral("16783 C:\\a\\VeskarHelperService.exe")});
     ASSERT_EQ(control.elevated.size(), 1);
-    EXPECT_TRUE(control.elevated[0].startsWith(QStringLiteral("cmd.exe /c taskkill /F /IM VeskarHelperService.exe & sc delete S &")));
+    EXPECT_TRUE(control.elevated[0].startsWith(
+        QStringLiteral("cmd.exe /c taskkill /F /IM VeskarHelperService.exe & sc delete S &")));
     control.resultCode = 5;  // the user refused elevation
     EXPECT_EQ(awaitTask(helper.authorizeCore()), HelperService::AuthorizeCode::error);
     EXPECT_EQ(toString(HelperService::AuthorizeCode::error), QStringLiteral("AuthorizeCode.error"));
@@ -178,8 +182,9 @@ TEST(HelperService, ElevationSucceedsAboveThirtyTwoAndLogsTheResultCode)
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
     QStringList log;
-    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms},
-        client, control, [&](const QString& line) { log.append(line); });
+    HelperService helper(
+        {QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms}, client,
+        control, [&](const QString& line) { log.append(line); });
     struct Case {
         qintptr code;
         bool launched;
@@ -187,12 +192,17 @@ TEST(HelperService, ElevationSucceedsAboveThirtyTwoAndLogsTheResultCode)
     for (const Case c : {Case{42, true}, Case{33, true}, Case{32, false}, Case{5, false}, Case{0, false}}) {
         control.resultCode = c.code;
         log.clear();
-        EXPECT_EQ(helper.runas(QStringLiteral("CheckNetIsolation.exe"), QStringLiteral("LoopbackExempt -a")), c.launched) << c.code;
-        EXPECT_EQ(log, QStringList{QStringLiteral("windows runas: CheckNetIsolation.exe LoopbackExempt -a resultCode:%1").arg(c.code)});
+        EXPECT_EQ(helper.runas(QStringLiteral("CheckNetIsolation.exe"), QStringLiteral("LoopbackExempt -a")),
+            c.launched)
+            << c.code;
+        EXPECT_EQ(log,
+            QStringList{
+                QStringLiteral("windows runas: CheckNetIsolation.exe LoopbackExempt -a resultCode:%1").arg(c.code)});
     }
     // The registration goes through the same elevation and its log line, with the shell named
     // by its full path.
-    HelperService::Settings settings{QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {}, {}, 0ms, 0ms};
+    HelperService::Settings settings{QStringLiteral("S"), 16783, QStringLiteral("C:\\a\\VeskarHelperService.exe"), {},
+        {}, 0ms, 0ms};
     settings.commandShell = QStringLiteral("C:\\Windows\\system32\\cmd.exe");
     HelperService registering(settings, client, control, [&](const QString& line) { log.append(line); });
     control.state = ServiceControl::State::missing;
@@ -200,7 +210,8 @@ TEST(HelperService, ElevationSucceedsAboveThirtyTwoAndLogsTheResultCode)
     log.clear();
     EXPECT_TRUE(awaitTask(registering.registerService()));
     ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith(QStringLiteral("windows runas: C:\\Windows\\system32\\cmd.exe /c sc create S "))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("windows runas: C:\\Windows\\system32\\cmd.exe /c sc create S ")))
+        << log[0].toStdString();
     EXPECT_TRUE(log[0].endsWith(QStringLiteral(" resultCode:42")));
 }
 
@@ -211,9 +222,11 @@ TEST(HelperService, ExitCleanupRemovesThePidFileButEndsOnlyOurCore)
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
     const QString pidPath = dir.filePath(QStringLiteral("core.pid"));
-    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("/x/VeskarHelperService"), QStringLiteral("/x/VeskarCore"), pidPath, 0ms, 0ms},
+    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("/x/VeskarHelperService"),
+                             QStringLiteral("/x/VeskarCore"), pidPath, 0ms, 0ms},
         client, control, {});
-    for (const QByteArray& content : {QByteArray("not a number"), QByteArray::number(QCoreApplication::applicationPid())}) {
+    for (const QByteArray& content :
+        {QByteArray("not a number"), QByteArray::number(QCoreApplication::applicationPid())}) {
         QFile f(pidPath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
@@ -235,7 +248,8 @@ TEST(HelperService, AFailedServiceStopIsLoggedAndTheExitCleanupGoesOn)
     control.stopFails = true;
     QStringList log;
     const QString pidPath = dir.filePath(QStringLiteral("core.pid"));
-    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("/x/VeskarHelperService"), QStringLiteral("/x/VeskarCore"), pidPath, 0ms, 0ms},
+    HelperService helper({QStringLiteral("S"), 16783, QStringLiteral("/x/VeskarHelperService"),
+                             QStringLiteral("/x/VeskarCore"), pidPath, 0ms, 0ms},
         client, control, [&](const QString& line) { log.append(line); });
     QFile f(pidPath);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -29,24 +29,30 @@ TEST(HttpOverrides, OnlyTheLiteralLoopbackAddressBypassesARunningProxy)
         EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QString::fromUtf8(url))), QStringLiteral("DIRECT")) << url;
     }
     VeskarHttpOverrides::setRunning(true);
-    EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("https://example.com/x"))), QStringLiteral("PROXY localhost:7890"));
-    EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("http://localhost:9/"))), QStringLiteral("PROXY localhost:7890"));
-    EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("http://127.0.0.1:16783/ping"))), QStringLiteral("DIRECT"));
+    EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("https://example.com/x"))),
+        QStringLiteral("PROXY localhost:7890"));
+    EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("http://localhost:9/"))),
+        QStringLiteral("PROXY localhost:7890"));
+    EXPECT_EQ(VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("http://127.0.0.1:16783/ping"))),
+        QStringLiteral("DIRECT"));
     VeskarHttpOverrides::setMixedPort(7891);  // takes effect for the next request
     VeskarHttpOverrides factory;
     const auto proxies = factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("https://example.com/"))));
     ASSERT_EQ(proxies.size(), 1);
     EXPECT_EQ(proxies[0].type(), QNetworkProxy::HttpProxy);
     EXPECT_EQ(proxies[0].port(), 7891);
-    EXPECT_EQ(factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("http://127.0.0.1:1/"))))[0].type(), QNetworkProxy::NoProxy);
+    EXPECT_EQ(factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("http://127.0.0.1:1/"))))[0].type(),
+        QNetworkProxy::NoProxy);
     // Plain sockets are no HTTP clients: a datagram socket could not bind through an HTTP proxy.
     for (const auto type : {QNetworkProxyQuery::TcpSocket, QNetworkProxyQuery::UdpSocket}) {
         EXPECT_EQ(factory.queryProxy(QNetworkProxyQuery(QStringLiteral("example.com"), 53, {}, type))[0].type(),
             QNetworkProxy::NoProxy);
     }
-    EXPECT_EQ(factory.queryProxy(QNetworkProxyQuery(0, {}, QNetworkProxyQuery::TcpServer))[0].type(), QNetworkProxy::NoProxy);
+    EXPECT_EQ(factory.queryProxy(QNetworkProxyQuery(0, {}, QNetworkProxyQuery::TcpServer))[0].type(),
+        QNetworkProxy::NoProxy);
     VeskarHttpOverrides::setRunning(false);
-    EXPECT_EQ(VeskarHttpOverrides::loggable(QUrl(QStringLiteral("https://user:pw@h.example/p?token=s#f"))), QStringLiteral("https://h.example/p"));
+    EXPECT_EQ(VeskarHttpOverrides::loggable(QUrl(QStringLiteral("https://user:pw@h.example/p?token=s#f"))),
+        QStringLiteral("https://h.example/p"));
 }
 
 TEST(HttpOverrides, EachDecisionIsLoggedWithoutCredentialsOrQuery)
@@ -62,8 +68,9 @@ TEST(HttpOverrides, EachDecisionIsLoggedWithoutCredentialsOrQuery)
     VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("http://127.0.0.1:16783/ping")));
     VeskarHttpOverrides::setLog({});
     VeskarHttpOverrides::handleFindProxy(QUrl(QStringLiteral("https://after.example/")));
-    EXPECT_EQ(log, (QStringList{QStringLiteral("find https://sub.example/s proxy:true"),
-                       QStringLiteral("find http://localhost:9/a proxy:false")}));
+    EXPECT_EQ(log,
+        (QStringList{QStringLiteral("find https://sub.example/s proxy:true"),
+            QStringLiteral("find http://localhost:9/a proxy:false")}));
 }
 
 TEST(DownloadClient, BodyHeadersAndUserAgentOfTheMoment)
@@ -72,7 +79,8 @@ TEST(DownloadClient, BodyHeadersAndUserAgentOfTheMoment)
         if (r.path == "/missing") {
             return std::optional(FakeHttpServer::Response{404, "no", {}});
         }
-        return std::optional(FakeHttpServer::Response{200, "proxies: []\n", {{"Subscription-Userinfo", "upload=1; download=2"}}});
+        return std::optional(
+            FakeHttpServer::Response{200, "proxies: []\n", {{"Subscription-Userinfo", "upload=1; download=2"}}});
     });
     QString ua = QStringLiteral("first");
     DownloadClient client([&] { return ua; }, {2s, 2s});
@@ -86,7 +94,8 @@ TEST(DownloadClient, BodyHeadersAndUserAgentOfTheMoment)
     ASSERT_EQ(server.requests.size(), 2);
     EXPECT_EQ(server.requests[0].headers.value("user-agent"), "first");
     EXPECT_EQ(server.requests[1].headers.value("user-agent"), "second");
-    EXPECT_EQ(DownloadClient::defaultUserAgent(QStringLiteral("1.2.3")), QStringLiteral("Torvane/v1.2.3 clash-verge Platform/windows"));
+    EXPECT_EQ(DownloadClient::defaultUserAgent(QStringLiteral("1.2.3")),
+        QStringLiteral("Torvane/v1.2.3 clash-verge Platform/windows"));
 }
 
 // Promises a longer body than it sends, then closes the connection.
@@ -115,7 +124,8 @@ TEST(DownloadClient, ABodyCutOffAfterAGoodStatusIsAFailure)
 {
     CutOffServer server;
     DownloadClient client([] { return QStringLiteral("ua"); }, {2s, 2s});
-    EXPECT_THROW(awaitTask(client.getFileResponseForUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/sub").arg(server.port())))),
+    EXPECT_THROW(
+        awaitTask(client.getFileResponseForUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/sub").arg(server.port())))),
         DownloadError);
 }
 

@@ -1,6 +1,6 @@
+#include "core/ProfileFiles.h"
 #include "core/AppPath.h"
 #include "core/DownloadClient.h"
-#include "core/ProfileFiles.h"
 
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
@@ -23,10 +23,10 @@ class ProfileFilesTest : public ::testing::Test {
 protected:
     ProfileFilesTest()
         : paths(sources()), download([] { return QStringLiteral("ua"); }, {2s, 2s}),
-          files(paths, [this](QString text) { return validate(std::move(text)); }, download, clock, &host,
+          files(
+              paths, [this](QString text) { return validate(std::move(text)); }, download, clock, &host,
               ProfileFiles::Settings{3, {1ms, 2ms}, QStringLiteral("Subscription update failed")})
-    {
-    }
+    { }
     AppPath::Sources sources() const
     {
         AppPath::Sources s;
@@ -109,7 +109,8 @@ TEST_F(ProfileFilesTest, DownloadTakesLabelAndUsageFromTheHeadersAfterFailedAtte
 TEST_F(ProfileFilesTest, RejectedProfileWritesNothingAndKeepsTheOldFile)
 {
     FakeHttpServer server([](const auto&) { return std::optional(Response{200, "bad: yes\n", {}}); });
-    EXPECT_THROW(awaitTask(files.update(profile(QStringLiteral("p"), std::nullopt, url(server)))), ProfileRejectedError);
+    EXPECT_THROW(awaitTask(files.update(profile(QStringLiteral("p"), std::nullopt, url(server)))),
+        ProfileRejectedError);
     EXPECT_EQ(validated.size(), 3);
     EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("<missing>"));
     EXPECT_EQ(host.logs.filter(QStringLiteral("yaml: line 1: bad")).size(), 3);
@@ -118,7 +119,8 @@ TEST_F(ProfileFilesTest, RejectedProfileWritesNothingAndKeepsTheOldFile)
     EXPECT_EQ(saved.lastUpdateDate, clock.now());
     EXPECT_EQ(saved.selectedMap, profile(QStringLiteral("p")).selectedMap);
     EXPECT_THROW(awaitTask(files.saveFile(profile(QStringLiteral("p")), "bad\n")), ProfileRejectedError);
-    EXPECT_THROW(awaitTask(files.saveFile(profile(QStringLiteral("p")), QByteArray("\xff\xfe", 2))), std::runtime_error);
+    EXPECT_THROW(awaitTask(files.saveFile(profile(QStringLiteral("p")), QByteArray("\xff\xfe", 2))),
+        std::runtime_error);
     EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("good: 1\n"));
     // An empty text is still checked by the core.
     validated.clear();

@@ -18,7 +18,7 @@ namespace {
 // A transport that keeps the lines instead of writing them anywhere.
 class RecordingTransport final : public ClashHandlerInterface {
 public:
-    RecordingTransport() : ClashHandlerInterface(nullptr) {}
+    RecordingTransport() : ClashHandlerInterface(nullptr) { }
 
     void sendMessage(const std::string& line, const std::string&) override { lines.push_back(line); }
     QCoro::Task<bool> preload() override { co_return true; }
@@ -40,7 +40,8 @@ void PrintTo(const LineCase& c, std::ostream* os)
 }
 
 // Calls a wrapper and drops its task: only the written line matters here.
-template<typename Task> void drop(Task&&) {}
+template<typename Task> void drop(Task&&)
+{ }
 
 const std::vector<LineCase>& lineCases()
 {
@@ -50,8 +51,7 @@ const std::vector<LineCase>& lineCases()
             R"({"method":"initClash","data":"/home/ü","default-value":false,"id":"@ID@"})"},
         {"getIsInit", [](T& t) { drop(t.isInit()); },
             R"({"method":"getIsInit","data":null,"default-value":false,"id":"@ID@"})"},
-        {"forceGc", [](T& t) { t.forceGc(); },
-            R"({"method":"forceGc","data":null,"default-value":false,"id":"@ID@"})"},
+        {"forceGc", [](T& t) { t.forceGc(); }, R"({"method":"forceGc","data":null,"default-value":false,"id":"@ID@"})"},
         {"validateConfig", [](T& t) { drop(t.validateConfig(QStringLiteral("proxies: []\n"))); },
             R"({"method":"validateConfig","data":"proxies: []\n","default-value":"","id":"@ID@"})"},
         {"updateConfig",
@@ -71,7 +71,10 @@ const std::vector<LineCase>& lineCases()
             R"("default-value":"","id":"@ID@"})"},
         {"getProxies", [](T& t) { drop(t.getProxies()); },
             R"({"method":"getProxies","data":null,"default-value":"","id":"@ID@"})"},
-        {"changeProxy", [](T& t) { drop(t.changeProxy({QStringLiteral("GLOBAL"), QStringLiteral("香港 01")})); },
+        {"changeProxy",
+            [](T& t) {
+                drop(t.changeProxy({QStringLiteral("GLOBAL"), QStringLiteral("香港 01")}));
+            },
             R"({"method":"changeProxy","data":"{\"group-name\":\"GLOBAL\",\"proxy-name\":\"香港 01\"}",)"
             R"("default-value":"","id":"@ID@"})"},
         {"getTraffic", [](T& t) { drop(t.getTraffic()); },
@@ -93,13 +96,15 @@ const std::vector<LineCase>& lineCases()
             R"({"method":"getExternalProviders","data":null,"default-value":"","id":"@ID@"})"},
         {"getExternalProvider", [](T& t) { drop(t.getExternalProvider(QStringLiteral("sub"))); },
             R"({"method":"getExternalProvider","data":"sub","default-value":"","id":"@ID@"})"},
-        {"updateGeoData", [](T& t) { drop(t.updateGeoData({QStringLiteral("GeoIp"), QStringLiteral("GeoIP.dat")})); },
+        {"updateGeoData",
+            [](T& t) {
+                drop(t.updateGeoData({QStringLiteral("GeoIp"), QStringLiteral("GeoIP.dat")}));
+            },
             R"({"method":"updateGeoData","data":"{\"geo-type\":\"GeoIp\",\"geo-name\":\"GeoIP.dat\"}",)"
             R"("default-value":"","id":"@ID@"})"},
         {"startLog", [](T& t) { t.startLog(); },
             R"({"method":"startLog","data":null,"default-value":null,"id":"@ID@"})"},
-        {"stopLog", [](T& t) { t.stopLog(); },
-            R"({"method":"stopLog","data":null,"default-value":false,"id":"@ID@"})"},
+        {"stopLog", [](T& t) { t.stopLog(); }, R"({"method":"stopLog","data":null,"default-value":false,"id":"@ID@"})"},
         {"startListener", [](T& t) { drop(t.startListener()); },
             R"({"method":"startListener","data":null,"default-value":false,"id":"@ID@"})"},
         {"stopListener", [](T& t) { drop(t.stopListener()); },
@@ -119,7 +124,7 @@ const std::vector<LineCase>& lineCases()
     return cases;
 }
 
-class RequestLineTest : public ::testing::TestWithParam<LineCase> {};
+class RequestLineTest : public ::testing::TestWithParam<LineCase> { };
 
 TEST_P(RequestLineTest, WholeLineIsPinned)
 {
@@ -129,7 +134,8 @@ TEST_P(RequestLineTest, WholeLineIsPinned)
     ASSERT_EQ(transport.lines.size(), 1u);
     const QString line = QString::fromStdString(transport.lines[0]);
     // The identifier: the method, "#", the time in microseconds and eight lower-case letters.
-    const QRegularExpression id(QStringLiteral(R"re("id":"(%1#\d{16}[a-z]{8})"\}$)re").arg(QString::fromLatin1(c.name)));
+    const QRegularExpression id(
+        QStringLiteral(R"re("id":"(%1#\d{16}[a-z]{8})"\}$)re").arg(QString::fromLatin1(c.name)));
     const auto match = id.match(line);
     ASSERT_TRUE(match.hasMatch()) << transport.lines[0];
     QString pinned = line;

@@ -49,13 +49,14 @@ protected:
             R"({"event-delays": [{"type": "loaded", "name": "sub", "delay-ms": 200},
                                  {"type": "delay", "name": "slow", "delay-ms": 200}]})");
         qputenv("VESKAR_STANDIN_FAULTS", home.filePath(QStringLiteral("faults.json")).toUtf8());
-        paths = std::make_unique<AppPath>(AppPath::Sources {});
+        paths = std::make_unique<AppPath>(AppPath::Sources{});
         helper.usable = false;  // the core runs as our child
         service = std::make_unique<ClashService>(
-            ClashService::Settings {[] { return QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE); },
+            ClashService::Settings{[] { return QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE); },
                 home.filePath(QStringLiteral("core.pid"))},
             &coreHost, &helper);
-        QObject::connect(service.get(), &ClashService::coreEvent, [this](const std::string& text) { messages.push(text); });
+        QObject::connect(service.get(), &ClashService::coreEvent,
+            [this](const std::string& text) { messages.push(text); });
         service->start();
         ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->isConnected(); }, 20000));
         core = std::make_unique<ClashCore>(*service, *paths, clock, &coreHost);
@@ -84,7 +85,7 @@ protected:
     FakeClock clock;
     FakeCoreHost coreHost;
     FakeHelperAccess helper;
-    ClashMessage messages {clock};
+    ClashMessage messages{clock};
     OrderHost host;
     std::unique_ptr<AppPath> paths;
     std::unique_ptr<ClashService> service;
@@ -97,13 +98,14 @@ TEST_F(StandinEventOrderTest, AProviderLoadedAfterTheApplyReplyReplacesItsEntry)
     FakeHttpServer subscription([](const FakeHttpServer::Request&) {
         FakeHttpServer::Response response;
         response.body = "proxies:\n  - {name: remote, type: socks5, server: 127.0.0.1, port: 1}\n";
-        response.headers.append(std::pair {QByteArray("Subscription-Userinfo"), QByteArray("upload=1; download=2; total=300; expire=0")});
+        response.headers.append(
+            std::pair{QByteArray("Subscription-Userinfo"), QByteArray("upload=1; download=2; total=300; expire=0")});
         return response;
     });
     write(QStringLiteral("profiles/p1.yaml"),
-        QByteArrayLiteral("proxy-providers:\n  sub: {type: http, url: \"http://127.0.0.1:")
-            + QByteArray::number(subscription.port())
-            + "/sub\"}\nproxy-groups:\n  - {name: Subs, type: select, use: [sub]}\n");
+        QByteArrayLiteral("proxy-providers:\n  sub: {type: http, url: \"http://127.0.0.1:") +
+            QByteArray::number(subscription.port()) +
+            "/sub\"}\nproxy-groups:\n  - {name: Subs, type: select, use: [sub]}\n");
     UpdateConfigParams params;
     params.profileId = QStringLiteral("p1");
     ASSERT_EQ(awaitTask(core->updateConfig(params)), QString());
@@ -138,7 +140,7 @@ TEST_F(StandinEventOrderTest, ADelayResultHeldBackArrivesAfterTheOthersAndStillF
     EXPECT_EQ(slowResult.name, QStringLiteral("slow"));
     EXPECT_EQ(slowResult.value, -1) << "nothing listens on port 1";
     ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return host.delays.size() == 2; }));
-    EXPECT_EQ(host.delays, (QStringList {QStringLiteral("fast"), QStringLiteral("slow")}));
+    EXPECT_EQ(host.delays, (QStringList{QStringLiteral("fast"), QStringLiteral("slow")}));
 }
 
 }  // namespace

@@ -11,17 +11,16 @@ namespace {
 struct RecordingListener : VpnListener {
     std::vector<QString> events;
     void onStarted(int fd) override { events.push_back(QStringLiteral("started %1").arg(fd)); }
-    void onDnsChanged(const QString& dns) override
-    {
-        events.push_back(QStringLiteral("dns ") + dns);
-    }
+    void onDnsChanged(const QString& dns) override { events.push_back(QStringLiteral("dns ") + dns); }
 };
 
 class VpnTest : public ::testing::Test {
 protected:
     FakeVpnChannel m_channel;
     int m_gcRequests = 0;
-    Vpn m_vpn {m_channel, [this] { ++m_gcRequests; }};
+    Vpn m_vpn{m_channel, [this] {
+                  ++m_gcRequests;
+              }};
 };
 
 TEST_F(VpnTest, PlatformCallsReachTheListenersAndHandlers)
@@ -37,8 +36,7 @@ TEST_F(VpnTest, PlatformCallsReachTheListenersAndHandlers)
     m_vpn.handleMethodCall(QStringLiteral("started"), "7");
     m_vpn.handleMethodCall(QStringLiteral("started"), 1LL << 40);
     m_vpn.handleMethodCall(QStringLiteral("dnsChanged"), 1);
-    const std::vector<QString> expected {
-        QStringLiteral("started 7"), QStringLiteral("dns 8.8.8.8,1.1.1.1")};
+    const std::vector<QString> expected{QStringLiteral("started 7"), QStringLiteral("dns 8.8.8.8,1.1.1.1")};
     EXPECT_EQ(first.events, expected);
     EXPECT_EQ(second.events, expected);
 
@@ -56,8 +54,7 @@ TEST_F(VpnTest, ForegroundParametersComeFromTheHandlerOrAreEmpty)
 {
     EXPECT_EQ(m_vpn.handleMethodCall(QStringLiteral("getStartForegroundParams"), nullptr), "");
     m_vpn.setForegroundParamsHandler([] { return QStringLiteral(R"({"title":"p"})"); });
-    EXPECT_EQ(m_vpn.handleMethodCall(QStringLiteral("getStartForegroundParams"), nullptr),
-        R"({"title":"p"})");
+    EXPECT_EQ(m_vpn.handleMethodCall(QStringLiteral("getStartForegroundParams"), nullptr), R"({"title":"p"})");
 }
 
 TEST_F(VpnTest, CallsToThePlatformCarryTheirArgumentsAndReadTheAnswer)
@@ -65,7 +62,7 @@ TEST_F(VpnTest, CallsToThePlatformCarryTheirArgumentsAndReadTheAnswer)
     AndroidVpnOptions options;
     options.port = 7890;
     m_channel.answers[QStringLiteral("start")] = true;
-    m_channel.answers[QStringLiteral("setProtect")] = "yes"; // not a bool: no success
+    m_channel.answers[QStringLiteral("setProtect")] = "yes";  // not a bool: no success
     m_channel.answers[QStringLiteral("resolverProcess")] = "org.example.app";
 
     EXPECT_TRUE(awaitTask(m_vpn.start(options)));
@@ -79,15 +76,12 @@ TEST_F(VpnTest, CallsToThePlatformCarryTheirArgumentsAndReadTheAnswer)
 
     ASSERT_EQ(m_channel.calls.size(), 5u);
     EXPECT_EQ(m_channel.calls[0].method, QStringLiteral("start"));
-    EXPECT_EQ(AndroidVpnOptions::fromJson(
-                  OrderedJson::parse(m_channel.calls[0].arguments["data"].get<std::string>())),
+    EXPECT_EQ(AndroidVpnOptions::fromJson(OrderedJson::parse(m_channel.calls[0].arguments["data"].get<std::string>())),
         options);
     EXPECT_EQ(m_channel.calls[1].method, QStringLiteral("stop"));
     EXPECT_EQ(m_channel.calls[2].arguments.dump(), R"({"fd":12})");
-    EXPECT_EQ(ProcessData::fromJson(
-                  OrderedJson::parse(m_channel.calls[3].arguments["data"].get<std::string>())),
-        data);
+    EXPECT_EQ(ProcessData::fromJson(OrderedJson::parse(m_channel.calls[3].arguments["data"].get<std::string>())), data);
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

@@ -31,13 +31,11 @@ class DevPanelTest : public ::testing::Test {
 protected:
     DevPanelTest()
         : panel(
-            loadSeed(), options(), [this] { return now; },
-            [this](
-                std::size_t count) { return std::string(count, char('A' + (randomCalls++ % 26))); })
+              loadSeed(), options(), [this] { return now; },
+              [this](std::size_t count) { return std::string(count, char('A' + (randomCalls++ % 26))); })
     {
         DevPanel::Addresses addresses;
-        addresses.gateways
-            = {"http://127.0.0.1:1001", "http://127.0.0.1:1002", "http://127.0.0.1:1003"};
+        addresses.gateways = {"http://127.0.0.1:1001", "http://127.0.0.1:1002", "http://127.0.0.1:1003"};
         addresses.subscribe = "http://127.0.0.1:2000";
         addresses.time = "http://127.0.0.1:3000";
         addresses.doh = {"http://127.0.0.1:4001", "http://127.0.0.1:4002"};
@@ -67,8 +65,7 @@ protected:
         Reply reply;
         reply.status = response.status;
         reply.raw = response;
-        reply.text = findHeader(response.headers, "x-response-encrypted") ? sealer.open(response)
-                                                                          : response.body;
+        reply.text = findHeader(response.headers, "x-response-encrypted") ? sealer.open(response) : response.body;
         reply.json = Json::parse(reply.text, nullptr, false);
         return reply;
     }
@@ -115,7 +112,7 @@ protected:
     int randomCalls = 0;
     int sent = 0;
     DevPanel panel;
-    test::TestSealer sealer {test::vectorMasterKey()};
+    test::TestSealer sealer{test::vectorMasterKey()};
 };
 
 // ---- gateway behaviour --------------------------------------------------------------------
@@ -161,16 +158,15 @@ TEST_F(DevPanelTest, HealthModesShapeTheProbeAnswer)
 TEST_F(DevPanelTest, StoppingAnEndpointClosesItsListenerUntilItIsSwitchedBack)
 {
     std::vector<std::tuple<Role, int, bool>> switches;
-    panel.setListenerSwitch([&](Role role, int index, bool listening) {
-        switches.emplace_back(role, index, listening);
-    });
+    panel.setListenerSwitch(
+        [&](Role role, int index, bool listening) { switches.emplace_back(role, index, listening); });
     control("/control/health", {{"endpoint", "gateway2"}, {"mode", "stopped"}});
     EXPECT_TRUE(sendRaw({}, Role::gateway, 2).dropConnection);
     control("/control/health", {{"endpoint", "gateway2"}, {"mode", "http_500"}});
     control("/control/health", {{"endpoint", "subscribe"}, {"mode", "stopped"}});
     control("/control/reset");
-    const std::vector<std::tuple<Role, int, bool>> expected = {{Role::gateway, 2, false},
-        {Role::gateway, 2, true}, {Role::subscribe, 0, false}, {Role::subscribe, 0, true}};
+    const std::vector<std::tuple<Role, int, bool>> expected = {{Role::gateway, 2, false}, {Role::gateway, 2, true},
+        {Role::subscribe, 0, false}, {Role::subscribe, 0, true}};
     EXPECT_EQ(switches, expected);
 }
 
@@ -179,8 +175,7 @@ TEST_F(DevPanelTest, EveryEncryptedReplyHasAFreshNonce)
     const auto first = sendRaw({});
     const auto second = sendRaw({});
     ASSERT_NE(findHeader(first.headers, "x-response-nonce"), nullptr);
-    EXPECT_NE(*findHeader(first.headers, "x-response-nonce"),
-        *findHeader(second.headers, "x-response-nonce"));
+    EXPECT_NE(*findHeader(first.headers, "x-response-nonce"), *findHeader(second.headers, "x-response-nonce"));
     EXPECT_EQ(read(first).text, read(second).text);
 }
 
@@ -202,7 +197,7 @@ TEST_F(DevPanelTest, ChecksTimestampsAgainstTheSkewedServerClock)
 {
     control("/control/time", {{"skewMs", 600'000}});
     test::SealInput in;
-    in.timestampMs = now; // a client that did not apply the offset
+    in.timestampMs = now;  // a client that did not apply the offset
     const auto stale = panel.handle(Role::gateway, 0, sealer.seal(in));
     EXPECT_EQ(stale.status, 400);
     in.timestampMs = now + 600'000;
@@ -236,8 +231,7 @@ TEST_F(DevPanelTest, CountsRoutesEndpointsAndRefusals)
 TEST_F(DevPanelTest, InjectsFailuresForARouteOrAnEndpointAsOftenAsAsked)
 {
     control("/control/fail",
-        {{"target", "GET /api/v1/user/info"}, {"status", 200}, {"body", {{"message", "x"}}},
-            {"times", 2}});
+        {{"target", "GET /api/v1/user/info"}, {"status", 200}, {"body", {{"message", "x"}}}, {"times", 2}});
     for (int i = 0; i < 2; ++i) {
         const auto injected = call("GET", "user/info");
         EXPECT_EQ(injected.status, 200);
@@ -252,8 +246,7 @@ TEST_F(DevPanelTest, InjectsFailuresForARouteOrAnEndpointAsOftenAsAsked)
     EXPECT_TRUE(sendRaw(order).dropConnection);
 
     control("/control/fail",
-        {{"target", "time"}, {"status", 503}, {"body", "busy"}, {"contentType", "text/plain"},
-            {"times", -1}});
+        {{"target", "time"}, {"status", 503}, {"body", "busy"}, {"contentType", "text/plain"}, {"times", -1}});
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(get(Role::time, "/checktime?otype=json").status, 503);
     control("/control/fail", {{"target", "time"}, {"times", 0}});
@@ -267,8 +260,7 @@ TEST_F(DevPanelTest, InjectsFailuresForARouteOrAnEndpointAsOftenAsAsked)
 TEST_F(DevPanelTest, InjectedAnswersCanBeLargeAndStall)
 {
     control("/control/fail",
-        {{"target", "time"}, {"status", 200}, {"body", "0123456789"}, {"repeat", 100'000},
-            {"stallMs", 7}});
+        {{"target", "time"}, {"status", 200}, {"body", "0123456789"}, {"repeat", 100'000}, {"stallMs", 7}});
     const auto response = get(Role::time, "/checktime?otype=json");
     EXPECT_EQ(response.body.size(), 1'000'000u);
     EXPECT_EQ(response.stallMs, 7);
@@ -293,7 +285,7 @@ TEST_F(DevPanelTest, ResetRestoresTheSeedAndClearsTheSwitches)
 
 TEST_F(DevPanelTest, ControlRefusesUnknownValues)
 {
-    for (const auto& [path, body] : std::vector<std::pair<std::string, Json>> {
+    for (const auto& [path, body] : std::vector<std::pair<std::string, Json>>{
              {"/control/health", {{"endpoint", "gateway9"}, {"mode", "healthy"}}},
              {"/control/health", {{"endpoint", "gateway0"}, {"mode", "sleepy"}}},
              {"/control/account", {{"state", "banned"}}},
@@ -322,8 +314,7 @@ TEST_F(DevPanelTest, ValuesOfTheWrongKindAnswer500AndKeepThePanelUp)
     auto seed = loadSeed();
     seed["orders"][0]["status"] = "3";
     DevPanel odd(
-        seed, options(), [this] { return now; },
-        [](std::size_t count) { return std::string(count, 'n'); });
+        seed, options(), [this] { return now; }, [](std::size_t count) { return std::string(count, 'n'); });
     test::SealInput save;
     save.method = "POST";
     save.path = "/api/v1/user/order/save";
@@ -356,9 +347,13 @@ TEST_F(DevPanelTest, RoutesAnswerWithThePanelShapes)
     const std::string formType = "application/x-www-form-urlencoded";
     const Case cases[] = {
         {"GET", "guest/comm/config", "", "", "application/json", 200,
-            [](const Json& r) { EXPECT_TRUE(r["data"]["email_whitelist_suffix"].is_array()); }},
+            [](const Json& r) {
+                EXPECT_TRUE(r["data"]["email_whitelist_suffix"].is_array());
+            }},
         {"GET", "user/checkLogin", "", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"]["is_login"], true); }},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"]["is_login"], true);
+            }},
         {"GET", "user/info", "", "", "application/json", 200,
             [](const Json& r) {
                 EXPECT_EQ(r["data"]["email"], "demo@veskar.test");
@@ -366,69 +361,98 @@ TEST_F(DevPanelTest, RoutesAnswerWithThePanelShapes)
                 EXPECT_TRUE(r["data"]["commission_balance"].is_number_integer());
             }},
         {"GET", "user/plan/fetch", "", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"].size(), 3u); }},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"].size(), 3u);
+            }},
         {"GET", "user/plan/fetch", "id=2", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"]["name"], "Standard"); }},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"]["name"], "Standard");
+            }},
         {"GET", "user/plan/fetch", "id=99", "", "application/json", 400,
-            [](const Json& r) { EXPECT_TRUE(r["message"].is_string()); }},
+            [](const Json& r) {
+                EXPECT_TRUE(r["message"].is_string());
+            }},
         {"GET", "user/order/fetch", "", "", "application/json", 200,
             [](const Json& r) {
                 ASSERT_EQ(r["data"].size(), 2u);
                 EXPECT_EQ(r["data"][0]["plan"]["name"], "Standard");
             }},
         {"GET", "user/order/detail", "trade_no=2026120110000001", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"]["total_amount"], 1800); }},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"]["total_amount"], 1800);
+            }},
         {"GET", "user/order/detail", "trade_no=nope", "", "application/json", 400, nullptr},
         {"GET", "user/order/check", "trade_no=2026110110000002", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"], 2); }},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"], 2);
+            }},
         {"GET", "user/order/getPaymentMethod", "", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"][0]["id"], 1); }},
-        {"POST", "user/coupon/check", "", R"({"code":"WELCOME10","plan_id":1})", "application/json",
-            200, [](const Json& r) { EXPECT_EQ(r["data"]["type"], 1); }},
-        {"POST", "user/coupon/check", "", R"({"code":"HALF","plan_id":1})", "application/json", 400,
-            nullptr},
-        {"POST", "user/coupon/check", "", R"({"code":"NOPE","plan_id":1})", "application/json", 400,
-            nullptr},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"][0]["id"], 1);
+            }},
+        {"POST", "user/coupon/check", "", R"({"code":"WELCOME10","plan_id":1})", "application/json", 200,
+            [](const Json& r) {
+                EXPECT_EQ(r["data"]["type"], 1);
+            }},
+        {"POST", "user/coupon/check", "", R"({"code":"HALF","plan_id":1})", "application/json", 400, nullptr},
+        {"POST", "user/coupon/check", "", R"({"code":"NOPE","plan_id":1})", "application/json", 400, nullptr},
         {"GET", "user/invite/fetch", "", "", "application/json", 200,
             [](const Json& r) {
                 EXPECT_TRUE(r["data"]["codes"].is_array());
                 EXPECT_EQ(r["data"]["stat"].size(), 5u);
             }},
         {"GET", "user/invite/save", "", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"], true); }},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"], true);
+            }},
         {"GET", "user/ticket/fetch", "", "", "application/json", 200,
-            [](const Json& r) { EXPECT_FALSE(r["data"][0].contains("message")); }},
+            [](const Json& r) {
+                EXPECT_FALSE(r["data"][0].contains("message"));
+            }},
         {"GET", "user/ticket/fetch", "id=1", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"]["message"].size(), 2u); }},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"]["message"].size(), 2u);
+            }},
         {"POST", "user/ticket/reply", "", R"({"id":1,"message":"thanks"})", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"], true); }},
-        {"POST", "user/ticket/reply", "", R"({"id":2,"message":"again"})", "application/json", 400,
-            nullptr},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"], true);
+            }},
+        {"POST", "user/ticket/reply", "", R"({"id":2,"message":"again"})", "application/json", 400, nullptr},
         {"POST", "user/ticket/close", "", R"({"id":1})", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"], true); }},
-        {"POST", "user/ticket/withdraw", "",
-            R"({"withdraw_account":"a@b","withdraw_method":"USDT"})", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"], true); }},
-        {"POST", "user/ticket/withdraw", "",
-            R"({"withdraw_account":"a@b","withdraw_method":"Cash"})", "application/json", 400,
-            nullptr},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"], true);
+            }},
+        {"POST", "user/ticket/withdraw", "", R"({"withdraw_account":"a@b","withdraw_method":"USDT"})",
+            "application/json", 200,
+            [](const Json& r) {
+                EXPECT_EQ(r["data"], true);
+            }},
+        {"POST", "user/ticket/withdraw", "", R"({"withdraw_account":"a@b","withdraw_method":"Cash"})",
+            "application/json", 400, nullptr},
         {"POST", "user/transfer", "", R"({"transfer_amount":600})", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"], true); }},
-        {"POST", "user/transfer", "", R"({"transfer_amount":999999})", "application/json", 400,
-            nullptr},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"], true);
+            }},
+        {"POST", "user/transfer", "", R"({"transfer_amount":999999})", "application/json", 400, nullptr},
         {"POST", "user/redeemgiftcard", "", R"({"giftcard":"GIFT-100"})", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"], true); }},
-        {"POST", "user/redeemgiftcard", "", R"({"giftcard":"GIFT-100"})", "application/json", 400,
-            nullptr},
-        {"POST", "user/changePassword", "",
-            R"({"old_password":"wrong","new_password":"new-password"})", "application/json", 400,
-            nullptr},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"], true);
+            }},
+        {"POST", "user/redeemgiftcard", "", R"({"giftcard":"GIFT-100"})", "application/json", 400, nullptr},
+        {"POST", "user/changePassword", "", R"({"old_password":"wrong","new_password":"new-password"})",
+            "application/json", 400, nullptr},
         {"GET", "user/comm/config", "", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"]["withdraw_methods"].size(), 2u); }},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"]["withdraw_methods"].size(), 2u);
+            }},
         {"GET", "user/notice/fetch", "", "", "application/json", 200,
-            [](const Json& r) { EXPECT_EQ(r["data"].size(), 2u); }},
+            [](const Json& r) {
+                EXPECT_EQ(r["data"].size(), 2u);
+            }},
         {"GET", "user/stat/getTrafficLog", "", "", "application/json", 200,
-            [](const Json& r) { EXPECT_TRUE(r["data"][0]["user_id"].is_number_integer()); }},
+            [](const Json& r) {
+                EXPECT_TRUE(r["data"][0]["user_id"].is_number_integer());
+            }},
         {"GET", "user/nothing", "", "", "application/json", 404, nullptr},
         {"POST", "user/info", "", "", "application/json", 404, nullptr},
     };
@@ -447,8 +471,8 @@ TEST_F(DevPanelTest, RoutesAnswerWithThePanelShapes)
 
 TEST_F(DevPanelTest, SignInIssuesTheTokenAndRequiredTokensAreChecked)
 {
-    const auto wrong = call("POST", "passport/auth/login", {},
-        R"({"email":"demo@veskar.test","password":"nope"})", "application/json", "");
+    const auto wrong = call("POST", "passport/auth/login", {}, R"({"email":"demo@veskar.test","password":"nope"})",
+        "application/json", "");
     EXPECT_EQ(wrong.status, 422);
     const auto ok = call("POST", "passport/auth/login", {},
         R"({"email":"demo@veskar.test","password":"demo-password"})", "application/json", "");
@@ -468,41 +492,31 @@ TEST_F(DevPanelTest, SignInIssuesTheTokenAndRequiredTokensAreChecked)
 
 TEST_F(DevPanelTest, RegistrationResetAndPasswordChange)
 {
+    EXPECT_EQ(form("passport/comm/sendEmailVerify", "email=new%40veskar.test&recaptcha_data=").status, 200);
     EXPECT_EQ(
-        form("passport/comm/sendEmailVerify", "email=new%40veskar.test&recaptcha_data=").status,
-        200);
-    EXPECT_EQ(form("passport/auth/register",
-                  "email=new%40veskar.test&password=secret-pw&invite_code=&email_code=000000")
-                  .status,
+        form("passport/auth/register", "email=new%40veskar.test&password=secret-pw&invite_code=&email_code=000000")
+            .status,
         400);
-    const auto registered = form("passport/auth/register",
-        "email=new%40veskar.test&password=secret-pw&invite_code=&email_code=123456");
+    const auto registered =
+        form("passport/auth/register", "email=new%40veskar.test&password=secret-pw&invite_code=&email_code=123456");
     ASSERT_EQ(registered.status, 200);
-    EXPECT_EQ(form("passport/auth/register",
-                  "email=new%40veskar.test&password=secret-pw&invite_code=&email_code=123456")
-                  .status,
-        400);
     EXPECT_EQ(
-        call("GET", "user/info", {}, {}, "application/json", registered.json["data"]["auth_data"])
-            .json["data"]["email"],
+        form("passport/auth/register", "email=new%40veskar.test&password=secret-pw&invite_code=&email_code=123456")
+            .status,
+        400);
+    EXPECT_EQ(call("GET", "user/info", {}, {}, "application/json", registered.json["data"]["auth_data"])
+                  .json["data"]["email"],
         "new@veskar.test");
 
-    EXPECT_EQ(
-        form("passport/auth/forget", "email=demo%40veskar.test&password=other-pw&email_code=1")
-            .status,
-        400);
-    EXPECT_EQ(
-        form("passport/auth/forget", "email=demo%40veskar.test&password=other-pw&email_code=123456")
-            .status,
-        200);
-    const auto login = call("POST", "passport/auth/login", {},
-        R"({"email":"demo@veskar.test","password":"other-pw"})", "application/json", "");
+    EXPECT_EQ(form("passport/auth/forget", "email=demo%40veskar.test&password=other-pw&email_code=1").status, 400);
+    EXPECT_EQ(form("passport/auth/forget", "email=demo%40veskar.test&password=other-pw&email_code=123456").status, 200);
+    const auto login = call("POST", "passport/auth/login", {}, R"({"email":"demo@veskar.test","password":"other-pw"})",
+        "application/json", "");
     ASSERT_EQ(login.status, 200);
     const auto token = login.json["data"]["auth_data"].get<std::string>();
-    EXPECT_EQ(
-        call("POST", "user/changePassword", {},
-            R"({"old_password":"other-pw","new_password":"third-pw!"})", "application/json", token)
-            .json["data"],
+    EXPECT_EQ(call("POST", "user/changePassword", {}, R"({"old_password":"other-pw","new_password":"third-pw!"})",
+                  "application/json", token)
+                  .json["data"],
         true);
 }
 
@@ -512,8 +526,7 @@ TEST_F(DevPanelTest, OrdersGoFromSaveToCancelOrCheckout)
     const auto saved = form("user/order/save", "period=month_price&plan_id=2&coupon_code=HALF");
     ASSERT_EQ(saved.status, 200);
     const auto tradeNo = saved.json["data"].get<std::string>();
-    EXPECT_EQ(
-        call("GET", "user/order/detail", "trade_no=" + tradeNo).json["data"]["total_amount"], 900);
+    EXPECT_EQ(call("GET", "user/order/detail", "trade_no=" + tradeNo).json["data"]["total_amount"], 900);
     EXPECT_EQ(call("GET", "user/order/check", "trade_no=" + tradeNo).json["data"], 0);
     EXPECT_EQ(form("user/order/save", "period=month_price&plan_id=1&coupon_code=").status, 400);
     EXPECT_EQ(form("user/order/cancel", "trade_no=" + tradeNo).json["data"], true);
@@ -522,31 +535,24 @@ TEST_F(DevPanelTest, OrdersGoFromSaveToCancelOrCheckout)
     control("/control/account", {{"state", "no_plan"}});
     const auto second = form("user/order/save", "period=onetime_price&plan_id=3&coupon_code=");
     const auto secondNo = second.json["data"].get<std::string>();
-    const auto paid = call(
-        "POST", "user/order/checkout", {}, Json({{"trade_no", secondNo}, {"method", 1}}).dump());
+    const auto paid = call("POST", "user/order/checkout", {}, Json({{"trade_no", secondNo}, {"method", 1}}).dump());
     ASSERT_EQ(paid.status, 200);
     EXPECT_EQ(paid.json["type"], 1);
-    EXPECT_TRUE(
-        paid.json["data"].get<std::string>().starts_with("http://127.0.0.1:5000/pay?trade_no="));
+    EXPECT_TRUE(paid.json["data"].get<std::string>().starts_with("http://127.0.0.1:5000/pay?trade_no="));
     EXPECT_EQ(call("GET", "user/order/check", "trade_no=" + secondNo).json["data"], 3);
     EXPECT_EQ(call("GET", "user/getSubscribe").json["data"]["plan_id"], 3);
-    EXPECT_EQ(call("POST", "user/order/checkout", {},
-                  Json({{"trade_no", secondNo}, {"method", 1}}).dump())
-                  .status,
+    EXPECT_EQ(call("POST", "user/order/checkout", {}, Json({{"trade_no", secondNo}, {"method", 1}}).dump()).status,
         400);
 }
 
 TEST_F(DevPanelTest, TicketsAreCreatedFromForms)
 {
-    const auto created
-        = form("user/ticket/save", "subject=Slow+nodes&level=2&message=Since+%E4%B8%AD+today");
+    const auto created = form("user/ticket/save", "subject=Slow+nodes&level=2&message=Since+%E4%B8%AD+today");
     ASSERT_EQ(created.status, 200);
     const auto list = call("GET", "user/ticket/fetch").json["data"];
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0]["subject"], "Slow nodes");
-    const auto detail
-        = call("GET", "user/ticket/fetch", "id=" + std::to_string(list[0]["id"].get<int>()))
-              .json["data"];
+    const auto detail = call("GET", "user/ticket/fetch", "id=" + std::to_string(list[0]["id"].get<int>())).json["data"];
     EXPECT_EQ(detail["message"][0]["message"], "Since 中 today");
     EXPECT_EQ(form("user/ticket/save", "subject=&level=2&message=x").status, 422);
 }
@@ -577,7 +583,9 @@ TEST_F(DevPanelTest, AccountStatesShapeTheSubscriptionAndTheDownload)
                 EXPECT_TRUE(d["plan"].is_null());
             }},
         {"expired", 403,
-            [&](const Json& d) { EXPECT_LT(d["expired_at"].get<std::int64_t>(), nowSeconds); }},
+            [&](const Json& d) {
+                EXPECT_LT(d["expired_at"].get<std::int64_t>(), nowSeconds);
+            }},
         {"traffic_used_up", 403,
             [](const Json& d) {
                 EXPECT_GE(d["u"].get<std::int64_t>() + d["d"].get<std::int64_t>(),
@@ -592,8 +600,7 @@ TEST_F(DevPanelTest, AccountStatesShapeTheSubscriptionAndTheDownload)
         c.check(info.json["data"]);
         const auto url = info.json["data"]["subscribe_url"].get<std::string>();
         ASSERT_TRUE(url.starts_with("http://127.0.0.1:2000/api/v1/client/subscribe?token="));
-        const auto [path, query]
-            = splitTarget(url.substr(std::string("http://127.0.0.1:2000").size()));
+        const auto [path, query] = splitTarget(url.substr(std::string("http://127.0.0.1:2000").size()));
         test::SealInput in;
         in.path = path;
         in.query = query;
@@ -609,11 +616,8 @@ TEST_F(DevPanelTest, AccountStatesShapeTheSubscriptionAndTheDownload)
 TEST_F(DevPanelTest, SubscriptionIsAYamlProfileWithItsMetadata)
 {
     control("/control/upstreams",
-        {{"upstreams",
-            Json::array({{{"name", "Up"}, {"type", "socks5"}, {"server", "127.0.0.1"},
-                {"port", 40123}}})}});
-    const auto url
-        = call("GET", "user/getSubscribe").json["data"]["subscribe_url"].get<std::string>();
+        {{"upstreams", Json::array({{{"name", "Up"}, {"type", "socks5"}, {"server", "127.0.0.1"}, {"port", 40123}}})}});
+    const auto url = call("GET", "user/getSubscribe").json["data"]["subscribe_url"].get<std::string>();
     const auto query = splitTarget(url).second;
     test::SealInput in;
     in.path = "/api/v1/client/subscribe";
@@ -628,8 +632,7 @@ TEST_F(DevPanelTest, SubscriptionIsAYamlProfileWithItsMetadata)
     EXPECT_EQ(profile["proxies"][0]["server"].as<std::string>(), "127.0.0.1");
     const auto* usage = findHeader(response.headers, "subscription-userinfo");
     ASSERT_NE(usage, nullptr);
-    EXPECT_TRUE(std::regex_match(
-        *usage, std::regex("upload=\\d+; download=\\d+; total=\\d+; expire=\\d+")));
+    EXPECT_TRUE(std::regex_match(*usage, std::regex("upload=\\d+; download=\\d+; total=\\d+; expire=\\d+")));
     const auto* disposition = findHeader(response.headers, "content-disposition");
     ASSERT_NE(disposition, nullptr);
     EXPECT_EQ(*disposition, "attachment; filename*=UTF-8''Veskar%20Demo");
@@ -651,8 +654,8 @@ TEST_F(DevPanelTest, TimeEndpointAnswersJsonpWithTheSkew)
         bool seconds;
         std::int64_t t;
     };
-    for (const auto& c : {Case {0, false, kNow}, Case {-90'000, false, kNow - 90'000},
-             Case {12'000, true, (kNow + 12'000) / 1000}}) {
+    for (const auto& c :
+        {Case{0, false, kNow}, Case{-90'000, false, kNow - 90'000}, Case{12'000, true, (kNow + 12'000) / 1000}}) {
         control("/control/time", {{"skewMs", c.skewMs}, {"seconds", c.seconds}});
         const auto response = get(Role::time, "/checktime?otype=json");
         std::smatch match;
@@ -664,8 +667,7 @@ TEST_F(DevPanelTest, TimeEndpointAnswersJsonpWithTheSkew)
 
 TEST_F(DevPanelTest, DnsOverHttpsServesTheConfigurationInPieces)
 {
-    const auto reply
-        = Json::parse(get(Role::doh, "/resolve?name=cfg.veskar.test&type=TXT", 1).body);
+    const auto reply = Json::parse(get(Role::doh, "/resolve?name=cfg.veskar.test&type=TXT", 1).body);
     EXPECT_EQ(reply["Status"], 0);
     ASSERT_EQ(reply["Answer"].size(), 2u);
     EXPECT_EQ(reply["Answer"][0]["type"], 5);
@@ -680,12 +682,10 @@ TEST_F(DevPanelTest, DnsOverHttpsServesTheConfigurationInPieces)
     }
     EXPECT_GT(pieces / 2, 1);
     const std::regex piece("\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(data.begin(), data.end(), piece);
-         it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(data.begin(), data.end(), piece); it != std::sregex_iterator(); ++it)
         EXPECT_LE((*it)[1].length(), 255);
     const auto document = Json::parse(GatewayCrypto::base64UrlDecode(joined).value());
-    EXPECT_EQ(document["hosts"],
-        Json({"http://127.0.0.1:1001", "http://127.0.0.1:1002", "http://127.0.0.1:1003"}));
+    EXPECT_EQ(document["hosts"], Json({"http://127.0.0.1:1001", "http://127.0.0.1:1002", "http://127.0.0.1:1003"}));
     EXPECT_EQ(document["Authentication"], "dev");
 
     EXPECT_EQ(Json::parse(get(Role::doh, "/resolve?name=other.test&type=TXT").body)["Status"], 3);
@@ -711,5 +711,5 @@ TEST_F(DevPanelTest, ConfigurationDocumentInEachFormat)
     EXPECT_EQ(get(Role::config, "/other.json").status, 404);
 }
 
-} // namespace
-} // namespace veskar::devpanel
+}  // namespace
+}  // namespace veskar::devpanel

@@ -43,7 +43,7 @@ HttpRequest outerFromVector(const Json& vector)
 class GatewayVectors : public ::testing::Test {
 protected:
     Json vectors = test::loadVectors();
-    GatewayEnvelope envelope {vectors["masterKey"].get<std::string>()};
+    GatewayEnvelope envelope{vectors["masterKey"].get<std::string>()};
 };
 
 TEST_F(GatewayVectors, DerivesTheKnownKeys)
@@ -58,15 +58,12 @@ TEST_F(GatewayVectors, PrimitivesReproduceEverySealedRequest)
         SCOPED_TRACE(vector["name"].get<std::string>());
         const auto random = fromHex(vector["random"]);
         const auto inner = vector["inner"].get<std::string>();
-        const auto aad
-            = GatewayCrypto::timestampBytes(vector["timestampMs"].get<std::int64_t>()) + random;
+        const auto aad = GatewayCrypto::timestampBytes(vector["timestampMs"].get<std::int64_t>()) + random;
         EXPECT_EQ(toHex(aad), vector["aad"]);
-        const auto sealed
-            = GatewayCrypto::aesGcmSeal(envelope.encryptionKey(), random.substr(0, 12), aad, inner);
+        const auto sealed = GatewayCrypto::aesGcmSeal(envelope.encryptionKey(), random.substr(0, 12), aad, inner);
         EXPECT_EQ(GatewayCrypto::base64UrlEncode(sealed.ciphertext), vector["ciphertext"]);
         EXPECT_EQ(GatewayCrypto::base64UrlEncode(sealed.tag), vector["tag"]);
-        EXPECT_EQ(GatewayCrypto::base64UrlEncode(
-                      GatewayCrypto::hmacSha256(envelope.macKey(), aad + inner)),
+        EXPECT_EQ(GatewayCrypto::base64UrlEncode(GatewayCrypto::hmacSha256(envelope.macKey(), aad + inner)),
             vector["signature"]);
     }
 }
@@ -76,10 +73,8 @@ TEST_F(GatewayVectors, OpensEverySealedRequestToItsInnerDocument)
     for (const auto& vector : vectors["requests"]) {
         SCOPED_TRACE(vector["name"].get<std::string>());
         GatewayEnvelope fresh(vectors["masterKey"].get<std::string>());
-        auto opened
-            = fresh.open(outerFromVector(vector), vector["timestampMs"].get<std::int64_t>());
-        ASSERT_TRUE(std::holds_alternative<InnerRequest>(opened))
-            << std::get<EnvelopeRefusal>(opened).message;
+        auto opened = fresh.open(outerFromVector(vector), vector["timestampMs"].get<std::int64_t>());
+        ASSERT_TRUE(std::holds_alternative<InnerRequest>(opened)) << std::get<EnvelopeRefusal>(opened).message;
         const auto& inner = std::get<InnerRequest>(opened);
         const auto expected = Json::parse(vector["inner"].get<std::string>());
         EXPECT_EQ(inner.method, expected["method"]);
@@ -98,20 +93,18 @@ TEST_F(GatewayVectors, SealsEveryReplyAsTheVectorsSay)
 {
     for (const auto& vector : vectors["replies"]) {
         SCOPED_TRACE(vector["name"].get<std::string>());
-        const auto nonce
-            = GatewayCrypto::base64UrlDecode(vector["nonceHeader"].get<std::string>()).value();
+        const auto nonce = GatewayCrypto::base64UrlDecode(vector["nonceHeader"].get<std::string>()).value();
         EXPECT_EQ(toHex(nonce.substr(0, 12)), vector["nonce"]);
         const auto plain = fromHex(vector["plainHex"]);
-        const auto reply = envelope.seal(
-            200, vector.value("contentType", "application/octet-stream"), plain, nonce);
+        const auto reply = envelope.seal(200, vector.value("contentType", "application/octet-stream"), plain, nonce);
         const auto body = Json::parse(reply.body);
         EXPECT_EQ(body["ciphertext"], vector["ciphertext"]);
         EXPECT_EQ(body["tag"], vector["tag"]);
         EXPECT_EQ(body["contentType"], vector.value("contentType", "application/octet-stream"));
         EXPECT_NE(findHeader(reply.headers, "x-response-encrypted"), nullptr);
         // What the panel sends opens again under the vector's own ciphertext and tag.
-        const auto opened = GatewayCrypto::aesGcmOpen(envelope.encryptionKey(), nonce.substr(0, 12),
-            {}, GatewayCrypto::base64UrlDecode(vector["ciphertext"].get<std::string>()).value(),
+        const auto opened = GatewayCrypto::aesGcmOpen(envelope.encryptionKey(), nonce.substr(0, 12), {},
+            GatewayCrypto::base64UrlDecode(vector["ciphertext"].get<std::string>()).value(),
             GatewayCrypto::base64UrlDecode(vector["tag"].get<std::string>()).value());
         ASSERT_TRUE(opened.has_value());
         EXPECT_EQ(*opened, plain);
@@ -133,8 +126,7 @@ TEST_F(GatewayVectors, FormBodiesDecodeBackToTheirEntries)
 
 TEST(GatewayCryptoTest, Base64UrlAcceptsPaddingAndRefusesForeignCharacters)
 {
-    EXPECT_EQ(
-        GatewayCrypto::base64UrlDecode("AAECAw==").value(), std::string("\x00\x01\x02\x03", 4));
+    EXPECT_EQ(GatewayCrypto::base64UrlDecode("AAECAw==").value(), std::string("\x00\x01\x02\x03", 4));
     EXPECT_EQ(GatewayCrypto::base64UrlDecode("AAECAw").value(), std::string("\x00\x01\x02\x03", 4));
     EXPECT_EQ(GatewayCrypto::base64UrlDecode("-_8").value(), "\xfb\xff");
     EXPECT_FALSE(GatewayCrypto::base64UrlDecode("AA*A").has_value());
@@ -186,22 +178,16 @@ TEST(GatewayEnvelopeRefusals, RefusesEveryBrokenEnvelope)
 {
     const std::vector<RefusalCase> cases = {
         {"tampered tag", [](HttpRequest& r) { flipBodyMember(r, "tag"); }, 0, "decryption failed"},
-        {"tampered ciphertext", [](HttpRequest& r) { flipBodyMember(r, "ciphertext"); }, 0,
-            "decryption failed"},
+        {"tampered ciphertext", [](HttpRequest& r) { flipBodyMember(r, "ciphertext"); }, 0, "decryption failed"},
         {"signature of another request",
-            [](HttpRequest& r) {
-                setHeader(r, "X-Signature", GatewayCrypto::base64UrlEncode(std::string(32, 'x')));
-            },
+            [](HttpRequest& r) { setHeader(r, "X-Signature", GatewayCrypto::base64UrlEncode(std::string(32, 'x'))); },
             0, "invalid signature"},
-        {"short signature", [](HttpRequest& r) { setHeader(r, "X-Signature", "AAEC"); }, 0,
-            "invalid signature"},
+        {"short signature", [](HttpRequest& r) { setHeader(r, "X-Signature", "AAEC"); }, 0, "invalid signature"},
         {"timestamp changed after signing",
-            [](HttpRequest& r) { setHeader(r, "X-Timestamp", std::to_string(kNow + 1)); }, 0,
-            "decryption failed"},
+            [](HttpRequest& r) { setHeader(r, "X-Timestamp", std::to_string(kNow + 1)); }, 0, "decryption failed"},
         {"stale timestamp", nullptr, -300'001, "timestamp outside the accepted window"},
         {"timestamp from the future", nullptr, 300'001, "timestamp outside the accepted window"},
-        {"timestamp not a number", [](HttpRequest& r) { setHeader(r, "X-Timestamp", "12a"); }, 0,
-            "invalid timestamp"},
+        {"timestamp not a number", [](HttpRequest& r) { setHeader(r, "X-Timestamp", "12a"); }, 0, "invalid timestamp"},
         {"missing flag", [](HttpRequest& r) { removeHeader(r, "X-Gateway-Flag"); }, 0,
             "missing or unknown gateway flag"},
         {"other flag", [](HttpRequest& r) { setHeader(r, "X-Gateway-Flag", "flagB"); }, 0,
@@ -209,19 +195,14 @@ TEST(GatewayEnvelopeRefusals, RefusesEveryBrokenEnvelope)
         {"other cipher mode", [](HttpRequest& r) { setHeader(r, "X-Cipher-Mode", "AES-CBC"); }, 0,
             "unsupported cipher mode"},
         {"nonce of 12 bytes",
-            [](HttpRequest& r) {
-                setHeader(r, "X-Nonce", GatewayCrypto::base64UrlEncode(std::string(12, 'n')));
-            },
-            0, "invalid nonce"},
-        {"body not JSON", [](HttpRequest& r) { r.body = "ciphertext"; }, 0,
-            "invalid envelope body"},
-        {"body without tag", [](HttpRequest& r) { r.body = R"({"ciphertext":"AAAA"})"; }, 0,
-            "invalid envelope body"},
-        {"token in the clear",
-            [](HttpRequest& r) { r.headers.emplace_back("Authorization", "dev-token-demo"); }, 0,
+            [](HttpRequest& r) { setHeader(r, "X-Nonce", GatewayCrypto::base64UrlEncode(std::string(12, 'n'))); }, 0,
+            "invalid nonce"},
+        {"body not JSON", [](HttpRequest& r) { r.body = "ciphertext"; }, 0, "invalid envelope body"},
+        {"body without tag", [](HttpRequest& r) { r.body = R"({"ciphertext":"AAAA"})"; }, 0, "invalid envelope body"},
+        {"token in the clear", [](HttpRequest& r) { r.headers.emplace_back("Authorization", "dev-token-demo"); }, 0,
             "credentials outside the envelope"},
-        {"api key in the clear", [](HttpRequest& r) { r.headers.emplace_back("x-api-key", "k"); },
-            0, "credentials outside the envelope"},
+        {"api key in the clear", [](HttpRequest& r) { r.headers.emplace_back("x-api-key", "k"); }, 0,
+            "credentials outside the envelope"},
         {"not a POST", [](HttpRequest& r) { r.method = "GET"; }, 0, "method not allowed"},
     };
     const auto key = test::vectorMasterKey();
@@ -278,5 +259,5 @@ TEST(GatewayEnvelopeRefusals, RefusesANonceReplayedInsideTheWindowOnly)
     EXPECT_TRUE(std::holds_alternative<InnerRequest>(other.open(request, kNow)));
 }
 
-} // namespace
-} // namespace veskar::devpanel
+}  // namespace
+}  // namespace veskar::devpanel

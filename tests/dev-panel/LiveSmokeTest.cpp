@@ -73,9 +73,9 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + limit;
         char c = 0;
         while (true) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd pfd {m_out, POLLIN, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd pfd{m_out, POLLIN, 0};
             if (left.count() <= 0 || poll(&pfd, 1, int(left.count())) <= 0)
                 return {};
             if (read(m_out, &c, 1) != 1)
@@ -108,8 +108,7 @@ http::response<http::string_body> send(const std::string& url, const HttpRequest
     stream.expires_after(std::chrono::seconds(20));
     boost::asio::ip::tcp::resolver resolver(io);
     stream.connect(resolver.resolve(hostPort.substr(0, colon), hostPort.substr(colon + 1)));
-    http::request<http::string_body> message(
-        http::string_to_verb(request.method), request.target, 11);
+    http::request<http::string_body> message(http::string_to_verb(request.method), request.target, 11);
     message.set(http::field::host, hostPort);
     for (const auto& [name, value] : request.headers)
         message.set(name, value);
@@ -134,9 +133,9 @@ TEST(DevPanelLive, ServesSealedRequestsAndStopsOnRequest)
 
     const test::TestSealer sealer(test::vectorMasterKey());
     test::SealInput input;
-    input.timestampMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    input.timestampMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const auto sealed = sealer.seal(input);
     const auto gateway = ready["gateways"][1].get<std::string>();
     const auto answer = send(gateway, sealed);
@@ -216,5 +215,5 @@ TEST(DevPanelLive, ServesSealedRequestsAndStopsOnRequest)
     EXPECT_EQ(process.waitForExit(), 0);
 }
 
-} // namespace
-} // namespace veskar::devpanel
+}  // namespace
+}  // namespace veskar::devpanel

@@ -28,7 +28,7 @@ struct SealInput {
     std::string method = "GET";
     std::string path = "/api/v1/guest/comm/config";
     std::string query;
-    std::string token; // empty: no authorization header inside
+    std::string token;  // empty: no authorization header inside
     std::string body;
     std::string contentType = "application/json";
     std::int64_t timestampMs = 0;
@@ -68,8 +68,7 @@ public:
             {"X-Cipher-Mode", "AES-GCM"},
             {"X-Nonce", GatewayCrypto::base64UrlEncode(in.random)},
             {"X-Timestamp", std::to_string(in.timestampMs)},
-            {"X-Signature",
-                GatewayCrypto::base64UrlEncode(GatewayCrypto::hmacSha256(m_mac, aad + plain))},
+            {"X-Signature", GatewayCrypto::base64UrlEncode(GatewayCrypto::hmacSha256(m_mac, aad + plain))},
             {"X-Gateway-Flag", "flagA"},
         };
         nlohmann::ordered_json body;
@@ -86,10 +85,10 @@ public:
         if (!findHeader(response.headers, "x-response-encrypted") || !nonce)
             throw std::runtime_error("reply is not encrypted");
         const auto body = nlohmann::json::parse(response.body);
-        const auto plain = GatewayCrypto::aesGcmOpen(m_enc,
-            GatewayCrypto::base64UrlDecode(*nonce).value().substr(0, 12), {},
-            GatewayCrypto::base64UrlDecode(body.at("ciphertext").get<std::string>()).value(),
-            GatewayCrypto::base64UrlDecode(body.at("tag").get<std::string>()).value());
+        const auto plain =
+            GatewayCrypto::aesGcmOpen(m_enc, GatewayCrypto::base64UrlDecode(*nonce).value().substr(0, 12), {},
+                GatewayCrypto::base64UrlDecode(body.at("ciphertext").get<std::string>()).value(),
+                GatewayCrypto::base64UrlDecode(body.at("tag").get<std::string>()).value());
         if (!plain)
             throw std::runtime_error("reply tag does not match");
         return *plain;
@@ -100,4 +99,4 @@ private:
     std::string m_mac;
 };
 
-} // namespace veskar::devpanel::test
+}  // namespace veskar::devpanel::test

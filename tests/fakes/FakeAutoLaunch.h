@@ -11,8 +11,7 @@ class FakeAutoLaunch final : public AutoLaunch {
 public:
     explicit FakeAutoLaunch(QString executable = QStringLiteral("/opt/quorvel/quorvel"))
         : executablePath(std::move(executable))
-    {
-    }
+    { }
 
     bool isEnabled() const override { return entryPath == executablePath && !switchedOff; }
     bool enable() override

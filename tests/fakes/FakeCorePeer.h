@@ -54,7 +54,10 @@ public:
         }
         return done();
     }
-    bool waitForLines(int count) { return waitUntil([&] { return lines.size() >= count; }); }
+    bool waitForLines(int count)
+    {
+        return waitUntil([&] { return lines.size() >= count; });
+    }
     bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     void close() { m_socket.disconnectFromHost(); }
 

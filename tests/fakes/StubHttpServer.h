@@ -48,7 +48,8 @@ struct StubReply {
     /// A reply whose body is the JSON document.
     template<typename Json> static StubReply json(int status, const Json& body)
     {
-        return StubReply{status, {{"Content-Type", "application/json"}}, QByteArray::fromStdString(body.dump()), Mode::respond};
+        return StubReply{status, {{"Content-Type", "application/json"}}, QByteArray::fromStdString(body.dump()),
+            Mode::respond};
     }
 
     /// The value of a header the reply names itself, the name in any case.

@@ -92,7 +92,8 @@ protected:
     // when the file has no entry for the address.
     std::optional<std::string> lookup(const char* file, const QString& ip, const QStringList& path) const
     {
-        QStringList arguments{QStringLiteral("--file"), dir.filePath(QString::fromLatin1(file)), QStringLiteral("--ip"), ip};
+        QStringList arguments{QStringLiteral("--file"), dir.filePath(QString::fromLatin1(file)), QStringLiteral("--ip"),
+            ip};
         arguments.append(path);
         const ProcessResult r = runReader(QStringLiteral("mmdblookup"), arguments);
         if (r.out.trimmed().isEmpty()) {
@@ -231,8 +232,8 @@ protected:
 
     // The items of one entry read with the layout, once its code matched the source group's;
     // none when their number differs from the group's.
-    static std::vector<const TextField*> itemsOf(
-        const TextField& entry, const nlohmann::json& group, const char* itemName, const char* sourceItems)
+    static std::vector<const TextField*> itemsOf(const TextField& entry, const nlohmann::json& group,
+        const char* itemName, const char* sourceItems)
     {
         const auto code = named(entry.fields, "code");
         EXPECT_EQ(code.size(), 1u);
@@ -254,7 +255,8 @@ TEST_F(ProtobufLists, NetworkListHoldsEachCodeWithItsNetworks)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto cidrs = itemsOf(entries[i], countries[i], "cidr", "networks");
         for (std::size_t j = 0; j < cidrs.size(); ++j) {
-            const auto [address, prefix] = QHostAddress::parseSubnet(QString::fromStdString(countries[i]["networks"][j]));
+            const auto [address, prefix] =
+                QHostAddress::parseSubnet(QString::fromStdString(countries[i]["networks"][j]));
             std::string expected;
             if (address.protocol() == QAbstractSocket::IPv4Protocol) {
                 const quint32 v4 = address.toIPv4Address();
@@ -283,8 +285,8 @@ TEST_F(ProtobufLists, DomainListHoldsEachCodeWithTypedEntries)
     const auto entries = decode(QStringLiteral("GeoSite.dat"), "DomainList");
     ASSERT_EQ(entries.size(), sites.size());
     // The match types as the lists number them; 0 (keyword) is the default and not written.
-    const std::vector<std::pair<std::string, std::optional<std::string>>> types{
-        {"keyword:", std::nullopt}, {"regexp:", "1"}, {"domain:", "2"}, {"full:", "3"}};
+    const std::vector<std::pair<std::string, std::optional<std::string>>> types{{"keyword:", std::nullopt},
+        {"regexp:", "1"}, {"domain:", "2"}, {"full:", "3"}};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto domains = itemsOf(entries[i], sites[i], "domain", "domains");
         for (std::size_t j = 0; j < domains.size(); ++j) {

@@ -114,19 +114,16 @@ TEST(MmdbWriter, OverlappingNetworksAreRefusedInEitherOrder)
         const char* second;
         bool overlaps;
     } cases[] = {
-        {"10.0.0.0/8", "10.1.0.0/16", true},
-        {"10.1.0.0/16", "10.0.0.0/8", true},
-        {"10.0.0.0/8", "10.0.0.0/8", true},
-        {"2001:db8::/32", "2001:db8:1::/48", true},
-        {"10.0.0.0/8", "11.0.0.0/8", false},
-        {"192.0.2.0/25", "192.0.2.128/25", false},
-        {"10.0.0.0/8", "a00::/8", false},  // the same bits, but one is IPv4
+        {"10.0.0.0/8", "10.1.0.0/16", true}, {"10.1.0.0/16", "10.0.0.0/8", true}, {"10.0.0.0/8", "10.0.0.0/8", true},
+        {"2001:db8::/32", "2001:db8:1::/48", true}, {"10.0.0.0/8", "11.0.0.0/8", false},
+        {"192.0.2.0/25", "192.0.2.128/25", false}, {"10.0.0.0/8", "a00::/8", false},  // the same bits, but one is IPv4
     };
     for (const auto& c : cases) {
         MmdbWriter writer({"Test", "test", 1});
         writer.insert(IpNetwork::parse(c.first), record);
         if (c.overlaps) {
-            EXPECT_THROW(writer.insert(IpNetwork::parse(c.second), record), GeoSourceError) << c.first << " " << c.second;
+            EXPECT_THROW(writer.insert(IpNetwork::parse(c.second), record), GeoSourceError)
+                << c.first << " " << c.second;
         } else {
             EXPECT_NO_THROW(writer.insert(IpNetwork::parse(c.second), record)) << c.first << " " << c.second;
         }
@@ -151,7 +148,8 @@ TEST(MmdbWriter, TextsOfEverySizeClassReadBack)
         file.close();
         auto lookup = [&](const char* key) {
             return runReader(QStringLiteral("mmdblookup"),
-                {QStringLiteral("--file"), path, QStringLiteral("--ip"), QStringLiteral("192.0.2.9"), QString::fromLatin1(key)})
+                {QStringLiteral("--file"), path, QStringLiteral("--ip"), QStringLiteral("192.0.2.9"),
+                    QString::fromLatin1(key)})
                 .out.trimmed()
                 .toStdString();
         };
@@ -172,7 +170,8 @@ TEST(ProtoWriter, VarintsOfEveryLengthReadBack)
     }
     message.varint(6, 0);  // a zero is not written
     message.bytes(7, "tail");
-    const ProcessResult r = runReader(QStringLiteral("protoc"), {QStringLiteral("--decode_raw")}, QByteArray::fromStdString(message.data()));
+    const ProcessResult r = runReader(QStringLiteral("protoc"), {QStringLiteral("--decode_raw")},
+        QByteArray::fromStdString(message.data()));
     ASSERT_EQ(r.exitCode, 0);
     const auto fields = parseText(r.out);
     const auto numbers = named(fields, "5");

@@ -46,20 +46,19 @@ TEST(AppLocalizationDelegateTest, SupportIsByLanguageOnly)
 TEST(AppLocalizationDelegateTest, ResolvesToTheNearestSupportedLocale)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh_CN", "zh_CN"}, {"zh_TW", "zh_TW"}, // exact
-        {"zh", "zh_CN"}, {"zh_SG", "zh_CN"}, {"zh_Hans_SG", "zh_CN"}, {"zh_Hans_HK", "zh_CN"},
-        {"zh_HK", "zh_TW"}, {"zh_MO", "zh_TW"}, {"zh_Hant_TW", "zh_TW"}, {"zh_Hant_CN", "zh_TW"},
-        {"zh_Hant", "zh_TW"}, {"zh_hant", "zh_TW"}, {"zh_Hans", "zh_CN"}, // a stored script alone
-        {"ZH_hk", "zh_TW"}, {"en_US", "en"}, {"en_GB", "en"}, {"ja_JP", "ja"}, // language
-        {"fa_IR", "fa"}, {"ko", "ko"}, {"ru_RU", "ru"}, {"vi_VN", "vi"}, {"de_DE", "en"},
-        {"fr", "en"}, {"", "en"}, // English
+        {"zh_CN", "zh_CN"}, {"zh_TW", "zh_TW"},  // exact
+        {"zh", "zh_CN"}, {"zh_SG", "zh_CN"}, {"zh_Hans_SG", "zh_CN"}, {"zh_Hans_HK", "zh_CN"}, {"zh_HK", "zh_TW"},
+        {"zh_MO", "zh_TW"}, {"zh_Hant_TW", "zh_TW"}, {"zh_Hant_CN", "zh_TW"}, {"zh_Hant", "zh_TW"},
+        {"zh_hant", "zh_TW"}, {"zh_Hans", "zh_CN"},  // a stored script alone
+        {"ZH_hk", "zh_TW"}, {"en_US", "en"}, {"en_GB", "en"}, {"ja_JP", "ja"},  // language
+        {"fa_IR", "fa"}, {"ko", "ko"}, {"ru_RU", "ru"}, {"vi_VN", "vi"}, {"de_DE", "en"}, {"fr", "en"},
+        {"", "en"},  // English
     };
     for (const auto& [requested, resolved] : cases) {
-        EXPECT_EQ(AppLocalizationDelegate::resolve(parse(requested)).toString(),
-            QString::fromUtf8(resolved))
+        EXPECT_EQ(AppLocalizationDelegate::resolve(parse(requested)).toString(), QString::fromUtf8(resolved))
             << requested;
     }
-    LocaleRecord chineseScriptOnly {QStringLiteral("zh"), QStringLiteral("Hant"), std::nullopt};
+    LocaleRecord chineseScriptOnly{QStringLiteral("zh"), QStringLiteral("Hant"), std::nullopt};
     EXPECT_EQ(AppLocalizationDelegate::resolve(chineseScriptOnly).toString(), u"zh_TW");
     chineseScriptOnly.script = QStringLiteral("Hans");
     EXPECT_EQ(AppLocalizationDelegate::resolve(chineseScriptOnly).toString(), u"zh_CN");
@@ -115,14 +114,12 @@ TEST(AppLocalizationDelegateTest, SystemLocalesResolveToTheirLanguage)
     CatalogueRuntime runtime;
     for (const auto& [system, catalogue] : cases) {
         const LocaleRecord locale = LocaleRecord::fromQLocale(QLocale(QString::fromUtf8(system)));
-        EXPECT_EQ(AppLocalizationDelegate::resolve(locale).toString(), QString::fromUtf8(catalogue))
-            << system;
+        EXPECT_EQ(AppLocalizationDelegate::resolve(locale).toString(), QString::fromUtf8(catalogue)) << system;
         const AppLocalizations& texts = AppLocalizationDelegate::load(locale, runtime);
         EXPECT_EQ(runtime.currentLocale(), QString::fromUtf8(catalogue)) << system;
         const MessageLookup* lookup = runtime.findExact(QString::fromUtf8(catalogue));
         ASSERT_NE(lookup, nullptr) << system;
-        EXPECT_EQ(texts.pleaseLoginFirst(), *lookup->message(QStringLiteral("pleaseLoginFirst")))
-            << system;
+        EXPECT_EQ(texts.pleaseLoginFirst(), *lookup->message(QStringLiteral("pleaseLoginFirst"))) << system;
     }
     AppLocalizationDelegate::load(parse("en"), runtime);
 }
@@ -150,11 +147,9 @@ TEST(AppLocalizationDelegateTest, LoadsQtsOwnTranslationsBeside)
     CatalogueRuntime runtime;
     for (const auto& [locale, cancel] : cases) {
         AppLocalizationDelegate::load(parse(locale), runtime);
-        EXPECT_EQ(
-            QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf16(cancel))
-            << locale;
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf16(cancel)) << locale;
     }
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

@@ -15,15 +15,14 @@ namespace {
 // The one key only English holds; every other language reads it in English.
 const QStringList englishOnlyKeys = {QStringLiteral("twoInputPasswordNotMatch")};
 // Texts that read the same in every catalogue: each language named in its own script.
-const QStringList sameEverywhere = {QStringLiteral("en"), QStringLiteral("fa"),
-    QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("ru"), QStringLiteral("vi"),
-    QStringLiteral("zh_CN"), QStringLiteral("zh_TW")};
+const QStringList sameEverywhere = {QStringLiteral("en"), QStringLiteral("fa"), QStringLiteral("ja"),
+    QStringLiteral("ko"), QStringLiteral("ru"), QStringLiteral("vi"), QStringLiteral("zh_CN"), QStringLiteral("zh_TW")};
 
 std::unique_ptr<MessageLookup> readCatalogue(const QString& name)
 {
     QString error;
-    auto lookup = MessageLookup::fromFile(
-        name, CatalogueRuntime::defaultCatalogueFolder() + u'/' + name + u".json", &error);
+    auto lookup =
+        MessageLookup::fromFile(name, CatalogueRuntime::defaultCatalogueFolder() + u'/' + name + u".json", &error);
     EXPECT_TRUE(lookup) << error.toStdString();
     return lookup;
 }
@@ -42,9 +41,8 @@ TEST(CatalogueFilesTest, EnglishHoldsEveryKeyInOrder)
     const QStringList& keys = english->keys();
     ASSERT_EQ(keys.size(), 750);
     EXPECT_EQ(keys.mid(0, 3),
-        (QStringList {QStringLiteral("HistoryDoc"), QStringLiteral("PleasebuyPlan"),
-            QStringLiteral("about")}));
-    EXPECT_EQ(keys.mid(748), (QStringList {QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}));
+        (QStringList{QStringLiteral("HistoryDoc"), QStringLiteral("PleasebuyPlan"), QStringLiteral("about")}));
+    EXPECT_EQ(keys.mid(748), (QStringList{QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}));
     int withArguments = 0;
     for (const QString& key : keys)
         withArguments += MessageLookup::placeholders(*english->message(key)).isEmpty() ? 0 : 1;
@@ -87,21 +85,17 @@ TEST(CatalogueFilesTest, EveryCatalogueHasEveryEnglishKeyWithTheSamePlaceholders
                 ADD_FAILURE() << "missing key " << key.toStdString();
                 continue;
             }
-            EXPECT_EQ(sortedPlaceholders(*message), sortedPlaceholders(*english->message(key)))
-                << key.toStdString();
+            EXPECT_EQ(sortedPlaceholders(*message), sortedPlaceholders(*english->message(key))) << key.toStdString();
             EXPECT_FALSE(message->contains(u'\n') || message->contains(u'\t')) << key.toStdString();
             EXPECT_FALSE(message->trimmed().isEmpty()) << key.toStdString();
         }
         for (const QString& key : keys)
-            EXPECT_NE(english->message(key), nullptr)
-                << "key unknown to English " << key.toStdString();
-        for (const QString& key :
-            sameEverywhere + QStringList {QStringLiteral("copyrightAllRightsReserved")}) {
+            EXPECT_NE(english->message(key), nullptr) << "key unknown to English " << key.toStdString();
+        for (const QString& key : sameEverywhere + QStringList{QStringLiteral("copyrightAllRightsReserved")}) {
             ASSERT_NE(catalogue->message(key), nullptr);
             EXPECT_EQ(*catalogue->message(key), *english->message(key)) << key.toStdString();
         }
-        EXPECT_EQ(
-            keys.size(), english->keys().size() - (name == u"en" ? 0 : englishOnlyKeys.size()));
+        EXPECT_EQ(keys.size(), english->keys().size() - (name == u"en" ? 0 : englishOnlyKeys.size()));
     }
 }
 
@@ -150,8 +144,7 @@ TEST(CatalogueFilesTest, PersianFollowsItsWritingRules)
             if (text[i] != nonJoiner)
                 continue;
             // A non-joiner stands between two letters of one word.
-            const bool inWord
-                = i > 0 && i + 1 < text.size() && text[i - 1].isLetter() && text[i + 1].isLetter();
+            const bool inWord = i > 0 && i + 1 < text.size() && text[i - 1].isLetter() && text[i + 1].isLetter();
             EXPECT_TRUE(inWord) << key.toStdString() << " at " << i;
         }
     }
@@ -170,8 +163,8 @@ TEST(CatalogueFilesTest, PersianFollowsItsWritingRules)
         }
         EXPECT_TRUE(found) << bare.toStdString();
     }
-    EXPECT_TRUE(persian->message(QStringLiteral("gatewayEmptyResponseData"))
-                    ->startsWith(QString::fromUtf16(u"داده\u0654 ")));
+    EXPECT_TRUE(
+        persian->message(QStringLiteral("gatewayEmptyResponseData"))->startsWith(QString::fromUtf16(u"داده\u0654 ")));
     EXPECT_TRUE(persian->message(QStringLiteral("externalControllerDesc"))->contains(u"9090"));
     EXPECT_TRUE(persian->message(QStringLiteral("paymentInstructions1"))->contains(u"30"));
 }
@@ -183,8 +176,7 @@ bool isLatinOrDigit(QChar c)
 
 bool isJapanese(QChar c)
 {
-    return (c.unicode() >= 0x3040 && c.unicode() <= 0x30FF)
-        || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+    return (c.unicode() >= 0x3040 && c.unicode() <= 0x30FF) || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
 }
 
 // Japanese uses full-width punctuation and sets Latin words without spaces, except in the few
@@ -194,8 +186,8 @@ TEST(CatalogueFilesTest, JapaneseFollowsItsWritingRules)
     const auto japanese = readCatalogue(QStringLiteral("ja"));
     ASSERT_TRUE(japanese);
     const QStringList spacedAfterLatin = {QStringLiteral("bootCannotConnectApiWithError"),
-        QStringLiteral("bootConfigLoadFailedCannotConnectApi"),
-        QStringLiteral("bootConfigHostsEmpty"), QStringLiteral("webViewRenderProcessGoneRetry")};
+        QStringLiteral("bootConfigLoadFailedCannotConnectApi"), QStringLiteral("bootConfigHostsEmpty"),
+        QStringLiteral("webViewRenderProcessGoneRetry")};
     const QStringList english = {QStringLiteral("copyrightAllRightsReserved")};
     int spaced = 0;
     for (const QString& key : japanese->keys()) {
@@ -219,5 +211,5 @@ TEST(CatalogueFilesTest, JapaneseFollowsItsWritingRules)
     EXPECT_EQ(spaced, 4);
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

@@ -19,7 +19,8 @@ int missingGlyphs(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
-    while (layout.createLine().isValid()) { }
+    while (layout.createLine().isValid()) {
+    }
     layout.endLayout();
     int missing = 0;
     for (const QGlyphRun& run : layout.glyphRuns())
@@ -45,5 +46,5 @@ TEST(CatalogueGlyphsTest, EveryTextDrawsWithTheInstalledFonts)
     }
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

@@ -17,7 +17,7 @@ QString fixtureFolder()
 
 LocaleRecord record(const char* language, std::optional<const char*> country = std::nullopt)
 {
-    LocaleRecord locale {QString::fromUtf8(language), std::nullopt, std::nullopt};
+    LocaleRecord locale{QString::fromUtf8(language), std::nullopt, std::nullopt};
     if (country)
         locale.country = QString::fromUtf8(*country);
     return locale;
@@ -37,17 +37,16 @@ struct ResolutionCase {
 TEST(CatalogueRuntimeTest, FindsExactNameThenLanguageThenFallsBack)
 {
     const ResolutionCase cases[] = {
-        {record("zh", "CN"), u"zh_CN", u"你好"}, // exact name
-        {record("en", "US"), u"en_US", u"Hello"}, // language part
-        {record("ja", "JP"), u"ja_JP", u"こんにちは"}, // language part
-        {record("ja", ""), u"ja", u"こんにちは"}, // empty country: language alone
+        {record("zh", "CN"), u"zh_CN", u"你好"},  // exact name
+        {record("en", "US"), u"en_US", u"Hello"},  // language part
+        {record("ja", "JP"), u"ja_JP", u"こんにちは"},  // language part
+        {record("ja", ""), u"ja", u"こんにちは"},  // empty country: language alone
         {record("ja"), u"ja", u"こんにちは"},
-        {record("zh", "HK"), u"zh_HK", u"built-in"}, // no zh_HK, no zh: built-in text
-        {record("de", "DE"), u"de_DE", u"built-in"}, // no catalogue at all
-        {record("xx"), u"xx", u"built-in"}, // unreadable catalogue
-        {record(""), u"", u"built-in"}, // empty language still loads
-        {LocaleRecord {QStringLiteral("zh"), QStringLiteral("Hans"), QStringLiteral("CN")},
-            u"zh_Hans_CN", u"built-in"},
+        {record("zh", "HK"), u"zh_HK", u"built-in"},  // no zh_HK, no zh: built-in text
+        {record("de", "DE"), u"de_DE", u"built-in"},  // no catalogue at all
+        {record("xx"), u"xx", u"built-in"},  // unreadable catalogue
+        {record(""), u"", u"built-in"},  // empty language still loads
+        {LocaleRecord{QStringLiteral("zh"), QStringLiteral("Hans"), QStringLiteral("CN")}, u"zh_Hans_CN", u"built-in"},
     };
     for (const auto& c : cases) {
         CatalogueRuntime runtime(fixtureFolder());
@@ -64,8 +63,7 @@ TEST(CatalogueRuntimeTest, MissingKeyReadsDefaultAndRunTimeKeyShowsItself)
     const AppLocalizations& texts = runtime.load(record("ja"));
 
     // A key the language lacks reads the English text the caller carries.
-    EXPECT_EQ(runtime.lookup(QStringLiteral("onlyEnglish"), QStringLiteral("English only")),
-        u"English only");
+    EXPECT_EQ(runtime.lookup(QStringLiteral("onlyEnglish"), QStringLiteral("English only")), u"English only");
     // Keys formed at run time carry themselves as their text.
     EXPECT_EQ(texts.lookupKey(QStringLiteral("rule")), u"ルール");
     EXPECT_EQ(texts.lookupKey(QStringLiteral("plansDesc")), u"plansDesc");
@@ -89,8 +87,7 @@ TEST(CatalogueRuntimeTest, ArgumentsFollowTheLanguagesOrder)
     runtime.load(record("ja"));
     EXPECT_EQ(runtime.lookup(QStringLiteral("welcome"), english, arguments), u"Annさん、新着3件");
     runtime.load(record("de"));
-    EXPECT_EQ(
-        runtime.lookup(QStringLiteral("welcome"), english, arguments), u"Welcome, Ann: 3 new");
+    EXPECT_EQ(runtime.lookup(QStringLiteral("welcome"), english, arguments), u"Welcome, Ann: 3 new");
 }
 
 TEST(CatalogueRuntimeTest, BeforeAnyLoadReadsDefaultsAsEnUs)
@@ -106,8 +103,7 @@ TEST(CatalogueRuntimeTest, InitializeMessagesRegistersOnlyKnownNames)
 {
     CatalogueRuntime runtime(fixtureFolder());
     EXPECT_EQ(runtime.catalogueNames(),
-        (QStringList {QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("xx"),
-            QStringLiteral("zh_CN")}));
+        (QStringList{QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("xx"), QStringLiteral("zh_CN")}));
     EXPECT_FALSE(runtime.initializeMessages(QStringLiteral("de_DE")));
     EXPECT_TRUE(runtime.initializeMessages(QStringLiteral("en-gb")));
     EXPECT_TRUE(runtime.initializeMessages(QStringLiteral("en-gb")));
@@ -144,5 +140,5 @@ TEST(CatalogueRuntimeTest, EachLoadMakesANewCurrentObject)
     EXPECT_EQ(first.lookupKey(QStringLiteral("greeting")), u"こんにちは");
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

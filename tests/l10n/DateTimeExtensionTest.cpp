@@ -25,23 +25,15 @@ TEST(DateTimeExtension, LastUpdateTimeDescCountsTheLargestWholeUnit)
         const char* text;
     };
     const Case cases[] = {
-        {45, "Just"},
-        {59, "Just"},
-        {60, "1 Minutes Ago"},
-        {61 * 60, "1 Hours Ago"},
-        {23 * 3600 + 3599, "23 Hours Ago"},
-        {24 * 3600, "1 Days Ago"},
-        {29 * 86400, "29 Days Ago"},
-        {59 * 86400, "1 Months Ago"},
-        {364 * 86400, "12 Months Ago"},
-        {400 * 86400, "1 Years Ago"},
-        {800 * 86400, "2 Years Ago"},
-        {-3600, "Just"},         // a time in the future
+        {45, "Just"}, {59, "Just"}, {60, "1 Minutes Ago"}, {61 * 60, "1 Hours Ago"}, {23 * 3600 + 3599, "23 Hours Ago"},
+        {24 * 3600, "1 Days Ago"}, {29 * 86400, "29 Days Ago"}, {59 * 86400, "1 Months Ago"},
+        {364 * 86400, "12 Months Ago"}, {400 * 86400, "1 Years Ago"}, {800 * 86400, "2 Years Ago"},
+        {-3600, "Just"},  // a time in the future
         {-400 * 86400, "Just"},  // far in the future
     };
     for (const auto& c : cases)
         EXPECT_EQ(DateTimeExtension::lastUpdateTimeDesc(now.addSecs(-c.secondsAgo), now, english()),
-                  QString::fromUtf8(c.text))
+            QString::fromUtf8(c.text))
             << c.secondsAgo;
 }
 

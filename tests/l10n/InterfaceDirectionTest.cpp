@@ -79,8 +79,8 @@ TEST_F(InterfaceDirectionTest, OpenWindowsTurnWhenTheLanguageChanges)
     };
     ASSERT_TRUE(firstStandsLeft());
 
-    const std::pair<const char*, bool> steps[]
-        = {{"fa", false}, {"en", true}, {"fa_IR", false}, {"ja", true}, {"vi", true}};
+    const std::pair<const char*, bool> steps[] = {{"fa", false}, {"en", true}, {"fa_IR", false}, {"ja", true},
+        {"vi", true}};
     for (const auto& [locale, leftToRight] : steps) {
         load(locale);
         EXPECT_EQ(window.isLeftToRight(), leftToRight) << locale;
@@ -92,5 +92,5 @@ TEST_F(InterfaceDirectionTest, OpenWindowsTurnWhenTheLanguageChanges)
     EXPECT_TRUE(later.isRightToLeft());
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

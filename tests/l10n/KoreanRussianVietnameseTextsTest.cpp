@@ -91,8 +91,8 @@ const Pinned russian[] = {
     {"dark", "Тёмная"},
     {"canceled", "Отменен"},
     {"completed", "Завершен"},
-    {"confirm", "\u041e\u041a"}, // О К
-    {"confirmLogout", "\u041e\u043a"}, // О к
+    {"confirm", "\u041e\u041a"},  // О К
+    {"confirmLogout", "\u041e\u043a"},  // О к
     {"changePlanConfirm", "Сменить план?"},
     {"buySuccess", "Куплено"},
     {"registerSuccess", "Успешно"},
@@ -108,8 +108,7 @@ const Pinned russian[] = {
     {"importConfigFailedWithError", "Не удалось импортировать конфигурацию: {error}"},
     {"subscriptionDownloadFailedHttp", "Не удалось скачать подписку: HTTP {status}"},
     {"trafficResetDate", "Трафик сбросится через {days} дней"},
-    {"updateInfoProcessingFailedWithError",
-        "Не удалось обработать информацию об обновлении: {error}"},
+    {"updateInfoProcessingFailedWithError", "Не удалось обработать информацию об обновлении: {error}"},
     {"rule", "Правило"},
     {"global", "Глобально"},
     {"direct", "Прямо"},
@@ -249,23 +248,21 @@ QStringList keys(std::initializer_list<const char*> names)
 // The language names and the copyright line read the same in every catalogue.
 bool sharedByEveryCatalogue(const QString& key)
 {
-    static const QStringList shared = keys(
-        {"en", "fa", "ja", "ko", "ru", "vi", "zh_CN", "zh_TW", "copyrightAllRightsReserved"});
+    static const QStringList shared =
+        keys({"en", "fa", "ja", "ko", "ru", "vi", "zh_CN", "zh_TW", "copyrightAllRightsReserved"});
     return shared.contains(key);
 }
 
 std::vector<Language> languages()
 {
     return {
-        {"ko", korean, keys({"dns", "geosite", "hosts", "ipv6", "url", "userAgent", "vpn"}),
-            QStringLiteral("…")},
+        {"ko", korean, keys({"dns", "geosite", "hosts", "ipv6", "url", "userAgent", "vpn"}), QStringLiteral("…")},
         {"ru", russian,
-            keys({"action_tun", "tun", "dns", "email", "geoip", "geosite", "hosts", "ipv6",
-                "regExp", "url", "userAgent", "vpn"}),
+            keys({"action_tun", "tun", "dns", "email", "geoip", "geosite", "hosts", "ipv6", "regExp", "url",
+                "userAgent", "vpn"}),
             QStringLiteral("…«»")},
         {"vi", vietnamese,
-            keys({"dns", "email", "fallback", "geoip", "geosite", "hosts", "ipv6", "tab", "url",
-                "userAgent", "vpn"}),
+            keys({"dns", "email", "fallback", "geoip", "geosite", "hosts", "ipv6", "tab", "url", "userAgent", "vpn"}),
             QStringLiteral("…")},
     };
 }
@@ -286,8 +283,7 @@ TEST(KoreanRussianVietnameseTextsTest, CataloguesHoldThePinnedTextsExactly)
         for (const Pinned& pinned : language.pinned) {
             const QString* message = texts.message(QString::fromUtf8(pinned.key));
             ASSERT_NE(message, nullptr) << language.name << " " << pinned.key;
-            EXPECT_EQ(message->toStdString(), std::string(pinned.text))
-                << language.name << " " << pinned.key;
+            EXPECT_EQ(message->toStdString(), std::string(pinned.text)) << language.name << " " << pinned.key;
         }
     }
 }
@@ -331,7 +327,7 @@ TEST(KoreanRussianVietnameseTextsTest, PunctuationFollowsEachLanguagesConvention
                 }
             }
             if (std::string_view(language.name) == "ru") {
-                EXPECT_FALSE(text.contains(u'"')) << where; // quotes are guillemets
+                EXPECT_FALSE(text.contains(u'"')) << where;  // quotes are guillemets
             }
         }
         EXPECT_TRUE(texts.message(syncingHint)->endsWith(u'…')) << language.name;
@@ -359,8 +355,8 @@ TEST(KoreanRussianVietnameseTextsTest, HintsQuoteThePaidButtonAsItReads)
     CatalogueRuntime runtime;
     for (const Case& c : cases) {
         const MessageLookup& texts = catalogue(runtime, c.language);
-        const QString quoted = QString::fromUtf16(c.open)
-            + *texts.message(QStringLiteral("iHavePaid")) + QString::fromUtf16(c.close);
+        const QString quoted =
+            QString::fromUtf16(c.open) + *texts.message(QStringLiteral("iHavePaid")) + QString::fromUtf16(c.close);
         const QString& text = *texts.message(QString::fromUtf8(c.key));
         EXPECT_TRUE(c.atEnd ? text.endsWith(quoted) : text.contains(quoted))
             << c.language << " " << c.key << ": " << text.toStdString();
@@ -383,15 +379,13 @@ TEST(KoreanRussianVietnameseTextsTest, VietnameseIsComposedAndKeepsItsEnglishWor
     };
     const Case cases[] = {
         {"subscription",
-            keys({"subscriptionAccessDenied", "subscriptionContentEmpty",
-                "subscriptionDownloadFailedHttp", "subscriptionUpdateFailedFallback",
-                "subscriptionUpdateFetchingSubscription"})},
+            keys({"subscriptionAccessDenied", "subscriptionContentEmpty", "subscriptionDownloadFailedHttp",
+                "subscriptionUpdateFailedFallback", "subscriptionUpdateFetchingSubscription"})},
         {"gateway", keys({"gatewayRequestFailedWithError", "gatewayResponseInvalidWithError"})},
         {"core", keys({"waitingCoreApplyTimeout"})},
         {"reset", keys({"trafficExhausted"})},
         {"admin", keys({"adminAutoLaunch"})},
-        {"clipboard",
-            keys({"clipboardExport", "clipboardImport", "copyInviteCodeSuccess", "copyTradeNo"})},
+        {"clipboard", keys({"clipboardExport", "clipboardImport", "copyInviteCodeSuccess", "copyTradeNo"})},
     };
     for (const Case& c : cases) {
         const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QString::fromUtf8(c.word)),
@@ -410,13 +404,18 @@ TEST(KoreanRussianVietnameseTextsTest, VietnameseIsComposedAndKeepsItsEnglishWor
 TEST(KoreanRussianVietnameseTextsTest, ArgumentsGoInPlaceInLatinDigits)
 {
     using Text = std::function<QString(const AppLocalizations&)>;
-    const Text discount = [](const AppLocalizations& t) { return t.discountPercentOff(20); };
-    const Text resetIn
-        = [](const AppLocalizations& t) { return t.trafficResetDate(QStringLiteral("3")); };
-    const Text checking
-        = [](const AppLocalizations& t) { return t.gatewayCheckingAvailabilityWithCount(2, 5); };
-    const Text download
-        = [](const AppLocalizations& t) { return t.subscriptionDownloadFailedHttp(403); };
+    const Text discount = [](const AppLocalizations& t) {
+        return t.discountPercentOff(20);
+    };
+    const Text resetIn = [](const AppLocalizations& t) {
+        return t.trafficResetDate(QStringLiteral("3"));
+    };
+    const Text checking = [](const AppLocalizations& t) {
+        return t.gatewayCheckingAvailabilityWithCount(2, 5);
+    };
+    const Text download = [](const AppLocalizations& t) {
+        return t.subscriptionDownloadFailedHttp(403);
+    };
     const Text gateway = [](const AppLocalizations& t) {
         return t.gatewayRequestFailedWithError(QStringLiteral("timeout"));
     };
@@ -444,11 +443,10 @@ TEST(KoreanRussianVietnameseTextsTest, ArgumentsGoInPlaceInLatinDigits)
     };
     CatalogueRuntime runtime;
     for (const Case& c : cases) {
-        const AppLocalizations& texts
-            = runtime.load(LocaleRecord::fromString(QString::fromUtf8(c.locale)).value());
+        const AppLocalizations& texts = runtime.load(LocaleRecord::fromString(QString::fromUtf8(c.locale)).value());
         EXPECT_EQ(c.text(texts).toStdString(), std::string(c.expected)) << c.locale;
     }
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

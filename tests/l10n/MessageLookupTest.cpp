@@ -14,10 +14,9 @@ QString apply(const char16_t* message, const MessageArguments& arguments)
 
 TEST(MessageLookupTest, PutsEachArgumentInItsPlaceholder)
 {
-    const MessageArguments counts = {
-        {QStringLiteral("n"), QStringLiteral("2")}, {QStringLiteral("total"), QStringLiteral("5")}};
-    EXPECT_EQ(apply(u"Checking availability... ({n}/{total})", counts),
-        u"Checking availability... (2/5)");
+    const MessageArguments counts = {{QStringLiteral("n"), QStringLiteral("2")},
+        {QStringLiteral("total"), QStringLiteral("5")}};
+    EXPECT_EQ(apply(u"Checking availability... ({n}/{total})", counts), u"Checking availability... (2/5)");
     // The place in the sentence moves between languages; the names keep the numbers apart.
     EXPECT_EQ(apply(u"{total} / {n}", counts), u"5 / 2");
     EXPECT_EQ(apply(u"{n}{n}", counts), u"22");
@@ -37,25 +36,22 @@ TEST(MessageLookupTest, ArgumentTextIsNotReadAgain)
 TEST(MessageLookupTest, ReadsKeysInOrderAndRefusesMalformedCatalogues)
 {
     QString error;
-    auto lookup
-        = MessageLookup::fromJson(QStringLiteral("en"), R"({"b": "B", "a": "A {x}"})", &error);
+    auto lookup = MessageLookup::fromJson(QStringLiteral("en"), R"({"b": "B", "a": "A {x}"})", &error);
     ASSERT_TRUE(lookup) << error.toStdString();
     EXPECT_EQ(lookup->localeName(), u"en");
-    EXPECT_EQ(lookup->keys(), (QStringList {QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(lookup->keys(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
     ASSERT_NE(lookup->message(QStringLiteral("a")), nullptr);
     EXPECT_EQ(*lookup->message(QStringLiteral("a")), u"A {x}");
     EXPECT_EQ(lookup->message(QStringLiteral("c")), nullptr);
-    EXPECT_EQ(MessageLookup::placeholders(*lookup->message(QStringLiteral("a"))),
-        QStringList {QStringLiteral("x")});
+    EXPECT_EQ(MessageLookup::placeholders(*lookup->message(QStringLiteral("a"))), QStringList{QStringLiteral("x")});
 
     for (const char* broken : {"", "[]", "{\"a\": 1}", "{\"a\": \"unterminated}"}) {
         error.clear();
         EXPECT_FALSE(MessageLookup::fromJson(QStringLiteral("en"), broken, &error)) << broken;
         EXPECT_FALSE(error.isEmpty()) << broken;
     }
-    EXPECT_FALSE(
-        MessageLookup::fromFile(QStringLiteral("en"), QStringLiteral("/nonexistent.json"), &error));
+    EXPECT_FALSE(MessageLookup::fromFile(QStringLiteral("en"), QStringLiteral("/nonexistent.json"), &error));
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

@@ -45,8 +45,7 @@ TEST(PinnedTextsTest, EnglishAccessorsPutArgumentsInPlace)
     EXPECT_EQ(texts.subscriptionDownloadFailedHttp(403), u"Subscription download failed: HTTP 403");
     EXPECT_EQ(texts.trafficResetDate(QStringLiteral("12")), u"Traffic will reset in 12 days");
     EXPECT_EQ(texts.copyrightAllRightsReserved(2025), u"Copyright © 2025 All rights reserved.");
-    EXPECT_EQ(
-        texts.bootCannotConnectApiWithError(QVariant(42)), u"Unable to connect to the API: 42");
+    EXPECT_EQ(texts.bootCannotConnectApiWithError(QVariant(42)), u"Unable to connect to the API: 42");
     EXPECT_EQ(texts.updateInfoProcessingFailedWithError(QStringLiteral("bad {n}")),
         u"Failed to process update info: bad {n}");
     EXPECT_EQ(texts.afterScanTapIHavePaid(), u"After scanning, please tap \\\"I have paid\\\"");
@@ -63,10 +62,8 @@ TEST(PinnedTextsTest, ChineseAccessorsPutArgumentsInPlace)
     EXPECT_EQ(simplified.discountPercentOff(15), u"立减15%");
     EXPECT_EQ(simplified.trafficResetDate(QStringLiteral("7")), u"已用流量将在7日后重置");
     EXPECT_EQ(simplified.subscriptionDownloadFailedHttp(403), u"订阅下载失败：HTTP 403");
-    EXPECT_EQ(simplified.bootCannotConnectApiWithError(QStringLiteral("timeout")),
-        u"无法连接API接口：timeout");
-    EXPECT_EQ(
-        simplified.copyrightAllRightsReserved(2025), u"Copyright © 2025 All rights reserved.");
+    EXPECT_EQ(simplified.bootCannotConnectApiWithError(QStringLiteral("timeout")), u"无法连接API接口：timeout");
+    EXPECT_EQ(simplified.copyrightAllRightsReserved(2025), u"Copyright © 2025 All rights reserved.");
     EXPECT_EQ(simplified.thinkAgain(), u"取消支付");
     EXPECT_EQ(simplified.lookupKey(QStringLiteral("rule")), u"智能");
     EXPECT_EQ(simplified.lookupKey(QStringLiteral("plansDesc")), u"plansDesc");
@@ -92,13 +89,11 @@ TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
         const char16_t* resetIn3Days;
     };
     const Case cases[] = {
-        {"fa", u"20% تخفیف", u"در حال بررسی دسترسی... (2/5)",
-            u"ترافیک در 3 روز دیگر بازنشانی می\u200cشود"},
+        {"fa", u"20% تخفیف", u"در حال بررسی دسترسی... (2/5)", u"ترافیک در 3 روز دیگر بازنشانی می\u200cشود"},
         {"ja", u"20%オフ", u"可用性を確認中... (2/5)", u"トラフィックは3日後にリセットされます"},
         {"ko", u"20% 할인", u"가용성 확인 중... (2/5)", u"트래픽이 3일 후에 리셋됩니다"},
         {"ru", u"Скидка 20%", u"Проверка доступности... (2/5)", u"Трафик сбросится через 3 дней"},
-        {"vi", u"Giảm 20%", u"Đang kiểm tra khả dụng... (2/5)",
-            u"Lưu lượng sẽ được khôi phục sau 3 ngày"},
+        {"vi", u"Giảm 20%", u"Đang kiểm tra khả dụng... (2/5)", u"Lưu lượng sẽ được khôi phục sau 3 ngày"},
     };
     CatalogueRuntime runtime;
     for (const Case& c : cases) {
@@ -106,8 +101,7 @@ TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
         SCOPED_TRACE(c.locale);
         const AppLocalizations& texts = loadIn(runtime, c.locale);
         EXPECT_EQ(texts.discountPercentOff(20), QString::fromUtf16(c.discount20));
-        EXPECT_EQ(
-            texts.gatewayCheckingAvailabilityWithCount(2, 5), QString::fromUtf16(c.checking2Of5));
+        EXPECT_EQ(texts.gatewayCheckingAvailabilityWithCount(2, 5), QString::fromUtf16(c.checking2Of5));
         EXPECT_TRUE(texts.gatewayCheckingAvailabilityWithCount(2, 5).endsWith(u"(2/5)"));
         EXPECT_EQ(texts.trafficResetDate(QStringLiteral("3")), QString::fromUtf16(c.resetIn3Days));
         // The one key these languages lack reads English; a run-time key they lack reads itself.
@@ -136,8 +130,7 @@ TEST(PinnedTextsTest, PersianAndJapaneseAccessorsReadTheirCatalogues)
     EXPECT_EQ(japanese.iHavePaid(), u"支払済");
     EXPECT_TRUE(japanese.afterScanTapIHavePaid().contains(u"「支払い済み」"));
     // The screens add ": " after these, so the error follows the full-width colon and then ": ".
-    EXPECT_EQ(
-        japanese.checkOrderStatusFailed() + u": " + u"timeout", u"注文状況確認失敗：: timeout");
+    EXPECT_EQ(japanese.checkOrderStatusFailed() + u": " + u"timeout", u"注文状況確認失敗：: timeout");
     EXPECT_EQ(japanese.bootCannotConnectApiWithError(QVariant(504)), u"API に接続できません：504");
     EXPECT_EQ(japanese.lookupKey(QStringLiteral("dashboard")), u"ダッシュボード");
 }
@@ -179,5 +172,5 @@ TEST(PinnedTextsTest, BuildingOneChineseCatalogueBuildsNoOther)
     EXPECT_FALSE(runtime.isBuilt(QStringLiteral("en")));
 }
 
-} // namespace
-} // namespace veskar
+}  // namespace
+}  // namespace veskar

@@ -5,7 +5,10 @@
 namespace veskar {
 namespace {
 
-ClashConfig read(const char* text) { return ClashConfig::fromJson(OrderedJson::parse(text)); }
+ClashConfig read(const char* text)
+{
+    return ClashConfig::fromJson(OrderedJson::parse(text));
+}
 
 std::vector<std::string> keys(const OrderedJson& object)
 {
@@ -24,10 +27,9 @@ TEST(ClashConfig, NewRecordKeepsTheLanClosedAndRoundTrips)
     const OrderedJson written = fresh.toJson();
     EXPECT_EQ(ClashConfig::fromJson(written), fresh);
     EXPECT_EQ(keys(written),
-        (std::vector<std::string>{"mixed-port", "mode", "allow-lan", "log-level", "ipv6",
-            "find-process-mode", "keep-alive-interval", "unified-delay", "tcp-concurrent", "tun",
-            "dns", "geox-url", "geodata-loader", "proxy-groups", "rule", "global-ua",
-            "external-controller", "hosts"}));
+        (std::vector<std::string>{"mixed-port", "mode", "allow-lan", "log-level", "ipv6", "find-process-mode",
+            "keep-alive-interval", "unified-delay", "tcp-concurrent", "tun", "dns", "geox-url", "geodata-loader",
+            "proxy-groups", "rule", "global-ua", "external-controller", "hosts"}));
     EXPECT_TRUE(written.at("global-ua").is_null());
     EXPECT_EQ(written.at("external-controller"), "");
     EXPECT_EQ(written.at("dns").at("enhanced-mode"), "fake-ip");
@@ -58,48 +60,78 @@ TEST(ClashConfig, TolerantAndStrictReading)
     const Case cases[] = {
         // tolerant nested records fall back as a whole
         {R"({"tun":{"enable":true,"stack":"bogus"}})", false,
-            [&](const ClashConfig& c) { return c.tun == d.tun && !c.tun.enable; }},
+            [&](const ClashConfig& c) {
+                return c.tun == d.tun && !c.tun.enable;
+            }},
         {R"({"tun":{"enable":true,"stack":"system"}})", false,
-            [](const ClashConfig& c) { return c.tun.enable && c.tun.stack == TunStack::system; }},
+            [](const ClashConfig& c) {
+                return c.tun.enable && c.tun.stack == TunStack::system;
+            }},
         {R"({"tun":"on"})", true, nullptr},
         {R"({"dns":{"enable":false,"fallback-filter":{"geoip":"yes"}}})", false,
-            [&](const ClashConfig& c) { return c.dns == d.dns; }},
+            [&](const ClashConfig& c) {
+                return c.dns == d.dns;
+            }},
         {R"({"dns":{"enhanced-mode":"fakeIp"}})", false,
-            [&](const ClashConfig& c) { return c.dns == d.dns; }},
+            [&](const ClashConfig& c) {
+                return c.dns == d.dns;
+            }},
         {R"({"dns":{"enhanced-mode":"redir-host","ipv6":true}})", false,
-            [](const ClashConfig& c) { return c.dns.enhancedMode == DnsMode::redirHost && c.dns.ipv6; }},
+            [](const ClashConfig& c) {
+                return c.dns.enhancedMode == DnsMode::redirHost && c.dns.ipv6;
+            }},
         {R"({"geox-url":{"mmdb":"https://m.example/x"}})", false,
             [&](const ClashConfig& c) {
-                return c.geoXUrl.mmdb == QStringLiteral("https://m.example/x")
-                    && c.geoXUrl.asn == d.geoXUrl.asn && c.geoXUrl.geosite == d.geoXUrl.geosite;
+                return c.geoXUrl.mmdb == QStringLiteral("https://m.example/x") && c.geoXUrl.asn == d.geoXUrl.asn &&
+                    c.geoXUrl.geosite == d.geoXUrl.geosite;
             }},
-        {R"({"geox-url":{"asn":5}})", false, [&](const ClashConfig& c) { return c.geoXUrl == d.geoXUrl; }},
+        {R"({"geox-url":{"asn":5}})", false,
+            [&](const ClashConfig& c) {
+                return c.geoXUrl == d.geoXUrl;
+            }},
         // enumerations
         {R"({"mode":"Rule"})", true, nullptr},
-        {R"({"mode":"global"})", false, [](const ClashConfig& c) { return c.mode == Mode::global; }},
+        {R"({"mode":"global"})", false,
+            [](const ClashConfig& c) {
+                return c.mode == Mode::global;
+            }},
         {R"({"find-process-mode":"sometimes"})", false,
-            [](const ClashConfig& c) { return c.findProcessMode == FindProcessMode::off; }},
+            [](const ClashConfig& c) {
+                return c.findProcessMode == FindProcessMode::off;
+            }},
         {R"({"find-process-mode":"always"})", false,
-            [](const ClashConfig& c) { return c.findProcessMode == FindProcessMode::always; }},
+            [](const ClashConfig& c) {
+                return c.findProcessMode == FindProcessMode::always;
+            }},
         {R"({"external-controller":""})", false,
-            [](const ClashConfig& c) { return c.externalController == ExternalControllerStatus::close; }},
+            [](const ClashConfig& c) {
+                return c.externalController == ExternalControllerStatus::close;
+            }},
         {R"({"external-controller":"127.0.0.1:9090"})", false,
-            [](const ClashConfig& c) { return c.externalController == ExternalControllerStatus::open; }},
+            [](const ClashConfig& c) {
+                return c.externalController == ExternalControllerStatus::open;
+            }},
         {R"({"external-controller":"127.0.0.1:9091"})", true, nullptr},
         {R"({"log-level":"verbose"})", true, nullptr},
         // numbers, types, nulls
         {R"({"mixed-port":7890.9,"keep-alive-interval":null})", false,
-            [](const ClashConfig& c) { return c.mixedPort == 7890 && c.keepAliveInterval == 30; }},
+            [](const ClashConfig& c) {
+                return c.mixedPort == 7890 && c.keepAliveInterval == 30;
+            }},
         {R"({"mixed-port":"7890"})", true, nullptr},
         {R"({"mixed-port":1e30})", true, nullptr},
         {R"({"ipv6":1})", true, nullptr},
         {R"({"rule":["MATCH,DIRECT",3]})", true, nullptr},
         {R"({"hosts":{"a":1}})", true, nullptr},
         {R"({"global-ua":"ua/1","unknown-key":[1]})", false,
-            [](const ClashConfig& c) { return c.globalUa == QStringLiteral("ua/1"); }},
+            [](const ClashConfig& c) {
+                return c.globalUa == QStringLiteral("ua/1");
+            }},
         // proxy groups
         {R"({"proxy-groups":[{"name":"G","type":"select"}]})", false,
-            [](const ClashConfig& c) { return c.proxyGroups.size() == 1 && c.proxyGroups[0].type == GroupType::Selector; }},
+            [](const ClashConfig& c) {
+                return c.proxyGroups.size() == 1 && c.proxyGroups[0].type == GroupType::Selector;
+            }},
         {R"({"proxy-groups":[{"name":"G","type":"Selector"}]})", true, nullptr},
         {R"({"proxy-groups":[{"type":"select"}]})", true, nullptr},
         {R"({"proxy-groups":{}})", true, nullptr},

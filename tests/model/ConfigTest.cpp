@@ -1,6 +1,6 @@
+#include "model/Config.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeSecretStore.h"
-#include "model/Config.h"
 #include "model/DavPassword.h"
 #include "support/AwaitTask.h"
 
@@ -20,7 +20,10 @@ OrderedJson loadData(const char* name)
     return OrderedJson::parse(file.readAll().toStdString());
 }
 
-Config read(const std::string& text) { return Config::compatibleFromJson(OrderedJson::parse(text)); }
+Config read(const std::string& text)
+{
+    return Config::compatibleFromJson(OrderedJson::parse(text));
+}
 
 class ConfigTest : public ::testing::Test {
 protected:
@@ -43,9 +46,9 @@ TEST_F(ConfigTest, EmptyObjectIsTheDefaultAndRoundTrips)
     for (auto it = written.begin(); it != written.end(); ++it) {
         keys.push_back(it.key());
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"appSetting", "profiles", "hotKeyActions",
-                        "currentProfileId", "overrideDns", "dav", "networkProps", "vpnProps",
-                        "themeProps", "proxiesStyle", "windowProps", "patchClashConfig"}));
+    EXPECT_EQ(keys,
+        (std::vector<std::string>{"appSetting", "profiles", "hotKeyActions", "currentProfileId", "overrideDns", "dav",
+            "networkProps", "vpnProps", "themeProps", "proxiesStyle", "windowProps", "patchClashConfig"}));
 }
 
 TEST_F(ConfigTest, StoredDataRoundTripsAndDropsUnusableProfileIds)
@@ -57,8 +60,7 @@ TEST_F(ConfigTest, StoredDataRoundTripsAndDropsUnusableProfileIds)
     EXPECT_EQ(config.profiles[0].id, QStringLiteral("1700000000000"));
     EXPECT_EQ(config.profiles[1].id, QStringLiteral("file_profile-2"));
     EXPECT_EQ(config.currentProfile()->label, QStringLiteral("Work"));
-    EXPECT_EQ(config.profiles[0].lastUpdateDate,
-        QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0, 123)));
+    EXPECT_EQ(config.profiles[0].lastUpdateDate, QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0, 123)));
     EXPECT_EQ(config.appSetting.dashboardWidgets,
         (QList<DashboardWidget>{DashboardWidget::trafficUsage, DashboardWidget::tunButton}));
     EXPECT_EQ(config.hotKeyActions[0].modifiers.size(), 2u);
@@ -76,8 +78,8 @@ TEST_F(ConfigTest, StoredDataRoundTripsAndDropsUnusableProfileIds)
     EXPECT_FALSE(written.contains("accessControl"));
     EXPECT_FALSE(written.contains("isAccessControl"));
     EXPECT_FALSE(written.at("profiles")[0].contains("isUpdating"));
-    EXPECT_EQ(Config::compatibleFromJson(written), config.copyWith({.dav = DAV{config.dav->uri,
-                                                        config.dav->user, QString(), config.dav->fileName}}));
+    EXPECT_EQ(Config::compatibleFromJson(written),
+        config.copyWith({.dav = DAV{config.dav->uri, config.dav->user, QString(), config.dav->fileName}}));
 }
 
 TEST_F(ConfigTest, PasswordMovesToTheSecretStoreAndNeverIntoJson)
@@ -119,7 +121,9 @@ TEST_F(ConfigTest, PasswordMovesToTheSecretStoreAndNeverIntoJson)
 TEST_F(ConfigTest, PasswordBelongsToItsServerAndUserAndCanBeCleared)
 {
     const DAV a{QStringLiteral("https://a.example/dav"), QStringLiteral("me"), QStringLiteral("secret-a")};
-    const auto withDav = [](const DAV& dav) { return Config().copyWith({.dav = dav}); };
+    const auto withDav = [](const DAV& dav) {
+        return Config().copyWith({.dav = dav});
+    };
     const auto reload = [&](DavPassword& v, const Config& config) {
         const OrderedJson json = config.toJson();
         return awaitTask(v.load(Config::compatibleFromJson(json), json)).dav->password;
@@ -130,11 +134,13 @@ TEST_F(ConfigTest, PasswordBelongsToItsServerAndUserAndCanBeCleared)
         QString passwordAfterRestart;
     };
     const Case cases[] = {
-        {"another server, no password typed", DAV{QStringLiteral("https://b.example/dav"), a.user, QString()}, QString()},
+        {"another server, no password typed", DAV{QStringLiteral("https://b.example/dav"), a.user, QString()},
+            QString()},
         {"another user, no password typed", DAV{a.uri, QStringLiteral("you"), QString()}, QString()},
         {"same target, password cleared", DAV{a.uri, a.user, QString()}, QString()},
         {"same target, kept", a, a.password},
-        {"another server with its own password", DAV{QStringLiteral("https://b.example/dav"), a.user, QStringLiteral("secret-b")},
+        {"another server with its own password",
+            DAV{QStringLiteral("https://b.example/dav"), a.user, QStringLiteral("secret-b")},
             QStringLiteral("secret-b")},
     };
     for (const Case& c : cases) {
@@ -156,12 +162,14 @@ TEST_F(ConfigTest, PasswordBelongsToItsServerAndUserAndCanBeCleared)
 TEST_F(ConfigTest, TheOlderSingleEntryMovesToItsTarget)
 {
     store.secrets.insert(DavPassword::legacyStoreKey(), QStringLiteral("legacy"));
-    const Config config = Config().copyWith({.dav = DAV{QStringLiteral("https://a.example/"), QStringLiteral("me"), QString()}});
+    const Config config =
+        Config().copyWith({.dav = DAV{QStringLiteral("https://a.example/"), QStringLiteral("me"), QString()}});
     const OrderedJson json = config.toJson();
     const Config loaded = awaitTask(vault.load(Config::compatibleFromJson(json), json));
     EXPECT_EQ(loaded.dav->password, QStringLiteral("legacy"));
     ASSERT_TRUE(awaitTask(vault.save(loaded)));
-    EXPECT_EQ(store.secrets, (QMap<QString, QString>{{DavPassword::storeKey(loaded.dav->uri, loaded.dav->user), QStringLiteral("legacy")}}));
+    EXPECT_EQ(store.secrets,
+        (QMap<QString, QString>{{DavPassword::storeKey(loaded.dav->uri, loaded.dav->user), QStringLiteral("legacy")}}));
 
     // Unreadable at load: the older entry is kept until its password has been moved.
     store.secrets = {{DavPassword::legacyStoreKey(), QStringLiteral("legacy")}};
@@ -180,31 +188,54 @@ TEST_F(ConfigTest, TolerantReaders)
         bool fails;
         std::function<bool(const Config&)> check;
     };
-    const auto widgets = [](const Config& c) { return c.appSetting.dashboardWidgets; };
+    const auto widgets = [](const Config& c) {
+        return c.appSetting.dashboardWidgets;
+    };
     const Case cases[] = {
         {R"({"appSetting":{"dashboardWidgets":["trafficUsage","retiredCard"]}})", false,
-            [&](const Config& c) { return widgets(c) == defaultDashboardWidgets(); }},
+            [&](const Config& c) {
+                return widgets(c) == defaultDashboardWidgets();
+            }},
         {R"({"appSetting":{"dashboardWidgets":["trafficUsage",null]}})", false,
-            [&](const Config& c) { return widgets(c) == defaultDashboardWidgets(); }},
+            [&](const Config& c) {
+                return widgets(c) == defaultDashboardWidgets();
+            }},
         {R"({"appSetting":{"dashboardWidgets":["trafficUsage"]}})", false,
-            [&](const Config& c) { return widgets(c) == QList<DashboardWidget>{DashboardWidget::trafficUsage}; }},
+            [&](const Config& c) {
+                return widgets(c) == QList<DashboardWidget>{DashboardWidget::trafficUsage};
+            }},
         {R"({"appSetting":{"dashboardWidgets":[]}})", false,
-            [&](const Config& c) { return widgets(c).isEmpty(); }},
+            [&](const Config& c) {
+                return widgets(c).isEmpty();
+            }},
         {R"({"appSetting":{"dashboardWidgets":"trafficUsage"}})", true, nullptr},
         {R"({"appSetting":{"autoRun":"yes"}})", true, nullptr},
         {R"({"themeProps":{"themeMode":"sepia"}})", false,
-            [](const Config& c) { return c.themeProps == ThemeProps::defaultThemeProps(); }},
+            [](const Config& c) {
+                return c.themeProps == ThemeProps::defaultThemeProps();
+            }},
         {R"({"themeProps":{"primaryColor":"blue"}})", false,
-            [](const Config& c) { return c.themeProps == ThemeProps::defaultThemeProps(); }},
+            [](const Config& c) {
+                return c.themeProps == ThemeProps::defaultThemeProps();
+            }},
         {R"({"themeProps":{}})", false,
-            [](const Config& c) { return c.themeProps == ThemeProps{}; }},
+            [](const Config& c) {
+                return c.themeProps == ThemeProps{};
+            }},
         {R"({"themeProps":5})", true, nullptr},
-        {R"({"vpnProps":{}})", false, [](const Config& c) { return c.vpnProps == VpnProps{}; }},
+        {R"({"vpnProps":{}})", false,
+            [](const Config& c) {
+                return c.vpnProps == VpnProps{};
+            }},
         {R"({"networkProps":{"routeMode":"tunnel"}})", true, nullptr},
         {R"({"proxiesStyle":{"cardType":"min","sortType":"delay"}})", false,
-            [](const Config& c) { return c.proxiesStyle.cardType == ProxyCardType::min; }},
+            [](const Config& c) {
+                return c.proxiesStyle.cardType == ProxyCardType::min;
+            }},
         {R"({"dav":{"uri":"u","user":"n"}})", false,
-            [](const Config& c) { return c.dav->fileName == QStringLiteral("backup.zip"); }},
+            [](const Config& c) {
+                return c.dav->fileName == QStringLiteral("backup.zip");
+            }},
         {R"({"dav":{"user":"n"}})", true, nullptr},
         {R"({"hotKeyActions":[{"key":1}]})", true, nullptr},
         {R"({"hotKeyActions":[{"action":"view","modifiers":[null]}]})", true, nullptr},
@@ -212,11 +243,21 @@ TEST_F(ConfigTest, TolerantReaders)
         {R"({"profiles":[{"autoUpdateDuration":1}]})", true, nullptr},
         // One unreadable time loses that time, never the whole configuration.
         {R"({"profiles":[{"id":"a","autoUpdateDuration":1,"lastUpdateDate":"soon"}]})", false,
-            [](const Config& c) { return c.profiles.size() == 1 && !c.profiles[0].lastUpdateDate; }},
+            [](const Config& c) {
+                return c.profiles.size() == 1 && !c.profiles[0].lastUpdateDate;
+            }},
         {R"({"profiles":[{"id":"a","autoUpdateDuration":1,"lastUpdateDate":5}]})", false,
-            [](const Config& c) { return c.profiles.size() == 1 && !c.profiles[0].lastUpdateDate; }},
-        {R"({"currentProfileId":"abc\n"})", false, [](const Config& c) { return !c.currentProfileId; }},
-        {R"({"currentProfileId":"../x"})", false, [](const Config& c) { return !c.currentProfileId; }},
+            [](const Config& c) {
+                return c.profiles.size() == 1 && !c.profiles[0].lastUpdateDate;
+            }},
+        {R"({"currentProfileId":"abc\n"})", false,
+            [](const Config& c) {
+                return !c.currentProfileId;
+            }},
+        {R"({"currentProfileId":"../x"})", false,
+            [](const Config& c) {
+                return !c.currentProfileId;
+            }},
         {R"({"patchClashConfig":{"mode":"Rule"}})", true, nullptr},
     };
     for (const Case& c : cases) {
@@ -245,7 +286,8 @@ TEST_F(ConfigTest, LegacyAccessControlCarryOver)
         {R"({"accessControl":{"mode":"acceptSelected"},"isAccessControl":true})", AccessControl{}},
         {R"({"accessControl":{"mode":"acceptSelected"},"vpnProps":{}})", acceptedOff},
         {R"({"accessControl":{"mode":"acceptSelected"},"isAccessControl":true,)"
-         R"("vpnProps":{"accessControl":{"rejectList":["x"]}}})", replaced},
+         R"("vpnProps":{"accessControl":{"rejectList":["x"]}}})",
+            replaced},
         {R"({"accessControl":"broken","isAccessControl":true,"vpnProps":{}})", AccessControl{}},
     };
     for (const Case& c : cases) {
@@ -266,8 +308,9 @@ TEST_F(ConfigTest, BuiltInBypassListNamesOnlyPrivateRanges)
             EXPECT_TRUE(second >= 16 && second <= 31) << entry.toStdString();
         }
     }
-    EXPECT_EQ(list.mid(5, 4), (QStringList{QStringLiteral("localhost"), QStringLiteral("*.local"),
-                                  QStringLiteral("127.*"), QStringLiteral("10.*")}));
+    EXPECT_EQ(list.mid(5, 4),
+        (QStringList{QStringLiteral("localhost"), QStringLiteral("*.local"), QStringLiteral("127.*"),
+            QStringLiteral("10.*")}));
     EXPECT_EQ(list.last(), QStringLiteral("192.168.*"));
 }
 
@@ -290,8 +333,8 @@ TEST_F(ConfigTest, BroadPrivateBypassEntryOfOlderInstallsIsNarrowed)
         {"nothing to do", {a, b}, {a, b}},
         {"already migrated", QStringList{a} + narrow, QStringList{a} + narrow},
         {"no repeats", {QStringLiteral("172.2*"), QStringLiteral("172.25.*"), QStringLiteral("172.2*")},
-            QStringList(narrow).replaceInStrings(QStringLiteral("172.25.*"), QString()).filter(QStringLiteral("172"))
-                + QStringList{QStringLiteral("172.25.*")}},
+            QStringList(narrow).replaceInStrings(QStringLiteral("172.25.*"), QString()).filter(QStringLiteral("172")) +
+                QStringList{QStringLiteral("172.25.*")}},
         {"only the exact entry", {QStringLiteral("172.2*.example"), QStringLiteral("*172.2*")},
             {QStringLiteral("172.2*.example"), QStringLiteral("*172.2*")}},
     };
@@ -369,8 +412,8 @@ TEST_F(BerlinTime, StoredTimesAreReadLenientlyAndWrittenBackAsGiven)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        const std::string text = std::string(R"({"profiles":[{"id":"a","autoUpdateDuration":1,"lastUpdateDate":")") + c.stored
-            + R"("}],"currentProfileId":"a"})";
+        const std::string text = std::string(R"({"profiles":[{"id":"a","autoUpdateDuration":1,"lastUpdateDate":")") +
+            c.stored + R"("}],"currentProfileId":"a"})";
         const Config config = read(text);
         ASSERT_EQ(config.profiles.size(), 1);
         ASSERT_TRUE(config.profiles[0].lastUpdateDate);

@@ -23,8 +23,8 @@ TEST(Group, ReadsDefaultsAndRejectsUnknownType)
     EXPECT_EQ(g.icon, QString());
     EXPECT_FALSE(g.now.has_value());
 
-    for (const char* bad : {R"({"type":"select","name":"A"})", R"({"type":"URLTest"})",
-             R"({"name":"A"})", R"({"type":"Selector","name":"A","all":[{"name":"x"}]})"}) {
+    for (const char* bad : {R"({"type":"select","name":"A"})", R"({"type":"URLTest"})", R"({"name":"A"})",
+             R"({"type":"Selector","name":"A","all":[{"name":"x"}]})"}) {
         EXPECT_THROW(Group::fromJson(json::parse(bad)), JsonReadError) << bad;
     }
 }
@@ -96,8 +96,7 @@ TEST(Traffic, FromMapStampsTheClockAndDefaultsToZero)
     EXPECT_EQ(Traffic::make(1025, 0, clock).toString(), QStringLiteral("1KB↑ 0B↓"));
 }
 
-Connection connection(QString network, QString host, QString ip, QString process,
-    QStringList chains)
+Connection connection(QString network, QString host, QString ip, QString process, QStringList chains)
 {
     Connection c;
     c.id = QStringLiteral("1");
@@ -114,9 +113,7 @@ TEST(Connection, DescribesItsTarget)
 {
     EXPECT_EQ(connection(QStringLiteral("tcp"), {}, QStringLiteral("1.2.3.4"), {}, {}).desc(),
         QStringLiteral("tcp://1.2.3.4:443"));
-    EXPECT_EQ(connection(QStringLiteral("udp"), QStringLiteral("h.example"),
-                  QStringLiteral("1.2.3.4"), {}, {})
-                  .desc(),
+    EXPECT_EQ(connection(QStringLiteral("udp"), QStringLiteral("h.example"), QStringLiteral("1.2.3.4"), {}, {}).desc(),
         QStringLiteral("udp://h.example/1.2.3.4:443"));
     EXPECT_EQ(connection(QStringLiteral("tcp"), {}, {}, {}, {}).desc(), QStringLiteral("tcp://:443"));
 }
@@ -197,8 +194,7 @@ TEST(Log, ComparesByIdentityAndReadsTheCoreForm)
     for (const char* bad : {R"({"Payload":"x"})", R"({"LogLevel":"Info"})", R"({"LogLevel":null})"}) {
         EXPECT_THROW(Log::fromJson(json::parse(bad), clock), JsonReadError) << bad;
     }
-    const Log noPayload(LogLevel::info, std::nullopt,
-        QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6)));
+    const Log noPayload(LogLevel::info, std::nullopt, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6)));
     EXPECT_EQ(noPayload.toString(),
         QStringLiteral("Log{logLevel: LogLevel.info, payload: null, dateTime: 2024-01-02 03:04:05.006}"));
 }
@@ -221,8 +217,7 @@ TEST(ExternalProvider, ReadsTheCoreUsageAndRoundTrips)
     EXPECT_FALSE(p.isUpdating);
     EXPECT_FALSE(p.path.has_value());
     EXPECT_EQ(ExternalProvider::fromJson(p.toJson()), p);
-    EXPECT_THROW(ExternalProvider::fromJson(json::parse(R"({"name":"p","type":"Proxy","count":3})")),
-        JsonReadError);
+    EXPECT_THROW(ExternalProvider::fromJson(json::parse(R"({"name":"p","type":"Proxy","count":3})")), JsonReadError);
 }
 
 TEST(FixedList, DropsTheOldestAndComparesByIdentity)

@@ -22,22 +22,18 @@ TEST(Enums, StoreTheirTexts)
     expectStored<Mode>({{Mode::rule, "rule"}, {Mode::global, "global"}, {Mode::direct, "direct"}});
     expectStored<DnsMode>({{DnsMode::normal, "normal"}, {DnsMode::fakeIp, "fake-ip"},
         {DnsMode::redirHost, "redir-host"}, {DnsMode::hosts, "hosts"}});
-    expectStored<ExternalControllerStatus>({{ExternalControllerStatus::close, ""},
-        {ExternalControllerStatus::open, "127.0.0.1:9090"}});
+    expectStored<ExternalControllerStatus>(
+        {{ExternalControllerStatus::close, ""}, {ExternalControllerStatus::open, "127.0.0.1:9090"}});
     expectStored<GroupType>({{GroupType::Selector, "Selector"}, {GroupType::URLTest, "URLTest"},
-        {GroupType::Fallback, "Fallback"}, {GroupType::LoadBalance, "LoadBalance"},
-        {GroupType::Relay, "Relay"}});
-    expectStored<KeyboardModifier>({{KeyboardModifier::alt, "alt"},
-        {KeyboardModifier::capsLock, "capsLock"}, {KeyboardModifier::control, "control"},
-        {KeyboardModifier::fn, "fn"}, {KeyboardModifier::meta, "meta"},
+        {GroupType::Fallback, "Fallback"}, {GroupType::LoadBalance, "LoadBalance"}, {GroupType::Relay, "Relay"}});
+    expectStored<KeyboardModifier>({{KeyboardModifier::alt, "alt"}, {KeyboardModifier::capsLock, "capsLock"},
+        {KeyboardModifier::control, "control"}, {KeyboardModifier::fn, "fn"}, {KeyboardModifier::meta, "meta"},
         {KeyboardModifier::shift, "shift"}});
-    expectStored<DashboardWidget>({{DashboardWidget::proxySelector, "proxySelector"},
-        {DashboardWidget::outboundMode, "outboundMode"},
-        {DashboardWidget::trafficUsage, "trafficUsage"},
-        {DashboardWidget::systemProxyButton, "systemProxyButton"},
-        {DashboardWidget::lanProxyButton, "lanProxyButton"},
-        {DashboardWidget::intranetIp, "intranetIp"}, {DashboardWidget::tunButton, "tunButton"},
-        {DashboardWidget::campusNetwork, "campusNetwork"}});
+    expectStored<DashboardWidget>(
+        {{DashboardWidget::proxySelector, "proxySelector"}, {DashboardWidget::outboundMode, "outboundMode"},
+            {DashboardWidget::trafficUsage, "trafficUsage"}, {DashboardWidget::systemProxyButton, "systemProxyButton"},
+            {DashboardWidget::lanProxyButton, "lanProxyButton"}, {DashboardWidget::intranetIp, "intranetIp"},
+            {DashboardWidget::tunButton, "tunButton"}, {DashboardWidget::campusNetwork, "campusNetwork"}});
 
     EXPECT_FALSE(fromStoredText<Mode>("Rule").has_value());
     EXPECT_FALSE(fromStoredText<DnsMode>("fakeIp").has_value());
@@ -48,8 +44,8 @@ TEST(Enums, StoreTheirTexts)
 TEST(Enums, GroupTypeProfileTexts)
 {
     const std::pair<GroupType, const char*> cases[] = {{GroupType::Selector, "select"},
-        {GroupType::URLTest, "url-test"}, {GroupType::Fallback, "fallback"},
-        {GroupType::LoadBalance, "load-balance"}, {GroupType::Relay, "relay"}};
+        {GroupType::URLTest, "url-test"}, {GroupType::Fallback, "fallback"}, {GroupType::LoadBalance, "load-balance"},
+        {GroupType::Relay, "relay"}};
     for (const auto& [type, text] : cases) {
         EXPECT_EQ(groupTypeParseProfileType(text), type);
         EXPECT_EQ(groupTypeProfileText(type), text);

@@ -10,8 +10,15 @@ namespace {
 TEST(NumExt, FixedKeepsAtMostTwoDecimalsWithoutTrailingZeros)
 {
     const std::pair<double, const char*> cases[] = {
-        {1.5, "1.5"}, {2, "2"}, {1.234, "1.23"}, {10, "10"}, {0.1, "0.1"}, {100, "100"},
-        {0.004, "0"}, {2.999, "3"}, {-1.5, "-1.5"},
+        {1.5, "1.5"},
+        {2, "2"},
+        {1.234, "1.23"},
+        {10, "10"},
+        {0.1, "0.1"},
+        {100, "100"},
+        {0.004, "0"},
+        {2.999, "3"},
+        {-1.5, "-1.5"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(NumExt::fixed(value), QString::fromUtf8(text)) << value;
@@ -20,8 +27,13 @@ TEST(NumExt, FixedKeepsAtMostTwoDecimalsWithoutTrailingZeros)
 TEST(StringExtension, IsUrlIsCaseSensitiveAndAnchored)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"http://a", true}, {"https://a.b/c", true}, {"ftp://x", true}, {"HTTP://a", false},
-        {"example.com", false}, {" https://a", false}, {"file:///x", false},
+        {"http://a", true},
+        {"https://a.b/c", true},
+        {"ftp://x", true},
+        {"HTTP://a", false},
+        {"example.com", false},
+        {" https://a", false},
+        {"file:///x", false},
     };
     for (const auto& [text, url] : cases)
         EXPECT_EQ(StringExtension::isUrl(QString::fromUtf8(text)), url) << text;

@@ -1,13 +1,13 @@
+#include "panel/ApiService.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeSecretStore.h"
 #include "panel/AddressPolicy.h"
-#include "panel/ApiService.h"
 
+#include "PanelTestSupport.h"
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QNetworkProxyFactory>
 #include <QScopeGuard>
-#include "PanelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,6 @@ public:
     OutcomeSignal gate;
 };
 
-
 }  // namespace
 
 class ApiServiceTest : public ::testing::Test {
@@ -61,13 +60,17 @@ protected:
 
     void reply(int status, const char* body)
     {
-        route = [status, body](const Json&) { return StubReply::json(status, Json::parse(body)); };
+        route = [status, body](const Json&) {
+            return StubReply::json(status, Json::parse(body));
+        };
     }
     void signIn() { api->setAuthToken(QStringLiteral("tok")); }
 
     FakeSecretStore secrets;
     FakeClock clock;
-    std::function<StubReply(const Json&)> route = [](const Json&) { return StubReply::json(200, Json::object()); };
+    std::function<StubReply(const Json&)> route = [](const Json&) {
+        return StubReply::json(200, Json::object());
+    };
     QList<Json> inners;
     StubHttpServer server{[this](const StubRequest& r) {
         const Json inner = openSealed(r, api->gateway().encryptionKey());
@@ -88,134 +91,180 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
         const char* expected;  // result summary, or the failure text after "!"
         const char* path;
     };
-    auto text = [](auto f) -> Call { return f; };
+    auto text = [](auto f) -> Call {
+        return f;
+    };
     const Case cases[] = {
         {"register ok", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr(compactJson(co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt)));
-         }), 200, R"({"data":true})", R"({"data":true})", "/api/v1/passport/auth/register"},
+             co_return json::qstr(compactJson(
+                 co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt)));
+         }),
+            200, R"({"data":true})", R"({"data":true})", "/api/v1/passport/auth/register"},
         {"register null data", text([](ApiService& a) -> QCoro::Task<QString> {
              co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt);
              co_return QString();
-         }), 200, R"({"data":null})", "!Request failed", "/api/v1/passport/auth/register"},
+         }),
+            200, R"({"data":null})", "!Request failed", "/api/v1/passport/auth/register"},
         {"register 400", text([](ApiService& a) -> QCoro::Task<QString> {
              co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt);
              co_return QString();
-         }), 400, R"({"message":"m"})", "!Request failed: m", "/api/v1/passport/auth/register"},
+         }),
+            400, R"({"message":"m"})", "!Request failed: m", "/api/v1/passport/auth/register"},
         {"send email verify", text([](ApiService& a) -> QCoro::Task<QString> {
              co_await a.sendEmailVerify(QStringLiteral("e"));
              co_return QStringLiteral("sent");
-         }), 200, R"({"data":true})", "sent", "/api/v1/passport/comm/sendEmailVerify"},
+         }),
+            200, R"({"data":true})", "sent", "/api/v1/passport/comm/sendEmailVerify"},
         {"reset password fails", text([](ApiService& a) -> QCoro::Task<QString> {
              co_await a.resetPassword(QStringLiteral("e"), QStringLiteral("c"), QStringLiteral("p"));
              co_return QString();
-         }), 200, R"({"data":null})", "!Failed to reset password", "/api/v1/passport/auth/forget"},
-        {"user info", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.fetchUserInfo()).data.email;
-         }), 200, R"({"data":{"email":"u@x","balance":1,"commission_balance":2}})", "u@x", "/api/v1/user/info"},
-        {"user info 502", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.fetchUserInfo()).data.email;
-         }), 502, R"({})", "!Failed to load user info: The request returned an invalid status code of 502.", "/api/v1/user/info"},
+         }),
+            200, R"({"data":null})", "!Failed to reset password", "/api/v1/passport/auth/forget"},
+        {"user info",
+            text([](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchUserInfo()).data.email; }), 200,
+            R"({"data":{"email":"u@x","balance":1,"commission_balance":2}})", "u@x", "/api/v1/user/info"},
+        {"user info 502",
+            text([](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchUserInfo()).data.email; }), 502,
+            R"({})", "!Failed to load user info: The request returned an invalid status code of 502.",
+            "/api/v1/user/info"},
         {"plans", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchPlans()).data.size());
-         }), 200, R"({"data":[{"id":1,"name":"P","created_at":1,"updated_at":1}]})", "1", "/api/v1/user/plan/fetch"},
+         }),
+            200, R"({"data":[{"id":1,"name":"P","created_at":1,"updated_at":1}]})", "1", "/api/v1/user/plan/fetch"},
         {"plans message", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchPlans()).data.size());
-         }), 200, R"({"message":"x"})", "!Failed to get plan info: x", "/api/v1/user/plan/fetch"},
-        {"plan detail", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.fetchPlanDetail(3)).name;
-         }), 200, R"({"data":{"id":3,"name":"Gold"}})", "Gold", "/api/v1/user/plan/fetch"},
-        {"plan detail list", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.fetchPlanDetail(3)).name;
-         }), 200, R"({"data":[1]})", "!Parse failed", "/api/v1/user/plan/fetch"},
-        {"plan detail none", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.fetchPlanDetail(3)).name;
-         }), 200, R"({})", "!Invalid response format", "/api/v1/user/plan/fetch"},
+         }),
+            200, R"({"message":"x"})", "!Failed to get plan info: x", "/api/v1/user/plan/fetch"},
+        {"plan detail",
+            text([](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchPlanDetail(3)).name; }), 200,
+            R"({"data":{"id":3,"name":"Gold"}})", "Gold", "/api/v1/user/plan/fetch"},
+        {"plan detail list",
+            text([](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchPlanDetail(3)).name; }), 200,
+            R"({"data":[1]})", "!Parse failed", "/api/v1/user/plan/fetch"},
+        {"plan detail none",
+            text([](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchPlanDetail(3)).name; }), 200,
+            R"({})", "!Invalid response format", "/api/v1/user/plan/fetch"},
         {"orders", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.fetchOrders()).data.value(0).tradeNo;
-         }), 200, R"({"data":[{"trade_no":"T1"}]})", "T1", "/api/v1/user/order/fetch"},
+         }),
+            200, R"({"data":[{"trade_no":"T1"}]})", "T1", "/api/v1/user/order/fetch"},
         {"order detail", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.fetchOrderDetail(QStringLiteral("T1"))).getStatusText();
-         }), 200, R"({"data":{"status":3}})", "Completed", "/api/v1/user/order/detail"},
+         }),
+            200, R"({"data":{"status":3}})", "Completed", "/api/v1/user/order/detail"},
         {"order status", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number(co_await a.checkOrderStatus(QStringLiteral("T1")));
-         }), 200, R"({"data":2})", "2", "/api/v1/user/order/check"},
+         }),
+            200, R"({"data":2})", "2", "/api/v1/user/order/check"},
         {"order status text", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number(co_await a.checkOrderStatus(QStringLiteral("T1")));
-         }), 200, R"({"data":"2"})", "!Invalid response format", "/api/v1/user/order/check"},
+         }),
+            200, R"({"data":"2"})", "!Invalid response format", "/api/v1/user/order/check"},
         {"create order numeric trade no", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return co_await a.createOrder(5, QStringLiteral("month_price"), std::nullopt);
-         }), 200, R"({"data":12345})", "12345", "/api/v1/user/order/save"},
+         }),
+            200, R"({"data":12345})", "12345", "/api/v1/user/order/save"},
         {"cancel order 500", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.cancelOrder(QStringLiteral("T1"))) ? QStringLiteral("yes") : QStringLiteral("no");
-         }), 500, R"({"message":"busy"})", "!busy", "/api/v1/user/order/cancel"},
+         }),
+            500, R"({"message":"busy"})", "!busy", "/api/v1/user/order/cancel"},
         {"payment methods null", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchPaymentMethods()).size());
-         }), 200, R"({"data":null})", "0", "/api/v1/user/order/getPaymentMethod"},
+         }),
+            200, R"({"data":null})", "0", "/api/v1/user/order/getPaymentMethod"},
         {"submit payment", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return json::qstr(compactJson(co_await a.submitPayment(QStringLiteral("T1"), 2)));
-         }), 200, R"({"data":"u"})", R"({"type":1,"data":"u"})", "/api/v1/user/order/checkout"},
+         }),
+            200, R"({"data":"u"})", R"({"type":1,"data":"u"})", "/api/v1/user/order/checkout"},
         {"check coupon", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return json::qstr(compactJson(co_await a.checkCoupon(QStringLiteral("C"), 2)));
-         }), 200, R"({"data":{"code":"C"}})", R"({"code":"C"})", "/api/v1/user/coupon/check"},
+         }),
+            200, R"({"data":{"code":"C"}})", R"({"code":"C"})", "/api/v1/user/coupon/check"},
         {"invite codes without stat", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchInviteCodes()).codes.size());
-         }), 200, R"({"data":{"codes":[]}})", "!Invalid response format", "/api/v1/user/invite/fetch"},
+         }),
+            200, R"({"data":{"codes":[]}})", "!Invalid response format", "/api/v1/user/invite/fetch"},
         {"create invite code refused", text([](ApiService& a) -> QCoro::Task<QString> {
              co_await a.createInviteCode();
              co_return QStringLiteral("made");
-         }), 200, R"({"data":false,"message":"limit"})", "!limit", "/api/v1/user/invite/save"},
+         }),
+            200, R"({"data":false,"message":"limit"})", "!limit", "/api/v1/user/invite/save"},
         {"tickets", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchTickets()).size());
-         }), 200, R"({"data":[{"id":1},{"id":2}]})", "2", "/api/v1/user/ticket/fetch"},
-        {"ticket detail", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.fetchTicketDetail(1)).subject;
-         }), 200, R"({"data":{"id":1,"subject":"S","message":[]}})", "S", "/api/v1/user/ticket/fetch"},
+         }),
+            200, R"({"data":[{"id":1},{"id":2}]})", "2", "/api/v1/user/ticket/fetch"},
+        {"ticket detail",
+            text([](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchTicketDetail(1)).subject; }),
+            200, R"({"data":{"id":1,"subject":"S","message":[]}})", "S", "/api/v1/user/ticket/fetch"},
         {"create ticket", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.createTicket(QStringLiteral("s"), 1, QStringLiteral("m"))) ? QStringLiteral("yes") : QString();
-         }), 200, R"({"data":true})", "yes", "/api/v1/user/ticket/save"},
+             co_return (co_await a.createTicket(QStringLiteral("s"), 1, QStringLiteral("m"))) ? QStringLiteral("yes")
+                                                                                              : QString();
+         }),
+            200, R"({"data":true})", "yes", "/api/v1/user/ticket/save"},
         {"reply ticket", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.replyTicket(1, QStringLiteral("m"))) ? QStringLiteral("yes") : QStringLiteral("no");
-         }), 422, R"({"message":"closed"})", "!Failed to reply: closed", "/api/v1/user/ticket/reply"},
+         }),
+            422, R"({"message":"closed"})", "!Failed to reply: closed", "/api/v1/user/ticket/reply"},
         {"close ticket", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.closeTicket(1)) ? QStringLiteral("yes") : QStringLiteral("no");
-         }), 200, R"({"data":false})", "no", "/api/v1/user/ticket/close"},
+         }),
+            200, R"({"data":false})", "no", "/api/v1/user/ticket/close"},
         {"withdraw format", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay"))) ? QStringLiteral("y") : QString();
-         }), 200, R"({"data":"x"})", "!The withdrawal application failed: Invalid response format", "/api/v1/user/ticket/withdraw"},
+             co_return (co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay")))
+                 ? QStringLiteral("y")
+                 : QString();
+         }),
+            200, R"({"data":"x"})", "!The withdrawal application failed: Invalid response format",
+            "/api/v1/user/ticket/withdraw"},
         {"withdraw message", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay"))) ? QStringLiteral("y") : QString();
-         }), 200, R"({"message":"too small"})", "!The withdrawal application failed: too small", "/api/v1/user/ticket/withdraw"},
+             co_return (co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay")))
+                 ? QStringLiteral("y")
+                 : QString();
+         }),
+            200, R"({"message":"too small"})", "!The withdrawal application failed: too small",
+            "/api/v1/user/ticket/withdraw"},
         {"transfer", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.transferCommission(100)) ? QStringLiteral("yes") : QString();
-         }), 200, R"({"data":true})", "yes", "/api/v1/user/transfer"},
+         }),
+            200, R"({"data":true})", "yes", "/api/v1/user/transfer"},
         {"transfer noted in the log", text([](ApiService& a) -> QCoro::Task<QString> {
              QString noted;
-             const auto c = QObject::connect(&a, &ApiService::logMessage, [&noted](const QString& line) { noted = line; });
+             const auto c =
+                 QObject::connect(&a, &ApiService::logMessage, [&noted](const QString& line) { noted = line; });
              co_await a.transferCommission(100);
              QObject::disconnect(c);
              co_return noted;
-         }), 200, R"({"data":true})", "Transfer success", "/api/v1/user/transfer"},
+         }),
+            200, R"({"data":true})", "Transfer success", "/api/v1/user/transfer"},
         {"transfer number", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.transferCommission(100)) ? QStringLiteral("yes") : QString();
-         }), 200, R"({"data":1})", "!Invalid response format", "/api/v1/user/transfer"},
+         }),
+            200, R"({"data":1})", "!Invalid response format", "/api/v1/user/transfer"},
         {"gift card", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.redeemGiftCard(QStringLiteral("G"))) ? QStringLiteral("yes") : QString();
-         }), 200, R"({"data":false})", "!Request failed", "/api/v1/user/redeemgiftcard"},
+         }),
+            200, R"({"data":false})", "!Request failed", "/api/v1/user/redeemgiftcard"},
         {"change password", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.changePassword(QStringLiteral("o"), QStringLiteral("n"))) ? QStringLiteral("yes") : QString();
-         }), 200, R"({"data":false,"message":"m"})", "!m", "/api/v1/user/changePassword"},
+             co_return (co_await a.changePassword(QStringLiteral("o"), QStringLiteral("n"))) ? QStringLiteral("yes")
+                                                                                             : QString();
+         }),
+            200, R"({"data":false,"message":"m"})", "!m", "/api/v1/user/changePassword"},
         {"withdraw config", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return json::qstr(compactJson(co_await a.fetchWithdrawConfig()));
-         }), 200, R"({"data":{"withdraw_close":0}})", R"({"withdraw_close":0})", "/api/v1/user/comm/config"},
+         }),
+            200, R"({"data":{"withdraw_close":0}})", R"({"withdraw_close":0})", "/api/v1/user/comm/config"},
         {"notices", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return json::qstr(compactJson(co_await a.fetchNotices()));
-         }), 200, R"({"data":[{"title":"t"}]})", R"([{"title":"t"}])", "/api/v1/user/notice/fetch"},
+         }),
+            200, R"({"data":[{"title":"t"}]})", R"([{"title":"t"}])", "/api/v1/user/notice/fetch"},
         {"traffic logs", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchTrafficLogs()).size());
-         }), 200, R"({"data":{},"message":"none"})", "!none", "/api/v1/user/stat/getTrafficLog"},
+         }),
+            200, R"({"data":{},"message":"none"})", "!none", "/api/v1/user/stat/getTrafficLog"},
         {"guest config", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return json::qstr(compactJson(co_await a.fetchCommConfig()));
-         }), 200, R"({"data":[]})", "!Empty response data", "/api/v1/guest/comm/config"},
+         }),
+            200, R"({"data":[]})", "!Empty response data", "/api/v1/guest/comm/config"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,7 +379,8 @@ TEST_F(ApiServiceTest, UnauthorizedHookAndNetworkFailures)
     reply(401, R"({"message":"expired"})");
     EXPECT_EQ(failureOf(api->fetchPlans()), QStringLiteral("expired"));
     // An endpoint that accepts every status composes the message with its context.
-    EXPECT_EQ(failureOf(api->changePassword(QStringLiteral("a"), QStringLiteral("b"))), QStringLiteral("Request failed: expired"));
+    EXPECT_EQ(failureOf(api->changePassword(QStringLiteral("a"), QStringLiteral("b"))),
+        QStringLiteral("Request failed: expired"));
     EXPECT_EQ(fired, 2);
 
     QTcpServer closed;
@@ -338,7 +388,8 @@ TEST_F(ApiServiceTest, UnauthorizedHookAndNetworkFailures)
     const QString refused = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
     api->updateBaseUrl(refused);
-    EXPECT_EQ(failureOf(api->fetchPlans()), QStringLiteral("Failed to get plan info: Network error, please check your connection"));
+    EXPECT_EQ(failureOf(api->fetchPlans()),
+        QStringLiteral("Failed to get plan info: Network error, please check your connection"));
     EXPECT_EQ(failureOf(api->submitWithdraw(QStringLiteral("a"), QStringLiteral("b"))),
         QStringLiteral("The withdrawal application failed: Network error, please check your connection"));
 }
@@ -375,8 +426,8 @@ TEST_F(ApiServiceTest, DownloadGoesSealedToTheAddressOrigin)
     HttpRequestOptions options;
     options.acceptAllStatuses = true;
     options.gateway.responseAsBytes = true;
-    const HttpResponse r = awaitTask(
-        api->downloadWithGateway(origin.origin() + QStringLiteral("/api/v1/client/subscribe?token=a%2Bb&flag=x"), nullptr, options));
+    const HttpResponse r = awaitTask(api->downloadWithGateway(
+        origin.origin() + QStringLiteral("/api/v1/client/subscribe?token=a%2Bb&flag=x"), nullptr, options));
     EXPECT_EQ(r.statusCode, 200);
     ASSERT_EQ(origin.requests.size(), 1);
     EXPECT_EQ(origin.requests[0].path, "/");
@@ -394,11 +445,13 @@ TEST_F(ApiServiceTest, AppUpdateDocument)
         if (r.path == "/text") {
             return StubReply{200, {{"Content-Type", "text/plain"}}, "not json", StubReply::Mode::respond};
         }
-        return StubReply::json(200, Json::parse(R"({"version":"2.1.0","platforms":{"windows":{"download_url":"u","tag_name":"w2"}}})"));
+        return StubReply::json(200,
+            Json::parse(R"({"version":"2.1.0","platforms":{"windows":{"download_url":"u","tag_name":"w2"}}})"));
     });
     const auto doc = awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/update")));
     ASSERT_TRUE(doc);
-    EXPECT_EQ(compactJson(*doc), R"({"version":"2.1.0","tag_name":"w2","body":"A new version is available","download_url":"u"})");
+    EXPECT_EQ(compactJson(*doc),
+        R"({"version":"2.1.0","tag_name":"w2","body":"A new version is available","download_url":"u"})");
     EXPECT_FALSE(awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/missing"))));
     EXPECT_EQ((*awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/text"))))["tag_name"], "v1.0.0");
     EXPECT_FALSE(awaitTask(api->checkAppUpdate(QStringLiteral("  "))));
@@ -440,12 +493,15 @@ private:
 
 TEST_F(ApiServiceTest, SealedRequestsFollowNoRedirect)
 {
-    StubHttpServer elsewhere([](const StubRequest&) { return StubReply::json(200, Json{{"data", Json{{"email", "x"}}}}); });
+    StubHttpServer elsewhere([](const StubRequest&) {
+        return StubReply::json(200, Json{{"data", Json{{"email", "x"}}}});
+    });
     signIn();
     for (const int status : {301, 302, 303, 307, 308}) {
         SCOPED_TRACE(status);
         route = [&](const Json&) {
-            return StubReply{status, {{"Location", elsewhere.origin().toUtf8() + "/api/v1/user/info"}}, {}, StubReply::Mode::respond};
+            return StubReply{status, {{"Location", elsewhere.origin().toUtf8() + "/api/v1/user/info"}}, {},
+                StubReply::Mode::respond};
         };
         EXPECT_EQ(failureOf(api->fetchUserInfo()),
             QStringLiteral("Failed to load user info: The request returned an invalid status code of %1.").arg(status));
@@ -453,7 +509,9 @@ TEST_F(ApiServiceTest, SealedRequestsFollowNoRedirect)
             QStringLiteral("Request failed: Invalid response format"));
         HttpRequestOptions options;
         options.acceptAllStatuses = true;
-        EXPECT_EQ(awaitTask(api->downloadWithGateway(server.origin() + QStringLiteral("/sub?token=t"), nullptr, options)).statusCode,
+        EXPECT_EQ(
+            awaitTask(api->downloadWithGateway(server.origin() + QStringLiteral("/sub?token=t"), nullptr, options))
+                .statusCode,
             status);
     }
     EXPECT_TRUE(elsewhere.requests.isEmpty());
@@ -463,11 +521,17 @@ TEST_F(ApiServiceTest, DeeplyNestedRepliesFailTheOperation)
 {
     const QByteArray deep = "{\"data\":" + QByteArray(200'000, '[') + QByteArray(200'000, ']') + "}";
     signIn();
-    route = [&](const Json&) { return StubReply{200, {{"Content-Type", "application/json"}}, deep, StubReply::Mode::respond}; };
-    EXPECT_EQ(failureOf(api->fetchNotices()), QStringLiteral("Loading failed: FormatException: JSON nested deeper than 128 levels"));
-    route = [&](const Json&) { return sealedReply(api->gateway().encryptionKey(), deep, "application/json"); };
+    route = [&](const Json&) {
+        return StubReply{200, {{"Content-Type", "application/json"}}, deep, StubReply::Mode::respond};
+    };
     EXPECT_EQ(failureOf(api->fetchNotices()),
-        QStringLiteral("Loading failed: Invalid gateway response: FormatException: JSON nested deeper than 128 levels"));
+        QStringLiteral("Loading failed: FormatException: JSON nested deeper than 128 levels"));
+    route = [&](const Json&) {
+        return sealedReply(api->gateway().encryptionKey(), deep, "application/json");
+    };
+    EXPECT_EQ(failureOf(api->fetchNotices()),
+        QStringLiteral(
+            "Loading failed: Invalid gateway response: FormatException: JSON nested deeper than 128 levels"));
 }
 
 TEST_F(ApiServiceTest, OutOfRangeNumbersAreReadErrors)
@@ -476,7 +540,8 @@ TEST_F(ApiServiceTest, OutOfRangeNumbersAreReadErrors)
     reply(200, R"({"data":18446744073709551615})");
     EXPECT_EQ(failureOf(api->checkOrderStatus(QStringLiteral("T1"))), QStringLiteral("Invalid response format"));
     reply(200, R"({"data":{"email":"u@x","balance":18446744073709551615,"commission_balance":0}})");
-    EXPECT_EQ(failureOf(api->fetchUserInfo()), QStringLiteral("other: member 'balance' is not an integer in the 64-bit range"));
+    EXPECT_EQ(failureOf(api->fetchUserInfo()),
+        QStringLiteral("other: member 'balance' is not an integer in the 64-bit range"));
 }
 
 TEST_F(ApiServiceTest, DownloadKeepsTheCallersHeadersAndLimits)
@@ -501,7 +566,8 @@ TEST_F(ApiServiceTest, DownloadKeepsTheCallersHeadersAndLimits)
 
     // A subscription may be larger than any other reply.
     body = QByteArray(kDefaultMaxResponseBytes + 1024, 'p');
-    const HttpResponse r = awaitTask(api->downloadWithGateway(url, nullptr, ApiService::subscriptionDownloadOptions(false)));
+    const HttpResponse r =
+        awaitTask(api->downloadWithGateway(url, nullptr, ApiService::subscriptionDownloadOptions(false)));
     EXPECT_EQ(r.data.text.size(), body.size());
 }
 

@@ -101,7 +101,8 @@ TEST(GatewayVectors, SealedRequestsMatch)
         SCOPED_TRACE(v.at("name").get<std::string>());
         HttpRequestOptions o = requestOf(v.at("request"));
         EXPECT_EQ(compactJson(SecureGateway::innerDocument(o)), v.at("inner").get<std::string>());
-        gateway.seal(o, QStringLiteral("https://gw.example.test"), v.at("timestampMs").get<qint64>(), fromHex(v.at("random")));
+        gateway.seal(o, QStringLiteral("https://gw.example.test"), v.at("timestampMs").get<qint64>(),
+            fromHex(v.at("random")));
         EXPECT_EQ(compactJson(o.data), v.at("body").get<std::string>());
         HttpHeaders expected;
         for (const Json& h : v.at("headers")) {

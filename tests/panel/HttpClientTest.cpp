@@ -39,7 +39,8 @@ TEST(HttpClient, StatusesBodiesAndHeaders)
     const HttpResponse r = awaitTask(client.send(post));
     EXPECT_EQ(r.statusCode, 200);
     EXPECT_EQ(r.data.json["echo"], "b=1&a=x+y");
-    EXPECT_EQ(awaitTask(client.send(client.options("GET", QStringLiteral("/text")))).data.text, QStringLiteral("hello"));
+    EXPECT_EQ(awaitTask(client.send(client.options("GET", QStringLiteral("/text")))).data.text,
+        QStringLiteral("hello"));
     const HttpError e = errorOf(client, client.options("GET", QStringLiteral("/missing")));
     EXPECT_EQ(e.kind, HttpErrorKind::badResponse);
     ASSERT_TRUE(e.response);
@@ -62,7 +63,8 @@ TEST(HttpClient, ErrorKindsFromTheNetwork)
     client.defaults().connectTimeout = std::chrono::milliseconds(100);
     client.defaults().receiveTimeout = std::chrono::milliseconds(200);
     for (const QByteArray method : {"GET", "POST"}) {
-        const HttpError slow = errorOf(client, client.options(method, QStringLiteral("/hang"), method == "POST" ? Json{{"a", 1}} : Json()));
+        const HttpError slow = errorOf(client,
+            client.options(method, QStringLiteral("/hang"), method == "POST" ? Json{{"a", 1}} : Json()));
         EXPECT_EQ(slow.kind, HttpErrorKind::receiveTimeout) << method.constData();
         EXPECT_TRUE(slow.mayHaveReachedServer);
     }
@@ -148,7 +150,8 @@ TEST(HttpClient, RedirectPolicies)
 {
     StubHttpServer target([](const StubRequest&) { return StubReply::json(200, Json{{"at", "target"}}); });
     StubHttpServer server([&](const StubRequest& r) {
-        const QByteArray to = r.path == "/to-remote-http" ? QByteArray("http://remote.invalid/x") : target.origin().toUtf8() + "/x";
+        const QByteArray to =
+            r.path == "/to-remote-http" ? QByteArray("http://remote.invalid/x") : target.origin().toUtf8() + "/x";
         return StubReply{307, {{"Location", to}}, {}, StubReply::Mode::respond};
     });
     HttpClient client;
@@ -172,7 +175,8 @@ TEST(HttpClient, RedirectPolicies)
         HttpRequestOptions o = client.options("POST", QString::fromLatin1(c.path), Json{{"a", 1}});
         o.redirectPolicy = c.policy;
         if (c.status == 0) {
-            EXPECT_EQ(errorOf(client, o).message, QStringLiteral("Redirect refused: plain http is allowed only on loopback"));
+            EXPECT_EQ(errorOf(client, o).message,
+                QStringLiteral("Redirect refused: plain http is allowed only on loopback"));
         } else {
             EXPECT_EQ(awaitTask(client.send(o)).statusCode, c.status);
         }

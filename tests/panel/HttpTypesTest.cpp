@@ -27,10 +27,17 @@ TEST(ResponseData, BodiesAreHandedOverAsTheRequestAsked)
         const ResponseData data = ResponseData::decode(c.type, c.contentType, c.raw);
         EXPECT_EQ(data.kind, c.kind) << c.what;
         switch (data.kind) {
-        case K::bytes: EXPECT_EQ(data.bytes, c.raw) << c.what; break;
-        case K::text: EXPECT_EQ(data.text, QString::fromUtf8(c.raw)) << c.what; break;
-        case K::json: EXPECT_EQ(data.json.dump(), c.raw.toStdString()) << c.what; break;
-        case K::none: break;
+        case K::bytes:
+            EXPECT_EQ(data.bytes, c.raw) << c.what;
+            break;
+        case K::text:
+            EXPECT_EQ(data.text, QString::fromUtf8(c.raw)) << c.what;
+            break;
+        case K::json:
+            EXPECT_EQ(data.json.dump(), c.raw.toStdString()) << c.what;
+            break;
+        case K::none:
+            break;
         }
     }
     EXPECT_ANY_THROW(ResponseData::decode(ResponseType::json, "application/json", "{\"a\":"));

@@ -13,8 +13,7 @@
 namespace veskar::test {
 
 /// The failure text of a panel operation, "(no failure)" when it succeeded.
-template<typename T>
-QString failureOf(QCoro::Task<T> task)
+template<typename T> QString failureOf(QCoro::Task<T> task)
 {
     try {
         awaitTask(std::move(task));
@@ -32,7 +31,8 @@ inline Json openSealed(const StubRequest& request, const QByteArray& encKey)
     try {
         const Json body = Json::parse(request.body.toStdString());
         const auto random = gatewaycrypto::base64UrlDecode(request.header("X-Nonce"));
-        const auto ct = gatewaycrypto::base64UrlDecode(QByteArray::fromStdString(body.at("ciphertext").get<std::string>()));
+        const auto ct =
+            gatewaycrypto::base64UrlDecode(QByteArray::fromStdString(body.at("ciphertext").get<std::string>()));
         const auto tag = gatewaycrypto::base64UrlDecode(QByteArray::fromStdString(body.at("tag").get<std::string>()));
         QByteArray aad(8, '\0');
         auto ts = static_cast<quint64>(request.header("X-Timestamp").toLongLong());

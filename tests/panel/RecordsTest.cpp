@@ -95,10 +95,11 @@ TEST(SubscribeInfo, ExpiryTrafficAndWriting)
     EXPECT_FALSE(SubscribeInfo::fromJson(j("{\"u\":5,\"d\":5,\"transfer_enable\":0}")).isTrafficExhausted());
     EXPECT_TRUE(SubscribeInfo::fromJson(j("{\"u\":\"1024\",\"d\":6,\"transfer_enable\":1030}")).isTrafficExhausted());
     EXPECT_FALSE(SubscribeInfo::fromJson(j("{\"u\":1,\"d\":6,\"transfer_enable\":1030}")).isTrafficExhausted());
-    const SubscribeResponse r = SubscribeResponse::fromJson(
-        j("{\"data\":{\"plan_id\":2,\"plan\":{\"id\":2,\"name\":\"Pro\",\"month_price\":990},\"subscribe_url\":\"s\"}}"));
+    const SubscribeResponse r = SubscribeResponse::fromJson(j(
+        "{\"data\":{\"plan_id\":2,\"plan\":{\"id\":2,\"name\":\"Pro\",\"month_price\":990},\"subscribe_url\":\"s\"}}"));
     EXPECT_EQ(compactJson(r.toJson()),
-        "{\"data\":{\"expired_at\":null,\"u\":0,\"d\":0,\"transfer_enable\":0,\"plan_id\":2,\"has_resolved_plan_id\":true,"
+        "{\"data\":{\"expired_at\":null,\"u\":0,\"d\":0,\"transfer_enable\":0,\"plan_id\":2,\"has_resolved_plan_id\":"
+        "true,"
         "\"plan\":{\"id\":2,\"name\":\"Pro\",\"month_price\":990},\"subscribe_url\":\"s\",\"reset_day\":null}}");
     EXPECT_EQ(SubscribeResponse::fromJson(j("{\"data\":null}")).data.planIdOrZero(), 0);
     EXPECT_EQ((SubscribePlan{1, QStringLiteral("a"), 5}), (SubscribePlan{1, QStringLiteral("a"), 5}));
@@ -106,11 +107,15 @@ TEST(SubscribeInfo, ExpiryTrafficAndWriting)
 
 TEST(StrictAccountRecords, FailOnWrongTypes)
 {
-    EXPECT_EQ(UserInfoResponse::fromJson(j("{\"data\":{\"email\":\"e\",\"balance\":1,\"commission_balance\":2}}")).data.balance, 1);
+    EXPECT_EQ(UserInfoResponse::fromJson(j("{\"data\":{\"email\":\"e\",\"balance\":1,\"commission_balance\":2}}"))
+                  .data.balance,
+        1);
     EXPECT_THROW(UserInfo::fromJson(j("{\"email\":\"e\",\"balance\":\"1024\",\"commission_balance\":2}")), RecordError);
     EXPECT_THROW(UserInfoResponse::fromJson(j("{\"data\":[]}")), RecordError);
-    EXPECT_EQ(TrafficLog::fromJson(j("{\"u\":1,\"d\":2,\"record_at\":3,\"server_rate\":\"1\",\"user_id\":4}")).recordAt, 3);
-    EXPECT_THROW(TrafficLog::fromJson(j("{\"u\":\"1024\",\"d\":2,\"record_at\":3,\"server_rate\":\"1\",\"user_id\":4}")),
+    EXPECT_EQ(TrafficLog::fromJson(j("{\"u\":1,\"d\":2,\"record_at\":3,\"server_rate\":\"1\",\"user_id\":4}")).recordAt,
+        3);
+    EXPECT_THROW(
+        TrafficLog::fromJson(j("{\"u\":\"1024\",\"d\":2,\"record_at\":3,\"server_rate\":\"1\",\"user_id\":4}")),
         RecordError);
     EXPECT_THROW(TrafficLog::fromJson(j("{\"u\":1,\"d\":2,\"record_at\":3,\"server_rate\":\"1\"}")), RecordError);
     EXPECT_THROW(InviteCodeResponse::fromJson(j("{\"codes\":[],\"stat\":[1.5]}")), RecordError);
@@ -128,15 +133,21 @@ TEST(StrictAccountRecords, OutOfRangeNumbersAreReadErrors)
     const char* huge[] = {"18446744073709551615", "9223372036854775808", "-9223372036854775809", "1e300", "-1e300"};
     for (const char* n : huge) {
         SCOPED_TRACE(n);
-        const auto with = [n](const char* pattern) { return Json::parse(QString::fromLatin1(pattern).arg(QLatin1String(n)).toStdString()); };
+        const auto with = [n](const char* pattern) {
+            return Json::parse(QString::fromLatin1(pattern).arg(QLatin1String(n)).toStdString());
+        };
         EXPECT_THROW(UserInfo::fromJson(with(R"({"email":"e","balance":%1,"commission_balance":0})")), RecordError);
-        EXPECT_THROW(TrafficLog::fromJson(with(R"({"u":%1,"d":2,"record_at":3,"server_rate":"1","user_id":4})")), RecordError);
+        EXPECT_THROW(TrafficLog::fromJson(with(R"({"u":%1,"d":2,"record_at":3,"server_rate":"1","user_id":4})")),
+            RecordError);
         EXPECT_THROW(Ticket::fromJson(with(R"({"id":%1})")), RecordError);
         EXPECT_THROW(TicketMessage::fromJson(with(R"({"created_at":%1})")), RecordError);
         EXPECT_THROW(InviteCodeResponse::fromJson(with(R"({"codes":[],"stat":[%1]})")), RecordError);
-        EXPECT_THROW(PlanResponse::fromJson(with(R"({"data":[{"id":%1,"name":"P","created_at":1,"updated_at":1}]})")), RecordError);
-        EXPECT_THROW(RemoteConfig::fromJson(with(R"({"Authentication":"a","host_source":"h","Customer":"c","InviteLink":"i",
-            "UpdateUrl":"u","notice":%1,"exchange":0,"TrafficDetails":1,"OnlineTicket":1,"hosts":[],"Carousel":[]})")), RecordError);
+        EXPECT_THROW(PlanResponse::fromJson(with(R"({"data":[{"id":%1,"name":"P","created_at":1,"updated_at":1}]})")),
+            RecordError);
+        EXPECT_THROW(
+            RemoteConfig::fromJson(with(R"({"Authentication":"a","host_source":"h","Customer":"c","InviteLink":"i",
+            "UpdateUrl":"u","notice":%1,"exchange":0,"TrafficDetails":1,"OnlineTicket":1,"hosts":[],"Carousel":[]})")),
+            RecordError);
         // Tolerant records take such a value as unreadable.
         const SubscribeInfo info = SubscribeInfo::fromJson(with(R"({"u":%1,"transfer_enable":%1,"plan_id":%1})"));
         EXPECT_EQ(info.u, 0);
@@ -166,8 +177,9 @@ TEST(SubscribeInfo, TrafficAtTheEdgesOfTheRange)
 
 TEST(PlanRecords, ListReadingAndDetail)
 {
-    const char* plan = "{\"id\":1,\"name\":\"P\",\"created_at\":1,\"updated_at\":2,\"show\":true,\"renew\":\"1\",\"group_id\":null,"
-                       "\"month_price\":100}";
+    const char* plan =
+        "{\"id\":1,\"name\":\"P\",\"created_at\":1,\"updated_at\":2,\"show\":true,\"renew\":\"1\",\"group_id\":null,"
+        "\"month_price\":100}";
     const PlanResponse r = PlanResponse::fromJson(Json{{"data", Json::array({j(plan)})}});
     ASSERT_EQ(r.data.size(), 1);
     EXPECT_EQ(r.data[0].show, 1);
@@ -208,7 +220,8 @@ TEST(OrderRecords, PlanFallbacksAndSurplusIds)
         EXPECT_EQ(o.plan.id, c.planId);
         EXPECT_EQ(o.plan.name, QString::fromUtf8(c.planName));
     }
-    EXPECT_EQ(Order::fromJson(j("{\"surplus_order_ids\":[1,\"2\",\"x\",true]}")).surplusOrderIds, (QList<qint64>{1, 2, 1}));
+    EXPECT_EQ(Order::fromJson(j("{\"surplus_order_ids\":[1,\"2\",\"x\",true]}")).surplusOrderIds,
+        (QList<qint64>{1, 2, 1}));
     EXPECT_THROW(Order::fromJson(j("{\"surplus_order_ids\":\"1\"}")), RecordError);
     EXPECT_THROW(OrderResponse::fromJson(j("{\"data\":[1]}")), RecordError);
     EXPECT_EQ(Order::fromJson(j("{\"trade_no\":123}")).tradeNo, QStringLiteral("123"));
@@ -229,7 +242,8 @@ TEST(CouponRecord, DiscountTable)
     };
     constexpr qint64 max = std::numeric_limits<qint64>::max();
     constexpr qint64 min = std::numeric_limits<qint64>::min();
-    const Case cases[] = {{2, 15, 999, 849}, {2, 5, 10, 10}, {1, 500, 100, 0}, {1, 50, 100, 50}, {3, 50, -5, -5}, {2, 150, 100, 0},
+    const Case cases[] = {{2, 15, 999, 849}, {2, 5, 10, 10}, {1, 500, 100, 0}, {1, 50, 100, 50}, {3, 50, -5, -5},
+        {2, 150, 100, 0},
         // Values from the panel at the edges of the range neither overflow nor wrap.
         {1, min, 100, max}, {1, max, 100, 0}, {2, min, 100, max}, {2, max, 100, 0}, {1, -100, max, max}};
     for (const Case& c : cases) {
@@ -252,7 +266,8 @@ TEST(TicketRecord, StrictnessAndMessages)
 {
     EXPECT_THROW(Ticket::fromJson(j("{\"id\":\"5\"}")), RecordError);
     EXPECT_THROW(Ticket::fromJson(j("{\"reply_status\":\"1\"}")), RecordError);
-    const Ticket t = Ticket::fromJson(j("{\"id\":5,\"level\":2,\"status\":1,\"message\":[\"x\",{\"message\":\"m\",\"is_me\":true}]}"));
+    const Ticket t = Ticket::fromJson(
+        j("{\"id\":5,\"level\":2,\"status\":1,\"message\":[\"x\",{\"message\":\"m\",\"is_me\":true}]}"));
     ASSERT_TRUE(t.message.has_value());
     ASSERT_EQ(t.message->size(), 2);
     EXPECT_EQ(t.message->at(0).message, QString());

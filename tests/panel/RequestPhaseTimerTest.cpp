@@ -13,11 +13,11 @@ namespace {
 // The timer under test with the expiries it reported. Expiry is called by hand, so no test
 // waits for a real time-out.
 struct Watched {
-    explicit Watched(bool hasBody, std::chrono::milliseconds connect = 100ms)
-        : timer(connect, 200ms, 300ms, hasBody)
+    explicit Watched(bool hasBody, std::chrono::milliseconds connect = 100ms) : timer(connect, 200ms, 300ms, hasBody)
     {
-        QObject::connect(&timer, &RequestPhaseTimer::expired,
-            [this](HttpErrorKind kind, const QString& text) { expiries.push_back({kind, text}); });
+        QObject::connect(&timer, &RequestPhaseTimer::expired, [this](HttpErrorKind kind, const QString& text) {
+            expiries.push_back({kind, text});
+        });
         timer.start();
     }
     RequestPhaseTimer timer;

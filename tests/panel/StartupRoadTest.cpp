@@ -5,9 +5,9 @@
 #include "panel/ApiService.h"
 #include "panel/BootstrapPipeline.h"
 #include "panel/FirstSuccess.h"
+#include "panel/GatewayCrypto.h"
 #include "panel/GatewayEndpointManager.h"
 #include "panel/GatewayFailoverInterceptor.h"
-#include "panel/GatewayCrypto.h"
 #include "panel/RemoteConfigRepository.h"
 #include "panel/TimeSyncService.h"
 
@@ -47,8 +47,7 @@ struct Gateway {
               inners.append(inner);
               return answer(inner);
           })
-    {
-    }
+    { }
     QByteArray key = SecureGateway([]() -> QCoro::Task<qint64> { co_return 0; }).encryptionKey();
     QList<Json> inners;
     StubHttpServer server;
@@ -106,13 +105,17 @@ TEST(TimeSync, ParsingAndPublishingRules)
 {
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":1700000000};")), 1'700'000'000'000);
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":1700000000123};")), 1'700'000'000'123);
-    EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("x QZOutputJson={\"t\":1000000000000}; y")), 1'000'000'000'000);
+    EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("x QZOutputJson={\"t\":1000000000000}; y")),
+        1'000'000'000'000);
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":\"5\"};")), std::nullopt);
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("{\"t\":5}")), std::nullopt);
     // Only a time between 2001 and 2100 is a time: nothing else can overflow or wrap into an
     // offset that puts every request outside the panel's window.
-    for (const char* t : {"1e300", "-1e300", "18446744073709551615", "-9223372036854775808", "4102444800000", "5", "-1700000000"}) {
-        EXPECT_ANY_THROW(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":%1};").arg(QLatin1String(t)))) << t;
+    for (const char* t :
+        {"1e300", "-1e300", "18446744073709551615", "-9223372036854775808", "4102444800000", "5", "-1700000000"}) {
+        EXPECT_ANY_THROW(
+            TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":%1};").arg(QLatin1String(t))))
+            << t;
     }
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":4102444799999};")), 4'102'444'799'999);
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":1700000000.5};")), 1'700'000'000'500);
@@ -125,7 +128,8 @@ TEST(TimeSync, BodyIsBoundedInSize)
 {
     FakeClock clock;
     StubHttpServer time([&](const StubRequest&) {
-        return StubReply{200, {}, QByteArray(100'000, 'x') + "QZOutputJson={\"t\":1000000000000};", StubReply::Mode::respond};
+        return StubReply{200, {}, QByteArray(100'000, 'x') + "QZOutputJson={\"t\":1000000000000};",
+            StubReply::Mode::respond};
     });
     TimeSyncSettings settings;
     settings.endpoint = time.origin();
@@ -159,14 +163,17 @@ TEST(RemoteConfig, DecodingRules)
     // TXT pieces are joined; other record types are skipped.
     const std::string encoded = gatewaycrypto::base64UrlEncode(text).toStdString();
     Json answer = Json::parse(R"({"Status":0,"Answer":[{"type":5,"data":"alias."}]})");
-    answer["Answer"].push_back(Json{{"type", 16}, {"data", "\"" + encoded.substr(0, 10) + "\" \"" + encoded.substr(10) + "\""}});
+    answer["Answer"].push_back(
+        Json{{"type", 16}, {"data", "\"" + encoded.substr(0, 10) + "\" \"" + encoded.substr(10) + "\""}});
     ASSERT_TRUE(RemoteConfigRepository::decodeAnswers(answer));
     EXPECT_EQ(RemoteConfigRepository::decodeAnswers(answer)->authentication, QStringLiteral("a"));
 }
 
 TEST(RemoteConfig, SourcesRaceAndDiagnostics)
 {
-    const std::string encoded = gatewaycrypto::base64UrlEncode(QByteArray::fromStdString(configWithHosts({QStringLiteral("h1")}).dump())).toStdString();
+    const std::string encoded =
+        gatewaycrypto::base64UrlEncode(QByteArray::fromStdString(configWithHosts({QStringLiteral("h1")}).dump()))
+            .toStdString();
     StubHttpServer ali([&](const StubRequest&) { return StubReply::json(200, Json::parse(R"({"Status":3})")); });
     StubHttpServer google([&](const StubRequest& r) {
         EXPECT_EQ(r.path, "/resolve?name=cfg.test&type=TXT");
@@ -181,7 +188,8 @@ TEST(RemoteConfig, SourcesRaceAndDiagnostics)
     EXPECT_EQ(awaitTask(repo.fetch()).hosts, QStringList{QStringLiteral("h1")});
 
     StubHttpServer missing([](const StubRequest&) { return StubReply::json(404, Json::object()); });
-    settings.sources = QStringList{missing.origin() + QStringLiteral("/encrypt.json"), QStringLiteral("http://config.example.com/c.json")};
+    settings.sources = QStringList{missing.origin() + QStringLiteral("/encrypt.json"),
+        QStringLiteral("http://config.example.com/c.json")};
     RemoteConfigRepository failing(settings);
     try {
         awaitTask(failing.fetch());
@@ -233,7 +241,8 @@ TEST(RemoteConfig, LosersOfTheRaceAreCancelled)
     RemoteConfigRepository repo(settings);
     auto fetched = repo.fetch();
     // The winner answers once every other request has arrived.
-    ASSERT_TRUE(waitUntil([&] { return !quick.requests.isEmpty() && !slow.requests.isEmpty() && resolver.requests.size() >= 2; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !quick.requests.isEmpty() && !slow.requests.isEmpty() && resolver.requests.size() >= 2; }));
     quick.releaseHeld();
     EXPECT_EQ(awaitTask(std::move(fetched)).authentication, QStringLiteral("a"));
     // Every request still open when the winner came is closed at once, not left to its time-out.
@@ -248,10 +257,11 @@ TEST(RemoteConfig, HostileDocumentsAndRedirects)
     const QByteArray deep = QByteArray(200'000, '[') + QByteArray(200'000, ']');
     StubHttpServer source([&](const StubRequest& r) {
         if (r.path == "/moved") {
-            return StubReply{302, {{"Location", elsewhere.origin().toUtf8() + "/c.json"}}, {}, StubReply::Mode::respond};
+            return StubReply{302, {{"Location", elsewhere.origin().toUtf8() + "/c.json"}}, {},
+                StubReply::Mode::respond};
         }
-        return StubReply{200, {{"Content-Type", "text/plain"}}, r.path == "/deep" ? deep : gatewaycrypto::base64UrlEncode(deep),
-            StubReply::Mode::respond};
+        return StubReply{200, {{"Content-Type", "text/plain"}},
+            r.path == "/deep" ? deep : gatewaycrypto::base64UrlEncode(deep), StubReply::Mode::respond};
     });
     struct Case {
         const char* path;
@@ -283,7 +293,9 @@ TEST(RemoteConfig, HostileDocumentsAndRedirects)
 
 TEST(FirstSuccess, RaceRules)
 {
-    auto value = [](int v) -> QCoro::Task<int> { co_return v; };
+    auto value = [](int v) -> QCoro::Task<int> {
+        co_return v;
+    };
     auto failing = []() -> QCoro::Task<int> {
         throw std::runtime_error("first");
         co_return 0;
@@ -292,14 +304,19 @@ TEST(FirstSuccess, RaceRules)
     tasks.push_back(failing());
     tasks.push_back(value(1));
     tasks.push_back(value(7));
-    EXPECT_EQ(awaitTask(firstSuccess<int>(std::move(tasks), [](int v) { return v > 5; }, std::chrono::seconds(5))), 7);
+    EXPECT_EQ(awaitTask(firstSuccess<int>(
+                  std::move(tasks), [](int v) { return v > 5; }, std::chrono::seconds(5))),
+        7);
     std::vector<QCoro::Task<int>> none;
-    EXPECT_THROW(awaitTask(firstSuccess<int>(std::move(none), [](int) { return true; }, std::chrono::seconds(5))), std::invalid_argument);
+    EXPECT_THROW(awaitTask(firstSuccess<int>(
+                     std::move(none), [](int) { return true; }, std::chrono::seconds(5))),
+        std::invalid_argument);
     std::vector<QCoro::Task<int>> allFail;
     allFail.push_back(failing());
     allFail.push_back(value(1));
     try {
-        awaitTask(firstSuccess<int>(std::move(allFail), [](int v) { return v > 5; }, std::chrono::seconds(5)));
+        awaitTask(firstSuccess<int>(
+            std::move(allFail), [](int v) { return v > 5; }, std::chrono::seconds(5)));
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "first");
     }
@@ -307,8 +324,9 @@ TEST(FirstSuccess, RaceRules)
 
 TEST(GatewayEndpoints, Normalising)
 {
-    EXPECT_EQ(GatewayEndpointManager::normalizeHosts({QStringLiteral("  gw.example.com// "), QStringLiteral("https://gw.example.com"),
-                  QStringLiteral(" "), QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("http://gw.example.com")}),
+    EXPECT_EQ(GatewayEndpointManager::normalizeHosts(
+                  {QStringLiteral("  gw.example.com// "), QStringLiteral("https://gw.example.com"), QStringLiteral(" "),
+                      QStringLiteral("http://127.0.0.1:9/"), QStringLiteral("http://gw.example.com")}),
         (QStringList{QStringLiteral("https://gw.example.com"), QStringLiteral("http://127.0.0.1:9")}));
 }
 
@@ -337,13 +355,15 @@ protected:
 TEST_F(StartupRoadTest, BootstrapChoosesTheHealthyEndpoint)
 {
     const QString dead = refusedOrigin();
-    Gateway unhealthy([](const Json&) { return StubReply::json(200, Json::parse(R"({"data":null,"message":"maintenance"})")); });
+    Gateway unhealthy(
+        [](const Json&) { return StubReply::json(200, Json::parse(R"({"data":null,"message":"maintenance"})")); });
     Gateway good(healthy);
     StubHttpServer time([&](const StubRequest&) {
-        return StubReply{200, {}, "QZOutputJson={\"t\":" + QByteArray::number(clock.nowMs() + 60'000) + "};", StubReply::Mode::respond};
+        return StubReply{200, {}, "QZOutputJson={\"t\":" + QByteArray::number(clock.nowMs() + 60'000) + "};",
+            StubReply::Mode::respond};
     });
-    const QString encoded = QString::fromLatin1(gatewaycrypto::base64UrlEncode(QByteArray::fromStdString(
-        configWithHosts({dead, unhealthy.server.origin(), good.server.origin()}).dump())));
+    const QString encoded = QString::fromLatin1(gatewaycrypto::base64UrlEncode(
+        QByteArray::fromStdString(configWithHosts({dead, unhealthy.server.origin(), good.server.origin()}).dump())));
     StubHttpServer config([&](const StubRequest&) {
         return StubReply{200, {{"Content-Type", "text/plain"}}, encoded.toLatin1(), StubReply::Mode::respond};
     });
@@ -361,10 +381,12 @@ TEST_F(StartupRoadTest, BootstrapChoosesTheHealthyEndpoint)
     EXPECT_EQ(manager->mainEndpoint(), good.server.origin());
     EXPECT_EQ(preferences.values.value(QStringLiteral("last_good_host::test")), good.server.origin());
     EXPECT_EQ(offset.value(), 60'000);
-    EXPECT_EQ(lines.mid(0, 4), (QStringList{QStringLiteral("Syncing time..."), QStringLiteral("Fetching config..."),
-                                   QStringLiteral("Config fetched"), QStringLiteral("Checking availability...")}));
+    EXPECT_EQ(lines.mid(0, 4),
+        (QStringList{QStringLiteral("Syncing time..."), QStringLiteral("Fetching config..."),
+            QStringLiteral("Config fetched"), QStringLiteral("Checking availability...")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("Checking availability... (3/3)")));
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Available endpoint confirmed"), QStringLiteral("Initialization complete")}));
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+        (QStringList{QStringLiteral("Available endpoint confirmed"), QStringLiteral("Initialization complete")}));
     EXPECT_EQ(good.inners.value(0)["path"], "/api/v1/guest/comm/config");
 
     // Panel requests now go sealed to the chosen endpoint.
@@ -374,7 +396,9 @@ TEST_F(StartupRoadTest, BootstrapChoosesTheHealthyEndpoint)
 
     // The last good endpoint is probed first next time.
     const QString stored = preferences.values.value(QStringLiteral("last_good_host::test"));
-    EXPECT_EQ(awaitTask(manager->bootstrap({dead, unhealthy.server.origin(), good.server.origin()}, {}, offset.provider())), stored);
+    EXPECT_EQ(
+        awaitTask(manager->bootstrap({dead, unhealthy.server.origin(), good.server.origin()}, {}, offset.provider())),
+        stored);
     EXPECT_EQ(manager->hosts().first(), stored);
 }
 
@@ -395,7 +419,8 @@ TEST_F(StartupRoadTest, BootstrapFailuresByStage)
     BootstrapResult r = awaitTask(pipeline.run({}));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(offset.value(), 0);
-    EXPECT_EQ(r.errorDetails, QStringLiteral("stage: remote_config_hosts\nerror: hosts is empty\ndetails:\nhosts_count: 0"));
+    EXPECT_EQ(r.errorDetails,
+        QStringLiteral("stage: remote_config_hosts\nerror: hosts is empty\ndetails:\nhosts_count: 0"));
 
     document = configWithHosts({QStringLiteral("  ")});
     r = awaitTask(pipeline.run({}));
@@ -406,10 +431,13 @@ TEST_F(StartupRoadTest, BootstrapFailuresByStage)
     const QString dead = refusedOrigin();
     document = configWithHosts({sick.server.origin(), dead});
     r = awaitTask(pipeline.run({}));
-    EXPECT_EQ(r.errorMessage, QStringLiteral("Unable to connect to the API: No available endpoints, please check your network and try again"));
+    EXPECT_EQ(r.errorMessage,
+        QStringLiteral(
+            "Unable to connect to the API: No available endpoints, please check your network and try again"));
     EXPECT_TRUE(r.errorDetails->contains(sick.server.origin() + QStringLiteral(" latency=")));
     EXPECT_TRUE(r.errorDetails->contains(QStringLiteral("error=HTTP 500")));
-    EXPECT_TRUE(r.errorDetails->contains(QStringLiteral("endpoints: ") + sick.server.origin() + QStringLiteral(", ") + dead));
+    EXPECT_TRUE(
+        r.errorDetails->contains(QStringLiteral("endpoints: ") + sick.server.origin() + QStringLiteral(", ") + dead));
 }
 
 TEST_F(StartupRoadTest, FailOverAndNoSecondSendOfAPost)
@@ -434,7 +462,8 @@ TEST_F(StartupRoadTest, FailOverAndNoSecondSendOfAPost)
 
     // An order that timed out waiting for its reply may have been made: never sent again.
     Gateway slow([](const Json& inner) {
-        return inner["method"] == "POST" ? StubReply{0, {}, {}, StubReply::Mode::hang} : StubReply::json(200, Json::parse(R"({"data":{}})"));
+        return inner["method"] == "POST" ? StubReply{0, {}, {}, StubReply::Mode::hang}
+                                         : StubReply::json(200, Json::parse(R"({"data":{}})"));
     });
     manager->promote(slow.server.origin());
     ApiServiceSettings quick;
@@ -456,14 +485,18 @@ TEST_F(StartupRoadTest, FailOverAndNoSecondSendOfAPost)
 
 TEST_F(StartupRoadTest, InteractiveProbeReportsItsProgressAndFailure)
 {
-    manager->uiHooks = GatewayEndpointUiHooks{[](GatewayProbePrompt) -> QCoro::Task<bool> { co_return true; }};
+    manager->uiHooks = GatewayEndpointUiHooks{[](GatewayProbePrompt) -> QCoro::Task<bool> {
+        co_return true;
+    }};
     QStringList notices;
     QStringList failures;
     QObject::connect(manager.get(), &GatewayEndpointManager::probeNotice, [&](const QString& t) { notices.append(t); });
-    QObject::connect(manager.get(), &GatewayEndpointManager::probeFailure, [&](const QString& t) { failures.append(t); });
+    QObject::connect(manager.get(), &GatewayEndpointManager::probeFailure,
+        [&](const QString& t) { failures.append(t); });
     const QString probing = QStringLiteral("Probing available endpoints...");
     const QString dead = refusedOrigin();
-    Gateway unhealthy([](const Json&) { return StubReply::json(200, Json::parse(R"({"data":null,"message":"maintenance"})")); });
+    Gateway unhealthy(
+        [](const Json&) { return StubReply::json(200, Json::parse(R"({"data":null,"message":"maintenance"})")); });
     manager->promote(unhealthy.server.origin());
     manager->promote(dead);
     // The only other endpoint is not healthy: there is none to switch to.
@@ -489,11 +522,12 @@ TEST_F(StartupRoadTest, ProbeQuestionIsRememberedForAMinute)
     int asked = 0;
     QStringList notices;
     manager->uiHooks = GatewayEndpointUiHooks{[&](GatewayProbePrompt) -> QCoro::Task<bool> {
-                                                  ++asked;
-                                                  co_return false;
-                                              }};
+        ++asked;
+        co_return false;
+    }};
     QObject::connect(manager.get(), &GatewayEndpointManager::probeNotice, [&](const QString& t) { notices.append(t); });
-    QObject::connect(manager.get(), &GatewayEndpointManager::probeFailure, [&](const QString& t) { notices.append(t); });
+    QObject::connect(manager.get(), &GatewayEndpointManager::probeFailure,
+        [&](const QString& t) { notices.append(t); });
     EXPECT_FALSE(awaitTask(manager->probeForNewMain(true, QStringLiteral("r"))));
     EXPECT_FALSE(awaitTask(manager->probeForNewMain(true, QStringLiteral("r"))));
     EXPECT_EQ(asked, 1);

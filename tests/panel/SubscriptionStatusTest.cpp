@@ -1,6 +1,6 @@
+#include "panel/SubscriptionStatus.h"
 #include "fakes/FakeClock.h"
 #include "panel/HttpTypes.h"
-#include "panel/SubscriptionStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ TEST(SubscriptionRules, DenialReasons)
         {"{\"plan_id\":1,\"expired_at\":1000}", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SubscriptionRules::denialReason(SubscribeInfo::fromJson(Json::parse(c.json)), clock), c.reason) << c.json;
+        EXPECT_EQ(SubscriptionRules::denialReason(SubscribeInfo::fromJson(Json::parse(c.json)), clock), c.reason)
+            << c.json;
     }
     EXPECT_EQ(SubscriptionRules::denialReason(std::nullopt, clock), std::nullopt);
     EXPECT_EQ(SubscriptionStatus::denied(Reason::expired).message,
@@ -33,7 +34,9 @@ TEST(SubscriptionRules, DenialReasons)
 
 TEST(SubscriptionRules, FailureClassification)
 {
-    auto classify = [](auto error) { return SubscriptionRules::classify(std::make_exception_ptr(error)); };
+    auto classify = [](auto error) {
+        return SubscriptionRules::classify(std::make_exception_ptr(error));
+    };
     EXPECT_EQ(classify(SubscriptionUpdateError(Kind::invalidContent, QStringLiteral("  "))).message,
         QStringLiteral("Subscription content is empty"));
     EXPECT_EQ(classify(CoreApplyTimeoutError()).kind, Kind::coreApply);
@@ -65,15 +68,19 @@ TEST(SubscriptionRules, RetryStrategyTable)
         {false, true, unknown, Kind::accessDenied, Strategy::refreshSubscribeInfo},
         {false, true, unknown, Kind::coreApply, Strategy::downloadKnownUrl},
         {false, true, allowed, std::nullopt, Strategy::downloadKnownUrl},
-        {false, true, SubscriptionStatus::denied(Reason::noPlan), std::nullopt, Strategy::refreshSubscribeInfoWithKnownUrlFallback},
-        {true, true, SubscriptionStatus::denied(Reason::accessDenied), Kind::network, Strategy::refreshSubscribeInfoWithKnownUrlFallback},
-        {false, true, SubscriptionStatus::denied(Reason::trafficExhausted), std::nullopt, Strategy::refreshSubscribeInfo},
+        {false, true, SubscriptionStatus::denied(Reason::noPlan), std::nullopt,
+            Strategy::refreshSubscribeInfoWithKnownUrlFallback},
+        {true, true, SubscriptionStatus::denied(Reason::accessDenied), Kind::network,
+            Strategy::refreshSubscribeInfoWithKnownUrlFallback},
+        {false, true, SubscriptionStatus::denied(Reason::trafficExhausted), std::nullopt,
+            Strategy::refreshSubscribeInfo},
         {true, true, deniedNone, std::nullopt, Strategy::refreshSubscribeInfo},
         {true, true, allowed, Kind::accessDenied, Strategy::refreshSubscribeInfoWithKnownUrlFallback},
         {true, false, SubscriptionStatus::denied(Reason::expired), std::nullopt, Strategy::refreshSubscribeInfo},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SubscriptionRules::selectManagedSubscriptionRetryStrategy(c.last, c.force, c.known, c.status), c.expected)
+        EXPECT_EQ(SubscriptionRules::selectManagedSubscriptionRetryStrategy(c.last, c.force, c.known, c.status),
+            c.expected)
             << c.force << c.known;
     }
 }
@@ -83,7 +90,8 @@ TEST(SubscriptionRules, RecoveryActions)
     qint64 opened = -1;
     bool listOpened = false;
     auto action = [&](const SubscriptionStatus& s) {
-        return SubscriptionRules::recoveryAction(s, 7, [&](qint64 id) { opened = id; }, [&] { listOpened = true; });
+        return SubscriptionRules::recoveryAction(
+            s, 7, [&](qint64 id) { opened = id; }, [&] { listOpened = true; });
     };
     EXPECT_FALSE(action(SubscriptionStatus::allowedStatus()));
     EXPECT_FALSE(action(SubscriptionStatus::unknownStatus()));
@@ -96,5 +104,6 @@ TEST(SubscriptionRules, RecoveryActions)
     EXPECT_EQ(buy->label, QStringLiteral("Buy a plan"));
     buy->action();
     EXPECT_TRUE(listOpened);
-    EXPECT_EQ(action(SubscriptionStatus::denied(Reason::trafficExhausted))->icon, SubscriptionRecoveryAction::Icon::reset);
+    EXPECT_EQ(action(SubscriptionStatus::denied(Reason::trafficExhausted))->icon,
+        SubscriptionRecoveryAction::Icon::reset);
 }

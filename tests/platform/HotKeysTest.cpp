@@ -8,8 +8,8 @@ namespace veskar {
 namespace {
 
 constexpr unsigned kCtrlAlt = HotKeyModifier::control | HotKeyModifier::alt;
-const HotKeyBinding kStart{0x70017, kCtrlAlt};                            // Ctrl+Alt+T
-const HotKeyBinding kView{0x70019, kCtrlAlt};                             // Ctrl+Alt+V
+const HotKeyBinding kStart{0x70017, kCtrlAlt};  // Ctrl+Alt+T
+const HotKeyBinding kView{0x70019, kCtrlAlt};  // Ctrl+Alt+V
 const HotKeyBinding kMode{0x70010, HotKeyModifier::shift | HotKeyModifier::meta};  // Shift+Win+M
 
 TEST(HotKeys, ReplaceDropsTheOldRegistrationsAndReportsEachEntry)

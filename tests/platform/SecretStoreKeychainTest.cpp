@@ -15,8 +15,7 @@ TEST(SecretStoreKeychain, UnavailableStoreFailsInsteadOfFallingBack)
 
     SecretStoreKeychain store(QStringLiteral("VeskarTest"), std::chrono::milliseconds(300));
     EXPECT_THROW(awaitTask(store.read(QStringLiteral("k"))), std::runtime_error);
-    EXPECT_THROW(awaitTask(store.write(QStringLiteral("k"), QStringLiteral("secret"))),
-        std::runtime_error);
+    EXPECT_THROW(awaitTask(store.write(QStringLiteral("k"), QStringLiteral("secret"))), std::runtime_error);
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ TEST(CoreCommandLine, QuotesTheArgumentByTheUsualSplittingRules)
 
 TEST(CoreCommandLine, PathInQuotesThenTheArgument)
 {
-    EXPECT_EQ(coreCommandLine("C:\\Program Files\\V\\core.exe", "4242"),
-        "\"C:\\Program Files\\V\\core.exe\" 4242");
+    EXPECT_EQ(coreCommandLine("C:\\Program Files\\V\\core.exe", "4242"), "\"C:\\Program Files\\V\\core.exe\" 4242");
     EXPECT_EQ(coreCommandLine("C:\\v\\core.exe", ""), "\"C:\\v\\core.exe\" \"\"");
 }
 

@@ -37,7 +37,7 @@ protected:
 
     std::unique_ptr<CoreLauncher> m_launcher = makeCoreLauncher();
     std::shared_ptr<LogRing> m_logs = std::make_shared<LogRing>();
-    CoreProcess m_core {*m_launcher, m_logs, VESKAR_TEST_CORE_SHA256, ownFolder()};
+    CoreProcess m_core{*m_launcher, m_logs, VESKAR_TEST_CORE_SHA256, ownFolder()};
 };
 
 TEST_F(CoreProcessTest, StartsTheCoreWithItsPortAndLogsItsStandardError)
@@ -72,14 +72,12 @@ TEST_F(CoreProcessTest, RefusedStartsAreLoggedAndLeaveTheRunningCoreAlone)
 
     const std::string self = ownExecutablePath();
     const std::string missing = inOwnFolder("no-such-core");
-    const std::string outside = nativePathRules() == PathRules::windows
-        ? std::string("C:\\windows\\system32\\cmd.exe")
-        : std::string("/bin/sh");
-    const std::string nested
-        = inOwnFolder("sub") + (nativePathRules() == PathRules::windows ? "\\x" : "/x");
+    const std::string outside = nativePathRules() == PathRules::windows ? std::string("C:\\windows\\system32\\cmd.exe")
+                                                                        : std::string("/bin/sh");
+    const std::string nested = inOwnFolder("sub") + (nativePathRules() == PathRules::windows ? "\\x" : "/x");
     struct Refusal {
         StartParams params;
-        std::string reply; // a prefix when it ends with "*"
+        std::string reply;  // a prefix when it ends with "*"
     };
     const Refusal refusals[] = {
         {{self, "4242"}, "Unauthorized: core sha256 mismatch (" + self + ")"},
@@ -98,8 +96,7 @@ TEST_F(CoreProcessTest, RefusedStartsAreLoggedAndLeaveTheRunningCoreAlone)
     for (const auto& refusal : refusals) {
         const std::string reply = m_core.startCore(refusal.params);
         if (refusal.reply.back() == '*') {
-            EXPECT_EQ(reply.rfind(refusal.reply.substr(0, refusal.reply.size() - 1), 0), 0u)
-                << reply;
+            EXPECT_EQ(reply.rfind(refusal.reply.substr(0, refusal.reply.size() - 1), 0), 0u) << reply;
         } else {
             EXPECT_EQ(reply, refusal.reply);
         }
@@ -155,8 +152,8 @@ TEST_F(CoreProcessTest, ShutdownRefusesLaterStartsAndLeavesNoCoreRunning)
 {
     ASSERT_EQ(m_core.startCore({testCorePath(), "4242"}), "");
     // Starts keep arriving while the service stops.
-    std::atomic<bool> done {false};
-    std::atomic<int> started {0};
+    std::atomic<bool> done{false};
+    std::atomic<int> started{0};
     std::vector<std::thread> callers;
     for (int i = 0; i < 3; ++i) {
         callers.emplace_back([&] {
@@ -197,11 +194,9 @@ bool overwriteInPlace(const std::string& path, const std::string& bytes)
 TEST_F(CoreProcessTest, WhatRunsIsWhatWasHashedEvenWhenTheFileIsRewrittenInBetween)
 {
     const std::string core = inOwnFolder(std::string("rewritten-") + VESKAR_TEST_CORE_NAME);
-    const std::string other = nativePathRules() == PathRules::windows
-        ? inOwnFolder(VESKAR_TEST_SERVICE_NAME)
-        : std::string("/bin/sh");
-    std::filesystem::copy_file(
-        testCorePath(), core, std::filesystem::copy_options::overwrite_existing);
+    const std::string other =
+        nativePathRules() == PathRules::windows ? inOwnFolder(VESKAR_TEST_SERVICE_NAME) : std::string("/bin/sh");
+    std::filesystem::copy_file(testCorePath(), core, std::filesystem::copy_options::overwrite_existing);
 
     std::string error;
     std::unique_ptr<CoreLauncher::Image> image = m_launcher->open(core, error);

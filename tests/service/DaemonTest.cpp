@@ -104,13 +104,11 @@ private:
 class Daemon : public ChildProgram {
 public:
     explicit Daemon(int descriptorLimit = 0)
-        : ChildProgram(descriptorLimit > 0
-                ? std::vector<std::string> {"/bin/sh", "-c",
-                    "ulimit -n " + std::to_string(descriptorLimit) + " && exec \"$0\"",
-                    inOwnFolder(VESKAR_TEST_SERVICE_NAME)}
-                : std::vector<std::string> {inOwnFolder(VESKAR_TEST_SERVICE_NAME)})
-    {
-    }
+        : ChildProgram(descriptorLimit > 0 ? std::vector<std::string>{"/bin/sh", "-c",
+                                                 "ulimit -n " + std::to_string(descriptorLimit) + " && exec \"$0\"",
+                                                 inOwnFolder(VESKAR_TEST_SERVICE_NAME)}
+                                           : std::vector<std::string>{inOwnFolder(VESKAR_TEST_SERVICE_NAME)})
+    { }
 
     /// Reads the ready line and gives the announced port (0 when none came).
     std::uint16_t waitForReadyLine()
@@ -122,8 +120,8 @@ public:
         return m_port;
     }
 
-    Reply call(const std::string& method, const std::string& target,
-        const std::string& headers = {}, const std::string& body = {}) const
+    Reply call(const std::string& method, const std::string& target, const std::string& headers = {},
+        const std::string& body = {}) const
     {
         return RawHttpClient(m_port).send(requestText(method, target, m_port, headers, body));
     }
@@ -143,8 +141,7 @@ TEST(HelperDaemon, SigtermStopsTheCoreItStartedAndExitsWithZero)
     ASSERT_NE(daemon.waitForReadyLine(), 0);
     EXPECT_EQ(daemon.call("GET", "/ping").body, VESKAR_TEST_CORE_SHA256);
     ASSERT_EQ(daemon.start(startBody(testCorePath(), "4242")).body, "");
-    ASSERT_TRUE(waitUntil(
-        [&] { return daemon.call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] { return daemon.call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
     const long corePid = reportedPids(daemon.call("GET", "/logs").body).at(0);
     EXPECT_TRUE(processRuns(corePid));
 
@@ -159,13 +156,11 @@ TEST(HelperDaemon, ABodyItCannotReadIsRefusedAndTheServiceGoesOn)
 {
     Daemon daemon;
     ASSERT_NE(daemon.waitForReadyLine(), 0);
-    for (const std::string body : {R"({"path":1e999,"arg":"1"})", R"(["/x",1e400])",
-             R"({"path":"/p","arg":"1","n":-1e309})"}) {
+    for (const std::string body :
+        {R"({"path":1e999,"arg":"1"})", R"(["/x",1e400])", R"({"path":"/p","arg":"1","n":-1e309})"}) {
         const Reply refused = daemon.start(body);
         EXPECT_EQ(refused.status, 400) << body;
-        EXPECT_EQ(
-            refused.body.rfind("Request body deserialize error: number overflow parsing", 0), 0u)
-            << refused.body;
+        EXPECT_EQ(refused.body.rfind("Request body deserialize error: number overflow parsing", 0), 0u) << refused.body;
         EXPECT_EQ(daemon.call("GET", "/ping").body, VESKAR_TEST_CORE_SHA256);
     }
 }
@@ -178,8 +173,8 @@ TEST(HelperDaemon, IdleConnectionsOfAnotherProgramDoNotShutOutTheApplication)
     const std::uint16_t port = daemon.waitForReadyLine();
     ASSERT_NE(port, 0);
     ChildProgram idle({"/bin/bash", "-c",
-        "for i in $(seq 200); do exec {fd}<>/dev/tcp/127.0.0.1/" + std::to_string(port)
-            + " || exit 1; done; echo opened; read -r _"});
+        "for i in $(seq 200); do exec {fd}<>/dev/tcp/127.0.0.1/" + std::to_string(port) +
+            " || exit 1; done; echo opened; read -r _"});
     ASSERT_EQ(idle.readLine(), "opened");
     const Reply ping = daemon.call("GET", "/ping");
     EXPECT_EQ(ping.status, 200);
@@ -201,9 +196,8 @@ std::vector<pid_t> childrenOfThisProcess()
         const std::size_t close = text.rfind(')');
         char state = 0;
         long parent = 0;
-        if (close != std::string::npos
-            && std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &parent) == 2
-            && parent == getpid()) {
+        if (close != std::string::npos && std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &parent) == 2 &&
+            parent == getpid()) {
             children.push_back(static_cast<pid_t>(std::stol(name)));
         }
     }
@@ -220,10 +214,10 @@ TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
     Daemon daemon;
     const std::uint16_t port = daemon.waitForReadyLine();
     ASSERT_NE(port, 0);
-    const std::string start = requestText("POST", "/start", port,
-        "Content-Type: application/json\r\n", startBody(testCorePath(), "4242"));
-    std::atomic<bool> done {false};
-    std::atomic<int> started {0};
+    const std::string start =
+        requestText("POST", "/start", port, "Content-Type: application/json\r\n", startBody(testCorePath(), "4242"));
+    std::atomic<bool> done{false};
+    std::atomic<int> started{0};
     std::vector<std::thread> callers;
     for (int i = 0; i < 8; ++i) {
         callers.emplace_back([&] {

@@ -19,7 +19,7 @@ TEST(HelperConfigPort, ParsesTheTrimmedTextOrFallsBack)
         {" \t16783\n", 16783},
         {"\xE3\x80\x80"
          "16783",
-            16783}, // ideographic space
+            16783},  // ideographic space
         {"+80", 80},
         {"00080", 80},
         {"65535", 65535},
@@ -47,8 +47,7 @@ TEST(HelperConfigTexts, BlankTextsTakeTheirDefaults)
     EXPECT_EQ(blank.tag, "2024125");
     EXPECT_EQ(blank.port, 47890);
 
-    const HelperConfig given
-        = HelperConfig::fromTexts(" tolmirHelperService ", "16783", " 2024125-tolmir ");
+    const HelperConfig given = HelperConfig::fromTexts(" tolmirHelperService ", "16783", " 2024125-tolmir ");
     EXPECT_EQ(given.serviceName, "tolmirHelperService");
     EXPECT_EQ(given.tag, "2024125-tolmir");
     EXPECT_EQ(given.port, 16783);

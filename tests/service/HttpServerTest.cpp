@@ -22,7 +22,7 @@ using namespace veskar::service::test;
 
 HelperSettings testSettings(std::string clientName)
 {
-    return HelperSettings {VESKAR_TEST_CORE_SHA256, true, std::move(clientName), true};
+    return HelperSettings{VESKAR_TEST_CORE_SHA256, true, std::move(clientName), true};
 }
 
 // A live service in this process; this test program is the client it accepts.
@@ -36,11 +36,10 @@ protected:
     }
 
     std::uint16_t port() const { return m_service.port(); }
-    Reply call(const std::string& method, const std::string& target,
-        const std::string& headers = {}, const std::string& body = {})
+    Reply call(const std::string& method, const std::string& target, const std::string& headers = {},
+        const std::string& body = {})
     {
-        return RawHttpClient(port()).send(
-            requestText(method, target, port(), headers, body), method == "HEAD");
+        return RawHttpClient(port()).send(requestText(method, target, port(), headers, body), method == "HEAD");
     }
     Reply start(const std::string& path, const std::string& arg)
     {
@@ -49,7 +48,7 @@ protected:
 
     HelperConfig m_config = HelperConfig::fromTexts("VeskarHelperService", "", "tag-1");
     std::unique_ptr<CoreLauncher> m_launcher = makeCoreLauncher();
-    HelperService m_service {m_config, testSettings("service_tests"), *m_launcher, ownFolder()};
+    HelperService m_service{m_config, testSettings("service_tests"), *m_launcher, ownFolder()};
 };
 
 TEST_F(LiveService, PingAnswersTheCoreDigestAndHeadIsNotGet)
@@ -78,8 +77,7 @@ TEST_F(LiveService, StartsLogsAndStopsTheTestCore)
     const Reply started = start(testCorePath(), "4242");
     EXPECT_EQ(started.status, 200);
     EXPECT_EQ(started.body, "");
-    ASSERT_TRUE(waitUntil(
-        [&] { return call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] { return call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
     const std::string logs = call("GET", "/logs").body;
     EXPECT_NE(logs.find("arg1=[4242]\n"), std::string::npos) << logs;
     const long pid = reportedPids(logs).at(0);
@@ -105,8 +103,8 @@ TEST_F(LiveService, LogsHoldTheLastHundredEntries)
     for (int i = 1; i <= 120; ++i) {
         std::string arg = std::to_string(i);
         arg.insert(arg.begin(), 'x');
-        const Reply reply = client.send(requestText("POST", "/start", port(),
-            "Content-Type: application/json\r\n", startBody(testCorePath(), arg)));
+        const Reply reply = client.send(requestText("POST", "/start", port(), "Content-Type: application/json\r\n",
+            startBody(testCorePath(), arg)));
         ASSERT_EQ(reply.status, 200);
     }
     const std::string logs = call("GET", "/logs").body;
@@ -128,16 +126,13 @@ TEST_F(LiveService, RefusesMalformedAndBrowserRequests)
         std::string bodyPrefix;
     };
     const Case cases[] = {
-        {"missing arg", "POST", json, R"({"path":"x"})", 400,
-            "Request body deserialize error: missing field `arg`"},
+        {"missing arg", "POST", json, R"({"path":"x"})", 400, "Request body deserialize error: missing field `arg`"},
         {"empty body", "POST", json, "", 400, "Request body deserialize error: "},
         {"oversized body", "POST", json, std::string(HttpServer::kBodyLimit + 1, ' '), 400,
             "Request body read error: "},
-        {"text body", "POST", "Content-Type: text/plain\r\n", startBody(testCorePath(), "1"), 403,
-            "Forbidden: "},
+        {"text body", "POST", "Content-Type: text/plain\r\n", startBody(testCorePath(), "1"), 403, "Forbidden: "},
         {"no content type", "POST", "", startBody(testCorePath(), "1"), 403, "Forbidden: "},
-        {"origin", "POST", json + "Origin: http://localhost\r\n", startBody(testCorePath(), "1"),
-            403, "Forbidden: "},
+        {"origin", "POST", json + "Origin: http://localhost\r\n", startBody(testCorePath(), "1"), 403, "Forbidden: "},
     };
     for (const auto& c : cases) {
         const Reply reply = call(c.method, "/start", c.headers, c.body);
@@ -146,8 +141,8 @@ TEST_F(LiveService, RefusesMalformedAndBrowserRequests)
     }
     // A page on another name that resolves to 127.0.0.1 sends its own Host.
     RawHttpClient client(port());
-    const Reply rebound = client.send(
-        "GET /ping HTTP/1.1\r\nHost: attacker.example:" + std::to_string(port()) + "\r\n\r\n");
+    const Reply rebound =
+        client.send("GET /ping HTTP/1.1\r\nHost: attacker.example:" + std::to_string(port()) + "\r\n\r\n");
     EXPECT_EQ(rebound.status, 403);
     EXPECT_EQ(call("GET", "/logs").body.find("Unauthorized"), std::string::npos);
 }
@@ -165,41 +160,33 @@ TEST(HelperServiceCaller, AnyOtherProgramIsClosedAtOnce)
     // The same service accepting only "Veskar" beside it closes this test program's
     // connection without an answer, and keeps no session for it.
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    HelperService service(
-        HelperConfig::fromTexts("", "", ""), testSettings("Veskar"), *launcher, ownFolder());
+    HelperService service(HelperConfig::fromTexts("", "", ""), testSettings("Veskar"), *launcher, ownFolder());
     std::string failure;
     ASSERT_TRUE(service.listen(failure)) << failure;
     service.serve(1);
     RawHttpClient client(service.port());
-    EXPECT_THROW(
-        client.send(requestText("GET", "/ping", service.port())), boost::system::system_error);
+    EXPECT_THROW(client.send(requestText("GET", "/ping", service.port())), boost::system::system_error);
 }
 
 TEST(HelperServiceListen, ATakenPortEndsWithTheBindMessage)
 {
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    HelperService first(
-        HelperConfig::fromTexts("", "", ""), testSettings("service_tests"), *launcher, ownFolder());
+    HelperService first(HelperConfig::fromTexts("", "", ""), testSettings("service_tests"), *launcher, ownFolder());
     std::string failure;
     ASSERT_TRUE(first.listen(failure)) << failure;
     const std::uint16_t taken = first.port();
 
     HelperSettings fixedPort = testSettings("service_tests");
     fixedPort.systemChosenPort = false;
-    HelperService second(
-        HelperConfig::fromTexts("", std::to_string(taken), ""), fixedPort, *launcher, ownFolder());
+    HelperService second(HelperConfig::fromTexts("", std::to_string(taken), ""), fixedPort, *launcher, ownFolder());
     EXPECT_FALSE(second.listen(failure));
-    EXPECT_EQ(failure.rfind("error binding to 127.0.0.1:" + std::to_string(taken) + ": ", 0), 0u)
-        << failure;
+    EXPECT_EQ(failure.rfind("error binding to 127.0.0.1:" + std::to_string(taken) + ": ", 0), 0u) << failure;
 }
 
 // A core control whose every call fails from inside, as an unforeseen fault would.
 class FailingCore : public CoreControl {
 public:
-    std::string startCore(const StartParams&) override
-    {
-        throw std::runtime_error("core control failed");
-    }
+    std::string startCore(const StartParams&) override { throw std::runtime_error("core control failed"); }
     void stopCore() override { throw 42; }
     std::string readLogs() override { return {}; }
 };
@@ -209,8 +196,7 @@ public:
 class Listener {
 public:
     Listener(CoreControl& core, const HttpServer::Limits& limits)
-        : m_routes("token-1", 0, core)
-        , m_server(m_io, m_routes, {}, limits, log())
+        : m_routes("token-1", 0, core), m_server(m_io, m_routes, {}, limits, log())
     {
         std::string error;
         if (!m_server.listen(0, error)) {
@@ -277,11 +263,9 @@ TEST(HttpServerFaults, ARequestThatFailsInsideIsAnswered500AndServingGoesOn)
         std::string logged;
     };
     const Case cases[] = {
-        {requestText(
-             "POST", "/start", port, "Content-Type: application/json\r\n", startBody("/x", "1")),
+        {requestText("POST", "/start", port, "Content-Type: application/json\r\n", startBody("/x", "1")),
             "Internal error answering a POST request: core control failed"},
-        {requestText("POST", "/stop", port),
-            "Internal error answering a POST request: unknown exception"},
+        {requestText("POST", "/stop", port), "Internal error answering a POST request: unknown exception"},
     };
     for (const auto& c : cases) {
         const Reply reply = RawHttpClient(port).send(c.request);
@@ -307,8 +291,7 @@ TEST(HttpServerLimits, ASessionThatDoesNotSendItsRequestInTimeIsClosed)
         {"nothing sent", "", false},
         {"half a header", "GET /ping HTTP/1.1\r\n" + host + "Acc", false},
         {"half a body",
-            "POST /start HTTP/1.1\r\n" + host
-                + "Content-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"pa",
+            "POST /start HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"pa",
             false},
         {"idle after an answered request", requestText("GET", "/ping", port), true},
     };
@@ -382,7 +365,7 @@ TEST(HttpServerLimits, RunningOutOfDescriptorsPausesAcceptingUntilSessionsEnd)
     RawHttpClient application(port, false);
 
     struct RestoreLimit {
-        rlimit saved {};
+        rlimit saved{};
         ~RestoreLimit() { setrlimit(RLIMIT_NOFILE, &saved); }
     } restore;
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &restore.saved), 0);
@@ -407,8 +390,7 @@ TEST(HttpServerLimits, RunningOutOfDescriptorsPausesAcceptingUntilSessionsEnd)
         close(fd);
     }
     const std::vector<std::string> faults = listener.faults();
-    EXPECT_NE(std::find(faults.begin(), faults.end(),
-                  "Accepting connections paused: Too many open files"),
+    EXPECT_NE(std::find(faults.begin(), faults.end(), "Accepting connections paused: Too many open files"),
         faults.end());
 }
 

@@ -21,13 +21,13 @@ TEST(HelperServiceCaller, AProgramOutsideTheServiceFolderIsRefused)
         GTEST_SKIP() << "needs curl";
     }
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    const HelperSettings settings {VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
+    const HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
     HelperService service(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
     std::string failure;
     ASSERT_TRUE(service.listen(failure)) << failure;
     service.serve(1);
-    const std::string command = "curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:"
-        + std::to_string(service.port()) + "/ping";
+    const std::string command =
+        "curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:" + std::to_string(service.port()) + "/ping";
     // curl writes 000 for a connection that ended before any answer.
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);

@@ -32,11 +32,11 @@ struct Case {
     const char* name;
     const char* method;
     const char* target;
-    const char* contentType; // null: no Content-Type header
+    const char* contentType;  // null: no Content-Type header
     const char* body;
     int status;
     const char* replyType;
-    const char* replyBody; // a prefix when it ends with "*"
+    const char* replyBody;  // a prefix when it ends with "*"
 };
 
 class RouteDispatcherTest : public ::testing::Test {
@@ -56,17 +56,16 @@ protected:
     }
 
     FakeCoreControl core;
-    RouteDispatcher routes {"token-1", kPort, core};
+    RouteDispatcher routes{"token-1", kPort, core};
 };
 
-void expectReply(const HttpResponse& reply, int status, const std::string& type,
-    const std::string& body, const std::string& name)
+void expectReply(const HttpResponse& reply, int status, const std::string& type, const std::string& body,
+    const std::string& name)
 {
     EXPECT_EQ(reply.status, status) << name;
     EXPECT_EQ(reply.contentType, type) << name;
     if (!body.empty() && body.back() == '*') {
-        EXPECT_EQ(reply.body.rfind(body.substr(0, body.size() - 1), 0), 0u)
-            << name << ": " << reply.body;
+        EXPECT_EQ(reply.body.rfind(body.substr(0, body.size() - 1), 0), 0u) << name << ": " << reply.body;
     } else {
         EXPECT_EQ(reply.body, body) << name;
     }
@@ -92,33 +91,25 @@ TEST_F(RouteDispatcherTest, RoutesAndRejectionsFollowTheTable)
         {"stop", "POST", "/stop", nullptr, "", 200, text, ""},
         {"logs", "GET", "/logs", nullptr, "", 200, "text/plain", "line\n"},
         {"start", "POST", "/start", kJson, kBody, 200, text, ""},
-        {"start upper-case type with charset", "POST", "/start", "APPLICATION/JSON; charset=utf-8",
-            kBody, 200, text, ""},
-        {"start quoted parameter", "POST", "/start", "application/json;v=\"a b\"", kBody, 200, text,
+        {"start upper-case type with charset", "POST", "/start", "APPLICATION/JSON; charset=utf-8", kBody, 200, text,
             ""},
+        {"start quoted parameter", "POST", "/start", "application/json;v=\"a b\"", kBody, 200, text, ""},
         {"start array body", "POST", "/start", kJson, R"(["/opt/v/core","4242"])", 200, text, ""},
-        {"start extra key", "POST", "/start", kJson, R"({"path":"/opt/v/core","arg":"4242","x":1})",
-            200, text, ""},
+        {"start extra key", "POST", "/start", kJson, R"({"path":"/opt/v/core","arg":"4242","x":1})", 200, text, ""},
         {"start missing arg", "POST", "/start", kJson, R"({"path":"/opt/v/core"})", 400, text,
             "Request body deserialize error: missing field `arg`*"},
-        {"start empty body", "POST", "/start", kJson, "", 400, text,
-            "Request body deserialize error: *"},
+        {"start empty body", "POST", "/start", kJson, "", 400, text, "Request body deserialize error: *"},
         {"start text/plain", "POST", "/start", "text/plain", kBody, 403, text, "Forbidden: *"},
         {"start without type", "POST", "/start", nullptr, kBody, 403, text, "Forbidden: *"},
-        {"start suffix type", "POST", "/start", "application/problem+json", kBody, 403, text,
-            "Forbidden: *"},
+        {"start suffix type", "POST", "/start", "application/problem+json", kBody, 403, text, "Forbidden: *"},
         {"start wildcard type", "POST", "/start", "*/*", kBody, 403, text, "Forbidden: *"},
-        {"start form type", "POST", "/start", "application/x-www-form-urlencoded", kBody, 403, text,
-            "Forbidden: *"},
-        {"start broken parameter", "POST", "/start", "application/json; charset", kBody, 403, text,
-            "Forbidden: *"},
-        {"start control character", "POST", "/start", "application/json\x01", kBody, 403, text,
-            "Forbidden: *"},
+        {"start form type", "POST", "/start", "application/x-www-form-urlencoded", kBody, 403, text, "Forbidden: *"},
+        {"start broken parameter", "POST", "/start", "application/json; charset", kBody, 403, text, "Forbidden: *"},
+        {"start control character", "POST", "/start", "application/json\x01", kBody, 403, text, "Forbidden: *"},
     };
     core.logs = "line\n";
     for (const auto& c : cases) {
-        const HttpResponse reply
-            = routes.handle(request(c.method, c.target, c.contentType, c.body));
+        const HttpResponse reply = routes.handle(request(c.method, c.target, c.contentType, c.body));
         expectReply(reply, c.status, c.replyType, c.replyBody, c.name);
     }
 }
@@ -129,7 +120,7 @@ TEST_F(RouteDispatcherTest, StartPassesTheParamsAndAnswersTheCoreText)
     const HttpResponse reply = routes.handle(request("POST", "/start", kJson, kBody));
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, core.startReply);
-    EXPECT_EQ(core.started, std::vector<std::string> {"/opt/v/core|4242"});
+    EXPECT_EQ(core.started, std::vector<std::string>{"/opt/v/core|4242"});
 }
 
 TEST_F(RouteDispatcherTest, OnlyAnAcceptedRouteTouchesTheCore)

@@ -107,8 +107,7 @@ class RawHttpClient {
 public:
     /// Connects at once, or (connectNow false) only holds the socket until connect().
     explicit RawHttpClient(std::uint16_t port, bool connectNow = true)
-        : m_socket(m_io, boost::asio::ip::tcp::v4())
-        , m_port(port)
+        : m_socket(m_io, boost::asio::ip::tcp::v4()), m_port(port)
     {
         if (connectNow) {
             connect();
@@ -134,8 +133,7 @@ public:
         parser.skip(head);
         parser.body_limit(1 << 20);
         const boost::system::error_code ec = waitFor([&](auto done) {
-            http::async_read(m_socket, m_buffer, parser,
-                [done](boost::system::error_code e, std::size_t) { done(e); });
+            http::async_read(m_socket, m_buffer, parser, [done](boost::system::error_code e, std::size_t) { done(e); });
         });
         if (ec) {
             throw boost::system::system_error(ec);
@@ -185,11 +183,11 @@ private:
     boost::beast::flat_buffer m_buffer;
 };
 
-inline std::string requestText(const std::string& method, const std::string& target,
-    std::uint16_t port, const std::string& extraHeaders = {}, const std::string& body = {})
+inline std::string requestText(const std::string& method, const std::string& target, std::uint16_t port,
+    const std::string& extraHeaders = {}, const std::string& body = {})
 {
-    std::string text = method + " " + target
-        + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + extraHeaders;
+    std::string text =
+        method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + extraHeaders;
     if (!body.empty() || method == "POST") {
         text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     }

@@ -24,24 +24,24 @@ Lines splitAll(const std::vector<std::string>& chunks)
 
 TEST(StderrLineSplitter, CutsAtLineFeedsAcrossReads)
 {
-    EXPECT_EQ(splitAll({"a\nb", "c\n", "\n"}), (Lines {"a", "bc", ""}));
-    EXPECT_EQ(splitAll({"one\r\n", "two\r", "\n"}), (Lines {"one", "two"}));
+    EXPECT_EQ(splitAll({"a\nb", "c\n", "\n"}), (Lines{"a", "bc", ""}));
+    EXPECT_EQ(splitAll({"one\r\n", "two\r", "\n"}), (Lines{"one", "two"}));
     // Only one carriage return is dropped, and only right before the line feed.
-    EXPECT_EQ(splitAll({"x\r\r\n", "y\rz\n"}), (Lines {"x\r", "y\rz"}));
+    EXPECT_EQ(splitAll({"x\r\r\n", "y\rz\n"}), (Lines{"x\r", "y\rz"}));
 }
 
 TEST(StderrLineSplitter, KeepsTheTailWithoutALineFeed)
 {
-    EXPECT_EQ(splitAll({"done\nlast words"}), (Lines {"done", "last words"}));
-    EXPECT_EQ(splitAll({"ends\r"}), (Lines {"ends\r"}));
-    EXPECT_EQ(splitAll({}), Lines {});
+    EXPECT_EQ(splitAll({"done\nlast words"}), (Lines{"done", "last words"}));
+    EXPECT_EQ(splitAll({"ends\r"}), (Lines{"ends\r"}));
+    EXPECT_EQ(splitAll({}), Lines{});
 }
 
 TEST(StderrLineSplitter, InvalidUtf8BecomesReplacementCharactersAndReadingGoesOn)
 {
-    EXPECT_EQ(splitAll({"bad \xff byte\n", "next\n"}), (Lines {"bad \xEF\xBF\xBD byte", "next"}));
+    EXPECT_EQ(splitAll({"bad \xff byte\n", "next\n"}), (Lines{"bad \xEF\xBF\xBD byte", "next"}));
     // A multi-byte character split between two reads is kept whole.
-    EXPECT_EQ(splitAll({"caf\xC3", "\xA9\n"}), (Lines {"caf\xC3\xA9"}));
+    EXPECT_EQ(splitAll({"caf\xC3", "\xA9\n"}), (Lines{"caf\xC3\xA9"}));
 }
 
 }  // namespace

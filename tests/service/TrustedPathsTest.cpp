@@ -39,8 +39,7 @@ TEST(TrustedPaths, OnlyFilesDirectlyInTheFolder)
         {"relative.exe", "C:\\Program Files\\Veskar", W, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isFileInFolder(c.path, c.folder, c.rules), c.inside)
-            << c.path << " in " << c.folder;
+        EXPECT_EQ(isFileInFolder(c.path, c.folder, c.rules), c.inside) << c.path << " in " << c.folder;
     }
 }
 
@@ -49,8 +48,7 @@ TEST(TrustedPaths, NamedFileAndParentFolder)
     EXPECT_TRUE(isNamedFileInFolder("/opt/v/Veskar", "/opt/v", "Veskar", PathRules::posix));
     EXPECT_FALSE(isNamedFileInFolder("/opt/v/veskar", "/opt/v", "Veskar", PathRules::posix));
     EXPECT_FALSE(isNamedFileInFolder("/opt/v/Veskar2", "/opt/v", "Veskar", PathRules::posix));
-    EXPECT_TRUE(
-        isNamedFileInFolder("C:\\V\\veskar.EXE", "c:\\v", "Veskar.exe", PathRules::windows));
+    EXPECT_TRUE(isNamedFileInFolder("C:\\V\\veskar.EXE", "c:\\v", "Veskar.exe", PathRules::windows));
     EXPECT_EQ(parentFolder("/opt/v/Veskar", PathRules::posix), "/opt/v");
     EXPECT_EQ(parentFolder("/Veskar", PathRules::posix), "/");
     EXPECT_EQ(parentFolder("C:\\V\\x.exe", PathRules::windows), "C:\\V");

@@ -22,8 +22,7 @@ TEST(WinCoreLauncher, AnOpenedCoreCannotBeChangedOrReplaced)
         const auto image = launcher->open(copy, error);
         ASSERT_TRUE(image) << error;
         const HANDLE writer = CreateFileA(copy.c_str(), GENERIC_WRITE,
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-            nullptr);
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
         EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
         if (writer != INVALID_HANDLE_VALUE) {
             CloseHandle(writer);

@@ -47,7 +47,7 @@ public:
     int starts = 0;
     std::string listenError;
     Route testedRoute;
-    std::chrono::milliseconds testedTimeout {0};
+    std::chrono::milliseconds testedTimeout{0};
     std::function<void(int, const std::string&)> pendingDelay;
     int delayTests = 0;
     std::vector<std::pair<std::string, std::function<void(std::optional<HttpResponse>, const std::string&)>>> downloads;
@@ -73,15 +73,16 @@ rules:
 class ActionHandlerTest : public testing::Test {
 protected:
     ActionHandlerTest()
-        : m_home(fs::temp_directory_path() / ("standin-handler-" + randomId()))
-        , m_model([] { return TimePoint(std::chrono::seconds(1'700'000'000)); })
-        , m_connections([this] { return m_steadyNow; })
-        , m_log([this](const std::string& event) { m_events.push_back(nlohmann::json::parse(event)); })
-        , m_handler(m_model, m_connections, m_log, m_services)
+        : m_home(fs::temp_directory_path() / ("standin-handler-" + randomId())),
+          m_model([] { return TimePoint(std::chrono::seconds(1'700'000'000)); }),
+          m_connections([this] { return m_steadyNow; }),
+          m_log([this](const std::string& event) { m_events.push_back(nlohmann::json::parse(event)); }),
+          m_handler(m_model, m_connections, m_log, m_services)
     {
         fs::create_directories(m_home / "profiles" / "providers" / "p1");
         write("profiles/p1.yaml", kProfile);
-        write("profiles/providers/p1/sub.yaml", "proxies:\n  - {name: s1, type: socks5, server: 127.0.0.1, port: 1081}\n");
+        write("profiles/providers/p1/sub.yaml",
+            "proxies:\n  - {name: s1, type: socks5, server: 127.0.0.1, port: 1081}\n");
     }
     ~ActionHandlerTest() override
     {
@@ -96,17 +97,20 @@ protected:
     }
 
     // Sends a request whose reply may come later; returns the reply given at once, if any.
-    std::optional<nlohmann::ordered_json> send(const std::string& method, const nlohmann::json& data, const std::string& id)
+    std::optional<nlohmann::ordered_json> send(const std::string& method, const nlohmann::json& data,
+        const std::string& id)
     {
         nlohmann::ordered_json request = {{"method", method}, {"data", data}, {"default-value", ""}, {"id", id}};
         return m_handler.handle(request.dump(), [this](const nlohmann::ordered_json& late) { m_late.push_back(late); });
     }
 
     static nlohmann::json updateParams(const std::string& profile, nlohmann::json patch = nlohmann::json::object(),
-        bool isPatch = false, nlohmann::json selected = nlohmann::json::object(), const std::string& testUrl = "http://t.test/")
+        bool isPatch = false, nlohmann::json selected = nlohmann::json::object(),
+        const std::string& testUrl = "http://t.test/")
     {
         return {{"profile-id", profile}, {"config", patch},
-            {"params", {{"is-patch", isPatch}, {"selected-map", selected}, {"override-dns", false}, {"test-url", testUrl}}}};
+            {"params",
+                {{"is-patch", isPatch}, {"selected-map", selected}, {"override-dns", false}, {"test-url", testUrl}}}};
     }
 
     // The log lines of one level that reached the application (with the log stream on).
@@ -125,7 +129,8 @@ protected:
     {
         nlohmann::ordered_json request = {{"method", method}, {"data", data}, {"default-value", ""},
             {"id", method + "#1"}};
-        auto reply = m_handler.handle(request.dump(), [this](const nlohmann::ordered_json& late) { m_late.push_back(late); });
+        auto reply =
+            m_handler.handle(request.dump(), [this](const nlohmann::ordered_json& late) { m_late.push_back(late); });
         EXPECT_TRUE(reply.has_value()) << method;
         if (!reply)
             return nullptr;
@@ -134,8 +139,8 @@ protected:
         return (*reply)["data"];
     }
 
-    std::string apply(nlohmann::json patch = nlohmann::json::object(), nlohmann::json selected = nlohmann::json::object(),
-        const std::string& profile = "p1")
+    std::string apply(nlohmann::json patch = nlohmann::json::object(),
+        nlohmann::json selected = nlohmann::json::object(), const std::string& profile = "p1")
     {
         return call("updateConfig", updateParams(profile, patch, false, selected).dump()).get<std::string>();
     }
@@ -148,7 +153,7 @@ protected:
     nlohmann::json proxies() { return nlohmann::json::parse(call("getProxies").get<std::string>()); }
 
     fs::path m_home;
-    std::chrono::steady_clock::time_point m_steadyNow {std::chrono::hours(1)};
+    std::chrono::steady_clock::time_point m_steadyNow{std::chrono::hours(1)};
     CoreModel m_model;
     ConnectionRegistry m_connections;
     std::vector<nlohmann::json> m_events;
@@ -208,7 +213,8 @@ TEST_F(ActionHandlerTest, MalformedLinesAreOnlyWarnedAboutAndUnknownMethodsGetAn
 
     auto reply = m_handler.handle(R"({"method":"teleport","data":null,"id":"t#1"})", {});
     ASSERT_TRUE(reply);
-    EXPECT_EQ(*reply, nlohmann::ordered_json::parse(R"({"method":"teleport","data":"unknown method teleport","id":"t#1"})"));
+    EXPECT_EQ(*reply,
+        nlohmann::ordered_json::parse(R"({"method":"teleport","data":"unknown method teleport","id":"t#1"})"));
     EXPECT_TRUE(logs("error").empty());
 }
 
@@ -224,9 +230,12 @@ TEST_F(ActionHandlerTest, DelayRequestsThatCannotBeReadGetAnErrorReplyAtOnce)
         {nlohmann::json::object(), "asyncTestDelay needs a text as data"},
         {"not json", "the delay request is not a JSON object"},
         {"[\"web\"]", "the delay request is not a JSON object"},
-        {R"({"proxy-name":"web","timeout":"5000","test-url":"http://t.test/"})", "the delay request's timeout must be a number"},
-        {R"({"proxy-name":"web","timeout":true,"test-url":"http://t.test/"})", "the delay request's timeout must be a number"},
-        {R"({"proxy-name":7,"timeout":5000,"test-url":"http://t.test/"})", "the delay request's proxy-name must be a text"},
+        {R"({"proxy-name":"web","timeout":"5000","test-url":"http://t.test/"})",
+            "the delay request's timeout must be a number"},
+        {R"({"proxy-name":"web","timeout":true,"test-url":"http://t.test/"})",
+            "the delay request's timeout must be a number"},
+        {R"({"proxy-name":7,"timeout":5000,"test-url":"http://t.test/"})",
+            "the delay request's proxy-name must be a text"},
         {R"({"proxy-name":"web","timeout":5000,"test-url":{}})", "the delay request's test-url must be a text"},
     };
     for (const auto& c : cases) {
@@ -271,7 +280,8 @@ TEST_F(ActionHandlerTest, ProxiesReportGroupsNodesAndTheSynthesisedGlobal)
     auto all = proxies();
     EXPECT_EQ(all["GLOBAL"]["type"], "Selector");
     EXPECT_EQ(all["GLOBAL"]["now"], "DIRECT") << "the added GLOBAL group starts on DIRECT";
-    EXPECT_EQ(all["GLOBAL"]["all"], nlohmann::json({"Proxy", "Auto", "Chain", "Subs", "DIRECT", "REJECT", "节点 1", "web", "vm", "s1"}));
+    EXPECT_EQ(all["GLOBAL"]["all"],
+        nlohmann::json({"Proxy", "Auto", "Chain", "Subs", "DIRECT", "REJECT", "节点 1", "web", "vm", "s1"}));
     EXPECT_EQ(all["Proxy"]["type"], "Selector");
     EXPECT_EQ(all["Proxy"]["now"], "web") << "the selected map is applied";
     EXPECT_EQ(all["Auto"]["type"], "URLTest");
@@ -298,8 +308,9 @@ TEST_F(ActionHandlerTest, ProxiesReportGroupsNodesAndTheSynthesisedGlobal)
     EXPECT_TRUE(loaded);
 
     // A profile's own GLOBAL group is reported as it is and starts on its first member.
-    write("profiles/own.yaml", "proxies:\n  - {name: a, type: socks5, server: 127.0.0.1, port: 1}\n"
-                               "proxy-groups:\n  - {name: GLOBAL, type: select, proxies: [a, DIRECT]}\n");
+    write("profiles/own.yaml",
+        "proxies:\n  - {name: a, type: socks5, server: 127.0.0.1, port: 1}\n"
+        "proxy-groups:\n  - {name: GLOBAL, type: select, proxies: [a, DIRECT]}\n");
     ASSERT_EQ(apply({}, {}, "own"), "");
     all = proxies();
     EXPECT_EQ(all["GLOBAL"]["all"], nlohmann::json({"a", "DIRECT"}));
@@ -338,7 +349,7 @@ TEST_F(ActionHandlerTest, RoutesFollowModeRulesAndSelections)
     ASSERT_EQ(apply({}, {{"Proxy", "web"}}), "");
     auto viaProxy = m_model.route("Proxy");
     EXPECT_EQ(viaProxy.kind, Route::Kind::proxy);
-    EXPECT_EQ(viaProxy.chains, (std::vector<std::string> {"web", "Proxy"}));
+    EXPECT_EQ(viaProxy.chains, (std::vector<std::string>{"web", "Proxy"}));
     auto chain = m_model.route("Chain");
     ASSERT_EQ(chain.hops.size(), 2u);
     EXPECT_EQ(chain.hops[0].name, "节点 1");
@@ -359,7 +370,8 @@ TEST_F(ActionHandlerTest, DelayTestAnswersLaterRecordsHistoryAndUpdatesUrlTestGr
     ASSERT_EQ(call("initClash", m_home.string()), true);
     ASSERT_EQ(apply(), "");
     nlohmann::ordered_json request = {{"method", "asyncTestDelay"},
-        {"data", R"({"proxy-name":"web","timeout":1500,"test-url":"http://probe.test/"})"}, {"default-value", ""}, {"id", "d#1"}};
+        {"data", R"({"proxy-name":"web","timeout":1500,"test-url":"http://probe.test/"})"}, {"default-value", ""},
+        {"id", "d#1"}};
     EXPECT_FALSE(m_handler.handle(request.dump(), [this](const auto& late) { m_late.push_back(late); }));
     ASSERT_TRUE(m_services.pendingDelay);
     EXPECT_EQ(m_services.testedTimeout, std::chrono::milliseconds(1500));
@@ -393,13 +405,14 @@ struct UrlTestCase {
 
 TEST_F(ActionHandlerTest, UrlTestGroupsMoveOnlyToNodesThatAnswered)
 {
-    write("profiles/auto.yaml", "proxies:\n"
-                                "  - {name: dead, type: socks5, server: 127.0.0.1, port: 1}\n"
-                                "  - {name: a, type: socks5, server: 127.0.0.1, port: 2}\n"
-                                "  - {name: b, type: socks5, server: 127.0.0.1, port: 3}\n"
-                                "proxy-groups:\n"
-                                "  - {name: Auto, type: url-test, proxies: [dead, a, b], url: \"http://group.test/\"}\n"
-                                "  - {name: Plain, type: url-test, proxies: [dead, a, b]}\n");
+    write("profiles/auto.yaml",
+        "proxies:\n"
+        "  - {name: dead, type: socks5, server: 127.0.0.1, port: 1}\n"
+        "  - {name: a, type: socks5, server: 127.0.0.1, port: 2}\n"
+        "  - {name: b, type: socks5, server: 127.0.0.1, port: 3}\n"
+        "proxy-groups:\n"
+        "  - {name: Auto, type: url-test, proxies: [dead, a, b], url: \"http://group.test/\"}\n"
+        "  - {name: Plain, type: url-test, proxies: [dead, a, b]}\n");
     const char* group = "http://group.test/";
     const char* other = "http://other.test/";
     const UrlTestCase cases[] = {
@@ -408,7 +421,8 @@ TEST_F(ActionHandlerTest, UrlTestGroupsMoveOnlyToNodesThatAnswered)
         {"aFailedTestOfTheChoiceKeepsIt", {{"a", group, 80}, {"a", group, 0}}, "a"},
         {"aFailedTestOfAnotherMemberKeepsTheChoice", {{"a", group, 80}, {"b", group, 0}}, "a"},
         {"aLiveMemberTakesOver", {{"a", group, 40}, {"b", group, 90}, {"a", group, 0}}, "b"},
-        {"allFailedAfterAnswersKeepsTheFastestThatAnswered", {{"a", group, 70}, {"b", group, 50}, {"b", group, 0}, {"a", group, 0}}, "b"},
+        {"allFailedAfterAnswersKeepsTheFastestThatAnswered",
+            {{"a", group, 70}, {"b", group, 50}, {"b", group, 0}, {"a", group, 0}}, "b"},
         {"otherAddressesDoNotCount", {{"a", group, 80}, {"b", other, 10}, {"a", other, 0}}, "a"},
     };
     ASSERT_EQ(call("initClash", m_home.string()), true);
@@ -499,7 +513,7 @@ TEST_F(ActionHandlerTest, ProviderFilesLiveInTheProfilesOwnFolder)
     EXPECT_EQ(m_model.config().findProxy("hk 2")->port, 13) << "the first node of a name is kept";
     EXPECT_EQ(m_model.config().findProxy("own")->port, 1);
     EXPECT_EQ(logs("warning"),
-        (std::vector<std::string> {"provider \"second\": the node name \"hk 2\" is taken already; the first one is kept",
+        (std::vector<std::string>{"provider \"second\": the node name \"hk 2\" is taken already; the first one is kept",
             "provider \"second\": the node name \"own\" is taken already; the first one is kept",
             "provider \"far/away\" has no file yet and stays empty"}));
     EXPECT_TRUE(m_services.downloads.empty()) << "the stand-in fetches nothing from other machines";
@@ -571,8 +585,10 @@ TEST_F(ActionHandlerTest, ProvidersServedFromThisMachineAreFetchedBeforeTheReply
     EXPECT_EQ(providers[0]["subscription-info"]["Total"], 30);
 
     auto warnings = logs("warning");
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "provider \"kept\" cannot be fetched: connection refused"), warnings.end());
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "provider \"live\" cannot be fetched: HTTP status 500"), warnings.end());
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "provider \"kept\" cannot be fetched: connection refused"),
+        warnings.end());
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), "provider \"live\" cannot be fetched: HTTP status 500"),
+        warnings.end());
     for (const auto& event : m_events)
         EXPECT_EQ(event.dump().find("secret"), std::string::npos) << "the address's token stays out of the log";
 }
@@ -608,7 +624,9 @@ TEST_F(ActionHandlerTest, GeoDataComesOnlyFromLocalFiles)
 {
     ASSERT_EQ(call("initClash", m_home.string()), true);
     write("source.dat", "geo");
-    ASSERT_EQ(apply({{"geox-url", {{"geoip", "file://" + (m_home / "source.dat").string()}, {"mmdb", "https://geo.test/x"}}}}), "");
+    ASSERT_EQ(apply({{"geox-url",
+                  {{"geoip", "file://" + (m_home / "source.dat").string()}, {"mmdb", "https://geo.test/x"}}}}),
+        "");
     struct Case {
         const char* type;
         const char* name;
@@ -636,7 +654,7 @@ TEST_F(ActionHandlerTest, TrafficOfTheLastSecondCountsOnlyProxiedBytesWhenAsked)
     ConnectionEntry direct;
     direct.countedInTotals = false;
     auto entry = m_connections.add(direct);
-    auto proxied = m_connections.add(ConnectionEntry {});
+    auto proxied = m_connections.add(ConnectionEntry{});
     m_steadyNow += milliseconds(200);
     m_connections.countUpload(*entry, 100);
     m_connections.countUpload(*proxied, 10);
@@ -654,7 +672,9 @@ TEST_F(ActionHandlerTest, TrafficOfTheLastSecondCountsOnlyProxiedBytesWhenAsked)
     auto connections = nlohmann::json::parse(call("getConnections").get<std::string>());
     EXPECT_EQ(connections["connections"].size(), 2u);
     bool closed = false;
-    m_connections.add(ConnectionEntry {})->close = [&closed] { closed = true; };
+    m_connections.add(ConnectionEntry{})->close = [&closed] {
+        closed = true;
+    };
     auto id = nlohmann::json::parse(call("getConnections").get<std::string>())["connections"];
     for (const auto& c : id) {
         if (c["id"] != entry->id && c["id"] != proxied->id) {

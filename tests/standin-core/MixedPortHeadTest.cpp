@@ -81,7 +81,7 @@ TEST(MixedPortHead, Socks5RequestReadsEveryAddressTypeAndRefusesWhatItCannotServ
 
 TEST(MixedPortHead, Socks5ReplyCarriesTheCodeAndAnEmptyAddress)
 {
-    EXPECT_EQ(socks5Reply(5), (std::vector<std::uint8_t> {5, 5, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(socks5Reply(5), (std::vector<std::uint8_t>{5, 5, 0, 1, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(MixedPortHead, HttpHeadsGiveTheDestinationAndTheOriginHead)
@@ -96,19 +96,23 @@ TEST(MixedPortHead, HttpHeadsGiveTheDestinationAndTheOriginHead)
         const char* error;
     };
     const Case cases[] = {
-        {"plain request", "GET http://a.test:8080/p?q=1 HTTP/1.1\r\nHost: a.test:8080\r\n"
-                          "Proxy-Connection: keep-alive\r\nAccept: */*\r\n\r\n",
+        {"plain request",
+            "GET http://a.test:8080/p?q=1 HTTP/1.1\r\nHost: a.test:8080\r\n"
+            "Proxy-Connection: keep-alive\r\nAccept: */*\r\n\r\n",
             Entry::http, "a.test", 8080,
             "GET /p?q=1 HTTP/1.1\r\nHost: a.test:8080\r\nAccept: */*\r\nConnection: close\r\n\r\n", ""},
         {"proxy headers dropped in any case, host added",
             "POST http://a.test/ HTTP/1.0\r\nPROXY-AUTHORIZATION: Basic x\r\nKeep-Alive: 5\r\n"
             "connection: keep-alive\r\nContent-Length: 2\r\n\r\n",
-            Entry::http, "a.test", 80, "POST / HTTP/1.0\r\nContent-Length: 2\r\nHost: a.test\r\nConnection: close\r\n\r\n", ""},
+            Entry::http, "a.test", 80,
+            "POST / HTTP/1.0\r\nContent-Length: 2\r\nHost: a.test\r\nConnection: close\r\n\r\n", ""},
         {"host added with its port", "GET http://a.test:81 HTTP/1.1\r\n\r\n", Entry::http, "a.test", 81,
             "GET / HTTP/1.1\r\nHost: a.test:81\r\nConnection: close\r\n\r\n", ""},
-        {"CONNECT", "CONNECT b.test:443 HTTP/1.1\r\nHost: b.test:443\r\n\r\n", Entry::httpConnect, "b.test", 443, "", ""},
+        {"CONNECT", "CONNECT b.test:443 HTTP/1.1\r\nHost: b.test:443\r\n\r\n", Entry::httpConnect, "b.test", 443, "",
+            ""},
         {"CONNECT to IPv6", "CONNECT [::1]:8443 HTTP/1.1\r\n\r\n", Entry::httpConnect, "::1", 8443, "", ""},
-        {"CONNECT without a port", "CONNECT b.test HTTP/1.1\r\n\r\n", Entry::httpConnect, "", 0, "", "bad CONNECT target"},
+        {"CONNECT without a port", "CONNECT b.test HTTP/1.1\r\n\r\n", Entry::httpConnect, "", 0, "",
+            "bad CONNECT target"},
         {"CONNECT to port 0", "CONNECT b.test:0 HTTP/1.1\r\n\r\n", Entry::httpConnect, "", 0, "", "bad CONNECT target"},
         {"no version", "GET http://a.test/\r\n\r\n", Entry::http, "", 0, "", "malformed request"},
         {"origin-form target", "GET /p HTTP/1.1\r\nHost: a.test\r\n\r\n", Entry::http, "", 0, "",

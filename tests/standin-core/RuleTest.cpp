@@ -34,40 +34,41 @@ void expectMatches(const std::vector<Rule>& list, std::initializer_list<MatchCas
 
 TEST(Rule, FirstMatchingRuleDecides)
 {
-    auto list = rules({"DOMAIN,exact.test,A", "DOMAIN-SUFFIX,suffix.test,B", "DOMAIN-KEYWORD,word,C",
-        "GEOIP,CN,D", "IP-CIDR,10.0.0.0/8,E,no-resolve", "IP-CIDR6,fd00::/8,F,no-resolve",
-        "IP-CIDR,192.168.0.0/16,G", "MATCH,H"});
-    expectMatches(list, {
-        {"exact.test", "", "A", false},
-        {"EXACT.test", "", "A", false},
-        {"sub.exact.test", "", "", true},  // reaches the resolving IP rule
-        {"suffix.test", "", "B", false},
-        {"a.b.suffix.test", "", "B", false},
-        {"notsuffix.test", "", "", true},
-        {"has-word-inside.org", "", "C", false},
-        {"10.1.2.3", "", "E", false},
-        {"fd00::1", "", "F", false},
-        {"192.168.1.1", "", "G", false},
-        {"8.8.8.8", "", "H", false},
-        {"other.org", "192.168.5.5", "G", false},
-        {"other.org", "1.1.1.1", "H", false},
-    });
+    auto list = rules({"DOMAIN,exact.test,A", "DOMAIN-SUFFIX,suffix.test,B", "DOMAIN-KEYWORD,word,C", "GEOIP,CN,D",
+        "IP-CIDR,10.0.0.0/8,E,no-resolve", "IP-CIDR6,fd00::/8,F,no-resolve", "IP-CIDR,192.168.0.0/16,G", "MATCH,H"});
+    expectMatches(list,
+        {
+            {"exact.test", "", "A", false},
+            {"EXACT.test", "", "A", false},
+            {"sub.exact.test", "", "", true},  // reaches the resolving IP rule
+            {"suffix.test", "", "B", false},
+            {"a.b.suffix.test", "", "B", false},
+            {"notsuffix.test", "", "", true},
+            {"has-word-inside.org", "", "C", false},
+            {"10.1.2.3", "", "E", false},
+            {"fd00::1", "", "F", false},
+            {"192.168.1.1", "", "G", false},
+            {"8.8.8.8", "", "H", false},
+            {"other.org", "192.168.5.5", "G", false},
+            {"other.org", "1.1.1.1", "H", false},
+        });
 }
 
 TEST(Rule, WildcardsMatchAndPassLetsTheNextRulesDecide)
 {
-    auto list = rules({"DOMAIN-SUFFIX,pass.test,PASS", "DOMAIN-WILDCARD,*.wild.test,A", "DOMAIN-WILDCARD,img?.cdn.test,B",
-        "DOMAIN-WILDCARD,*pass*,C", "MATCH,D"});
-    expectMatches(list, {
-        {"a.wild.test", "", "A", false},
-        {"a.b.WILD.test", "", "A", false},
-        {"wild.test", "", "D", false},
-        {"img1.cdn.test", "", "B", false},
-        {"img12.cdn.test", "", "D", false},
-        {"img.cdn.test", "", "D", false},
-        {"x.pass.test", "", "C", false},  // PASS goes on to the next rules
-        {"pass.test", "", "C", false},
-    });
+    auto list = rules({"DOMAIN-SUFFIX,pass.test,PASS", "DOMAIN-WILDCARD,*.wild.test,A",
+        "DOMAIN-WILDCARD,img?.cdn.test,B", "DOMAIN-WILDCARD,*pass*,C", "MATCH,D"});
+    expectMatches(list,
+        {
+            {"a.wild.test", "", "A", false},
+            {"a.b.WILD.test", "", "A", false},
+            {"wild.test", "", "D", false},
+            {"img1.cdn.test", "", "B", false},
+            {"img12.cdn.test", "", "D", false},
+            {"img.cdn.test", "", "D", false},
+            {"x.pass.test", "", "C", false},  // PASS goes on to the next rules
+            {"pass.test", "", "C", false},
+        });
     EXPECT_TRUE(Rule::parse("DOMAIN-WILDCARD,*.x,A").isEvaluated());
 }
 

@@ -64,8 +64,7 @@ protected:
             ::dlclose(m_library);
     }
 
-    template<typename F>
-    F* symbol(const char* name)
+    template<typename F> F* symbol(const char* name)
     {
         void* address = ::dlsym(m_library, name);
         EXPECT_NE(address, nullptr) << name;
@@ -89,18 +88,20 @@ TEST_F(StandinCoreLibrary, ExportsTheBridgeFunctionsAndServesActions)
              "setProcessMap", "getCurrentProfileName", "getTraffic", "freeCString"})
         EXPECT_NE(::dlsym(m_library, name), nullptr) << name;
 
-    StandinNativeApi api {1, &postToMailbox};
+    StandinNativeApi api{1, &postToMailbox};
     symbol<void(void*)>("initNativeApiBridge")(&api);
     symbol<void(std::int64_t)>("attachMessagePort")(100);
 
     std::random_device random;
     auto home = fs::temp_directory_path() / ("standin-library-" + std::to_string(random()));
     fs::create_directories(home / "profiles");
-    std::ofstream(home / "profiles" / "lib.yaml") << "proxies:\n  - {name: n, type: socks5, server: 127.0.0.1, port: 1}\n";
+    std::ofstream(home / "profiles" / "lib.yaml")
+        << "proxies:\n  - {name: n, type: socks5, server: 127.0.0.1, port: 1}\n";
 
     auto quickStart = symbol<void(const char*, const char*, const char*, std::int64_t)>("quickStart");
     const int mixedPort = testing::closedPort();
-    const std::string params = R"({"profile-id":"lib","config":{"mixed-port":)" + std::to_string(mixedPort) + R"(},"params":{}})";
+    const std::string params =
+        R"({"profile-id":"lib","config":{"mixed-port":)" + std::to_string(mixedPort) + R"(},"params":{}})";
     quickStart(home.c_str(), params.c_str(),
         R"({"current-profile-name":"Library profile","vpn-props":{"enable":true}})", 1);
     EXPECT_EQ(mailbox().take(1), "") << "an applied configuration posts the empty text";
@@ -118,7 +119,9 @@ TEST_F(StandinCoreLibrary, ExportsTheBridgeFunctionsAndServesActions)
     invoke("not json", 5);
     EXPECT_EQ(nlohmann::json::parse(mailbox().take(5))["data"], "malformed action");
     // A delay request that cannot be read is answered, or its caller would wait for ever.
-    invoke(R"({"method":"asyncTestDelay","data":"{\"proxy-name\":\"n\",\"timeout\":\"x\"}","default-value":"","id":"d#1"})", 6);
+    invoke(
+        R"({"method":"asyncTestDelay","data":"{\"proxy-name\":\"n\",\"timeout\":\"x\"}","default-value":"","id":"d#1"})",
+        6);
     EXPECT_EQ(nlohmann::json::parse(mailbox().take(6))["data"], "the delay request's timeout must be a number");
 
     symbol<void()>("startListener")();

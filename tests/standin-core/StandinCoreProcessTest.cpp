@@ -67,11 +67,7 @@ std::string socksConnect(int fd, const std::string& host, int port)
 
 class StandinCoreProcess : public ::testing::Test {
 protected:
-    StandinCoreProcess()
-        : m_home(freshFolder("standin-process"))
-    {
-        fs::create_directories(m_home / "profiles");
-    }
+    StandinCoreProcess() : m_home(freshFolder("standin-process")) { fs::create_directories(m_home / "profiles"); }
     ~StandinCoreProcess() override
     {
         std::error_code ignored;
@@ -80,8 +76,11 @@ protected:
 
     static nlohmann::json updateParams(int mixedPort, bool isPatch = false)
     {
-        return {{"profile-id", "it"}, {"config", {{"mixed-port", mixedPort}, {"allow-lan", false}, {"log-level", "info"}}},
-            {"params", {{"is-patch", isPatch}, {"selected-map", nlohmann::json::object()}, {"override-dns", false}, {"test-url", ""}}}};
+        return {{"profile-id", "it"},
+            {"config", {{"mixed-port", mixedPort}, {"allow-lan", false}, {"log-level", "info"}}},
+            {"params",
+                {{"is-patch", isPatch}, {"selected-map", nlohmann::json::object()}, {"override-dns", false},
+                    {"test-url", ""}}}};
     }
 
     // Applies a profile with a mixed port the test picks and opens it; returns the port.
@@ -94,8 +93,8 @@ protected:
         EXPECT_EQ(app.call("updateConfig", updateParams(port).dump()), "");
         EXPECT_EQ(app.call("startListener"), true);
         app.waitForEvent([&](const nlohmann::json& event) {
-            return event["type"] == "log"
-                && event["data"]["Payload"] == "mixed port listening on 127.0.0.1:" + std::to_string(port);
+            return event["type"] == "log" &&
+                event["data"]["Payload"] == "mixed port listening on 127.0.0.1:" + std::to_string(port);
         });
         return port;
     }
@@ -129,13 +128,17 @@ TEST_F(StandinCoreProcess, ForwardsThroughTheSelectedSocksNodeAndReportsIt)
     AppSocket app(VESKAR_STANDIN_CORE_PATH);
     int mixed = applyAndListen(app,
         "proxies:\n"
-        "  - {name: \"upstream ✓\", type: socks5, server: 127.0.0.1, port: " + std::to_string(upstream.port()) + "}\n"
-        "  - {name: dead, type: socks5, server: 127.0.0.1, port: " + std::to_string(dead) + "}\n"
-        "proxy-groups:\n"
-        "  - {name: Proxy, type: select, proxies: [DIRECT, \"upstream ✓\", dead]}\n"
-        "rules:\n"
-        "  - DOMAIN,blocked.test,REJECT\n"
-        "  - MATCH,Proxy\n");
+        "  - {name: \"upstream ✓\", type: socks5, server: 127.0.0.1, port: " +
+            std::to_string(upstream.port()) +
+            "}\n"
+            "  - {name: dead, type: socks5, server: 127.0.0.1, port: " +
+            std::to_string(dead) +
+            "}\n"
+            "proxy-groups:\n"
+            "  - {name: Proxy, type: select, proxies: [DIRECT, \"upstream ✓\", dead]}\n"
+            "rules:\n"
+            "  - DOMAIN,blocked.test,REJECT\n"
+            "  - MATCH,Proxy\n");
     EXPECT_EQ(app.call("changeProxy", R"({"group-name":"Proxy","proxy-name":"upstream ✓"})"), "");
     auto groups = nlohmann::json::parse(app.call("getProxies").get<std::string>());
     EXPECT_EQ(groups["Proxy"]["now"], "upstream ✓");
@@ -209,7 +212,8 @@ TEST_F(StandinCoreProcess, ForwardsThroughTheSelectedSocksNodeAndReportsIt)
     nlohmann::json closed = {{"proxy-name", "dead"}, {"timeout", 5000}, {"test-url", pageUrl}};
     delay = nlohmann::json::parse(app.call("asyncTestDelay", closed.dump()).get<std::string>());
     EXPECT_EQ(delay["value"], -1);
-    auto event = app.waitForEvent([](const nlohmann::json& e) { return e["type"] == "delay" && e["data"]["name"] == "dead"; });
+    auto event =
+        app.waitForEvent([](const nlohmann::json& e) { return e["type"] == "delay" && e["data"]["name"] == "dead"; });
     EXPECT_EQ(event["data"]["value"], -1);
     groups = nlohmann::json::parse(app.call("getProxies").get<std::string>());
     EXPECT_GT(groups["upstream ✓"]["history"][0]["delay"].get<int>(), 0);
@@ -231,9 +235,8 @@ TEST_F(StandinCoreProcess, NodesItCannotSpeakFailWithALogLine)
     sendAll(http, "GET http://example.test/ HTTP/1.1\r\nHost: example.test\r\n\r\n");
     EXPECT_TRUE(readAll(http).starts_with("HTTP/1.1 502 Bad Gateway"));
     ::close(http);
-    auto log = app.waitForEvent([](const nlohmann::json& event) {
-        return event["type"] == "log" && event["data"]["LogLevel"] == "warning";
-    });
+    auto log = app.waitForEvent(
+        [](const nlohmann::json& event) { return event["type"] == "log" && event["data"]["LogLevel"] == "warning"; });
     EXPECT_NE(log["data"]["Payload"].get<std::string>().find("cannot speak vmess"), std::string::npos);
 }
 
@@ -253,13 +256,15 @@ TEST_F(StandinCoreProcess, FaultScriptDelaysDropsBreaksAndSplitsReplies)
         "disconnect-after-requests": 7
     })";
     AppSocket app(VESKAR_STANDIN_CORE_PATH, {std::string("VESKAR_STANDIN_FAULTS=") + script.string()});
-    std::ofstream(m_home / "profiles" / "it.yaml") << "proxies:\n  - {name: \"节点\", type: socks5, server: 127.0.0.1, port: 1}\n";
+    std::ofstream(m_home / "profiles" / "it.yaml")
+        << "proxies:\n  - {name: \"节点\", type: socks5, server: 127.0.0.1, port: 1}\n";
 
     // Request 1: its reply, then the injected event and the raw line.
     app.sendLine(R"({"method":"initClash","data":")" + m_home.string() + R"(","default-value":false,"id":"i#1"})");
     EXPECT_EQ(nlohmann::json::parse(app.readLine())["data"], true);
     auto injected = nlohmann::json::parse(app.readLine());
-    EXPECT_EQ(nlohmann::json::parse(injected["data"].get<std::string>()), nlohmann::json({{"type", "loaded"}, {"data", "injected"}}));
+    EXPECT_EQ(nlohmann::json::parse(injected["data"].get<std::string>()),
+        nlohmann::json({{"type", "loaded"}, {"data", "injected"}}));
     EXPECT_EQ(app.readLine(), "not json");
 
     // Requests 2 to 4: no reply for getIsInit, a bool-kind reply carrying a text, a delayed reply.
@@ -271,7 +276,8 @@ TEST_F(StandinCoreProcess, FaultScriptDelaysDropsBreaksAndSplitsReplies)
     EXPECT_EQ(app.call("getTraffic"), R"({"down":0,"up":0})");
 
     // Requests 5 and 6: a reply whose line arrives in two reads, cut inside a character.
-    nlohmann::json params = {{"profile-id", "it"}, {"config", nlohmann::json::object()}, {"params", nlohmann::json::object()}};
+    nlohmann::json params = {{"profile-id", "it"}, {"config", nlohmann::json::object()},
+        {"params", nlohmann::json::object()}};
     EXPECT_EQ(app.call("updateConfig", params.dump()), "");
     app.sendLine(R"({"method":"getProxies","data":null,"default-value":"","id":"p#6"})");
     std::string first = app.readChunk();
@@ -308,7 +314,8 @@ TEST_F(StandinCoreProcess, MixedPortZeroIsOffAndAFailedMoveKeepsTheOldPort)
     ASSERT_EQ(app.call("startLog"), true);
     ASSERT_EQ(app.call("updateConfig", updateParams(0).dump()), "");
     EXPECT_EQ(app.call("startListener"), true) << "an off listener is no failure";
-    app.waitForEvent([](const nlohmann::json& e) { return e["type"] == "log" && e["data"]["Payload"] == "mixed port is off"; });
+    app.waitForEvent(
+        [](const nlohmann::json& e) { return e["type"] == "log" && e["data"]["Payload"] == "mixed port is off"; });
 
     const int first = closedPort();
     ASSERT_EQ(app.call("updateConfig", updateParams(first, true).dump()), "");
@@ -340,9 +347,14 @@ TEST_F(StandinCoreProcess, HttpsTestAddressIsFetchedThroughTheTunnel)
     AppSocket app(VESKAR_STANDIN_CORE_PATH, {"SSL_CERT_FILE=" + trust.string()});
     applyAndListen(app,
         "proxies:\n"
-        "  - {name: up, type: socks5, server: 127.0.0.1, port: " + std::to_string(upstream.port()) + "}\n"
-        "  - {name: vm, type: vmess, server: 127.0.0.1, port: " + std::to_string(plain.port()) + ", uuid: 0d1e}\n");
-    auto https = [](int port) { return "https://127.0.0.1:" + std::to_string(port) + "/generate_204"; };
+        "  - {name: up, type: socks5, server: 127.0.0.1, port: " +
+            std::to_string(upstream.port()) +
+            "}\n"
+            "  - {name: vm, type: vmess, server: 127.0.0.1, port: " +
+            std::to_string(plain.port()) + ", uuid: 0d1e}\n");
+    auto https = [](int port) {
+        return "https://127.0.0.1:" + std::to_string(port) + "/generate_204";
+    };
 
     EXPECT_GT(delay(app, "up", https(secure.port())), 0);
     EXPECT_EQ(secure.requests(), 1) << "the request went through the TLS session, not only the tunnel";
@@ -363,7 +375,8 @@ TEST_F(StandinCoreProcess, HttpProviderOnThisMachineIsFetchedWithItsUsage)
         "Subscription-Userinfo: upload=10; download=20; total=1000; expire=1893456000\r\n");
     AppSocket app(VESKAR_STANDIN_CORE_PATH);
     std::ofstream(m_home / "profiles" / "it.yaml")
-        << "proxy-providers:\n  sub:\n    type: http\n    url: http://127.0.0.1:" << subscription.port() << "/sub?token=t\n"
+        << "proxy-providers:\n  sub:\n    type: http\n    url: http://127.0.0.1:" << subscription.port()
+        << "/sub?token=t\n"
         << "    path: ./sub.yaml\n    filter: \"1$\"\n"
         << "proxy-groups:\n  - {name: Subs, type: select, use: [sub]}\n";
     ASSERT_EQ(app.call("initClash", m_home.string()), true);
@@ -397,7 +410,8 @@ TEST_F(StandinCoreProcess, FaultScriptHoldsBackChosenEvents)
     ASSERT_EQ(app.call("initClash", m_home.string()), true);
 
     // In the order the lines arrive: the early provider, the reply, then the late provider.
-    app.sendLine(nlohmann::ordered_json({{"method", "updateConfig"}, {"data", updateParams(0).dump()}, {"id", "u#1"}}).dump());
+    app.sendLine(
+        nlohmann::ordered_json({{"method", "updateConfig"}, {"data", updateParams(0).dump()}, {"id", "u#1"}}).dump());
     std::vector<std::string> order;
     while (order.size() < 3) {
         auto line = nlohmann::json::parse(app.readLine());
@@ -406,12 +420,13 @@ TEST_F(StandinCoreProcess, FaultScriptHoldsBackChosenEvents)
         else if (line["method"] == "message")
             order.push_back(nlohmann::json::parse(line["data"].get<std::string>())["data"].get<std::string>());
     }
-    EXPECT_EQ(order, (std::vector<std::string> {"early", "reply", "late"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"early", "reply", "late"}));
 
     // A delay result held back arrives after the one asked for later; event and reply alike.
     for (const char* node : {"slow", "fast"}) {
         nlohmann::json request = {{"proxy-name", node}, {"timeout", 5000}, {"test-url", "http://127.0.0.1:1/"}};
-        app.sendLine(nlohmann::ordered_json({{"method", "asyncTestDelay"}, {"data", request.dump()}, {"id", node}}).dump());
+        app.sendLine(
+            nlohmann::ordered_json({{"method", "asyncTestDelay"}, {"data", request.dump()}, {"id", node}}).dump());
     }
     order.clear();
     while (order.size() < 4) {
@@ -422,13 +437,13 @@ TEST_F(StandinCoreProcess, FaultScriptHoldsBackChosenEvents)
         else
             order.push_back("reply " + delay["name"].get<std::string>());
     }
-    EXPECT_EQ(order, (std::vector<std::string> {"event fast", "reply fast", "event slow", "reply slow"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"event fast", "reply fast", "event slow", "reply slow"}));
 }
 
 TEST(StandinCoreCommandLine, RefusesAMissingOrBadPort)
 {
     for (const char* argument : {"", "0", "70000", "12ab"}) {
-        std::vector<std::string> arguments {VESKAR_STANDIN_CORE_PATH};
+        std::vector<std::string> arguments{VESKAR_STANDIN_CORE_PATH};
         if (*argument)
             arguments.emplace_back(argument);
         EXPECT_EQ(waitForExit(spawn(arguments)), 2) << argument;

@@ -29,12 +29,12 @@ extern char** environ;
 
 namespace veskar::standin::testing {
 
-constexpr std::chrono::milliseconds kPeerTimeout {10000};
+constexpr std::chrono::milliseconds kPeerTimeout{10000};
 
 inline int listenLoopback(int& port)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0)
@@ -55,14 +55,14 @@ inline int closedPort()
 
 inline bool waitReadable(int fd, std::chrono::milliseconds timeout)
 {
-    pollfd entry {fd, POLLIN, 0};
+    pollfd entry{fd, POLLIN, 0};
     return ::poll(&entry, 1, static_cast<int>(timeout.count())) > 0;
 }
 
 inline int connectLoopback(int port)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -305,7 +305,7 @@ protected:
             m_thread.join();
     }
 
-    std::atomic<int> m_requests {0};
+    std::atomic<int> m_requests{0};
 
 private:
     int m_listener = -1;
@@ -318,8 +318,7 @@ private:
 class PageServer : public LoopbackServer {
 public:
     explicit PageServer(std::string page, std::string extraHeaders = {})
-        : m_page(std::move(page))
-        , m_extraHeaders(std::move(extraHeaders))
+        : m_page(std::move(page)), m_extraHeaders(std::move(extraHeaders))
     {
         start([this](int client) { answer(client); });
     }
@@ -339,8 +338,9 @@ private:
         if (head.find("\r\n\r\n") == std::string::npos)
             return;
         ++m_requests;
-        std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
-            + std::to_string(m_page.size()) + "\r\n" + m_extraHeaders + "Connection: close\r\n\r\n" + m_page;
+        std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(m_page.size()) + "\r\n" +
+            m_extraHeaders + "Connection: close\r\n\r\n" + m_page;
         ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
 

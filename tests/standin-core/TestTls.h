@@ -34,29 +34,29 @@ struct TestCertificate {
         X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
         X509_set_pubkey(cert.get(), key.get());
         X509_NAME* name = X509_get_subject_name(cert.get());
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-            reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
+            -1, -1, 0);
         X509_set_issuer_name(cert.get(), name);
         X509V3_CTX context;
         X509V3_set_ctx_nodb(&context);
         X509V3_set_ctx(&context, cert.get(), cert.get(), nullptr, nullptr, 0);
-        for (auto [nid, value] : {std::pair {NID_basic_constraints, "critical,CA:TRUE"},
-                 std::pair {NID_subject_alt_name, "IP:127.0.0.1"}}) {
+        for (auto [nid, value] :
+            {std::pair{NID_basic_constraints, "critical,CA:TRUE"}, std::pair{NID_subject_alt_name, "IP:127.0.0.1"}}) {
             X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
             X509_add_ext(cert.get(), extension, -1);
             X509_EXTENSION_free(extension);
         }
         if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0)
             throw std::runtime_error("cannot sign a test certificate");
-        return {pem([&](BIO* out) { return PEM_write_bio_X509(out, cert.get()); }),
-            pem([&](BIO* out) { return PEM_write_bio_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr); })};
+        return {pem([&](BIO* out) { return PEM_write_bio_X509(out, cert.get()); }), pem([&](BIO* out) {
+                    return PEM_write_bio_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+                })};
     }
 
     void writeCertificate(const std::string& path) const { std::ofstream(path) << certificate; }
 
 private:
-    template<typename Write>
-    static std::string pem(Write write)
+    template<typename Write> static std::string pem(Write write)
     {
         std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), BIO_free);
         write(out.get());
@@ -70,18 +70,18 @@ private:
 /// counts the requests that arrived over a finished handshake.
 class TlsPageServer : public LoopbackServer {
 public:
-    explicit TlsPageServer(const TestCertificate& identity)
-        : m_context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free)
+    explicit TlsPageServer(const TestCertificate& identity) : m_context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free)
     {
         std::unique_ptr<BIO, decltype(&BIO_free)> certIn(
             BIO_new_mem_buf(identity.certificate.data(), static_cast<int>(identity.certificate.size())), BIO_free);
         std::unique_ptr<BIO, decltype(&BIO_free)> keyIn(
             BIO_new_mem_buf(identity.key.data(), static_cast<int>(identity.key.size())), BIO_free);
-        std::unique_ptr<X509, decltype(&X509_free)> cert(PEM_read_bio_X509(certIn.get(), nullptr, nullptr, nullptr), X509_free);
+        std::unique_ptr<X509, decltype(&X509_free)> cert(PEM_read_bio_X509(certIn.get(), nullptr, nullptr, nullptr),
+            X509_free);
         std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
             PEM_read_bio_PrivateKey(keyIn.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
-        if (!m_context || SSL_CTX_use_certificate(m_context.get(), cert.get()) != 1
-            || SSL_CTX_use_PrivateKey(m_context.get(), key.get()) != 1)
+        if (!m_context || SSL_CTX_use_certificate(m_context.get(), cert.get()) != 1 ||
+            SSL_CTX_use_PrivateKey(m_context.get(), key.get()) != 1)
             throw std::runtime_error("cannot set up the test TLS server");
         start([this](int client) { answer(client); });
     }
@@ -90,7 +90,7 @@ public:
 private:
     void answer(int client)
     {
-        timeval limit {static_cast<time_t>(kPeerTimeout.count() / 1000), 0};
+        timeval limit{static_cast<time_t>(kPeerTimeout.count() / 1000), 0};
         ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         std::unique_ptr<SSL, decltype(&SSL_free)> tls(SSL_new(m_context.get()), SSL_free);
         SSL_set_fd(tls.get(), client);

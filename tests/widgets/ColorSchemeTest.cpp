@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "widgets/ColorScheme.h"
+#include "TestSupport.h"
 #include "widgets/Hct.h"
 #include "widgets/TonalPalette.h"
 
@@ -25,7 +25,7 @@ struct RoleCase {
     const char* role;
     QColor ColorScheme::*member;
     double lightTone, darkTone;
-    QRgb light, dark;         // derived for the purple seed 0xFF6750A4
+    QRgb light, dark;  // derived for the purple seed 0xFF6750A4
     QRgb publishedLight, publishedDark;  // the published baseline (rounded by hand there)
 };
 
@@ -41,7 +41,8 @@ const RoleCase kPurple[] = {
     {"secondary", &ColorScheme::secondary, 40, 80, 0xFF625B71, 0xFFCBC2DB, 0xFF625B71, 0xFFCCC2DC},
     {"onSecondary", &ColorScheme::onSecondary, 100, 20, 0xFFFFFFFF, 0xFF332D41, 0xFFFFFFFF, 0xFF332D41},
     {"secondaryContainer", &ColorScheme::secondaryContainer, 90, 30, 0xFFE8DEF8, 0xFF4A4458, 0xFFE8DEF8, 0xFF4A4458},
-    {"onSecondaryContainer", &ColorScheme::onSecondaryContainer, 10, 90, 0xFF1E192B, 0xFFE8DEF8, 0xFF1D192B, 0xFFE8DEF8},
+    {"onSecondaryContainer", &ColorScheme::onSecondaryContainer, 10, 90, 0xFF1E192B, 0xFFE8DEF8, 0xFF1D192B,
+        0xFFE8DEF8},
     {"tertiary", &ColorScheme::tertiary, 40, 80, 0xFF7E5260, 0xFFEFB8C8, 0xFF7D5260, 0xFFEFB8C8},
     {"onTertiary", &ColorScheme::onTertiary, 100, 20, 0xFFFFFFFF, 0xFF4A2532, 0xFFFFFFFF, 0xFF492532},
     {"tertiaryContainer", &ColorScheme::tertiaryContainer, 90, 30, 0xFFFFD9E3, 0xFF633B48, 0xFFFFD8E4, 0xFF633B48},
@@ -203,7 +204,8 @@ TEST(ColorScheme, SeedFallsBackFromChosenToSystemToLightBlue)
     // system scheme exists.
     const ColorSchemes lightOnly{QColor(0xFF6750A4), std::nullopt};
     EXPECT_EQ(ColorScheme::forSystem(lightOnly, Brightness::dark), ColorScheme::fromSeed(0xFF03A9F4, Brightness::dark));
-    EXPECT_EQ(ColorScheme::forSystem(lightOnly, Brightness::light), ColorScheme::fromSeed(0xFF6750A4, Brightness::light));
+    EXPECT_EQ(ColorScheme::forSystem(lightOnly, Brightness::light),
+        ColorScheme::fromSeed(0xFF6750A4, Brightness::light));
 }
 
 TEST(ColorScheme, PureBlackBlackensTheSurfaceOnly)
@@ -212,8 +214,7 @@ TEST(ColorScheme, PureBlackBlackensTheSurfaceOnly)
     EXPECT_EQ(dark.toPureBlack(false), dark);
     const ColorScheme black = dark.toPureBlack(true);
     EXPECT_EQ(hex(black.surface), QStringLiteral("FF000000"));
-    EXPECT_NEAR(black.surfaceContainer.toHsl().lightnessF(), dark.surfaceContainer.toHsl().lightnessF() - 0.05,
-                0.005);
+    EXPECT_NEAR(black.surfaceContainer.toHsl().lightnessF(), dark.surfaceContainer.toHsl().lightnessF() - 0.05, 0.005);
     EXPECT_EQ(black.primary, dark.primary);
     EXPECT_EQ(black.onSurface, dark.onSurface);
 }

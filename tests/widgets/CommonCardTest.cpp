@@ -1,6 +1,6 @@
+#include "widgets/CommonCard.h"
 #include "TestSupport.h"
 #include "widgets/ColorSchemeBox.h"
-#include "widgets/CommonCard.h"
 #include "widgets/EntrancePlayer.h"
 #include "widgets/FadeBox.h"
 #include "widgets/SelectIcon.h"
@@ -126,7 +126,8 @@ TEST(ColorSchemeBox, SwatchBadgeAndEyedropperAreWhereTheyBelong)
         box->show();
     }
     const auto& tokens = theme().tokens();
-    EXPECT_EQ(chosen.size(), QSize(tokens.sizes.swatch + 2 * tokens.spacing.s, tokens.sizes.swatch + 2 * tokens.spacing.s));
+    EXPECT_EQ(chosen.size(),
+        QSize(tokens.sizes.swatch + 2 * tokens.spacing.s, tokens.sizes.swatch + 2 * tokens.spacing.s));
     const QImage unselected = picture(follows);
     // Across the middle: the swatch's colours for exactly its diameter.
     const QColor card = unselected.pixelColor(tokens.spacing.s / 2 + 1, follows.height() / 2);

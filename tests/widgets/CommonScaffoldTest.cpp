@@ -1,11 +1,11 @@
+#include "widgets/CommonScaffold.h"
 #include "TestSupport.h"
 #include "support/AwaitTask.h"
 #include "widgets/BuildContextExtension.h"
-#include "widgets/CommonScaffold.h"
+#include "widgets/KeepScope.h"
 #include "widgets/MessageManager.h"
 #include "widgets/Navigator.h"
 #include "widgets/PageMixin.h"
-#include "widgets/KeepScope.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -23,7 +23,7 @@ namespace {
 // A page of a scaffold with its own actions, floating button and search.
 class Page : public QLabel, public PageMixin {
 public:
-    explicit Page(QString name, bool search) : QLabel(name), m_name(std::move(name)), m_search(search) {}
+    explicit Page(QString name, bool search) : QLabel(name), m_name(std::move(name)), m_search(search) { }
     QList<QString> queries;
     QList<QStringList> keywordLists;
 
@@ -43,11 +43,15 @@ public:
     {
         if (!m_search)
             return {};
-        return [this](const QString& q) { queries.append(q); };
+        return [this](const QString& q) {
+            queries.append(q);
+        };
     }
     CommonScaffold::KeywordsHandler onKeywordsUpdate() override
     {
-        return [this](const QStringList& k) { keywordLists.append(k); };
+        return [this](const QStringList& k) {
+            keywordLists.append(k);
+        };
     }
 
 private:
@@ -225,7 +229,7 @@ TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
     ASSERT_TRUE(dialog && dialog->kind() == RouteKind::dialog);
     EXPECT_EQ(dialog->content()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("tip"));
     EXPECT_EQ(dialog->content()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
-              QStringLiteral("Gateway unreachable"));
+        QStringLiteral("Gateway unreachable"));
     first->finish(std::nullopt);
     ASSERT_TRUE(slow.isReady()) << "slow";
     EXPECT_EQ(awaitTask(std::move(slow)), std::optional<int>(1));
@@ -241,9 +245,11 @@ TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
     ASSERT_TRUE(titled.isReady()) << "titled";
     awaitTask(std::move(titled));
     EXPECT_EQ(navigator.topRoute()->content()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
-              QStringLiteral("Update failed"));
+        QStringLiteral("Update failed"));
     navigator.topRoute()->close();
-    QCoro::Task<> plain = [] () -> QCoro::Task<> { co_return; }();
+    QCoro::Task<> plain = []() -> QCoro::Task<> {
+        co_return;
+    }();
     QCoro::Task<bool> plainRun = scaffold->loadingRun(std::move(plain));
     EXPECT_TRUE(awaitTask(std::move(plainRun)));
 }
@@ -297,7 +303,12 @@ TEST(KeepScope, KeepsItsChildOutOfViewOnlyWhenAskedTo)
     for (bool keep : {true, false}) {
         QWidget window;
         int built = 0;
-        auto* scope = new KeepScope([&built] { ++built; return new QLabel; }, keep, &window);
+        auto* scope = new KeepScope(
+            [&built] {
+                ++built;
+                return new QLabel;
+            },
+            keep, &window);
         window.show();
         QPointer<QWidget> first = scope->child();
         scope->hide();

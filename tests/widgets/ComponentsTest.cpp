@@ -71,7 +71,8 @@ TEST(ElidedText, CutsTheLastAllowedLineWithAnEllipsis)
     const Case cases[] = {
         {"fits", QStringLiteral("Fetching configuration"), 1, 1, false},
         {"wraps within the limit", QStringLiteral("Fetching configuration Fetching configuration"), 2, 2, false},
-        {"cut on the second line", QStringLiteral("Fetching configuration Fetching configuration and more"), 2, 2, true},
+        {"cut on the second line", QStringLiteral("Fetching configuration Fetching configuration and more"), 2, 2,
+            true},
         {"hard breaks count", QStringLiteral("a\nb\nc"), 2, 2, true},
         {"no limit", QStringLiteral("a\nb\nc"), 0, 3, false},
     };
@@ -93,7 +94,7 @@ TEST(EmojiRuns, SplitsWholeSequencesWithoutEmptyRuns)
         QList<EmojiRun> runs;
     };
     const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");  // ZWJ family
-    const QString flag = QString::fromUtf8("\U0001F1EF\U0001F1F5");                        // regional pair
+    const QString flag = QString::fromUtf8("\U0001F1EF\U0001F1F5");  // regional pair
     const QString keycap = QString::fromUtf8("1\uFE0F\u20E3");
     const QString thumbs = QString::fromUtf8("\U0001F44D\U0001F3FD");  // with a skin tone
     const QString rainbowFlag = QString::fromUtf8("\U0001F3F3\uFE0F\u200D\U0001F308");
@@ -103,11 +104,12 @@ TEST(EmojiRuns, SplitsWholeSequencesWithoutEmptyRuns)
         {"ZWJ sequence last", QStringLiteral("home ") + family, {{QStringLiteral("home "), false}, {family, true}}},
         {"only emoji", flag + family, {{flag + family, true}}},
         {"keycap and skin tone", keycap + QStringLiteral("x") + thumbs,
-         {{keycap, true}, {QStringLiteral("x"), false}, {thumbs, true}}},
-        {"digits, hash and marks stay text", QStringLiteral("#1 \u00A9 2024"), {{QStringLiteral("#1 \u00A9 2024"), false}}},
+            {{keycap, true}, {QStringLiteral("x"), false}, {thumbs, true}}},
+        {"digits, hash and marks stay text", QStringLiteral("#1 \u00A9 2024"),
+            {{QStringLiteral("#1 \u00A9 2024"), false}}},
         {"flag with a ZWJ", rainbowFlag + QStringLiteral("a"), {{rainbowFlag, true}, {QStringLiteral("a"), false}}},
         {"CJK text", QString::fromUtf8("\u9999\u6e2f \U0001F1ED\U0001F1F0"),
-         {{QString::fromUtf8("\u9999\u6e2f "), false}, {QString::fromUtf8("\U0001F1ED\U0001F1F0"), true}}},
+            {{QString::fromUtf8("\u9999\u6e2f "), false}, {QString::fromUtf8("\U0001F1ED\U0001F1F0"), true}}},
         {"empty", QString(), {}},
     };
     for (const auto& c : cases) {
@@ -165,7 +167,8 @@ TEST(CommonChip, ClickedOnPressAndAFixedHeight)
 
 TEST(KeyValueRow, ValueTakesAtMostValueMaxLinesAndChangesInPlace)
 {
-    const QString longValue = QStringLiteral("https://config.example.net/subscribe/token/abcdef and a long tail of words");
+    const QString longValue =
+        QStringLiteral("https://config.example.net/subscribe/token/abcdef and a long tail of words");
     for (int maxLines : {1, 2}) {
         KeyValueRow row({QStringLiteral("Address"), longValue, {}, {}, maxLines, true, 2});
         row.resize(260, 80);
@@ -294,8 +297,8 @@ TEST(NextClampingScrollPhysics, SettlesOnTheBoundAtOnceWhenBeyondIt)
         {1200, -2, {S::settle, 1000, -2}},
         {-50, 4, {S::settle, 0, 0}},
         {500, 0.001, {}},  // below the tolerance
-        {1000, 2, {}},     // at the end, moving on
-        {0, -2, {}},       // at the start, moving back
+        {1000, 2, {}},  // at the end, moving on
+        {0, -2, {}},  // at the start, moving back
         {500, 2, {S::fling, 500, 2}},
     };
     for (const auto& c : cases)
@@ -315,8 +318,9 @@ TEST(NextClampingScrollPhysics, AttachesToAListThatThenDragsWithoutOvershootAndS
     QApplication::processEvents();
     ASSERT_TRUE(QScroller::hasScroller(list.viewport()));
     const QScrollerProperties properties = QScroller::scroller(list.viewport())->scrollerProperties();
-    EXPECT_EQ(properties.scrollMetric(QScrollerProperties::VerticalOvershootPolicy).value<QScrollerProperties::OvershootPolicy>(),
-              QScrollerProperties::OvershootAlwaysOff);
+    EXPECT_EQ(properties.scrollMetric(QScrollerProperties::VerticalOvershootPolicy)
+                  .value<QScrollerProperties::OvershootPolicy>(),
+        QScrollerProperties::OvershootAlwaysOff);
     // A fling heading for the end is stopped where the list now ends when it shrinks.
     QScrollBar* bar = list.verticalScrollBar();
     QScroller* scroller = QScroller::scroller(list.viewport());

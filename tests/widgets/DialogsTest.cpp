@@ -60,12 +60,12 @@ TEST_F(DialogsTest, InputDialogButtonsAndResults)
     const QString port = QStringLiteral("7890");
     const Case cases[] = {
         {"no reset value", QStringLiteral("80"), std::nullopt, {QStringLiteral("submitButton")}, "submitButton",
-         QStringLiteral("80")},
+            QStringLiteral("80")},
         {"value equals the reset value", port, port, {QStringLiteral("submitButton")}, "submitButton", port},
         {"value differs: reset comes first", QStringLiteral("80"), port,
-         {QStringLiteral("resetButton"), QStringLiteral("submitButton")}, "resetButton", port},
+            {QStringLiteral("resetButton"), QStringLiteral("submitButton")}, "resetButton", port},
         {"enter submits", QStringLiteral("81"), std::nullopt, {QStringLiteral("submitButton")}, "enter",
-         QStringLiteral("81")},
+            QStringLiteral("81")},
         {"dismissed", QStringLiteral("82"), std::nullopt, {QStringLiteral("submitButton")}, nullptr, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -88,7 +88,9 @@ TEST_F(DialogsTest, InputDialogButtonsAndResults)
 TEST_F(DialogsTest, OptionsDialogMarksTheCurrentOptionAndClosesWithTheChosenOne)
 {
     const QList<QVariant> options{QStringLiteral("rule"), QStringLiteral("global"), QStringLiteral("direct")};
-    const auto label = [](const QVariant& v) { return v.toString().toUpper(); };
+    const auto label = [](const QVariant& v) {
+        return v.toString().toUpper();
+    };
     auto task = OptionsDialog::show(navigator, {QStringLiteral("Mode"), options, QStringLiteral("global"), label});
     auto* dialog = top<OptionsDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -125,7 +127,7 @@ TEST_F(DialogsTest, EachProgressCloserClosesOnlyItsOwnDialog)
     closer = DialogHelper::updateProgressDialog(context, QStringLiteral("three"), closer);
     EXPECT_EQ(openDialogs(), 1);
     EXPECT_EQ(navigator.topRoute()->content()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
-              QStringLiteral("three"));
+        QStringLiteral("three"));
     EXPECT_FALSE(navigator.topRoute()->barrierDismissible());
     closer();
     EXPECT_EQ(openDialogs(), 0);
@@ -177,7 +179,8 @@ TEST_F(DialogsTest, AddDialogChecksForEmptyFieldsOnConfirm)
         std::optional<Field> key;
         if (c.pair)
             key = Field{QStringLiteral("Key"), c.key, {}};
-        auto task = AddDialog::show(navigator, QStringLiteral("Hosts"), key, Field{QStringLiteral("Value"), c.value, {}});
+        auto task =
+            AddDialog::show(navigator, QStringLiteral("Hosts"), key, Field{QStringLiteral("Value"), c.value, {}});
         auto* dialog = top<AddDialog>();
         ASSERT_NE(dialog, nullptr) << c.name;
         EXPECT_EQ(dialog->keyEdit() != nullptr, c.pair);

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "widgets/DonutChart.h"
+#include "TestSupport.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QImage>

@@ -41,17 +41,12 @@ TEST(EditGridLayout, EachCardTakesTheLowestPlaceItFitsLeftMostFirst)
     };
     const Case cases[] = {
         {"mixed spans fill the gap beside the first card before going below",
-         {{200, 100}, {100, 100}, {100, 200}, {200, 100}},
-         {400, 600},
-         0,
-         {{0, 0}, {200, 0}, {300, 0}, {0, 100}}},
-        {"two columns with spacing: the shorter column takes the next card",
-         {{200, 100}, {200, 150}, {200, 100}},
-         {416, 600},
-         16,
-         {{0, 0}, {216, 0}, {0, 116}}},
+            {{200, 100}, {100, 100}, {100, 200}, {200, 100}}, {400, 600}, 0, {{0, 0}, {200, 0}, {300, 0}, {0, 100}}},
+        {"two columns with spacing: the shorter column takes the next card", {{200, 100}, {200, 150}, {200, 100}},
+            {416, 600}, 16, {{0, 0}, {216, 0}, {0, 116}}},
         {"full-width cards stack", {{416, 50}, {416, 50}}, {416, 600}, 16, {{0, 0}, {0, 66}}},
-        {"measured widths a hair too wide still fit", {{200.4, 100}, {200.4, 100}}, {416, 600}, 16, {{0, 0}, {216.4, 0}}},
+        {"measured widths a hair too wide still fit", {{200.4, 100}, {200.4, 100}}, {416, 600}, 16,
+            {{0, 0}, {216.4, 0}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EditGridLayout::place(c.sizes, c.area, c.spacing), c.expected) << c.name;

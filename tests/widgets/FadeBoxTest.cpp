@@ -1,6 +1,6 @@
+#include "widgets/FadeBox.h"
 #include "TestSupport.h"
 #include "widgets/EntrancePlayer.h"
-#include "widgets/FadeBox.h"
 #include "widgets/FadeScaleBox.h"
 #include "widgets/FadeScaleEnterBox.h"
 #include "widgets/FadeScaleEnterTransition.h"
@@ -21,7 +21,9 @@ namespace {
 // independent reference for the kit's curves.
 double bezier(double x1, double y1, double x2, double y2, double x)
 {
-    auto at = [](double a, double b, double t) { return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t; };
+    auto at = [](double a, double b, double t) {
+        return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t;
+    };
     double lo = 0, hi = 1;
     for (int i = 0; i < 60; ++i) {
         const double mid = (lo + hi) / 2;
@@ -58,9 +60,11 @@ TEST(FadeScaleEnterTransition, FramesInsideTheirPhasesFollowTheirCurves)
         {"through: old gone at 30%", FadeScaleEnterTransition::fadeThroughOld, 0.3, {0, 1}},
         {"through: new waits", FadeScaleEnterTransition::fadeThroughNew, 0.2, {0, 0.92}},
         {"through: new decelerates in", FadeScaleEnterTransition::fadeThroughNew, 0.65,
-         {decelerate(0.5), 0.92 + 0.08 * decelerate(0.5)}},
-        {"scale: new fades linearly", FadeScaleEnterTransition::fadeScaleNew, 0.1, {1.0 / 3, 0.8 + 0.2 * decelerate(0.1)}},
-        {"scale: new grows decelerating", FadeScaleEnterTransition::fadeScaleNew, 0.6, {1, 0.8 + 0.2 * decelerate(0.6)}},
+            {decelerate(0.5), 0.92 + 0.08 * decelerate(0.5)}},
+        {"scale: new fades linearly", FadeScaleEnterTransition::fadeScaleNew, 0.1,
+            {1.0 / 3, 0.8 + 0.2 * decelerate(0.1)}},
+        {"scale: new grows decelerating", FadeScaleEnterTransition::fadeScaleNew, 0.6,
+            {1, 0.8 + 0.2 * decelerate(0.6)}},
         {"scale: old accelerates out", FadeScaleEnterTransition::fadeScaleOld, 0.5, {1 - accelerate(0.5), 1}},
     };
     for (const auto& c : cases) {

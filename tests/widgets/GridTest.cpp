@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "widgets/Grid.h"
+#include "TestSupport.h"
 #include "widgets/GridItem.h"
 
 #include <QLabel>
@@ -13,10 +13,11 @@
 namespace veskar {
 namespace {
 
-RenderGrid::Result layoutOf(const RenderGrid& grid, const QList<GridParentData>& children,
-                          const QList<double>& heights, double width)
+RenderGrid::Result layoutOf(const RenderGrid& grid, const QList<GridParentData>& children, const QList<double>& heights,
+    double width)
 {
-    return grid.layout(children, [&](int i, double) { return heights.value(i); }, width);
+    return grid.layout(
+        children, [&](int i, double) { return heights.value(i); }, width);
 }
 
 TEST(RenderGrid, PlacesEachChildAtTheLowestLeftMostFreePlace)
@@ -31,22 +32,17 @@ TEST(RenderGrid, PlacesEachChildAtTheLowestLeftMostFreePlace)
         double height;
     };
     const Case cases[] = {
-        {"spans 1, 2, 1: the third goes to the lower of two equal places, left-most",
-         3, 0, 0, 300, {{1, {}}, {2, {}}, {1, {}}}, {100, 50, 10},
-         {QRectF(0, 0, 100, 100), QRectF(100, 0, 200, 50), QRectF(100, 50, 100, 10)}, 100},
-        {"a span wider than the grid spans every column",
-         2, 0, 0, 200, {{5, {}}}, {40}, {QRectF(0, 0, 200, 40)}, 40},
-        {"with equal spacings a 2 x 2 cell is square",
-         4, 10, 10, 430, {{2, 2}}, {0}, {QRectF(0, 0, 210, 210)}, 210},
-        {"row counts and spacing stack below each other",
-         2, 8, 8, 208, {{1, 1}, {1, 2}, {1, 1}}, {0, 0, 0},
-         {QRectF(0, 0, 100, 100), QRectF(108, 0, 100, 208), QRectF(0, 108, 100, 100)}, 208},
-        {"a column lower by a fraction of a pixel counts as equal",
-         2, 0, 0, 200, {{1, {}}, {1, {}}, {1, {}}}, {10.5, 10, 5},
-         {QRectF(0, 0, 100, 10.5), QRectF(100, 0, 100, 10), QRectF(0, 10.5, 100, 5)}, 15.5},
-        {"the swatch: one tall cell beside two small ones",
-         2, 0, 0, 72, {{1, 2}, {1, 1}, {1, 1}}, {0, 0, 0},
-         {QRectF(0, 0, 36, 72), QRectF(36, 0, 36, 36), QRectF(36, 36, 36, 36)}, 72},
+        {"spans 1, 2, 1: the third goes to the lower of two equal places, left-most", 3, 0, 0, 300,
+            {{1, {}}, {2, {}}, {1, {}}}, {100, 50, 10},
+            {QRectF(0, 0, 100, 100), QRectF(100, 0, 200, 50), QRectF(100, 50, 100, 10)}, 100},
+        {"a span wider than the grid spans every column", 2, 0, 0, 200, {{5, {}}}, {40}, {QRectF(0, 0, 200, 40)}, 40},
+        {"with equal spacings a 2 x 2 cell is square", 4, 10, 10, 430, {{2, 2}}, {0}, {QRectF(0, 0, 210, 210)}, 210},
+        {"row counts and spacing stack below each other", 2, 8, 8, 208, {{1, 1}, {1, 2}, {1, 1}}, {0, 0, 0},
+            {QRectF(0, 0, 100, 100), QRectF(108, 0, 100, 208), QRectF(0, 108, 100, 100)}, 208},
+        {"a column lower by a fraction of a pixel counts as equal", 2, 0, 0, 200, {{1, {}}, {1, {}}, {1, {}}},
+            {10.5, 10, 5}, {QRectF(0, 0, 100, 10.5), QRectF(100, 0, 100, 10), QRectF(0, 10.5, 100, 5)}, 15.5},
+        {"the swatch: one tall cell beside two small ones", 2, 0, 0, 72, {{1, 2}, {1, 1}, {1, 1}}, {0, 0, 0},
+            {QRectF(0, 0, 36, 72), QRectF(36, 0, 36, 36), QRectF(36, 36, 36, 36)}, 72},
     };
     for (const auto& c : cases) {
         const RenderGrid grid(c.columns, c.mainSpacing, c.crossSpacing);

@@ -1,9 +1,9 @@
+#include "widgets/ListItem.h"
 #include "TestSupport.h"
 #include "widgets/CommonCard.h"
 #include "widgets/CommonChip.h"
 #include "widgets/InputRow.h"
 #include "widgets/ListHeader.h"
-#include "widgets/ListItem.h"
 #include "widgets/ListSection.h"
 #include "widgets/OpenRow.h"
 #include "widgets/OptionsRow.h"
@@ -147,7 +147,9 @@ TEST(InputRow, EachTapOpensADialogAndReportsItsOutcome)
     EXPECT_EQ(edited.first().first().toString(), QStringLiteral("7891"));
 
     OptionsRow choice(QStringLiteral("Mode"), &host);
-    choice.setRequest({QStringLiteral("Mode"), {1, 2}, 1, [](const QVariant& v) { return v.toString(); }});
+    choice.setRequest({QStringLiteral("Mode"), {1, 2}, 1, [](const QVariant& v) {
+                           return v.toString();
+                       }});
     show(choice);
     QSignalSpy chosen(&choice, &OptionsRow::chosen);
     QSignalSpy choiceDismissed(&choice, &OptionsRow::dismissed);
@@ -196,7 +198,7 @@ TEST(ListItem, RowsActOnTheKeyboard)
     auto* toggle = new SwitchRow(QStringLiteral("IPv6"), false);
     auto* radio = new RadioRow(QStringLiteral("Rule"), 1, 2);
     for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(plain), static_cast<QWidget*>(toggle),
-                       static_cast<QWidget*>(radio)})
+             static_cast<QWidget*>(radio)})
         layout->addWidget(w);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -298,10 +300,11 @@ TEST(ListSection, HeaderAndDividers)
     };
     const QString title = QStringLiteral("General");
     EXPECT_EQ(names(generateSection({}, title)), QStringList());
-    EXPECT_EQ(names(generateSection(rows(1), title)), (QStringList{QStringLiteral("listHeader"), QStringLiteral("row")}));
+    EXPECT_EQ(names(generateSection(rows(1), title)),
+        (QStringList{QStringLiteral("listHeader"), QStringLiteral("row")}));
     EXPECT_EQ(names(generateSection(rows(3))),
-              (QStringList{QStringLiteral("row"), QStringLiteral("listDivider"), QStringLiteral("row"),
-                           QStringLiteral("listDivider"), QStringLiteral("row")}));
+        (QStringList{QStringLiteral("row"), QStringLiteral("listDivider"), QStringLiteral("row"),
+            QStringLiteral("listDivider"), QStringLiteral("row")}));
     auto* view = generateListView(rows(2));
     EXPECT_EQ(view->widget()->layout()->contentsMargins(), QMargins(0, 0, 0, theme().tokens().spacing.l));
     delete view;

@@ -1,7 +1,7 @@
+#include "widgets/ListPage.h"
 #include "TestSupport.h"
 #include "support/AwaitTask.h"
 #include "widgets/AddDialog.h"
-#include "widgets/ListPage.h"
 #include "widgets/Navigator.h"
 
 #include <QLabel>
@@ -36,19 +36,20 @@ TEST(ListPageRules, AddEditAndDeleteActOnTheChosenRow)
     };
     const Case cases[] = {
         {"adding a pair with a key already there appends a second one",
-         ListPage::withAdded(hosts, pair("b.test", "9.9.9.9")),
-         {pair("a.test", "1.1.1.1"), pair("b.test", "2.2.2.2"), pair("a.test", "3.3.3.3"), pair("b.test", "9.9.9.9")}},
+            ListPage::withAdded(hosts, pair("b.test", "9.9.9.9")),
+            {pair("a.test", "1.1.1.1"), pair("b.test", "2.2.2.2"), pair("a.test", "3.3.3.3"),
+                pair("b.test", "9.9.9.9")}},
         {"editing the second of two equal keys changes that row, not the first",
-         ListPage::withEdited(hosts, 2, hosts.at(2), pair("a.test", "4.4.4.4")),
-         {pair("a.test", "1.1.1.1"), pair("b.test", "2.2.2.2"), pair("a.test", "4.4.4.4")}},
+            ListPage::withEdited(hosts, 2, hosts.at(2), pair("a.test", "4.4.4.4")),
+            {pair("a.test", "1.1.1.1"), pair("b.test", "2.2.2.2"), pair("a.test", "4.4.4.4")}},
         {"editing a pair to a new key keeps its place",
-         ListPage::withEdited(hosts, 1, hosts.at(1), pair("c.test", "2.2.2.2")),
-         {pair("a.test", "1.1.1.1"), pair("c.test", "2.2.2.2"), pair("a.test", "3.3.3.3")}},
+            ListPage::withEdited(hosts, 1, hosts.at(1), pair("c.test", "2.2.2.2")),
+            {pair("a.test", "1.1.1.1"), pair("c.test", "2.2.2.2"), pair("a.test", "3.3.3.3")}},
         {"an edit whose row changed meanwhile changes nothing",
-         ListPage::withEdited(hosts, 1, pair("gone", "0"), pair("c.test", "2.2.2.2")), hosts},
+            ListPage::withEdited(hosts, 1, pair("gone", "0"), pair("c.test", "2.2.2.2")), hosts},
         {"an edit past the end changes nothing", ListPage::withEdited(hosts, 3, hosts.at(0), pair("z", "z")), hosts},
         {"deleting the second of two equal keys keeps the first", ListPage::withRemoved(hosts, 2),
-         {pair("a.test", "1.1.1.1"), pair("b.test", "2.2.2.2")}},
+            {pair("a.test", "1.1.1.1"), pair("b.test", "2.2.2.2")}},
         {"deleting the last of equal texts keeps the first", ListPage::withRemoved(texts, 2), {text("x"), text("y")}},
         {"deleting the first of equal texts keeps the last", ListPage::withRemoved(texts, 0), {text("y"), text("x")}},
         {"deleting out of range changes nothing", ListPage::withRemoved(texts, -1), texts},

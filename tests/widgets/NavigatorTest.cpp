@@ -1,6 +1,6 @@
+#include "widgets/Navigator.h"
 #include "TestSupport.h"
 #include "support/AwaitTask.h"
-#include "widgets/Navigator.h"
 #include "widgets/Route.h"
 #include "widgets/RouteLayer.h"
 
@@ -149,8 +149,10 @@ TEST(Navigator, RoutesStillOpenWhenTheNavigatorGoesCountAsDismissed)
     auto navigator = std::make_unique<Navigator>();
     navigator->resize(500, 400);
     std::optional<std::optional<QVariant>> seen;
-    auto watcher = [](QCoro::Task<std::optional<QVariant>> t, std::optional<std::optional<QVariant>>& out)
-        -> QCoro::Task<> { out = co_await std::move(t); }(navigator->push(new Route(RouteKind::dialog, new QLabel)), seen);
+    auto watcher = [](QCoro::Task<std::optional<QVariant>> t,
+                       std::optional<std::optional<QVariant>>& out) -> QCoro::Task<> {
+        out = co_await std::move(t);
+    }(navigator->push(new Route(RouteKind::dialog, new QLabel)), seen);
     navigator.reset();
     ASSERT_TRUE(seen.has_value());
     EXPECT_FALSE(seen->has_value());

@@ -16,8 +16,15 @@ TEST(TweenSequence, ValuesAlongTheListedAndFlippedOpenOpacity)
         double flipped;
     };
     const Case cases[] = {
-        {0.0, 0.0, 0.0}, {0.1, 0.0, 0.0}, {0.2, 0.0, 0.0}, {0.3, 0.5, 0.0}, {0.4, 1.0, 0.0},
-        {0.6, 1.0, 0.0}, {0.7, 1.0, 0.5}, {0.8, 1.0, 1.0}, {1.0, 1.0, 1.0},
+        {0.0, 0.0, 0.0},
+        {0.1, 0.0, 0.0},
+        {0.2, 0.0, 0.0},
+        {0.3, 0.5, 0.0},
+        {0.4, 1.0, 0.0},
+        {0.6, 1.0, 0.0},
+        {0.7, 1.0, 0.5},
+        {0.8, 1.0, 1.0},
+        {1.0, 1.0, 1.0},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(open.valueAt(c.t), c.listed, 1e-9) << "t " << c.t;
@@ -46,9 +53,7 @@ TEST(RouteMotion, ContainerSequencesByDirectionAndInterruption)
         double openOpacityAt30;  // listed: halfway through the fade; flipped: still hidden
     };
     const Case cases[] = {
-        {false, false, 0.5},
-        {false, true, 0.5},
-        {true, false, 0.0},
+        {false, false, 0.5}, {false, true, 0.5}, {true, false, 0.0},
         {true, true, 0.5},  // a reversed opening turns back along the same path
     };
     for (const Case& c : cases) {
@@ -60,9 +65,11 @@ TEST(RouteMotion, ContainerSequencesByDirectionAndInterruption)
     // The open view shows nothing during the first fifth of an opening.
     EXPECT_EQ(RouteMotion::containerSequences(false, false).openOpacity.valueAt(0.19), 0.0);
     // Closing runs the rectangle along the flipped curve unless interrupted.
-    EXPECT_NEAR(RouteMotion::containerProgress(0.3, false, false), RouteMotion::containerProgress(0.3, true, true), 1e-12);
-    EXPECT_GT(std::abs(RouteMotion::containerProgress(0.3, true, false) - RouteMotion::containerProgress(0.3, false, false)),
-              0.05);
+    EXPECT_NEAR(RouteMotion::containerProgress(0.3, false, false), RouteMotion::containerProgress(0.3, true, true),
+        1e-12);
+    EXPECT_GT(
+        std::abs(RouteMotion::containerProgress(0.3, true, false) - RouteMotion::containerProgress(0.3, false, false)),
+        0.05);
 }
 
 TEST(RouteMotion, InterruptedWhenBothLastStatusesAreRunning)
@@ -74,8 +81,12 @@ TEST(RouteMotion, InterruptedWhenBothLastStatusesAreRunning)
         bool interrupted;
     };
     const Case cases[] = {
-        {S::reverse, S::forward, true},   {S::forward, S::reverse, true},   {S::reverse, S::completed, false},
-        {S::forward, S::dismissed, false}, {S::completed, S::forward, false}, {S::dismissed, S::reverse, false},
+        {S::reverse, S::forward, true},
+        {S::forward, S::reverse, true},
+        {S::reverse, S::completed, false},
+        {S::forward, S::dismissed, false},
+        {S::completed, S::forward, false},
+        {S::dismissed, S::reverse, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RouteMotion::isInterrupted(c.last, c.previous), c.interrupted);

@@ -1,3 +1,4 @@
+#include "widgets/Sheets.h"
 #include "TestSupport.h"
 #include "support/AwaitTask.h"
 #include "widgets/CommonPopupBox.h"
@@ -6,7 +7,6 @@
 #include "widgets/Navigator.h"
 #include "widgets/RouteLayer.h"
 #include "widgets/SheetFrame.h"
-#include "widgets/Sheets.h"
 
 #include <QLabel>
 #include <QTest>
@@ -99,13 +99,13 @@ TEST(Sheets, ExtendPagesByViewModeWidthBlurAndScaffoldFlag)
         {"mobile: a full page with a back control", 500, {}, RouteKind::page, 500, false, false, true},
         {"default: 300 wide, blurred, close button", 1000, {}, RouteKind::sideSheet, 300, true, true, false},
         {"not blurred", 1000, {std::nullopt, false, false}, RouteKind::sideSheet, 300, false, true, false},
-        {"width 360 with a scaffold: back control, no close", 1000, {360, true, true}, RouteKind::sideSheet, 360,
-         true, false, true},
+        {"width 360 with a scaffold: back control, no close", 1000, {360, true, true}, RouteKind::sideSheet, 360, true,
+            false, true},
     };
     for (const Case& c : cases) {
         Window w(c.windowWidth);
-        Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("orders")), QStringLiteral("Orders"),
-                                              c.options);
+        Route* route =
+            Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("orders")), QStringLiteral("Orders"), c.options);
         ASSERT_NE(route, nullptr) << c.name;
         EXPECT_EQ(route->kind(), c.kind) << c.name;
         QWidget* content = route->content();
@@ -114,8 +114,7 @@ TEST(Sheets, ExtendPagesByViewModeWidthBlurAndScaffoldFlag)
         if (route->isModal()) {
             EXPECT_EQ(route->barrierColor(), QColor(0, 0, 0, 97)) << c.name;
         }
-        EXPECT_EQ(content->findChild<QWidget*>(QStringLiteral("sheetCloseButton")) != nullptr, c.closeButton)
-            << c.name;
+        EXPECT_EQ(content->findChild<QWidget*>(QStringLiteral("sheetCloseButton")) != nullptr, c.closeButton) << c.name;
         auto* back = content->findChild<QAbstractButton*>(QStringLiteral("backButton"));
         EXPECT_EQ(back != nullptr && back->isVisibleTo(content), c.backButton) << c.name;
         route->close();
@@ -138,12 +137,20 @@ TEST(Popups, AnEntryClosesThePopupThenRunsItsAction)
     QStringList ran;
     QStringList openWhenRun;
     Navigator* navigator = &w.navigator;
-    auto* box = new CommonPopupBox(new IconButton(QStringLiteral("more")), [&] {
-        return new CommonPopupMenu({
-            {18, QStringLiteral("Edit"), [&] { ran.append(QStringLiteral("edit")); openWhenRun.append(QString::number(navigator->routes().size())); }, QStringLiteral("tune")},
-            {18, QStringLiteral("Delete"), [&] { ran.append(QStringLiteral("delete")); }, {}, ActionType::danger},
-        });
-    }, holder);
+    auto* box = new CommonPopupBox(
+        new IconButton(QStringLiteral("more")),
+        [&] {
+            return new CommonPopupMenu({
+                {18, QStringLiteral("Edit"),
+                    [&] {
+                        ran.append(QStringLiteral("edit"));
+                        openWhenRun.append(QString::number(navigator->routes().size()));
+                    },
+                    QStringLiteral("tune")},
+                {18, QStringLiteral("Delete"), [&] { ran.append(QStringLiteral("delete")); }, {}, ActionType::danger},
+            });
+        },
+        holder);
     box->setGeometry(30, 500, 40, 40);
     holder->show();
     Route* popup = box->pop();

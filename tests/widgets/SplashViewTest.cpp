@@ -1,8 +1,8 @@
+#include "widgets/SplashView.h"
 #include "TestSupport.h"
 #include "widgets/ElidedText.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/SplashStatusPanel.h"
-#include "widgets/SplashView.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QDialog>
@@ -26,7 +26,9 @@ const ThemeTokens::Splash& splashTokens()
 
 double contrast(const QColor& a, const QColor& b)
 {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     auto luminance = [&](const QColor& c) {
         return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
     };
@@ -48,7 +50,7 @@ TEST(SplashStatus, ShowsTheLastThreeLinesFadingOut)
         {{QStringLiteral("a")}, {QStringLiteral("a")}, {1.0}, {15}},
         {{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("a"), QStringLiteral("b")}, {0.55, 1.0}, {12, 15}},
         {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")},
-         {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}, {0.35, 0.55, 1.0}, {11, 12, 15}},
+            {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}, {0.35, 0.55, 1.0}, {11, 12, 15}},
     };
     for (const auto& c : cases) {
         const SplashStatus s(c.lines, false, {}, false);
@@ -176,7 +178,7 @@ TEST(SplashView, ButtonsWrapOntoASecondRowWhenNarrow)
 TEST(SplashView, ErrorDetailsStayReadableOnBlackInEveryTheme)
 {
     for (const Theme& t : {purpleLight(), Theme::make(kTealSeed, Brightness::light),
-                           Theme::make(0xFFFFB300, Brightness::light), Theme::make(kPurpleSeed, Brightness::dark)}) {
+             Theme::make(0xFFFFB300, Brightness::light), Theme::make(kPurpleSeed, Brightness::dark)}) {
         ScopedTheme scoped(t);
         SplashView view(englishTexts());
         view.setStatus({{QStringLiteral("x")}, true, QStringLiteral("boom"), true});
@@ -186,7 +188,8 @@ TEST(SplashView, ErrorDetailsStayReadableOnBlackInEveryTheme)
         const QImage image = picture(view);
         // Inside the border, where only the label and the background are.
         const int h = details->height();
-        const QRect area = QRect(details->mapTo(&view, QPoint()), details->size()).adjusted(h / 2, h / 4, -h / 2, -h / 4);
+        const QRect area =
+            QRect(details->mapTo(&view, QPoint()), details->size()).adjusted(h / 2, h / 4, -h / 2, -h / 4);
         QColor brightest(Qt::black);
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)

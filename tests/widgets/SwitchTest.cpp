@@ -1,6 +1,6 @@
+#include "widgets/Switch.h"
 #include "TestSupport.h"
 #include "widgets/Radio.h"
-#include "widgets/Switch.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QSignalSpy>
@@ -40,7 +40,9 @@ TEST(Switch, TrackKeepsOneSizeAndTheThumbAnEvenInsetInEveryState)
     const auto thumb = [border](Switch& s, const QColor& thumbColour) {
         const QImage image = picture(s, false);
         const QRect inner = s.trackRect().toRect().adjusted(border, border, -border, -border);
-        const auto matches = [&](int x, int y) { return colourDistance(image.pixelColor(x, y), thumbColour) <= 16; };
+        const auto matches = [&](int x, int y) {
+            return colourDistance(image.pixelColor(x, y), thumbColour) <= 16;
+        };
         const int row = inner.center().y();
         int left = -1, right = -1;
         for (int x = inner.left(); x <= inner.right(); ++x) {

@@ -66,8 +66,8 @@ inline QImage picture(QWidget& w, bool withBackground = true)
     QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     w.render(&image, QPoint(), QRegion(),
-             withBackground ? QWidget::RenderFlags(QWidget::DrawWindowBackground | QWidget::DrawChildren)
-                            : QWidget::RenderFlags(QWidget::DrawChildren));
+        withBackground ? QWidget::RenderFlags(QWidget::DrawWindowBackground | QWidget::DrawChildren)
+                       : QWidget::RenderFlags(QWidget::DrawChildren));
     return image;
 }
 

@@ -114,8 +114,7 @@ TEST(Theme, StockButtonsAreRoundAtTheirFixedHeight)
         EXPECT_EQ(button->height(), t.tokens().sizes.buttonHeight);
         const QImage image = picture(window);
         const QPoint corner = button->mapTo(&window, QPoint(1, 1));
-        EXPECT_LE(colourDistance(image.pixelColor(corner), t.colorScheme().surface), 8)
-            << "the corner is not cut";
+        EXPECT_LE(colourDistance(image.pixelColor(corner), t.colorScheme().surface), 8) << "the corner is not cut";
         const QPoint end = button->mapTo(&window, QPoint(button->height() / 2, 3));
         EXPECT_LE(colourDistance(image.pixelColor(end), t.colorScheme().primary), 8) << "the end is not filled";
     }

@@ -25,7 +25,7 @@ HttpResponse messageResponse(int status, const std::string& text)
     return HttpResponse::json(status, body.dump());
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Health> healthFromText(std::string_view text)
 {
@@ -64,13 +64,9 @@ std::string healthText(Health health)
 }
 
 DevPanel::DevPanel(Json seed, Options options, NowMs nowMs, Random random)
-    : m_seed(seed)
-    , m_options(std::move(options))
-    , m_nowMs(std::move(nowMs))
-    , m_random(std::move(random))
-    , m_state(std::move(seed))
-    , m_envelope(m_options.masterKey, m_options.windowMs)
-    , m_gatewayHealth(std::size_t(std::max(1, m_options.gatewayCount)), Health::healthy)
+    : m_seed(seed), m_options(std::move(options)), m_nowMs(std::move(nowMs)), m_random(std::move(random)),
+      m_state(std::move(seed)), m_envelope(m_options.masterKey, m_options.windowMs),
+      m_gatewayHealth(std::size_t(std::max(1, m_options.gatewayCount)), Health::healthy)
 {
     m_options.gatewayCount = int(m_gatewayHealth.size());
 }
@@ -174,8 +170,7 @@ HttpResponse DevPanel::dispatch(Role role, int index, const HttpRequest& request
 
 HttpResponse DevPanel::gateway(Role role, int index, const HttpRequest& request)
 {
-    const Health health
-        = role == Role::subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
+    const Health health = role == Role::subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
     // A connection kept open from before the endpoint stopped is cut as well.
     if (health == Health::dropped || health == Health::stopped)
         return HttpResponse::dropped();
@@ -339,8 +334,7 @@ DevPanel::Json DevPanel::stateJson() const
 
 void DevPanel::setHealth(Role role, int index, Health health)
 {
-    auto& slot
-        = role == Role::subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
+    auto& slot = role == Role::subscribe ? m_subscribeHealth : m_gatewayHealth.at(std::size_t(index));
     const bool wasStopped = slot == Health::stopped;
     slot = health;
     if (m_listenerSwitch && wasStopped != (health == Health::stopped))
@@ -371,15 +365,13 @@ HttpResponse DevPanel::control(const HttpRequest& request)
 {
     const auto path = splitTarget(request.target).first;
     if (path == "/pay")
-        return HttpResponse::text(
-            200, "text/html; charset=utf-8", "<html><body>Paid.</body></html>");
+        return HttpResponse::text(200, "text/html; charset=utf-8", "<html><body>Paid.</body></html>");
     if (request.method == "GET" && path == "/control/state")
         return HttpResponse::json(200, stateJson().dump());
     if (request.method != "POST")
         return messageResponse(404, "not found");
 
-    const auto body
-        = request.body.empty() ? Json::object() : Json::parse(request.body, nullptr, false);
+    const auto body = request.body.empty() ? Json::object() : Json::parse(request.body, nullptr, false);
     if (!body.is_object())
         return messageResponse(400, "the body must be a JSON object");
 
@@ -471,4 +463,4 @@ HttpResponse DevPanel::control(const HttpRequest& request)
     return HttpResponse::json(200, stateJson().dump());
 }
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

@@ -52,10 +52,7 @@ public:
     };
     void setAddresses(Addresses addresses);
     const Options& options() const { return m_options; }
-    void setListenerSwitch(ListenerSwitch listenerSwitch)
-    {
-        m_listenerSwitch = std::move(listenerSwitch);
-    }
+    void setListenerSwitch(ListenerSwitch listenerSwitch) { m_listenerSwitch = std::move(listenerSwitch); }
 
     HttpResponse handle(Role role, int index, const HttpRequest& request);
 
@@ -75,7 +72,7 @@ private:
         bool drop = false;
         std::int64_t delayMs = 0;
         std::int64_t stallMs = 0;
-        int remaining = 1; // negative: every request
+        int remaining = 1;  // negative: every request
     };
 
     static std::string endpointName(Role role, int index);
@@ -119,4 +116,4 @@ private:
     ListenerSwitch m_listenerSwitch;
 };
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

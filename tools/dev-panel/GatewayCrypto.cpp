@@ -15,8 +15,7 @@ namespace veskar::devpanel::GatewayCrypto {
 
 namespace {
 
-constexpr std::string_view kAlphabet
-    = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 const unsigned char* uc(std::string_view s)
 {
@@ -40,15 +39,14 @@ CipherCtx gcmContext(bool encrypt, std::string_view key, std::string_view nonce)
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     if (!ctx)
         fail("cipher context");
-    const int ok = encrypt
-        ? EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, uc(key), uc(nonce))
-        : EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, uc(key), uc(nonce));
+    const int ok = encrypt ? EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, uc(key), uc(nonce))
+                           : EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, uc(key), uc(nonce));
     if (ok != 1)
         fail("gcm init");
     return ctx;
 }
 
-} // namespace
+}  // namespace
 
 std::string base64UrlEncode(std::string_view bytes)
 {
@@ -56,8 +54,8 @@ std::string base64UrlEncode(std::string_view bytes)
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (unsigned(uint8_t(bytes[i])) << 16)
-            | (unsigned(uint8_t(bytes[i + 1])) << 8) | unsigned(uint8_t(bytes[i + 2]));
+        const unsigned v = (unsigned(uint8_t(bytes[i])) << 16) | (unsigned(uint8_t(bytes[i + 1])) << 8) |
+            unsigned(uint8_t(bytes[i + 2]));
         out += kAlphabet[(v >> 18) & 63];
         out += kAlphabet[(v >> 12) & 63];
         out += kAlphabet[(v >> 6) & 63];
@@ -69,8 +67,7 @@ std::string base64UrlEncode(std::string_view bytes)
         out += kAlphabet[(v >> 18) & 63];
         out += kAlphabet[(v >> 12) & 63];
     } else if (rest == 2) {
-        const unsigned v
-            = (unsigned(uint8_t(bytes[i])) << 16) | (unsigned(uint8_t(bytes[i + 1])) << 8);
+        const unsigned v = (unsigned(uint8_t(bytes[i])) << 16) | (unsigned(uint8_t(bytes[i + 1])) << 8);
         out += kAlphabet[(v >> 18) & 63];
         out += kAlphabet[(v >> 12) & 63];
         out += kAlphabet[(v >> 6) & 63];
@@ -105,28 +102,23 @@ std::optional<Bytes> base64UrlDecode(std::string_view text)
 
 Bytes hkdfSha256(std::string_view ikm, std::string_view info)
 {
-    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(
-        EVP_KDF_fetch(nullptr, "HKDF", nullptr), &EVP_KDF_free);
+    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr), &EVP_KDF_free);
     if (!kdf)
         fail("hkdf fetch");
-    std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(
-        EVP_KDF_CTX_new(kdf.get()), &EVP_KDF_CTX_free);
+    std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(EVP_KDF_CTX_new(kdf.get()), &EVP_KDF_CTX_free);
     if (!ctx)
         fail("hkdf context");
-    std::array<unsigned char, 32> salt {};
+    std::array<unsigned char, 32> salt{};
     char digest[] = "SHA256";
     const OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(
-            OSSL_KDF_PARAM_KEY, const_cast<char*>(ikm.data()), ikm.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<char*>(ikm.data()), ikm.size()),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, salt.data(), salt.size()),
-        OSSL_PARAM_construct_octet_string(
-            OSSL_KDF_PARAM_INFO, const_cast<char*>(info.data()), info.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(info.data()), info.size()),
         OSSL_PARAM_construct_end(),
     };
     Bytes out(32, '\0');
-    if (EVP_KDF_derive(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), out.size(), params)
-        != 1)
+    if (EVP_KDF_derive(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), out.size(), params) != 1)
         fail("hkdf derive");
     return out;
 }
@@ -136,14 +128,13 @@ Bytes hmacSha256(std::string_view key, std::string_view data)
     Bytes out(32, '\0');
     unsigned int len = 0;
     if (!HMAC(EVP_sha256(), key.data(), int(key.size()), uc(data), data.size(),
-            reinterpret_cast<unsigned char*>(out.data()), &len)
-        || len != 32)
+            reinterpret_cast<unsigned char*>(out.data()), &len) ||
+        len != 32)
         fail("hmac");
     return out;
 }
 
-Sealed aesGcmSeal(
-    std::string_view key, std::string_view nonce, std::string_view aad, std::string_view plain)
+Sealed aesGcmSeal(std::string_view key, std::string_view nonce, std::string_view aad, std::string_view plain)
 {
     auto ctx = gcmContext(true, key, nonce);
     int len = 0;
@@ -213,4 +204,4 @@ Bytes timestampBytes(std::int64_t timestampMs)
     return out;
 }
 
-} // namespace veskar::devpanel::GatewayCrypto
+}  // namespace veskar::devpanel::GatewayCrypto

@@ -24,10 +24,9 @@ Bytes hmacSha256(std::string_view key, std::string_view data);
 
 struct Sealed {
     Bytes ciphertext;
-    Bytes tag; // 16 bytes
+    Bytes tag;  // 16 bytes
 };
-Sealed aesGcmSeal(
-    std::string_view key, std::string_view nonce, std::string_view aad, std::string_view plain);
+Sealed aesGcmSeal(std::string_view key, std::string_view nonce, std::string_view aad, std::string_view plain);
 /// None when the tag does not authenticate the ciphertext and the additional data.
 std::optional<Bytes> aesGcmOpen(std::string_view key, std::string_view nonce, std::string_view aad,
     std::string_view ciphertext, std::string_view tag);
@@ -36,5 +35,5 @@ bool constantTimeEqual(std::string_view a, std::string_view b);
 Bytes randomBytes(std::size_t count);
 Bytes timestampBytes(std::int64_t timestampMs);
 
-} // namespace GatewayCrypto
-} // namespace veskar::devpanel
+}  // namespace GatewayCrypto
+}  // namespace veskar::devpanel

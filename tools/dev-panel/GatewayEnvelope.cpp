@@ -11,7 +11,7 @@ namespace {
 
 EnvelopeRefusal refuse(std::string message, int status = 400)
 {
-    return EnvelopeRefusal {status, std::move(message)};
+    return EnvelopeRefusal{status, std::move(message)};
 }
 
 std::optional<std::int64_t> parseTimestamp(std::string_view text)
@@ -32,10 +32,9 @@ std::optional<std::string> textMember(const nlohmann::json& object, const char* 
     return it->get<std::string>();
 }
 
-} // namespace
+}  // namespace
 
-GatewayEnvelope::GatewayEnvelope(std::string_view masterKeyText, std::int64_t windowMs)
-    : m_windowMs(windowMs)
+GatewayEnvelope::GatewayEnvelope(std::string_view masterKeyText, std::int64_t windowMs) : m_windowMs(windowMs)
 {
     const auto master = GatewayCrypto::base64UrlDecode(masterKeyText);
     if (!master || master->size() != 32)
@@ -44,8 +43,7 @@ GatewayEnvelope::GatewayEnvelope(std::string_view masterKeyText, std::int64_t wi
     m_macKey = GatewayCrypto::hkdfSha256(*master, "secure-gateway-mac");
 }
 
-std::variant<InnerRequest, EnvelopeRefusal> GatewayEnvelope::open(
-    const HttpRequest& outer, std::int64_t nowMs)
+std::variant<InnerRequest, EnvelopeRefusal> GatewayEnvelope::open(const HttpRequest& outer, std::int64_t nowMs)
 {
     const auto [path, query] = splitTarget(outer.target);
     if (path != "/")
@@ -76,8 +74,7 @@ std::variant<InnerRequest, EnvelopeRefusal> GatewayEnvelope::open(
         return refuse("timestamp outside the accepted window");
 
     const auto* signatureText = findHeader(outer.headers, "x-signature");
-    const auto signature
-        = signatureText ? GatewayCrypto::base64UrlDecode(*signatureText) : std::nullopt;
+    const auto signature = signatureText ? GatewayCrypto::base64UrlDecode(*signatureText) : std::nullopt;
     if (!signature || signature->size() != 32)
         return refuse("invalid signature");
 
@@ -86,15 +83,13 @@ std::variant<InnerRequest, EnvelopeRefusal> GatewayEnvelope::open(
         return refuse("invalid envelope body");
     const auto ciphertextText = textMember(body, "ciphertext");
     const auto tagText = textMember(body, "tag");
-    const auto ciphertext
-        = ciphertextText ? GatewayCrypto::base64UrlDecode(*ciphertextText) : std::nullopt;
+    const auto ciphertext = ciphertextText ? GatewayCrypto::base64UrlDecode(*ciphertextText) : std::nullopt;
     const auto tag = tagText ? GatewayCrypto::base64UrlDecode(*tagText) : std::nullopt;
     if (!ciphertext || !tag || tag->size() != 16)
         return refuse("invalid envelope body");
 
     const Bytes aad = GatewayCrypto::timestampBytes(*timestamp) + *random;
-    const auto plain
-        = GatewayCrypto::aesGcmOpen(m_encKey, random->substr(0, 12), aad, *ciphertext, *tag);
+    const auto plain = GatewayCrypto::aesGcmOpen(m_encKey, random->substr(0, 12), aad, *ciphertext, *tag);
     if (!plain)
         return refuse("decryption failed");
     const Bytes expected = GatewayCrypto::hmacSha256(m_macKey, aad + *plain);
@@ -118,8 +113,7 @@ std::variant<InnerRequest, EnvelopeRefusal> GatewayEnvelope::open(
     const auto innerQuery = textMember(inner, "query");
     const auto innerBody = textMember(inner, "body");
     const auto headers = inner.find("headers");
-    if (!method || !innerPath || !innerQuery || !innerBody || headers == inner.end()
-        || !headers->is_object())
+    if (!method || !innerPath || !innerQuery || !innerBody || headers == inner.end() || !headers->is_object())
         return refuse("invalid inner document");
     request.method = *method;
     request.path = *innerPath;
@@ -135,8 +129,8 @@ std::variant<InnerRequest, EnvelopeRefusal> GatewayEnvelope::open(
     return request;
 }
 
-HttpResponse GatewayEnvelope::seal(
-    int status, std::string_view contentType, std::string_view content, const Bytes& nonce) const
+HttpResponse GatewayEnvelope::seal(int status, std::string_view contentType, std::string_view content,
+    const Bytes& nonce) const
 {
     const auto sealed = GatewayCrypto::aesGcmSeal(m_encKey, nonce.substr(0, 12), {}, content);
     nlohmann::ordered_json body;
@@ -149,4 +143,4 @@ HttpResponse GatewayEnvelope::seal(
     return response;
 }
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

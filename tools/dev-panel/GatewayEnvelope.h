@@ -15,10 +15,10 @@ namespace veskar::devpanel {
 struct InnerRequest {
     std::string method;
     std::string path;
-    std::string query; // raw, still percent-encoded
-    HeaderList headers; // authorization and x-api-key only, lower-case names
+    std::string query;  // raw, still percent-encoded
+    HeaderList headers;  // authorization and x-api-key only, lower-case names
     std::string body;
-    std::string contentType; // empty when the client reported none
+    std::string contentType;  // empty when the client reported none
     std::string userAgent;
 
     const std::string* header(std::string_view name) const { return findHeader(headers, name); }
@@ -42,8 +42,7 @@ public:
 
     /// An encrypted reply: the content sealed under the first 12 bytes of `nonce`, which is
     /// sent whole in x-response-nonce.
-    HttpResponse seal(int status, std::string_view contentType, std::string_view content,
-        const Bytes& nonce) const;
+    HttpResponse seal(int status, std::string_view contentType, std::string_view content, const Bytes& nonce) const;
 
     const Bytes& encryptionKey() const { return m_encKey; }
     const Bytes& macKey() const { return m_macKey; }
@@ -55,7 +54,7 @@ private:
     Bytes m_encKey;
     Bytes m_macKey;
     std::int64_t m_windowMs;
-    std::map<Bytes, std::int64_t> m_seenNonces; // nonce -> time after which it may be forgotten
+    std::map<Bytes, std::int64_t> m_seenNonces;  // nonce -> time after which it may be forgotten
 };
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

@@ -10,8 +10,7 @@ namespace {
 bool equalNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x))
-            == std::tolower(static_cast<unsigned char>(y));
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
 }
 
@@ -26,7 +25,7 @@ int hexValue(char c)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 const std::string* findHeader(const HeaderList& headers, std::string_view name)
 {
@@ -99,8 +98,7 @@ std::vector<std::pair<std::string, std::string>> parseForm(std::string_view text
         if (eq == std::string_view::npos)
             pairs.emplace_back(percentDecode(piece, true), std::string());
         else
-            pairs.emplace_back(percentDecode(piece.substr(0, eq), true),
-                percentDecode(piece.substr(eq + 1), true));
+            pairs.emplace_back(percentDecode(piece.substr(0, eq), true), percentDecode(piece.substr(eq + 1), true));
     }
     return pairs;
 }
@@ -122,4 +120,4 @@ std::string percentEncode(std::string_view text)
     return out;
 }
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

@@ -15,7 +15,7 @@ const std::string* findHeader(const HeaderList& headers, std::string_view name);
 
 struct HttpRequest {
     std::string method;
-    std::string target; // path and query as received
+    std::string target;  // path and query as received
     HeaderList headers;
     std::string body;
 };
@@ -26,8 +26,8 @@ struct HttpResponse {
     HeaderList headers;
     std::string body;
     bool dropConnection = false;
-    std::int64_t delayMs = 0; // before anything is sent
-    std::int64_t stallMs = 0; // between the first and the second half of the body
+    std::int64_t delayMs = 0;  // before anything is sent
+    std::int64_t stallMs = 0;  // between the first and the second half of the body
 
     static HttpResponse json(int status, const std::string& body);
     static HttpResponse text(int status, const std::string& contentType, const std::string& body);
@@ -42,4 +42,4 @@ std::string percentDecode(std::string_view text, bool plusIsBlank);
 std::vector<std::pair<std::string, std::string>> parseForm(std::string_view text);
 std::string percentEncode(std::string_view text);
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

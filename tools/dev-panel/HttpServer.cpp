@@ -21,16 +21,10 @@ constexpr std::size_t kBodyLimit = 1 << 20;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, DevPanel& panel, DevPanel::Role role, int index,
-        std::function<void()> onStop)
-        : m_stream(std::move(socket))
-        , m_timer(m_stream.get_executor())
-        , m_panel(panel)
-        , m_role(role)
-        , m_index(index)
-        , m_onStop(std::move(onStop))
-    {
-    }
+    Session(tcp::socket socket, DevPanel& panel, DevPanel::Role role, int index, std::function<void()> onStop)
+        : m_stream(std::move(socket)), m_timer(m_stream.get_executor()), m_panel(panel), m_role(role), m_index(index),
+          m_onStop(std::move(onStop))
+    { }
 
     void start() { read(); }
 
@@ -52,8 +46,7 @@ private:
         request.method = std::string(message.method_string());
         request.target = std::string(message.target());
         for (const auto& field : message)
-            request.headers.emplace_back(
-                std::string(field.name_string()), std::string(field.value()));
+            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
         request.body = message.body();
         m_keepAlive = message.keep_alive();
 
@@ -142,17 +135,13 @@ private:
     std::string m_raw;
 };
 
-} // namespace
+}  // namespace
 
 class HttpServer::Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(asio::io_context& io, DevPanel& panel, DevPanel::Role role, int index,
-        unsigned short port, std::function<void()> onStop)
-        : m_acceptor(io)
-        , m_panel(panel)
-        , m_role(role)
-        , m_index(index)
-        , m_onStop(std::move(onStop))
+    Listener(asio::io_context& io, DevPanel& panel, DevPanel::Role role, int index, unsigned short port,
+        std::function<void()> onStop)
+        : m_acceptor(io), m_panel(panel), m_role(role), m_index(index), m_onStop(std::move(onStop))
     {
         const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
         m_acceptor.open(endpoint.protocol());
@@ -165,15 +154,13 @@ public:
 
     void accept()
     {
-        m_acceptor.async_accept(
-            [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-                if (ec)
-                    return;
-                std::make_shared<Session>(
-                    std::move(socket), self->m_panel, self->m_role, self->m_index, self->m_onStop)
-                    ->start();
-                self->accept();
-            });
+        m_acceptor.async_accept([self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+            if (ec)
+                return;
+            std::make_shared<Session>(std::move(socket), self->m_panel, self->m_role, self->m_index, self->m_onStop)
+                ->start();
+            self->accept();
+        });
     }
 
     void close()
@@ -190,13 +177,10 @@ private:
     std::function<void()> m_onStop;
 };
 
-HttpServer::HttpServer(asio::io_context& io, DevPanel& panel)
-    : m_io(io)
-    , m_panel(panel)
+HttpServer::HttpServer(asio::io_context& io, DevPanel& panel) : m_io(io), m_panel(panel)
 {
-    m_panel.setListenerSwitch([this](DevPanel::Role role, int index, bool listening) {
-        setListening(role, index, listening);
-    });
+    m_panel.setListenerSwitch(
+        [this](DevPanel::Role role, int index, bool listening) { setListening(role, index, listening); });
 }
 
 HttpServer::~HttpServer()
@@ -240,4 +224,4 @@ void HttpServer::close()
     }
 }
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

@@ -32,7 +32,7 @@ private:
     void setListening(DevPanel::Role role, int index, bool listening);
 
     struct Slot {
-        std::shared_ptr<Listener> listener; // none while the endpoint is stopped
+        std::shared_ptr<Listener> listener;  // none while the endpoint is stopped
         unsigned short port = 0;
     };
     boost::asio::io_context& m_io;
@@ -41,4 +41,4 @@ private:
     std::map<std::pair<DevPanel::Role, int>, Slot> m_slots;
 };
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

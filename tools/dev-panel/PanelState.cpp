@@ -11,12 +11,12 @@ namespace veskar::devpanel {
 namespace {
 
 constexpr std::int64_t kDaySeconds = 86'400;
-const char* const kPeriods[] = {"month_price", "quarter_price", "half_year_price", "year_price",
-    "two_year_price", "three_year_price", "onetime_price", "reset_price"};
+const char* const kPeriods[] = {"month_price", "quarter_price", "half_year_price", "year_price", "two_year_price",
+    "three_year_price", "onetime_price", "reset_price"};
 
 /// The first value of a query parameter; none when the query does not name it.
-std::optional<std::string> queryValue(
-    const std::vector<std::pair<std::string, std::string>>& query, const std::string& name)
+std::optional<std::string> queryValue(const std::vector<std::pair<std::string, std::string>>& query,
+    const std::string& name)
 {
     for (const auto& [key, value] : query) {
         if (key == name)
@@ -34,7 +34,7 @@ bool isPeriod(const std::string& period)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<AccountState> accountStateFromText(std::string_view text)
 {
@@ -64,25 +64,22 @@ std::string accountStateText(AccountState state)
     return "active";
 }
 
-PanelState::PanelState(Json seed)
-    : m_seed(std::move(seed))
+PanelState::PanelState(Json seed) : m_seed(std::move(seed))
 {
-    for (const char* part : {"user", "account", "plans", "orders", "paymentMethods", "coupons",
-             "tickets", "notices", "invite", "commission", "guestConfig", "trafficLogs"}) {
+    for (const char* part : {"user", "account", "plans", "orders", "paymentMethods", "coupons", "tickets", "notices",
+             "invite", "commission", "guestConfig", "trafficLogs"}) {
         if (!m_seed.contains(part))
             throw std::invalid_argument(std::string("seed: missing member ") + part);
     }
     const auto& user = m_seed["user"];
-    m_users.push_back(
-        User {user.value("email", ""), user.value("password", ""), user.value("token", "")});
+    m_users.push_back(User{user.value("email", ""), user.value("password", ""), user.value("token", "")});
     if (m_users.front().email.empty() || m_users.front().token.empty())
         throw std::invalid_argument("seed: the user needs an email and a token");
     const auto state = accountStateFromText(m_seed["account"].value("state", "active"));
     if (!state)
         throw std::invalid_argument("seed: unknown account state");
     m_accountState = *state;
-    for (const char* list :
-        {"plans", "orders", "paymentMethods", "coupons", "tickets", "notices", "trafficLogs"}) {
+    for (const char* list : {"plans", "orders", "paymentMethods", "coupons", "tickets", "notices", "trafficLogs"}) {
         if (!m_seed[list].is_array())
             throw std::invalid_argument(std::string("seed: ") + list + " must be a list");
     }
@@ -108,14 +105,14 @@ void PanelState::revokeTokens()
 
 std::string PanelState::issueToken()
 {
-    return "dev-token-" + std::to_string(++m_tokenCounter) + "-"
-        + GatewayCrypto::base64UrlEncode(GatewayCrypto::randomBytes(12));
+    return "dev-token-" + std::to_string(++m_tokenCounter) + "-" +
+        GatewayCrypto::base64UrlEncode(GatewayCrypto::randomBytes(12));
 }
 
 std::string PanelState::subscribeUrl() const
 {
-    return m_subscribeOrigin + "/api/v1/client/subscribe?token="
-        + percentEncode(m_seed["user"].value("subscribeToken", ""));
+    return m_subscribeOrigin +
+        "/api/v1/client/subscribe?token=" + percentEncode(m_seed["user"].value("subscribeToken", ""));
 }
 
 // ---- helpers ------------------------------------------------------------------------------
@@ -228,8 +225,7 @@ PanelState::Json PanelState::subscribeInfo(std::int64_t nowSeconds) const
     Json info;
     info["plan_id"] = nullptr;
     info["token"] = user.value("subscribeToken", "");
-    info["expired_at"]
-        = nowSeconds + account.value("expiresInDays", std::int64_t(30)) * kDaySeconds;
+    info["expired_at"] = nowSeconds + account.value("expiresInDays", std::int64_t(30)) * kDaySeconds;
     info["u"] = up;
     info["d"] = down;
     info["transfer_enable"] = total;
@@ -314,7 +310,7 @@ PanelReply PanelState::handle(const InnerRequest& request, std::int64_t nowMs)
     if (found == routes().end())
         return message(404, "Not found");
 
-    Call call {request, {}, Json::object(), nowMs / 1000, nullptr};
+    Call call{request, {}, Json::object(), nowMs / 1000, nullptr};
     call.query = parseForm(request.query);
     if (!request.body.empty()) {
         if (request.contentType.find("json") != std::string::npos) {
@@ -372,10 +368,10 @@ PanelReply PanelState::registerUser(Call& call)
         if (user.email == email)
             return message(400, "Email already exists");
     }
-    if (m_seed["guestConfig"].value("is_email_verify", 0) == 1
-        && call.text("email_code") != m_seed.value("emailCode", ""))
+    if (m_seed["guestConfig"].value("is_email_verify", 0) == 1 &&
+        call.text("email_code") != m_seed.value("emailCode", ""))
         return message(400, "Incorrect email verification code");
-    m_users.push_back(User {email, password, issueToken()});
+    m_users.push_back(User{email, password, issueToken()});
     Json data;
     data["token"] = m_users.back().token;
     data["is_admin"] = 0;
@@ -489,12 +485,10 @@ PanelReply PanelState::orderSave(Call& call)
     if (!plan.is_object())
         return message(400, "Subscription plan does not exist");
     if (!isPeriod(period) || plan[period].is_null())
-        return message(
-            400, "This payment period cannot be purchased, please choose another period");
+        return message(400, "This payment period cannot be purchased, please choose another period");
     for (const auto& order : m_seed["orders"]) {
         if (order.value("status", 0) == 0)
-            return message(
-                400, "You have an unpaid or pending order, please try again later or cancel it");
+            return message(400, "You have an unpaid or pending order, please try again later or cancel it");
     }
     std::int64_t total = intParam(plan[period]).value_or(0);
     Json couponId = nullptr;
@@ -619,8 +613,7 @@ PanelReply PanelState::inviteSave(Call& call)
     Json code;
     code["id"] = invite["codes"].size() + 1;
     code["user_id"] = 1;
-    code["code"]
-        = "INV" + std::to_string(call.nowSeconds % 100000) + std::to_string(invite["codes"].size());
+    code["code"] = "INV" + std::to_string(call.nowSeconds % 100000) + std::to_string(invite["codes"].size());
     code["status"] = 0;
     code["pv"] = 0;
     code["created_at"] = call.nowSeconds;
@@ -733,7 +726,7 @@ PanelReply PanelState::ticketWithdraw(Call& call)
         return message(400, "Unsupported withdrawal method");
     if (m_seed["user"].value("commission_balance", std::int64_t(0)) <= 0)
         return message(400, "The commission balance is too low to withdraw");
-    Call ticketCall {call.request, {}, Json::object(), call.nowSeconds, call.user};
+    Call ticketCall{call.request, {}, Json::object(), call.nowSeconds, call.user};
     ticketCall.body["subject"] = "[Commission withdrawal] This ticket is opened by the system";
     ticketCall.body["level"] = "2";
     ticketCall.body["message"] = "Method: " + method + "\nAccount: " + account;
@@ -763,8 +756,7 @@ PanelReply PanelState::redeemGiftCard(Call& call)
             if ((*it).value("code", "") != code)
                 continue;
             auto& user = m_seed["user"];
-            user["balance"]
-                = user.value("balance", std::int64_t(0)) + intParam((*it)["value"]).value_or(0);
+            user["balance"] = user.value("balance", std::int64_t(0)) + intParam((*it)["value"]).value_or(0);
             Json body;
             body["data"] = true;
             body["type"] = (*it)["type"];
@@ -861,16 +853,14 @@ PanelReply PanelState::subscription(Call& call)
     reply.contentType = "text/yaml; charset=utf-8";
     reply.body = std::string(out.c_str()) + "\n";
     std::ostringstream usage;
-    usage << "upload=" << info.value("u", std::int64_t(0))
-          << "; download=" << info.value("d", std::int64_t(0))
-          << "; total=" << info.value("transfer_enable", std::int64_t(0)) << "; expire="
-          << (info["expired_at"].is_number() ? info["expired_at"].get<std::int64_t>() : 0);
+    usage << "upload=" << info.value("u", std::int64_t(0)) << "; download=" << info.value("d", std::int64_t(0))
+          << "; total=" << info.value("transfer_enable", std::int64_t(0))
+          << "; expire=" << (info["expired_at"].is_number() ? info["expired_at"].get<std::int64_t>() : 0);
     reply.headers.emplace_back("subscription-userinfo", usage.str());
     const auto name = m_seed.value("profileName", std::string("Veskar"));
-    reply.headers.emplace_back(
-        "content-disposition", "attachment; filename*=UTF-8''" + percentEncode(name));
+    reply.headers.emplace_back("content-disposition", "attachment; filename*=UTF-8''" + percentEncode(name));
     reply.headers.emplace_back("profile-update-interval", "24");
     return reply;
 }
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

@@ -24,7 +24,7 @@ struct PanelReply {
     int status = 200;
     std::string contentType = "application/json";
     std::string body;
-    HeaderList headers; // extra reply headers (subscription metadata)
+    HeaderList headers;  // extra reply headers (subscription metadata)
 };
 
 /// The panel's in-memory data, seeded from a JSON file, and its routes under /api/v1/.
@@ -46,10 +46,7 @@ public:
     /// Origin (scheme, host, port) that subscribe addresses point at.
     void setSubscribeOrigin(std::string origin) { m_subscribeOrigin = std::move(origin); }
     void setPaymentBase(std::string base) { m_paymentBase = std::move(base); }
-    void setUpstreams(nlohmann::ordered_json upstreams)
-    {
-        m_seed["upstreams"] = std::move(upstreams);
-    }
+    void setUpstreams(nlohmann::ordered_json upstreams) { m_seed["upstreams"] = std::move(upstreams); }
 
     const nlohmann::ordered_json& seed() const { return m_seed; }
     std::string subscribeUrl() const;
@@ -66,7 +63,7 @@ private:
     struct Call {
         const InnerRequest& request;
         Params query;
-        Json body; // object of the JSON or form body, empty object when none
+        Json body;  // object of the JSON or form body, empty object when none
         std::int64_t nowSeconds;
         const User* user;
 
@@ -139,4 +136,4 @@ private:
     std::string m_paymentBase = "http://127.0.0.1/pay";
 };
 
-} // namespace veskar::devpanel
+}  // namespace veskar::devpanel

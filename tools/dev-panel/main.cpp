@@ -34,7 +34,7 @@ std::string address(unsigned short port)
     return "http://127.0.0.1:" + std::to_string(port);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -47,7 +47,7 @@ QWidget* Gallery::header()
     row->setContentsMargins(spacing.l, spacing.l, spacing.l, spacing.s);
     row->setSpacing(spacing.l);
     auto* title = new TooltipText(QStringLiteral("Veskar UI kit: pick a colour, every component follows"),
-                                  [](const Theme& t) { return t.textTheme().titleLarge; });
+        [](const Theme& t) { return t.textTheme().titleLarge; });
     row->addWidget(title, 1);
     auto* seeds = new QWidget;
     auto* seedRow = new FlowLayout(seeds, spacing.s, spacing.s);

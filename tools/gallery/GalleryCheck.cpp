@@ -25,7 +25,9 @@ int distance(const QColor& a, const QColor& b)
 
 double luminance(const QColor& c)
 {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
@@ -34,8 +36,7 @@ class Picture {
 public:
     Picture(const Gallery& gallery, const QImage& image)
         : m_gallery(gallery), m_image(image), m_scale(double(image.width()) / std::max(1, gallery.width()))
-    {
-    }
+    { }
 
     QRect rectOf(const QWidget* w) const { return QRect(w->mapTo(&m_gallery, QPoint(0, 0)), w->size()); }
     QColor at(const QWidget* w, QPoint local) const { return at(w->mapTo(&m_gallery, local)); }
@@ -73,7 +74,7 @@ private:
 
 class Checker {
 public:
-    Checker(const Gallery& gallery, const QImage& image) : m_picture(gallery, image) {}
+    Checker(const Gallery& gallery, const QImage& image) : m_picture(gallery, image) { }
 
     void expect(bool ok, const QString& what)
     {
@@ -87,9 +88,9 @@ public:
         const Theme& theme = ThemeHost::of(&panel);
         const QColor surface = theme.colorScheme().surface;
         expect(distance(m_picture.at(&panel, {2, 2}), surface) <= 2,
-               name + QStringLiteral(": the background is not the theme's surface colour"));
+            name + QStringLiteral(": the background is not the theme's surface colour"));
         expect((panel.brightness() == Brightness::dark) == (surface.lightnessF() < 0.5),
-               name + QStringLiteral(": the surface does not have the panel's brightness"));
+            name + QStringLiteral(": the surface does not have the panel's brightness"));
         switches(panel);
         colourChoices(panel);
         button(panel, panel.filledButton, true);
@@ -106,16 +107,18 @@ public:
             const QRect where = m_picture.rectOf(s);
             const QRect painted = m_picture.differing(where, m_picture.at(s, {0, 0}), 24);
             const QRect track = s->trackRect().toRect().translated(where.topLeft());
-            const bool same = std::abs(painted.left() - track.left()) <= 1 && std::abs(painted.top() - track.top()) <= 1
-                && std::abs(painted.right() - track.right()) <= 1 && std::abs(painted.bottom() - track.bottom()) <= 1;
-            expect(same, QStringLiteral("%1: a switch (%2) is drawn %3x%4 at (%5,%6), not as its %7x%8 track")
-                             .arg(panel.objectName(), s->isChecked() ? QStringLiteral("on") : QStringLiteral("off"))
-                             .arg(painted.width())
-                             .arg(painted.height())
-                             .arg(painted.left() - where.left())
-                             .arg(painted.top() - where.top())
-                             .arg(track.width())
-                             .arg(track.height()));
+            const bool same = std::abs(painted.left() - track.left()) <= 1 &&
+                std::abs(painted.top() - track.top()) <= 1 && std::abs(painted.right() - track.right()) <= 1 &&
+                std::abs(painted.bottom() - track.bottom()) <= 1;
+            expect(same,
+                QStringLiteral("%1: a switch (%2) is drawn %3x%4 at (%5,%6), not as its %7x%8 track")
+                    .arg(panel.objectName(), s->isChecked() ? QStringLiteral("on") : QStringLiteral("off"))
+                    .arg(painted.width())
+                    .arg(painted.height())
+                    .arg(painted.left() - where.left())
+                    .arg(painted.top() - where.top())
+                    .arg(track.width())
+                    .arg(track.height()));
         }
     }
 
@@ -124,7 +127,7 @@ public:
         const QString name = panel.objectName();
         for (const ColorSchemeBox* box : {panel.systemBox, panel.selectedBox, panel.plainBox})
             expect(box->scheme().brightness == panel.brightness(),
-                   name + QStringLiteral(": a colour choice is drawn in the other brightness"));
+                name + QStringLiteral(": a colour choice is drawn in the other brightness"));
         // The swatch: the run of swatch colours across the middle of an unselected box.
         const ColorSchemeBox* plain = panel.plainBox;
         const QRectF swatch = plain->swatchRect();
@@ -135,21 +138,21 @@ public:
             run += distance(m_picture.at(plain, {x, y}), card) > 16 ? 1 : 0;
         const int side = ThemeHost::of(plain).tokens().sizes.swatch;
         expect(std::abs(run - side) <= 2,
-               name + QStringLiteral(": the swatch is %1 px across instead of %2").arg(run).arg(side));
+            name + QStringLiteral(": the swatch is %1 px across instead of %2").arg(run).arg(side));
 
         // The badge of the chosen box lies over its swatch.
         const ColorSchemeBox* chosen = panel.selectedBox;
         const SelectIcon* badge = chosen->badge();
         const QPoint inBadge = badge->mapTo(chosen, QPoint(badge->width() - 4, badge->height() / 2));
         expect(badge->isVisible() && distance(m_picture.at(chosen, inBadge), badge->color()) <= 12,
-               name + QStringLiteral(": the check badge of the chosen colour is not visible"));
+            name + QStringLiteral(": the check badge of the chosen colour is not visible"));
 
         // The eyedropper's handle lies in the corner, 4 px from the edges.
         const ColorSchemeBox* system = panel.systemBox;
         const QRect icon = system->eyedropperRect();
         const int inset = ThemeHost::of(system).tokens().spacing.xs;
         expect(icon.right() == system->width() - 1 - inset && icon.bottom() == system->height() - 1 - inset,
-               name + QStringLiteral(": the eyedropper is not %1 px from the corner").arg(inset));
+            name + QStringLiteral(": the eyedropper is not %1 px from the corner").arg(inset));
         const QPoint handle = icon.topLeft() + QPoint(icon.width() * 6 / 24, icon.height() * 17 / 24);
         const QColor ink = ThemeHost::of(system).colorScheme().onSurfaceVariant;
         bool found = false;
@@ -163,20 +166,21 @@ public:
     {
         const QColor background = ThemeHost::of(&panel).colorScheme().surface;
         expect(distance(m_picture.at(button, {1, 1}), background) <= 8,
-               panel.objectName() + QStringLiteral(": the stock button '%1' has square corners").arg(button->text()));
+            panel.objectName() + QStringLiteral(": the stock button '%1' has square corners").arg(button->text()));
         if (filled) {
             const QColor fill = ThemeHost::of(button).colorScheme().primary;
             expect(distance(m_picture.at(button, {button->height() / 2, 3}), fill) <= 8,
-                   panel.objectName() + QStringLiteral(": the stock button is not filled up to its round ends"));
+                panel.objectName() + QStringLiteral(": the stock button is not filled up to its round ends"));
         }
     }
 
     void splash(const GalleryPanel& panel, const SplashView* view, bool narrow)
     {
-        const QString name = panel.objectName() + (narrow ? QStringLiteral(" narrow start-up") : QStringLiteral(" start-up"));
+        const QString name =
+            panel.objectName() + (narrow ? QStringLiteral(" narrow start-up") : QStringLiteral(" start-up"));
         const SplashStatusPanel* status = view->panel();
         expect(status->height() >= status->heightForWidth(status->width()),
-               name + QStringLiteral(": the status panel is squashed to %1 px").arg(status->height()));
+            name + QStringLiteral(": the status panel is squashed to %1 px").arg(status->height()));
         const QList<QRectF> lines = status->lineRects();
         for (int i = 0; i < lines.size(); ++i) {
             const QRect line = lines[i].toRect().translated(m_picture.rectOf(status).topLeft());
@@ -188,24 +192,23 @@ public:
                 inkedRows += inked ? 1 : 0;
             }
             const int expected = ThemeHost::of(status).tokens().splash.olderSize / 2;
-            expect(inkedRows >= expected,
-                   name + QStringLiteral(": line %1 is drawn %2 px high").arg(i).arg(inkedRows));
+            expect(inkedRows >= expected, name + QStringLiteral(": line %1 is drawn %2 px high").arg(i).arg(inkedRows));
         }
         const QPushButton* retry = status->retryButton();
         const QPushButton* details = status->errorDetailsButton();
         const QRect inside = m_picture.rectOf(view);
         for (const QPushButton* b : {retry, details})
             expect(b->isVisible() && inside.contains(m_picture.rectOf(b)),
-                   name + QStringLiteral(": the '%1' button is not shown whole").arg(b->text()));
+                name + QStringLiteral(": the '%1' button is not shown whole").arg(b->text()));
         if (narrow)
             expect(details->mapTo(view, QPoint()).y() > retry->mapTo(view, QPoint()).y(),
-                   name + QStringLiteral(": the buttons do not wrap onto a second row"));
+                name + QStringLiteral(": the buttons do not wrap onto a second row"));
         // The label's colour: the brightest pixel inside the border.
         const int h = details->height();
         const QRect label = m_picture.rectOf(details).adjusted(h / 2, h / 4, -h / 2, -h / 4);
         const double ratio = GalleryCheck::contrast(m_picture.brightest(label), Qt::black);
         expect(ratio >= 4.5,
-               name + QStringLiteral(": 'Error details' has a contrast of %1:1 on black").arg(ratio, 0, 'f', 1));
+            name + QStringLiteral(": 'Error details' has a contrast of %1:1 on black").arg(ratio, 0, 'f', 1));
     }
 
     QStringList failures() const { return m_failures; }

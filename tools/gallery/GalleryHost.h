@@ -8,12 +8,12 @@ namespace veskar {
 /// of their own; sub-pages are not opened.
 class GalleryHost : public ListItemHost {
 public:
-    explicit GalleryHost(QWidget* window) : m_window(window) {}
+    explicit GalleryHost(QWidget* window) : m_window(window) { }
     QCoro::Task<std::optional<QString>> showInputDialog(InputRequest request) override;
     QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest request) override;
     ViewMode viewMode() const override { return ViewMode::desktop; }
-    void openContainer(QWidget*, const PageRequest&) override {}
-    void showExtendPage(const PageRequest&) override {}
+    void openContainer(QWidget*, const PageRequest&) override { }
+    void showExtendPage(const PageRequest&) override { }
 
 private:
     QWidget* m_window;

@@ -71,8 +71,7 @@ QWidget* flow(const QList<QWidget*>& widgets)
 }
 
 // Shows a hovered or pressed look without a pointer.
-template<class W>
-W* hovered(W* w)
+template<class W> W* hovered(W* w)
 {
     w->setAttribute(Qt::WA_UnderMouse);
     return w;
@@ -80,9 +79,8 @@ W* hovered(W* w)
 
 QWidget* caption(const QString& text)
 {
-    auto* label = new TooltipText(text, [](const Theme& t) {
-        return t.textTheme().labelMedium.withColor(t.colorScheme().onSurfaceVariant);
-    });
+    auto* label = new TooltipText(text,
+        [](const Theme& t) { return t.textTheme().labelMedium.withColor(t.colorScheme().onSurfaceVariant); });
     return label;
 }
 
@@ -121,7 +119,7 @@ GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, QWidget* p
         columns->addLayout(column, 1);
     }
     auto* heading = new TooltipText(brightness == Brightness::dark ? QStringLiteral("Dark") : QStringLiteral("Light"),
-                                    [](const Theme& t) { return t.textTheme().titleLarge; });
+        [](const Theme& t) { return t.textTheme().titleLarge; });
     left->addWidget(heading);
     left->addWidget(section(QStringLiteral("Colour roles"), new RoleSwatches));
     left->addWidget(section(QStringLiteral("List rows"), rows(host)));
@@ -168,8 +166,7 @@ QWidget* GalleryPanel::rows(ListItemHost* host)
 
     auto* chips = new ListItem(QStringLiteral("GeoIP database"));
     chips->setSubtitleWidget(flow({new CommonChip(QStringLiteral("Update"), ChipType::action, QStringLiteral("add")),
-                                   new CommonChip(QStringLiteral("geoip.dat"), ChipType::delete_,
-                                                  QStringLiteral("globe"))}));
+        new CommonChip(QStringLiteral("geoip.dat"), ChipType::delete_, QStringLiteral("globe"))}));
     items.append(chips);
 
     auto* disabled = new ListItem(QStringLiteral("Disabled row"));
@@ -190,7 +187,8 @@ QWidget* GalleryPanel::rows(ListItemHost* host)
         auto* radio = new RadioRow(mode, mode, QStringLiteral("Rule"));
         items.append(radio);
     }
-    auto* custom = new RadioRow(QStringLiteral("Direct (custom row)"), QStringLiteral("Direct"), QStringLiteral("Rule"));
+    auto* custom =
+        new RadioRow(QStringLiteral("Direct (custom row)"), QStringLiteral("Direct"), QStringLiteral("Rule"));
     custom->setCustomRow(true);
     custom->setTrailing(new IconView(QStringLiteral("info")));
     custom->setMinimumHeight(ThemeHost::of(this).tokens().sizes.listRow);
@@ -207,10 +205,11 @@ QWidget* GalleryPanel::rows(ListItemHost* host)
     items.append(port);
 
     auto* level = new OptionsRow(QStringLiteral("Log level"), host);
-    level->setRequest({QStringLiteral("Log level"),
-                       {QStringLiteral("debug"), QStringLiteral("info"), QStringLiteral("warning")},
-                       QStringLiteral("info"),
-                       [](const QVariant& v) { return v.toString(); }});
+    level->setRequest(
+        {QStringLiteral("Log level"), {QStringLiteral("debug"), QStringLiteral("info"), QStringLiteral("warning")},
+            QStringLiteral("info"), [](const QVariant& v) {
+                return v.toString();
+            }});
     level->setTrailing(new TooltipText(QStringLiteral("info")));
     items.append(level);
 
@@ -246,14 +245,14 @@ QWidget* GalleryPanel::controls()
     auto* unselectedRadio = new Radio(false);
     auto* disabledRadio = new Radio(true);
     disabledRadio->setEnabled(false);
-    return flow({labelled(QStringLiteral("off"), add(new Switch(false))),
-                 labelled(QStringLiteral("on"), add(new Switch(true))),
-                 labelled(QStringLiteral("hovered"), hovered(add(new Switch(false)))),
-                 labelled(QStringLiteral("pressed"), pressedOn), labelled(QStringLiteral("disabled"), disabledOff),
-                 labelled(QStringLiteral("disabled on"), disabledOn),
-                 labelled(QStringLiteral("chosen"), new Radio(true)), labelled(QStringLiteral("other"), unselectedRadio),
-                 labelled(QStringLiteral("hovered"), hovered(new Radio(false))),
-                 labelled(QStringLiteral("disabled"), disabledRadio)});
+    return flow(
+        {labelled(QStringLiteral("off"), add(new Switch(false))), labelled(QStringLiteral("on"), add(new Switch(true))),
+            labelled(QStringLiteral("hovered"), hovered(add(new Switch(false)))),
+            labelled(QStringLiteral("pressed"), pressedOn), labelled(QStringLiteral("disabled"), disabledOff),
+            labelled(QStringLiteral("disabled on"), disabledOn), labelled(QStringLiteral("chosen"), new Radio(true)),
+            labelled(QStringLiteral("other"), unselectedRadio),
+            labelled(QStringLiteral("hovered"), hovered(new Radio(false))),
+            labelled(QStringLiteral("disabled"), disabledRadio)});
 }
 
 QWidget* GalleryPanel::cards()
@@ -316,7 +315,7 @@ QWidget* GalleryPanel::colourChoices()
     plainBox = new ColorSchemeBox(QColor::fromRgba(kSeeds[1]));
     auto* hoveredBox = hovered(new ColorSchemeBox(QColor::fromRgba(kSeeds[2])));
     return flow({labelled(QStringLiteral("system"), systemBox), labelled(QStringLiteral("chosen"), selectedBox),
-                 labelled(QStringLiteral("other"), plainBox), labelled(QStringLiteral("hovered"), hoveredBox)});
+        labelled(QStringLiteral("other"), plainBox), labelled(QStringLiteral("hovered"), hoveredBox)});
 }
 
 QWidget* GalleryPanel::chipsAndText()
@@ -330,22 +329,22 @@ QWidget* GalleryPanel::chipsAndText()
     auto* pressedChip = new CommonChip(QStringLiteral("Pressed"), ChipType::action, QStringLiteral("add"));
     pressedChip->setDown(true);
     column->addWidget(flow({new CommonChip(QStringLiteral("Add rule"), ChipType::action, QStringLiteral("add")),
-                            new CommonChip(QStringLiteral("example.com"), ChipType::delete_, QStringLiteral("globe")),
-                            hovered(new CommonChip(QStringLiteral("Hovered"), ChipType::action, QStringLiteral("add"))),
-                            pressedChip, disabledChip}));
+        new CommonChip(QStringLiteral("example.com"), ChipType::delete_, QStringLiteral("globe")),
+        hovered(new CommonChip(QStringLiteral("Hovered"), ChipType::action, QStringLiteral("add"))), pressedChip,
+        disabledChip}));
     column->addWidget(new KeyValueRow({QStringLiteral("Expires"), QStringLiteral("2027-01-31"), {}, {}, 1, false, 1}));
     column->addWidget(new KeyValueRow({QStringLiteral("Subscription address of the managed profile"),
-                                       QStringLiteral("https://config.example.net/subscribe/token/abcdef"), {}, {}, 1,
-                                       true, 2}));
-    column->addWidget(new KeyValueRow(
-        {QStringLiteral("Two lines"),
-         QStringLiteral("A value that may take two lines before it is cut with an ellipsis at the end of the second"),
-         {}, {}, 2, true, 2}));
+        QStringLiteral("https://config.example.net/subscribe/token/abcdef"), {}, {}, 1, true, 2}));
+    column->addWidget(new KeyValueRow({QStringLiteral("Two lines"),
+        QStringLiteral("A value that may take two lines before it is cut with an ellipsis at the end of the second"),
+        {}, {}, 2, true, 2}));
     auto* fits = new TooltipText(QStringLiteral("A text that fits"));
     auto* cut = new TooltipText(QStringLiteral("A text cut with an ellipsis and a tooltip because it is far too long"));
     column->addWidget(fits);
     column->addWidget(cut);
-    const auto body = [](const Theme& t) { return t.textTheme().bodyLarge; };
+    const auto body = [](const Theme& t) {
+        return t.textTheme().bodyLarge;
+    };
     column->addWidget(new EmojiText(
         QString::fromUtf8("\U0001F1EF\U0001F1F5 Tokyo 01 \U0001F468\u200D\U0001F469\u200D\U0001F467 \u9999\u6e2f "
                           "\u6771\u4eac \uc11c\uc6b8 \u2708\uFE0F \U0001F680 and more text cut on one line"),
@@ -359,7 +358,7 @@ QWidget* GalleryPanel::chipsAndText()
     auto* entries = new QVBoxLayout(menu);
     entries->setContentsMargins(0, 0, 0, 0);
     for (const auto& [label, type] : {std::pair{QStringLiteral("Edit"), ActionType::primary},
-                                      std::pair{QStringLiteral("Delete"), ActionType::danger}}) {
+             std::pair{QStringLiteral("Delete"), ActionType::danger}}) {
         auto* row = new ListItem(label);
         auto* icon = new IconView(type == ActionType::danger ? QStringLiteral("close") : QStringLiteral("tune"));
         icon->setColor([type = type](const Theme& t) { return actionTypeColor(type, t.colorScheme()); });
@@ -463,10 +462,10 @@ QWidget* GalleryPanel::gridAndChart()
 QWidget* GalleryPanel::startUp()
 {
     const QStringList lines = {QStringLiteral("Syncing time"), QStringLiteral("Fetching configuration"),
-                               QStringLiteral("Checking availability"),
-                               QStringLiteral("Cannot connect to any of the gateway endpoints listed by the remote "
-                                              "configuration; the last one answered with a time-out after 8 s, and "
-                                              "so did each of the others before it, one after another")};
+        QStringLiteral("Checking availability"),
+        QStringLiteral("Cannot connect to any of the gateway endpoints listed by the remote "
+                       "configuration; the last one answered with a time-out after 8 s, and "
+                       "so did each of the others before it, one after another")};
     splash = new SplashView(texts());
     splash->setStatus({lines, true, QStringLiteral("error: timeout\nstack:\n#0 probe"), true});
     narrowSplash = new SplashView(texts());

@@ -21,13 +21,13 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Shows every component of the Veskar UI kit."));
     parser.addHelpOption();
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Save a picture of the gallery to <file>, measure it and quit "
-                                                       "(exit status 1 when a measurement fails)."),
-                                        QStringLiteral("file"));
+        QStringLiteral("Save a picture of the gallery to <file>, measure it and quit "
+                       "(exit status 1 when a measurement fails)."),
+        QStringLiteral("file"));
     parser.addOption(screenshot);
     const QCommandLineOption language(QStringLiteral("language"),
-                                      QStringLiteral("Show the catalogue texts in <locale> (en, fa, ja, zh_TW, ...)."),
-                                      QStringLiteral("locale"), QStringLiteral("en"));
+        QStringLiteral("Show the catalogue texts in <locale> (en, fa, ja, zh_TW, ...)."), QStringLiteral("locale"),
+        QStringLiteral("en"));
     parser.addOption(language);
     parser.process(app);
     veskar::AppLocalizationDelegate::load(veskar::LocaleRecord::fromString(parser.value(language))

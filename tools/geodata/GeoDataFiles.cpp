@@ -42,8 +42,8 @@ std::string GeoDataFiles::countryDatabase(const GeoSources& sources)
 {
     MmdbWriter writer({"Veskar-Sample-Country", kDescription, sources.buildEpoch});
     for (const auto& country : sources.countries) {
-        const MmdbValue record
-            = MmdbValue::map({{"country", MmdbValue::map({{"iso_code", MmdbValue::text(country.code)}})}});
+        const MmdbValue record =
+            MmdbValue::map({{"country", MmdbValue::map({{"iso_code", MmdbValue::text(country.code)}})}});
         for (const IpNetwork& network : country.networks) {
             writer.insert(network, record);
         }

@@ -108,9 +108,8 @@ GeoSources GeoSources::parse(const std::string& jsonText)
             throw GeoSourceError("an autonomous system has no valid number");
         }
         const std::string where = "the autonomous system " + std::to_string(number.get<std::uint64_t>());
-        sources.asns.push_back(
-            Asn{static_cast<std::uint32_t>(number.get<std::uint64_t>()), text(entry, "organization", where),
-                networks(entry, where)});
+        sources.asns.push_back(Asn{static_cast<std::uint32_t>(number.get<std::uint64_t>()),
+            text(entry, "organization", where), networks(entry, where)});
     }
     for (const Json& entry : list(root, "sites", "the source list")) {
         Site site{code(entry, "a site list"), {}};

@@ -12,7 +12,8 @@ constexpr std::uint64_t kRecordLimit = 1u << 24;
 
 }  // namespace
 
-MmdbWriter::MmdbWriter(Metadata metadata) : m_metadata(std::move(metadata)) {}
+MmdbWriter::MmdbWriter(Metadata metadata) : m_metadata(std::move(metadata))
+{ }
 
 std::size_t MmdbWriter::dataOffset(const MmdbValue& record)
 {
@@ -31,7 +32,9 @@ void MmdbWriter::insert(const IpNetwork& network, const MmdbValue& record)
     // IPv4 addresses are looked up as ::a.b.c.d: 96 zero bits lead to their subtree.
     const int lead = network.v4 ? kIpv4Depth : 0;
     const int depth = lead + network.prefix;
-    auto bitAt = [&](int i) { return i < lead ? 0 : static_cast<int>(network.bit(i - lead)); };
+    auto bitAt = [&](int i) {
+        return i < lead ? 0 : static_cast<int>(network.bit(i - lead));
+    };
     const std::size_t offset = dataOffset(record);
     std::size_t node = 0;
     for (int i = 0; i < depth; ++i) {
@@ -77,16 +80,17 @@ std::string MmdbWriter::bytes() const
     out += m_data;
     out += "\xAB\xCD\xEFMaxMind.com";
     out += MmdbValue::map({
-        {"binary_format_major_version", MmdbValue::uint16(2)},
-        {"binary_format_minor_version", MmdbValue::uint16(0)},
-        {"build_epoch", MmdbValue::uint64(m_metadata.buildEpoch)},
-        {"database_type", MmdbValue::text(m_metadata.databaseType)},
-        {"description", MmdbValue::map({{"en", MmdbValue::text(m_metadata.description)}})},
-        {"ip_version", MmdbValue::uint16(6)},
-        {"languages", MmdbValue::array({MmdbValue::text("en")})},
-        {"node_count", MmdbValue::uint32(static_cast<std::uint32_t>(nodeCount))},
-        {"record_size", MmdbValue::uint16(24)},
-    }).encode();
+                              {"binary_format_major_version", MmdbValue::uint16(2)},
+                              {"binary_format_minor_version", MmdbValue::uint16(0)},
+                              {"build_epoch", MmdbValue::uint64(m_metadata.buildEpoch)},
+                              {"database_type", MmdbValue::text(m_metadata.databaseType)},
+                              {"description", MmdbValue::map({{"en", MmdbValue::text(m_metadata.description)}})},
+                              {"ip_version", MmdbValue::uint16(6)},
+                              {"languages", MmdbValue::array({MmdbValue::text("en")})},
+                              {"node_count", MmdbValue::uint32(static_cast<std::uint32_t>(nodeCount))},
+                              {"record_size", MmdbValue::uint16(24)},
+                          })
+               .encode();
     return out;
 }
 

@@ -44,25 +44,20 @@ nlohmann::json parseObject(const std::string& text, const std::string& what)
 
 }  // namespace
 
-ActionHandler::ActionHandler(CoreModel& model, ConnectionRegistry& connections, CoreLog& log,
-    CoreServices& services)
-    : m_model(model)
-    , m_connections(connections)
-    , m_log(log)
-    , m_services(services)
-{
-}
+ActionHandler::ActionHandler(CoreModel& model, ConnectionRegistry& connections, CoreLog& log, CoreServices& services)
+    : m_model(model), m_connections(connections), m_log(log), m_services(services)
+{ }
 
 std::optional<nlohmann::ordered_json> ActionHandler::handle(const std::string& line, const LateReply& late)
 {
     return handle(nlohmann::json::parse(line, nullptr, false), line, late);
 }
 
-std::optional<nlohmann::ordered_json> ActionHandler::handle(
-    const nlohmann::json& request, const std::string& line, const LateReply& late)
+std::optional<nlohmann::ordered_json> ActionHandler::handle(const nlohmann::json& request, const std::string& line,
+    const LateReply& late)
 {
-    if (request.is_discarded() || !request.is_object() || !request.contains("method")
-        || !request["method"].is_string()) {
+    if (request.is_discarded() || !request.is_object() || !request.contains("method") ||
+        !request["method"].is_string()) {
         // Nothing to answer: without a method and an id no request waits for it.
         m_log.warning("malformed request line: " + line.substr(0, 200));
         return std::nullopt;
@@ -91,8 +86,8 @@ std::optional<nlohmann::ordered_json> ActionHandler::handle(
     return makeReply(method, std::move(result), id);
 }
 
-nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann::json& data,
-    const nlohmann::json& id, const LateReply& late, bool& deferred)
+nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann::json& data, const nlohmann::json& id,
+    const LateReply& late, bool& deferred)
 {
     if (method == "initClash") {
         bool ok = m_model.initialise(textData(data, method));
@@ -113,7 +108,7 @@ nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann
     if (method == "validateConfig")
         return ProfileConfig::validate(textData(data, method));
     if (method == "updateConfig") {
-        PendingUpdate update {textData(data, method), id, late};
+        PendingUpdate update{textData(data, method), id, late};
         if (m_updating) {
             m_updates.push_back(std::move(update));
             deferred = true;
@@ -127,8 +122,8 @@ nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann
         return encode(m_model.proxiesJson());
     if (method == "changeProxy") {
         auto params = parseObject(textData(data, method), "the proxy change");
-        auto error = m_model.select(params.value("group-name", std::string()),
-            params.value("proxy-name", std::string()));
+        auto error =
+            m_model.select(params.value("group-name", std::string()), params.value("proxy-name", std::string()));
         if (!error.empty())
             m_log.warning(error);
         return error;
@@ -211,19 +206,20 @@ std::optional<std::string> ActionHandler::startUpdate(const PendingUpdate& updat
     const auto downloads = shared->downloads;
     for (const auto& download : downloads) {
         m_services.download(download.url, m_downloadTimeout,
-            [this, shared, remaining, download, update](std::optional<HttpResponse> response, const std::string& error) {
+            [this, shared, remaining, download, update](std::optional<HttpResponse> response,
+                const std::string& error) {
                 // The address may carry a token: the log names the provider only.
                 const std::string what = "provider \"" + download.provider + "\"";
                 if (response && response->isSuccess()) {
-                    auto stored = m_model.storeDownload(
-                        *shared, download, response->body, response->header("subscription-userinfo"));
+                    auto stored = m_model.storeDownload(*shared, download, response->body,
+                        response->header("subscription-userinfo"));
                     if (stored.empty())
                         m_log.info(what + " fetched");
                     else
                         m_log.warning(stored);
                 } else {
-                    m_log.warning(what + " cannot be fetched: "
-                        + (response ? "HTTP status " + std::to_string(response->status) : error));
+                    m_log.warning(what + " cannot be fetched: " +
+                        (response ? "HTTP status " + std::to_string(response->status) : error));
                 }
                 if (--*remaining > 0)
                     return;
@@ -267,9 +263,9 @@ std::string ActionHandler::finishUpdate(UpdatePlan plan)
     }
     const auto& config = m_model.config();
     m_log.setLevel(config.settings.logLevel);
-    m_log.info("configuration applied: " + std::to_string(config.proxies.size()) + " proxies, "
-        + std::to_string(config.groups.size()) + " groups, " + std::to_string(config.rules.size())
-        + " rules, mode " + config.settings.mode);
+    m_log.info("configuration applied: " + std::to_string(config.proxies.size()) + " proxies, " +
+        std::to_string(config.groups.size()) + " groups, " + std::to_string(config.rules.size()) + " rules, mode " +
+        config.settings.mode);
     if (config.settings.tun.value("enable", false))
         m_log.warning("TUN is recorded but not run by the stand-in core");
     for (const auto& rule : config.rules) {
@@ -278,8 +274,8 @@ std::string ActionHandler::finishUpdate(UpdatePlan plan)
     }
     for (const auto& provider : config.providers)
         m_log.event("loaded", provider.name);
-    if ((m_listenerWanted || m_services.isListening())
-        && (config.settings.mixedPort != oldPort || config.settings.allowLan != oldLan)) {
+    if ((m_listenerWanted || m_services.isListening()) &&
+        (config.settings.mixedPort != oldPort || config.settings.allowLan != oldLan)) {
         auto listenError = m_services.startListener();
         if (!listenError.empty()) {
             m_log.error(listenError);
@@ -294,8 +290,8 @@ std::string ActionHandler::updateGeoData(const std::string& paramsText)
     auto params = parseObject(paramsText, "the geo-data parameters");
     std::string type = params.value("geo-type", std::string());
     std::string name = params.value("geo-name", std::string());
-    static const std::map<std::string, std::string> keys {
-        {"GeoIp", "geoip"}, {"GeoSite", "geosite"}, {"MMDB", "mmdb"}, {"ASN", "asn"}};
+    static const std::map<std::string, std::string> keys{{"GeoIp", "geoip"}, {"GeoSite", "geosite"}, {"MMDB", "mmdb"},
+        {"ASN", "asn"}};
     auto key = keys.find(type);
     if (key == keys.end())
         return "unknown geo-data type " + type;

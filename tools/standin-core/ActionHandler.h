@@ -30,8 +30,8 @@ public:
     std::optional<nlohmann::ordered_json> handle(const std::string& line, const LateReply& late);
     /// The same for a line its caller has already read as JSON (`request` is discarded when the
     /// line is no JSON).
-    std::optional<nlohmann::ordered_json> handle(
-        const nlohmann::json& request, const std::string& line, const LateReply& late);
+    std::optional<nlohmann::ordered_json> handle(const nlohmann::json& request, const std::string& line,
+        const LateReply& late);
 
     /// How long a provider download may take.
     void setDownloadTimeout(std::chrono::milliseconds timeout) { m_downloadTimeout = timeout; }
@@ -43,8 +43,8 @@ private:
         LateReply late;
     };
 
-    nlohmann::json dispatch(const std::string& method, const nlohmann::json& data,
-        const nlohmann::json& id, const LateReply& late, bool& deferred);
+    nlohmann::json dispatch(const std::string& method, const nlohmann::json& data, const nlohmann::json& id,
+        const LateReply& late, bool& deferred);
     /// Starts one apply: its result now, or none when it answers through `late`.
     std::optional<std::string> startUpdate(const PendingUpdate& update);
     std::string finishUpdate(UpdatePlan plan);
@@ -56,7 +56,7 @@ private:
     ConnectionRegistry& m_connections;
     CoreLog& m_log;
     CoreServices& m_services;
-    std::chrono::milliseconds m_downloadTimeout {15000};
+    std::chrono::milliseconds m_downloadTimeout{15000};
     bool m_listenerWanted = false;  // between startListener and stopListener
     bool m_updating = false;  // an apply waits for its downloads
     std::deque<PendingUpdate> m_updates;

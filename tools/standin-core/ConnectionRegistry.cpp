@@ -7,21 +7,19 @@ namespace veskar::standin {
 
 std::string randomId()
 {
-    static thread_local std::mt19937_64 engine {std::random_device {}()};
+    static thread_local std::mt19937_64 engine{std::random_device{}()};
     std::uint64_t high = engine();
     std::uint64_t low = engine();
     high = (high & ~0xf000ULL) | 0x4000ULL;
     low = (low & 0x3fffffffffffffffULL) | 0x8000000000000000ULL;
     char text[40];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx",
-        static_cast<unsigned>(high >> 32), static_cast<unsigned>((high >> 16) & 0xffff),
-        static_cast<unsigned>(high & 0xffff), static_cast<unsigned>(low >> 48),
-        static_cast<unsigned long long>(low & 0xffffffffffffULL));
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
+        static_cast<unsigned>((high >> 16) & 0xffff), static_cast<unsigned>(high & 0xffff),
+        static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xffffffffffffULL));
     return text;
 }
 
-ConnectionRegistry::ConnectionRegistry(Clock clock)
-    : m_clock(std::move(clock))
+ConnectionRegistry::ConnectionRegistry(Clock clock) : m_clock(std::move(clock))
 {
     advance();
 }
@@ -46,7 +44,10 @@ std::shared_ptr<ConnectionEntry> ConnectionRegistry::add(ConnectionEntry entry)
     return shared;
 }
 
-void ConnectionRegistry::remove(const std::string& id) { m_connections.erase(id); }
+void ConnectionRegistry::remove(const std::string& id)
+{
+    m_connections.erase(id);
+}
 
 bool ConnectionRegistry::close(const std::string& id)
 {
@@ -92,9 +93,9 @@ void ConnectionRegistry::countDownload(ConnectionEntry& entry, std::size_t bytes
 
 nlohmann::json ConnectionRegistry::connectionJson(const ConnectionEntry& entry)
 {
-    return {{"id", entry.id}, {"upload", entry.upload}, {"download", entry.download},
-        {"start", isoTime(entry.start)}, {"metadata", entry.metadata}, {"chains", entry.chains},
-        {"rule", entry.rule}, {"rulePayload", entry.rulePayload}};
+    return {{"id", entry.id}, {"upload", entry.upload}, {"download", entry.download}, {"start", isoTime(entry.start)},
+        {"metadata", entry.metadata}, {"chains", entry.chains}, {"rule", entry.rule},
+        {"rulePayload", entry.rulePayload}};
 }
 
 nlohmann::json ConnectionRegistry::connectionsJson() const

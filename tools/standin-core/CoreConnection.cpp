@@ -8,14 +8,10 @@
 namespace veskar::standin {
 
 CoreConnection::CoreConnection(asio::io_context& io, std::uint16_t port, std::optional<FaultScript> faults)
-    : m_io(io)
-    , m_port(port)
-    , m_faults(std::move(faults))
-    , m_socket(io)
-    , m_runtime(io.get_executor(), [this](const nlohmann::ordered_json& reply) { send(reply); },
-          [this] { finish(); })
-{
-}
+    : m_io(io), m_port(port), m_faults(std::move(faults)), m_socket(io),
+      m_runtime(
+          io.get_executor(), [this](const nlohmann::ordered_json& reply) { send(reply); }, [this] { finish(); })
+{ }
 
 void CoreConnection::start()
 {
@@ -125,7 +121,8 @@ asio::awaitable<void> CoreConnection::writeLoop()
         Piece piece = std::move(m_queue.front());
         m_queue.pop_front();
         boost::system::error_code error;
-        co_await asio::async_write(m_socket, asio::buffer(piece.bytes), asio::redirect_error(asio::use_awaitable, error));
+        co_await asio::async_write(m_socket, asio::buffer(piece.bytes),
+            asio::redirect_error(asio::use_awaitable, error));
         if (error) {
             m_queue.clear();
             break;

@@ -7,14 +7,12 @@
 namespace veskar::standin {
 namespace {
 
-constexpr std::array<const char*, 5> kLevelNames {"debug", "info", "warning", "error", "silent"};
+constexpr std::array<const char*, 5> kLevelNames{"debug", "info", "warning", "error", "silent"};
 
 }  // namespace
 
-CoreLog::CoreLog(EventSink sink)
-    : m_sink(std::move(sink))
-{
-}
+CoreLog::CoreLog(EventSink sink) : m_sink(std::move(sink))
+{ }
 
 void CoreLog::setLevel(const std::string& name)
 {

@@ -28,11 +28,11 @@ std::string reportedGroupType(const std::string& type)
 
 std::string reportedProxyType(const std::string& type)
 {
-    static const std::unordered_map<std::string, std::string> names {{"socks5", "Socks5"},
-        {"http", "Http"}, {"ss", "Shadowsocks"}, {"ssr", "ShadowsocksR"}, {"vmess", "Vmess"},
-        {"vless", "Vless"}, {"trojan", "Trojan"}, {"snell", "Snell"}, {"hysteria", "Hysteria"},
-        {"hysteria2", "Hysteria2"}, {"tuic", "Tuic"}, {"wireguard", "WireGuard"},
-        {"direct", "Direct"}, {"dns", "Dns"}, {"ssh", "Ssh"}, {"anytls", "AnyTLS"}, {"mieru", "Mieru"}};
+    static const std::unordered_map<std::string, std::string> names{{"socks5", "Socks5"}, {"http", "Http"},
+        {"ss", "Shadowsocks"}, {"ssr", "ShadowsocksR"}, {"vmess", "Vmess"}, {"vless", "Vless"}, {"trojan", "Trojan"},
+        {"snell", "Snell"}, {"hysteria", "Hysteria"}, {"hysteria2", "Hysteria2"}, {"tuic", "Tuic"},
+        {"wireguard", "WireGuard"}, {"direct", "Direct"}, {"dns", "Dns"}, {"ssh", "Ssh"}, {"anytls", "AnyTLS"},
+        {"mieru", "Mieru"}};
     if (auto it = names.find(type); it != names.end())
         return it->second;
     std::string name = type;
@@ -57,8 +57,8 @@ bool isSupportedNode(const ProxyNode& node)
 }
 
 // `relative` below `folder`, refused when it would lead out of it.
-std::filesystem::path insideFolder(const std::filesystem::path& folder, const std::string& relative, const std::string& what,
-    int line)
+std::filesystem::path insideFolder(const std::filesystem::path& folder, const std::string& relative,
+    const std::string& what, int line)
 {
     auto path = (folder / std::filesystem::path(relative)).lexically_normal();
     auto base = folder.lexically_normal();
@@ -105,7 +105,8 @@ nlohmann::json subscriptionInfo(const std::string& header)
         std::string value = part.substr(equals + 1);
         char* end = nullptr;
         long long number = std::strtoll(value.c_str(), &end, 10);
-        if (end == value.c_str() || value.find_first_not_of(" \t", static_cast<std::size_t>(end - value.c_str())) != std::string::npos)
+        if (end == value.c_str() ||
+            value.find_first_not_of(" \t", static_cast<std::size_t>(end - value.c_str())) != std::string::npos)
             continue;
         if (key == "upload" || key == "download" || key == "total" || key == "expire") {
             key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
@@ -117,8 +118,7 @@ nlohmann::json subscriptionInfo(const std::string& header)
 
 }  // namespace
 
-CoreModel::CoreModel(Clock clock)
-    : m_clock(std::move(clock))
+CoreModel::CoreModel(Clock clock) : m_clock(std::move(clock))
 {
     m_config.index();
     m_global = {"GLOBAL", "select", {"DIRECT", "REJECT"}, {}, false, {}, {}, {}, 0};
@@ -226,12 +226,14 @@ std::string CoreModel::applyPlan(UpdatePlan plan, std::vector<std::string>& note
                 state.file = providerFile(plan.profileId, provider);
                 if (auto info = plan.subscriptionInfo.find(provider.name); info != plan.subscriptionInfo.end())
                     state.subscriptionInfo = info->second;
-                else if (auto known = m_providers.find(provider.name); known != m_providers.end() && plan.profileId == m_profileId)
+                else if (auto known = m_providers.find(provider.name);
+                         known != m_providers.end() && plan.profileId == m_profileId)
                     state.subscriptionInfo = known->second.subscriptionInfo;  // not fetched this time
                 auto text = readFile(state.file);
                 if (!text) {
                     if (provider.vehicle == "file")
-                        return "provider \"" + provider.name + "\": the file " + state.file.string() + " cannot be read";
+                        return "provider \"" + provider.name + "\": the file " + state.file.string() +
+                            " cannot be read";
                     notes.push_back("provider \"" + provider.name + "\" has no file yet and stays empty");
                 } else if (provider.kind == "Proxy") {
                     auto skipped = next.addProviderNodes(provider, *text);
@@ -410,8 +412,8 @@ void CoreModel::resolve(const std::string& name, const std::string& host, Route&
         route.chains.push_back(name);
         if (!isSupportedNode(*node)) {
             route.kind = Route::Kind::unsupported;
-            route.error = "the stand-in core cannot speak " + node->type + (node->tls ? " over TLS" : "")
-                + " (node \"" + name + "\")";
+            route.error = "the stand-in core cannot speak " + node->type + (node->tls ? " over TLS" : "") +
+                " (node \"" + name + "\")";
             return;
         }
         if (route.kind == Route::Kind::direct)
@@ -506,16 +508,15 @@ nlohmann::json CoreModel::proxiesJson() const
     builtin("REJECT", "Reject");
     builtin("PASS", "Pass");
     for (const auto& node : m_config.proxies) {
-        proxies[node.name] = {{"name", node.name}, {"type", reportedProxyType(node.type)},
-            {"udp", node.udp}, {"alive", lastDelay(node.name) != 0},
-            {"history", historyJson(node.name)}};
+        proxies[node.name] = {{"name", node.name}, {"type", reportedProxyType(node.type)}, {"udp", node.udp},
+            {"alive", lastDelay(node.name) != 0}, {"history", historyJson(node.name)}};
     }
     auto addGroup = [&](const GroupConfig& group) {
         std::vector<std::string> members = m_config.members(group);
         std::string current = now(group, members);
         nlohmann::json entry = {{"name", group.name}, {"type", reportedGroupType(group.type)},
-            {"all", std::move(members)}, {"now", std::move(current)}, {"udp", true},
-            {"alive", true}, {"history", historyJson(group.name)}};
+            {"all", std::move(members)}, {"now", std::move(current)}, {"udp", true}, {"alive", true},
+            {"history", historyJson(group.name)}};
         if (!group.url.empty())
             entry["testUrl"] = group.url;
         if (group.hidden)
@@ -545,16 +546,16 @@ nlohmann::json CoreModel::providerEntry(const ProviderConfig& provider) const
         count = static_cast<int>(std::count_if(m_config.proxies.begin(), m_config.proxies.end(),
             [&](const ProxyNode& node) { return node.provider == provider.name; }));
     }
-    TimePoint updated {};
+    TimePoint updated{};
     if (!file.empty()) {
         std::error_code error;
         auto written = std::filesystem::last_write_time(file, error);
         if (!error)
-            updated = std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written));
+            updated = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                std::chrono::file_clock::to_sys(written));
     }
-    nlohmann::json entry = {{"name", provider.name}, {"type", provider.kind}, {"path", file.string()},
-        {"count", count}, {"vehicle-type", provider.vehicle == "http" ? "HTTP" : "File"},
-        {"update-at", isoTime(updated)}};
+    nlohmann::json entry = {{"name", provider.name}, {"type", provider.kind}, {"path", file.string()}, {"count", count},
+        {"vehicle-type", provider.vehicle == "http" ? "HTTP" : "File"}, {"update-at", isoTime(updated)}};
     if (!info.is_null())
         entry["subscription-info"] = info;
     return entry;

@@ -5,14 +5,11 @@
 namespace veskar::standin {
 
 CoreRuntime::CoreRuntime(const asio::any_io_executor& executor, Sink sink, std::function<void()> onShutdown)
-    : m_sink(std::move(sink))
-    , m_onShutdown(std::move(onShutdown))
-    , m_log([this](const std::string& appMessage) { m_sink(makeEvent(appMessage)); })
-    , m_listener(executor, m_model, m_connections, m_log)
-    , m_http(executor)
-    , m_handler(m_model, m_connections, m_log, *this)
-{
-}
+    : m_sink(std::move(sink)), m_onShutdown(std::move(onShutdown)),
+      m_log([this](const std::string& appMessage) { m_sink(makeEvent(appMessage)); }),
+      m_listener(executor, m_model, m_connections, m_log), m_http(executor),
+      m_handler(m_model, m_connections, m_log, *this)
+{ }
 
 CoreRuntime::~CoreRuntime()
 {
@@ -32,15 +29,21 @@ void CoreRuntime::handleRequest(const nlohmann::json& request, const std::string
         m_sink(*reply);
 }
 
-std::string CoreRuntime::startListener() { return m_listener.start(); }
+std::string CoreRuntime::startListener()
+{
+    return m_listener.start();
+}
 
-void CoreRuntime::stopListener() { m_listener.stop(); }
+void CoreRuntime::stopListener()
+{
+    m_listener.stop();
+}
 
 void CoreRuntime::testDelay(const Route& route, const std::string& url, std::chrono::milliseconds timeout,
     std::function<void(int delayMs, const std::string& error)> done)
 {
     const auto& settings = m_model.config().settings;
-    m_http.get(route, url, timeout, DialOptions {settings.hosts, settings.ipv6}, false,
+    m_http.get(route, url, timeout, DialOptions{settings.hosts, settings.ipv6}, false,
         [done = std::move(done)](std::optional<HttpResponse> response, const std::string& error,
             std::chrono::milliseconds elapsed) {
             if (response)
@@ -54,7 +57,7 @@ void CoreRuntime::download(const std::string& url, std::chrono::milliseconds tim
     std::function<void(std::optional<HttpResponse> response, const std::string& error)> done)
 {
     const auto& settings = m_model.config().settings;
-    m_http.get(Route {}, url, timeout, DialOptions {settings.hosts, settings.ipv6}, true,
+    m_http.get(Route{}, url, timeout, DialOptions{settings.hosts, settings.ipv6}, true,
         [done = std::move(done)](std::optional<HttpResponse> response, const std::string& error,
             std::chrono::milliseconds) { done(std::move(response), error); });
 }

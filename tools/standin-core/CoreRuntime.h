@@ -16,7 +16,8 @@
 namespace veskar::standin {
 
 /// The running core: its state, the mixed listener, its HTTP client (delay tests, provider
-/// downloads) and the action handler, all on one executor (one thread). Replies and events leave through the sink as reply objects.
+/// downloads) and the action handler, all on one executor (one thread). Replies and events leave through the sink as
+/// reply objects.
 class CoreRuntime final : public CoreServices {
 public:
     using Sink = std::function<void(const nlohmann::ordered_json& reply)>;

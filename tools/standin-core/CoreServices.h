@@ -25,12 +25,10 @@ public:
     /// Measures the delay of a road to a test address; `done` gets the milliseconds, or -1 and
     /// the reason when the test failed or took longer than `timeout`.
     virtual void testDelay(const Route& route, const std::string& url, std::chrono::milliseconds timeout,
-        std::function<void(int delayMs, const std::string& error)> done)
-        = 0;
+        std::function<void(int delayMs, const std::string& error)> done) = 0;
     /// Downloads an address directly (a provider's); `done` gets the response or the error.
     virtual void download(const std::string& url, std::chrono::milliseconds timeout,
-        std::function<void(std::optional<HttpResponse> response, const std::string& error)> done)
-        = 0;
+        std::function<void(std::optional<HttpResponse> response, const std::string& error)> done) = 0;
     /// Ends the core (the application asked for it).
     virtual void shutdown() = 0;
 };

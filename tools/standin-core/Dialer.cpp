@@ -26,8 +26,8 @@ std::string base64(const std::string& bytes)
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16)
-            | (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+            static_cast<unsigned char>(bytes[i + 2]);
         out += kAlphabet[(v >> 18) & 63];
         out += kAlphabet[(v >> 12) & 63];
         out += kAlphabet[(v >> 6) & 63];
@@ -45,11 +45,8 @@ std::string base64(const std::string& bytes)
     return out;
 }
 
-Dialer::Dialer(const asio::any_io_executor& executor)
-    : m_resolver(executor)
-    , m_socket(executor)
-{
-}
+Dialer::Dialer(const asio::any_io_executor& executor) : m_resolver(executor), m_socket(executor)
+{ }
 
 void Dialer::abort()
 {
@@ -110,29 +107,29 @@ asio::awaitable<void> Dialer::open(const Route& route, const std::string& host, 
 asio::awaitable<void> Dialer::socksHandshake(const ProxyNode& node, const std::string& host, std::uint16_t port)
 {
     bool withLogin = !node.username.empty() || !node.password.empty();
-    std::vector<std::uint8_t> greeting = withLogin ? std::vector<std::uint8_t> {5, 2, 0, 2}
-                                                   : std::vector<std::uint8_t> {5, 1, 0};
+    std::vector<std::uint8_t> greeting =
+        withLogin ? std::vector<std::uint8_t>{5, 2, 0, 2} : std::vector<std::uint8_t>{5, 1, 0};
     co_await asio::async_write(m_socket, asio::buffer(greeting), use_awaitable);
-    std::array<std::uint8_t, 2> choice {};
+    std::array<std::uint8_t, 2> choice{};
     co_await asio::async_read(m_socket, asio::buffer(choice), use_awaitable);
     if (choice[0] != 5)
         throw std::runtime_error("node " + node.name + " does not speak SOCKS5");
     if (choice[1] == 2) {
         if (node.username.size() > 255 || node.password.size() > 255)
             throw std::runtime_error("node " + node.name + ": user or password too long for SOCKS5");
-        std::vector<std::uint8_t> login {1, static_cast<std::uint8_t>(node.username.size())};
+        std::vector<std::uint8_t> login{1, static_cast<std::uint8_t>(node.username.size())};
         login.insert(login.end(), node.username.begin(), node.username.end());
         login.push_back(static_cast<std::uint8_t>(node.password.size()));
         login.insert(login.end(), node.password.begin(), node.password.end());
         co_await asio::async_write(m_socket, asio::buffer(login), use_awaitable);
-        std::array<std::uint8_t, 2> status {};
+        std::array<std::uint8_t, 2> status{};
         co_await asio::async_read(m_socket, asio::buffer(status), use_awaitable);
         if (status[1] != 0)
             throw std::runtime_error("node " + node.name + " refused the login");
     } else if (choice[1] != 0) {
         throw std::runtime_error("node " + node.name + " accepts none of the offered SOCKS5 methods");
     }
-    std::vector<std::uint8_t> request {5, 1, 0};
+    std::vector<std::uint8_t> request{5, 1, 0};
     boost::system::error_code error;
     auto address = asio::ip::make_address(host, error);
     if (!error && address.is_v4()) {
@@ -153,14 +150,14 @@ asio::awaitable<void> Dialer::socksHandshake(const ProxyNode& node, const std::s
     request.push_back(static_cast<std::uint8_t>(port >> 8));
     request.push_back(static_cast<std::uint8_t>(port & 0xff));
     co_await asio::async_write(m_socket, asio::buffer(request), use_awaitable);
-    std::array<std::uint8_t, 4> head {};
+    std::array<std::uint8_t, 4> head{};
     co_await asio::async_read(m_socket, asio::buffer(head), use_awaitable);
     if (head[1] != 0)
-        throw std::runtime_error("node " + node.name + " could not reach " + hostPort(host, port)
-            + " (SOCKS5 reply " + std::to_string(head[1]) + ")");
+        throw std::runtime_error("node " + node.name + " could not reach " + hostPort(host, port) + " (SOCKS5 reply " +
+            std::to_string(head[1]) + ")");
     std::size_t rest = head[3] == 1 ? 4 : head[3] == 4 ? 16 : 0;
     if (head[3] == 3) {
-        std::array<std::uint8_t, 1> length {};
+        std::array<std::uint8_t, 1> length{};
         co_await asio::async_read(m_socket, asio::buffer(length), use_awaitable);
         rest = length[0];
     }
@@ -187,8 +184,8 @@ asio::awaitable<void> Dialer::httpHandshake(const ProxyNode& node, const std::st
     }
     auto space = head.find(' ');
     if (space == std::string::npos || head.compare(space + 1, 3, "200") != 0)
-        throw std::runtime_error("node " + node.name + " refused the tunnel to " + target + ": "
-            + head.substr(0, head.find("\r\n")));
+        throw std::runtime_error(
+            "node " + node.name + " refused the tunnel to " + target + ": " + head.substr(0, head.find("\r\n")));
 }
 
 }  // namespace veskar::standin

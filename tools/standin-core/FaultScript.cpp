@@ -101,7 +101,7 @@ std::chrono::milliseconds FaultScript::eventDelay(const nlohmann::ordered_json& 
         name = payload.get<std::string>();
     else if (payload.is_object() && payload.contains("name") && payload["name"].is_string())
         name = payload["name"].get<std::string>();
-    std::chrono::milliseconds longest {0};
+    std::chrono::milliseconds longest{0};
     for (const auto& entry : m_eventDelays) {
         if (entry.type == type && (!entry.name || *entry.name == name))
             longest = std::max(longest, entry.delay);
@@ -125,7 +125,7 @@ nlohmann::ordered_json FaultScript::withWrongType(const nlohmann::ordered_json& 
     if (kind == ReplyKind::boolean)
         wrong["data"] = "true";
     else if (kind == ReplyKind::text || kind == ReplyKind::event)
-        wrong["data"] = nlohmann::ordered_json {{"unexpected", true}};
+        wrong["data"] = nlohmann::ordered_json{{"unexpected", true}};
     else
         wrong["data"] = nlohmann::ordered_json::array({1, 2, 3});
     return wrong;

@@ -30,7 +30,7 @@ namespace veskar::standin {
 class FaultScript {
 public:
     struct MethodFault {
-        std::chrono::milliseconds delay {0};
+        std::chrono::milliseconds delay{0};
         bool noReply = false;
         bool wrongType = false;
         bool splitUtf8 = false;
@@ -64,7 +64,7 @@ private:
     struct EventDelay {
         std::string type;
         std::optional<std::string> name;
-        std::chrono::milliseconds delay {0};
+        std::chrono::milliseconds delay{0};
     };
 
     std::map<std::string, MethodFault> m_methods;
@@ -73,7 +73,7 @@ private:
     int m_exitAfter = 0;
     int m_exitCode = 3;
     int m_disconnectAfter = 0;
-    std::chrono::milliseconds m_splitPause {20};
+    std::chrono::milliseconds m_splitPause{20};
 };
 
 }  // namespace veskar::standin

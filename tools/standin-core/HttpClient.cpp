@@ -18,11 +18,7 @@ constexpr std::size_t kMaxHead = 64 * 1024;
 constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
 
 struct Attempt {
-    explicit Attempt(const asio::any_io_executor& executor)
-        : dialer(executor)
-        , timer(executor)
-    {
-    }
+    explicit Attempt(const asio::any_io_executor& executor) : dialer(executor), timer(executor) { }
     Dialer dialer;
     asio::steady_timer timer;
     bool finished = false;
@@ -78,13 +74,12 @@ HttpResponse parseHead(const std::string& head)
 }
 
 // Reads until `buffer` holds at least `size` bytes; false when the peer ends first.
-template<typename Stream>
-asio::awaitable<bool> fill(Stream& stream, std::string& buffer, std::size_t size)
+template<typename Stream> asio::awaitable<bool> fill(Stream& stream, std::string& buffer, std::size_t size)
 {
     while (buffer.size() < size) {
         boost::system::error_code error;
-        co_await asio::async_read(stream, asio::dynamic_buffer(buffer, kMaxBody + kMaxHead),
-            asio::transfer_at_least(1), asio::redirect_error(use_awaitable, error));
+        co_await asio::async_read(stream, asio::dynamic_buffer(buffer, kMaxBody + kMaxHead), asio::transfer_at_least(1),
+            asio::redirect_error(use_awaitable, error));
         if (error == asio::error::eof || error == ssl::error::stream_truncated)
             co_return false;
         if (error)
@@ -93,8 +88,7 @@ asio::awaitable<bool> fill(Stream& stream, std::string& buffer, std::size_t size
     co_return true;
 }
 
-template<typename Stream>
-asio::awaitable<std::string> readChunked(Stream& stream, std::string buffer)
+template<typename Stream> asio::awaitable<std::string> readChunked(Stream& stream, std::string buffer)
 {
     std::string body;
     for (;;) {
@@ -131,8 +125,8 @@ asio::awaitable<HttpResponse> exchange(Stream& stream, const std::string& reques
 {
     co_await asio::async_write(stream, asio::buffer(request), use_awaitable);
     std::string buffer;
-    std::size_t headSize = co_await asio::async_read_until(
-        stream, asio::dynamic_buffer(buffer, kMaxHead), "\r\n\r\n", use_awaitable);
+    std::size_t headSize =
+        co_await asio::async_read_until(stream, asio::dynamic_buffer(buffer, kMaxHead), "\r\n\r\n", use_awaitable);
     elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     HttpResponse response = parseHead(buffer.substr(0, headSize - 2));
     buffer.erase(0, headSize);
@@ -172,15 +166,15 @@ asio::awaitable<void> runGet(std::shared_ptr<Attempt> attempt, Route route, Http
     std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
     if (url.port != (url.scheme == "https" ? 443 : 80))
         host += ":" + std::to_string(url.port);
-    std::string request = "GET " + url.path + " HTTP/1.1\r\nHost: " + host
-        + "\r\nUser-Agent: VeskarCore\r\nAccept: */*\r\nConnection: close\r\n\r\n";
-    std::chrono::milliseconds elapsed {0};
+    std::string request = "GET " + url.path + " HTTP/1.1\r\nHost: " + host +
+        "\r\nUser-Agent: VeskarCore\r\nAccept: */*\r\nConnection: close\r\n\r\n";
+    std::chrono::milliseconds elapsed{0};
     HttpResponse response;
     if (url.scheme == "https") {
         ssl::stream<tcp::socket&> stream(attempt->dialer.socket(), *tls);
         // SSL_set_tlsext_host_name spelled out: the macro casts away const in the C way.
-        if (!isAddress(url.host)
-            && !SSL_ctrl(stream.native_handle(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+        if (!isAddress(url.host) &&
+            !SSL_ctrl(stream.native_handle(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
                 const_cast<char*>(url.host.c_str())))
             throw std::runtime_error("cannot name the server " + url.host + " to TLS");
         stream.set_verify_mode(ssl::verify_peer);
@@ -195,10 +189,8 @@ asio::awaitable<void> runGet(std::shared_ptr<Attempt> attempt, Route route, Http
 
 }  // namespace
 
-HttpClient::HttpClient(const asio::any_io_executor& executor)
-    : m_executor(executor)
-{
-}
+HttpClient::HttpClient(const asio::any_io_executor& executor) : m_executor(executor)
+{ }
 
 HttpClient::~HttpClient() = default;
 

@@ -22,16 +22,16 @@ namespace veskar::standin {
 class HttpClient {
 public:
     /// The response, or none and the error. `elapsed` is the time until the response's head.
-    using Done = std::function<void(
-        std::optional<HttpResponse> response, const std::string& error, std::chrono::milliseconds elapsed)>;
+    using Done = std::function<void(std::optional<HttpResponse> response, const std::string& error,
+        std::chrono::milliseconds elapsed)>;
 
     explicit HttpClient(const asio::any_io_executor& executor);
     ~HttpClient();
 
     /// Sends the request; `done` is called once, within `timeout`. Without `withBody` the
     /// exchange ends with the response's head.
-    void get(const Route& route, const std::string& url, std::chrono::milliseconds timeout,
-        const DialOptions& options, bool withBody, Done done);
+    void get(const Route& route, const std::string& url, std::chrono::milliseconds timeout, const DialOptions& options,
+        bool withBody, Done done);
 
 private:
     asio::any_io_executor m_executor;

@@ -11,8 +11,8 @@ namespace veskar::standin {
 
 std::optional<std::uint16_t> parsePort(const std::string& text)
 {
-    if (text.empty() || text.size() > 5
-        || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
         return std::nullopt;
     int port = std::stoi(text);
     if (port < 1 || port > 65535)

@@ -18,11 +18,7 @@ using asio::use_awaitable;
 constexpr std::size_t kMaxHead = 64 * 1024;
 
 struct Session {
-    Session(tcp::socket socket, const asio::any_io_executor& executor)
-        : client(std::move(socket))
-        , dialer(executor)
-    {
-    }
+    Session(tcp::socket socket, const asio::any_io_executor& executor) : client(std::move(socket)), dialer(executor) { }
     tcp::socket client;
     Dialer dialer;
 
@@ -72,7 +68,7 @@ asio::awaitable<std::optional<ClientRequest>> readSocks5(tcp::socket& client, st
     while (!(greeting = readSocks5Greeting(buffer)))
         co_await readMore(client, buffer);
     buffer.erase(0, greeting->size);
-    const std::array<std::uint8_t, 2> method {5, static_cast<std::uint8_t>(greeting->noAuth ? 0 : 0xff)};
+    const std::array<std::uint8_t, 2> method{5, static_cast<std::uint8_t>(greeting->noAuth ? 0 : 0xff)};
     co_await asio::async_write(client, asio::buffer(method), use_awaitable);
     if (!greeting->noAuth)
         co_return std::nullopt;
@@ -85,19 +81,19 @@ asio::awaitable<std::optional<ClientRequest>> readSocks5(tcp::socket& client, st
         co_return std::nullopt;
     }
     buffer.erase(0, request->size);
-    co_return ClientRequest {Entry::socks5, request->destination, buffer};
+    co_return ClientRequest{Entry::socks5, request->destination, buffer};
 }
 
 asio::awaitable<std::optional<ClientRequest>> readHttp(tcp::socket& client, std::string& buffer)
 {
-    const std::size_t headSize = co_await asio::async_read_until(
-        client, asio::dynamic_buffer(buffer, kMaxHead), "\r\n\r\n", use_awaitable);
+    const std::size_t headSize =
+        co_await asio::async_read_until(client, asio::dynamic_buffer(buffer, kMaxHead), "\r\n\r\n", use_awaitable);
     HttpProxyHead head = readHttpProxyHead(std::string_view(buffer).substr(0, headSize));
     if (!head.error.empty()) {
         co_await refuseClient(client, head.entry, 0, "400 Bad Request", head.error);
         co_return std::nullopt;
     }
-    co_return ClientRequest {head.entry, head.destination, head.originHead + buffer.substr(headSize)};
+    co_return ClientRequest{head.entry, head.destination, head.originHead + buffer.substr(headSize)};
 }
 
 // Reads the client's SOCKS5 or HTTP proxy request. A request that cannot be served is answered
@@ -118,23 +114,20 @@ std::string describe(const std::string& source, const std::string& target, const
     std::string chainText;
     for (auto it = route.chains.rbegin(); it != route.chains.rend(); ++it)
         chainText += (chainText.empty() ? "" : " > ") + *it;
-    return source + " --> " + target + " match " + (ruleName.empty() ? "no rule" : ruleName)
-        + (rulePayload.empty() ? "" : "(" + rulePayload + ")") + " using " + chainText;
+    return source + " --> " + target + " match " + (ruleName.empty() ? "no rule" : ruleName) +
+        (rulePayload.empty() ? "" : "(" + rulePayload + ")") + " using " + chainText;
 }
 
 struct Join {
-    explicit Join(const asio::any_io_executor& executor)
-        : timer(executor, asio::steady_timer::time_point::max())
-    {
-    }
+    explicit Join(const asio::any_io_executor& executor) : timer(executor, asio::steady_timer::time_point::max()) { }
     asio::steady_timer timer;
     bool done = false;
 };
 
 // Copies one direction until its end; an orderly end is passed on as a half close, an error
 // closes both sides.
-asio::awaitable<void> pump(std::shared_ptr<Session> session, bool upload,
-    std::shared_ptr<ConnectionEntry> entry, ConnectionRegistry& connections)
+asio::awaitable<void> pump(std::shared_ptr<Session> session, bool upload, std::shared_ptr<ConnectionEntry> entry,
+    ConnectionRegistry& connections)
 {
     tcp::socket& from = upload ? session->client : session->dialer.socket();
     tcp::socket& to = upload ? session->dialer.socket() : session->client;
@@ -214,7 +207,7 @@ asio::awaitable<Routing> routeFor(const Destination& destination, const CoreMode
         }
         matched = match.rule;
     }
-    co_return Routing {model.routeForMode(destination.host, matched), matched, resolvedIp};
+    co_return Routing{model.routeForMode(destination.host, matched), matched, resolvedIp};
 }
 
 // The registry's record of a connection whose upstream side is open.
@@ -229,7 +222,10 @@ ConnectionEntry connectionEntry(const std::shared_ptr<Session>& session, const t
     std::string destinationIp = literal ? destination.host : route.hops.empty() ? remoteIp : routing.resolvedIp;
     ConnectionEntry entry;
     entry.metadata = {{"network", "tcp"},
-        {"type", kind == Entry::socks5 ? "Socks5" : kind == Entry::http ? "HTTP" : "HTTPS"},
+        {"type",
+            kind == Entry::socks5     ? "Socks5"
+                : kind == Entry::http ? "HTTP"
+                                      : "HTTPS"},
         {"sourceIP", source.address().to_string()}, {"sourcePort", std::to_string(source.port())},
         {"destinationIP", destinationIp}, {"destinationPort", std::to_string(destination.port)},
         {"host", literal ? "" : destination.host}, {"process", ""}, {"uid", 0}, {"remoteDestination", remoteIp}};
@@ -276,16 +272,15 @@ asio::awaitable<void> relay(std::shared_ptr<Session> session, Entry kind, const 
 
 }  // namespace
 
-MixedListener::MixedListener(const asio::any_io_executor& executor, CoreModel& model,
-    ConnectionRegistry& connections, CoreLog& log)
-    : m_executor(executor)
-    , m_model(model)
-    , m_connections(connections)
-    , m_log(log)
-{
-}
+MixedListener::MixedListener(const asio::any_io_executor& executor, CoreModel& model, ConnectionRegistry& connections,
+    CoreLog& log)
+    : m_executor(executor), m_model(model), m_connections(connections), m_log(log)
+{ }
 
-MixedListener::~MixedListener() { stop(); }
+MixedListener::~MixedListener()
+{
+    stop();
+}
 
 std::shared_ptr<tcp::acceptor> MixedListener::bind(const tcp::endpoint& endpoint, boost::system::error_code& error)
 {
@@ -328,8 +323,8 @@ std::string MixedListener::start()
         }
     }
     if (!acceptor)
-        return "cannot open the mixed port " + address.to_string() + ":" + std::to_string(settings.mixedPort)
-            + ": " + error.message();
+        return "cannot open the mixed port " + address.to_string() + ":" + std::to_string(settings.mixedPort) + ": " +
+            error.message();
     closeAcceptor();
     serveOn(acceptor, endpoint);
     m_log.info("mixed port listening on " + address.to_string() + ":" + std::to_string(m_endpoint.port()));
@@ -407,7 +402,7 @@ asio::awaitable<void> MixedListener::serve(tcp::socket socket)
             co_await refuseClient(client, request->entry, 1, "502 Bad Gateway", route.error);
             co_return;
         }
-        DialOptions options {settings.hosts, settings.ipv6};
+        DialOptions options{settings.hosts, settings.ipv6};
         std::string dialError;
         try {
             co_await session->dialer.open(route, destination.host, destination.port, options);

@@ -55,8 +55,7 @@ std::string originHead(const std::string& method, const HttpUrl& url, const std:
         lineStart = lineEnd + 2;
         auto colon = line.find(':');
         std::string name = lower(line.substr(0, colon));
-        if (name == "proxy-connection" || name == "proxy-authorization" || name == "connection"
-            || name == "keep-alive")
+        if (name == "proxy-connection" || name == "proxy-authorization" || name == "connection" || name == "keep-alive")
             continue;
         hasHost = hasHost || name == "host";
         out += line + "\r\n";
@@ -77,7 +76,7 @@ std::optional<Socks5Greeting> readSocks5Greeting(std::string_view bytes)
     if (bytes.size() < size)
         return std::nullopt;
     const auto methods = bytes.substr(2, size - 2);
-    return Socks5Greeting {size, methods.find('\0') != std::string_view::npos};
+    return Socks5Greeting{size, methods.find('\0') != std::string_view::npos};
 }
 
 std::optional<Socks5Request> readSocks5Request(std::string_view bytes)
@@ -88,7 +87,7 @@ std::optional<Socks5Request> readSocks5Request(std::string_view bytes)
     const std::uint8_t type = byteAt(bytes, 3);
     const std::size_t addressSize = type == 1 ? 4 : type == 4 ? 16 : type == 3 ? 1 + byteAt(bytes, 4) : 0;
     if (addressSize == 0 || command != 1)
-        return Socks5Request {0, static_cast<std::uint8_t>(command != 1 ? 7 : 8), {}};
+        return Socks5Request{0, static_cast<std::uint8_t>(command != 1 ? 7 : 8), {}};
     const std::size_t size = 4 + addressSize + 2;
     if (bytes.size() < size)
         return std::nullopt;
@@ -105,8 +104,8 @@ std::optional<Socks5Request> readSocks5Request(std::string_view bytes)
         std::copy_n(bytes.begin() + 4, 16, address.begin());
         request.destination.host = ip::address_v6(address).to_string();
     }
-    request.destination.port
-        = static_cast<std::uint16_t>((byteAt(bytes, 4 + addressSize) << 8) | byteAt(bytes, 5 + addressSize));
+    request.destination.port =
+        static_cast<std::uint16_t>((byteAt(bytes, 4 + addressSize) << 8) | byteAt(bytes, 5 + addressSize));
     return request;
 }
 
@@ -150,8 +149,8 @@ HttpProxyHead readHttpProxyHead(std::string_view headText)
 
 std::string httpAnswer(const std::string& status, const std::string& body)
 {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
-        + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
 }
 
 }  // namespace veskar::standin

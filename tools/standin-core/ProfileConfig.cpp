@@ -11,7 +11,10 @@
 namespace veskar::standin {
 namespace {
 
-int lineOf(const YAML::Node& node) { return node.Mark().line + 1; }
+int lineOf(const YAML::Node& node)
+{
+    return node.Mark().line + 1;
+}
 
 [[noreturn]] void fail(const YAML::Node& node, const std::string& message)
 {
@@ -23,7 +26,10 @@ int lineOf(const YAML::Node& node) { return node.Mark().line + 1; }
     throw ProfileError(message, map.line());
 }
 
-bool isAbsent(const YAML::Node& value) { return !value || value.IsNull(); }
+bool isAbsent(const YAML::Node& value)
+{
+    return !value || value.IsNull();
+}
 
 std::string scalarText(const YamlMap& map, const char* key, const std::string& what)
 {
@@ -45,8 +51,7 @@ std::string optionalText(const YamlMap& map, const char* key)
     return value.Scalar();
 }
 
-template<typename T>
-T optionalValue(const YamlMap& map, const char* key, T fallback)
+template<typename T> T optionalValue(const YamlMap& map, const char* key, T fallback)
 {
     const YAML::Node value = map[key];
     if (isAbsent(value))
@@ -96,8 +101,8 @@ nlohmann::json toJson(const YAML::Node& node)
             return text;
         if (text == "true" || text == "false")
             return text == "true";
-        bool digits = !text.empty() && text.size() < 10
-            && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+        bool digits = !text.empty() && text.size() < 10 &&
+            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
         if (digits)
             return std::stoi(text);
         return text;
@@ -142,7 +147,7 @@ struct NodeType {
 // stand-in speaks only socks5 and plain http; the others are checked and listed, not run.
 const std::vector<NodeType>& nodeTypes()
 {
-    static const std::vector<NodeType> types {
+    static const std::vector<NodeType> types{
         {"direct", false, {}},
         {"dns", false, {}},
         {"http", true, {}},
@@ -245,7 +250,7 @@ Rule readRule(const YAML::Node& item)
 
 bool isGroupType(const std::string& type)
 {
-    constexpr std::array kGroupTypes {"select", "url-test", "fallback", "load-balance", "relay"};
+    constexpr std::array kGroupTypes{"select", "url-test", "fallback", "load-balance", "relay"};
     return std::find(kGroupTypes.begin(), kGroupTypes.end(), type) != kGroupTypes.end();
 }
 
@@ -375,12 +380,13 @@ std::string findGroupLoop(const std::vector<GroupConfig>& groups,
 }  // namespace
 
 ProfileError::ProfileError(const std::string& message, int line)
-    : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message)
-    , m_line(line)
-{
-}
+    : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message), m_line(line)
+{ }
 
-bool isRejectTarget(const std::string& name) { return name == "REJECT" || name == "REJECT-DROP"; }
+bool isRejectTarget(const std::string& name)
+{
+    return name == "REJECT" || name == "REJECT-DROP";
+}
 
 bool isBuiltinTarget(const std::string& name)
 {
@@ -529,8 +535,8 @@ void ProfileConfig::index()
             throw ProfileError("the proxy name \"" + proxies[i].name + "\" is used twice", proxies[i].line);
     }
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (isBuiltinTarget(groups[i].name) || m_proxyIndex.contains(groups[i].name)
-            || !m_groupIndex.emplace(groups[i].name, i).second)
+        if (isBuiltinTarget(groups[i].name) || m_proxyIndex.contains(groups[i].name) ||
+            !m_groupIndex.emplace(groups[i].name, i).second)
             throw ProfileError("the proxy group name \"" + groups[i].name + "\" is used twice", groups[i].line);
     }
     std::unordered_set<std::string> proxyProviders;
@@ -543,14 +549,14 @@ void ProfileConfig::index()
     for (const auto& group : groups) {
         for (const auto& member : group.proxies) {
             if (!exists(member))
-                throw ProfileError("proxy group \"" + group.name + "\" lists \"" + member
-                        + "\", which is neither a proxy nor a group",
+                throw ProfileError("proxy group \"" + group.name + "\" lists \"" + member +
+                        "\", which is neither a proxy nor a group",
                     group.line);
         }
         for (const auto& provider : group.use) {
             if (!proxyProviders.contains(provider))
-                throw ProfileError(
-                    "proxy group \"" + group.name + "\" uses the unknown provider \"" + provider + "\"", group.line);
+                throw ProfileError("proxy group \"" + group.name + "\" uses the unknown provider \"" + provider + "\"",
+                    group.line);
         }
     }
     int loopLine = 0;

@@ -21,24 +21,26 @@ std::string trim(std::string_view text)
 }
 
 // Rule types that a profile may hold; only some of them are evaluated by the stand-in.
-constexpr std::array kKnownTypes {"DOMAIN", "DOMAIN-SUFFIX", "DOMAIN-KEYWORD", "DOMAIN-WILDCARD", "DOMAIN-REGEX",
-    "GEOSITE", "GEOIP", "IP-CIDR", "IP-CIDR6", "IP-SUFFIX", "IP-ASN", "SRC-GEOIP", "SRC-IP-ASN",
-    "SRC-IP-CIDR", "SRC-IP-SUFFIX", "DST-PORT", "SRC-PORT", "IN-PORT", "IN-TYPE", "IN-USER",
-    "IN-NAME", "PROCESS-NAME", "PROCESS-PATH", "PROCESS-NAME-REGEX", "PROCESS-PATH-REGEX", "UID",
-    "NETWORK", "DSCP", "RULE-SET", "AND", "OR", "NOT", "SUB-RULE", "MATCH"};
+constexpr std::array kKnownTypes{"DOMAIN", "DOMAIN-SUFFIX", "DOMAIN-KEYWORD", "DOMAIN-WILDCARD", "DOMAIN-REGEX",
+    "GEOSITE", "GEOIP", "IP-CIDR", "IP-CIDR6", "IP-SUFFIX", "IP-ASN", "SRC-GEOIP", "SRC-IP-ASN", "SRC-IP-CIDR",
+    "SRC-IP-SUFFIX", "DST-PORT", "SRC-PORT", "IN-PORT", "IN-TYPE", "IN-USER", "IN-NAME", "PROCESS-NAME", "PROCESS-PATH",
+    "PROCESS-NAME-REGEX", "PROCESS-PATH-REGEX", "UID", "NETWORK", "DSCP", "RULE-SET", "AND", "OR", "NOT", "SUB-RULE",
+    "MATCH"};
 
 bool isKnownType(const std::string& type)
 {
     return std::find(kKnownTypes.begin(), kKnownTypes.end(), type) != kKnownTypes.end();
 }
 
-bool isIpRule(const std::string& type) { return type == "IP-CIDR" || type == "IP-CIDR6"; }
+bool isIpRule(const std::string& type)
+{
+    return type == "IP-CIDR" || type == "IP-CIDR6";
+}
 
 bool inNetwork(const boost::asio::ip::address& address, const Rule& rule)
 {
     auto a = address.is_v6() && address.to_v6().is_v4_mapped()
-        ? boost::asio::ip::address(boost::asio::ip::make_address_v4(
-            boost::asio::ip::v4_mapped, address.to_v6()))
+        ? boost::asio::ip::address(boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, address.to_v6()))
         : address;
     if (a.is_v4() != rule.network.is_v4())
         return false;
@@ -87,10 +89,10 @@ bool hostMatches(const Rule& rule, const std::string& host)
     if (rule.type == "DOMAIN")
         return host == rule.payload;
     if (rule.type == "DOMAIN-SUFFIX")
-        return host == rule.payload
-            || (host.size() > rule.payload.size()
-                && host.compare(host.size() - rule.payload.size(), rule.payload.size(), rule.payload) == 0
-                && host[host.size() - rule.payload.size() - 1] == '.');
+        return host == rule.payload ||
+            (host.size() > rule.payload.size() &&
+                host.compare(host.size() - rule.payload.size(), rule.payload.size(), rule.payload) == 0 &&
+                host[host.size() - rule.payload.size() - 1] == '.');
     if (rule.type == "DOMAIN-KEYWORD")
         return host.find(rule.payload) != std::string::npos;
     if (rule.type == "DOMAIN-WILDCARD")
@@ -157,9 +159,8 @@ Rule Rule::parse(const std::string& text)
         rule.network = boost::asio::ip::make_address(rule.payload.substr(0, slash), error);
         int maxPrefix = rule.network.is_v4() ? 32 : 128;
         std::string prefixText = rule.payload.substr(slash + 1);
-        bool digits = !prefixText.empty() && prefixText.size() <= 3
-            && std::all_of(prefixText.begin(), prefixText.end(),
-                [](unsigned char c) { return std::isdigit(c); });
+        bool digits = !prefixText.empty() && prefixText.size() <= 3 &&
+            std::all_of(prefixText.begin(), prefixText.end(), [](unsigned char c) { return std::isdigit(c); });
         if (error || !digits || std::stoi(prefixText) > maxPrefix)
             throw std::invalid_argument("rule " + text + ": bad address range");
         rule.prefix = std::stoi(prefixText);
@@ -169,8 +170,8 @@ Rule Rule::parse(const std::string& text)
 
 bool Rule::isEvaluated() const
 {
-    return type == "MATCH" || type == "DOMAIN" || type == "DOMAIN-SUFFIX" || type == "DOMAIN-KEYWORD"
-        || type == "DOMAIN-WILDCARD" || isIpRule(type);
+    return type == "MATCH" || type == "DOMAIN" || type == "DOMAIN-SUFFIX" || type == "DOMAIN-KEYWORD" ||
+        type == "DOMAIN-WILDCARD" || isIpRule(type);
 }
 
 std::string Rule::text() const

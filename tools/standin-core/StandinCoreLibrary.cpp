@@ -45,15 +45,10 @@ public:
         m_api = api;
     }
 
-    template<typename F>
-    void post(F work)
-    {
-        asio::post(m_io, std::move(work));
-    }
+    template<typename F> void post(F work) { asio::post(m_io, std::move(work)); }
 
     // Runs work on the core's thread and waits for its result.
-    template<typename F>
-    auto call(F work) -> decltype(work())
+    template<typename F> auto call(F work) -> decltype(work())
     {
         if (m_io.get_executor().running_in_this_thread())
             return work();
@@ -101,11 +96,10 @@ private:
     };
 
     LibraryCore()
-        : m_work(asio::make_work_guard(m_io))
-        , m_runtime(m_io.get_executor(), [this](const nlohmann::ordered_json& reply) { route(reply); })
-        , m_thread([this] { m_io.run(); })
-    {
-    }
+        : m_work(asio::make_work_guard(m_io)),
+          m_runtime(m_io.get_executor(), [this](const nlohmann::ordered_json& reply) { route(reply); }),
+          m_thread([this] { m_io.run(); })
+    { }
 
     void route(const nlohmann::ordered_json& reply)
     {
@@ -123,7 +117,8 @@ private:
         ReplyPort target = it->second;
         m_replyPorts.erase(it);
         const auto& data = reply["data"];
-        postText(target.port, target.dataOnly ? (data.is_string() ? data.get<std::string>() : encode(data)) : encode(reply));
+        postText(target.port,
+            target.dataOnly ? (data.is_string() ? data.get<std::string>() : encode(data)) : encode(reply));
     }
 
     void postText(std::int64_t port, const std::string& text)
@@ -140,14 +135,17 @@ private:
     asio::io_context m_io;
     asio::executor_work_guard<asio::io_context::executor_type> m_work;
     std::mutex m_apiMutex;
-    StandinNativeApi m_api {0, nullptr};
+    StandinNativeApi m_api{0, nullptr};
     std::unordered_map<std::string, ReplyPort> m_replyPorts;
     std::optional<std::int64_t> m_messagePort;
     CoreRuntime m_runtime;
     std::thread m_thread;
 };
 
-std::string text(const char* value) { return value ? std::string(value) : std::string(); }
+std::string text(const char* value)
+{
+    return value ? std::string(value) : std::string();
+}
 
 }  // namespace
 }  // namespace veskar::standin
@@ -175,7 +173,8 @@ void invokeAction(const char* action, int64_t port)
     core.post([&core, line = veskar::standin::text(action), port] { core.invoke(line, port); });
 }
 
-void attachInvokePort(int64_t) { }
+void attachInvokePort(int64_t)
+{ }
 
 void attachMessagePort(int64_t port)
 {
@@ -204,8 +203,8 @@ char* getAndroidVpnOptions(void)
             {"port", core.runtime().model().config().settings.mixedPort},
             {"accessControl", vpn.value("accessControl", nlohmann::json())},
             {"allowBypass", vpn.value("allowBypass", true)}, {"systemProxy", vpn.value("systemProxy", true)},
-            {"bypassDomain", state.value("bypass-domain", nlohmann::json::array())},
-            {"ipv4Address", "172.19.0.1/30"}, {"ipv6Address", vpn.value("ipv6", true) ? "fdfe:dcba:9876::1/126" : ""},
+            {"bypassDomain", state.value("bypass-domain", nlohmann::json::array())}, {"ipv4Address", "172.19.0.1/30"},
+            {"ipv6Address", vpn.value("ipv6", true) ? "fdfe:dcba:9876::1/126" : ""},
             {"routeAddress", nlohmann::json::array()}, {"dnsServerAddress", "172.19.0.2"}};
         return veskar::standin::encode(result);
     });
@@ -225,29 +224,35 @@ char* startTUN(int32_t fd)
 void updateDns(const char* dns)
 {
     auto& core = LibraryCore::instance();
-    core.post([&core, servers = veskar::standin::text(dns)] { core.runtime().log().info("system DNS servers: " + servers); });
+    core.post(
+        [&core, servers = veskar::standin::text(dns)] { core.runtime().log().info("system DNS servers: " + servers); });
 }
 
-void setFdMap(const char*) { }
+void setFdMap(const char*)
+{ }
 
-void setProcessMap(const char*) { }
+void setProcessMap(const char*)
+{ }
 
 char* getCurrentProfileName(void)
 {
     auto& core = LibraryCore::instance();
-    auto name = core.call([&core] {
-        return core.runtime().model().appState().value("current-profile-name", std::string());
-    });
+    auto name =
+        core.call([&core] { return core.runtime().model().appState().value("current-profile-name", std::string()); });
     return veskar::standin::copyText(name);
 }
 
 char* getTraffic(void)
 {
     auto& core = LibraryCore::instance();
-    auto traffic = core.call([&core] { return veskar::standin::encode(core.runtime().connections().lastSecondTraffic()); });
+    auto traffic =
+        core.call([&core] { return veskar::standin::encode(core.runtime().connections().lastSecondTraffic()); });
     return veskar::standin::copyText(traffic);
 }
 
-void freeCString(char* text) { std::free(text); }
+void freeCString(char* text)
+{
+    std::free(text);
+}
 
 }  // extern "C"

@@ -9,12 +9,11 @@ namespace veskar::standin {
 
 bool isMergeKey(const YAML::Node& key)
 {
-    return key.IsScalar() && key.Scalar() == "<<"
-        && (key.Tag() == "?" || key.Tag() == "tag:yaml.org,2002:merge" || key.Tag() == "!!merge");
+    return key.IsScalar() && key.Scalar() == "<<" &&
+        (key.Tag() == "?" || key.Tag() == "tag:yaml.org,2002:merge" || key.Tag() == "!!merge");
 }
 
-YamlMap::YamlMap(YAML::Node node)
-    : m_node(std::move(node))
+YamlMap::YamlMap(YAML::Node node) : m_node(std::move(node))
 {
     collect(m_node);
 }
@@ -30,8 +29,8 @@ void YamlMap::collect(const YAML::Node& map)
                     source.Mark().line + 1);
             // Each mapping counts once, at its first place: a later copy adds no key, and an
             // anchor that merges itself (directly or round a loop) ends here.
-            bool seen = source.is(m_node)
-                || std::any_of(m_sources.begin(), m_sources.end(),
+            bool seen = source.is(m_node) ||
+                std::any_of(m_sources.begin(), m_sources.end(),
                     [&](const YAML::Node& known) { return known.is(source); });
             if (seen)
                 return;
@@ -77,6 +76,9 @@ std::vector<std::pair<YAML::Node, YAML::Node>> YamlMap::entries() const
     return list;
 }
 
-int YamlMap::line() const { return m_node.Mark().line + 1; }
+int YamlMap::line() const
+{
+    return m_node.Mark().line + 1;
+}
 
 }  // namespace veskar::standin

@@ -10,8 +10,8 @@ int main(int argc, char** argv)
 {
     using namespace veskar::standin;
     std::string portText = argc == 2 ? argv[1] : "";
-    bool digits = !portText.empty() && portText.size() <= 5
-        && portText.find_first_not_of("0123456789") == std::string::npos;
+    bool digits =
+        !portText.empty() && portText.size() <= 5 && portText.find_first_not_of("0123456789") == std::string::npos;
     int port = digits ? std::stoi(portText) : 0;
     if (port < 1 || port > 65535) {
         std::cerr << "usage: VeskarCore <port of the application's loopback socket>" << std::endl;

@@ -4,8 +4,7 @@ namespace veskar {
 
 DesktopSystemProxy::DesktopSystemProxy(std::vector<std::unique_ptr<ProxySettingsStore>> stores)
     : m_stores(std::move(stores))
-{
-}
+{ }
 
 bool DesktopSystemProxy::available() const
 {
@@ -37,7 +36,7 @@ QCoro::Task<bool> DesktopSystemProxy::apply(SystemProxySetting setting)
             wrote = true;
         }
     }
-    co_return wrote && ok;
+    co_return wrote&& ok;
 }
 
 bool DesktopSystemProxy::kdeDesktop(const QByteArray& currentDesktop)

@@ -16,7 +16,7 @@ std::unique_ptr<ExclusiveFileLock> ExclusiveFileLock::tryAcquire(const QString& 
     }
     // An open-file-description lock belongs to this descriptor, not to the process, so a
     // second attempt from the same process is refused too; l_len 0 reaches past the end.
-    struct flock lock {};
+    struct flock lock { };
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;

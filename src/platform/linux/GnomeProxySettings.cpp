@@ -94,13 +94,10 @@ bool GnomeProxySettings::write(const SystemProxySetting& setting)
     if (!m_proxy) {
         return false;
     }
-    const char* mode = setting.useServers ? "manual"
-        : setting.useAutoConfigUrl || setting.autoDetect ? "auto"
-                                                          : "none";
+    const char* mode = setting.useServers ? "manual" : setting.useAutoConfigUrl || setting.autoDetect ? "auto" : "none";
     // In "auto" mode a script address is used whenever one is set.
-    const std::string url = !setting.useServers && !setting.useAutoConfigUrl && setting.autoDetect
-        ? std::string()
-        : setting.autoConfigUrl;
+    const std::string url =
+        !setting.useServers && !setting.useAutoConfigUrl && setting.autoDetect ? std::string() : setting.autoConfigUrl;
 
     std::vector<const gchar*> hosts;
     for (const std::string& h : setting.bypass) {

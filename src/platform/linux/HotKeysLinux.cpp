@@ -11,7 +11,7 @@ public:
     bool available() const override { return false; }
 
 protected:
-    void unregisterAll() override {}
+    void unregisterAll() override { }
     HotKeyOutcome registerKey(int, const HotKeyBinding&) override { return HotKeyOutcome::unavailable; }
 };
 

@@ -99,8 +99,8 @@ QString kdeServer(const std::string& server, const QString& scheme)
     }
     const auto [host, port] = ProxyServerText::split(server);
     const QString h = QString::fromStdString(host);
-    return scheme + QStringLiteral("://") + (h.contains(u':') ? QStringLiteral("[") + h + QStringLiteral("]") : h)
-        + QStringLiteral(" ") + QString::number(port);
+    return scheme + QStringLiteral("://") + (h.contains(u':') ? QStringLiteral("[") + h + QStringLiteral("]") : h) +
+        QStringLiteral(" ") + QString::number(port);
 }
 
 // The key a line sets, without a trailing "[$e]"-style option; empty for other lines.
@@ -194,10 +194,8 @@ QStringList withValues(QStringList lines, const QList<std::pair<QString, QString
 }  // namespace
 
 KdeProxySettings::KdeProxySettings(QString configFile, std::function<void()> changed)
-    : m_configFile(std::move(configFile))
-    , m_changed(std::move(changed))
-{
-}
+    : m_configFile(std::move(configFile)), m_changed(std::move(changed))
+{ }
 
 std::optional<SystemProxySetting> KdeProxySettings::read() const
 {

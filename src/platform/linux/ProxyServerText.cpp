@@ -15,8 +15,7 @@ std::pair<std::string, int> split(std::string_view server)
             const std::string_view rest = server.substr(close + 1);
             port = rest.starts_with(':') ? rest.substr(1) : std::string_view();
         }
-    } else if (const auto colon = server.rfind(':');
-               colon != std::string_view::npos && server.find(':') == colon) {
+    } else if (const auto colon = server.rfind(':'); colon != std::string_view::npos && server.find(':') == colon) {
         host = server.substr(0, colon);
         port = server.substr(colon + 1);
     }

@@ -18,9 +18,9 @@ void tellKdePrograms()
     if (dbusSend.isEmpty() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         return;
     }
-    QProcess::startDetached(dbusSend, {QStringLiteral("--session"), QStringLiteral("--type=signal"),
-        QStringLiteral("/KIO/Scheduler"), QStringLiteral("org.kde.KIO.Scheduler.reparseSlaveConfiguration"),
-        QStringLiteral("string:")});
+    QProcess::startDetached(dbusSend,
+        {QStringLiteral("--session"), QStringLiteral("--type=signal"), QStringLiteral("/KIO/Scheduler"),
+            QStringLiteral("org.kde.KIO.Scheduler.reparseSlaveConfiguration"), QStringLiteral("string:")});
 }
 
 }  // namespace
@@ -28,7 +28,8 @@ void tellKdePrograms()
 std::unique_ptr<SystemProxy> createSystemProxy()
 {
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    auto kde = std::make_unique<KdeProxySettings>(QDir(configHome).filePath(QStringLiteral("kioslaverc")), tellKdePrograms);
+    auto kde =
+        std::make_unique<KdeProxySettings>(QDir(configHome).filePath(QStringLiteral("kioslaverc")), tellKdePrograms);
     auto gnome = std::make_unique<GnomeProxySettings>();
     std::vector<std::unique_ptr<ProxySettingsStore>> stores;
     if (DesktopSystemProxy::kdeDesktop(qgetenv("XDG_CURRENT_DESKTOP"))) {

@@ -36,8 +36,7 @@ std::vector<std::vector<std::uint8_t>> modifierRows(xcb_connection_t* connection
 
 }  // namespace
 
-X11HotKeys::X11HotKeys(const QByteArray& displayName, QObject* parent)
-    : HotKeys(parent)
+X11HotKeys::X11HotKeys(const QByteArray& displayName, QObject* parent) : HotKeys(parent)
 {
     int screenNumber = 0;
     m_connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
@@ -106,8 +105,8 @@ HotKeyOutcome X11HotKeys::registerKey(int index, const HotKeyBinding& binding)
     const std::vector<std::uint16_t> variants = X11KeyCodes::lockVariants(*mask, m_masks);
     std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint16_t variant : variants) {
-        cookies.push_back(xcb_grab_key_checked(m_connection, 0, m_root, variant, *keycode,
-            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        cookies.push_back(
+            xcb_grab_key_checked(m_connection, 0, m_root, variant, *keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
     bool refused = false;
     drainLater();

@@ -27,8 +27,8 @@ std::optional<std::uint8_t> keycodeOf(std::uint32_t physicalKey);
 
 /// The X modifier bits that the server's modifier mapping gives the lock and modifier keys.
 struct ModifierMasks {
-    std::uint16_t alt = 1u << 3;      ///< Mod1 on almost every server
-    std::uint16_t meta = 1u << 6;     ///< Mod4
+    std::uint16_t alt = 1u << 3;  ///< Mod1 on almost every server
+    std::uint16_t meta = 1u << 6;  ///< Mod4
     std::uint16_t numLock = 1u << 4;  ///< Mod2
 
     static constexpr std::uint16_t kShift = 1u << 0;

@@ -19,8 +19,8 @@ QString fileNameOf(const QString& name)
 {
     QString base;
     for (const QChar c : name) {
-        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-            || c == u'-' || c == u'_' || c == u'.';
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+            c == u'-' || c == u'_' || c == u'.';
         base += plain ? c : u'_';
     }
     if (base.isEmpty() || base.startsWith(u'.')) {
@@ -55,11 +55,8 @@ QHash<QString, QString> entryKeys(const QByteArray& content)
 }  // namespace
 
 XdgAutostart::XdgAutostart(QString folder, QString name, QString executablePath)
-    : m_folder(std::move(folder))
-    , m_name(std::move(name))
-    , m_executablePath(std::move(executablePath))
-{
-}
+    : m_folder(std::move(folder)), m_name(std::move(name)), m_executablePath(std::move(executablePath))
+{ }
 
 QString XdgAutostart::filePath() const
 {
@@ -87,9 +84,9 @@ bool XdgAutostart::isEnabled() const
         return false;
     }
     const QHash<QString, QString> keys = entryKeys(file.readAll());
-    return keys.value(QStringLiteral("Exec")) == execValue(m_executablePath)
-        && keys.value(QStringLiteral("Hidden")) != QStringLiteral("true")
-        && keys.value(QStringLiteral("X-GNOME-Autostart-enabled")) != QStringLiteral("false");
+    return keys.value(QStringLiteral("Exec")) == execValue(m_executablePath) &&
+        keys.value(QStringLiteral("Hidden")) != QStringLiteral("true") &&
+        keys.value(QStringLiteral("X-GNOME-Autostart-enabled")) != QStringLiteral("false");
 }
 
 bool XdgAutostart::enable()
@@ -97,9 +94,9 @@ bool XdgAutostart::enable()
     if (!QDir().mkpath(m_folder)) {
         return false;
     }
-    const QString content = kGroup + u'\n' + QStringLiteral("Type=Application\n") + QStringLiteral("Name=")
-        + IniText::escaped(m_name) + u'\n' + QStringLiteral("Exec=") + execValue(m_executablePath) + u'\n'
-        + QStringLiteral("Terminal=false\n") + QStringLiteral("X-GNOME-Autostart-enabled=true\n");
+    const QString content = kGroup + u'\n' + QStringLiteral("Type=Application\n") + QStringLiteral("Name=") +
+        IniText::escaped(m_name) + u'\n' + QStringLiteral("Exec=") + execValue(m_executablePath) + u'\n' +
+        QStringLiteral("Terminal=false\n") + QStringLiteral("X-GNOME-Autostart-enabled=true\n");
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly)) {
         return false;

@@ -41,8 +41,7 @@ ScQueryState parseScQuery(int exitCode, std::string_view output)
     if (exitCode != 0) {
         return ScQueryState::missing;
     }
-    return output.find("RUNNING") != std::string_view::npos ? ScQueryState::running
-                                                            : ScQueryState::stopped;
+    return output.find("RUNNING") != std::string_view::npos ? ScQueryState::running : ScQueryState::stopped;
 }
 
 std::string_view fileNamePart(std::string_view path)
@@ -51,15 +50,13 @@ std::string_view fileNamePart(std::string_view path)
     return pos == std::string_view::npos ? path : path.substr(pos + 1);
 }
 
-std::string registerServiceParameters(
-    std::string_view serviceName, std::string_view helperPath, bool replaceStale)
+std::string registerServiceParameters(std::string_view serviceName, std::string_view helperPath, bool replaceStale)
 {
     std::vector<std::string> parts{"/c"};
     if (replaceStale) {
-        for (std::string_view p : {std::string_view("taskkill"), std::string_view("/F"),
-                 std::string_view("/IM"), fileNamePart(helperPath), std::string_view("&"),
-                 std::string_view("sc"), std::string_view("delete"), serviceName,
-                 std::string_view("&")}) {
+        for (std::string_view p : {std::string_view("taskkill"), std::string_view("/F"), std::string_view("/IM"),
+                 fileNamePart(helperPath), std::string_view("&"), std::string_view("sc"), std::string_view("delete"),
+                 serviceName, std::string_view("&")}) {
             parts.emplace_back(p);
         }
     }
@@ -114,8 +111,7 @@ std::vector<std::uint32_t> ownersOfPort(const std::vector<TcpListener>& listener
 {
     std::vector<std::uint32_t> owners;
     for (const auto& l : listeners) {
-        if (l.port == port && l.pid != 0
-            && std::find(owners.begin(), owners.end(), l.pid) == owners.end()) {
+        if (l.port == port && l.pid != 0 && std::find(owners.begin(), owners.end(), l.pid) == owners.end()) {
             owners.push_back(l.pid);
         }
     }

@@ -21,8 +21,7 @@ ScQueryState parseScQuery(int exitCode, std::string_view output);
 /// The parameters of the elevated "cmd.exe" that (re-)registers and starts the helper service.
 /// With `replaceStale` the running helper executable is ended and the old registration deleted
 /// first.
-std::string registerServiceParameters(
-    std::string_view serviceName, std::string_view helperPath, bool replaceStale);
+std::string registerServiceParameters(std::string_view serviceName, std::string_view helperPath, bool replaceStale);
 
 /// The file-name part of a Windows or POSIX path.
 std::string_view fileNamePart(std::string_view path);

@@ -11,8 +11,8 @@ namespace veskar::win32 {
 /// A physical key as Windows knows it.
 struct WindowsKey {
     std::uint32_t physicalKey = 0;  ///< 0x70000 plus the USB HID keyboard usage
-    std::uint16_t scanCode = 0;     ///< set-1 scan code; 0xE0xx for the extended keys
-    std::uint8_t virtualKey = 0;    ///< the virtual-key code on the US layout
+    std::uint16_t scanCode = 0;  ///< set-1 scan code; 0xE0xx for the extended keys
+    std::uint8_t virtualKey = 0;  ///< the virtual-key code on the US layout
     /// Whether the virtual key of this position depends on the keyboard layout (letters and
     /// punctuation), so it is taken from the active layout's mapping of the scan code.
     bool followsLayout = false;

@@ -10,7 +10,9 @@ namespace {
 
 std::string_view trimmed(std::string_view text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
     while (!text.empty() && blank(text.front())) {
         text.remove_prefix(1);
     }
@@ -26,7 +28,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         if (lower(a[i]) != lower(b[i])) {
             return false;
         }
@@ -75,8 +79,8 @@ InternetProxyOptions internetProxyOptionsFor(const SystemProxySetting& setting)
         options.flags |= InternetProxyOptions::kAutoDetect;
     }
 
-    const bool oneServer = !setting.httpServer.empty() && setting.httpsServer == setting.httpServer
-        && setting.ftpServer == setting.httpServer && setting.socksServer.empty();
+    const bool oneServer = !setting.httpServer.empty() && setting.httpsServer == setting.httpServer &&
+        setting.ftpServer == setting.httpServer && setting.socksServer.empty();
     if (oneServer) {
         options.server = setting.httpServer;
     } else {

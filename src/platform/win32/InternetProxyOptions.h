@@ -22,10 +22,10 @@ struct InternetProxyOptions {
 
     bool operator==(const InternetProxyOptions&) const = default;
 
-    static constexpr std::uint32_t kDirect = 0x1;        // PROXY_TYPE_DIRECT
-    static constexpr std::uint32_t kProxy = 0x2;         // PROXY_TYPE_PROXY
+    static constexpr std::uint32_t kDirect = 0x1;  // PROXY_TYPE_DIRECT
+    static constexpr std::uint32_t kProxy = 0x2;  // PROXY_TYPE_PROXY
     static constexpr std::uint32_t kAutoProxyUrl = 0x4;  // PROXY_TYPE_AUTO_PROXY_URL
-    static constexpr std::uint32_t kAutoDetect = 0x8;    // PROXY_TYPE_AUTO_DETECT
+    static constexpr std::uint32_t kAutoDetect = 0x8;  // PROXY_TYPE_AUTO_DETECT
 };
 
 /// The options that store `setting`. One server for HTTP, HTTPS and FTP (and none for SOCKS)

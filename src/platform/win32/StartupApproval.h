@@ -12,8 +12,8 @@ namespace veskar::win32 {
 inline constexpr std::string_view kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 /// Where the system's list of start-up programs records whether the user switched an entry of
 /// the Run key off.
-inline constexpr std::string_view kStartupApprovedRunKey
-    = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+inline constexpr std::string_view kStartupApprovedRunKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 
 /// The Run value for an executable: its full path in double quotes, so a path with blanks
 /// cannot be read as a shorter program followed by arguments.

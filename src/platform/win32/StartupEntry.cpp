@@ -6,10 +6,8 @@
 namespace veskar::win32 {
 
 StartupEntry::StartupEntry(std::string name, std::string executablePath)
-    : m_name(std::move(name))
-    , m_executablePath(std::move(executablePath))
-{
-}
+    : m_name(std::move(name)), m_executablePath(std::move(executablePath))
+{ }
 
 bool StartupEntry::isEnabled() const
 {

@@ -15,8 +15,7 @@ HotKeyOutcome registerHotKey(int id, const HotKeyBinding& binding)
     }
     const auto layoutKey = static_cast<std::uint8_t>(MapVirtualKeyW(key->scanCode, MAPVK_VSC_TO_VK_EX));
     const UINT virtualKey = virtualKeyToRegister(*key, layoutKey);
-    return RegisterHotKey(nullptr, id, *modifiers, virtualKey) ? HotKeyOutcome::registered
-                                                                : HotKeyOutcome::refused;
+    return RegisterHotKey(nullptr, id, *modifiers, virtualKey) ? HotKeyOutcome::registered : HotKeyOutcome::refused;
 }
 
 void unregisterHotKey(int id)

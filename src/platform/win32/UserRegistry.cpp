@@ -15,8 +15,8 @@ public:
     {
         const std::wstring widePath = toWide(path);
         const LONG rc = create
-            ? RegCreateKeyExW(HKEY_CURRENT_USER, widePath.c_str(), 0, nullptr, 0,
-                KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &m_key, nullptr)
+            ? RegCreateKeyExW(HKEY_CURRENT_USER, widePath.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                  nullptr, &m_key, nullptr)
             : RegOpenKeyExW(HKEY_CURRENT_USER, widePath.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &m_key);
         if (rc != ERROR_SUCCESS) {
             m_key = nullptr;
@@ -73,8 +73,7 @@ bool writeRaw(std::string_view path, std::string_view name, DWORD type, const BY
     if (!key.get()) {
         return false;
     }
-    return RegSetValueExW(key.get(), toWide(name).c_str(), 0, type, data, static_cast<DWORD>(size))
-        == ERROR_SUCCESS;
+    return RegSetValueExW(key.get(), toWide(name).c_str(), 0, type, data, static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -105,7 +104,8 @@ std::optional<std::vector<std::uint8_t>> readBinary(std::string_view key, std::s
 bool writeText(std::string_view key, std::string_view name, std::string_view value)
 {
     const std::wstring wide = toWide(value);
-    return writeRaw(key, name, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t));
+    return writeRaw(key, name, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+        (wide.size() + 1) * sizeof(wchar_t));
 }
 
 bool writeBinary(std::string_view key, std::string_view name, const std::vector<std::uint8_t>& value)

@@ -27,8 +27,7 @@ std::vector<unsigned char> readTcpTable(ULONG family, TCP_TABLE_CLASS tableClass
     // The table can grow between the size query and the read; retry a few times.
     for (int attempt = 0; attempt < 4 && rc == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
         buffer.resize(size);
-        rc = GetExtendedTcpTable(
-            buffer.empty() ? nullptr : buffer.data(), &size, FALSE, family, tableClass, 0);
+        rc = GetExtendedTcpTable(buffer.empty() ? nullptr : buffer.data(), &size, FALSE, family, tableClass, 0);
     }
     if (rc != NO_ERROR) {
         buffer.clear();
@@ -67,17 +66,15 @@ std::vector<TcpListener> tcpListeners()
 std::optional<std::uint32_t> loopbackConnectionOwner(std::uint16_t from, std::uint16_t to)
 {
     constexpr DWORD kLoopback = 0x0100007F;  // 127.0.0.1 in network byte order
-    const std::vector<unsigned char> buffer
-        = readTcpTable(AF_INET, TCP_TABLE_OWNER_PID_CONNECTIONS);
+    const std::vector<unsigned char> buffer = readTcpTable(AF_INET, TCP_TABLE_OWNER_PID_CONNECTIONS);
     if (buffer.empty()) {
         return std::nullopt;
     }
     const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_TCPROW_OWNER_PID& row = table->table[i];
-        if (row.dwLocalAddr == kLoopback && row.dwRemoteAddr == kLoopback
-            && hostPort(row.dwLocalPort) == from && hostPort(row.dwRemotePort) == to
-            && row.dwOwningPid != 0) {
+        if (row.dwLocalAddr == kLoopback && row.dwRemoteAddr == kLoopback && hostPort(row.dwLocalPort) == from &&
+            hostPort(row.dwRemotePort) == to && row.dwOwningPid != 0) {
             return row.dwOwningPid;
         }
     }
@@ -125,8 +122,8 @@ std::intptr_t shellExecuteRunas(const std::string& file, const std::string& para
 {
     const std::wstring wideFile = toWide(file);
     const std::wstring wideParameters = toWide(parameters);
-    const HINSTANCE rc = ShellExecuteW(nullptr, L"runas", wideFile.c_str(),
-        wideParameters.c_str(), nullptr, SW_SHOWNORMAL);
+    const HINSTANCE rc =
+        ShellExecuteW(nullptr, L"runas", wideFile.c_str(), wideParameters.c_str(), nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<std::intptr_t>(rc);
 }
 

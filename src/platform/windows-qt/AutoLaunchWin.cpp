@@ -13,8 +13,7 @@ class WindowsAutoLaunch final : public AutoLaunch {
 public:
     WindowsAutoLaunch(const QString& name, const QString& executablePath)
         : m_entry(name.toStdString(), QDir::toNativeSeparators(executablePath).toStdString())
-    {
-    }
+    { }
 
     bool isEnabled() const override { return m_entry.isEnabled(); }
     bool enable() override { return m_entry.enable(); }

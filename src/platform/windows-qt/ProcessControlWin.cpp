@@ -18,8 +18,7 @@ std::optional<QString> imagePath(qint64 pid)
 
 bool endIfImage(qint64 pid, const QString& expectedImage)
 {
-    return pid > 0
-        && win32::endProcessIfImage(static_cast<std::uint32_t>(pid), expectedImage.toStdString());
+    return pid > 0 && win32::endProcessIfImage(static_cast<std::uint32_t>(pid), expectedImage.toStdString());
 }
 
 }  // namespace veskar::ProcessControl

@@ -84,7 +84,6 @@ HttpResponse post(const QString& url, const HttpRequestOptions& sealed)
     return awaitTask(client.send(o));
 }
 
-
 }  // namespace
 
 class PanelIntegration : public ::testing::Test {
@@ -113,10 +112,7 @@ protected:
         return made;
     }
 
-    void signIn()
-    {
-        awaitTask(api->login(QStringLiteral("demo@veskar.test"), QStringLiteral("demo-password")));
-    }
+    void signIn() { awaitTask(api->login(QStringLiteral("demo@veskar.test"), QStringLiteral("demo-password"))); }
 
     FakePanelPreferences preferences;
     FakeSecretStore secrets;
@@ -148,20 +144,29 @@ TEST_F(PanelIntegration, RoundTripAndRefusedEnvelopes)
         std::function<HttpRequestOptions()> make;
     };
     const Case refused[] = {
-        {"replayed nonce", [&] { return good; }},
-        {"tampered tag", [&] {
-             HttpRequestOptions o = sealed(now, gatewaycrypto::randomBytes(16));
-             QByteArray tag = *gatewaycrypto::base64UrlDecode(QByteArray::fromStdString(o.data["tag"].get<std::string>()));
-             tag[0] = char(tag[0] ^ 1);
-             o.data["tag"] = gatewaycrypto::base64UrlEncode(tag).toStdString();
-             return o;
-         }},
-        {"bad signature", [&] {
-             HttpRequestOptions o = sealed(now, gatewaycrypto::randomBytes(16));
-             o.setHeader("X-Signature", gatewaycrypto::base64UrlEncode(QByteArray(32, 'x')));
-             return o;
-         }},
-        {"stale timestamp", [&] { return sealed(now - 3'600'000, gatewaycrypto::randomBytes(16)); }},
+        {"replayed nonce",
+            [&] {
+                return good;
+            }},
+        {"tampered tag",
+            [&] {
+                HttpRequestOptions o = sealed(now, gatewaycrypto::randomBytes(16));
+                QByteArray tag =
+                    *gatewaycrypto::base64UrlDecode(QByteArray::fromStdString(o.data["tag"].get<std::string>()));
+                tag[0] = char(tag[0] ^ 1);
+                o.data["tag"] = gatewaycrypto::base64UrlEncode(tag).toStdString();
+                return o;
+            }},
+        {"bad signature",
+            [&] {
+                HttpRequestOptions o = sealed(now, gatewaycrypto::randomBytes(16));
+                o.setHeader("X-Signature", gatewaycrypto::base64UrlEncode(QByteArray(32, 'x')));
+                return o;
+            }},
+        {"stale timestamp",
+            [&] {
+                return sealed(now - 3'600'000, gatewaycrypto::randomBytes(16));
+            }},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
@@ -190,126 +195,208 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
     };
     constexpr const char* kJson = "application/json";
     constexpr const char* kForm = "application/x-www-form-urlencoded";
-    const auto yes = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
+    const auto yes = [](bool b) {
+        return b ? QStringLiteral("yes") : QStringLiteral("no");
+    };
     const auto failed = [](const char* target, int status, Json body) {
         return Json{{"target", target}, {"status", status}, {"body", std::move(body)}};
     };
     // In order: each operation finds the panel as the ones before it left it.
     const std::vector<Case> cases = {
-        {"login", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr((co_await a.login(QStringLiteral(" demo@veskar.test "), QStringLiteral(" demo-password ")))
-                 .value("auth_data", "")); },
-            {"POST", "/api/v1/passport/auth/login", "", R"({"email":"demo@veskar.test","password":"demo-password"})", kJson},
+        {"login",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return json::qstr(
+                    (co_await a.login(QStringLiteral(" demo@veskar.test "), QStringLiteral(" demo-password ")))
+                        .value("auth_data", ""));
+            },
+            {"POST", "/api/v1/passport/auth/login", "", R"({"email":"demo@veskar.test","password":"demo-password"})",
+                kJson},
             "dev-token-demo"},
         {"check login", [yes](ApiService& a) -> QCoro::Task<QString> { co_return yes(co_await a.checkLogin()); },
             {"GET", "/api/v1/user/checkLogin", "", "", kJson}, "yes"},
         {"user info", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchUserInfo()).data.email; },
             {"GET", "/api/v1/user/info", "", "", kJson}, "demo@veskar.test"},
-        {"user info 500", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchUserInfo()).data.email; },
+        {"user info 500",
+            [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchUserInfo()).data.email; },
             {"GET", "/api/v1/user/info", "", "", kJson},
             "!Failed to load user info: The request returned an invalid status code of 500.",
             failed("GET /api/v1/user/info", 500, Json::object())},
-        {"subscription", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return QString::number((co_await a.fetchSubscribeInfo(true)).data.planIdOrZero()); },
+        {"subscription",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return QString::number((co_await a.fetchSubscribeInfo(true)).data.planIdOrZero());
+            },
             {"GET", "/api/v1/user/getSubscribe", "", "", kJson}, "2"},
         {"plans", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchPlans()).data.value(0).name; },
             {"GET", "/api/v1/user/plan/fetch", "", "", kJson}, "Starter"},
         {"plan detail", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchPlanDetail(1)).name; },
             {"GET", "/api/v1/user/plan/fetch", "id=1", "", kJson}, "Starter"},
-        {"orders", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchOrders()).data.value(0).tradeNo; },
+        {"orders",
+            [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchOrders()).data.value(0).tradeNo; },
             {"GET", "/api/v1/user/order/fetch", "", "", kJson}, "2026120110000001"},
-        {"order detail", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.fetchOrderDetail(QStringLiteral("2026120110000001"))).getStatusText(); },
+        {"order detail",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return (co_await a.fetchOrderDetail(QStringLiteral("2026120110000001"))).getStatusText();
+            },
             {"GET", "/api/v1/user/order/detail", "trade_no=2026120110000001", "", kJson}, "Completed"},
-        {"order status", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return QString::number(co_await a.checkOrderStatus(QStringLiteral("2026120110000001"))); },
+        {"order status",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return QString::number(co_await a.checkOrderStatus(QStringLiteral("2026120110000001")));
+            },
             {"GET", "/api/v1/user/order/check", "trade_no=2026120110000001", "", kJson}, "3"},
-        {"create order refused", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return co_await a.createOrder(1, QStringLiteral("month_price"), std::nullopt); },
+        {"create order refused",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return co_await a.createOrder(1, QStringLiteral("month_price"), std::nullopt);
+            },
             {"POST", "/api/v1/user/order/save", "", "period=month_price&plan_id=1&coupon_code=", kForm},
             "!Failed to create order: m", failed("POST /api/v1/user/order/save", 422, Json{{"message", "m"}})},
-        {"create order", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return co_await a.createOrder(1, QStringLiteral("month_price"), std::nullopt); },
-            {"POST", "/api/v1/user/order/save", "", "period=month_price&plan_id=1&coupon_code=", kForm}, "2026121500000001"},
-        {"cancel order", [yes](ApiService& a) -> QCoro::Task<QString> {
-             co_return yes(co_await a.cancelOrder(QStringLiteral("2026121500000001"))); },
+        {"create order",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return co_await a.createOrder(1, QStringLiteral("month_price"), std::nullopt);
+            },
+            {"POST", "/api/v1/user/order/save", "", "period=month_price&plan_id=1&coupon_code=", kForm},
+            "2026121500000001"},
+        {"cancel order",
+            [yes](ApiService& a) -> QCoro::Task<QString> {
+                co_return yes(co_await a.cancelOrder(QStringLiteral("2026121500000001")));
+            },
             {"POST", "/api/v1/user/order/cancel", "", "trade_no=2026121500000001", kForm}, "yes"},
-        {"create order with coupon", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return co_await a.createOrder(1, QStringLiteral("month_price"), QStringLiteral("WELCOME10")); },
+        {"create order with coupon",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return co_await a.createOrder(1, QStringLiteral("month_price"), QStringLiteral("WELCOME10"));
+            },
             {"POST", "/api/v1/user/order/save", "", "period=month_price&plan_id=1&coupon_code=WELCOME10", kForm},
             "2026121500000002"},
-        {"payment methods", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return QString::number((co_await a.fetchPaymentMethods()).size()); },
+        {"payment methods",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return QString::number((co_await a.fetchPaymentMethods()).size());
+            },
             {"GET", "/api/v1/user/order/getPaymentMethod", "", "", kJson}, "2"},
-        {"submit payment", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr(compactJson((co_await a.submitPayment(QStringLiteral("2026121500000002"), 1))["type"])); },
+        {"submit payment",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return json::qstr(
+                    compactJson((co_await a.submitPayment(QStringLiteral("2026121500000002"), 1))["type"]));
+            },
             {"POST", "/api/v1/user/order/checkout", "", R"({"method":1,"trade_no":"2026121500000002"})", kJson}, "1"},
-        {"coupon", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr((co_await a.checkCoupon(QStringLiteral("HALF"), 2)).value("code", "")); },
+        {"coupon",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return json::qstr((co_await a.checkCoupon(QStringLiteral("HALF"), 2)).value("code", ""));
+            },
             {"POST", "/api/v1/user/coupon/check", "", R"({"code":"HALF","plan_id":2})", kJson}, "HALF"},
-        {"invite codes", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.fetchInviteCodes()).codes.value(0).code; },
+        {"invite codes",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return (co_await a.fetchInviteCodes()).codes.value(0).code;
+            },
             {"GET", "/api/v1/user/invite/fetch", "", "", kJson}, "DEMOINV1"},
-        {"create invite code", [](ApiService& a) -> QCoro::Task<QString> {
-             co_await a.createInviteCode();
-             co_return QStringLiteral("made"); },
+        {"create invite code",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_await a.createInviteCode();
+                co_return QStringLiteral("made");
+            },
             {"GET", "/api/v1/user/invite/save", "", "", kJson}, "made"},
-        {"tickets", [](ApiService& a) -> QCoro::Task<QString> { co_return QString::number((co_await a.fetchTickets()).size()); },
+        {"tickets",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return QString::number((co_await a.fetchTickets()).size());
+            },
             {"GET", "/api/v1/user/ticket/fetch", "", "", kJson}, "2"},
-        {"ticket detail", [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchTicketDetail(1)).subject; },
+        {"ticket detail",
+            [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchTicketDetail(1)).subject; },
             {"GET", "/api/v1/user/ticket/fetch", "id=1", "", kJson}, "Cannot connect from the office"},
-        {"create ticket", [yes](ApiService& a) -> QCoro::Task<QString> {
-             co_return yes(co_await a.createTicket(QStringLiteral("Slow nodes at night"), 2, QStringLiteral("Speed drops after 22:00"))); },
-            {"POST", "/api/v1/user/ticket/save", "", "subject=Slow+nodes+at+night&level=2&message=Speed+drops+after+22%3A00", kForm},
+        {"create ticket",
+            [yes](ApiService& a) -> QCoro::Task<QString> {
+                co_return yes(co_await a.createTicket(QStringLiteral("Slow nodes at night"), 2,
+                    QStringLiteral("Speed drops after 22:00")));
+            },
+            {"POST", "/api/v1/user/ticket/save", "",
+                "subject=Slow+nodes+at+night&level=2&message=Speed+drops+after+22%3A00", kForm},
             "yes"},
-        {"reply ticket", [yes](ApiService& a) -> QCoro::Task<QString> { co_return yes(co_await a.replyTicket(1, QStringLiteral("thanks"))); },
+        {"reply ticket",
+            [yes](ApiService& a) -> QCoro::Task<QString> {
+                co_return yes(co_await a.replyTicket(1, QStringLiteral("thanks")));
+            },
             {"POST", "/api/v1/user/ticket/reply", "", R"({"id":1,"message":"thanks"})", kJson}, "yes"},
         {"close ticket", [yes](ApiService& a) -> QCoro::Task<QString> { co_return yes(co_await a.closeTicket(1)); },
             {"POST", "/api/v1/user/ticket/close", "", R"({"id":1})", kJson}, "yes"},
-        {"withdraw", [yes](ApiService& a) -> QCoro::Task<QString> {
-             co_return yes(co_await a.submitWithdraw(QStringLiteral("payee@veskar.test"), QStringLiteral("Alipay"))); },
-            {"POST", "/api/v1/user/ticket/withdraw", "", R"({"withdraw_account":"payee@veskar.test","withdraw_method":"Alipay"})", kJson},
+        {"withdraw",
+            [yes](ApiService& a) -> QCoro::Task<QString> {
+                co_return yes(co_await a.submitWithdraw(QStringLiteral("payee@veskar.test"), QStringLiteral("Alipay")));
+            },
+            {"POST", "/api/v1/user/ticket/withdraw", "",
+                R"({"withdraw_account":"payee@veskar.test","withdraw_method":"Alipay"})", kJson},
             "yes"},
-        {"transfer", [yes](ApiService& a) -> QCoro::Task<QString> { co_return yes(co_await a.transferCommission(100)); },
+        {"transfer",
+            [yes](ApiService& a) -> QCoro::Task<QString> { co_return yes(co_await a.transferCommission(100)); },
             {"POST", "/api/v1/user/transfer", "", R"({"transfer_amount":100})", kJson}, "yes"},
-        {"gift card wrong", [yes](ApiService& a) -> QCoro::Task<QString> { co_return yes(co_await a.redeemGiftCard(QStringLiteral("NOPE"))); },
-            {"POST", "/api/v1/user/redeemgiftcard", "", R"({"giftcard":"NOPE"})", kJson},
-            "!invalid", failed("POST /api/v1/user/redeemgiftcard", 200, Json{{"data", false}, {"message", "invalid"}})},
-        {"gift card", [yes](ApiService& a) -> QCoro::Task<QString> { co_return yes(co_await a.redeemGiftCard(QStringLiteral("GIFT-100"))); },
+        {"gift card wrong",
+            [yes](ApiService& a) -> QCoro::Task<QString> {
+                co_return yes(co_await a.redeemGiftCard(QStringLiteral("NOPE")));
+            },
+            {"POST", "/api/v1/user/redeemgiftcard", "", R"({"giftcard":"NOPE"})", kJson}, "!invalid",
+            failed("POST /api/v1/user/redeemgiftcard", 200, Json{{"data", false}, {"message", "invalid"}})},
+        {"gift card",
+            [yes](ApiService& a) -> QCoro::Task<QString> {
+                co_return yes(co_await a.redeemGiftCard(QStringLiteral("GIFT-100")));
+            },
             {"POST", "/api/v1/user/redeemgiftcard", "", R"({"giftcard":"GIFT-100"})", kJson}, "yes"},
-        {"change password wrong", [yes](ApiService& a) -> QCoro::Task<QString> {
-             co_return yes(co_await a.changePassword(QStringLiteral("wrong"), QStringLiteral("new-password-1"))); },
-            {"POST", "/api/v1/user/changePassword", "", R"({"new_password":"new-password-1","old_password":"wrong"})", kJson},
+        {"change password wrong",
+            [yes](ApiService& a) -> QCoro::Task<QString> {
+                co_return yes(co_await a.changePassword(QStringLiteral("wrong"), QStringLiteral("new-password-1")));
+            },
+            {"POST", "/api/v1/user/changePassword", "", R"({"new_password":"new-password-1","old_password":"wrong"})",
+                kJson},
             "!Request failed: The old password is wrong"},
-        {"change password", [yes](ApiService& a) -> QCoro::Task<QString> {
-             co_return yes(co_await a.changePassword(QStringLiteral("demo-password"), QStringLiteral("new-password-1"))); },
-            {"POST", "/api/v1/user/changePassword", "", R"({"new_password":"new-password-1","old_password":"demo-password"})", kJson},
+        {"change password",
+            [yes](ApiService& a) -> QCoro::Task<QString> {
+                co_return yes(
+                    co_await a.changePassword(QStringLiteral("demo-password"), QStringLiteral("new-password-1")));
+            },
+            {"POST", "/api/v1/user/changePassword", "",
+                R"({"new_password":"new-password-1","old_password":"demo-password"})", kJson},
             "yes"},
-        {"withdraw config", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return QString::number((co_await a.fetchWithdrawConfig()).value("withdraw_close", -1)); },
+        {"withdraw config",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return QString::number((co_await a.fetchWithdrawConfig()).value("withdraw_close", -1));
+            },
             {"GET", "/api/v1/user/comm/config", "", "", kJson}, "0"},
-        {"notices", [](ApiService& a) -> QCoro::Task<QString> { co_return QString::number((co_await a.fetchNotices()).size()); },
+        {"notices",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return QString::number((co_await a.fetchNotices()).size());
+            },
             {"GET", "/api/v1/user/notice/fetch", "", "", kJson}, "2"},
-        {"traffic logs", [](ApiService& a) -> QCoro::Task<QString> { co_return QString::number((co_await a.fetchTrafficLogs()).size()); },
+        {"traffic logs",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return QString::number((co_await a.fetchTrafficLogs()).size());
+            },
             {"GET", "/api/v1/user/stat/getTrafficLog", "", "", kJson}, "2"},
-        {"guest config", [](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr(compactJson((co_await a.fetchEmailWhitelistConfig())["email_whitelist_suffix"])); },
+        {"guest config",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return json::qstr(compactJson((co_await a.fetchEmailWhitelistConfig())["email_whitelist_suffix"]));
+            },
             {"GET", "/api/v1/guest/comm/config", "", "", kJson}, R"(["@gmail.com","@veskar.test"])"},
-        {"send e-mail code", [](ApiService& a) -> QCoro::Task<QString> {
-             co_await a.sendEmailVerify(QStringLiteral("new@veskar.test"));
-             co_return QStringLiteral("sent"); },
-            {"POST", "/api/v1/passport/comm/sendEmailVerify", "", "email=new%40veskar.test&recaptcha_data=", kForm}, "sent"},
-        {"register", [](ApiService& a) -> QCoro::Task<QString> {
-             const Json reply = co_await a.registerAccount(QStringLiteral("new@veskar.test"), QStringLiteral("new-password-2"), QString(),
-                 QStringLiteral("123456"));
-             co_return json::qstr(reply["data"].value("auth_data", "")).isEmpty() ? QStringLiteral("no token") : QStringLiteral("registered"); },
+        {"send e-mail code",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_await a.sendEmailVerify(QStringLiteral("new@veskar.test"));
+                co_return QStringLiteral("sent");
+            },
+            {"POST", "/api/v1/passport/comm/sendEmailVerify", "", "email=new%40veskar.test&recaptcha_data=", kForm},
+            "sent"},
+        {"register",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                const Json reply = co_await a.registerAccount(QStringLiteral("new@veskar.test"),
+                    QStringLiteral("new-password-2"), QString(), QStringLiteral("123456"));
+                co_return json::qstr(reply["data"].value("auth_data", "")).isEmpty() ? QStringLiteral("no token")
+                                                                                     : QStringLiteral("registered");
+            },
             {"POST", "/api/v1/passport/auth/register", "",
                 "email=new%40veskar.test&password=new-password-2&invite_code=&email_code=123456", kForm},
             "registered"},
-        {"reset password", [](ApiService& a) -> QCoro::Task<QString> {
-             co_await a.resetPassword(QStringLiteral("demo@veskar.test"), QStringLiteral("123456"), QStringLiteral("demo-password"));
-             co_return QStringLiteral("reset"); },
-            {"POST", "/api/v1/passport/auth/forget", "", "email=demo%40veskar.test&password=demo-password&email_code=123456", kForm},
+        {"reset password",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_await a.resetPassword(QStringLiteral("demo@veskar.test"), QStringLiteral("123456"),
+                    QStringLiteral("demo-password"));
+                co_return QStringLiteral("reset");
+            },
+            {"POST", "/api/v1/passport/auth/forget", "",
+                "email=demo%40veskar.test&password=demo-password&email_code=123456", kForm},
             "reset"},
     };
     for (const Case& c : cases) {
@@ -328,8 +415,9 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
             }
         }
         const Json sent = panel().control(QStringLiteral("/control/state"))["lastRequest"];
-        EXPECT_EQ(sent, (Json{{"method", c.sent.method}, {"path", c.sent.path}, {"query", c.sent.query}, {"body", c.sent.body},
-                            {"contentType", c.sent.contentType}}));
+        EXPECT_EQ(sent,
+            (Json{{"method", c.sent.method}, {"path", c.sent.path}, {"query", c.sent.query}, {"body", c.sent.body},
+                {"contentType", c.sent.contentType}}));
     }
     // A revoked session answers 401, which fires the sign-out hook.
     signIn();
@@ -348,7 +436,10 @@ TEST_F(PanelIntegration, BootstrapWithDeadUnhealthyAndHealthyEndpoints)
     closed.close();
     panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway1"}, {"mode", "no_data"}});
     panel().control(QStringLiteral("/control/config"),
-        Json{{"format", "base64url"}, {"hosts", Json::array({dead.toStdString(), panel().gateway(1).toStdString(), panel().gateway(2).toStdString()})}});
+        Json{{"format", "base64url"},
+            {"hosts",
+                Json::array(
+                    {dead.toStdString(), panel().gateway(1).toStdString(), panel().gateway(2).toStdString()})}});
     panel().control(QStringLiteral("/control/time"), Json{{"skewMs", 90'000}});
 
     TimeSyncSettings timeSettings;
@@ -369,7 +460,8 @@ TEST_F(PanelIntegration, BootstrapWithDeadUnhealthyAndHealthyEndpoints)
     EXPECT_EQ(lines.first(), QStringLiteral("Syncing time..."));
     EXPECT_TRUE(lines.contains(QStringLiteral("Config fetched")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Checking availability... (1/3)")));
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Available endpoint confirmed"), QStringLiteral("Initialization complete")}));
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+        (QStringList{QStringLiteral("Available endpoint confirmed"), QStringLiteral("Initialization complete")}));
     // Sealed with the measured offset, the panel accepts the requests.
     signIn();
     EXPECT_EQ(awaitTask(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
@@ -384,7 +476,8 @@ TEST_F(PanelIntegration, FailOverAndNoSecondSendOfAPost)
     EXPECT_EQ(awaitTask(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
     EXPECT_EQ(manager->mainEndpoint(), panel().gateway(1));
 
-    panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway1"}, {"mode", "slow"}, {"delayMs", 3000}});
+    panel().control(QStringLiteral("/control/health"),
+        Json{{"endpoint", "gateway1"}, {"mode", "slow"}, {"delayMs", 3000}});
     auto impatient = makeApi(std::chrono::milliseconds(500));
     EXPECT_EQ(failureOf(impatient->createOrder(1, QStringLiteral("month_price"), std::nullopt)),
         QStringLiteral("Failed to create order: Network error, please check your connection"));

@@ -1,5 +1,5 @@
-#include "fakes/FakeSystemProxy.h"
 #include "platform/linux/DesktopSystemProxy.h"
+#include "fakes/FakeSystemProxy.h"
 #include "support/AwaitTask.h"
 
 #include "TempConfigHome.h"
@@ -12,11 +12,7 @@ namespace {
 // A store whose availability and answers the test decides.
 class ScriptedStore final : public ProxySettingsStore {
 public:
-    ScriptedStore(bool available, bool canWrite)
-        : isAvailable(available)
-        , writable(canWrite)
-    {
-    }
+    ScriptedStore(bool available, bool canWrite) : isAvailable(available), writable(canWrite) { }
     bool available() const override { return isAvailable; }
     std::optional<SystemProxySetting> read() const override { return setting; }
     bool write(const SystemProxySetting& written) override

@@ -1,5 +1,5 @@
-#include "../ProxySettingSamples.h"
 #include "platform/linux/GnomeProxySettings.h"
+#include "../ProxySettingSamples.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
-#include "../ProxySettingSamples.h"
 #include "platform/linux/KdeProxySettings.h"
+#include "../ProxySettingSamples.h"
 
 #include "TempConfigHome.h"
 
@@ -77,7 +77,8 @@ TEST_F(KdeProxySettingsTest, ReadsWhatKdeAndOtherToolsWrite)
         {"host:port alone", "ProxyType=1\nhttpProxy=proxy.corp:3128\n", true, "proxy.corp:3128", "", {}},
         {"IPv6 host apart", "ProxyType=1\nsocksProxy=socks://[::1] 1080\n", true, "", "[::1]:1080", {}},
         {"environment variables", "ProxyType=4\nhttpProxy=HTTP_PROXY\n", false, "HTTP_PROXY", "", {}},
-        {"escaped list", "ProxyType=0\nNoProxyFor=localhost, .corp,a\\\\,b\n", false, "", "", {"localhost", ".corp", "a,b"}},
+        {"escaped list", "ProxyType=0\nNoProxyFor=localhost, .corp,a\\\\,b\n", false, "", "",
+            {"localhost", ".corp", "a,b"}},
         {"option on the key", "ProxyType[$e]=1\nhttpProxy=http://p 8\n", true, "p:8", "", {}},
         {"blanks around the equals sign", "ProxyType = 1\nhttpProxy = http://p 8\n", true, "p:8", "", {}},
     };

@@ -20,8 +20,8 @@ public:
     bool write(const QString& relative, const QByteArray& content) const
     {
         QFile file(path(relative));
-        return QDir().mkpath(QFileInfo(file).absolutePath()) && file.open(QIODevice::WriteOnly)
-            && file.write(content) == content.size();
+        return QDir().mkpath(QFileInfo(file).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+            file.write(content) == content.size();
     }
     /// The file's content; empty when it is missing.
     QByteArray read(const QString& relative) const

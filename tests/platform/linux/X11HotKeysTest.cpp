@@ -42,9 +42,9 @@ public:
         if (program.isEmpty()) {
             return;
         }
-        m_process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                     QStringLiteral("320x240x24")});
+        m_process.start(program,
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24")});
         while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
         }
         const QByteArray number = m_process.readLine().trimmed();
@@ -68,8 +68,7 @@ private:
 // Another X client.
 class Client {
 public:
-    explicit Client(const QByteArray& display)
-        : m_connection(xcb_connect(display.constData(), nullptr))
+    explicit Client(const QByteArray& display) : m_connection(xcb_connect(display.constData(), nullptr))
     {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
@@ -78,8 +77,8 @@ public:
     /// The X error code of grabbing the key, 0 when it was granted.
     int grab(std::uint8_t keycode, std::uint16_t mask)
     {
-        const auto cookie = xcb_grab_key_checked(m_connection, 0, m_root, mask, keycode, XCB_GRAB_MODE_ASYNC,
-            XCB_GRAB_MODE_ASYNC);
+        const auto cookie =
+            xcb_grab_key_checked(m_connection, 0, m_root, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
         const int code = error ? error->error_code : 0;
         std::free(error);
@@ -99,7 +98,8 @@ public:
     /// The key symbols the server's keyboard mapping gives a key code.
     std::vector<std::uint32_t> keysyms(std::uint8_t keycode)
     {
-        auto* reply = xcb_get_keyboard_mapping_reply(m_connection, xcb_get_keyboard_mapping(m_connection, keycode, 1), nullptr);
+        auto* reply =
+            xcb_get_keyboard_mapping_reply(m_connection, xcb_get_keyboard_mapping(m_connection, keycode, 1), nullptr);
         std::vector<std::uint32_t> out;
         if (reply) {
             const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
@@ -110,7 +110,10 @@ public:
     }
 
 private:
-    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+    void xcb_aux_sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
@@ -155,8 +158,8 @@ TEST_F(X11HotKeysTest, ACombinationAnotherClientHoldsIsRefusedAndLeavesNothingBe
 TEST_F(X11HotKeysTest, PressingTheCombinationActivatesItsEntryWhateverNumLocksState)
 {
     X11HotKeys keys(m_xvfb.display());
-    ASSERT_EQ(keys.replace({HotKeyBinding{0x70010, HotKeyModifier::shift | HotKeyModifier::meta}, ctrlAlt(0x0D),
-                  ctrlAlt(0x0F)}),
+    ASSERT_EQ(keys.replace(
+                  {HotKeyBinding{0x70010, HotKeyModifier::shift | HotKeyModifier::meta}, ctrlAlt(0x0D), ctrlAlt(0x0F)}),
         (QList<HotKeyOutcome>{HotKeyOutcome::registered, HotKeyOutcome::registered, HotKeyOutcome::registered}));
     QSignalSpy spy(&keys, &HotKeys::activated);
     Client user(m_xvfb.display());
@@ -206,14 +209,13 @@ TEST_F(X11HotKeysTest, TableAgreesWithTheServersKeymap)
         expected.emplace_back(0x59 + i, 0xFFB1 + i);  // keypad 1..9
     }
     const std::pair<std::uint32_t, std::uint32_t> others[] = {{0x27, '0'}, {0x28, 0xFF0D}, {0x29, 0xFF1B},
-        {0x2A, 0xFF08}, {0x2B, 0xFF09}, {0x2C, ' '}, {0x2D, '-'}, {0x2E, '='}, {0x2F, '['}, {0x30, ']'},
-        {0x31, '\\'}, {0x32, '\\'}, {0x33, ';'}, {0x34, '\''}, {0x35, '`'}, {0x36, ','}, {0x37, '.'}, {0x38, '/'},
-        {0x39, 0xFFE5}, {0x46, 0xFF61}, {0x47, 0xFF14}, {0x48, 0xFF13}, {0x49, 0xFF63}, {0x4A, 0xFF50},
-        {0x4B, 0xFF55}, {0x4C, 0xFFFF}, {0x4D, 0xFF57}, {0x4E, 0xFF56}, {0x4F, 0xFF53}, {0x50, 0xFF51},
-        {0x51, 0xFF54}, {0x52, 0xFF52}, {0x53, 0xFF7F}, {0x54, 0xFFAF}, {0x55, 0xFFAA}, {0x56, 0xFFAD},
-        {0x57, 0xFFAB}, {0x58, 0xFF8D}, {0x62, 0xFFB0}, {0x63, 0xFFAE}, {0x64, '<'}, {0x65, 0xFF67},
-        {0xE0, 0xFFE3}, {0xE1, 0xFFE1}, {0xE2, 0xFFE9}, {0xE3, 0xFFEB}, {0xE4, 0xFFE4}, {0xE5, 0xFFE2},
-        {0xE7, 0xFFEC}};
+        {0x2A, 0xFF08}, {0x2B, 0xFF09}, {0x2C, ' '}, {0x2D, '-'}, {0x2E, '='}, {0x2F, '['}, {0x30, ']'}, {0x31, '\\'},
+        {0x32, '\\'}, {0x33, ';'}, {0x34, '\''}, {0x35, '`'}, {0x36, ','}, {0x37, '.'}, {0x38, '/'}, {0x39, 0xFFE5},
+        {0x46, 0xFF61}, {0x47, 0xFF14}, {0x48, 0xFF13}, {0x49, 0xFF63}, {0x4A, 0xFF50}, {0x4B, 0xFF55}, {0x4C, 0xFFFF},
+        {0x4D, 0xFF57}, {0x4E, 0xFF56}, {0x4F, 0xFF53}, {0x50, 0xFF51}, {0x51, 0xFF54}, {0x52, 0xFF52}, {0x53, 0xFF7F},
+        {0x54, 0xFFAF}, {0x55, 0xFFAA}, {0x56, 0xFFAD}, {0x57, 0xFFAB}, {0x58, 0xFF8D}, {0x62, 0xFFB0}, {0x63, 0xFFAE},
+        {0x64, '<'}, {0x65, 0xFF67}, {0xE0, 0xFFE3}, {0xE1, 0xFFE1}, {0xE2, 0xFFE9}, {0xE3, 0xFFEB}, {0xE4, 0xFFE4},
+        {0xE5, 0xFFE2}, {0xE7, 0xFFEC}};
     expected.insert(expected.end(), std::begin(others), std::end(others));
 
     Client client(m_xvfb.display());

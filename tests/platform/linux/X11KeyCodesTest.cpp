@@ -1,5 +1,5 @@
-#include "platform/HotKeyBinding.h"
 #include "platform/linux/X11KeyCodes.h"
+#include "platform/HotKeyBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ TEST(X11KeyCodes, TableIsOrderedSoLookupsFindEveryRow)
 TEST(X11KeyCodes, EveryKeyTheHotkeyPageNamesCanBeGrabbed)
 {
     for (std::uint32_t usage = 0x04; usage <= 0xE7; ++usage) {
-        const bool named = (usage <= 0x31) || (usage >= 0x33 && usage <= 0x45) || (usage >= 0x4A && usage <= 0x52)
-            || usage >= 0xE0;
+        const bool named =
+            (usage <= 0x31) || (usage >= 0x33 && usage <= 0x45) || (usage >= 0x4A && usage <= 0x52) || usage >= 0xE0;
         if (named) {
             EXPECT_TRUE(keycodeOf(0x70000 + usage).has_value()) << std::hex << usage;
         }
@@ -37,7 +37,8 @@ TEST(X11KeyCodes, EveryKeyTheHotkeyPageNamesCanBeGrabbed)
 TEST(X11KeyCodes, ModifierMasksComeFromTheServersMapping)
 {
     // Shift, Lock, Control, Mod1..Mod5 as a typical evdev server maps them.
-    const std::vector<std::vector<std::uint8_t>> usual{{50, 62}, {66}, {37, 105}, {64, 108}, {77}, {}, {133, 134}, {92}};
+    const std::vector<std::vector<std::uint8_t>> usual{{50, 62}, {66}, {37, 105}, {64, 108}, {77}, {}, {133, 134},
+        {92}};
     const ModifierMasks masks = masksFromMapping(usual);
     EXPECT_EQ(masks.alt, 1u << 3);
     EXPECT_EQ(masks.numLock, 1u << 4);

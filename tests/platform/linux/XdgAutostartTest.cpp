@@ -1,5 +1,5 @@
-#include "fakes/FakeAutoLaunch.h"
 #include "platform/linux/XdgAutostart.h"
+#include "fakes/FakeAutoLaunch.h"
 
 #include "TempConfigHome.h"
 
@@ -60,9 +60,7 @@ TEST_F(XdgAutostartTest, EntryCountsOnlyWhenItStartsThisProgramAndIsNotSwitchedO
     };
     for (const Case& c : cases) {
         writeEntry(c.content);
-        EXPECT_EQ(XdgAutostart(folder(), QStringLiteral("Quorvel"), kPath).isEnabled(),
-            c.enabled)
-            << c.what;
+        EXPECT_EQ(XdgAutostart(folder(), QStringLiteral("Quorvel"), kPath).isEnabled(), c.enabled) << c.what;
     }
 }
 

@@ -40,8 +40,8 @@ TEST(ShellExecuteResult, AnythingAboveThirtyTwoIsSuccess)
         std::intptr_t code;
         bool ok;
     };
-    for (const Case c : {Case{0, false}, Case{2, false}, Case{5, false}, Case{32, false},
-             Case{33, true}, Case{42, true}, Case{1000, true}}) {
+    for (const Case c : {Case{0, false}, Case{2, false}, Case{5, false}, Case{32, false}, Case{33, true},
+             Case{42, true}, Case{1000, true}}) {
         EXPECT_EQ(shellExecuteSucceeded(c.code), c.ok) << c.code;
     }
 }
@@ -65,8 +65,8 @@ TEST(SameExecutable, ComparesWindowsPathsLooselyButWholly)
 
 TEST(PortOwners, MatchesTheWholePortOnly)
 {
-    const std::vector<TcpListener> table{{16783, 10}, {167830 % 65536, 11}, {1678, 12},
-        {16783, 10}, {16783, 13}, {16784, 14}};
+    const std::vector<TcpListener> table{{16783, 10}, {167830 % 65536, 11}, {1678, 12}, {16783, 10}, {16783, 13},
+        {16784, 14}};
     EXPECT_EQ(ownersOfPort(table, 16783), (std::vector<std::uint32_t>{10, 13}));
     EXPECT_TRUE(ownersOfPort(table, 9).empty());
 }

@@ -46,19 +46,19 @@ TEST(WindowsKeys, KnownPositions)
         bool followsLayout;
     };
     const Case cases[] = {
-        {0x70004, 0x1E, 'A', true},      // A
-        {0x70014, 0x10, 'Q', true},      // Q
-        {0x70027, 0x0B, '0', true},      // 0
-        {0x70029, 0x01, 0x1B, false},    // Escape
-        {0x70032, 0x2B, 0xDC, true},     // non-US #, where \ is on US keyboards
-        {0x70035, 0x29, 0xC0, true},     // `
-        {0x70045, 0x58, 0x7B, false},    // F12
+        {0x70004, 0x1E, 'A', true},  // A
+        {0x70014, 0x10, 'Q', true},  // Q
+        {0x70027, 0x0B, '0', true},  // 0
+        {0x70029, 0x01, 0x1B, false},  // Escape
+        {0x70032, 0x2B, 0xDC, true},  // non-US #, where \ is on US keyboards
+        {0x70035, 0x29, 0xC0, true},  // `
+        {0x70045, 0x58, 0x7B, false},  // F12
         {0x7004A, 0xE047, 0x24, false},  // Home
         {0x7004C, 0xE053, 0x2E, false},  // Delete
         {0x70052, 0xE048, 0x26, false},  // Up
-        {0x70062, 0x52, 0x60, false},    // keypad 0
-        {0x70064, 0x56, 0xE2, true},     // ISO key beside left Shift
-        {0x70073, 0x76, 0x87, false},    // F24
+        {0x70062, 0x52, 0x60, false},  // keypad 0
+        {0x70064, 0x56, 0xE2, true},  // ISO key beside left Shift
+        {0x70073, 0x76, 0x87, false},  // F24
         {0x700E4, 0xE01D, 0x11, false},  // right Ctrl
         {0x700E7, 0xE05C, 0x5C, false},  // right Windows key
     };
@@ -80,7 +80,7 @@ TEST(WindowsKeys, LayoutDecidesOnlyForKeysThatFollowIt)
     const WindowsKey a = *windowsKeyOf(0x70004);
     const WindowsKey home = *windowsKeyOf(0x7004A);
     EXPECT_EQ(virtualKeyToRegister(a, 'Q'), 'Q');  // French layout: the A position types Q
-    EXPECT_EQ(virtualKeyToRegister(a, 0), 'A');    // the layout knows no key there
+    EXPECT_EQ(virtualKeyToRegister(a, 0), 'A');  // the layout knows no key there
     EXPECT_EQ(virtualKeyToRegister(home, 0x67), 0x24);
 }
 

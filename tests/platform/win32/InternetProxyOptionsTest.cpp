@@ -1,5 +1,5 @@
-#include "../ProxySettingSamples.h"
 #include "platform/win32/InternetProxyOptions.h"
+#include "../ProxySettingSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,7 @@ TEST(InternetProxyOptions, SettingsAndTheirOptions)
     };
     const Case cases[] = {
         {"direct", SystemProxySetting{}, Options{Options::kDirect, "", "", ""}},
-        {"the application's own proxy",
-            SystemProxySetting::local(7890, {"localhost", "127.*", "10.*", "<local>"}),
+        {"the application's own proxy", SystemProxySetting::local(7890, {"localhost", "127.*", "10.*", "<local>"}),
             Options{Options::kDirect | Options::kProxy, "127.0.0.1:7890", "localhost;127.*;10.*;<local>", ""}},
         {"one server per protocol", samples::perProtocol(),
             Options{Options::kDirect | Options::kProxy | Options::kAutoDetect,
@@ -61,7 +60,8 @@ TEST(InternetProxyOptions, ReadsTheServerListAsWinInetWritesIt)
         {"", "", "", "", ""},
     };
     for (const Case& c : cases) {
-        const SystemProxySetting s = systemProxySettingOf(Options{Options::kDirect | Options::kProxy, c.server, "", ""});
+        const SystemProxySetting s =
+            systemProxySettingOf(Options{Options::kDirect | Options::kProxy, c.server, "", ""});
         EXPECT_EQ(s.httpServer, c.http) << c.server;
         EXPECT_EQ(s.httpsServer, c.https) << c.server;
         EXPECT_EQ(s.ftpServer, c.ftp) << c.server;

@@ -22,7 +22,8 @@ protected:
 
 TEST_F(InternetProxyTest, SetsReadsBackAndClearsTheApplicationsProxy)
 {
-    ASSERT_TRUE(InternetProxy::write(internetProxyOptionsFor(SystemProxySetting::local(17890, {"localhost", "<local>"}))));
+    ASSERT_TRUE(
+        InternetProxy::write(internetProxyOptionsFor(SystemProxySetting::local(17890, {"localhost", "<local>"}))));
     const auto set = InternetProxy::read();
     ASSERT_TRUE(set.has_value());
     const SystemProxySetting read = systemProxySettingOf(*set);

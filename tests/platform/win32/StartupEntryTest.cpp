@@ -1,5 +1,5 @@
-#include "platform/win32/StartupApproval.h"
 #include "platform/win32/StartupEntry.h"
+#include "platform/win32/StartupApproval.h"
 
 #include <gtest/gtest.h>
 
@@ -44,16 +44,16 @@ protected:
     }
     void setApproval(const Bytes& bytes)
     {
-        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kApproved, m_wideName.c_str(), REG_BINARY,
-                      bytes.data(), static_cast<DWORD>(bytes.size())),
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kApproved, m_wideName.c_str(), REG_BINARY, bytes.data(),
+                      static_cast<DWORD>(bytes.size())),
             ERROR_SUCCESS);
     }
     std::optional<std::wstring> run() const
     {
         wchar_t buffer[1024];
         DWORD size = sizeof buffer;
-        if (RegGetValueW(HKEY_CURRENT_USER, kRun, m_wideName.c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size)
-            != ERROR_SUCCESS) {
+        if (RegGetValueW(HKEY_CURRENT_USER, kRun, m_wideName.c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size) !=
+            ERROR_SUCCESS) {
             return std::nullopt;
         }
         return std::wstring(buffer);
@@ -62,9 +62,8 @@ protected:
     {
         Bytes buffer(64);
         DWORD size = static_cast<DWORD>(buffer.size());
-        if (RegGetValueW(HKEY_CURRENT_USER, kApproved, m_wideName.c_str(), RRF_RT_REG_BINARY, nullptr,
-                buffer.data(), &size)
-            != ERROR_SUCCESS) {
+        if (RegGetValueW(HKEY_CURRENT_USER, kApproved, m_wideName.c_str(), RRF_RT_REG_BINARY, nullptr, buffer.data(),
+                &size) != ERROR_SUCCESS) {
             return std::nullopt;
         }
         buffer.resize(size);

@@ -1,5 +1,5 @@
-#include "platform/win32/HotKeyCodes.h"
 #include "platform/win32/ThreadHotKeys.h"
+#include "platform/win32/HotKeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,8 @@ std::optional<int> nextHotKey(DWORD timeoutMs)
             }
         }
         const DWORD now = GetTickCount();
-        if (static_cast<LONG>(deadline - now) <= 0
-            || MsgWaitForMultipleObjects(0, nullptr, FALSE, deadline - now, QS_ALLINPUT) == WAIT_TIMEOUT) {
+        if (static_cast<LONG>(deadline - now) <= 0 ||
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, deadline - now, QS_ALLINPUT) == WAIT_TIMEOUT) {
             return std::nullopt;
         }
     }
@@ -103,8 +103,7 @@ TEST(ThreadHotKeys, CombinationsWindowsCannotRegisterAreUnsupported)
     const HotKeyBinding cases[] = {
         {0x70042, HotKeyModifier::control | HotKeyModifier::capsLock},
         {0x12, HotKeyModifier::control | HotKeyModifier::alt},  // Fn as the key
-        {0x70042, 0},
-        {0x70066, HotKeyModifier::control | HotKeyModifier::alt},  // not in the table
+        {0x70042, 0}, {0x70066, HotKeyModifier::control | HotKeyModifier::alt},  // not in the table
     };
     for (const HotKeyBinding& b : cases) {
         EXPECT_EQ(ThreadHotKeys::registerHotKey(50, b), HotKeyOutcome::unsupported) << std::hex << b.key;
@@ -119,8 +118,7 @@ TEST(ThreadHotKeys, TableAgreesWithTheUsLayout)
     ASSERT_NE(us, nullptr);
     for (const WindowsKey& k : windowsKeys()) {
         if (k.followsLayout) {
-            EXPECT_EQ(MapVirtualKeyExW(k.scanCode, MAPVK_VSC_TO_VK_EX, us), k.virtualKey)
-                << std::hex << k.physicalKey;
+            EXPECT_EQ(MapVirtualKeyExW(k.scanCode, MAPVK_VSC_TO_VK_EX, us), k.virtualKey) << std::hex << k.physicalKey;
         }
     }
 }

@@ -29,11 +29,9 @@ TEST(WideText, ValidTextSurvivesTheRoundTripUnitForUnit)
 #ifdef _WIN32
         // The same as the system's own conversion.
         const std::string text = c.utf8;
-        const int size = MultiByteToWideChar(
-            CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
         std::wstring system(static_cast<std::size_t>(size), L'\0');
-        MultiByteToWideChar(
-            CP_UTF8, 0, text.data(), static_cast<int>(text.size()), system.data(), size);
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), system.data(), size);
         EXPECT_EQ(toWide(text), system) << c.utf8;
 #endif
     }
