@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build tools
   build-essential cmake ninja-build pkg-config ccache git curl ca-certificates
+  # the formatting check
+  clang-format
   # Qt 6 and Qt-based libraries
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev
   qt6-webengine-dev qt6-multimedia-dev qt6-translations-l10n libqt6svg6 qt6-qpa-plugins

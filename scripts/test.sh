@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (the Linux build and the Windows cross-build of
-# the Qt-free code) and runs all tests: natively with CTest, the Windows programs under Wine.
+# Installs what is missing, checks the formatting of the C++ sources, builds everything (the
+# Linux build and the Windows cross-build of the Qt-free code) and runs all tests: natively with
+# CTest, the Windows programs under Wine.
 #   scripts/test.sh                 everything
 #   scripts/test.sh --native        only the Linux build and its tests
 #   scripts/test.sh --windows       only the Windows cross-build and its tests
@@ -33,6 +34,10 @@ fi
 
 bash scripts/install-deps.sh
 
+status=0
+echo "== Formatting (scripts/format.sh formats in place)"
+bash scripts/format.sh --check || status=1
+
 jobs=$(nproc)
 build_root=${VESKAR_BUILD_ROOT:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/veskar/ccache}
@@ -42,7 +47,6 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-status=0
 if [ $native -eq 1 ]; then
   echo "== Linux build"
   cmake -S . -B "$build_root/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKAR_WERROR=ON
