@@ -33,6 +33,12 @@ public:
 
     ~LibraryCore()
     {
+        // This runs at process exit, when the host's own objects may already be gone: the
+        // runtime's last log lines while it shuts down are not posted to it.
+        {
+            std::lock_guard lock(m_apiMutex);
+            m_api.post = nullptr;
+        }
         m_work.reset();
         m_io.stop();
         if (m_thread.joinable())
