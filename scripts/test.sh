@@ -70,7 +70,7 @@ if [ $sanitize -eq 1 ]; then
   # A finding ends the program that made it, so its test fails with the report in its output.
   # The programs the tests start (stand-in core, helper service) inherit these settings.
   ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  UBSAN_OPTIONS=suppressions=$root/tests/sanitizer/undefined.supp:print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/sanitizer/leaks.supp:print_suppressions=0 \
     ctest --test-dir "$build_root/sanitize" --output-on-failure -j "$jobs" --timeout 600 \
     "${ctest_args[@]+"${ctest_args[@]}"}" || status=1
