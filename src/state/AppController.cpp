@@ -1,0 +1,919 @@
+#include "state/AppController.h"
+
+#include "core/ClashCore.h"
+#include "core/ClashHandlerInterface.h"
+#include "core/ClashManager.h"
+#include "core/ClashService.h"
+#include "core/CoreConfigStatus.h"
+#include "core/ProfileFiles.h"
+#include "core/VeskarHttpOverrides.h"
+#include "l10n/AppLocalizations.h"
+#include "platform/Clock.h"
+#include "state/AccountSync.h"
+#include "state/AppDialogs.h"
+#include "state/AppWindow.h"
+#include "state/AsyncResults.h"
+#include "state/Debouncer.h"
+#include "state/DesktopServices.h"
+#include "state/GlobalState.h"
+#include "state/LoadingIndicator.h"
+#include "state/Other.h"
+#include "state/Preferences.h"
+#include "state/StateProviders.h"
+#include "state/StateSelectors.h"
+#include "state/WindowsHelper.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <algorithm>
+#include <coroutine>
+#include <exception>
+#include <stdexcept>
+
+namespace veskar {
+namespace {
+
+const QString kDirect = QStringLiteral("DIRECT");
+const QString kReject = QStringLiteral("REJECT");
+
+bool isDirectOrReject(const QString& name)
+{
+    return name == kDirect || name == kReject;
+}
+
+/// A failure shown with the "Exception: " prefix, as failures that carry a message are.
+class ControllerException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The text a failure is shown and recorded with.
+QString failureText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ControllerException& e) {
+        return QStringLiteral("Exception: ") + QString::fromStdString(e.what());
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+/// One core initialisation that every caller arriving meanwhile waits for.
+struct InitAttempt {
+    bool done = false;
+    bool result = false;
+    std::exception_ptr error;
+    std::vector<std::coroutine_handle<>> waiters;
+
+    void finish()
+    {
+        done = true;
+        for (std::coroutine_handle<> waiter : std::exchange(waiters, {})) {
+            waiter.resume();
+        }
+    }
+};
+
+struct InitAttemptAwaiter {
+    std::shared_ptr<InitAttempt> attempt;
+    bool await_ready() const noexcept { return attempt->done; }
+    void await_suspend(std::coroutine_handle<> handle) { attempt->waiters.push_back(handle); }
+    bool await_resume() const
+    {
+        if (attempt->error) {
+            std::rethrow_exception(attempt->error);
+        }
+        return attempt->result;
+    }
+};
+
+}  // namespace
+
+struct AppController::Impl {
+    std::shared_ptr<InitAttempt> initAttempt;
+    Scheduler::TimerId forcedExit = 0;
+    bool exitFinished = false;
+    qint64 exitStartedMs = 0;
+};
+
+AppController::AppController(Services services, QObject* parent) : AppController(services, Settings{}, parent)
+{ }
+
+AppController::AppController(Services services, Settings settings, QObject* parent)
+    : QObject(parent), m_services(services), m_settings(settings), m_impl(std::make_unique<Impl>())
+{
+    if (!m_services.state || !m_services.providers || !m_services.selectors || !m_services.core ||
+        !m_services.debouncer || !m_services.configStatus) {
+        throw std::logic_error("the controller needs the store, its notifiers and selectors, the core, the "
+                               "debouncer and the configuration status");
+    }
+    // HTTP clients follow the proxy run and its port.
+    StateSelectors& selectors = *m_services.selectors;
+    VeskarHttpOverrides::setRunning(selectors.isStart.value());
+    VeskarHttpOverrides::setMixedPort(selectors.mixedPort.value());
+    connect(&selectors.isStart, &Watchable::changed, this,
+        [&selectors] { VeskarHttpOverrides::setRunning(selectors.isStart.value()); });
+    connect(&selectors.mixedPort, &Watchable::changed, this,
+        [&selectors] { VeskarHttpOverrides::setMixedPort(selectors.mixedPort.value()); });
+}
+
+AppController::~AppController()
+{
+    if (m_impl->forcedExit != 0) {
+        m_services.state->scheduler().cancel(m_impl->forcedExit);
+    }
+}
+
+void AppController::log(const QString& text)
+{
+    qInfo().noquote() << QStringLiteral("[Client] ") + text;
+    if (!m_services.state->isService() && m_services.state->hasAppState()) {
+        addLog(Log(LogLevel::info, text));
+    }
+}
+
+// Life cycle.
+
+QCoro::Task<void> AppController::init()
+{
+    co_await handlePreference();
+    if (m_exiting) {
+        co_return;
+    }
+    co_await initCore();
+    co_await applyProfile(true);
+    co_await initStatus();
+    co_await checkAndFixGlobalProxy();
+    updateTray();
+    const AppSettingProps& app = m_services.providers->appSetting.value();
+    if (m_services.desktop) {
+        m_services.desktop->updateAutoLaunch(app.autoLaunch);
+        m_services.desktop->autoCheckUpdate();
+    }
+    if (m_services.window) {
+        if (app.silentLaunch) {
+            m_services.window->hide();
+        } else {
+            m_services.window->show();
+        }
+    }
+    m_services.providers->init.set(true);
+}
+
+void AppController::updateTray()
+{
+    if (m_services.desktop) {
+        m_services.desktop->updateTray(m_services.selectors->trayState.value());
+    }
+}
+
+QCoro::Task<void> AppController::handlePreference()
+{
+    Preferences& preferences = m_services.state->preferences();
+    if (preferences.isInit()) {
+        co_return;
+    }
+    std::optional<bool> answer;
+    if (m_services.dialogs) {
+        const AppLocalizations& texts = appLocalizations();
+        const QString title = texts.tip();
+        const QString message = texts.cacheCorrupt();
+        answer = co_await m_services.dialogs->showMessage(title, message);
+    }
+    if (answer == true) {
+        QFile::remove(preferences.filePath());
+    }
+    co_await handleExit();
+}
+
+QCoro::Task<bool> AppController::initCore()
+{
+    if (auto attempt = m_impl->initAttempt) {
+        co_return co_await InitAttemptAwaiter{attempt};
+    }
+    auto attempt = std::make_shared<InitAttempt>();
+    m_impl->initAttempt = attempt;
+    try {
+        attempt->result = co_await initCoreAttempt();
+    } catch (...) {
+        attempt->error = std::current_exception();
+    }
+    m_impl->initAttempt.reset();
+    attempt->finish();
+    co_return InitAttemptAwaiter{attempt}.await_resume();
+}
+
+QCoro::Task<bool> AppController::initCoreAttempt()
+{
+    ClashCore& core = *m_services.core;
+    if (co_await core.isInit()) {
+        co_return true;
+    }
+    qInfo().noquote() << QStringLiteral("[Core][init] start");
+    const CoreState coreState = m_services.state->getCoreState();
+    auto setState = core.setState(coreState);
+    const bool stateOk = co_await std::move(setState);
+    const bool initOk = co_await core.init();
+    const bool ready = co_await core.isInit();
+    const auto text = [](bool b) {
+        return b ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    if (stateOk && initOk && ready) {
+        qInfo().noquote() << QStringLiteral("[Core][init] success");
+        co_return true;
+    }
+    qInfo().noquote() << QStringLiteral("[Core][init] failed stateOk=") + text(stateOk) + QStringLiteral(" initOk=") +
+            text(initOk) + QStringLiteral(" ready=") + text(ready);
+    co_return false;
+}
+
+QCoro::Task<void> AppController::initStatus()
+{
+    const bool isStart = m_services.state->isStart() || m_services.providers->appSetting.value().autoRun;
+    co_await updateStatus(isStart);
+    if (!isStart) {
+        addCheckIpNumDebounce();
+    }
+}
+
+QCoro::Task<void> AppController::restartCoreOnly()
+{
+    if (m_services.coreService) {
+        try {
+            co_await m_services.coreService->reStart();
+        } catch (const std::exception& e) {
+            log(QStringLiteral("core restart failed: ") + QString::fromStdString(e.what()));
+        }
+    }
+    co_await initCore();
+}
+
+QCoro::Task<void> AppController::restartCore()
+{
+    if (m_exiting) {
+        co_return;
+    }
+    co_await restartCoreOnly();
+    co_await applyProfile(true);
+    if (m_services.providers->runTime.value()) {
+        co_await m_services.state->handleStart();
+    }
+}
+
+QCoro::Task<void> AppController::savePreferences()
+{
+    log(QStringLiteral("save preferences"));
+    const Config config = m_services.state->config();
+    co_await m_services.state->preferences().saveConfig(config);
+}
+
+void AppController::savePreferencesDebounce()
+{
+    m_services.debouncer->call(DebounceTag::savePreferences, [this] { savePreferences(); });
+}
+
+QCoro::Task<void> AppController::handleBackOrExit()
+{
+    if (m_services.providers->appSetting.value().minimizeOnExit) {
+        savePreferencesDebounce();
+        if (m_services.window) {
+            m_services.window->hide();
+        }
+        co_return;
+    }
+    co_await handleExit();
+}
+
+QCoro::Task<void> AppController::handleExit()
+{
+    // The tray, the system and a failing start-up may all ask: the first exit runs alone.
+    if (m_exiting) {
+        co_return;
+    }
+    m_exiting = true;
+    Scheduler& scheduler = m_services.state->scheduler();
+    m_impl->exitStartedMs = scheduler.clock().nowMs();
+    m_services.state->stopUpdateTasks();
+    for (DebounceTag tag : {DebounceTag::renderPause, DebounceTag::autoLaunch, DebounceTag::savePreferences}) {
+        m_services.debouncer->cancel(tag);
+    }
+    m_impl->forcedExit = scheduler.start(m_settings.exitLimit, [this] {
+        m_impl->forcedExit = 0;
+        log(QStringLiteral("强制退出应用"));
+        finishExit();
+    });
+    try {
+        co_await performCleanupTasks();
+    } catch (const std::exception& e) {
+        log(QStringLiteral("清理任务执行失败: ") + QString::fromStdString(e.what()));
+    }
+    finishExit();
+}
+
+void AppController::finishExit()
+{
+    if (m_impl->exitFinished) {
+        return;
+    }
+    m_impl->exitFinished = true;
+    if (m_impl->forcedExit != 0) {
+        m_services.state->scheduler().cancel(m_impl->forcedExit);
+        m_impl->forcedExit = 0;
+    }
+    emit exitFinished();
+    if (m_services.window) {
+        m_services.window->exitProcess(0);
+    }
+}
+
+QCoro::Task<void> AppController::boundedStep(QCoro::Task<void> task, QString failureText)
+{
+    Scheduler& scheduler = m_services.state->scheduler();
+    const qint64 elapsed = scheduler.clock().nowMs() - m_impl->exitStartedMs;
+    // A small margin stays for the steps that need no peer and for ending the process.
+    const auto left = m_settings.exitLimit - std::chrono::milliseconds(elapsed) - std::chrono::milliseconds(100);
+    const auto limit = std::max(std::chrono::milliseconds(0), std::min(m_settings.cleanupStepLimit, left));
+    const bool finished = co_await AsyncResults::finishesWithin(scheduler, std::move(task), limit);
+    if (!finished) {
+        log(failureText + QStringLiteral("timed out"));
+    }
+}
+
+QCoro::Task<void> AppController::performCleanupTasks()
+{
+    // What protects the user comes first and needs no peer: the system proxy goes back and the
+    // configuration is saved before anything waits on the core or the helper service.
+    try {
+        co_await savePreferences();
+    } catch (const std::exception& e) {
+        log(QStringLiteral("保存配置失败: ") + QString::fromStdString(e.what()));
+    }
+    if (m_services.desktop) {
+        auto clearProxy = [](DesktopServices* desktop, AppController* self) -> QCoro::Task<void> {
+            try {
+                co_await desktop->stopSystemProxy();
+            } catch (const std::exception& e) {
+                self->log(QStringLiteral("清理代理设置失败: ") + QString::fromStdString(e.what()));
+            }
+        }(m_services.desktop, this);
+        co_await boundedStep(std::move(clearProxy), QStringLiteral("清理代理设置失败: "));
+    }
+    auto stop = [](AppController* self) -> QCoro::Task<void> {
+        try {
+            co_await self->updateStatus(false);
+        } catch (const std::exception& e) {
+            self->log(QStringLiteral("清理任务执行错误: ") + QString::fromStdString(e.what()));
+        }
+    }(this);
+    co_await boundedStep(std::move(stop), QStringLiteral("停止代理失败: "));
+    auto shutdown = [](AppController* self) -> QCoro::Task<void> {
+        try {
+            co_await self->m_services.core->shutdown();
+            if (self->m_services.coreService) {
+                self->m_services.coreService->destroy();
+            }
+        } catch (const std::exception& e) {
+            self->log(QStringLiteral("清理Clash核心失败: ") + QString::fromStdString(e.what()));
+        }
+    }(this);
+    co_await boundedStep(std::move(shutdown), QStringLiteral("清理Clash核心失败: "));
+    if (m_services.helper) {
+        // The core goes; the helper service stays, since a standard user may not stop it.
+        auto helper = [](WindowsHelper* h, AppController* self) -> QCoro::Task<void> {
+            try {
+                co_await h->stopCoreByHelper();
+                co_await h->cleanUpCoreProcesses();
+            } catch (const std::exception& e) {
+                self->log(QStringLiteral("Windows进程清理失败: ") + QString::fromStdString(e.what()));
+            }
+        }(m_services.helper, this);
+        co_await boundedStep(std::move(helper), QStringLiteral("Windows进程清理失败: "));
+    }
+}
+
+// The proxy run.
+
+QCoro::Task<void> AppController::updateStatus(bool isStart)
+{
+    GlobalState& state = *m_services.state;
+    StateProviders& p = *m_services.providers;
+    if (isStart) {
+        std::vector<GlobalState::UpdateTask> tasks{[this]() -> QCoro::Task<void> {
+                                                       updateRunTime();
+                                                       co_return;
+                                                   },
+            [this]() {
+                return updateTraffic();
+            }};
+        co_await state.handleStart(std::move(tasks));
+        if (m_services.account) {
+            m_services.account->setTrafficThroughTunnel(true);
+        }
+        const std::optional<Profile> profile = m_services.selectors->currentProfile.value();
+        if (profile && m_services.profileFiles) {
+            // Only the file's time is read: the file is never created here, since an empty
+            // file would count as present and block its download.
+            const std::optional<qint64> modified = m_services.profileFiles->profileLastModified(profile->id);
+            if (modified && m_lastProfileModified && *m_lastProfileModified < *modified) {
+                applyProfileDebounce(false);
+                co_return;
+            }
+        }
+        addCheckIpNumDebounce();
+        co_return;
+    }
+    co_await state.handleStop();
+    if (m_services.account) {
+        m_services.account->setTrafficThroughTunnel(false);
+    }
+    m_services.core->resetTraffic();
+    p.traffics.clear();
+    p.totalTraffic.set(Traffic{});
+    p.runTime.set(std::nullopt);
+    addCheckIpNumDebounce();
+}
+
+void AppController::updateStart()
+{
+    updateStatus(!m_services.providers->runTime.value().has_value());
+}
+
+void AppController::updateRunTime()
+{
+    const std::optional<QDateTime> start = m_services.state->startTime();
+    if (!start) {
+        m_services.providers->runTime.set(std::nullopt);
+        return;
+    }
+    const qint64 now = m_services.state->scheduler().clock().nowMs();
+    m_services.providers->runTime.set(now - start->toMSecsSinceEpoch());
+}
+
+QCoro::Task<void> AppController::updateTraffic()
+{
+    const Traffic traffic = co_await m_services.core->getTraffic();
+    m_services.providers->traffics.add(traffic);
+    const Traffic total = co_await m_services.core->getTotalTraffic();
+    m_services.providers->totalTraffic.set(total);
+}
+
+// Applying profiles and core settings.
+
+QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
+{
+    CoreConfigStatusNotifier& status = *m_services.configStatus;
+    const QString profileId = m_services.providers->currentProfileId.value().value_or(QString());
+    if (profileId.isEmpty()) {
+        status.reset();
+        co_return;
+    }
+    status.markApplying(profileId);
+    const bool withLoading = !silence && m_services.loading && m_services.loading->isMounted();
+    std::exception_ptr failure;
+    if (withLoading) {
+        auto recorded = std::make_shared<QString>();
+        const QString title = appLocalizations().tip();
+        auto run = m_services.loading->loadingRun([this, recorded] { return applyWithLoading(recorded); }, title);
+        const bool ok = co_await std::move(run);
+        if (!ok) {
+            status.markFailed(recorded->isEmpty() ? QStringLiteral("apply failed") : *recorded, profileId);
+            co_return;
+        }
+    } else {
+        try {
+            if (!co_await initCore()) {
+                throw ControllerException(appLocalizations().coreInitializationFailed().toStdString());
+            }
+            co_await applyCurrentProfileOrThrow();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!failure) {
+        try {
+            status.markReady(profileId);
+            co_await checkAndFixGlobalProxy();
+            addCheckIpNumDebounce();
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    const QString text = failureText(failure);
+    status.markFailed(text, profileId);
+    if (!withLoading) {
+        if (silence) {
+            showNotifier(text);
+        } else if (m_services.dialogs) {
+            const QString title = appLocalizations().tip();
+            co_await m_services.dialogs->showMessage(title, text);
+        }
+    }
+    if (throwOnError) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> AppController::applyWithLoading(std::shared_ptr<QString> failure)
+{
+    try {
+        if (!co_await initCore()) {
+            throw ControllerException(appLocalizations().coreInitializationFailed().toStdString());
+        }
+        co_await applyCurrentProfileOrThrow();
+    } catch (...) {
+        *failure = failureText(std::current_exception());
+        throw;
+    }
+}
+
+void AppController::applyProfileDebounce(bool silence)
+{
+    m_services.debouncer->call(DebounceTag::applyProfile, [this, silence] { applyProfile(silence); });
+}
+
+QCoro::Task<void> AppController::applyCurrentProfileOrThrow()
+{
+    m_services.core->requestGc();
+    co_await updateClashConfigInner(false);
+    co_await updateGroupsStrict();
+    co_await updateProvidersStrict();
+}
+
+QCoro::Task<bool> AppController::waitForHelperAnswer()
+{
+    Scheduler& scheduler = m_services.state->scheduler();
+    const qint64 deadline = scheduler.clock().nowMs() + m_settings.helperAnswerLimit.count();
+    while (true) {
+        if (co_await m_services.helper->isUsable()) {
+            co_return true;
+        }
+        if (scheduler.clock().nowMs() + m_settings.helperPollPause.count() > deadline) {
+            co_return false;
+        }
+        co_await scheduler.sleep(m_settings.helperPollPause);
+    }
+}
+
+QCoro::Task<void> AppController::updateClashConfigInner(bool isPatch)
+{
+    const std::optional<Profile> profile = m_services.selectors->currentProfile.value();
+    if (profile && m_services.profileFiles) {
+        const Profile current = *profile;
+        auto check = m_services.profileFiles->checkAndUpdate(current);
+        co_await std::move(check);
+    }
+    const ClashConfig patch = m_services.providers->patchClashConfig.value();
+    bool tunEnable = patch.tun.enable;
+    if (tunEnable && !m_lastTunEnable && m_services.helper) {
+        const WindowsHelper::AuthorizeCode code = co_await m_services.helper->authorizeCore();
+        if (code == WindowsHelper::AuthorizeCode::success) {
+            // The service was just registered: restart the core through it only once it
+            // answers, or the core would start again without the rights TUN needs.
+            if (co_await waitForHelperAnswer()) {
+                co_await restartCoreOnly();
+            } else {
+                log(QStringLiteral("[Core][tun] the helper service did not answer; TUN is not authorised"));
+                tunEnable = false;
+            }
+        } else if (code == WindowsHelper::AuthorizeCode::error) {
+            // The patch still asks for TUN; the switch is not recorded, so the next apply asks
+            // for authorisation again.
+            tunEnable = false;
+        }
+    }
+    if (m_services.providers->appSetting.value().openLogs) {
+        m_services.core->startLog();
+    } else {
+        m_services.core->stopLog();
+    }
+    const UpdateConfigParams params = m_services.state->getUpdateConfigParams(isPatch);
+    auto update = m_services.core->updateConfig(params);
+    // A core that does not answer throws: an apply that never reached the core is a failure.
+    const QString message = co_await std::move(update);
+    if (!message.isEmpty()) {
+        throw std::runtime_error(message.toStdString());
+    }
+    m_lastTunEnable = tunEnable;
+    const std::optional<Profile> applied = m_services.selectors->currentProfile.value();
+    m_lastProfileModified =
+        applied && m_services.profileFiles ? m_services.profileFiles->profileLastModified(applied->id) : std::nullopt;
+}
+
+QCoro::Task<void> AppController::updateGroupsStrict()
+{
+    ClashCore* core = m_services.core;
+    const std::function<QCoro::Task<QList<Group>>()> read = [core] {
+        return core->getProxiesGroups();
+    };
+    const std::function<bool(const QList<Group>&)> empty = [](const QList<Group>& g) {
+        return g.isEmpty();
+    };
+    const QList<Group> groups = co_await AsyncResults::retry(read, empty);
+    m_services.providers->groups.set(groups);
+}
+
+QCoro::Task<void> AppController::updateProvidersStrict()
+{
+    const QList<ExternalProvider> providers = co_await m_services.core->getExternalProviders();
+    m_services.providers->providers.set(providers);
+}
+
+QCoro::Task<void> AppController::updateClashConfig()
+{
+    if (m_services.loading && m_services.loading->isMounted()) {
+        const QString title = appLocalizations().tip();
+        co_await m_services.loading->loadingRun([this] { return updateClashConfigInner(true); }, title);
+        co_return;
+    }
+    co_await updateClashConfigSafely();
+}
+
+QCoro::Task<void> AppController::updateClashConfigSafely()
+{
+    try {
+        co_await updateClashConfigInner(true);
+    } catch (...) {
+        showNotifier(failureText(std::current_exception()));
+    }
+}
+
+void AppController::updateClashConfigDebounce()
+{
+    m_services.debouncer->call(DebounceTag::updateClashConfig, [this] { updateClashConfig(); });
+}
+
+void AppController::handleChangeProfile()
+{
+    m_services.providers->delayDataSource.set(AppState::DelayMap());
+    const bool silence = std::exchange(m_suppressApplyLoading, false);
+    applyProfile(silence);
+}
+
+// Proxy selection, groups and sorting.
+
+void AppController::updateCurrentSelectedMap(const QString& groupName, const QString& proxyName)
+{
+    StateProviders& p = *m_services.providers;
+    const auto store = [&p, this, &groupName](const QString& name) {
+        const std::optional<Profile> profile = m_services.selectors->currentProfile.value();
+        if (!profile || (profile->selectedMap.contains(groupName) && profile->selectedMap.value(groupName) == name)) {
+            return;
+        }
+        Profile next = *profile;
+        next.selectedMap.insert(groupName, name);
+        p.profiles.setProfile(next);
+    };
+    if (StateSelectors::isGlobalGroup(groupName) && isDirectOrReject(proxyName)) {
+        const std::optional<Group> group = Group::getGroup(p.groups.value(), groupName);
+        if (group) {
+            const auto other = std::find_if(group->all.begin(), group->all.end(),
+                [](const Proxy& x) { return !isDirectOrReject(x.name); });
+            if (other != group->all.end()) {
+                const QString name = other->name;
+                store(name);
+                // Sent after the current event, as the selection it corrects may still be
+                // on its way.
+                QMetaObject::invokeMethod(
+                    this, [this, groupName, name] { changeProxy(groupName, name); }, Qt::QueuedConnection);
+                return;
+            }
+        }
+    }
+    store(proxyName);
+}
+
+QCoro::Task<void> AppController::changeProxy(const QString& groupName, const QString& proxyName)
+{
+    const QString group = groupName;
+    QString proxy = proxyName;
+    if (StateSelectors::isGlobalGroup(group) && isDirectOrReject(proxy)) {
+        updateCurrentSelectedMap(group, proxy);
+        proxy = getSelectedProxyName(group).value_or(proxy);
+    }
+    const ChangeProxyParams params{group, proxy};
+    auto change = m_services.core->changeProxy(params);
+    co_await std::move(change);
+    if (m_services.providers->appSetting.value().closeConnections) {
+        m_services.core->closeConnections();
+    }
+    addCheckIpNumDebounce();
+}
+
+void AppController::changeProxyDebounce(const QString& groupName, const QString& proxyName)
+{
+    QString proxy = proxyName;
+    if (StateSelectors::isGlobalGroup(groupName) && isDirectOrReject(proxy)) {
+        updateCurrentSelectedMap(groupName, proxy);
+        proxy = getSelectedProxyName(groupName).value_or(proxy);
+    }
+    m_services.debouncer->call(DebounceTag::changeProxy,
+        [this, groupName, proxy] { changeProxyThenUpdateGroups(groupName, proxy); });
+}
+
+QCoro::Task<void> AppController::changeProxyThenUpdateGroups(QString groupName, QString proxyName)
+{
+    try {
+        co_await changeProxy(groupName, proxyName);
+    } catch (const std::exception& e) {
+        log(QStringLiteral("change proxy failed: ") + QString::fromStdString(e.what()));
+        co_return;
+    }
+    co_await updateGroups();
+}
+
+QCoro::Task<void> AppController::updateGroups()
+{
+    ClashCore* core = m_services.core;
+    const std::function<QCoro::Task<QList<Group>>()> read = [core] {
+        return core->getProxiesGroups();
+    };
+    const std::function<bool(const QList<Group>&)> empty = [](const QList<Group>& g) {
+        return g.isEmpty();
+    };
+    try {
+        const QList<Group> groups = co_await AsyncResults::retry(read, empty);
+        m_services.providers->groups.set(groups);
+    } catch (...) {
+        addLog(Log(LogLevel::error, QStringLiteral("更新代理组失败: ") + failureText(std::current_exception())));
+    }
+}
+
+void AppController::updateGroupsDebounce()
+{
+    m_services.debouncer->call(DebounceTag::updateGroups, [this] { updateGroups(); });
+}
+
+void AppController::setDelay(const Delay& delay)
+{
+    m_services.providers->delayDataSource.setDelay(delay);
+}
+
+QCoro::Task<void> AppController::checkAndFixGlobalProxy()
+{
+    if (!m_services.selectors->currentProfile.value()) {
+        co_return;
+    }
+    const QList<Group>& groups = m_services.providers->groups.value();
+    const auto global = std::find_if(groups.begin(), groups.end(),
+        [](const Group& g) { return StateSelectors::isGlobalGroup(g.name); });
+    if (global == groups.end()) {
+        co_return;
+    }
+    const Group group = *global;
+    const std::optional<QString> selected = getSelectedProxyName(group.name);
+    if (!selected || !isDirectOrReject(*selected)) {
+        co_return;
+    }
+    const auto other =
+        std::find_if(group.all.begin(), group.all.end(), [](const Proxy& x) { return !isDirectOrReject(x.name); });
+    if (other == group.all.end()) {
+        co_return;
+    }
+    const QString name = other->name;
+    updateCurrentSelectedMap(group.name, name);
+    co_await changeProxy(group.name, name);
+    co_await savePreferences();
+}
+
+std::optional<QString> AppController::getSelectedProxyName(const QString& groupName) const
+{
+    return m_services.selectors->getSelectedProxyName(groupName);
+}
+
+void AppController::updateCurrentGroupName(const QString& groupName)
+{
+    const std::optional<Profile> profile = m_services.selectors->currentProfile.value();
+    if (!profile || profile->currentGroupName == groupName) {
+        return;
+    }
+    Profile next = *profile;
+    next.currentGroupName = groupName;
+    m_services.providers->profiles.setProfile(next);
+}
+
+std::optional<QString> AppController::getCurrentGroupName() const
+{
+    const std::optional<Profile>& profile = m_services.selectors->currentProfile.value();
+    return profile ? profile->currentGroupName : std::nullopt;
+}
+
+QList<Group> AppController::getCurrentGroups() const
+{
+    return m_services.selectors->currentGroupsState.value().value;
+}
+
+QList<Proxy> AppController::getSortProxies(const QList<Proxy>& proxies, const std::optional<QString>& testUrl) const
+{
+    QList<Proxy> out = proxies;
+    const std::optional<QString> current = getCurrentGroupName();
+    if (current && StateSelectors::isGlobalGroup(*current)) {
+        out.removeIf([](const Proxy& x) { return isDirectOrReject(x.name); });
+    }
+    const StateSelectors& selectors = *m_services.selectors;
+    switch (m_services.providers->proxiesStyleSetting.value().sortType) {
+    case ProxiesSortType::none:
+        break;
+    case ProxiesSortType::delay: {
+        // Each delay is looked up once; members without a usable delay go last, in their order.
+        std::vector<std::pair<int, qsizetype>> keys;
+        keys.reserve(static_cast<std::size_t>(out.size()));
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const std::optional<int> d = selectors.getDelay(out[i].name, testUrl);
+            keys.emplace_back(d && *d >= 0 ? *d : std::numeric_limits<int>::max(), i);
+        }
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QList<Proxy> sorted;
+        sorted.reserve(out.size());
+        for (const auto& [key, index] : keys) {
+            sorted.append(out[index]);
+        }
+        out = sorted;
+        break;
+    }
+    case ProxiesSortType::name: {
+        std::vector<std::pair<QString, qsizetype>> keys;
+        keys.reserve(static_cast<std::size_t>(out.size()));
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            keys.emplace_back(Other::getPinyin(out[i].name), i);
+        }
+        std::stable_sort(keys.begin(), keys.end(),
+            [](const auto& a, const auto& b) { return Other::sortByChar(a.first, b.first) < 0; });
+        QList<Proxy> sorted;
+        sorted.reserve(out.size());
+        for (const auto& [key, index] : keys) {
+            sorted.append(out[index]);
+        }
+        out = sorted;
+        break;
+    }
+    }
+    return out;
+}
+
+QString AppController::getRealTestUrl(const std::optional<QString>& testUrl) const
+{
+    return m_services.selectors->getRealTestUrl(testUrl);
+}
+
+ProxyCardState AppController::getProxyCardState(const QString& proxyName) const
+{
+    return m_services.selectors->getProxyCardState(proxyName);
+}
+
+qint64 AppController::addSortNum()
+{
+    const qint64 before = m_services.providers->sortNum.value();
+    m_services.providers->sortNum.set(before + 1);
+    return before;
+}
+
+void AppController::addCheckIpNumDebounce()
+{
+    StateProviders* p = m_services.providers;
+    m_services.debouncer->call(DebounceTag::addCheckIpNum, [p] { p->checkIpNum.set(p->checkIpNum.value() + 1); });
+}
+
+// The event relay's and the log view's entries.
+
+void AppController::addLog(const Log& log)
+{
+    m_services.providers->logs.add(log);
+}
+
+void AppController::showNotifier(const QString& text)
+{
+    if (m_services.dialogs) {
+        m_services.dialogs->showNotifier(text);
+    }
+}
+
+void AppController::addRequest(const Connection& connection)
+{
+    m_services.providers->requests.add(connection);
+}
+
+void AppController::setProvider(const ExternalProvider& provider)
+{
+    m_services.providers->providers.setProvider(provider);
+}
+
+void AppController::mountEventRelay(ClashManager& relay)
+{
+    StateSelectors& s = *m_services.selectors;
+    StateProviders& p = *m_services.providers;
+    relay.mount(ClashManager::Watched{s.openLogs.value(), p.currentProfileId.value(), s.coreState.value(),
+        s.clashConfigState.value()});
+    connect(&s.openLogs, &Watchable::changed, &relay, [&relay, &s] { relay.onOpenLogsChanged(s.openLogs.value()); });
+    connect(&p.currentProfileId, &Watchable::changed, &relay,
+        [&relay, &p] { relay.onCurrentProfileIdChanged(p.currentProfileId.value()); });
+    connect(&s.coreState, &Watchable::changed, &relay, [&relay, &s] { relay.onCoreStateChanged(s.coreState.value()); });
+    connect(&s.clashConfigState, &Watchable::changed, &relay,
+        [&relay, &s] { relay.onClashConfigStateChanged(s.clashConfigState.value()); });
+}
+
+}  // namespace veskar

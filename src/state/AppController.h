@@ -1,0 +1,182 @@
+#pragma once
+
+#include "core/ClashManagerHost.h"
+#include "model/Delay.h"
+#include "model/Group.h"
+#include "model/Log.h"
+#include "model/Proxy.h"
+#include "model/ProxyCardState.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace veskar {
+
+class AccountSync;
+class AppDialogs;
+class ClashManager;
+class AppWindow;
+class ClashCore;
+class ClashService;
+class CoreConfigStatusNotifier;
+class Debouncer;
+class DesktopServices;
+class GlobalState;
+class LoadingIndicator;
+class ProfileFiles;
+class StateProviders;
+class StateSelectors;
+class WindowsHelper;
+
+/// The one controller through which screens, the tray, hotkeys and the account layer act on the
+/// core, the profiles and the settings. Its operations read and change the state only through
+/// the notifiers, and reach the layers above it only through the small interfaces in this
+/// folder, which the application wires in.
+class AppController : public QObject, public ClashManagerHost {
+    Q_OBJECT
+public:
+    /// What the controller works with. The state, providers, selectors, core, debouncer and
+    /// status are required; the others may be null where the build or platform has none.
+    struct Services {
+        GlobalState* state = nullptr;
+        StateProviders* providers = nullptr;
+        StateSelectors* selectors = nullptr;
+        ClashCore* core = nullptr;
+        /// The socket transport, absent where the core runs in-process.
+        ClashService* coreService = nullptr;
+        ProfileFiles* profileFiles = nullptr;
+        Debouncer* debouncer = nullptr;
+        CoreConfigStatusNotifier* configStatus = nullptr;
+        WindowsHelper* helper = nullptr;
+        AppDialogs* dialogs = nullptr;
+        LoadingIndicator* loading = nullptr;
+        AppWindow* window = nullptr;
+        DesktopServices* desktop = nullptr;
+        AccountSync* account = nullptr;
+    };
+
+    struct Settings {
+        /// The process ends this long after an exit began, whatever the clean-up is doing.
+        std::chrono::milliseconds exitLimit{3000};
+        /// The longest wait for each clean-up step that talks to the core or the helper.
+        std::chrono::milliseconds cleanupStepLimit{1200};
+        /// After the helper service was registered for TUN: how long to wait for it to answer,
+        /// and the pause between two asks.
+        std::chrono::milliseconds helperAnswerLimit{std::chrono::seconds(15)};
+        std::chrono::milliseconds helperPollPause{500};
+        /// The pause before the local address is looked up again.
+        std::chrono::milliseconds localIpPause{300};
+    };
+
+    AppController(Services services, Settings settings, QObject* parent = nullptr);
+    explicit AppController(Services services, QObject* parent = nullptr);
+    ~AppController() override;
+
+    // Life cycle.
+    /// The start-up after the first frame: the store check, the core, the first apply, the
+    /// proxy run, the global group, the tray, the start-up entry, the update check, the window.
+    QCoro::Task<void> init();
+    /// Initialises the core once; concurrent callers share one attempt.
+    QCoro::Task<bool> initCore();
+    /// Starts the core process again, re-applies and resumes the run.
+    QCoro::Task<void> restartCore();
+    /// The window's close request: hide to the tray or exit.
+    QCoro::Task<void> handleBackOrExit();
+    /// Stops the timers, arms the forced exit and runs the clean-up; the process ends. A second
+    /// call while an exit runs does nothing.
+    QCoro::Task<void> handleExit();
+    QCoro::Task<void> savePreferences();
+    void savePreferencesDebounce();
+    bool isExiting() const { return m_exiting; }
+
+    // The proxy run.
+    QCoro::Task<void> updateStatus(bool isStart);
+    /// Starts when stopped, stops when running; does not wait.
+    void updateStart();
+    void updateRunTime();
+    QCoro::Task<void> updateTraffic();
+
+    // Applying profiles and core settings.
+    QCoro::Task<void> applyProfile(bool silence, bool throwOnError = false);
+    void applyProfileDebounce(bool silence = false);
+    QCoro::Task<void> updateClashConfig();
+    void updateClashConfigDebounce() override;
+    void handleChangeProfile() override;
+    /// The next profile change applies without the loading indicator.
+    void suppressNextProfileApplyLoading() { m_suppressApplyLoading = true; }
+
+    // Proxy selection, groups and sorting.
+    void updateCurrentSelectedMap(const QString& groupName, const QString& proxyName);
+    QCoro::Task<void> changeProxy(const QString& groupName, const QString& proxyName);
+    void changeProxyDebounce(const QString& groupName, const QString& proxyName);
+    QCoro::Task<void> updateGroups();
+    void updateGroupsDebounce() override;
+    void setDelay(const Delay& delay) override;
+    QCoro::Task<void> checkAndFixGlobalProxy();
+    std::optional<QString> getSelectedProxyName(const QString& groupName) const;
+    void updateCurrentGroupName(const QString& groupName);
+    std::optional<QString> getCurrentGroupName() const;
+    QList<Group> getCurrentGroups() const;
+    QList<Proxy> getSortProxies(const QList<Proxy>& proxies, const std::optional<QString>& testUrl) const;
+    QString getRealTestUrl(const std::optional<QString>& testUrl) const;
+    ProxyCardState getProxyCardState(const QString& proxyName) const;
+    /// Raises the sort counter; gives the value before.
+    qint64 addSortNum();
+    void addCheckIpNumDebounce();
+
+    // The event relay's and the log view's entries.
+    void addLog(const Log& log) override;
+    void showNotifier(const QString& text) override;
+    void addRequest(const Connection& connection) override;
+    void setProvider(const ExternalProvider& provider) override;
+
+    /// Mounts the core event relay on the store: the log switch, the current profile, the core
+    /// state and the core settings are handed to it whenever they change.
+    void mountEventRelay(ClashManager& relay);
+
+    /// Core state kept between applies.
+    bool lastTunEnable() const { return m_lastTunEnable; }
+    std::optional<qint64> lastProfileModified() const { return m_lastProfileModified; }
+
+signals:
+    /// The exit's clean-up has finished (or was cut off) and the process is being ended.
+    void exitFinished();
+
+private:
+    struct Impl;
+    QCoro::Task<void> handlePreference();
+    QCoro::Task<bool> initCoreAttempt();
+    QCoro::Task<void> initStatus();
+    QCoro::Task<void> restartCoreOnly();
+    QCoro::Task<void> performCleanupTasks();
+    /// Waits for `task` no longer than the clean-up step limit and what is left of the exit's.
+    QCoro::Task<void> boundedStep(QCoro::Task<void> task, QString failureText);
+    void finishExit();
+    QCoro::Task<void> applyCurrentProfileOrThrow();
+    QCoro::Task<void> applyWithLoading(std::shared_ptr<QString> failure);
+    QCoro::Task<void> updateClashConfigInner(bool isPatch);
+    QCoro::Task<void> updateClashConfigSafely();
+    QCoro::Task<void> updateGroupsStrict();
+    QCoro::Task<void> updateProvidersStrict();
+    QCoro::Task<void> changeProxyThenUpdateGroups(QString groupName, QString proxyName);
+    /// True when the helper service answered before the limit.
+    QCoro::Task<bool> waitForHelperAnswer();
+    void log(const QString& text);
+    void updateTray();
+
+    Services m_services;
+    Settings m_settings;
+    bool m_lastTunEnable = false;
+    std::optional<qint64> m_lastProfileModified;
+    bool m_suppressApplyLoading = false;
+    bool m_exiting = false;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace veskar

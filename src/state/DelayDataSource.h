@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/AppState.h"
+#include "model/Delay.h"
+#include "state/Notifier.h"
+
+namespace veskar {
+
+/// The delay results: test address, then proxy name, then milliseconds (absent: no result).
+class DelayDataSource : public Notifier<AppState::DelayMap> {
+public:
+    using Notifier::Notifier;
+
+    /// Stores the result under its address and proxy; a value equal to the stored one (or an
+    /// absent value where none is stored) changes nothing and tells nobody.
+    void setDelay(const Delay& delay);
+};
+
+}  // namespace veskar

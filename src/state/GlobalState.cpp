@@ -1,0 +1,296 @@
+#include "state/GlobalState.h"
+
+#include "core/ClashCore.h"
+#include "core/DownloadClient.h"
+#include "platform/Clock.h"
+#include "state/Preferences.h"
+
+#include <stdexcept>
+
+namespace veskar {
+namespace {
+
+GlobalState*& current()
+{
+    static GlobalState* state = nullptr;
+    return state;
+}
+
+const QString kLanProxyMigrated = QStringLiteral("lan_proxy_defaults_migrated");
+
+}  // namespace
+
+GlobalState& globalState()
+{
+    GlobalState* state = current();
+    if (!state) {
+        throw std::logic_error("the global store was read before the application set it");
+    }
+    return *state;
+}
+
+void setGlobalState(GlobalState* state)
+{
+    current() = state;
+}
+
+GlobalState::GlobalState(Settings settings, Preferences& preferences, Scheduler& scheduler)
+    : m_settings(std::move(settings)), m_preferences(preferences), m_scheduler(scheduler)
+{ }
+
+GlobalState::~GlobalState()
+{
+    stopUpdateTasks();
+}
+
+const Config& GlobalState::config() const
+{
+    if (!m_config) {
+        throw std::logic_error("the configuration was read before it was loaded");
+    }
+    return *m_config;
+}
+
+void GlobalState::setConfig(Config config)
+{
+    m_config = std::make_shared<const Config>(std::move(config));
+}
+
+const AppState& GlobalState::appState() const
+{
+    if (!m_appState) {
+        throw std::logic_error("the transient state was read before it was built");
+    }
+    return *m_appState;
+}
+
+void GlobalState::setAppState(AppState state)
+{
+    m_appState = std::make_shared<const AppState>(std::move(state));
+}
+
+void GlobalState::log(const QString& text) const
+{
+    if (m_settings.log) {
+        m_settings.log(text);
+    }
+}
+
+QCoro::Task<void> GlobalState::initApp(qint64 version, double viewWidth)
+{
+    setAppState(AppState::initial(viewWidth, version));
+    co_await init();
+}
+
+Config GlobalState::firstRunConfig() const
+{
+    Config config;
+    ClashConfig patch = config.patchClashConfig;
+    patch.mixedPort = m_settings.mixedPort;
+    patch.dns.listen = m_settings.dnsListen;
+    config.patchClashConfig = patch;
+    return config;
+}
+
+QCoro::Task<void> GlobalState::init()
+{
+    std::optional<Config> stored = co_await m_preferences.getConfig();
+    if (!stored) {
+        setConfig(firstRunConfig());
+        const Config first = config();
+        co_await m_preferences.saveConfig(first);
+    } else {
+        setConfig(std::move(*stored));
+    }
+    co_await migrateOldData();
+    co_await migrateLanProxyDefaultsIfNeeded();
+    // Older installs saved a bypass entry that also matched public addresses.
+    const Config narrowed = config().withNarrowedPrivateBypass();
+    if (!(narrowed == config())) {
+        setConfig(narrowed);
+        co_await m_preferences.saveConfig(narrowed);
+    }
+    if (m_settings.loadLanguage) {
+        m_settings.loadLanguage(config().appSetting.locale);
+    }
+}
+
+QCoro::Task<void> GlobalState::migrateOldData()
+{
+    const std::optional<ClashConfig> legacy = m_preferences.getClashConfig();
+    if (!legacy) {
+        co_return;
+    }
+    Config next = config();
+    next.patchClashConfig = *legacy;
+    setConfig(next);
+    // The older entry goes only once the configuration holding it is saved: a failed save keeps
+    // it for the next start instead of losing the user's core settings.
+    if (!co_await m_preferences.saveConfig(next)) {
+        log(QStringLiteral("legacy core settings kept: the configuration could not be saved"));
+        co_return;
+    }
+    m_preferences.clearClashConfig();
+}
+
+QCoro::Task<void> GlobalState::migrateLanProxyDefaultsIfNeeded()
+{
+    if (m_preferences.getBool(kLanProxyMigrated).value_or(false)) {
+        co_return;
+    }
+    // Only the card is added: the LAN listener stays as the user left it, since an open proxy
+    // on the local network must be the user's own choice.
+    const Config next = config().withLanProxyCard();
+    setConfig(next);
+    if (co_await m_preferences.saveConfig(next)) {
+        m_preferences.setBool(kLanProxyMigrated, true);
+    }
+}
+
+bool GlobalState::isStart() const
+{
+    return m_startTime && *m_startTime < m_scheduler.clock().now();
+}
+
+QCoro::Task<void> GlobalState::handleStart(std::optional<std::vector<UpdateTask>> tasks)
+{
+    if (!m_startTime) {
+        m_startTime = m_scheduler.clock().now();
+    }
+    if (m_core) {
+        co_await m_core->startListener();
+    }
+    // The loop runs on its own; the start is done once its first pass has begun.
+    startUpdateTasks(std::move(tasks));
+}
+
+QCoro::Task<void> GlobalState::handleStop()
+{
+    m_startTime.reset();
+    if (m_core) {
+        co_await m_core->stopListener();
+    }
+    stopUpdateTasks();
+}
+
+QCoro::Task<void> GlobalState::startUpdateTasks(std::optional<std::vector<UpdateTask>> tasks)
+{
+    if (isUpdateTimerActive() || m_passRunning) {
+        co_return;
+    }
+    if (tasks) {
+        m_updateTasks = std::move(*tasks);
+    }
+    const quint64 generation = m_loopGeneration;
+    co_await executorUpdateTask();
+    if (generation != m_loopGeneration || isUpdateTimerActive()) {
+        co_return;
+    }
+    m_updateTimer = m_scheduler.start(m_settings.runLoopPeriod, [this] {
+        m_updateTimer = 0;
+        startUpdateTasks();
+    });
+}
+
+void GlobalState::stopUpdateTasks()
+{
+    ++m_loopGeneration;
+    if (m_updateTimer != 0) {
+        m_scheduler.cancel(m_updateTimer);
+        m_updateTimer = 0;
+    }
+}
+
+QCoro::Task<void> GlobalState::executorUpdateTask()
+{
+    m_passRunning = true;
+    const quint64 generation = m_loopGeneration;
+    // The list may be replaced by a start during the pass; this pass keeps its own.
+    const std::vector<UpdateTask> tasks = m_updateTasks;
+    try {
+        for (const UpdateTask& task : tasks) {
+            if (generation != m_loopGeneration) {
+                break;
+            }
+            co_await task();
+        }
+    } catch (...) {
+        m_passRunning = false;
+        // A failing task ends the loop until the next start.
+        ++m_loopGeneration;
+        throw;
+    }
+    m_passRunning = false;
+}
+
+bool GlobalState::isUpdateTimerActive() const
+{
+    return m_updateTimer != 0 && m_scheduler.isActive(m_updateTimer);
+}
+
+UpdateConfigParams GlobalState::getUpdateConfigParams(bool isPatch) const
+{
+    const Config& c = config();
+    UpdateConfigParams params;
+    params.profileId = c.currentProfileId.value_or(QString());
+    ClashConfig patch = c.patchClashConfig;
+    if (c.networkProps.routeMode == RouteMode::bypassPrivate) {
+        patch.tun.routeAddress = bypassPrivateRouteAddresses();
+    }
+    patch.globalUa = ua();
+    params.config = patch.toJson();
+    params.params.isPatch = isPatch;
+    if (const std::optional<Profile> profile = c.currentProfile()) {
+        params.params.selectedMap = profile->selectedMap;
+    }
+    params.params.overrideDns = c.overrideDns;
+    params.params.testUrl = c.appSetting.testUrl;
+    return params;
+}
+
+CoreState GlobalState::getCoreState() const
+{
+    const Config& c = config();
+    CoreState state;
+    state.vpnProps = c.vpnProps.toJson();
+    state.onlyStatisticsProxy = c.appSetting.onlyStatisticsProxy;
+    if (const std::optional<Profile> profile = c.currentProfile()) {
+        state.currentProfileName = profile->label.value_or(profile->id);
+    }
+    state.bypassDomain = c.networkProps.bypassDomain;
+    return state;
+}
+
+QString GlobalState::ua() const
+{
+    const std::optional<QString>& set = config().patchClashConfig.globalUa;
+    return set ? *set : DownloadClient::defaultUserAgent(m_settings.packageVersion);
+}
+
+const QStringList& GlobalState::bypassPrivateRouteAddresses()
+{
+    static const QStringList addresses = [] {
+        QStringList out;
+        for (const char* block :
+            {"1.0.0.0/8", "2.0.0.0/7", "4.0.0.0/6", "8.0.0.0/7", "11.0.0.0/8", "12.0.0.0/6", "16.0.0.0/4", "32.0.0.0/3",
+                "64.0.0.0/3", "96.0.0.0/4", "112.0.0.0/5", "120.0.0.0/6", "124.0.0.0/7", "126.0.0.0/8", "128.0.0.0/3",
+                "160.0.0.0/5", "168.0.0.0/8", "169.0.0.0/9", "169.128.0.0/10", "169.192.0.0/11", "169.224.0.0/12",
+                "169.240.0.0/13", "169.248.0.0/14", "169.252.0.0/15", "169.255.0.0/16", "170.0.0.0/7", "172.0.0.0/12",
+                "172.32.0.0/11", "172.64.0.0/10", "172.128.0.0/9", "173.0.0.0/8", "174.0.0.0/7", "176.0.0.0/4",
+                "192.0.0.0/9", "192.128.0.0/11", "192.160.0.0/13", "192.169.0.0/16", "192.170.0.0/15", "192.172.0.0/14",
+                "192.176.0.0/12", "192.192.0.0/10", "193.0.0.0/8", "194.0.0.0/7", "196.0.0.0/6", "200.0.0.0/5",
+                "208.0.0.0/4", "240.0.0.0/5", "248.0.0.0/6", "252.0.0.0/7", "254.0.0.0/8", "255.0.0.0/9",
+                "255.128.0.0/10", "255.192.0.0/11", "255.224.0.0/12", "255.240.0.0/13", "255.248.0.0/14",
+                "255.252.0.0/15", "255.254.0.0/16", "255.255.0.0/17", "255.255.128.0/18", "255.255.192.0/19",
+                "255.255.224.0/20", "255.255.240.0/21", "255.255.248.0/22", "255.255.252.0/23", "255.255.254.0/24",
+                "255.255.255.0/25", "255.255.255.128/26", "255.255.255.192/27", "255.255.255.224/28",
+                "255.255.255.240/29", "255.255.255.248/30", "255.255.255.252/31", "255.255.255.254/32", "::/1",
+                "8000::/2", "c000::/3", "e000::/4", "f000::/5", "f800::/6", "fe00::/9", "fec0::/10"}) {
+            out.append(QString::fromLatin1(block));
+        }
+        return out;
+    }();
+    return addresses;
+}
+
+}  // namespace veskar

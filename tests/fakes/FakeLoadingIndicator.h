@@ -1,0 +1,32 @@
+#pragma once
+
+#include "state/LoadingIndicator.h"
+
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace veskar {
+
+/// A home scaffold that is shown or not; failures of its tasks become dialogs here.
+class FakeLoadingIndicator final : public LoadingIndicator {
+public:
+    bool isMounted() const override { return mounted; }
+    QCoro::Task<bool> loadingRun(std::function<QCoro::Task<void>()> task, QString title) override
+    {
+        ++runs;
+        try {
+            co_await task();
+        } catch (const std::exception& e) {
+            dialogs.append(title + QStringLiteral(": ") + QString::fromStdString(e.what()));
+            co_return false;
+        }
+        co_return true;
+    }
+
+    bool mounted = false;
+    int runs = 0;
+    QStringList dialogs;
+};
+
+}  // namespace veskar

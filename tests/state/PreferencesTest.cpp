@@ -1,0 +1,153 @@
+#include "state/Preferences.h"
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeSecretStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+struct KeyCase {
+    QString brandWord;
+    QString key;
+};
+
+class PreferenceKeyTest : public ::testing::TestWithParam<KeyCase> { };
+
+TEST_P(PreferenceKeyTest, EveryKeyCarriesTheCleanedBrandWord)
+{
+    EXPECT_EQ(Preferences::key(QStringLiteral("config"), GetParam().brandWord), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Suffixes, PreferenceKeyTest,
+    ::testing::Values(KeyCase{QStringLiteral("tolmir"), QStringLiteral("config::tolmir")},
+        KeyCase{QStringLiteral("to lmir!"), QStringLiteral("config::to_lmir_")},
+        KeyCase{QStringLiteral("  tolmir \t"), QStringLiteral("config::tolmir")},
+        KeyCase{QStringLiteral("a_b-C9"), QStringLiteral("config::a_b-C9")},
+        KeyCase{QStringLiteral("dé"), QStringLiteral("config::d_")}));
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath(QStringLiteral("shared_preferences.json")); }
+    std::unique_ptr<Preferences> open()
+    {
+        return std::make_unique<Preferences>(Preferences::Settings{path(), QStringLiteral("tolmir"),
+                                                 [this](const QString& t) {
+                                                     logs.append(t);
+                                                 }},
+            secrets);
+    }
+    void writeFile(const QByteArray& bytes)
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    QStringList logs;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveReopeningUnderSuffixedKeys)
+{
+    auto prefs = open();
+    EXPECT_TRUE(prefs->isInit());
+    EXPECT_EQ(awaitTask(prefs->getConfig()), std::nullopt);  // nothing stored is not a default record
+    EXPECT_TRUE(prefs->setBool(QStringLiteral("autoLogin"), true));
+    EXPECT_TRUE(prefs->setString(QStringLiteral("email"), QStringLiteral("a@example.org")));
+    Config config;
+    config.overrideDns = true;
+    EXPECT_TRUE(awaitTask(prefs->saveConfig(config)));
+
+    auto again = open();
+    EXPECT_EQ(again->getBool(QStringLiteral("autoLogin")), true);
+    EXPECT_EQ(again->getString(QStringLiteral("email")), QStringLiteral("a@example.org"));
+    EXPECT_EQ(awaitTask(again->getConfig()), config);
+
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("\"config::tolmir\""));
+    EXPECT_TRUE(bytes.contains("\"autoLogin::tolmir\""));
+}
+
+TEST_F(PreferencesTest, TheWebDavPasswordGoesToTheSecretStoreOnly)
+{
+    auto prefs = open();
+    Config config;
+    DAV dav;
+    dav.uri = QStringLiteral("https://dav.example.org");
+    dav.user = QStringLiteral("me");
+    dav.password = QStringLiteral("s3cret-pass");
+    config.dav = dav;
+    ASSERT_TRUE(awaitTask(prefs->saveConfig(config)));
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("s3cret-pass"));
+    EXPECT_EQ(awaitTask(open()->getConfig())->dav->password, QStringLiteral("s3cret-pass"));
+}
+
+TEST_F(PreferencesTest, ADamagedFileLeavesTheStoreClosedAndUntouched)
+{
+    writeFile("{ not json");
+    auto prefs = open();
+    EXPECT_FALSE(prefs->isInit());
+    EXPECT_FALSE(prefs->setBool(QStringLiteral("x"), true));
+    EXPECT_EQ(prefs->getBool(QStringLiteral("x")), std::nullopt);
+    EXPECT_FALSE(awaitTask(prefs->saveConfig(Config())));
+    EXPECT_EQ(awaitTask(prefs->getConfig()), std::nullopt);
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("{ not json"));
+}
+
+TEST_F(PreferencesTest, AnUnreadableConfigurationIsKeptAsideBeforeItCountsAsAbsent)
+{
+    writeFile(R"({"config::tolmir": "{\"appSetting\": 5}", "email::tolmir": "kept"})");
+    auto prefs = open();
+    ASSERT_TRUE(prefs->isInit());
+    EXPECT_EQ(awaitTask(prefs->getConfig()), std::nullopt);
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile copy(dir.filePath(aside.constFirst()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray(R"({"appSetting": 5})"));
+    ASSERT_FALSE(logs.isEmpty());
+    EXPECT_TRUE(logs.constLast().contains(aside.constFirst()));
+    EXPECT_EQ(prefs->getString(QStringLiteral("email")), QStringLiteral("kept"));
+}
+
+TEST_F(PreferencesTest, TheLegacyPatchIsReadAndCleared)
+{
+    writeFile(R"({"clash_config::tolmir": "{\"mixed-port\": 7000}"})");
+    auto prefs = open();
+    const std::optional<ClashConfig> legacy = prefs->getClashConfig();
+    ASSERT_TRUE(legacy);
+    EXPECT_EQ(legacy->mixedPort, 7000);
+    EXPECT_TRUE(prefs->clearClashConfig());
+    EXPECT_EQ(prefs->getClashConfig(), std::nullopt);
+    EXPECT_EQ(open()->getClashConfig(), std::nullopt);
+}
+
+TEST_F(PreferencesTest, AFailedWriteKeepsTheOldFileAndMemory)
+{
+    auto prefs = open();
+    ASSERT_TRUE(prefs->setString(QStringLiteral("email"), QStringLiteral("old")));
+    // A folder that cannot be written to makes the write fail.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const bool written = prefs->setString(QStringLiteral("email"), QStringLiteral("new"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (written) {
+        GTEST_SKIP() << "the folder stayed writable (running as root)";
+    }
+    EXPECT_EQ(prefs->getString(QStringLiteral("email")), QStringLiteral("old"));
+    EXPECT_EQ(open()->getString(QStringLiteral("email")), QStringLiteral("old"));
+}
+
+}  // namespace
+}  // namespace veskar
