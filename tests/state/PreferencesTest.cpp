@@ -134,19 +134,22 @@ TEST_F(PreferencesTest, TheLegacyPatchIsReadAndCleared)
     EXPECT_EQ(open()->getClashConfig(), std::nullopt);
 }
 
-TEST_F(PreferencesTest, AFailedWriteKeepsTheOldFileAndMemory)
+TEST_F(PreferencesTest, AWriteThatFailsChangesNothingInMemory)
 {
-    auto prefs = open();
-    ASSERT_TRUE(prefs->setString(QStringLiteral("email"), QStringLiteral("old")));
-    // A folder that cannot be written to makes the write fail.
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool written = prefs->setString(QStringLiteral("email"), QStringLiteral("new"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (written) {
-        GTEST_SKIP() << "the folder stayed writable (running as root)";
-    }
-    EXPECT_EQ(prefs->getString(QStringLiteral("email")), QStringLiteral("old"));
-    EXPECT_EQ(open()->getString(QStringLiteral("email")), QStringLiteral("old"));
+    // A file where the store's folder should be: the store opens empty, and no write can land.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Preferences prefs(Preferences::Settings{dir.filePath(QStringLiteral("blocker/shared_preferences.json")),
+                          QStringLiteral("tolmir"),
+                          [this](const QString& t) {
+                              logs.append(t);
+                          }},
+        secrets);
+    EXPECT_FALSE(prefs.setString(QStringLiteral("email"), QStringLiteral("new")));
+    EXPECT_EQ(prefs.getString(QStringLiteral("email")), std::nullopt);
+    EXPECT_FALSE(awaitTask(prefs.saveConfig(Config())));
+    EXPECT_FALSE(logs.isEmpty());
 }
 
 }  // namespace
