@@ -44,6 +44,8 @@ struct ThemeTokens {
         int reorderDelay = 600;  // a dragged card rests this long on another before they swap
         int dropSpring = 1000;  // a released card springs into its place
         int saveDelay = 300;  // the edit grid saves this long after editing ends
+        int wobble = 120;  // one swing of a card's wobble in the edit grid
+        int autoScrollStep = 25;  // a dragged card at a scroll view's edge scrolls it this often
         bool operator==(const Motion&) const = default;
     };
     /// The overlay of a hovered, focused or pressed control, and the fading of a disabled one.

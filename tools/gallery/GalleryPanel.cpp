@@ -9,6 +9,8 @@
 #include "widgets/ColorSchemeBox.h"
 #include "widgets/CommonCard.h"
 #include "widgets/CommonChip.h"
+#include "widgets/CommonPopupMenu.h"
+#include "widgets/CommonScaffold.h"
 #include "widgets/CommonScrollBar.h"
 #include "widgets/DonutChart.h"
 #include "widgets/EmojiText.h"
@@ -21,12 +23,16 @@
 #include "widgets/FlowLayout.h"
 #include "widgets/Grid.h"
 #include "widgets/GridItem.h"
+#include "widgets/IconButton.h"
 #include "widgets/IconView.h"
+#include "widgets/InputDialog.h"
 #include "widgets/InputRow.h"
 #include "widgets/KeyValueRow.h"
 #include "widgets/ListHeader.h"
 #include "widgets/ListItem.h"
+#include "widgets/ListPage.h"
 #include "widgets/ListSection.h"
+#include "widgets/Navigator.h"
 #include "widgets/NextClampingScrollPhysics.h"
 #include "widgets/NullStatus.h"
 #include "widgets/OpenRow.h"
@@ -34,7 +40,9 @@
 #include "widgets/Radio.h"
 #include "widgets/RadioRow.h"
 #include "widgets/SettingTextCard.h"
+#include "widgets/Sheets.h"
 #include "widgets/SplashView.h"
+#include "widgets/SuperGrid.h"
 #include "widgets/Switch.h"
 #include "widgets/SwitchRow.h"
 #include "widgets/ThemeHost.h"
@@ -43,6 +51,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -125,6 +134,7 @@ GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, QWidget* p
     left->addWidget(section(QStringLiteral("List rows"), rows(host)));
     left->addWidget(section(QStringLiteral("Switches and radios"), controls()));
     left->addWidget(section(QStringLiteral("Chips and text"), chipsAndText()));
+    left->addWidget(section(QStringLiteral("Scaffold, sheet, dialog and popup menu"), pageFrame()));
     left->addStretch();
     right->addWidget(section(QStringLiteral("Cards"), cards()));
     right->addWidget(section(QStringLiteral("Colour choices"), colourChoices()));
@@ -132,6 +142,7 @@ GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, QWidget* p
     right->addWidget(section(QStringLiteral("Boxes, scrolling and menus"), boxes()));
     right->addWidget(section(QStringLiteral("Span grid and donut chart"), gridAndChart()));
     right->addWidget(section(QStringLiteral("Start-up screen"), startUp()));
+    right->addWidget(section(QStringLiteral("Dashboard edit grid"), editGrid()));
     right->addStretch();
 }
 
@@ -486,6 +497,100 @@ QWidget* GalleryPanel::startUp()
     narrow->addStretch();
     column->addLayout(narrow);
     return box;
+}
+
+QWidget* GalleryPanel::pageFrame()
+{
+    // Built in the panel, so the routes opened below take the panel's theme when they open.
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(ThemeHost::of(this).tokens().spacing.m);
+    const QSize frame(300, 260);
+    const auto navigator = [frame](QWidget* root) {
+        auto* n = new Navigator;
+        n->setFixedSize(frame);
+        n->setViewModeSource([] { return ViewMode::desktop; });
+        n->setRootPage(root);
+        return n;
+    };
+
+    // A scaffold with its own action, a page's keywords, a floating button and a run going.
+    auto* body = new NullStatus(QStringLiteral("Connections"));
+    auto* scaffold = new CommonScaffold(body, QStringLiteral("Connections"));
+    scaffold->setActions({new IconButton(QStringLiteral("tune"))});
+    scaffold->setOnSearch([](const QString&) {});
+    scaffold->addKeyword(QStringLiteral("chrome"));
+    scaffold->addKeyword(QStringLiteral("tcp"));
+    auto* fab = new IconButton(QStringLiteral("add"));
+    fab->setFilled(true);
+    fab->setBoxSize(56);
+    scaffold->setFloatingActionButton(fab);
+    // A run that never ends keeps the loading bar on.
+    auto never = [](std::shared_ptr<RouteOutcome> gate) -> QCoro::Task<int> {
+        RouteOutcome::Awaiter wait{gate};
+        co_await wait;
+        co_return 0;
+    };
+    QCoro::Task<int> endless = never(std::make_shared<RouteOutcome>());
+    scaffold->loadingRun(std::move(endless));
+    grid->addWidget(navigator(scaffold), 0, 0);
+
+    // A list page under a side sheet.
+    auto* list = new ListPage(
+        QStringLiteral("Hosts"), ListPage::Kind::pairs,
+        [](const ListPageItem& item) { return new QLabel(item.key.value_or(QString())); },
+        [](const ListPageItem& item) { return new QLabel(item.value); });
+    list->setItems({{QStringLiteral("router.lan"), QStringLiteral("192.168.1.1")},
+        {QStringLiteral("nas.lan"), QStringLiteral("192.168.1.20")}});
+    auto* sheetNavigator = navigator(new CommonScaffold(list, QStringLiteral("Hosts")));
+    grid->addWidget(sheetNavigator, 0, 1);
+    auto* choices = new QWidget;
+    auto* choiceRows = new QVBoxLayout(choices);
+    choiceRows->setContentsMargins(0, 0, 0, 0);
+    for (const QString& mode : {QStringLiteral("Rule"), QStringLiteral("Global"), QStringLiteral("Direct")})
+        choiceRows->addWidget(new RadioRow(mode, mode, QStringLiteral("Rule")));
+    choiceRows->addStretch();
+    Sheets::showSheet(list, choices, QStringLiteral("Mode"), {true, 180});
+
+    // A dialog over a page.
+    auto* dialogNavigator =
+        navigator(new CommonScaffold(new NullStatus(QStringLiteral("Settings")), QStringLiteral("Settings")));
+    grid->addWidget(dialogNavigator, 1, 0);
+    InputDialog::show(*dialogNavigator,
+        {QStringLiteral("Mixed port"), QStringLiteral("7891"), std::nullopt, QStringLiteral("7890")});
+
+    // A popup menu as it opens beside its target.
+    auto* menuHolder = new QWidget;
+    menuHolder->setFixedSize(frame);
+    auto* menu =
+        new CommonPopupMenu({{18, QStringLiteral("Edit"), {}, QStringLiteral("tune")},
+                                {18, QStringLiteral("Update"), {}, QStringLiteral("globe")},
+                                {18, QStringLiteral("Delete"), {}, QStringLiteral("close"), ActionType::danger}},
+            menuHolder);
+    menu->resize(menu->sizeHint());
+    menu->move(16, 16);
+    grid->addWidget(menuHolder, 1, 1);
+    return box;
+}
+
+QWidget* GalleryPanel::editGrid()
+{
+    // Cards of mixed spans in edit mode, with their delete buttons and wobble.
+    QList<GridItem*> cards;
+    const std::pair<const char*, int> shown[] = {{"Traffic", 8}, {"Network speed", 4}, {"Outbound", 4}, {"Memory", 2},
+        {"IP", 2}, {"Proxy mode", 4}};
+    for (const auto& [label, span] : shown) {
+        auto* text = new TooltipText(QString::fromUtf8(label), cardText);
+        const int inner = ThemeHost::of(text).tokens().spacing.l;
+        text->setContentsMargins(inner, inner * (span == 8 ? 2 : 1), inner, inner);
+        auto* card = new CommonCard(text);
+        card->setType(CommonCardType::filled);
+        cards.append(new GridItem(card, span));
+    }
+    auto* grid = new SuperGrid(cards, 8, [](const QList<GridItem*>&) { return QList<GridItem*>(); });
+    grid->setEditing(true);
+    return grid;
 }
 
 }  // namespace veskar

@@ -44,6 +44,8 @@ private:
     QWidget* boxes();
     QWidget* gridAndChart();
     QWidget* startUp();
+    QWidget* pageFrame();
+    QWidget* editGrid();
 
     Brightness m_brightness;
 };

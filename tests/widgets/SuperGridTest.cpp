@@ -1,0 +1,320 @@
+#include "widgets/SuperGrid.h"
+#include "TestSupport.h"
+#include "widgets/CardGhost.h"
+#include "widgets/GridItem.h"
+#include "widgets/IconButton.h"
+#include "widgets/Navigator.h"
+#include "widgets/ValueAnimation.h"
+#include "widgets/WobbleEffect.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+// The edit grid's timings for a test: animations keep their lengths (the test ends them),
+// the wobble stays still, saving follows at once and the reorder wait is as given.
+Theme gridTheme(int reorderDelay)
+{
+    ThemeTokens tokens = instantRoutes().tokens();
+    tokens.motion.wobble = 0;
+    tokens.motion.saveDelay = 0;
+    tokens.motion.reorderDelay = reorderDelay;
+    tokens.motion.autoScrollStep = 1000000;  // one step a test
+    return purpleLight().withTokens(tokens);
+}
+
+// Ends every glide, spring and fade of the grid, including those a finished one starts.
+void settle(QObject* grid)
+{
+    for (bool running = true; running;) {
+        running = false;
+        for (ValueAnimation* a : grid->findChildren<ValueAnimation*>()) {
+            if (a->isRunning()) {
+                a->jumpToEnd();
+                running = true;
+            }
+        }
+    }
+}
+
+QList<int> order(const QList<GridItem*>& items, const QList<GridItem*>& cards)
+{
+    QList<int> out;
+    for (GridItem* item : items)
+        out.append(static_cast<int>(cards.indexOf(item)));
+    return out;
+}
+
+// Cards of the given column spans, 60 high, in a grid of 8 columns 400 wide; one spare card
+// that may be added.
+class SuperGridTest : public testing::Test {
+protected:
+    explicit SuperGridTest(int reorderDelay = 0) : m_theme(gridTheme(reorderDelay)) { }
+
+    void make(const QList<int>& spans, QWidget* parent = nullptr)
+    {
+        for (int span : spans) {
+            auto* label = new QLabel(QString::number(cards.size()));
+            label->setFixedHeight(60);
+            cards.append(new GridItem(label, span));
+        }
+        spare = new GridItem(new QLabel(QStringLiteral("spare")), 8);
+        for (GridItem* c : cards + QList<GridItem*>{spare})
+            everyCard.append(c);
+        grid = new SuperGrid(
+            cards, 8,
+            [this](const QList<GridItem*>& onGrid) {
+                QList<GridItem*> rest;
+                for (GridItem* c : cards + QList<GridItem*>{spare})
+                    if (!onGrid.contains(c))
+                        rest.append(c);
+                return rest;
+            },
+            parent);
+        owned.reset(parent ? nullptr : grid);
+        grid->resize(400, 400);
+        grid->show();
+        QCoreApplication::processEvents();
+    }
+
+    QPoint centreOf(int card) const { return cards.at(card)->geometry().center(); }
+
+    // Drags a card onto another and rests there until the reorder happened.
+    void dragOnto(int card, int target)
+    {
+        grid->startDrag(cards.at(card), centreOf(card));
+        grid->dragTo(centreOf(target));
+        QCoreApplication::processEvents();  // the reorder wait of this fixture is zero
+        settle(grid);
+    }
+
+    // The cards the grid handed back (or never took) are the test's to delete.
+    ~SuperGridTest() override
+    {
+        owned.reset();
+        for (const QPointer<GridItem>& c : std::as_const(everyCard))
+            if (c && !c->parent())
+                delete c;
+    }
+
+    ScopedTheme m_theme;
+    QList<GridItem*> cards;
+    GridItem* spare = nullptr;
+    SuperGrid* grid = nullptr;
+    std::unique_ptr<SuperGrid> owned;
+    QList<QPointer<GridItem>> everyCard;
+};
+
+TEST_F(SuperGridTest, ADragRestingOnACardMovesItThereAndTheOthersShiftTowardItsPlace)
+{
+    struct Case {
+        const char* name;
+        QList<int> spans;
+        int dragged;
+        int target;
+        QList<int> order;
+    };
+    const Case cases[] = {
+        {"forward", {4, 4, 4, 4}, 0, 3, {1, 2, 3, 0}},
+        {"backward", {4, 4, 4, 4}, 3, 1, {0, 3, 1, 2}},
+        {"onto itself", {4, 4, 4, 4}, 2, 2, {0, 1, 2, 3}},
+        {"mixed spans", {8, 4, 2, 2, 4}, 0, 4, {1, 2, 3, 4, 0}},
+        {"a wide card forward past narrow ones", {2, 8, 2, 4}, 1, 3, {0, 2, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cards.clear();
+        make(c.spans);
+        grid->setEditing(true);
+        QSignalSpy published(grid, &SuperGrid::itemsChanged);
+        dragOnto(c.dragged, c.target);
+        EXPECT_TRUE(published.isEmpty()) << "the list changes only at the end of the gesture";
+        // Where the glides took the cards must be where the grid lays them out afterwards.
+        QList<QPoint> glided;
+        for (GridItem* card : cards)
+            glided.append(card->pos());
+        grid->endDrag();
+        settle(grid);
+        ASSERT_EQ(published.size(), 1);
+        EXPECT_EQ(order(grid->items(), cards), c.order);
+        for (int i = 0; i < cards.size(); ++i) {
+            if (i != c.dragged) {
+                EXPECT_EQ(cards.at(i)->pos(), glided.at(i)) << "card " << i;
+            }
+        }
+        EXPECT_TRUE(cards.at(c.dragged)->isVisible());
+        owned.reset();
+        cards.clear();
+    }
+}
+
+class SuperGridWaitTest : public SuperGridTest {
+protected:
+    SuperGridWaitTest() : SuperGridTest(600) { make({4, 4, 4, 4}); }
+};
+
+TEST_F(SuperGridWaitTest, AReleaseBeforeTheReorderWaitLeavesTheOrder)
+{
+    grid->setEditing(true);
+    QSignalSpy published(grid, &SuperGrid::itemsChanged);
+    grid->startDrag(cards.at(0), centreOf(0));
+    grid->dragTo(centreOf(3));
+    grid->endDrag();
+    settle(grid);
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_EQ(grid->items(), cards);
+    EXPECT_EQ(cards.at(0)->pos(), QPoint(0, 0));
+}
+
+class SuperGridEditTest : public SuperGridTest {
+protected:
+    SuperGridEditTest() { make({4, 4, 4, 4}); }
+};
+
+TEST_F(SuperGridEditTest, TwoQuickDeletesRemoveOnlyTheFirstCard)
+{
+    grid->setEditing(true);
+    QSignalSpy published(grid, &SuperGrid::itemsChanged);
+    grid->deleteButton(cards.at(1))->click();
+    grid->deleteButton(cards.at(2))->click();
+    settle(grid);
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_EQ(grid->items(), (QList<GridItem*>{cards.at(0), cards.at(2), cards.at(3)}));
+    EXPECT_EQ(cards.at(1)->parent(), nullptr) << "handed back to its owner";
+    EXPECT_EQ(cards.at(1)->graphicsEffect(), nullptr) << "without the wobble";
+    EXPECT_TRUE(grid->addedItems().contains(cards.at(1)));
+    EXPECT_EQ(cards.at(2)->pos(), QPoint(cards.at(1)->width() + 16, 0)) << "glided into the freed place";
+}
+
+TEST_F(SuperGridEditTest, InputIsIgnoredWhileACardSpringsIntoPlace)
+{
+    grid->setEditing(true);
+    grid->startDrag(cards.at(0), centreOf(0));
+    grid->endDrag();
+    ASSERT_TRUE(grid->isBusy());
+    grid->deleteButton(cards.at(2))->click();
+    grid->startDrag(cards.at(3), centreOf(3));
+    EXPECT_TRUE(cards.at(3)->isVisible()) << "no second drag";
+    settle(grid);
+    EXPECT_EQ(grid->items(), cards);
+}
+
+TEST_F(SuperGridEditTest, DeletingTheOnlyCardPublishesAnEmptyListAndOffersEveryCard)
+{
+    grid->setEditing(true);
+    for (int i = 1; i < 4; ++i) {
+        grid->deleteItem(cards.at(i));
+        settle(grid);
+    }
+    QSignalSpy published(grid, &SuperGrid::itemsChanged);
+    grid->deleteItem(cards.at(0));
+    settle(grid);
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_TRUE(published.at(0).at(0).value<QList<GridItem*>>().isEmpty());
+    EXPECT_EQ(grid->addedItems(), cards + QList<GridItem*>{spare});
+}
+
+TEST_F(SuperGridEditTest, SavingWaitsForEditingToEndAndForACardStillSpringing)
+{
+    QSignalSpy saved(grid, &SuperGrid::saved);
+    grid->setEditing(true);
+    grid->addItem(spare);
+    grid->startDrag(cards.at(0), centreOf(0));
+    grid->dragTo(centreOf(1));
+    QCoreApplication::processEvents();
+    settle(grid);
+    grid->endDrag();
+    grid->setEditing(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(saved.isEmpty()) << "the drop is still running";
+    settle(grid);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(order(saved.at(0).at(0).value<QList<GridItem*>>(), cards + QList<GridItem*>{spare}),
+        (QList<int>{1, 0, 2, 3, 4}));
+}
+
+TEST_F(SuperGridEditTest, CardsWobbleOnlyInEditModeAndNotWhileDragged)
+{
+    for (GridItem* card : cards)
+        EXPECT_EQ(grid->wobble(card), nullptr);
+    grid->setEditing(true);
+    for (GridItem* card : cards)
+        EXPECT_NE(grid->wobble(card), nullptr);
+    grid->startDrag(cards.at(1), centreOf(1));
+    EXPECT_EQ(grid->wobble(cards.at(1)), nullptr);
+    grid->endDrag();
+    settle(grid);
+    EXPECT_NE(grid->wobble(cards.at(1)), nullptr);
+    grid->setEditing(false);
+    for (GridItem* card : cards)
+        EXPECT_EQ(card->graphicsEffect(), nullptr);
+}
+
+TEST_F(SuperGridEditTest, TheAddSheetOffersTheCardsNotOnTheGridAndAddsTheOneChosen)
+{
+    EXPECT_EQ(grid->showAddModal(), nullptr) << "not outside edit mode";
+    Navigator navigator;
+    navigator.resize(1000, 600);
+    owned.release();
+    navigator.setRootPage(grid);
+    navigator.show();
+    grid->setEditing(true);
+    grid->deleteItem(cards.at(3));
+    settle(grid);
+    Route* sheet = grid->showAddModal();
+    ASSERT_NE(sheet, nullptr);
+    QList<IconButton*> adds = sheet->content()->findChildren<IconButton*>(QStringLiteral("addCardButton"));
+    ASSERT_EQ(adds.size(), 2);  // the deleted card and the spare, in the owner's order
+    adds.at(1)->click();
+    EXPECT_EQ(grid->items().last(), spare);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->content()->findChildren<IconButton*>(QStringLiteral("addCardButton")).size(), 1)
+        << "the sheet stays open";
+    EXPECT_EQ(navigator.topRoute(), sheet);
+    settle(grid);
+}
+
+TEST_F(SuperGridTest, ADraggedCardAtTheEdgeOfAScrollViewScrollsItAndStaysUnderThePointer)
+{
+    QScrollArea view;
+    view.resize(420, 200);
+    view.setWidgetResizable(true);
+    make({8, 8, 8, 8, 8, 8});
+    owned.release();
+    view.setWidget(grid);
+    grid->setMinimumHeight(6 * 76);
+    view.show();
+    QCoreApplication::processEvents();
+    grid->setEditing(true);
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    grid->startDrag(cards.at(0), centreOf(0));
+    grid->dragTo(centreOf(0) + QPoint(0, 30));
+    EXPECT_EQ(bar->value(), 0) << "the card is still inside the view";
+    const QPoint screen = cards.at(0)->parentWidget()->mapToGlobal(centreOf(0) + QPoint(0, 160));
+    grid->dragTo(centreOf(0) + QPoint(0, 160));
+    EXPECT_EQ(bar->value(), 40);
+    bool underPointer = false;
+    for (const CardGhost* ghost : grid->findChildren<CardGhost*>())
+        underPointer |= ghost->isVisible() && QRect(ghost->mapToGlobal(QPoint()), ghost->size()).contains(screen);
+    EXPECT_TRUE(underPointer);
+    grid->endDrag();
+    settle(grid);
+    grid->startDrag(cards.at(1), centreOf(1));
+    grid->dragTo(centreOf(1) - QPoint(0, 60));
+    EXPECT_EQ(bar->value(), 0);
+    grid->endDrag();
+    settle(grid);
+}
+
+}  // namespace
+}  // namespace veskar
