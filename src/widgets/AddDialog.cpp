@@ -15,7 +15,7 @@ AddDialog::AddDialog(const QString& title, const std::optional<Field>& keyField,
     : CommonDialog(title, nullptr, parent), m_keyField(keyField), m_valueField(valueField), m_form(new QWidget)
 {
     setObjectName(QStringLiteral("addDialog"));
-    m_form->setFixedWidth(300);
+    setContentWidth(300);
     auto* column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

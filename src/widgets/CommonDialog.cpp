@@ -64,6 +64,20 @@ void CommonDialog::setPadding(const QMargins& padding)
     m_layout->setContentsMargins(padding);
 }
 
+void CommonDialog::setContentWidth(int width)
+{
+    m_contentWidth = width;
+    updateGeometry();
+}
+
+QSize CommonDialog::sizeHint() const
+{
+    QSize hint = Themed<QWidget>::sizeHint();
+    const QMargins pad = m_layout->contentsMargins();
+    hint.setWidth(std::max(hint.width(), m_contentWidth + pad.left() + pad.right()));
+    return hint;
+}
+
 void CommonDialog::closeWith(std::optional<QVariant> result)
 {
     if (Route* route = Route::of(this))

@@ -32,6 +32,10 @@ public:
     /// Space before the button that comes next.
     void addButtonSpacing(int space);
     void setPadding(const QMargins& padding);
+    /// The width the content takes when the window has room; in a narrower window the
+    /// content shrinks with the dialog so the buttons keep their whole text.
+    void setContentWidth(int width);
+    QSize sizeHint() const override;
     /// Closes the route that shows this dialog with the result; nothing when it is not open.
     void closeWith(std::optional<QVariant> result);
 
@@ -42,6 +46,7 @@ protected:
 private:
     QLabel* m_title;
     QWidget* m_content = nullptr;
+    int m_contentWidth = 0;
     QVBoxLayout* m_layout;
     QHBoxLayout* m_buttons;
 };

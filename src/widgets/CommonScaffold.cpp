@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -508,6 +509,13 @@ void CommonScaffold::resizeEvent(QResizeEvent* event)
     m_loadingBar->setGeometry(0, m_titleArea->height() - m_loadingBar->height(), m_titleArea->width(),
         m_loadingBar->height());
     placeFab();
+}
+
+void CommonScaffold::paintEvent(QPaintEvent*)
+{
+    // A page is opaque in its own theme's surface, so the page beneath a pushed one stays
+    // hidden and a dark page never shows the light colours of the window behind it.
+    QPainter(this).fillRect(rect(), theme().colorScheme().surface);
 }
 
 void CommonScaffold::keyPressEvent(QKeyEvent* event)

@@ -15,7 +15,7 @@ InputDialog::InputDialog(const ListItemHost::InputRequest& request, QWidget* par
 {
     setObjectName(QStringLiteral("inputDialog"));
     auto* content = new QWidget;
-    content->setFixedWidth(300);
+    setContentWidth(300);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     m_field->setObjectName(QStringLiteral("inputField"));

@@ -62,7 +62,9 @@ QRect RouteLayer::contentRect() const
     case RouteKind::dialog: {
         const int margin = tokens.sizes.dialogMargin;
         const int widest = std::max(0, std::min(tokens.sizes.dialogMaxWidth, area.width() - 2 * margin));
-        const int w = std::min(std::max(hint.width(), tokens.sizes.dialogMinWidth), widest);
+        // In a narrow window the margin gives way before the dialog's buttons and fields do.
+        const int least = std::min(content->minimumSizeHint().width(), area.width());
+        const int w = std::max(std::min(std::max(hint.width(), tokens.sizes.dialogMinWidth), widest), least);
         const int h = std::min(heightFor(w), std::max(0, area.height() - 2 * margin));
         return {(area.width() - w) / 2, (area.height() - h) / 2, w, h};
     }

@@ -321,3 +321,31 @@ TEST(KeepScope, KeepsItsChildOutOfViewOnlyWhenAskedTo)
 
 }  // namespace
 }  // namespace veskar
+
+namespace veskar {
+namespace {
+
+TEST(CommonScaffoldLook, APagePaintsTheSurfaceOfTheThemeItIsShownIn)
+{
+    for (Brightness brightness : {Brightness::light, Brightness::dark}) {
+        QWidget window;
+        ThemeHost::derive(&window, [brightness](const Theme& outer) { return outer.withBrightness(brightness); });
+        // Built before it has a place, as pages are, then shown by a navigator in the window.
+        auto* scaffold = new CommonScaffold(new QLabel(QStringLiteral("body")), QStringLiteral("Title"));
+        auto* navigator = new Navigator(&window);
+        navigator->setRootPage(scaffold);
+        navigator->resize(300, 300);
+        window.resize(300, 300);
+        window.show();
+        QCoreApplication::processEvents();
+        // Opaque on its own, so a page pushed over another hides it.
+        const QImage shown = picture(*scaffold, false);
+        const QColor at = shown.pixelColor(150, 280);
+        EXPECT_EQ(at.alpha(), 255);
+        EXPECT_LT(colourDistance(at, ThemeHost::of(&window).colorScheme().surface), 4)
+            << (brightness == Brightness::dark ? "dark" : "light");
+    }
+}
+
+}  // namespace
+}  // namespace veskar

@@ -85,6 +85,49 @@ TEST_F(DialogsTest, InputDialogButtonsAndResults)
     }
 }
 
+TEST_F(DialogsTest, DialogsInANarrowWindowShrinkTheirContentAndKeepTheirButtonsWhole)
+{
+    struct Case {
+        const char* name;
+        int windowWidth;
+        int dialogWidth;  // content 300 wide plus the padding; 0: as much as the window gives
+    };
+    const Case cases[] = {
+        {"room to spare", 800, 348},
+        {"narrower than the content", 300, 0},
+    };
+    for (const Case& c : cases) {
+        navigator.resize(c.windowWidth, 600);
+        auto input = InputDialog::show(navigator,
+            {QStringLiteral("Mixed port"), QStringLiteral("7891"), std::nullopt, QStringLiteral("7890")});
+        auto add = AddDialog::show(navigator, QStringLiteral("Hosts"), Field{QStringLiteral("Key"), {}, {}},
+            Field{QStringLiteral("Value"), {}, {}});
+        for (const Route* route : navigator.routes().mid(1)) {
+            QWidget* dialog = route->content();
+            QCoreApplication::processEvents();
+            if (c.dialogWidth) {
+                EXPECT_EQ(dialog->width(), c.dialogWidth) << c.name;
+            }
+            EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width()) << c.name;
+            EXPECT_LT(dialog->width(), c.windowWidth) << c.name;
+            for (const QWidget* part : dialog->findChildren<QWidget*>()) {
+                if (!part->isVisibleTo(dialog))
+                    continue;
+                const QRect inDialog(part->mapTo(dialog, QPoint()), part->size());
+                EXPECT_TRUE(dialog->rect().contains(inDialog)) << c.name << " " << qPrintable(part->objectName());
+                if (qobject_cast<const QPushButton*>(part)) {
+                    EXPECT_GE(part->width(), part->sizeHint().width())
+                        << c.name << " " << qPrintable(part->objectName());
+                }
+            }
+        }
+        navigator.maybePop();
+        navigator.maybePop();
+        EXPECT_FALSE(awaitTask(std::move(input)).has_value());
+        EXPECT_FALSE(awaitTask(std::move(add)).has_value());
+    }
+}
+
 TEST_F(DialogsTest, OptionsDialogMarksTheCurrentOptionAndClosesWithTheChosenOne)
 {
     const QList<QVariant> options{QStringLiteral("rule"), QStringLiteral("global"), QStringLiteral("direct")};
@@ -205,6 +248,35 @@ TEST_F(DialogsTest, AddDialogChecksForEmptyFieldsOnConfirm)
         EXPECT_EQ(item->key, c.pair ? std::optional<QString>(c.key) : std::nullopt);
         EXPECT_EQ(item->value, c.value);
     }
+}
+
+}  // namespace
+}  // namespace veskar
+
+namespace veskar {
+namespace {
+
+TEST(DialogLook, ADialogTakesTheThemeOfTheWindowItOpensIn)
+{
+    ScopedTheme instant(instantRoutes());
+    QWidget window;
+    ThemeHost::derive(&window, [](const Theme& outer) { return outer.withBrightness(Brightness::dark); });
+    auto* navigator = new Navigator(&window);
+    navigator->setRootPage(new QLabel);
+    window.resize(600, 400);
+    navigator->resize(600, 400);
+    window.show();
+    auto task = InputDialog::show(*navigator, {QStringLiteral("Mixed port"), QStringLiteral("7891"), {}, {}});
+    auto* title = navigator->topRoute()->content()->findChild<QLabel*>(QStringLiteral("dialogTitle"));
+    ASSERT_NE(title, nullptr);
+    const QImage drawn = picture(*title, false);
+    int lightest = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            lightest = std::max(lightest, qGray(drawn.pixel(x, y)) * qAlpha(drawn.pixel(x, y)) / 255);
+    EXPECT_GT(lightest, 160) << "the title is drawn in the dark theme's light text colour";
+    navigator->maybePop();
+    EXPECT_FALSE(awaitTask(std::move(task)).has_value());
 }
 
 }  // namespace
