@@ -13,16 +13,20 @@ SingleInstanceLock::SingleInstanceLock(QString lockFilePath) : m_path(std::move(
 
 SingleInstanceLock::~SingleInstanceLock() = default;
 
-bool SingleInstanceLock::acquire()
+SingleInstanceLock::Outcome SingleInstanceLock::take()
 {
     if (m_lock) {
-        return true;
+        return Outcome::acquired;
     }
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
-        return false;
+        return Outcome::failed;
     }
-    m_lock = ExclusiveFileLock::tryAcquire(m_path);
-    return m_lock != nullptr;
+    LockRefusal refusal = LockRefusal::failed;
+    m_lock = ExclusiveFileLock::tryAcquire(m_path, &refusal);
+    if (m_lock) {
+        return Outcome::acquired;
+    }
+    return refusal == LockRefusal::heldElsewhere ? Outcome::heldElsewhere : Outcome::failed;
 }
 
 SingleInstanceLock& singleInstanceLock()

@@ -15,9 +15,18 @@ public:
     explicit SingleInstanceLock(QString lockFilePath);
     ~SingleInstanceLock();
 
-    /// True when this process now holds the lock; false on any failure (folder not creatable,
-    /// file not openable, lock held elsewhere). Never waits.
-    bool acquire();
+    enum class Outcome {
+        acquired,  ///< this process now holds the lock
+        heldElsewhere,  ///< another instance runs for the same home folder
+        failed,  ///< the folder or file could not be created, opened or locked
+    };
+
+    /// Takes the lock without waiting. Only `heldElsewhere` means another instance runs; a
+    /// failure is a fault of its own that the user has to hear about.
+    Outcome take();
+    /// True when this process now holds the lock; false on any failure. Never waits.
+    bool acquire() { return take() == Outcome::acquired; }
+    QString path() const { return m_path; }
 
 private:
     QString m_path;

@@ -126,7 +126,7 @@ TEST(SingleInstanceLock, SecondInstanceIsRefusedUntilTheFirstDiesEvenByKill)
         // Another process, and another lock object in this process, are both refused.
         LockHolder other(path);
         EXPECT_EQ(other.answer, QStringLiteral("refused"));
-        EXPECT_FALSE(SingleInstanceLock(path).acquire());
+        EXPECT_EQ(SingleInstanceLock(path).take(), SingleInstanceLock::Outcome::heldElsewhere);
     }
 
     LockHolder holder(path);
@@ -143,7 +143,17 @@ TEST(SingleInstanceLock, UncreatableFolderIsAFailure)
     QFile blocker(dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(SingleInstanceLock(dir.filePath(QStringLiteral("file/sub/Veskar.lock"))).acquire());
+    EXPECT_EQ(SingleInstanceLock(dir.filePath(QStringLiteral("file/sub/Veskar.lock"))).take(),
+        SingleInstanceLock::Outcome::failed);
+}
+
+// A lock file that cannot be opened is a failure, not another instance.
+TEST(SingleInstanceLock, UnopenableLockFileIsAFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("home/Veskar.lock")));  // a folder in its place
+    EXPECT_EQ(SingleInstanceLock(dir.filePath(QStringLiteral("home/Veskar.lock"))).take(),
+        SingleInstanceLock::Outcome::failed);
 }
 
 }  // namespace
