@@ -25,7 +25,9 @@ public:
         if (unreadable) {
             co_return std::nullopt;
         }
-        co_return setting;
+        // A named copy: GCC 12 moves a member named in co_return out of the object.
+        std::optional<SystemProxySetting> current = setting;
+        co_return current;
     }
 
     QCoro::Task<bool> apply(SystemProxySetting wanted) override

@@ -1,0 +1,79 @@
+#include "shell/Proxy.h"
+
+#include "platform/SystemProxy.h"
+
+namespace veskar {
+namespace {
+
+SystemProxySetting switchedOff(SystemProxySetting setting)
+{
+    setting.useServers = false;
+    return setting;
+}
+
+}  // namespace
+
+Proxy::Proxy(SystemProxy& system) : m_system(system)
+{ }
+
+bool Proxy::answered(bool ok)
+{
+    if (ok) {
+        m_lastError.reset();
+    } else if (!m_lastError) {
+        m_lastError = ProxyError{ProxyErrorType::unknown};
+    }
+    return ok;
+}
+
+QCoro::Task<bool> Proxy::startProxy(int port, const QStringList& bypassDomain)
+{
+    m_lastError.reset();
+    m_ownPort = port;
+    std::vector<std::string> bypass;
+    bypass.reserve(static_cast<std::size_t>(bypassDomain.size()));
+    for (const QString& host : bypassDomain) {
+        bypass.push_back(host.toStdString());
+    }
+    const auto ownPort = static_cast<std::uint16_t>(port);
+    if (!m_earlier) {
+        // The first start of this run: keep what the user had, unless it is a setting of ours
+        // that an earlier run could not take back.
+        const std::optional<SystemProxySetting> current = co_await m_system.read();
+        m_earlier =
+            current && !current->pointsAt(ownPort) ? *current : switchedOff(current.value_or(SystemProxySetting{}));
+    }
+    const SystemProxySetting wanted = SystemProxySetting::local(ownPort, std::move(bypass));
+    const bool ok = co_await m_system.apply(wanted);
+    co_return answered(ok);
+}
+
+QCoro::Task<bool> Proxy::stopProxy()
+{
+    m_lastError.reset();
+    const bool ok = co_await restore();
+    co_return answered(ok);
+}
+
+QCoro::Task<bool> Proxy::restore()
+{
+    if (m_earlier) {
+        const SystemProxySetting earlier = *m_earlier;
+        const bool ok = co_await m_system.apply(earlier);
+        if (ok) {
+            m_earlier.reset();
+        }
+        co_return ok;
+    }
+    const std::optional<SystemProxySetting> current = co_await m_system.read();
+    if (!current) {
+        co_return false;
+    }
+    if (!current->pointsAt(static_cast<std::uint16_t>(m_ownPort))) {
+        co_return true;  // the user's own setting: not ours to change
+    }
+    const SystemProxySetting off = switchedOff(*current);
+    co_return co_await m_system.apply(off);
+}
+
+}  // namespace veskar

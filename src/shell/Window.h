@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/WindowProps.h"
+#include "shell/WindowPlacement.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace veskar {
+
+class Render;
+class SingleInstanceLock;
+
+/// The application's one top-level window: set up at start-up, shown, hidden and closed on
+/// behalf of the controller, the tray and the hotkeys.
+class Window {
+public:
+    /// The window goes no smaller than this (logical pixels).
+    static constexpr QSize kMinimumSize{380, 500};
+
+    /// `render` may be absent (no rendering pause).
+    Window(QWidget* widget, Render* render);
+
+    /// Takes the single-instance lock before anything is shown. Nothing when start-up goes on;
+    /// else the exit code: 0 when another instance runs, 1 after `reportError` told the user
+    /// that the lock could not be taken at all.
+    static std::optional<int> takeInstanceLock(SingleInstanceLock& lock,
+        const std::function<void(const QString& message)>& reportError);
+
+    /// Sets the window up from the stored geometry without showing it: no system title bar,
+    /// the restored or centred position, then the stored size and the minimum size.
+    void init(const WindowProps& props, const QList<WindowPlacement::Display>& displays);
+    /// The displays as the screen service reports them.
+    static QList<WindowPlacement::Display> displays();
+
+    /// Resumes drawing, shows the window (restored when minimised) and gives it the focus.
+    void show();
+    /// Pauses drawing after the delay and hides the window (it leaves the taskbar too).
+    void hide();
+    bool isVisible() const;
+    /// Ends the application with exit code 0.
+    void close();
+
+    QWidget* widget() const { return m_widget; }
+
+private:
+    QPointer<QWidget> m_widget;
+    QPointer<Render> m_render;
+};
+
+}  // namespace veskar

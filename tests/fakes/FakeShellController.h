@@ -1,0 +1,49 @@
+#pragma once
+
+#include "shell/ShellController.h"
+
+#include <QStringList>
+
+namespace veskar {
+
+/// Records the controller operations the shell starts, by name ("updateStart",
+/// "changeMode:global", ...), with the log lines and toasts apart. The window geometry and the
+/// minimise-on-exit setting are plain fields.
+class FakeShellController final : public ShellController {
+public:
+    void updateStart() override { calls << QStringLiteral("updateStart"); }
+    void updateVisible() override { calls << QStringLiteral("updateVisible"); }
+    void updateMode() override { calls << QStringLiteral("updateMode"); }
+    void changeMode(Mode mode) override { calls << QStringLiteral("changeMode:") + enumName(mode); }
+    void updateSystemProxy() override { calls << QStringLiteral("updateSystemProxy"); }
+    void updateTun() override { calls << QStringLiteral("updateTun"); }
+    void updateAutoLaunch() override { calls << QStringLiteral("updateAutoLaunch"); }
+    void updateTray() override { calls << QStringLiteral("updateTray"); }
+    void handleExit() override { calls << QStringLiteral("handleExit"); }
+    void savePreferences() override { calls << QStringLiteral("savePreferences"); }
+    void savePreferencesDebounce() override { calls << QStringLiteral("savePreferencesDebounce"); }
+    void updateBrightness(Brightness brightness) override
+    {
+        calls << QStringLiteral("updateBrightness:") + enumName(brightness);
+    }
+
+    bool minimizeOnExit() const override { return minimizeOnExitSetting; }
+    WindowProps windowProps() const override { return props; }
+    void updateWindowProps(const std::function<WindowProps(const WindowProps&)>& change) override
+    {
+        props = change(props);
+        ++propsWrites;
+    }
+
+    void log(const QString& line) override { logs << line; }
+    void showNotifier(const QString& text) override { toasts << text; }
+
+    QStringList calls;
+    QStringList logs;
+    QStringList toasts;
+    WindowProps props;
+    int propsWrites = 0;
+    bool minimizeOnExitSetting = true;
+};
+
+}  // namespace veskar

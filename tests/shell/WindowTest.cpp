@@ -1,0 +1,77 @@
+#include "shell/Window.h"
+#include "core/SingleInstanceLock.h"
+#include "shell/Render.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Only another running instance ends start-up quietly; a lock that cannot be taken at all is
+// told to the user and ends with an error.
+TEST(Window, InstanceLockOutcomes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("home/Veskar.lock"));
+    QStringList told;
+    const auto tell = [&](const QString& message) {
+        told << message;
+    };
+
+    SingleInstanceLock first(path);
+    EXPECT_EQ(Window::takeInstanceLock(first, tell), std::nullopt);
+    SingleInstanceLock second(path);
+    EXPECT_EQ(Window::takeInstanceLock(second, tell), 0);
+    EXPECT_TRUE(told.isEmpty());
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("other/Veskar.lock")));  // a folder in the file's place
+    SingleInstanceLock broken(dir.filePath(QStringLiteral("other/Veskar.lock")));
+    EXPECT_EQ(Window::takeInstanceLock(broken, tell), 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(dir.filePath(QStringLiteral("other/Veskar.lock")))));
+}
+
+TEST(Window, InitRestoresTheStoredGeometryWithoutShowing)
+{
+    QWidget widget;
+    Window window(&widget, nullptr);
+    WindowProps props;
+    props.left = 120;
+    props.top = 90;
+    props.width = 1000;
+    props.height = 700;
+    window.init(props, {{QRect(0, 0, 1920, 1040), QSize(1920, 1080)}});
+    EXPECT_FALSE(widget.isVisible());
+    EXPECT_TRUE(widget.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(widget.pos(), QPoint(120, 90));
+    EXPECT_EQ(widget.size(), QSize(1000, 700));
+    EXPECT_EQ(widget.minimumSize(), QSize(380, 500));
+}
+
+TEST(Window, ShowResumesDrawingAndHidePausesIt)
+{
+    QWidget widget;
+    Render render(&widget, 0ms);
+    Window window(&widget, &render);
+    window.show();
+    EXPECT_TRUE(window.isVisible());
+    window.hide();
+    EXPECT_FALSE(window.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(render.paused());
+    widget.setWindowState(Qt::WindowMinimized);
+    window.show();
+    EXPECT_FALSE(render.paused());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(widget.isMinimized());
+}
+
+}  // namespace
+}  // namespace veskar
