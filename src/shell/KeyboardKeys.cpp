@@ -66,42 +66,35 @@ QHash<int, QString> buildLabels()
     return labels;
 }
 
-HotKeyModifier platformModifier(KeyboardModifier modifier)
-{
-    switch (modifier) {
-    case KeyboardModifier::alt:
-        return HotKeyModifier::alt;
-    case KeyboardModifier::capsLock:
-        return HotKeyModifier::capsLock;
-    case KeyboardModifier::control:
-        return HotKeyModifier::control;
-    case KeyboardModifier::fn:
-        return HotKeyModifier::fn;
-    case KeyboardModifier::meta:
-        return HotKeyModifier::meta;
-    case KeyboardModifier::shift:
-        return HotKeyModifier::shift;
-    }
-    return HotKeyModifier::control;
-}
+// Each stored modifier, the system's modifier of the same name and its label.
+struct ModifierRow {
+    KeyboardModifier stored;
+    HotKeyModifier system;
+    const char* label;
+};
+constexpr ModifierRow kModifiers[] = {
+    {KeyboardModifier::alt, HotKeyModifier::alt, "ALT"},
+    {KeyboardModifier::capsLock, HotKeyModifier::capsLock, "CAPSLOCK"},
+    {KeyboardModifier::control, HotKeyModifier::control, "CTRL"},
+    {KeyboardModifier::fn, HotKeyModifier::fn, "FN"},
+    {KeyboardModifier::meta, HotKeyModifier::meta, "WIN"},
+    {KeyboardModifier::shift, HotKeyModifier::shift, "SHIFT"},
+};
 
-QString modifierLabel(KeyboardModifier modifier)
+static_assert(
+    [] {
+        for (int i = 0; i < 6; ++i) {
+            if (static_cast<int>(kModifiers[i].stored) != i) {
+                return false;
+            }
+        }
+        return true;
+    }(),
+    "rows in the order of KeyboardModifier");
+
+const ModifierRow& modifierRow(KeyboardModifier modifier)
 {
-    switch (modifier) {
-    case KeyboardModifier::alt:
-        return QStringLiteral("ALT");
-    case KeyboardModifier::capsLock:
-        return QStringLiteral("CAPSLOCK");
-    case KeyboardModifier::control:
-        return QStringLiteral("CTRL");
-    case KeyboardModifier::fn:
-        return QStringLiteral("FN");
-    case KeyboardModifier::meta:
-        return QStringLiteral("WIN");
-    case KeyboardModifier::shift:
-        return QStringLiteral("SHIFT");
-    }
-    return {};
+    return kModifiers[static_cast<int>(modifier)];
 }
 
 }  // namespace
@@ -130,7 +123,7 @@ std::optional<HotKeyBinding> KeyboardKeys::binding(const HotKeyAction& action)
     HotKeyBinding binding;
     binding.key = static_cast<std::uint32_t>(*action.key);
     for (const KeyboardModifier modifier : action.modifiers) {
-        binding.modifiers = binding.modifiers | platformModifier(modifier);
+        binding.modifiers = binding.modifiers | modifierRow(modifier).system;
     }
     return binding;
 }
@@ -139,7 +132,7 @@ QString KeyboardKeys::combination(const HotKeyAction& action)
 {
     QStringList parts;
     for (const KeyboardModifier modifier : action.modifiers) {
-        parts.append(modifierLabel(modifier));
+        parts.append(QLatin1String(modifierRow(modifier).label));
     }
     if (action.key) {
         parts.append(label(*action.key));
