@@ -1,12 +1,12 @@
 #include "shell/ProxyManager.h"
 
 #include "l10n/AppLocalizations.h"
-#include "shell/Proxy.h"
 #include "shell/ShellController.h"
+#include "shell/SystemProxyChannel.h"
 
 namespace veskar {
 
-ProxyManager::ProxyManager(Proxy* proxy, ShellController& controller, QObject* parent)
+ProxyManager::ProxyManager(SystemProxyChannel* proxy, ShellController& controller, QObject* parent)
     : QObject(parent), m_proxy(proxy), m_controller(controller)
 { }
 

@@ -9,7 +9,7 @@
 
 namespace veskar {
 
-class Proxy;
+class SystemProxyChannel;
 class ShellController;
 
 /// Keeps the system proxy in step with the application: pointed at the mixed port while the
@@ -22,7 +22,7 @@ class ProxyManager : public QObject {
 
 public:
     /// `proxy` is absent where the system has no proxy setting: every state is then ignored.
-    ProxyManager(Proxy* proxy, ShellController& controller, QObject* parent = nullptr);
+    ProxyManager(SystemProxyChannel* proxy, ShellController& controller, QObject* parent = nullptr);
 
     /// Each new value of the followed state, the current one first.
     void stateChanged(const ProxyState& next);
@@ -37,7 +37,7 @@ private:
     QCoro::Task<> updateProxy(const ProxyState& state, bool showError);
     QCoro::Task<> applyProxy(const ProxyState& state, bool showError);
 
-    Proxy* m_proxy;
+    SystemProxyChannel* m_proxy;
     ShellController& m_controller;
     std::optional<ProxyState> m_previous;
     std::optional<ProxyState> m_pending;

@@ -98,9 +98,12 @@ bool Window::isVisible() const
     return m_widget && m_widget->isVisible();
 }
 
-void Window::close()
+void Window::exitProcess(int exitCode)
 {
-    QCoreApplication::exit(0);
+    if (m_widget) {
+        m_widget->hide();
+    }
+    QCoreApplication::exit(exitCode);
 }
 
 }  // namespace veskar

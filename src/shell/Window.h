@@ -2,6 +2,7 @@
 
 #include "model/WindowProps.h"
 #include "shell/WindowPlacement.h"
+#include "state/AppWindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,7 +19,7 @@ class SingleInstanceLock;
 
 /// The application's one top-level window: set up at start-up, shown, hidden and closed on
 /// behalf of the controller, the tray and the hotkeys.
-class Window {
+class Window final : public AppWindow {
 public:
     /// The window goes no smaller than this (logical pixels).
     static constexpr QSize kMinimumSize{380, 500};
@@ -39,12 +40,14 @@ public:
     static QList<WindowPlacement::Display> displays();
 
     /// Resumes drawing, shows the window (restored when minimised) and gives it the focus.
-    void show();
+    void show() override;
     /// Pauses drawing after the delay and hides the window (it leaves the taskbar too).
-    void hide();
-    bool isVisible() const;
+    void hide() override;
+    bool isVisible() const override;
+    /// Ends the application's event loop with `exitCode`; the window goes with it.
+    void exitProcess(int exitCode) override;
     /// Ends the application with exit code 0.
-    void close();
+    void close() { exitProcess(0); }
 
     QWidget* widget() const { return m_widget; }
 

@@ -1,7 +1,7 @@
 #include "shell/ProxyManager.h"
 #include "fakes/FakeShellController.h"
 #include "fakes/FakeSystemProxy.h"
-#include "shell/Proxy.h"
+#include "shell/SystemProxyChannel.h"
 #include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ SystemProxySetting ours(int port = 7890)
 
 struct ProxyManagerFixture : testing::Test {
     FakeSystemProxy system;
-    Proxy proxy{system};
+    SystemProxyChannel proxy{system};
     FakeShellController controller;
     ProxyManager manager{&proxy, controller};
 

@@ -1,4 +1,4 @@
-#include "shell/Proxy.h"
+#include "shell/SystemProxyChannel.h"
 #include "fakes/FakeSystemProxy.h"
 #include "support/AwaitTask.h"
 
@@ -16,11 +16,11 @@ SystemProxySetting usersOwn()
     return s;
 }
 
-TEST(Proxy, StartPointsAtTheMixedPortAndStopPutsTheUsersSettingBack)
+TEST(SystemProxyChannel, StartPointsAtTheMixedPortAndStopPutsTheUsersSettingBack)
 {
     FakeSystemProxy system;
     system.setting = usersOwn();
-    Proxy proxy(system);
+    SystemProxyChannel proxy(system);
     EXPECT_TRUE(awaitTask(proxy.startProxy(7890, {QStringLiteral("localhost"), QStringLiteral("*.lan")})));
     EXPECT_EQ(system.setting, SystemProxySetting::local(7890, {"localhost", "*.lan"}));
     // A new port while running: the remembered setting is still the user's.
@@ -32,7 +32,7 @@ TEST(Proxy, StartPointsAtTheMixedPortAndStopPutsTheUsersSettingBack)
 }
 
 // At start-up only a setting that points at the application's own port is taken away.
-TEST(Proxy, StopWithoutAStartClearsOnlyALeftoverOfOurs)
+TEST(SystemProxyChannel, StopWithoutAStartClearsOnlyALeftoverOfOurs)
 {
     struct Case {
         const char* what;
@@ -52,7 +52,7 @@ TEST(Proxy, StopWithoutAStartClearsOnlyALeftoverOfOurs)
     for (const Case& c : cases) {
         FakeSystemProxy system;
         system.setting = c.before;
-        Proxy proxy(system);
+        SystemProxyChannel proxy(system);
         proxy.setOwnPort(7890);
         EXPECT_TRUE(awaitTask(proxy.stopProxy())) << c.what;
         EXPECT_EQ(system.setting, c.after) << c.what;
@@ -62,20 +62,20 @@ TEST(Proxy, StopWithoutAStartClearsOnlyALeftoverOfOurs)
 
 // An earlier run that could not take its setting back: stopping switches it off rather than
 // "restoring" the leftover.
-TEST(Proxy, ALeftoverIsNotRememberedAsTheUsersSetting)
+TEST(SystemProxyChannel, ALeftoverIsNotRememberedAsTheUsersSetting)
 {
     FakeSystemProxy system;
     system.setting = SystemProxySetting::local(7890, {});
-    Proxy proxy(system);
+    SystemProxyChannel proxy(system);
     EXPECT_TRUE(awaitTask(proxy.startProxy(7890, {})));
     EXPECT_TRUE(awaitTask(proxy.stopProxy()));
     EXPECT_FALSE(system.setting.useServers);
 }
 
-TEST(Proxy, AFailedCallIsRecordedUntilTheNextSuccess)
+TEST(SystemProxyChannel, AFailedCallIsRecordedUntilTheNextSuccess)
 {
     FakeSystemProxy system;
-    Proxy proxy(system);
+    SystemProxyChannel proxy(system);
     system.answer = false;
     EXPECT_FALSE(awaitTask(proxy.startProxy(7890, {})));
     EXPECT_EQ(proxy.lastError(), ProxyError{ProxyErrorType::unknown});
@@ -84,20 +84,20 @@ TEST(Proxy, AFailedCallIsRecordedUntilTheNextSuccess)
     EXPECT_EQ(proxy.lastError(), std::nullopt);
 }
 
-TEST(Proxy, AnUnreadableSettingStopsAsAFailure)
+TEST(SystemProxyChannel, AnUnreadableSettingStopsAsAFailure)
 {
     FakeSystemProxy system;
     system.unreadable = true;
-    Proxy proxy(system);
+    SystemProxyChannel proxy(system);
     EXPECT_FALSE(awaitTask(proxy.stopProxy()));
     EXPECT_EQ(proxy.lastError(), ProxyError{ProxyErrorType::unknown});
 }
 
-TEST(Proxy, AnErrorOfTheSystemCallIsRaisedWithNoErrorRecorded)
+TEST(SystemProxyChannel, AnErrorOfTheSystemCallIsRaisedWithNoErrorRecorded)
 {
     FakeSystemProxy system;
     system.throwing = true;
-    Proxy proxy(system);
+    SystemProxyChannel proxy(system);
     EXPECT_THROW(awaitTask(proxy.startProxy(7890, {})), std::runtime_error);
     EXPECT_EQ(proxy.lastError(), std::nullopt);
 }

@@ -25,9 +25,9 @@ struct ProxyError {
 /// setting the user had before the application set its own is remembered and put back when the
 /// proxy stops (also at exit); a setting that an earlier run left pointing at the mixed port is
 /// switched off, while any other setting of the user is left alone.
-class Proxy {
+class SystemProxyChannel {
 public:
-    explicit Proxy(SystemProxy& system);
+    explicit SystemProxyChannel(SystemProxy& system);
 
     /// The system proxy now points at this computer's `port` with the bypass list. True only
     /// when the system took it. A failure of the system call itself is raised.

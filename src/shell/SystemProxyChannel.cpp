@@ -1,4 +1,4 @@
-#include "shell/Proxy.h"
+#include "shell/SystemProxyChannel.h"
 
 #include "platform/SystemProxy.h"
 
@@ -13,10 +13,10 @@ SystemProxySetting switchedOff(SystemProxySetting setting)
 
 }  // namespace
 
-Proxy::Proxy(SystemProxy& system) : m_system(system)
+SystemProxyChannel::SystemProxyChannel(SystemProxy& system) : m_system(system)
 { }
 
-bool Proxy::answered(bool ok)
+bool SystemProxyChannel::answered(bool ok)
 {
     if (ok) {
         m_lastError.reset();
@@ -26,7 +26,7 @@ bool Proxy::answered(bool ok)
     return ok;
 }
 
-QCoro::Task<bool> Proxy::startProxy(int port, const QStringList& bypassDomain)
+QCoro::Task<bool> SystemProxyChannel::startProxy(int port, const QStringList& bypassDomain)
 {
     m_lastError.reset();
     m_ownPort = port;
@@ -48,14 +48,14 @@ QCoro::Task<bool> Proxy::startProxy(int port, const QStringList& bypassDomain)
     co_return answered(ok);
 }
 
-QCoro::Task<bool> Proxy::stopProxy()
+QCoro::Task<bool> SystemProxyChannel::stopProxy()
 {
     m_lastError.reset();
     const bool ok = co_await restore();
     co_return answered(ok);
 }
 
-QCoro::Task<bool> Proxy::restore()
+QCoro::Task<bool> SystemProxyChannel::restore()
 {
     if (m_earlier) {
         const SystemProxySetting earlier = *m_earlier;
