@@ -2,6 +2,8 @@
 
 #include "l10n/AppLocalizations.h"
 
+#include <QSysInfo>
+
 #include <atomic>
 
 namespace veskar {
@@ -93,11 +95,7 @@ QList<TrayMenuItem> TrayMenu::build(const TrayState& state, bool signedIn)
 
     TrayMenuItem copy =
         item(Kind::normal, QStringLiteral("copyEnvVar"), texts.copyEnvVar(), gated(TrayAction::copyEnvVar));
-#ifdef Q_OS_WIN
-    copy.clipboardText = proxyCommand(state.port, true);
-#else
-    copy.clipboardText = proxyCommand(state.port, false);
-#endif
+    copy.clipboardText = proxyCommand(state.port, QSysInfo::kernelType() == QLatin1String("winnt"));
     items.append(copy);
     items.append(separator());
     items.append(item(Kind::normal, QStringLiteral("exit"), texts.exit(), TrayAction::exit));
