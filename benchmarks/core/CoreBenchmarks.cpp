@@ -69,9 +69,9 @@ struct Bridge {
     Bridge()
     {
         service.start();
-        FakeCorePeer::waitUntil([&] { return !helper.starts.isEmpty() && !service.isStarting(); });
+        waitUntil([&] { return !helper.starts.isEmpty() && !service.isStarting(); });
         peer = std::make_unique<FakeCorePeer>(service.serverPort());
-        FakeCorePeer::waitUntil([&] { return service.isConnected(); });
+        waitUntil([&] { return service.isConnected(); });
         peer->onRequest = [this](const nlohmann::json& r) {
             if (r["method"] == "asyncTestDelay") {
                 const auto d = nlohmann::json::parse(r["data"].get<std::string>());
@@ -110,7 +110,7 @@ void BM_RoundTripThroughStandinCore(benchmark::State& state)
     helper.usable = false;  // the stand-in runs as our child
     ClashService service{ClashService::Settings{[program] { return program; }, {}}, &host, &helper};
     service.start();
-    if (!FakeCorePeer::waitUntil([&] { return service.isConnected(); }, 20000)) {
+    if (!waitUntil([&] { return service.isConnected(); }, 20000)) {
         state.SkipWithError("the stand-in core did not connect");
         return;
     }

@@ -214,12 +214,15 @@ QCoro::Task<std::optional<ExternalProvider>> ClashCore::getExternalProvider(QStr
 
 QCoro::Task<Traffic> ClashCore::traffic(QCoro::Task<QString> request)
 {
+    // The bridge ends its requests when it goes away, which may be after this object: nothing
+    // of it is touched once the reply is in.
+    const Clock& clock = m_clock;
     const QString reply = co_await request;
     if (reply.isEmpty()) {
-        co_return Traffic::make(0, 0, m_clock);
+        co_return Traffic::make(0, 0, clock);
     }
     const nlohmann::json object = replyObject(reply, "traffic");
-    co_return Traffic::fromMap(object, m_clock);
+    co_return Traffic::fromMap(object, clock);
 }
 
 QCoro::Task<Traffic> ClashCore::getTraffic()

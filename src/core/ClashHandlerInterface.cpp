@@ -32,7 +32,11 @@ ClashHandlerInterface::ClashHandlerInterface(CoreHost* host, QObject* parent) : 
     connect(&m_deadlineTimer, &QTimer::timeout, this, &ClashHandlerInterface::onDeadline);
 }
 
-ClashHandlerInterface::~ClashHandlerInterface() = default;
+ClashHandlerInterface::~ClashHandlerInterface()
+{
+    // Callers still waiting would otherwise never resume, and their frames would never be freed.
+    endAllRequests();
+}
 
 ClashHandlerInterface::ResumeBatch::ResumeBatch(ClashHandlerInterface& owner) : m_owner(owner)
 {
@@ -66,12 +70,17 @@ QCoro::Task<InvokeReply> ClashHandlerInterface::invoke(ActionMethod method, std:
     if (m_timeouts) {
         timeout = m_timeouts(method, timeout);
     }
-    const SteadyTime now = std::chrono::steady_clock::now();
-    forgetEnded(now);
-
     auto pending = std::make_shared<Pending>();
     pending->id = makeRequestId(method);
     pending->timeoutValue = options.timeoutValue ? *options.timeoutValue : nlohmann::json(entry.timeoutValue);
+    if (m_ending) {
+        // Nothing is written any more: the request ends as a time-out would.
+        pending->done = true;
+        pending->result = pending->timeoutValue;
+        return waitFor(std::move(pending));
+    }
+    const SteadyTime now = std::chrono::steady_clock::now();
+    forgetEnded(now);
     pending->deadline = m_deadlines.emplace(now + timeout, pending->id);
     m_pending.emplace(pending->id, pending);
     armDeadline(pending->deadline->first);
@@ -201,6 +210,13 @@ void ClashHandlerInterface::failPending()
     for (const auto& pending : waiting) {
         finish(pending, pending->timeoutValue, false, false);
     }
+}
+
+void ClashHandlerInterface::endAllRequests()
+{
+    m_ending = true;
+    m_deadlineTimer.stop();
+    failPending();
 }
 
 void ClashHandlerInterface::log(const QString& text) const

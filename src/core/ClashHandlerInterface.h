@@ -129,6 +129,11 @@ protected:
 
     /// The core is gone: every request still waiting ends now with its time-out value.
     void failPending();
+    /// The transport is going away: every request still waiting ends now with its time-out
+    /// value, so its caller resumes, and a request made from then on ends at once without a
+    /// line. A transport calls it first thing in its destructor, while what the resumed callers
+    /// may reach is still whole; this base calls it again in its own.
+    void endAllRequests();
     /// A request ended (answered, timed out or failed); a transport that holds its line drops it.
     virtual void requestEnded(const std::string& id);
     void log(const QString& text) const;
@@ -184,6 +189,7 @@ private:
     std::deque<std::pair<SteadyTime, std::string>> m_endedOrder;
     int m_batchDepth = 0;
     std::vector<std::shared_ptr<Pending>> m_ready;
+    bool m_ending = false;
 };
 
 }  // namespace veskar

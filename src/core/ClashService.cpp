@@ -17,12 +17,13 @@ namespace veskar {
 
 namespace {
 
-// Waits until the process runs or has failed to start, without blocking the event loop. The
-// waiter is resumed through `owner`: once the owner goes, nothing resumes it (a process killed
-// while its owner is destroyed must not run the rest of a start).
+// Waits until the process runs or has failed to start, without blocking the event loop. While
+// it waits, `abandon` ends the wait: the owner calls it when it goes first, so the start runs
+// to its end (and ends the process) instead of staying suspended for good.
 struct ProcessStartAwaiter {
     QProcess* process;
     QObject* owner;
+    std::function<void()>& abandon;
     QMetaObject::Connection started;
     QMetaObject::Connection failed;
 
@@ -32,10 +33,12 @@ struct ProcessStartAwaiter {
         auto resume = [this, h] {
             QObject::disconnect(started);
             QObject::disconnect(failed);
+            abandon = nullptr;
             h.resume();
         };
         started = QObject::connect(process, &QProcess::started, owner, resume);
         failed = QObject::connect(process, &QProcess::errorOccurred, owner, resume);
+        abandon = resume;
     }
     bool await_resume() const noexcept { return process->state() == QProcess::Running; }
 };
@@ -50,8 +53,16 @@ ClashService::ClashService(Settings settings, CoreHost* host, HelperAccess* help
 
 ClashService::~ClashService()
 {
+    // Everything waiting on this service ends while the service is still whole: the requests
+    // with their time-out value, and a start waiting for its process as a start the service
+    // was closed during (which ends the process). Nothing is reported to the host any more.
+    m_phase = Phase::closed;
+    dropConnection();
+    endAllRequests();
+    if (const auto abandonStart = std::exchange(m_abandonStart, nullptr)) {
+        abandonStart();
+    }
     if (m_child) {
-        // Also a start still waiting for this process: it is never resumed.
         m_child->disconnect(this);
         m_child->kill();
         m_child->waitForFinished(2000);
@@ -346,7 +357,7 @@ QCoro::Task<void> ClashService::launch()
         onCoreGone(QStringLiteral("The core exited (code %1)").arg(code));
     });
     child->start();
-    ProcessStartAwaiter startAwaiter{child, this, {}, {}};
+    ProcessStartAwaiter startAwaiter{child, this, m_abandonStart, {}, {}};
     const bool running = co_await startAwaiter;
     if (!running || m_phase != Phase::starting) {
         // It did not start, or the service was shut down or closed meanwhile.

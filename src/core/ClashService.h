@@ -122,6 +122,8 @@ private:
     std::unordered_map<std::string, std::list<Unsent>::iterator> m_outboxIndex;
     QProcess* m_child = nullptr;
     QMetaObject::Connection m_childExit;
+    /// Set while a start waits for its process to run: ends that wait.
+    std::function<void()> m_abandonStart;
 };
 
 }  // namespace veskar

@@ -55,7 +55,14 @@ GatewayEndpointManager::GatewayEndpointManager(PanelPreferences& preferences, co
     m_probeClient->addInterceptor(m_probeGateway);
 }
 
-GatewayEndpointManager::~GatewayEndpointManager() = default;
+GatewayEndpointManager::~GatewayEndpointManager()
+{
+    // Probes still running (the rest of a round a healthy answer has settled) end now as
+    // cancelled, while the manager they report to is whole; otherwise they would wait for good
+    // once the probe client and its replies are gone.
+    m_closing = true;
+    m_probeClient->cancelAll();
+}
 
 std::optional<QString> GatewayEndpointManager::normalizeHost(const QString& host)
 {
@@ -145,6 +152,9 @@ QCoro::Task<GatewayProbeResult> GatewayEndpointManager::probe(QString endpoint)
 
 void GatewayEndpointManager::launch(const std::shared_ptr<Pool>& pool)
 {
+    if (m_closing) {
+        pool->queue.clear();
+    }
     while (!pool->settled && pool->running < pool->size && !pool->queue.isEmpty()) {
         const QString endpoint = pool->queue.takeFirst();
         ++pool->started;

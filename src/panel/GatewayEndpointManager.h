@@ -109,6 +109,8 @@ private:
     HttpClient* m_probeClient;
     std::shared_ptr<SecureGateway> m_probeGateway;
     OffsetProvider m_offsetProvider;
+    /// Set as the manager goes away: no probe starts any more.
+    bool m_closing = false;
 };
 
 }  // namespace veskar

@@ -5,11 +5,12 @@
 #include "panel/NetworkFailure.h"
 #include "panel/RequestPhaseTimer.h"
 
-#include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+
+#include <coroutine>
 
 namespace veskar {
 
@@ -19,6 +20,14 @@ HttpClient::HttpClient(QObject* parent) : QObject(parent), m_nam(new QNetworkAcc
 }
 
 HttpClient::~HttpClient() = default;
+
+void HttpClient::cancelAll()
+{
+    m_cancelledAll = true;
+    for (const auto& [id, cancel] : std::exchange(m_waiting, {})) {
+        cancel();
+    }
+}
 
 void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor)
 {
@@ -132,6 +141,29 @@ struct ReplyWatch {
     QString abortText;
 };
 
+/// Waits for a reply to finish. It resumes from the event loop, not inside the reply's own
+/// signal; `waiter` is shared so that whoever resumes it first (the reply, or a cancel of the
+/// whole client) leaves nothing for the other.
+struct ReplyFinished {
+    QNetworkReply* reply;
+    std::shared_ptr<std::coroutine_handle<>> waiter;
+
+    bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        *waiter = h;
+        QObject::connect(
+            reply, &QNetworkReply::finished, reply,
+            [shared = waiter] {
+                if (const auto resume = std::exchange(*shared, {})) {
+                    resume.resume();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept { }
+};
+
 QNetworkRequest::RedirectPolicy qtRedirectPolicy(RedirectPolicy policy)
 {
     switch (policy) {
@@ -191,7 +223,7 @@ HttpResponse responseOf(QNetworkReply& reply, const HttpRequestOptions& options,
 
 QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& options)
 {
-    if (options.cancelToken && options.cancelToken->isCancelled()) {
+    if (m_cancelledAll || (options.cancelToken && options.cancelToken->isCancelled())) {
         throw HttpError(HttpErrorKind::cancel, QStringLiteral("The request was cancelled."), options);
     }
     QNetworkRequest request(options.resolvedUrl());
@@ -266,7 +298,21 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     phases.start();
 
     if (!reply->isFinished()) {
-        co_await qCoro(reply, &QNetworkReply::finished);
+        auto waiter = std::make_shared<std::coroutine_handle<>>();
+        const quint64 waiting = ++m_lastWaiting;
+        m_waiting.emplace(waiting, [guard, watch, waiter] {
+            if (guard && !guard->isFinished()) {
+                watch->abortedAs = HttpErrorKind::cancel;
+                watch->abortText = QStringLiteral("The request was cancelled.");
+                guard->abort();
+            }
+            if (const auto resume = std::exchange(*waiter, {})) {
+                resume.resume();
+            }
+        });
+        ReplyFinished finished{reply, waiter};
+        co_await finished;
+        m_waiting.erase(waiting);
     }
     phases.stop();
     overall.stop();

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+#include <map>
 #include <vector>
 
 class QNetworkAccessManager;
@@ -28,6 +30,11 @@ public:
 
     /// Runs the whole chain; fails with HttpError (or what an interceptor throws).
     QCoro::Task<HttpResponse> send(HttpRequestOptions options);
+    /// Cancels every request waiting for its reply, and every later one: their callers resume
+    /// with a cancel failure before this returns. An owner calls it as it goes away, while what
+    /// those callers reach is still whole; otherwise they would wait for good once the client
+    /// and its replies are gone.
+    void cancelAll();
 
     /// The request body as it goes on the wire: a text as UTF-8, a form map as an encoded
     /// form, any other value as compact JSON.
@@ -44,6 +51,10 @@ private:
     HttpRequestOptions m_defaults;
     std::vector<std::shared_ptr<HttpInterceptor>> m_interceptors;
     QNetworkAccessManager* m_nam;
+    /// How to end each reply still being waited for, as cancelled.
+    std::map<quint64, std::function<void()>> m_waiting;
+    quint64 m_lastWaiting = 0;
+    bool m_cancelledAll = false;
 };
 
 }  // namespace veskar

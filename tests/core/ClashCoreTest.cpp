@@ -4,11 +4,11 @@
 #include "core/ClashService.h"
 #include "model/BoundedJson.h"
 
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
+#include "support/AwaitTask.h"
 
 #include "model/Log.h"
 
@@ -104,7 +104,7 @@ TEST(ClashMessage, EachListenerGetsItsOwnRecordAndBadEventsAreDropped)
     messages.push(R"({"type":"log","data":{"LogLevel":"error","Payload":"boom"}})");
     messages.push(R"({"type":"loaded","data":"prov"})");
     EXPECT_TRUE(a.delays.isEmpty());  // dispatched later, not inside push
-    FakeCorePeer::waitUntil([&] { return !b.loaded.isEmpty(); });
+    waitUntil([&] { return !b.loaded.isEmpty(); });
     ASSERT_EQ(a.delays.size(), 1);
     EXPECT_EQ(a.delays[0].value, 12);
     EXPECT_EQ(b.delays, a.delays);
@@ -113,7 +113,7 @@ TEST(ClashMessage, EachListenerGetsItsOwnRecordAndBadEventsAreDropped)
     EXPECT_EQ(errors.size(), 2);
     messages.removeListener(&a);
     messages.push(R"({"type":"loaded","data":"again"})");
-    FakeCorePeer::waitUntil([&] { return b.loaded.size() == 2; });
+    waitUntil([&] { return b.loaded.size() == 2; });
     EXPECT_EQ(a.loaded.size(), 1);
 }
 
@@ -130,7 +130,7 @@ protected:
         core = std::make_unique<ClashCore>(*service, *paths, clock, &host,
             QStringLiteral(VESKAR_TEST_DATA_DIR "/core/geo"));
         peer = std::make_unique<FakeCorePeer>(service->serverPort());
-        FakeCorePeer::waitUntil([&] { return service->isConnected(); });
+        waitUntil([&] { return service->isConnected(); });
     }
     // The peer answers every request of this method with the data.
     void answer(const std::string& method, nlohmann::json data)

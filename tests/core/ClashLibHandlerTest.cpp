@@ -3,9 +3,9 @@
 #include "ClashLibTestLibrary.h"
 #include "core/CoreParams.h"
 #include "core/LibPorts.h"
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FreePort.h"
+#include "support/AwaitTask.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,10 +152,13 @@ TEST(ClashLibHandlerStandin, RunsTheCoreInProcess)
                                               .toStdString());
     EXPECT_EQ(logOn["data"], true);
     EXPECT_TRUE(handler.startListener());
-    EXPECT_TRUE(processEventsUntil([&] {
-        return std::any_of(events.cbegin(), events.cend(),
-            [](const QString& event) { return event.contains(QStringLiteral("mixed port listening")); });
-    })) << events.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::any_of(events.cbegin(), events.cend(),
+                [](const QString& event) { return event.contains(QStringLiteral("mixed port listening")); });
+        },
+        10000))
+        << events.join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(handler.getCurrentProfileName(), QStringLiteral("Library profile ✓"));
     clock.set(QDateTime::fromMSecsSinceEpoch(1000));

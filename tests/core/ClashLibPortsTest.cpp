@@ -1,7 +1,7 @@
 #include "core/LibPorts.h"
 
 #include "ClashLibTestLibrary.h"
-#include "fakes/AwaitTask.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(ClashLibPorts, MessagesFromOtherThreadsArriveInOrderOnTheEventLoop)
         }
     });
     sender.join();
-    ASSERT_TRUE(processEventsUntil([&] { return received.size() == 100; }));
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 100; }, 10000));
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(received[i], QString::number(i));
     }

@@ -6,9 +6,9 @@
 #include "core/CoreParams.h"
 #include "core/LibPorts.h"
 #include "core/Vpn.h"
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeVpnChannel.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST_F(ClashLibServiceTest, AnswersTheCoresRequestsThroughTheVpnChannel)
         "destinationPort":"53","host":"","process":"","remoteDestination":""}}})"));
     ports.send(port, QStringLiteral("not json"));
     ports.send(port, QStringLiteral(R"({"type":"protect","data":{"id":"no value"}})"));
-    ASSERT_TRUE(processEventsUntil([&] { return m_log.size() == 2; })) << m_log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return m_log.size() == 2; }, 10000)) << m_log.join(QLatin1Char('\n')).toStdString();
 
     ASSERT_EQ(m_channel.calls.size(), 2u) << "undecodable requests are dropped";
     EXPECT_EQ(m_channel.calls[0].arguments.dump(), R"({"fd":33})");
@@ -114,7 +114,7 @@ TEST_F(ClashLibServiceTest, RelaysActionsAndEventsForTheMainInstance)
     const qint64 main = ports.open([&](const QVariant& message) { atMain.append(message); });
     ports.registerPortWithName(main, ClashLibService::mainPortName());
     ASSERT_TRUE(m_service.relayForMain(ClashLibService::mainPortName()));
-    ASSERT_TRUE(processEventsUntil([&] { return atMain.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return atMain.size() == 1; }, 10000));
     const qint64 actionPort = atMain[0].toLongLong();
 
     qint64 eventPort = 0;
@@ -126,7 +126,7 @@ TEST_F(ClashLibServiceTest, RelaysActionsAndEventsForTheMainInstance)
     ASSERT_NE(eventPort, 0);
     ports.send(actionPort, QStringLiteral(R"({"method":"getIsInit"})"));
     LibPorts::nativeApi().post(eventPort, R"({"type":"loaded","data":"geo"})");
-    ASSERT_TRUE(processEventsUntil([&] { return atMain.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return atMain.size() == 3; }, 10000));
     EXPECT_TRUE(atMain.contains(QStringLiteral(R"(echo:{"method":"getIsInit"})")));
     EXPECT_TRUE(atMain.contains(QStringLiteral(R"({"type":"loaded","data":"geo"})")));
     ports.close(main);
@@ -231,7 +231,7 @@ TEST_F(ClashLibServiceEntry, QuickStartsTheCoreAndTheVpnInServiceMode)
     m_channel.answers[QStringLiteral("setProtect")] = true;
     ASSERT_EQ(attached.size(), 1);
     LibPorts::instance().send(attached[0], QStringLiteral(R"({"type":"protect","data":{"id":"s","value":3}})"));
-    ASSERT_TRUE(processEventsUntil([&] { return !m_channel.calls.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m_channel.calls.empty(); }, 10000));
     service->vpn().handleMethodCall(QStringLiteral("gc"), nullptr);
     EXPECT_EQ(m_host.calls.last(), QStringLiteral("requestGc"));
 }
@@ -262,9 +262,9 @@ TEST_F(ClashLibServiceEntry, WithoutQuickItRelaysForTheMainInstanceWhenThereIsOn
     EXPECT_EQ(libraryCalls(),
         (QStringList{QStringLiteral("init:1"), QStringLiteral("attachInvokePort"),
             QStringLiteral("attachMessagePort")}));
-    ASSERT_TRUE(processEventsUntil([&] { return atMain.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return atMain.size() == 1; }, 10000));
     ports.send(atMain[0].toLongLong(), QStringLiteral("action"));
-    ASSERT_TRUE(processEventsUntil([&] { return atMain.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return atMain.size() == 2; }, 10000));
     EXPECT_EQ(atMain[1], QStringLiteral("echo:action"));
     ports.close(main);
 }

@@ -3,10 +3,8 @@
 #include "core/NativeLibrary.h"
 
 #include <QStringList>
-#include <QTest>
 
 #include <cstdlib>
-#include <functional>
 
 namespace veskar {
 
@@ -25,11 +23,5 @@ struct ClashLibTestLibrary {
 
     int outstandingTexts() { return library.function<int (*)()>("testOutstandingTexts")(); }
 };
-
-/// Runs the event loop until `done` holds (deliveries from the library's threads are queued).
-inline bool processEventsUntil(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, 10000);
-}
 
 }  // namespace veskar

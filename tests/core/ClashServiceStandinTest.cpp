@@ -4,12 +4,12 @@
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
 
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
 #include "fakes/FreePort.h"
+#include "support/AwaitTask.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,7 +56,7 @@ protected:
     void startConnected(const QByteArray& faultScript = {})
     {
         startService(faultScript);
-        ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->isConnected(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return service->isConnected(); }, 20000));
     }
 
     void writeFile(const QString& relative, const QByteArray& content)
@@ -147,14 +147,36 @@ TEST_F(ClashServiceStandinTest, ServiceEndedWhileTheCoreStartsLeavesNoCoreBehind
         ASSERT_GT(pid, 0);
         c.end(service);
         if (service) {
-            EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return !service->hasChild(); }));
+            EXPECT_TRUE(waitUntil([&] { return !service->hasChild(); }));
             EXPECT_NE(service->phase(), ClashService::Phase::waiting);
             EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("core.pid"))));
             service.reset();
         }
         // Ended and reaped: no such process any more.
-        EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }));
+        EXPECT_TRUE(waitUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }));
     }
+}
+
+TEST_F(ClashServiceStandinTest, AStartWaitingForItsProcessIsFinishedWhenTheServiceGoes)
+{
+    startService();
+    awaitTask(service->shutdown());
+    bool ended = false;
+    auto start = [](ClashService& s, bool& done) -> QCoro::Task<> {
+        try {
+            co_await s.reStart();
+        } catch (const std::exception&) {
+            // A start the service was closed during may report that its core did not run.
+        }
+        done = true;
+    }(*service, ended);
+    // The core has been forked but its start has not been reported yet.
+    const qint64 pid = service->childPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(ended);
+    service.reset();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(waitUntil([&] { return ::kill(static_cast<pid_t>(pid), 0) != 0; }));
 }
 
 TEST_F(ClashServiceStandinTest, KilledCoreEndsPendingRequestsAtOnceAndAsksForARestart)
@@ -171,7 +193,7 @@ TEST_F(ClashServiceStandinTest, KilledCoreEndsPendingRequestsAtOnceAndAsksForARe
     EXPECT_EQ(awaitTask(std::move(pending)), QString());
     // Well under the request's own 5 s time-out.
     EXPECT_LT(timer.elapsed(), 4000);
-    EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return host.restarts == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return host.restarts == 1; }));
     EXPECT_FALSE(service->isConnected());
 }
 
@@ -186,10 +208,10 @@ TEST_F(ClashServiceStandinTest, CoreThatExitsEndsPendingRequestsAndARestartBring
     EXPECT_EQ(awaitTask(service->getProxies()), QString());
     // Well under the request's own 5 s time-out.
     EXPECT_LT(timer.elapsed(), 4000);
-    EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return host.restarts == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return host.restarts == 1; }));
 
     awaitTask(service->reStart());
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->isConnected(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return service->isConnected(); }, 20000));
     EXPECT_NE(service->childPid(), first);
     QFile pidFile(dir.filePath(QStringLiteral("core.pid")));
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
@@ -208,7 +230,7 @@ TEST_F(ClashServiceStandinTest, RequestEndedByALostCoreIsNeverSentToTheNextOne)
 
     qunsetenv("VESKAR_STANDIN_FAULTS");
     awaitTask(service->reStart());
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->isConnected(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return service->isConnected(); }, 20000));
     // The caller was told the core was not initialised; the next core must not do it behind
     // the caller's back.
     EXPECT_FALSE(awaitTask(service->isInit()));
@@ -243,7 +265,8 @@ TEST_P(CoreDownTest, IsSignalledOnceForTheController)
 {
     const DownCase& c = GetParam();
     c.bringDown(*this);
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->phase() == c.phase; }, 20000))
+    // A killed core's connection may drop before its exit is reported: both are waited for.
+    ASSERT_TRUE(waitUntil([&] { return service->phase() == c.phase && !service->hasChild(); }, 20000))
         << static_cast<int>(service->phase());
     EXPECT_EQ(lostSignals, c.lost ? 1 : 0);
     EXPECT_EQ(failedSignals, c.lost ? 0 : 1);
@@ -452,7 +475,7 @@ TEST_P(SilentCoreTest, RequestEndsWithItsTimeoutValue)
     }
     EXPECT_EQ(tableTimeouts[c.action], c.tableTimeout);
     // The ended request leaves nothing behind in the table.
-    EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return service->pendingCount() == pendingBefore; }));
+    EXPECT_TRUE(waitUntil([&] { return service->pendingCount() == pendingBefore; }));
     // The core is alive and reading: the silence was its own.
     const ActionMethod probe = c.action == ActionMethod::getIsInit ? ActionMethod::getTraffic : ActionMethod::getIsInit;
     EXPECT_TRUE(awaitTask(service->invoke(probe)).answered);

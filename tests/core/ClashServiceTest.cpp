@@ -1,9 +1,9 @@
 #include "core/ClashService.h"
 
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
+#include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace veskar {
 namespace {
@@ -31,7 +32,7 @@ protected:
         QObject::connect(service.get(), &ClashService::coreEvent,
             [this](const std::string& text) { events.push_back(text); });
         service->start();
-        ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !helper.starts.isEmpty() && !service->isStarting(); }));
+        ASSERT_TRUE(waitUntil([&] { return !helper.starts.isEmpty() && !service->isStarting(); }));
     }
 
     QString pidPath() const { return dir.filePath(QStringLiteral("home/core.pid")); }
@@ -39,7 +40,7 @@ protected:
     std::unique_ptr<FakeCorePeer> connectPeer()
     {
         auto peer = std::make_unique<FakeCorePeer>(service->serverPort());
-        FakeCorePeer::waitUntil([&] { return service->isConnected(); });
+        waitUntil([&] { return service->isConnected(); });
         return peer;
     }
 
@@ -132,7 +133,7 @@ TEST_F(ClashServiceTest, UnusableLinesAreDroppedOneLogEachAndReadingGoesOn)
         nlohmann::json{{"method", "getConnections"}, {"data", "节点"}, {"id", request["id"]}}.dump();
     const auto cut = reply.find("节") + 1;
     peer->send(QByteArray::fromStdString(reply.substr(0, cut)));
-    FakeCorePeer::waitUntil([&] { return host.logs.size() >= 4; });
+    waitUntil([&] { return host.logs.size() >= 4; });
     peer->send(QByteArray::fromStdString(reply.substr(cut) + "\r"));
     EXPECT_EQ(awaitTask(std::move(task)), QString::fromUtf8("节点"));
     EXPECT_EQ(host.logs.size(), 4) << host.logs.join(QLatin1Char('|')).toStdString();
@@ -149,7 +150,7 @@ TEST_F(ClashServiceTest, DeeplyNestedLinesAreDroppedAndReadingGoesOn)
     const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
     // A well-formed reply whose data nests 200,000 levels, then the real one.
     peer->send(QByteArray::fromStdString(R"({"method":"getConnections","id":")" + id + R"(","data":)" + deep + "}\n"));
-    FakeCorePeer::waitUntil([&] { return host.logs.size() >= 1; });
+    waitUntil([&] { return host.logs.size() >= 1; });
     peer->reply(request, "ok");
     EXPECT_EQ(awaitTask(std::move(task)), QStringLiteral("ok"));
     EXPECT_TRUE(host.logs.first().startsWith(QStringLiteral("core line dropped: "))) << host.logs.first().toStdString();
@@ -170,7 +171,7 @@ TEST_F(ClashServiceTest, WrongTypeAndRepeatedRepliesLogOnlyTheId)
     peer->reply(r2, "first");
     EXPECT_EQ(awaitTask(std::move(twice)), QStringLiteral("first"));
     peer->reply(r2, "second");
-    FakeCorePeer::waitUntil([&] { return host.logs.size() >= 2; });
+    waitUntil([&] { return host.logs.size() >= 2; });
     ASSERT_EQ(host.logs.size(), 2);
     EXPECT_TRUE(host.logs[0].endsWith(QString::fromStdString(r1["id"])));
     EXPECT_FALSE(host.logs[0].contains(QStringLiteral("secret")));
@@ -179,7 +180,11 @@ TEST_F(ClashServiceTest, WrongTypeAndRepeatedRepliesLogOnlyTheId)
 
 TEST_F(ClashServiceTest, LateReplyAfterTheTimeoutIsIgnoredQuietly)
 {
-    service->setTimeouts([](ActionMethod, std::chrono::milliseconds) { return 10ms; });
+    // Only the request that is to time out has a short time-out: the probe that follows keeps
+    // the table's, so a busy machine cannot time it out before its reply is read.
+    service->setTimeouts([](ActionMethod method, std::chrono::milliseconds timeout) {
+        return method == ActionMethod::getProxies ? 10ms : timeout;
+    });
     service->setExpiryGrace(5000ms);
     auto peer = connectPeer();
     auto task = service->getProxies();
@@ -187,14 +192,29 @@ TEST_F(ClashServiceTest, LateReplyAfterTheTimeoutIsIgnoredQuietly)
     EXPECT_EQ(awaitTask(std::move(task)), QString());
     host.logs.clear();
     peer->reply(nlohmann::json::parse(peer->lines[0].toStdString()), "late");
+    // The probe's one reply comes after the late one on the same stream: once the probe has
+    // it, the late reply has been handled.
     auto probe = service->getTraffic();
-    peer->onRequest = [&](const nlohmann::json& r) {
-        peer->reply(r, "t");
-    };
     ASSERT_TRUE(peer->waitForLines(2));
     peer->reply(nlohmann::json::parse(peer->lines[1].toStdString()), "t");
     EXPECT_EQ(awaitTask(std::move(probe)), QStringLiteral("t"));
     EXPECT_TRUE(host.logs.isEmpty()) << host.logs.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ClashServiceTest, CallersStillWaitingAreFinishedWhenTheServiceGoes)
+{
+    auto peer = connectPeer();
+    auto proxies = service->getProxies();
+    ASSERT_TRUE(peer->waitForLines(1));
+    std::optional<QString> got;
+    auto caller = [](QCoro::Task<QString>& request, std::optional<QString>& out) -> QCoro::Task<> {
+        out = co_await request;
+    }(proxies, got);
+    service.reset();
+    // Ended with its time-out value, as a silent core would end it; the host hears nothing.
+    EXPECT_EQ(got, QString());
+    EXPECT_EQ(host.restarts, 0);
+    EXPECT_TRUE(host.notices.isEmpty());
 }
 
 TEST_F(ClashServiceTest, EventsAreQueuedAndCompleteTheirRequestIfAny)
@@ -202,7 +222,7 @@ TEST_F(ClashServiceTest, EventsAreQueuedAndCompleteTheirRequestIfAny)
     auto peer = connectPeer();
     peer->send(R"({"method":"message","data":"{\"type\":\"loaded\",\"data\":\"p\"}","id":null})"
                "\n");
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return events.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 1; }));
     EXPECT_EQ(events[0], R"({"type":"loaded","data":"p"})");
 }
 
@@ -223,7 +243,7 @@ TEST_F(ClashServiceTest, SecondConnectionNeverReplacesTheLiveOne)
 {
     auto peer = connectPeer();
     FakeCorePeer intruder(service->serverPort());
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !intruder.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !intruder.isConnected(); }));
     EXPECT_TRUE(peer->isConnected());
     auto task = service->getTraffic();
     peer->onRequest = [&](const nlohmann::json& r) {
@@ -312,7 +332,7 @@ TEST_F(ClashServiceTest, PhasesFollowTheCoresLife)
     EXPECT_EQ(service->phase(), ClashService::Phase::waiting);
     auto peer = connectPeer();
     peer->close();
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->phase() == ClashService::Phase::lost; }));
+    ASSERT_TRUE(waitUntil([&] { return service->phase() == ClashService::Phase::lost; }));
     awaitTask(service->reStart());
     auto next = connectPeer();
     awaitTask(service->shutdown());
@@ -337,7 +357,7 @@ TEST(ClashServiceStart, FailedStartClearsTheStartingFlag)
     ClashService service({[] { return QStringLiteral("/nonexistent/VeskarCore"); }, {}}, &host, &helper);
     QSignalSpy failed(&service, &ClashService::startFailed);
     service.start();
-    FakeCorePeer::waitUntil([&] { return !host.notices.isEmpty(); });
+    waitUntil([&] { return !host.notices.isEmpty(); });
     ASSERT_EQ(host.notices.size(), 1);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed[0][0].toString().startsWith(QStringLiteral("The core could not be started: ")));

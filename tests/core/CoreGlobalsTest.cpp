@@ -5,10 +5,10 @@
 #include "core/ClashMessage.h"
 #include "core/ClashService.h"
 
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
+#include "support/AwaitTask.h"
 
 #include "model/Connection.h"
 #include "model/Delay.h"
@@ -38,7 +38,7 @@ TEST(CoreGlobals, FacadeIsCreatedOnFirstUseWithTheTransportItDrives)
     EXPECT_EQ(&clashCore(), &core);
     EXPECT_TRUE(awaitTask(core.preload()));
     // Creation starts the core at once, through the helper here, with the server's port.
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !helper.starts.isEmpty() && !clashService()->isStarting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !helper.starts.isEmpty() && !clashService()->isStarting(); }));
     EXPECT_EQ(helper.starts,
         QStringList{appPath().corePath() + QLatin1Char(' ') + QString::number(clashService()->serverPort())});
 
@@ -71,9 +71,9 @@ TEST(CoreGlobals, CoreEventsReachTheProcessWideQueueThroughTheFacade)
     clashMessage().addListener(&recorder);
     ClashCore& core = clashCore();
     ASSERT_TRUE(awaitTask(core.preload()));
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !helper.starts.isEmpty() && !clashService()->isStarting(); }));
+    ASSERT_TRUE(waitUntil([&] { return !helper.starts.isEmpty() && !clashService()->isStarting(); }));
     FakeCorePeer peer(clashService()->serverPort());
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return clashService()->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return clashService()->isConnected(); }));
 
     for (const char* event : {R"({"type":"log","data":{"LogLevel":"info","Payload":"hello"}})",
              R"({"type":"delay","data":{"name":"n1","url":"https://t","value":12}})",
@@ -81,7 +81,7 @@ TEST(CoreGlobals, CoreEventsReachTheProcessWideQueueThroughTheFacade)
         peer.send(QByteArray::fromStdString(
             nlohmann::json{{"method", "message"}, {"data", event}, {"id", nullptr}}.dump() + "\n"));
     }
-    EXPECT_TRUE(FakeCorePeer::waitUntil([&] { return !recorder.loaded.isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !recorder.loaded.isEmpty(); }));
     EXPECT_EQ(recorder.logs, QStringList{QStringLiteral("hello")});
     EXPECT_EQ(recorder.delays, QStringList{QStringLiteral("n1")});
     EXPECT_EQ(recorder.loaded, QStringList{QStringLiteral("sub")});

@@ -5,11 +5,11 @@
 #include "core/ClashService.h"
 #include "core/CoreConfigStatus.h"
 
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
+#include "support/AwaitTask.h"
 
 #include "model/Log.h"
 
@@ -128,7 +128,7 @@ protected:
         service->start();
         core = std::make_unique<ClashCore>(*service, *paths, clock, &coreHost);
         peer = std::make_unique<FakeCorePeer>(service->serverPort());
-        FakeCorePeer::waitUntil([&] { return service->isConnected(); });
+        waitUntil([&] { return service->isConnected(); });
         manager = std::make_unique<ClashManager>(*core, messages, host, 100ms);
     }
     QStringList methods() const
@@ -184,7 +184,7 @@ TEST_F(ClashManagerTest, EventsReachTheStateAndABurstOfDelaysRefreshesOnce)
     for (int i = 0; i < 50; ++i) {
         event(R"({"type":"delay","data":{"name":"n","url":"u","value":10}})");
     }
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return host.groupRefreshes == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return host.groupRefreshes == 1; }));
     EXPECT_EQ(host.logs, (QStringList{QStringLiteral("broken"), QString(), QStringLiteral("fine")}));
     EXPECT_EQ(host.notices, QStringList{QStringLiteral("broken")});
     EXPECT_EQ(host.delays.size(), 50);
@@ -229,7 +229,7 @@ TEST_F(ClashManagerTest, ALoadedProviderReplacesItsEntryUnlessTheCoreCannotGiveI
             }
         };
         event(R"({"type":"loaded","data":"prov"})");
-        ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return answered; }));
+        ASSERT_TRUE(waitUntil([&] { return answered; }));
         awaitTask([]() -> QCoro::Task<void> {
             co_await QCoro::sleepFor(30ms);
         }());
@@ -272,7 +272,7 @@ TEST_F(ClashManagerTest, AProviderReadThatOutlivesItsMountingChangesNothing)
         };
         manager->mount({});
         event(R"({"type":"loaded","data":"prov"})");
-        ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !pending.isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !pending.isEmpty(); }));
         c.leave(manager);
         peer->reply(pending.constFirst(), provider.dump());
         awaitTask([]() -> QCoro::Task<void> {

@@ -1,15 +1,12 @@
 #include "core/HelperClient.h"
 
-#include "fakes/AwaitTask.h"
-#include "fakes/FakeHttpServer.h"
+#include "fakes/StubHttpServer.h"
+#include "support/AwaitTask.h"
 
 #include "platform/ServiceControl.h"
 
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +14,6 @@ namespace veskar {
 namespace {
 
 using namespace std::chrono_literals;
-using Response = FakeHttpServer::Response;
 
 TEST(HelperClient, PingNeedsTheExactToken)
 {
@@ -28,7 +24,7 @@ TEST(HelperClient, PingNeedsTheExactToken)
     };
     for (const Case& c :
         {Case{200, "tok", true}, Case{200, "tok\n", false}, Case{200, "TOK", false}, Case{500, "tok", false}}) {
-        FakeHttpServer server([&](const auto&) { return Response{c.status, c.body, {}}; });
+        StubHttpServer server([&](const auto&) { return StubReply{c.status, {}, c.body, StubReply::Mode::cut}; });
         HelperClient client(server.port(), QStringLiteral("tok"), 2s);
         EXPECT_EQ(awaitTask(client.pingHelper()), c.ok) << c.body.toStdString();
         ASSERT_EQ(server.requests.size(), 1);
@@ -46,7 +42,7 @@ TEST(HelperClient, StartSendsParamsAndOnlyAnEmptyOkIsSuccess)
         bool ok;
     };
     for (const Case& c : {Case{200, "", true}, Case{200, "digest mismatch", false}, Case{500, "", false}}) {
-        FakeHttpServer server([&](const auto&) { return Response{c.status, c.body, {}}; });
+        StubHttpServer server([&](const auto&) { return StubReply{c.status, {}, c.body, StubReply::Mode::cut}; });
         HelperClient client(server.port(), QStringLiteral("tok"), 2s);
         EXPECT_EQ(awaitTask(client.startCoreByHelper(QStringLiteral("C:\\a\\VeskarCore.exe"), QStringLiteral("4567"))),
             c.ok);
@@ -57,37 +53,13 @@ TEST(HelperClient, StartSendsParamsAndOnlyAnEmptyOkIsSuccess)
     }
 }
 
-// Answers every request with a 200 whose body arrives one byte at a time, each byte well within
-// the client's time-out but the whole body only after it.
-class TricklingServer : public QObject {
-public:
-    TricklingServer(QByteArray body, std::chrono::milliseconds gap) : m_body(std::move(body))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this, gap] {
-            QTcpSocket* s = m_server.nextPendingConnection();
-            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            s->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n");
-            auto* timer = new QTimer(s);
-            connect(timer, &QTimer::timeout, s, [this, s, timer, sent = qsizetype(0)]() mutable {
-                s->write(m_body.mid(sent++, 1));
-                if (sent == m_body.size()) {
-                    timer->stop();
-                }
-            });
-            timer->start(gap);
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    QByteArray m_body;
-    QTcpServer m_server;
-};
-
 TEST(HelperClient, ACallEndsAtItsDeadlineEvenWhileBytesKeepComing)
 {
-    TricklingServer trickling("tok", 60ms);
+    // A 200 whose body arrives one byte at a time, each byte well within the client's time-out
+    // but the whole body only after it.
+    StubHttpServer trickling([](const auto&) {
+        return StubReply{200, {{"Content-Length", "3"}}, "tok", StubReply::Mode::drip, 60};
+    });
     HelperClient client(trickling.port(), QStringLiteral("tok"), 100ms);
     EXPECT_FALSE(awaitTask(client.pingHelper()));
     HelperClient patient(trickling.port(), QStringLiteral("tok"), 2s);
@@ -96,12 +68,12 @@ TEST(HelperClient, ACallEndsAtItsDeadlineEvenWhileBytesKeepComing)
 
 TEST(HelperClient, SilentOrAbsentHelperIsFalse)
 {
-    FakeHttpServer silent([](const auto&) { return std::optional<Response>(); });
+    StubHttpServer silent([](const auto&) { return StubReply{0, {}, {}, StubReply::Mode::hang}; });
     HelperClient slow(silent.port(), QStringLiteral("tok"), 50ms);
     EXPECT_FALSE(awaitTask(slow.stopCoreByHelper()));
     quint16 closedPort = 0;
     {
-        FakeHttpServer gone([](const auto&) { return Response{}; });
+        StubHttpServer gone([](const auto&) { return StubReply{}; });
         closedPort = gone.port();
     }
     HelperClient absent(closedPort, QStringLiteral("tok"), 2s);
@@ -141,7 +113,7 @@ public:
 
 TEST(HelperService, StatusFromServiceManagerAndPing)
 {
-    FakeHttpServer server([](const auto&) { return Response{200, "tok", {}}; });
+    StubHttpServer server([](const auto&) { return StubReply{200, {}, "tok", StubReply::Mode::cut}; });
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
     HelperService helper({QStringLiteral("tolmirHelperService"), 16783,
@@ -159,7 +131,7 @@ TEST(HelperService, StatusFromServiceManagerAndPing)
 
 TEST(HelperService, RegistrationReplacesAStaleServiceThroughOneElevatedShell)
 {
-    FakeHttpServer server([](const auto&) { return Response{200, "tok\n", {}}; });
+    StubHttpServer server([](const auto&) { return StubReply{200, {}, "tok\n", StubReply::Mode::cut}; });
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
     control.state = ServiceControl::State::running;  // runs, but answers the wrong token
@@ -178,7 +150,7 @@ TEST(HelperService, RegistrationReplacesAStaleServiceThroughOneElevatedShell)
 
 TEST(HelperService, ElevationSucceedsAboveThirtyTwoAndLogsTheResultCode)
 {
-    FakeHttpServer server([](const auto&) { return Response{200, "tok", {}}; });
+    StubHttpServer server([](const auto&) { return StubReply{200, {}, "tok", StubReply::Mode::cut}; });
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
     QStringList log;
@@ -218,7 +190,7 @@ TEST(HelperService, ElevationSucceedsAboveThirtyTwoAndLogsTheResultCode)
 TEST(HelperService, ExitCleanupRemovesThePidFileButEndsOnlyOurCore)
 {
     QTemporaryDir dir;
-    FakeHttpServer server([](const auto&) { return Response{200, "", {}}; });
+    StubHttpServer server([](const auto&) { return StubReply{200, {}, "", StubReply::Mode::cut}; });
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
     const QString pidPath = dir.filePath(QStringLiteral("core.pid"));
@@ -242,7 +214,7 @@ TEST(HelperService, ExitCleanupRemovesThePidFileButEndsOnlyOurCore)
 TEST(HelperService, AFailedServiceStopIsLoggedAndTheExitCleanupGoesOn)
 {
     QTemporaryDir dir;
-    FakeHttpServer server([](const auto&) { return Response{200, "", {}}; });
+    StubHttpServer server([](const auto&) { return StubReply{200, {}, "", StubReply::Mode::cut}; });
     HelperClient client(server.port(), QStringLiteral("tok"), 2s);
     FakeServiceControl control;
     control.stopFails = true;

@@ -3,13 +3,11 @@
 #include "core/QrCodeReader.h"
 #include "core/VeskarHttpOverrides.h"
 
-#include "fakes/AwaitTask.h"
-#include "fakes/FakeHttpServer.h"
+#include "fakes/StubHttpServer.h"
+#include "support/AwaitTask.h"
 
 #include <QImage>
 #include <QNetworkProxy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <qrencode.h>
@@ -75,12 +73,12 @@ TEST(HttpOverrides, EachDecisionIsLoggedWithoutCredentialsOrQuery)
 
 TEST(DownloadClient, BodyHeadersAndUserAgentOfTheMoment)
 {
-    FakeHttpServer server([](const FakeHttpServer::Request& r) {
+    StubHttpServer server([](const StubRequest& r) {
         if (r.path == "/missing") {
-            return std::optional(FakeHttpServer::Response{404, "no", {}});
+            return StubReply{404, {}, "no", StubReply::Mode::cut};
         }
-        return std::optional(
-            FakeHttpServer::Response{200, "proxies: []\n", {{"Subscription-Userinfo", "upload=1; download=2"}}});
+        return StubReply{200, {{"Subscription-Userinfo", "upload=1; download=2"}}, "proxies: []\n",
+            StubReply::Mode::cut};
     });
     QString ua = QStringLiteral("first");
     DownloadClient client([&] { return ua; }, {2s, 2s});
@@ -98,58 +96,17 @@ TEST(DownloadClient, BodyHeadersAndUserAgentOfTheMoment)
         QStringLiteral("Torvane/v1.2.3 clash-verge Platform/windows"));
 }
 
-// Promises a longer body than it sends, then closes the connection.
-class CutOffServer : public QObject {
-public:
-    CutOffServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* s = m_server.nextPendingConnection();
-            connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QTcpSocket::readyRead, s, [s] {
-                s->readAll();
-                s->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nproxies: [");
-                s->disconnectFromHost();
-            });
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    QTcpServer m_server;
-};
-
 TEST(DownloadClient, ABodyCutOffAfterAGoodStatusIsAFailure)
 {
-    CutOffServer server;
+    // Promises a longer body than it sends, then closes the connection.
+    StubHttpServer server([](const auto&) {
+        return StubReply{200, {{"Content-Length", "100"}}, "proxies: [", StubReply::Mode::cut};
+    });
     DownloadClient client([] { return QStringLiteral("ua"); }, {2s, 2s});
     EXPECT_THROW(
         awaitTask(client.getFileResponseForUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/sub").arg(server.port())))),
         DownloadError);
 }
-
-// Reads the request and answers with `head` (possibly nothing), then falls silent with the
-// connection open.
-class StallingServer : public QObject {
-public:
-    explicit StallingServer(QByteArray head) : m_head(std::move(head))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* s = m_server.nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                s->readAll();
-                s->write(m_head);
-            });
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-private:
-    QTcpServer m_server;
-    QByteArray m_head;
-};
 
 TEST(DownloadClient, SendingAndReceivingHaveTheirOwnTimeouts)
 {
@@ -167,7 +124,9 @@ TEST(DownloadClient, SendingAndReceivingHaveTheirOwnTimeouts)
         {"body cut short", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nproxies: ["},
     };
     for (const Case& c : cases) {
-        StallingServer server(c.head);
+        // Reads the request and answers with the head (possibly nothing), then falls silent with
+        // the connection open.
+        StubHttpServer server([&](const auto&) { return StubReply{0, {}, c.head, StubReply::Mode::stall}; });
         // The request goes out at once: only the receive limit may end it.
         DownloadClient client([] { return QStringLiteral("ua"); }, {60s, 150ms});
         try {

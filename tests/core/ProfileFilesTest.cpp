@@ -2,10 +2,10 @@
 #include "core/AppPath.h"
 #include "core/DownloadClient.h"
 
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeCoreHost.h"
-#include "fakes/FakeHttpServer.h"
+#include "fakes/StubHttpServer.h"
+#include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -17,7 +17,6 @@ namespace veskar {
 namespace {
 
 using namespace std::chrono_literals;
-using Response = FakeHttpServer::Response;
 
 class ProfileFilesTest : public ::testing::Test {
 protected:
@@ -45,7 +44,7 @@ protected:
         QFile f(paths.getProfilePath(id));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    QString url(const FakeHttpServer& s) const { return QStringLiteral("http://127.0.0.1:%1/sub").arg(s.port()); }
+    QString url(const StubHttpServer& s) const { return QStringLiteral("http://127.0.0.1:%1/sub").arg(s.port()); }
     static Profile profile(const QString& id, std::optional<QString> label = std::nullopt, QString url = {})
     {
         Profile p;
@@ -69,13 +68,14 @@ protected:
 TEST_F(ProfileFilesTest, DownloadTakesLabelAndUsageFromTheHeadersAfterFailedAttempts)
 {
     int calls = 0;
-    FakeHttpServer server([&](const auto&) -> std::optional<Response> {
+    StubHttpServer server([&](const auto&) {
         if (++calls < 3) {
-            return Response{503, "busy", {}};
+            return StubReply{503, {}, "busy", StubReply::Mode::cut};
         }
-        return Response{200, "proxies: [节点]\n",
+        return StubReply{200,
             {{"Subscription-Userinfo", "upload=1; download=2; total=30; expire=4"},
-                {"Content-Disposition", "attachment; filename*=UTF-8''My%20Sub.yaml"}}};
+                {"Content-Disposition", "attachment; filename*=UTF-8''My%20Sub.yaml"}},
+            "proxies: [节点]\n", StubReply::Mode::cut};
     });
     const Profile before = profile(QStringLiteral("p1"), std::nullopt, url(server));
     const Profile refreshed = awaitTask(files.update(before));
@@ -100,7 +100,7 @@ TEST_F(ProfileFilesTest, DownloadTakesLabelAndUsageFromTheHeadersAfterFailedAtte
         QStringLiteral("Mine"));
     // An empty label is a label too: it stays as given.
     EXPECT_EQ(awaitTask(files.update(profile(QStringLiteral("p4"), QString(), url(server)))).label, QString());
-    FakeHttpServer bare([](const auto&) { return std::optional(Response{200, "a: 1\n", {}}); });
+    StubHttpServer bare([](const auto&) { return StubReply{200, {}, "a: 1\n", StubReply::Mode::cut}; });
     const Profile plain = awaitTask(files.update(profile(QStringLiteral("p3"), std::nullopt, url(bare))));
     EXPECT_EQ(plain.label, QStringLiteral("p3"));
     EXPECT_EQ(plain.subscriptionInfo, SubscriptionInfo{});
@@ -108,7 +108,7 @@ TEST_F(ProfileFilesTest, DownloadTakesLabelAndUsageFromTheHeadersAfterFailedAtte
 
 TEST_F(ProfileFilesTest, RejectedProfileWritesNothingAndKeepsTheOldFile)
 {
-    FakeHttpServer server([](const auto&) { return std::optional(Response{200, "bad: yes\n", {}}); });
+    StubHttpServer server([](const auto&) { return StubReply{200, {}, "bad: yes\n", StubReply::Mode::cut}; });
     EXPECT_THROW(awaitTask(files.update(profile(QStringLiteral("p"), std::nullopt, url(server)))),
         ProfileRejectedError);
     EXPECT_EQ(validated.size(), 3);
@@ -141,7 +141,7 @@ TEST_F(ProfileFilesTest, ReadingCreatesNothingAndAnEmptyFileIsMissing)
     EXPECT_TRUE(files.profileLastModified(QStringLiteral("p")).has_value());
 
     // An empty file with an address is downloaded; a file profile is left alone.
-    FakeHttpServer server([](const auto&) { return std::optional(Response{200, "x: 1\n", {}}); });
+    StubHttpServer server([](const auto&) { return StubReply{200, {}, "x: 1\n", StubReply::Mode::cut}; });
     awaitTask(files.checkAndUpdate(profile(QStringLiteral("p"), std::nullopt, url(server))));
     EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("x: 1\n"));
     awaitTask(files.checkAndUpdate(profile(QStringLiteral("p"), std::nullopt, url(server))));

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -174,6 +175,39 @@ TEST(RequestLine, ActionsTheApplicationNeverSendsAreRefused)
         EXPECT_TRUE(transport.lines.empty()) << toString(method).toStdString();
         EXPECT_EQ(transport.pendingCount(), 0u);
     }
+}
+
+// A caller that waits for a request and, once it has its answer, asks the same transport again.
+template<typename T>
+QCoro::Task<> waitThenAskAgain(ClashHandlerInterface& transport, QCoro::Task<T>& request, std::optional<T>& got,
+    std::optional<QString>& again)
+{
+    got = co_await request;
+    again = co_await transport.getTraffic();
+}
+
+TEST(RequestLine, CallersStillWaitingAreFinishedWhenTheTransportGoes)
+{
+    auto transport = std::make_unique<RecordingTransport>();
+    auto proxies = transport->getProxies();
+    auto listener = transport->startListener();
+    // Nobody waits for this one: its own frame is freed when it ends.
+    transport->stopLog();
+    std::optional<QString> proxiesGot;
+    std::optional<bool> listenerGot;
+    std::optional<QString> againAfterProxies;
+    std::optional<QString> againAfterListener;
+    auto first = waitThenAskAgain(*transport, proxies, proxiesGot, againAfterProxies);
+    auto second = waitThenAskAgain(*transport, listener, listenerGot, againAfterListener);
+    EXPECT_EQ(transport->pendingCount(), 3u);
+
+    transport.reset();
+    // Each ended with its time-out value, as if the core had stayed silent; what the callers
+    // asked afterwards ended at once the same way, without a line to write.
+    EXPECT_EQ(proxiesGot, QString());
+    EXPECT_EQ(listenerGot, false);
+    EXPECT_EQ(againAfterProxies, QString());
+    EXPECT_EQ(againAfterListener, QString());
 }
 
 }  // namespace

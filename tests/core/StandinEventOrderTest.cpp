@@ -7,12 +7,12 @@
 #include "core/ClashManagerHost.h"
 #include "core/ClashService.h"
 
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
-#include "fakes/FakeHttpServer.h"
+#include "fakes/StubHttpServer.h"
+#include "support/AwaitTask.h"
 
 #include "model/Log.h"
 
@@ -58,7 +58,7 @@ protected:
         QObject::connect(service.get(), &ClashService::coreEvent,
             [this](const std::string& text) { messages.push(text); });
         service->start();
-        ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return service->isConnected(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return service->isConnected(); }, 20000));
         core = std::make_unique<ClashCore>(*service, *paths, clock, &coreHost);
         manager = std::make_unique<ClashManager>(*core, messages, host);
         manager->mount({});
@@ -95,12 +95,9 @@ protected:
 
 TEST_F(StandinEventOrderTest, AProviderLoadedAfterTheApplyReplyReplacesItsEntry)
 {
-    FakeHttpServer subscription([](const FakeHttpServer::Request&) {
-        FakeHttpServer::Response response;
-        response.body = "proxies:\n  - {name: remote, type: socks5, server: 127.0.0.1, port: 1}\n";
-        response.headers.append(
-            std::pair{QByteArray("Subscription-Userinfo"), QByteArray("upload=1; download=2; total=300; expire=0")});
-        return response;
+    StubHttpServer subscription([](const StubRequest&) {
+        return StubReply{200, {{"Subscription-Userinfo", "upload=1; download=2; total=300; expire=0"}},
+            "proxies:\n  - {name: remote, type: socks5, server: 127.0.0.1, port: 1}\n", StubReply::Mode::cut};
     });
     write(QStringLiteral("profiles/p1.yaml"),
         QByteArrayLiteral("proxy-providers:\n  sub: {type: http, url: \"http://127.0.0.1:") +
@@ -116,7 +113,7 @@ TEST_F(StandinEventOrderTest, AProviderLoadedAfterTheApplyReplyReplacesItsEntry)
     EXPECT_EQ(providers[0].count, 1);
     EXPECT_TRUE(host.providers.isEmpty());
 
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return !host.providers.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !host.providers.isEmpty(); }));
     EXPECT_EQ(host.providers[0].name, QStringLiteral("sub"));
     ASSERT_TRUE(host.providers[0].subscriptionInfo.has_value());
     EXPECT_EQ(host.providers[0].subscriptionInfo->total, 300);
@@ -139,7 +136,7 @@ TEST_F(StandinEventOrderTest, ADelayResultHeldBackArrivesAfterTheOthersAndStillF
     EXPECT_EQ(fastResult.name, QStringLiteral("fast"));
     EXPECT_EQ(slowResult.name, QStringLiteral("slow"));
     EXPECT_EQ(slowResult.value, -1) << "nothing listens on port 1";
-    ASSERT_TRUE(FakeCorePeer::waitUntil([&] { return host.delays.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return host.delays.size() == 2; }));
     EXPECT_EQ(host.delays, (QStringList{QStringLiteral("fast"), QStringLiteral("slow")}));
 }
 

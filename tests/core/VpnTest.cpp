@@ -1,7 +1,7 @@
 #include "core/Vpn.h"
 
-#include "fakes/AwaitTask.h"
 #include "fakes/FakeVpnChannel.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
 #pragma once
 
-// The task waiter moved to the test support kit; the core tests still include it from here.
+// The task waiter moved to the test support kit; the state tests still include it from here.
 #include "support/AwaitTask.h"

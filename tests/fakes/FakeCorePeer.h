@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "support/AwaitTask.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QTcpSocket>
@@ -43,16 +43,6 @@ public:
     {
         nlohmann::json r{{"method", request["method"]}, {"data", data}, {"id", request["id"]}};
         send(QByteArray::fromStdString(r.dump() + "\n"));
-    }
-    /// Runs the event loop until `done` holds or the bound passes; the bound only stops a
-    /// broken test from hanging.
-    static bool waitUntil(const std::function<bool()>& done, int boundMs = 5000)
-    {
-        QDeadlineTimer deadline(boundMs);
-        while (!done() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        }
-        return done();
     }
     bool waitForLines(int count)
     {

@@ -37,8 +37,9 @@ struct StubReply {
     /// connection, and a Content-Length among the headers replaces the body's own, so a reply can
     /// promise more than it sends. `drip` sends the status line and headers (a length of 1000
     /// unless they name one), then the body one byte per `dripMs`, over again until the named
-    /// length has gone; an empty body drips "x".
-    enum class Mode { respond, drop, hang, drip, held, cut };
+    /// length has gone; an empty body drips "x". `stall` sends the body as it stands, raw (a part
+    /// of a reply, or nothing), and then no more, the connection left open.
+    enum class Mode { respond, drop, hang, drip, held, cut, stall };
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -146,6 +147,9 @@ private:
                 socket->abort();
                 return;
             case StubReply::Mode::hang:
+                return;
+            case StubReply::Mode::stall:
+                socket->write(reply.body);
                 return;
             case StubReply::Mode::held: {
                 StubReply now = reply;

@@ -352,6 +352,23 @@ protected:
     std::unique_ptr<ApiService> api;
 };
 
+TEST_F(StartupRoadTest, AProbeStillWaitingIsFinishedWhenTheManagerGoes)
+{
+    StubHttpServer silent([](const StubRequest&) { return StubReply{0, {}, {}, StubReply::Mode::hang}; });
+    auto probe = manager->probe(silent.origin());
+    ASSERT_TRUE(waitUntil([&] { return !silent.requests.isEmpty(); }));
+    std::optional<GatewayProbeResult> got;
+    auto caller = [](QCoro::Task<GatewayProbeResult>& request,
+                      std::optional<GatewayProbeResult>& out) -> QCoro::Task<> {
+        out = co_await request;
+    }(probe, got);
+    api.reset();
+    manager.reset();
+    ASSERT_TRUE(got);
+    EXPECT_FALSE(got->healthy);
+    EXPECT_EQ(got->message, QStringLiteral("The request was cancelled."));
+}
+
 TEST_F(StartupRoadTest, BootstrapChoosesTheHealthyEndpoint)
 {
     const QString dead = refusedOrigin();
