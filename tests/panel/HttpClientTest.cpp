@@ -62,13 +62,24 @@ TEST(HttpClient, ErrorKindsFromTheNetwork)
     client.defaults().baseUrl = QUrl(server.origin());
     client.defaults().connectTimeout = std::chrono::milliseconds(100);
     client.defaults().receiveTimeout = std::chrono::milliseconds(200);
+    // A request with a body leaves the connect phase only once the body starts to go out, which
+    // a busy machine may report after any short bound: those get a generous one. (Without a
+    // body the connect bound running out only turns the wait into a receive wait.)
+    const auto withBody = [&](const QString& path) {
+        HttpRequestOptions options = client.options("POST", path, Json{{"a", 1}});
+        options.connectTimeout = std::chrono::seconds(30);
+        return options;
+    };
     for (const QByteArray method : {"GET", "POST"}) {
         const HttpError slow = errorOf(client,
-            client.options(method, QStringLiteral("/hang"), method == "POST" ? Json{{"a", 1}} : Json()));
+            method == "POST" ? withBody(QStringLiteral("/hang")) : client.options(method, QStringLiteral("/hang")));
         EXPECT_EQ(slow.kind, HttpErrorKind::receiveTimeout) << method.constData();
         EXPECT_TRUE(slow.mayHaveReachedServer);
     }
-    const HttpError dropped = errorOf(client, client.options("POST", QStringLiteral("/drop"), Json{{"a", 1}}));
+    // The stub drops this one when it has read it: no time-out may come first.
+    HttpRequestOptions drop = withBody(QStringLiteral("/drop"));
+    drop.receiveTimeout = std::chrono::seconds(30);
+    const HttpError dropped = errorOf(client, drop);
     EXPECT_EQ(dropped.kind, HttpErrorKind::connectionError);
     EXPECT_TRUE(dropped.mayHaveReachedServer);
 

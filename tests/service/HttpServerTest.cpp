@@ -25,6 +25,21 @@ HelperSettings testSettings(std::string clientName)
     return HelperSettings{VESKAR_TEST_CORE_SHA256, true, std::move(clientName), true};
 }
 
+// The settings of the live service below. Under Wine a socket is known to its process only
+// once the process has used it, so the owner of a connection just accepted is at times not
+// found and the caller refused: there the routes are served without the caller check, which
+// HelperServiceCaller and the Win32 process tests cover.
+HelperSettings liveSettings()
+{
+#ifdef _WIN32
+    HelperSettings settings = testSettings("service_tests");
+    settings.callerCheck = false;
+    return settings;
+#else
+    return testSettings("service_tests");
+#endif
+}
+
 // A live service in this process; this test program is the client it accepts.
 class LiveService : public ::testing::Test {
 protected:
@@ -48,7 +63,7 @@ protected:
 
     HelperConfig m_config = HelperConfig::fromTexts("VeskarHelperService", "", "tag-1");
     std::unique_ptr<CoreLauncher> m_launcher = makeCoreLauncher();
-    HelperService m_service{m_config, testSettings("service_tests"), *m_launcher, ownFolder()};
+    HelperService m_service{m_config, liveSettings(), *m_launcher, ownFolder()};
 };
 
 TEST_F(LiveService, PingAnswersTheCoreDigestAndHeadIsNotGet)
