@@ -99,6 +99,12 @@ public:
     /// Stops the core.
     virtual QCoro::Task<bool> shutdown() = 0;
 
+    /// The transport is going away: every request still waiting ends now with its time-out
+    /// value, so its caller resumes, and a request made from then on ends at once without a
+    /// line. Called while what the resumed callers may reach is still whole: by whoever drops
+    /// the transport together with the objects around it, and first thing in a transport's
+    /// destructor; this base calls it again in its own.
+    void endAllRequests();
     /// Overrides the action table's time-outs (tests use short ones).
     void setTimeouts(Timeouts timeouts) { m_timeouts = std::move(timeouts); }
     /// How long an ended request still recognises late replies (300 ms).
@@ -129,11 +135,6 @@ protected:
 
     /// The core is gone: every request still waiting ends now with its time-out value.
     void failPending();
-    /// The transport is going away: every request still waiting ends now with its time-out
-    /// value, so its caller resumes, and a request made from then on ends at once without a
-    /// line. A transport calls it first thing in its destructor, while what the resumed callers
-    /// may reach is still whole; this base calls it again in its own.
-    void endAllRequests();
     /// A request ended (answered, timed out or failed); a transport that holds its line drops it.
     virtual void requestEnded(const std::string& id);
     void log(const QString& text) const;

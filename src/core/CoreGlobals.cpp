@@ -66,6 +66,11 @@ ClashCore& clashCore()
 void releaseClashCore()
 {
     CoreGlobals& g = globals();
+    // Callers still waiting on the core resume first, while the facade they may call again is
+    // whole (it then answers at once with the no-reply value).
+    if (g.service) {
+        g.service->endAllRequests();
+    }
     g.core.reset();
     g.service.reset();
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <stdexcept>
 
 namespace veskar {
@@ -89,6 +91,30 @@ TEST(CoreGlobals, CoreEventsReachTheProcessWideQueueThroughTheFacade)
     clashMessage().removeListener(&recorder);
     awaitTask(core.shutdown());
     releaseClashCore();
+    setCoreEnvironment(nullptr, nullptr);
+}
+
+TEST(CoreGlobals, CallersWaitingWhenTheBridgeIsReleasedResumeWhileTheFacadeIsWhole)
+{
+    releaseClashCore();
+    FakeCoreHost host;
+    FakeHelperAccess helper;
+    setCoreEnvironment(&host, &helper);
+    ClashCore& core = clashCore();
+    ASSERT_TRUE(waitUntil([&] { return !helper.starts.isEmpty() && !clashService()->isStarting(); }));
+    FakeCorePeer peer(clashService()->serverPort());
+    ASSERT_TRUE(waitUntil([&] { return clashService()->isConnected(); }));
+
+    // The peer never answers: only the release ends the wait, and the caller then asks again.
+    std::vector<bool> answers;
+    auto caller = [](ClashCore& facade, std::vector<bool>& out) -> QCoro::Task<> {
+        out.push_back(co_await facade.isInit());
+        out.push_back(co_await facade.isInit());
+    }(core, answers);
+    ASSERT_TRUE(peer.waitForLines(1));
+    releaseClashCore();
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_EQ(peer.lines.size(), 1);
     setCoreEnvironment(nullptr, nullptr);
 }
 
