@@ -27,6 +27,8 @@ void FadeScaleEffect::draw(QPainter* painter)
         anchor.setX(r.left());
     if (m_anchor & Qt::AlignRight)
         anchor.setX(r.right());
+    if (m_anchor & Qt::AlignTop)
+        anchor.setY(r.top());
     if (m_anchor & Qt::AlignBottom)
         anchor.setY(r.bottom());
     painter->save();

@@ -60,6 +60,14 @@ public:
     /// Whether a tap on the barrier (or the back action) closes the route with no result.
     void setBarrierDismissible(bool dismissible) { m_barrierDismissible = dismissible; }
     bool barrierDismissible() const { return m_barrierDismissible; }
+    /// What assistive technologies announce for the barrier, and for a tap on it.
+    void setBarrierLabel(const QString& label, const QString& onTapHint)
+    {
+        m_barrierLabel = label;
+        m_barrierOnTapHint = onTapHint;
+    }
+    QString barrierLabel() const { return m_barrierLabel; }
+    QString barrierOnTapHint() const { return m_barrierOnTapHint; }
     /// Draws what lies behind the barrier blurred.
     void setBlurBehind(bool blur) { m_blurBehind = blur; }
     bool blurBehind() const { return m_blurBehind; }
@@ -99,6 +107,8 @@ private:
     std::optional<QColor> m_barrierColor;
     bool m_barrierDismissible = true;
     bool m_blurBehind = false;
+    QString m_barrierLabel;
+    QString m_barrierOnTapHint;
     int m_maxWidth = 0;
     int m_fixedWidth = 0;
     bool m_scrollControlled = true;

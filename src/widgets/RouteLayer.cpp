@@ -1,5 +1,6 @@
 #include "widgets/RouteLayer.h"
 
+#include "widgets/FadeScaleEffect.h"
 #include "widgets/Route.h"
 #include "widgets/RouteMotion.h"
 #include "widgets/ValueAnimation.h"
@@ -18,13 +19,18 @@ RouteLayer::RouteLayer(Route* route, ValueAnimation* animation, const QImage& be
     : Themed<QWidget>(parent), m_route(route), m_animation(animation), m_behind(behind)
 {
     setObjectName(QStringLiteral("routeLayer"));
+    setAccessibleName(route->barrierLabel());
+    setAccessibleDescription(route->barrierOnTapHint());
     QWidget* content = route->content();
     if (content) {
         content->setParent(this);
         content->installEventFilter(this);
-        if (route->kind() == RouteKind::dialog || route->kind() == RouteKind::popup) {
+        if (route->kind() == RouteKind::dialog) {
             m_fade = new QGraphicsOpacityEffect(content);
             content->setGraphicsEffect(m_fade);
+        } else if (route->kind() == RouteKind::popup) {
+            m_grow = new FadeScaleEffect(Qt::AlignTop | Qt::AlignRight, content);
+            content->setGraphicsEffect(m_grow);
         }
         content->show();
     }
@@ -101,10 +107,13 @@ void RouteLayer::place()
     if (!m_route || !m_route->content())
         return;
     m_route->content()->setGeometry(contentRect());
-    if (m_fade) {
-        const double v = m_animation->progress();
-        m_fade->setOpacity(
-            m_route->kind() == RouteKind::popup ? RouteMotion::popupFrame(v).opacity : RouteMotion::barrierShare(v));
+    const double v = m_animation->progress();
+    if (m_fade)
+        m_fade->setOpacity(RouteMotion::barrierShare(v));
+    if (m_grow) {
+        const RouteMotion::PopupFrame frame = RouteMotion::popupFrame(v);
+        m_grow->setFrame({frame.opacity, frame.scale});
+        m_grow->setEnabled(v < 1);  // at rest the menu paints as itself
     }
 }
 

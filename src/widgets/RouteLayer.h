@@ -10,6 +10,7 @@ class QGraphicsOpacityEffect;
 
 namespace veskar {
 
+class FadeScaleEffect;
 class Route;
 class ValueAnimation;
 
@@ -42,7 +43,8 @@ private:
     QPointer<Route> m_route;
     ValueAnimation* m_animation;
     QImage m_behind;
-    QGraphicsOpacityEffect* m_fade = nullptr;
+    QGraphicsOpacityEffect* m_fade = nullptr;  // dialogs
+    FadeScaleEffect* m_grow = nullptr;  // popups grow from their top-right corner
 };
 
 }  // namespace veskar

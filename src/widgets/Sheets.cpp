@@ -31,6 +31,7 @@ QCoro::Task<std::optional<QVariant>> Sheets::showModalSideSheet(QWidget* context
         co_return std::nullopt;
     }
     auto* route = new Route(RouteKind::sideSheet, new SheetFrame(SheetFrame::Form::side, body, title));
+    route->setBarrierLabel(QObject::tr("Scrim"), QObject::tr("Close Bottom Sheet"));
     route->setMaxWidth(maxWidth);
     route->setScrollControlled(isScrollControlled);
     co_return co_await navigator->push(route);
@@ -44,7 +45,6 @@ Route* Sheets::showExtendPage(QWidget* context, QWidget* body, const QString& ti
         return nullptr;
     }
     auto* scaffold = new CommonScaffold(body, title);
-    scaffold->setAutoFillBackground(true);
     if (navigator->viewMode() == ViewMode::mobile) {
         scaffold->setImplyLeading(true);
         navigator->pushPage(scaffold);

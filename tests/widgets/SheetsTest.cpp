@@ -7,6 +7,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/RouteLayer.h"
 #include "widgets/SheetFrame.h"
+#include "widgets/ValueAnimation.h"
 
 #include <QLabel>
 #include <QTest>
@@ -63,6 +64,10 @@ TEST(Sheets, ShowSheetTakesItsFormFromTheViewModeAndCapsItsWidth)
         EXPECT_EQ(layer->contentRect().right(), c.windowWidth - 1) << c.name << ": flush with the right edge";
         EXPECT_EQ(route->content()->findChild<QWidget*>(QStringLiteral("sheetTitle")) != nullptr, c.titled) << c.name;
         EXPECT_EQ(route->content()->findChild<QWidget*>(QStringLiteral("sheetCloseButton")) != nullptr, c.titled);
+        if (c.titled) {
+            EXPECT_EQ(layer->accessibleName(), QStringLiteral("Scrim")) << "the barrier is announced";
+            EXPECT_EQ(layer->accessibleDescription(), QStringLiteral("Close Bottom Sheet"));
+        }
         // A tap on the barrier completes with nothing.
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_FALSE(awaitTask(std::move(sheet)).has_value()) << c.name;
@@ -171,6 +176,46 @@ TEST(Popups, AnEntryClosesThePopupThenRunsItsAction)
     QTest::mouseClick(w.topLayer(), Qt::LeftButton, {}, QPoint(700, 50));
     EXPECT_FALSE(second->isOpen());
     EXPECT_EQ(ran.size(), 1);
+}
+
+}  // namespace
+}  // namespace veskar
+
+namespace veskar {
+namespace {
+
+TEST(Popups, AnOpeningMenuGrowsFromItsTopRightCornerAsItFadesIn)
+{
+    Window w(800);
+    auto* box = new CommonPopupBox(
+        new IconButton(QStringLiteral("more")),
+        [] {
+            return new CommonPopupMenu({{18, QStringLiteral("Edit"), [] {}, QStringLiteral("tune")}});
+        },
+        w.root);
+    box->setGeometry(400, 100, 40, 40);
+    box->show();
+    Route* popup = box->pop();
+    ASSERT_NE(popup, nullptr);
+    ValueAnimation* entrance = nullptr;
+    for (ValueAnimation* a : w.navigator.findChildren<ValueAnimation*>())
+        if (a->isRunning())
+            entrance = a;
+    ASSERT_NE(entrance, nullptr);
+    const auto drawn = [&] {
+        QCoreApplication::processEvents();  // the menu has its size
+        const QRect place = popup->content()->geometry();
+        return std::pair(paintedBox(picture(*w.topLayer(), false).copy(place), Qt::black), place);
+    };
+    entrance->setProgress(0.5);
+    const auto [growing, place] = drawn();
+    entrance->jumpToEnd();
+    const auto [full, fullPlace] = drawn();
+    EXPECT_LT(growing.width(), full.width() * 0.95);
+    EXPECT_NEAR(place.left() + growing.right(), fullPlace.left() + full.right(), 1) << "the right edge stays";
+    EXPECT_NEAR(place.top() + growing.top(),
+        fullPlace.top() + full.top() - 10 * (1 - Easing::value(Easing::easeIn, 0.5)), 1)
+        << "the top edge rises into place";
 }
 
 }  // namespace
