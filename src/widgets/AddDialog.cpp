@@ -3,8 +3,8 @@
 #include "l10n/AppLocalizations.h"
 #include "widgets/Navigator.h"
 
+#include "widgets/GrowingTextField.h"
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,15 +20,15 @@ AddDialog::AddDialog(const QString& title, const std::optional<Field>& keyField,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     if (m_keyField)
-        m_key = addField(*m_keyField, QStringLiteral("keyField"), m_keyError);
-    m_value = addField(m_valueField, QStringLiteral("valueField"), m_valueError);
+        m_key = addField(*m_keyField, 2, QStringLiteral("keyField"), m_keyError);
+    m_value = addField(m_valueField, 3, QStringLiteral("valueField"), m_valueError);
     setContent(m_form);
     QPushButton* ok = addButton(appLocalizations().confirm(), QStringLiteral("confirmButton"));
     connect(ok, &QPushButton::clicked, this, &AddDialog::confirm);
     setFocusProxy(m_key ? m_key : m_value);
 }
 
-QLineEdit* AddDialog::addField(const Field& field, const QString& name, QLabel*& error)
+GrowingTextField* AddDialog::addField(const Field& field, int maxLines, const QString& name, QLabel*& error)
 {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -36,7 +36,7 @@ QLineEdit* AddDialog::addField(const Field& field, const QString& name, QLabel*&
     column->setSpacing(4);
     auto* label = new QLabel(field.label);
     label->setObjectName(name + QStringLiteral("Label"));
-    auto* edit = new QLineEdit(field.value);
+    auto* edit = new GrowingTextField(field.value, maxLines);
     edit->setObjectName(name);
     error = new QLabel;
     error->setObjectName(name + QStringLiteral("Error"));
@@ -48,11 +48,10 @@ QLineEdit* AddDialog::addField(const Field& field, const QString& name, QLabel*&
     column->addWidget(edit);
     column->addWidget(error);
     m_form->layout()->addWidget(box);
-    connect(edit, &QLineEdit::returnPressed, this, &AddDialog::confirm);
     return edit;
 }
 
-bool AddDialog::check(QLineEdit* edit, QLabel* error, const Field& field)
+bool AddDialog::check(GrowingTextField* edit, QLabel* error, const Field& field)
 {
     std::optional<QString> failure;
     // No trimming: a blank is a value like any other.

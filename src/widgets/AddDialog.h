@@ -7,36 +7,37 @@
 #include <QCoro/QCoroTask>
 
 class QLabel;
-class QLineEdit;
 
 namespace veskar {
 
+class GrowingTextField;
 class Navigator;
 
 /// The add and edit form of a list page: an optional key field and a value field. Confirm
 /// checks that no field is empty (showing the failure under the field and staying open) and
-/// closes with the value, or with the key and the value.
+/// closes with the value, or with the key and the value. The key takes up to two lines, the
+/// value up to three.
 class AddDialog : public CommonDialog {
     Q_OBJECT
 public:
     AddDialog(const QString& title, const std::optional<Field>& keyField, const Field& valueField,
         QWidget* parent = nullptr);
 
-    QLineEdit* keyEdit() const { return m_key; }
-    QLineEdit* valueEdit() const { return m_value; }
+    GrowingTextField* keyEdit() const { return m_key; }
+    GrowingTextField* valueEdit() const { return m_value; }
     /// Runs the checks; closes the dialog when all pass.
     void confirm();
     static QCoro::Task<std::optional<ListPageItem>> show(Navigator& navigator, QString title,
         std::optional<Field> keyField, Field valueField);
 
 private:
-    QLineEdit* addField(const Field& field, const QString& name, QLabel*& error);
-    bool check(QLineEdit* edit, QLabel* error, const Field& field);
+    GrowingTextField* addField(const Field& field, int maxLines, const QString& name, QLabel*& error);
+    bool check(GrowingTextField* edit, QLabel* error, const Field& field);
 
     std::optional<Field> m_keyField;
     Field m_valueField;
-    QLineEdit* m_key = nullptr;
-    QLineEdit* m_value = nullptr;
+    GrowingTextField* m_key = nullptr;
+    GrowingTextField* m_value = nullptr;
     QLabel* m_keyError = nullptr;
     QLabel* m_valueError = nullptr;
     QWidget* m_form;

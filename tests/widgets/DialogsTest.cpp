@@ -2,6 +2,7 @@
 #include "support/AwaitTask.h"
 #include "widgets/AddDialog.h"
 #include "widgets/DialogHelper.h"
+#include "widgets/GrowingTextField.h"
 #include "widgets/InputDialog.h"
 #include "widgets/Navigator.h"
 #include "widgets/OptionsDialog.h"
@@ -126,6 +127,50 @@ TEST_F(DialogsTest, DialogsInANarrowWindowShrinkTheirContentAndKeepTheirButtonsW
         EXPECT_FALSE(awaitTask(std::move(input)).has_value());
         EXPECT_FALSE(awaitTask(std::move(add)).has_value());
     }
+}
+
+TEST_F(DialogsTest, AddDialogFieldsGrowWithTheirTextUpToTwoAndThreeLines)
+{
+    auto task = AddDialog::show(navigator, QStringLiteral("Hosts"), Field{QStringLiteral("Key"), {}, {}},
+        Field{QStringLiteral("Value"), {}, {}});
+    auto* dialog = top<AddDialog>();
+    ASSERT_NE(dialog, nullptr);
+    const auto heightWith = [](GrowingTextField* field, int lines) {
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text.append(QStringLiteral("line %1").arg(i));
+        field->setText(text.join(QLatin1Char('\n')));
+        // The field asks for a new height, then the form and the dialog are laid out again.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        return field->height();
+    };
+    struct Case {
+        const char* name;
+        GrowingTextField* field;
+        int tallest;
+    };
+    for (const Case& c : {Case{"key", dialog->keyEdit(), 2}, Case{"value", dialog->valueEdit(), 3}}) {
+        const int one = heightWith(c.field, 1);
+        int previous = one;
+        for (int lines = 2; lines <= c.tallest; ++lines) {
+            const int h = heightWith(c.field, lines);
+            EXPECT_GT(h, previous) << c.name << " grows to " << lines << " lines";
+            previous = h;
+        }
+        EXPECT_EQ(heightWith(c.field, c.tallest + 3), previous) << c.name << " scrolls beyond " << c.tallest;
+        EXPECT_EQ(heightWith(c.field, 0), one) << c.name << " is one line high when empty";
+    }
+    // Enter starts a new line; the text keeps it.
+    dialog->valueEdit()->setText(QStringLiteral("a"));
+    dialog->valueEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClick(dialog->valueEdit(), Qt::Key_Return);
+    QTest::keyClicks(dialog->valueEdit(), QStringLiteral("b"));
+    dialog->keyEdit()->setText(QStringLiteral("k"));
+    dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+    const std::optional<ListPageItem> item = awaitTask(std::move(task));
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->value, QStringLiteral("a\nb"));
 }
 
 TEST_F(DialogsTest, OptionsDialogMarksTheCurrentOptionAndClosesWithTheChosenOne)

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "support/AwaitTask.h"
 #include "widgets/AddDialog.h"
+#include "widgets/GrowingTextField.h"
 #include "widgets/Navigator.h"
 
 #include <QLabel>
