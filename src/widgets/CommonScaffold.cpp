@@ -1,6 +1,7 @@
 #include "widgets/CommonScaffold.h"
 
 #include "l10n/AppLocalizations.h"
+#include "widgets/ActionRow.h"
 #include "widgets/CommonChip.h"
 #include "widgets/CommonDialog.h"
 #include "widgets/FadeBox.h"
@@ -421,11 +422,11 @@ QWidget* CommonScaffold::normalBar()
         if (a)
             m_shownActions.append(a);
     }
-    for (const QPointer<QWidget>& a : std::as_const(m_shownActions)) {
-        row->addWidget(a);
-        a->show();
-    }
-    row->addSpacing(t.tokens().spacing.s);  // the action row always ends with a gap
+    auto* actionRow = new ActionRow;
+    for (const QPointer<QWidget>& a : std::as_const(m_shownActions))
+        actionRow->addAction(a);
+    actionRow->addSpacing(t.tokens().spacing.s);  // the action row always ends with a gap
+    row->addWidget(actionRow);
     return bar;
 }
 

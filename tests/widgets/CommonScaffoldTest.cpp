@@ -2,16 +2,20 @@
 #include "TestSupport.h"
 #include "support/AwaitTask.h"
 #include "widgets/BuildContextExtension.h"
+#include "widgets/IconButton.h"
 #include "widgets/KeepScope.h"
 #include "widgets/MessageManager.h"
 #include "widgets/Navigator.h"
 #include "widgets/PageMixin.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -344,6 +348,53 @@ TEST(CommonScaffoldLook, APagePaintsTheSurfaceOfTheThemeItIsShownIn)
         EXPECT_EQ(at.alpha(), 255);
         EXPECT_LT(colourDistance(at, ThemeHost::of(&window).colorScheme().surface), 4)
             << (brightness == Brightness::dark ? "dark" : "light");
+    }
+}
+
+}  // namespace
+}  // namespace veskar
+
+namespace veskar {
+namespace {
+
+TEST(CommonScaffoldLook, TitleActionsTooWideForTheBarScrollSideways)
+{
+    struct Case {
+        const char* name;
+        int width;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{"room for all", 1000, false}, Case{"too narrow", 300, true}}) {
+        CommonScaffold scaffold(new QLabel(QStringLiteral("body")), QStringLiteral("Connections"));
+        QList<QWidget*> actions;
+        for (int i = 0; i < 8; ++i)
+            actions.append(new IconButton(QStringLiteral("tune")));
+        scaffold.setActions(actions);
+        scaffold.resize(c.width, 400);
+        scaffold.show();
+        QCoreApplication::processEvents();
+        // The row the actions are shown in (an earlier title bar may still wait to be deleted).
+        QWidget* holder = actions.first();
+        while (holder && holder->objectName() != QStringLiteral("titleActions"))
+            holder = holder->parentWidget();
+        auto* row = qobject_cast<QAbstractScrollArea*>(holder);
+        ASSERT_NE(row, nullptr);
+        QScrollBar* sideways = row->horizontalScrollBar();
+        EXPECT_LE(row->geometry().right(), c.width) << c.name;
+        EXPECT_EQ(sideways->maximum() > 0, c.scrolls) << c.name;
+        for (QWidget* action : actions)
+            EXPECT_EQ(action->width(), action->sizeHint().width()) << c.name << ": never squeezed";
+        if (!c.scrolls)
+            continue;
+        // The wheel brings the last action into view.
+        for (int turn = 0; turn < 20; ++turn) {
+            QWheelEvent wheel(QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, {},
+                Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(row->viewport(), &wheel);
+        }
+        EXPECT_EQ(sideways->value(), sideways->maximum()) << c.name;
+        const QRect last(actions.last()->mapTo(row, QPoint()), actions.last()->size());
+        EXPECT_TRUE(row->rect().contains(last)) << c.name;
     }
 }
 
