@@ -14,13 +14,14 @@ ActionRow::ActionRow(QWidget* parent) : QScrollArea(parent), m_row(nullptr)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    viewport()->setAutoFillBackground(false);
     auto* inner = new QWidget;
-    inner->setAutoFillBackground(false);
     m_row = new QHBoxLayout(inner);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
     setWidget(inner);
+    // The row lies on the title bar: it paints no background of its own.
+    viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
 }
 
 void ActionRow::addAction(QWidget* action)
