@@ -87,7 +87,7 @@ QRect RouteLayer::contentRect() const
             w = std::min(w, m_route->maxWidth());
         const int tallest = m_route->scrollControlled() ? area.height() : area.height() * 9 / 16;
         const int h = std::min(heightFor(w), tallest);
-        const double y = RouteMotion::bottomSheetY(area.height(), h, v);
+        const double y = RouteMotion::bottomSheetY(area.height(), h, v) + m_dragOffset;
         return {(area.width() - w) / 2, static_cast<int>(std::lround(y)), w, h};
     }
     case RouteKind::popup: {
@@ -145,8 +145,62 @@ void RouteLayer::mousePressEvent(QMouseEvent* event)
         m_route->close();
 }
 
+bool RouteLayer::dragSheet(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() != Qt::LeftButton || !m_route->isOpen())
+            return false;
+        if (m_settle)
+            m_settle->stop();
+        m_pressY = e->globalPosition().y();
+        m_dragStart = m_dragOffset;
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!m_pressY)
+            return false;
+        const double y = static_cast<QMouseEvent*>(event)->globalPosition().y();
+        m_dragOffset = std::max(0.0, m_dragStart + y - *m_pressY);
+        place();
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!m_pressY)
+            return false;
+        m_pressY.reset();
+        if (m_dragOffset > contentRect().height() / 2.0) {
+            m_route->close();
+            return true;
+        }
+        // Let go early: the sheet glides back into its place.
+        if (!m_settle) {
+            m_settle = new ValueAnimation(theme().tokens().motion.sheetEnter, Easing::decelerate, this);
+            connect(m_settle, &ValueAnimation::valueChanged, this, [this](double v) {
+                m_dragOffset = m_dragStart * (1 - v);
+                place();
+            });
+        }
+        m_dragStart = m_dragOffset;
+        m_settle->setDuration(theme().tokens().motion.sheetEnter);
+        m_settle->setProgress(0);
+        m_settle->forward();
+        if (m_settle->duration() == 0) {
+            m_dragOffset = 0;
+            place();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool RouteLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_route && watched == m_route->content() && m_route->kind() == RouteKind::bottomSheet && dragSheet(event))
+        return true;
     // Content that changes its size hint (a failed check showing its text) is placed again.
     if (m_route && watched == m_route->content() && event->type() == QEvent::LayoutRequest)
         place();

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QGraphicsOpacityEffect;
 
 namespace veskar {
@@ -16,7 +18,8 @@ class ValueAnimation;
 
 /// The overlay of one modal route: the barrier over everything beneath (blurred when the
 /// route asks), and the route's content placed and animated by its kind. A tap on the
-/// barrier closes a dismissible route with no result.
+/// barrier closes a dismissible route with no result. A bottom sheet follows the pointer
+/// dragged down on it and closes when let go past half its height.
 class RouteLayer : public Themed<QWidget> {
     Q_OBJECT
 public:
@@ -39,12 +42,17 @@ protected:
 
 private:
     void place();
+    bool dragSheet(QEvent* event);
 
     QPointer<Route> m_route;
     ValueAnimation* m_animation;
     QImage m_behind;
     QGraphicsOpacityEffect* m_fade = nullptr;  // dialogs
     FadeScaleEffect* m_grow = nullptr;  // popups grow from their top-right corner
+    double m_dragOffset = 0;  // how far a bottom sheet is pulled down
+    double m_dragStart = 0;
+    std::optional<double> m_pressY;  // a drag on the sheet is going on
+    ValueAnimation* m_settle = nullptr;  // a sheet let go early returns to its place
 };
 
 }  // namespace veskar

@@ -220,3 +220,45 @@ TEST(Popups, AnOpeningMenuGrowsFromItsTopRightCornerAsItFadesIn)
 
 }  // namespace
 }  // namespace veskar
+
+namespace veskar {
+namespace {
+
+TEST(Sheets, ABottomSheetFollowsADragDownAndClosesWhenLetGoPastHalfItsHeight)
+{
+    ScopedTheme instant(instantRoutes());
+    struct Case {
+        const char* name;
+        double share;  // of the sheet's height dragged down
+        bool closes;
+    };
+    for (const Case& c : {Case{"a short pull springs back", 0.3, false}, Case{"a long pull closes", 0.7, true}}) {
+        Window w(500);
+        auto* body = new QLabel(QStringLiteral("body"));
+        body->setFixedHeight(200);
+        auto sheet = Sheets::showSheet(w.root, body, QStringLiteral("Sort"));
+        Route* route = w.navigator.topRoute();
+        ASSERT_EQ(route->kind(), RouteKind::bottomSheet);
+        QWidget* frame = route->content();
+        const QRect rest = frame->geometry();
+        const int pull = static_cast<int>(rest.height() * c.share);
+        const QPoint handle(rest.width() / 2, 10);
+        QTest::mousePress(frame, Qt::LeftButton, {}, handle);
+        QMouseEvent move(QEvent::MouseMove, QPointF(handle + QPoint(0, pull)),
+            frame->mapToGlobal(QPointF(handle + QPoint(0, pull))), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(frame, &move);
+        EXPECT_EQ(frame->y(), rest.y() + pull) << c.name << ": follows the pointer";
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, handle + QPoint(0, pull));
+        EXPECT_EQ(route->isOpen(), !c.closes) << c.name;
+        if (c.closes) {
+            EXPECT_FALSE(awaitTask(std::move(sheet)).has_value()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(frame->geometry(), rest) << c.name << ": back in its place";
+        route->close();
+        awaitTask(std::move(sheet));
+    }
+}
+
+}  // namespace
+}  // namespace veskar
