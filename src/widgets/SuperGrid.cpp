@@ -160,6 +160,9 @@ void SuperGrid::refreshDeleteButtons()
             button->setBoxSize(deleteBox);
             button->setIconSize(deleteIcon);
             connect(button, &IconButton::clicked, this, [this, item] { deleteItem(item); });
+            // The grid lays its cards out after it hears of its own resize: the buttons
+            // follow the cards themselves.
+            item->installEventFilter(this);
             m_deleteButtons.insert(item, button);
         }
     }
@@ -488,6 +491,9 @@ bool SuperGrid::eventFilter(QObject* watched, QEvent* event)
         m_shield->setGeometry(m_grid->geometry());
         placeDeleteButtons();
     }
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        m_deleteButtons.contains(qobject_cast<GridItem*>(watched)))
+        placeDeleteButtons();
     if (watched != m_shield)
         return Themed<QWidget>::eventFilter(watched, event);
     switch (event->type()) {

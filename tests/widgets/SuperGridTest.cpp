@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,27 @@ TEST_F(SuperGridEditTest, SavingWaitsForEditingToEndAndForACardStillSpringing)
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(order(saved.at(0).at(0).value<QList<GridItem*>>(), cards + QList<GridItem*>{spare}),
         (QList<int>{1, 0, 2, 3, 4}));
+}
+
+TEST_F(SuperGridTest, DeleteButtonsStayAtTheCardsCornersWhenTheGridIsLaidOut)
+{
+    // Editing from the start, laid out by the window it is placed in.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    make({8, 4, 4, 2, 2, 4}, &window);
+    grid->setEditing(true);
+    column->addWidget(grid);
+    window.show();
+    for (int width : {400, 600, 300}) {
+        window.resize(width, 400);
+        QCoreApplication::processEvents();
+        for (GridItem* card : cards) {
+            const QRect corner(card->parentWidget()->mapTo(grid, card->geometry().topLeft()), card->size());
+            const QRect button = grid->deleteButton(card)->geometry();
+            EXPECT_EQ(button.right(), corner.right() + 8) << width;
+            EXPECT_EQ(button.top(), corner.top() - 8) << width;
+        }
+    }
 }
 
 TEST_F(SuperGridEditTest, CardsWobbleOnlyInEditModeAndNotWhileDragged)
