@@ -5,6 +5,11 @@
 #include "shell/KeyboardKeyBox.h"
 #include "shell/KeyboardKeys.h"
 
+#include "widgets/Theme.h"
+#include "widgets/ThemeHost.h"
+
+#include <QHBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace veskar {
@@ -142,6 +147,24 @@ TEST(KeyboardKeys, ActionMessages)
         appLocalizations().lookupKey(QStringLiteral("action_tun")));
     EXPECT_NE(KeyboardKeys::actionMessage(QStringLiteral("tun")), QStringLiteral("action_tun"));
     EXPECT_EQ(KeyboardKeys::actionMessage(QStringLiteral("nothing")), QStringLiteral("action_nothing"));
+}
+
+// A combination as the hotkey settings page shows it, light and dark, for a look.
+TEST(KeyboardKeyBox, Screenshots)
+{
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        QWidget row;
+        ThemeHost::pin(&row, Theme::make(0xFF6750A4, brightness));
+        row.setAutoFillBackground(true);
+        auto* layout = new QHBoxLayout(&row);
+        for (const int key : {0x700E0, 0x700E2, 0x7004F, 0x12}) {
+            layout->addWidget(new KeyboardKeyBox(key));
+        }
+        row.show();
+        const QString name = brightness == Brightness::light ? QStringLiteral("key-boxes-light.png")
+                                                             : QStringLiteral("key-boxes-dark.png");
+        EXPECT_TRUE(row.grab().save(QStringLiteral(VESKAR_SHELL_SCREENSHOTS "/") + name));
+    }
 }
 
 }  // namespace
