@@ -177,23 +177,29 @@ QCoro::Task<void> HelperService::killAllRelatedProcesses()
     try {
         co_await m_client.stopCoreByHelper();
         co_await killHelperService();
-        QFile pidFile(m_settings.corePidPath);
-        if (pidFile.exists()) {
-            QByteArray text;
-            if (pidFile.open(QIODevice::ReadOnly)) {
-                text = pidFile.readAll();
-                pidFile.close();
-            }
-            // The recorded identifier may since belong to another program: only our core is ended.
-            if (const auto pid = win32::parsePid(text.toStdString());
-                pid && ProcessControl::endIfImage(static_cast<qint64>(*pid), m_settings.corePath)) {
-                log(QStringLiteral("已终止 core 进程 PID: ") + QString::number(*pid));
-            }
-            QFile::remove(m_settings.corePidPath);
-        }
+        endRecordedCore();
     } catch (const std::exception& e) {
         log(QStringLiteral("终止相关进程失败: ") + QString::fromUtf8(e.what()));
     }
+}
+
+void HelperService::endRecordedCore()
+{
+    QFile pidFile(m_settings.corePidPath);
+    if (!pidFile.exists()) {
+        return;
+    }
+    QByteArray text;
+    if (pidFile.open(QIODevice::ReadOnly)) {
+        text = pidFile.readAll();
+        pidFile.close();
+    }
+    // The recorded identifier may since belong to another program: only our core is ended.
+    if (const auto pid = win32::parsePid(text.toStdString());
+        pid && ProcessControl::endIfImage(static_cast<qint64>(*pid), m_settings.corePath)) {
+        log(QStringLiteral("已终止 core 进程 PID: ") + QString::number(*pid));
+    }
+    QFile::remove(m_settings.corePidPath);
 }
 
 QCoro::Task<bool> HelperService::isUsable()

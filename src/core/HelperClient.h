@@ -84,6 +84,9 @@ public:
     QCoro::Task<void> killHelperService();
     /// The exit clean-up of helper and core; every failure is logged.
     QCoro::Task<void> killAllRelatedProcesses();
+    /// Ends the directly started core recorded in the process file (only when that process is
+    /// still our core) and removes the file.
+    void endRecordedCore();
 
     QCoro::Task<bool> isUsable() override;
     QCoro::Task<bool> startCore(QString corePath, QString argument) override;

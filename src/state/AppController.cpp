@@ -140,14 +140,19 @@ void AppController::log(const QString& text)
 
 QCoro::Task<void> AppController::init()
 {
-    co_await handlePreference();
+    auto handlePreferenceStep = handlePreference();
+    co_await std::move(handlePreferenceStep);
     if (m_exiting) {
         co_return;
     }
-    co_await initCore();
-    co_await applyProfile(true);
-    co_await initStatus();
-    co_await checkAndFixGlobalProxy();
+    auto initCoreStep = initCore();
+    co_await std::move(initCoreStep);
+    auto applyProfileStep = applyProfile(true);
+    co_await std::move(applyProfileStep);
+    auto initStatusStep = initStatus();
+    co_await std::move(initStatusStep);
+    auto checkAndFixGlobalProxyStep = checkAndFixGlobalProxy();
+    co_await std::move(checkAndFixGlobalProxyStep);
     updateTray();
     const AppSettingProps& app = m_services.providers->appSetting.value();
     if (m_services.desktop) {
@@ -187,7 +192,8 @@ QCoro::Task<void> AppController::handlePreference()
     if (answer == true) {
         QFile::remove(preferences.filePath());
     }
-    co_await handleExit();
+    auto handleExitStep = handleExit();
+    co_await std::move(handleExitStep);
 }
 
 QCoro::Task<bool> AppController::initCore()
@@ -198,7 +204,8 @@ QCoro::Task<bool> AppController::initCore()
     auto attempt = std::make_shared<InitAttempt>();
     m_impl->initAttempt = attempt;
     try {
-        attempt->result = co_await initCoreAttempt();
+        auto running = initCoreAttempt();
+        attempt->result = co_await std::move(running);
     } catch (...) {
         attempt->error = std::current_exception();
     }
@@ -234,7 +241,8 @@ QCoro::Task<bool> AppController::initCoreAttempt()
 QCoro::Task<void> AppController::initStatus()
 {
     const bool isStart = m_services.state->isStart() || m_services.providers->appSetting.value().autoRun;
-    co_await updateStatus(isStart);
+    auto updateStatusStep = updateStatus(isStart);
+    co_await std::move(updateStatusStep);
     if (!isStart) {
         addCheckIpNumDebounce();
     }
@@ -244,12 +252,14 @@ QCoro::Task<void> AppController::restartCoreOnly()
 {
     if (m_services.coreService) {
         try {
-            co_await m_services.coreService->reStart();
+            auto reStartStep = m_services.coreService->reStart();
+            co_await std::move(reStartStep);
         } catch (const std::exception& e) {
             log(QStringLiteral("core restart failed: ") + QString::fromStdString(e.what()));
         }
     }
-    co_await initCore();
+    auto initCoreStep = initCore();
+    co_await std::move(initCoreStep);
 }
 
 QCoro::Task<void> AppController::restartCore()
@@ -257,10 +267,13 @@ QCoro::Task<void> AppController::restartCore()
     if (m_exiting) {
         co_return;
     }
-    co_await restartCoreOnly();
-    co_await applyProfile(true);
+    auto restartCoreOnlyStep = restartCoreOnly();
+    co_await std::move(restartCoreOnlyStep);
+    auto applyProfileStep = applyProfile(true);
+    co_await std::move(applyProfileStep);
     if (m_services.providers->runTime.value()) {
-        co_await m_services.state->handleStart();
+        auto handleStartStep = m_services.state->handleStart();
+        co_await std::move(handleStartStep);
     }
 }
 
@@ -268,7 +281,8 @@ QCoro::Task<void> AppController::savePreferences()
 {
     log(QStringLiteral("save preferences"));
     const Config config = m_services.state->config();
-    co_await m_services.state->preferences().saveConfig(config);
+    auto preferencesStep = m_services.state->preferences().saveConfig(config);
+    co_await std::move(preferencesStep);
 }
 
 void AppController::savePreferencesDebounce()
@@ -285,7 +299,8 @@ QCoro::Task<void> AppController::handleBackOrExit()
         }
         co_return;
     }
-    co_await handleExit();
+    auto handleExitStep = handleExit();
+    co_await std::move(handleExitStep);
 }
 
 QCoro::Task<void> AppController::handleExit()
@@ -307,7 +322,8 @@ QCoro::Task<void> AppController::handleExit()
         finishExit();
     });
     try {
-        co_await performCleanupTasks();
+        auto performCleanupTasksStep = performCleanupTasks();
+        co_await std::move(performCleanupTasksStep);
     } catch (const std::exception& e) {
         log(QStringLiteral("清理任务执行失败: ") + QString::fromStdString(e.what()));
     }
@@ -330,68 +346,70 @@ void AppController::finishExit()
     }
 }
 
-QCoro::Task<void> AppController::boundedStep(QCoro::Task<void> task, QString failureText)
+QCoro::Task<void> AppController::guardedStep(QCoro::Task<void> step, QString failurePrefix)
+{
+    try {
+        co_await std::move(step);
+    } catch (const std::exception& e) {
+        log(failurePrefix + QString::fromStdString(e.what()));
+    }
+}
+
+QCoro::Task<void> AppController::boundedStep(QCoro::Task<void> step, QString failurePrefix)
 {
     Scheduler& scheduler = m_services.state->scheduler();
     const qint64 elapsed = scheduler.clock().nowMs() - m_impl->exitStartedMs;
-    // A small margin stays for the steps that need no peer and for ending the process.
+    // A small margin stays for ending the process.
     const auto left = m_settings.exitLimit - std::chrono::milliseconds(elapsed) - std::chrono::milliseconds(100);
     const auto limit = std::max(std::chrono::milliseconds(0), std::min(m_settings.cleanupStepLimit, left));
-    const bool finished = co_await AsyncResults::finishesWithin(scheduler, std::move(task), limit);
-    if (!finished) {
-        log(failureText + QStringLiteral("timed out"));
+    auto guarded = guardedStep(std::move(step), failurePrefix);
+    auto bounded = AsyncResults::finishesWithin(scheduler, std::move(guarded), limit);
+    if (!co_await std::move(bounded)) {
+        log(failurePrefix + QStringLiteral("timed out"));
     }
+}
+
+QCoro::Task<void> AppController::stopSystemProxy()
+{
+    auto stop = m_services.desktop->stopSystemProxy();
+    co_await std::move(stop);
+}
+
+QCoro::Task<void> AppController::shutdownCore()
+{
+    auto shutdown = m_services.core->shutdown();
+    co_await std::move(shutdown);
+    if (m_services.coreService) {
+        m_services.coreService->destroy();
+    }
+}
+
+QCoro::Task<void> AppController::stopHelpersCore()
+{
+    auto stop = m_services.helper->stopCoreByHelper();
+    co_await std::move(stop);
+    auto cleanUp = m_services.helper->cleanUpCoreProcesses();
+    co_await std::move(cleanUp);
 }
 
 QCoro::Task<void> AppController::performCleanupTasks()
 {
-    // What protects the user comes first and needs no peer: the system proxy goes back and the
-    // configuration is saved before anything waits on the core or the helper service.
-    try {
-        co_await savePreferences();
-    } catch (const std::exception& e) {
-        log(QStringLiteral("保存配置失败: ") + QString::fromStdString(e.what()));
-    }
+    // What protects the user comes first and needs no peer: the configuration is saved and the
+    // system proxy goes back before anything waits on the core or the helper service.
+    auto save = guardedStep(savePreferences(), QStringLiteral("保存配置失败: "));
+    co_await std::move(save);
     if (m_services.desktop) {
-        auto clearProxy = [](DesktopServices* desktop, AppController* self) -> QCoro::Task<void> {
-            try {
-                co_await desktop->stopSystemProxy();
-            } catch (const std::exception& e) {
-                self->log(QStringLiteral("清理代理设置失败: ") + QString::fromStdString(e.what()));
-            }
-        }(m_services.desktop, this);
-        co_await boundedStep(std::move(clearProxy), QStringLiteral("清理代理设置失败: "));
+        auto clearProxy = boundedStep(stopSystemProxy(), QStringLiteral("清理代理设置失败: "));
+        co_await std::move(clearProxy);
     }
-    auto stop = [](AppController* self) -> QCoro::Task<void> {
-        try {
-            co_await self->updateStatus(false);
-        } catch (const std::exception& e) {
-            self->log(QStringLiteral("清理任务执行错误: ") + QString::fromStdString(e.what()));
-        }
-    }(this);
-    co_await boundedStep(std::move(stop), QStringLiteral("停止代理失败: "));
-    auto shutdown = [](AppController* self) -> QCoro::Task<void> {
-        try {
-            co_await self->m_services.core->shutdown();
-            if (self->m_services.coreService) {
-                self->m_services.coreService->destroy();
-            }
-        } catch (const std::exception& e) {
-            self->log(QStringLiteral("清理Clash核心失败: ") + QString::fromStdString(e.what()));
-        }
-    }(this);
-    co_await boundedStep(std::move(shutdown), QStringLiteral("清理Clash核心失败: "));
+    auto stop = boundedStep(updateStatus(false), QStringLiteral("清理任务执行错误: "));
+    co_await std::move(stop);
+    auto shutdown = boundedStep(shutdownCore(), QStringLiteral("清理Clash核心失败: "));
+    co_await std::move(shutdown);
     if (m_services.helper) {
         // The core goes; the helper service stays, since a standard user may not stop it.
-        auto helper = [](WindowsHelper* h, AppController* self) -> QCoro::Task<void> {
-            try {
-                co_await h->stopCoreByHelper();
-                co_await h->cleanUpCoreProcesses();
-            } catch (const std::exception& e) {
-                self->log(QStringLiteral("Windows进程清理失败: ") + QString::fromStdString(e.what()));
-            }
-        }(m_services.helper, this);
-        co_await boundedStep(std::move(helper), QStringLiteral("Windows进程清理失败: "));
+        auto helper = boundedStep(stopHelpersCore(), QStringLiteral("Windows进程清理失败: "));
+        co_await std::move(helper);
     }
 }
 
@@ -409,7 +427,8 @@ QCoro::Task<void> AppController::updateStatus(bool isStart)
             [this]() {
                 return updateTraffic();
             }};
-        co_await state.handleStart(std::move(tasks));
+        auto handleStartStep = state.handleStart(std::move(tasks));
+        co_await std::move(handleStartStep);
         if (m_services.account) {
             m_services.account->setTrafficThroughTunnel(true);
         }
@@ -426,7 +445,8 @@ QCoro::Task<void> AppController::updateStatus(bool isStart)
         addCheckIpNumDebounce();
         co_return;
     }
-    co_await state.handleStop();
+    auto handleStopStep = state.handleStop();
+    co_await std::move(handleStopStep);
     if (m_services.account) {
         m_services.account->setTrafficThroughTunnel(false);
     }
@@ -485,10 +505,12 @@ QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
         }
     } else {
         try {
-            if (!co_await initCore()) {
+            auto init = initCore();
+            if (!co_await std::move(init)) {
                 throw ControllerException(appLocalizations().coreInitializationFailed().toStdString());
             }
-            co_await applyCurrentProfileOrThrow();
+            auto applyCurrentProfileOrThrowStep = applyCurrentProfileOrThrow();
+            co_await std::move(applyCurrentProfileOrThrowStep);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -496,7 +518,8 @@ QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
     if (!failure) {
         try {
             status.markReady(profileId);
-            co_await checkAndFixGlobalProxy();
+            auto checkAndFixGlobalProxyStep = checkAndFixGlobalProxy();
+            co_await std::move(checkAndFixGlobalProxyStep);
             addCheckIpNumDebounce();
             co_return;
         } catch (...) {
@@ -510,7 +533,8 @@ QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
             showNotifier(text);
         } else if (m_services.dialogs) {
             const QString title = appLocalizations().tip();
-            co_await m_services.dialogs->showMessage(title, text);
+            auto showMessageStep = m_services.dialogs->showMessage(title, text);
+            co_await std::move(showMessageStep);
         }
     }
     if (throwOnError) {
@@ -521,10 +545,12 @@ QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
 QCoro::Task<void> AppController::applyWithLoading(std::shared_ptr<QString> failure)
 {
     try {
-        if (!co_await initCore()) {
+        auto init = initCore();
+        if (!co_await std::move(init)) {
             throw ControllerException(appLocalizations().coreInitializationFailed().toStdString());
         }
-        co_await applyCurrentProfileOrThrow();
+        auto applyCurrentProfileOrThrowStep = applyCurrentProfileOrThrow();
+        co_await std::move(applyCurrentProfileOrThrowStep);
     } catch (...) {
         *failure = failureText(std::current_exception());
         throw;
@@ -539,9 +565,12 @@ void AppController::applyProfileDebounce(bool silence)
 QCoro::Task<void> AppController::applyCurrentProfileOrThrow()
 {
     m_services.core->requestGc();
-    co_await updateClashConfigInner(false);
-    co_await updateGroupsStrict();
-    co_await updateProvidersStrict();
+    auto updateClashConfigInnerStep = updateClashConfigInner(false);
+    co_await std::move(updateClashConfigInnerStep);
+    auto updateGroupsStrictStep = updateGroupsStrict();
+    co_await std::move(updateGroupsStrictStep);
+    auto updateProvidersStrictStep = updateProvidersStrict();
+    co_await std::move(updateProvidersStrictStep);
 }
 
 QCoro::Task<bool> AppController::waitForHelperAnswer()
@@ -555,7 +584,8 @@ QCoro::Task<bool> AppController::waitForHelperAnswer()
         if (scheduler.clock().nowMs() + m_settings.helperPollPause.count() > deadline) {
             co_return false;
         }
-        co_await scheduler.sleep(m_settings.helperPollPause);
+        auto sleepStep = scheduler.sleep(m_settings.helperPollPause);
+        co_await std::move(sleepStep);
     }
 }
 
@@ -574,8 +604,10 @@ QCoro::Task<void> AppController::updateClashConfigInner(bool isPatch)
         if (code == WindowsHelper::AuthorizeCode::success) {
             // The service was just registered: restart the core through it only once it
             // answers, or the core would start again without the rights TUN needs.
-            if (co_await waitForHelperAnswer()) {
-                co_await restartCoreOnly();
+            auto answer = waitForHelperAnswer();
+            if (co_await std::move(answer)) {
+                auto restartCoreOnlyStep = restartCoreOnly();
+                co_await std::move(restartCoreOnlyStep);
             } else {
                 log(QStringLiteral("[Core][tun] the helper service did not answer; TUN is not authorised"));
                 tunEnable = false;
@@ -630,13 +662,15 @@ QCoro::Task<void> AppController::updateClashConfig()
         co_await m_services.loading->loadingRun([this] { return updateClashConfigInner(true); }, title);
         co_return;
     }
-    co_await updateClashConfigSafely();
+    auto updateClashConfigSafelyStep = updateClashConfigSafely();
+    co_await std::move(updateClashConfigSafelyStep);
 }
 
 QCoro::Task<void> AppController::updateClashConfigSafely()
 {
     try {
-        co_await updateClashConfigInner(true);
+        auto updateClashConfigInnerStep = updateClashConfigInner(true);
+        co_await std::move(updateClashConfigInnerStep);
     } catch (...) {
         showNotifier(failureText(std::current_exception()));
     }
@@ -718,12 +752,14 @@ void AppController::changeProxyDebounce(const QString& groupName, const QString&
 QCoro::Task<void> AppController::changeProxyThenUpdateGroups(QString groupName, QString proxyName)
 {
     try {
-        co_await changeProxy(groupName, proxyName);
+        auto changeProxyStep = changeProxy(groupName, proxyName);
+        co_await std::move(changeProxyStep);
     } catch (const std::exception& e) {
         log(QStringLiteral("change proxy failed: ") + QString::fromStdString(e.what()));
         co_return;
     }
-    co_await updateGroups();
+    auto updateGroupsStep = updateGroups();
+    co_await std::move(updateGroupsStep);
 }
 
 QCoro::Task<void> AppController::updateGroups()
@@ -776,8 +812,10 @@ QCoro::Task<void> AppController::checkAndFixGlobalProxy()
     }
     const QString name = other->name;
     updateCurrentSelectedMap(group.name, name);
-    co_await changeProxy(group.name, name);
-    co_await savePreferences();
+    auto changeProxyStep = changeProxy(group.name, name);
+    co_await std::move(changeProxyStep);
+    auto savePreferencesStep = savePreferences();
+    co_await std::move(savePreferencesStep);
 }
 
 std::optional<QString> AppController::getSelectedProxyName(const QString& groupName) const

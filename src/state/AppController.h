@@ -155,8 +155,13 @@ private:
     QCoro::Task<void> initStatus();
     QCoro::Task<void> restartCoreOnly();
     QCoro::Task<void> performCleanupTasks();
-    /// Waits for `task` no longer than the clean-up step limit and what is left of the exit's.
-    QCoro::Task<void> boundedStep(QCoro::Task<void> task, QString failureText);
+    /// Runs a clean-up step; its failure is logged after the prefix and goes no further.
+    QCoro::Task<void> guardedStep(QCoro::Task<void> step, QString failurePrefix);
+    /// A guarded step waited for no longer than the step limit and what is left of the exit's.
+    QCoro::Task<void> boundedStep(QCoro::Task<void> step, QString failurePrefix);
+    QCoro::Task<void> stopSystemProxy();
+    QCoro::Task<void> shutdownCore();
+    QCoro::Task<void> stopHelpersCore();
     void finishExit();
     QCoro::Task<void> applyCurrentProfileOrThrow();
     QCoro::Task<void> applyWithLoading(std::shared_ptr<QString> failure);

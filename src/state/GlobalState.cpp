@@ -79,7 +79,8 @@ void GlobalState::log(const QString& text) const
 QCoro::Task<void> GlobalState::initApp(qint64 version, double viewWidth)
 {
     setAppState(AppState::initial(viewWidth, version));
-    co_await init();
+    auto initStep = init();
+    co_await std::move(initStep);
 }
 
 Config GlobalState::firstRunConfig() const
@@ -98,17 +99,21 @@ QCoro::Task<void> GlobalState::init()
     if (!stored) {
         setConfig(firstRunConfig());
         const Config first = config();
-        co_await m_preferences.saveConfig(first);
+        auto saveConfigStep = m_preferences.saveConfig(first);
+        co_await std::move(saveConfigStep);
     } else {
         setConfig(std::move(*stored));
     }
-    co_await migrateOldData();
-    co_await migrateLanProxyDefaultsIfNeeded();
+    auto migrateOldDataStep = migrateOldData();
+    co_await std::move(migrateOldDataStep);
+    auto migrateLanProxyDefaultsIfNeededStep = migrateLanProxyDefaultsIfNeeded();
+    co_await std::move(migrateLanProxyDefaultsIfNeededStep);
     // Older installs saved a bypass entry that also matched public addresses.
     const Config narrowed = config().withNarrowedPrivateBypass();
     if (!(narrowed == config())) {
         setConfig(narrowed);
-        co_await m_preferences.saveConfig(narrowed);
+        auto saveConfigStep = m_preferences.saveConfig(narrowed);
+        co_await std::move(saveConfigStep);
     }
     if (m_settings.loadLanguage) {
         m_settings.loadLanguage(config().appSetting.locale);
@@ -158,7 +163,8 @@ QCoro::Task<void> GlobalState::handleStart(std::optional<std::vector<UpdateTask>
         m_startTime = m_scheduler.clock().now();
     }
     if (m_core) {
-        co_await m_core->startListener();
+        auto startListenerStep = m_core->startListener();
+        co_await std::move(startListenerStep);
     }
     // The loop runs on its own; the start is done once its first pass has begun.
     startUpdateTasks(std::move(tasks));
@@ -168,7 +174,8 @@ QCoro::Task<void> GlobalState::handleStop()
 {
     m_startTime.reset();
     if (m_core) {
-        co_await m_core->stopListener();
+        auto stopListenerStep = m_core->stopListener();
+        co_await std::move(stopListenerStep);
     }
     stopUpdateTasks();
 }
@@ -182,7 +189,8 @@ QCoro::Task<void> GlobalState::startUpdateTasks(std::optional<std::vector<Update
         m_updateTasks = std::move(*tasks);
     }
     const quint64 generation = m_loopGeneration;
-    co_await executorUpdateTask();
+    auto executorUpdateTaskStep = executorUpdateTask();
+    co_await std::move(executorUpdateTaskStep);
     if (generation != m_loopGeneration || isUpdateTimerActive()) {
         co_return;
     }
@@ -212,7 +220,8 @@ QCoro::Task<void> GlobalState::executorUpdateTask()
             if (generation != m_loopGeneration) {
                 break;
             }
-            co_await task();
+            auto taskStep = task();
+            co_await std::move(taskStep);
         }
     } catch (...) {
         m_passRunning = false;

@@ -15,8 +15,10 @@ public:
     QCoro::Task<bool> loadingRun(std::function<QCoro::Task<void>()> task, QString title) override
     {
         ++runs;
+        const std::function<QCoro::Task<void>()> work = std::move(task);
         try {
-            co_await task();
+            auto running = work();
+            co_await std::move(running);
         } catch (const std::exception& e) {
             dialogs.append(title + QStringLiteral(": ") + QString::fromStdString(e.what()));
             co_return false;

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "StateFixture.h"
+#include "core/AppPath.h"
+#include "core/ClashCore.h"
+#include "core/CoreConfigStatus.h"
+#include "core/DownloadClient.h"
+#include "core/ProfileFiles.h"
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeAccountSync.h"
+#include "fakes/FakeAppDialogs.h"
+#include "fakes/FakeAppWindow.h"
+#include "fakes/FakeDesktopServices.h"
+#include "fakes/FakeLoadingIndicator.h"
+#include "fakes/FakeWindowsHelper.h"
+#include "fakes/ScriptedCore.h"
+#include "state/AppController.h"
+#include "state/Debouncer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+
+/// The controller over a scripted in-process core, a fake clock and fakes of every layer
+/// above it. The proxies reply holds the groups GLOBAL (DIRECT, Proxy, HK-01) and Proxy
+/// (HK-01, JP-01).
+struct ControllerFixture : StateFixture {
+    ControllerFixture()
+        : paths(sources()), core(transport, paths, scheduler.clock(), nullptr),
+          download([] { return QStringLiteral("ua"); }),
+          profileFiles(
+              paths, [](QString) -> QCoro::Task<QString> { co_return QString(); }, download, scheduler.clock(), nullptr,
+              ProfileFiles::Settings{}),
+          debouncer(scheduler), status(scheduler.clock()),
+          controller(AppController::Services{&state, providers.get(), selectors.get(), &core, nullptr, &profileFiles,
+                         &debouncer, &status, &helper, &dialogs, &loading, &window, &desktop, &account},
+              AppController::Settings{})
+    {
+        state.attachCore(&core);
+        transport.answer("getProxies", proxiesReply().dump());
+    }
+
+    AppPath::Sources sources() const
+    {
+        AppPath::Sources s;
+        s.appSupportDir = dir.filePath(QStringLiteral("support"));
+        return s;
+    }
+
+    static nlohmann::json proxiesReply()
+    {
+        nlohmann::json reply{
+            {"GLOBAL", {{"type", "Selector"}, {"all", {"DIRECT", "Proxy", "HK-01"}}, {"now", "DIRECT"}}},
+            {"Proxy", {{"type", "Selector"}, {"all", {"HK-01", "JP-01"}}, {"now", "HK-01"}}},
+            {"HK-01", {{"type", "Shadowsocks"}}}, {"JP-01", {{"type", "Shadowsocks"}}},
+            {"DIRECT", {{"type", "Direct"}}}};
+        for (auto& [name, entry] : reply.items()) {
+            entry["name"] = name;
+        }
+        return reply;
+    }
+
+    /// A current profile with a file on disk.
+    void useProfile(const QString& id = QStringLiteral("p1"))
+    {
+        QDir().mkpath(paths.profilesPath());
+        QFile file(paths.getProfilePath(id));
+        file.open(QIODevice::WriteOnly);
+        file.write("proxies: []\n");
+        file.close();
+        providers->profiles.setProfile(profile(id));
+        providers->currentProfileId.set(id);
+    }
+
+    void setTun(bool on)
+    {
+        providers->patchClashConfig.update([on](const ClashConfig& c) -> std::optional<ClashConfig> {
+            ClashConfig next = c;
+            next.tun.enable = on;
+            return next;
+        });
+    }
+
+    /// Moves the fake clock and lets the event loop carry what the timers started.
+    void advance(std::chrono::milliseconds by)
+    {
+        scheduler.advance(by);
+        QCoreApplication::processEvents();
+    }
+
+    /// An apply whose waits run on the fake clock: the clock moves on until the apply ended.
+    void applyMovingTheClock(bool silence)
+    {
+        bool done = false;
+        auto run = [](AppController& c, bool s, bool& d) -> QCoro::Task<void> {
+            co_await c.applyProfile(s);
+            d = true;
+        }(controller, silence, done);
+        for (int i = 0; i < 100 && !done; ++i) {
+            advance(std::chrono::milliseconds(500));
+            waitUntil([&] { return done; }, 50);
+        }
+        ASSERT_TRUE(done);
+    }
+
+    AppPath paths;
+    ScriptedCore transport;
+    ClashCore core;
+    DownloadClient download;
+    ProfileFiles profileFiles;
+    Debouncer debouncer;
+    CoreConfigStatusNotifier status;
+    FakeWindowsHelper helper;
+    FakeAppDialogs dialogs;
+    FakeLoadingIndicator loading;
+    FakeAppWindow window;
+    FakeDesktopServices desktop;
+    FakeAccountSync account;
+    AppController controller;
+};
+
+}  // namespace veskar
