@@ -334,10 +334,14 @@ TEST_F(AppControllerTest, ASuppressedProfileChangeAppliesSilentlyOnce)
     loading.mounted = true;
     controller.suppressNextProfileApplyLoading();
     controller.handleChangeProfile();
-    ASSERT_TRUE(waitUntil([&] { return status.value().ready; }));
+    // An apply ends by asking for the address check.
+    ASSERT_TRUE(waitUntil([&] { return debouncer.isPending(DebounceTag::addCheckIpNum); }));
+    debouncer.cancel(DebounceTag::addCheckIpNum);
+    EXPECT_TRUE(status.value().ready);
     EXPECT_EQ(loading.runs, 0);
     controller.handleChangeProfile();
-    ASSERT_TRUE(waitUntil([&] { return loading.runs == 1 && status.value().ready; }));
+    ASSERT_TRUE(waitUntil([&] { return debouncer.isPending(DebounceTag::addCheckIpNum); }));
+    EXPECT_EQ(loading.runs, 1);
 }
 
 TEST_F(AppControllerTest, BurstsOfPatchChangesSendOnePatch)
@@ -372,7 +376,8 @@ TEST_F(SelectionTest, DirectInAGlobalGroupBecomesItsFirstOtherMember)
 {
     controller.updateCurrentSelectedMap(QStringLiteral("GLOBAL"), QStringLiteral("DIRECT"));
     EXPECT_EQ(stored(QStringLiteral("GLOBAL")), QStringLiteral("Proxy"));
-    ASSERT_TRUE(waitUntil([&] { return transport.count("changeProxy") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return debouncer.isPending(DebounceTag::addCheckIpNum); }));
+    EXPECT_EQ(transport.count("changeProxy"), 1);
     EXPECT_EQ(transport.lastPayload("changeProxy")["proxy-name"], "Proxy");
 
     controller.updateCurrentSelectedMap(QStringLiteral("Proxy"), QStringLiteral("DIRECT"));
@@ -400,10 +405,12 @@ TEST_F(SelectionTest, TheSameChoiceTwiceStoresNoNewProfile)
 TEST_F(SelectionTest, ANodeChangeClosesConnectionsWhenSetAndRefreshesGroupsAfterTheDebounce)
 {
     const int reads = transport.count("getProxies");
+    QSignalSpy refreshed(&providers->groups, &Watchable::changed);
     controller.changeProxyDebounce(QStringLiteral("Proxy"), QStringLiteral("HK-01"));
     controller.changeProxyDebounce(QStringLiteral("Proxy"), QStringLiteral("JP-01"));
     advance(600ms);
-    ASSERT_TRUE(waitUntil([&] { return transport.count("getProxies") == reads + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return refreshed.count() == 1; }));
+    EXPECT_EQ(transport.count("getProxies"), reads + 1);
     EXPECT_EQ(transport.count("changeProxy"), 1);
     EXPECT_EQ(transport.count("closeConnections"), 1);
 }

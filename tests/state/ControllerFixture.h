@@ -43,6 +43,14 @@ struct ControllerFixture : StateFixture {
         transport.answer("getProxies", proxiesReply().dump());
     }
 
+    /// Work the test left running (a request still waiting for the core) ends before the
+    /// controller and the core go.
+    ~ControllerFixture()
+    {
+        waitUntil([this] { return transport.pendingCount() == 0; }, 2000);
+        QCoreApplication::processEvents();
+    }
+
     AppPath::Sources sources() const
     {
         AppPath::Sources s;

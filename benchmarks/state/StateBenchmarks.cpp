@@ -1,0 +1,165 @@
+// Costs of the state layer against bare baselines, reported side by side:
+//  - a proxies reply of 10,000 nodes in 200 groups applied to the store (decode, global-group
+//    check, selectors recomputed, watchers told) vs decoding the same reply alone;
+//  - one pass of the run loop (run time and traffic published) with those groups loaded vs the
+//    bare getTraffic round trip through the same in-process core.
+#include "core/AppPath.h"
+#include "core/ClashCore.h"
+#include "core/CoreConfigStatus.h"
+#include "fakes/FakeScheduler.h"
+#include "fakes/FakeSecretStore.h"
+#include "fakes/ScriptedCore.h"
+#include "state/AppController.h"
+#include "state/Debouncer.h"
+#include "state/GlobalState.h"
+#include "state/Preferences.h"
+#include "state/StateProviders.h"
+#include "state/StateSelectors.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace veskar {
+namespace {
+
+constexpr int kGroups = 200;
+constexpr int kNodesPerGroup = 50;
+
+std::string proxiesReply()
+{
+    nlohmann::json root = nlohmann::json::object();
+    nlohmann::json groups = nlohmann::json::array();
+    for (int g = 0; g < kGroups; ++g) {
+        const std::string group = "group-" + std::to_string(g);
+        nlohmann::json members = nlohmann::json::array();
+        for (int n = 0; n < kNodesPerGroup; ++n) {
+            const std::string name = "node-" + std::to_string(g * kNodesPerGroup + n) + "-香港";
+            root[name] = {{"name", name}, {"type", "Shadowsocks"}, {"udp", true}, {"history", nlohmann::json::array()}};
+            members.push_back(name);
+        }
+        root[group] = {{"name", group}, {"type", "Selector"}, {"all", members}, {"now", members[0]}};
+        groups.push_back(group);
+    }
+    groups.push_back("DIRECT");
+    root["DIRECT"] = {{"name", "DIRECT"}, {"type", "Direct"}};
+    root["GLOBAL"] = {{"name", "GLOBAL"}, {"type", "Selector"}, {"all", groups}, {"now", "group-0"}};
+    return root.dump();
+}
+
+/// The store with its notifiers and selectors, as the running application holds them.
+struct Store {
+    Store()
+        : preferences(Preferences::Settings{dir.filePath(QStringLiteral("p.json")), QStringLiteral("b"), {}}, secrets),
+          state(GlobalState::Settings{QStringLiteral("1"), 7890, QStringLiteral("0.0.0.0:1053"),
+                    std::chrono::seconds(1), {}, {}},
+              preferences, scheduler)
+    {
+        state.setConfig(Config());
+        state.setAppState(AppState::initial(1200, 10));
+        providers = std::make_unique<StateProviders>(state);
+        selectors = std::make_unique<StateSelectors>(*providers, nullptr);
+        Profile profile;
+        profile.id = QStringLiteral("p");
+        profile.currentGroupName = QStringLiteral("group-0");
+        providers->profiles.setProfile(profile);
+        providers->currentProfileId.set(QStringLiteral("p"));
+        // What the proxies view holds while it shows the first group.
+        shown = selectors->proxyGroupSelectorState.get(QStringLiteral("group-0"));
+    }
+
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    FakeScheduler scheduler;
+    Preferences preferences;
+    GlobalState state;
+    std::unique_ptr<StateProviders> providers;
+    std::unique_ptr<StateSelectors> selectors;
+    std::shared_ptr<Selector<ProxyGroupSelectorState>> shown;
+};
+
+void BM_DecodeReplyAlone(benchmark::State& state)
+{
+    const std::string text = proxiesReply();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ClashCore::decodeGroups(text));
+    }
+}
+BENCHMARK(BM_DecodeReplyAlone)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyReplyToStore(benchmark::State& state)
+{
+    const std::string text = proxiesReply();
+    Store store;
+    int told = 0;
+    QObject::connect(&store.providers->groups, &Watchable::changed, [&] { ++told; });
+    int iterations = 0;
+    for (auto _ : state) {
+        const QList<Group> groups = ClashCore::decodeGroups(text);
+        store.providers->groups.set(groups);
+        // The global-group check that follows every apply.
+        for (const Group& g : store.providers->groups.value()) {
+            if (StateSelectors::isGlobalGroup(g.name)) {
+                benchmark::DoNotOptimize(store.selectors->getSelectedProxyName(g.name));
+                break;
+            }
+        }
+        ++iterations;
+    }
+    if (told != iterations) {
+        state.SkipWithError("the group watchers were not told exactly once per apply");
+    }
+}
+BENCHMARK(BM_ApplyReplyToStore)->Unit(benchmark::kMillisecond);
+
+/// The controller over an in-process core that answers at once, with the groups loaded.
+struct Running : Store {
+    Running()
+        : core(transport, paths, scheduler.clock(), nullptr), debouncer(scheduler), status(scheduler.clock()),
+          controller(AppController::Services{&state, providers.get(), selectors.get(), &core, nullptr, nullptr,
+              &debouncer, &status, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr})
+    {
+        state.attachCore(&core);
+        providers->groups.set(ClashCore::decodeGroups(proxiesReply()));
+        QCoro::waitFor(controller.updateStatus(true));
+        state.stopUpdateTasks();
+    }
+
+    ScriptedCore transport;
+    AppPath paths{AppPath::Sources{{}, dir.path(), {}, {}, {}, {}}};
+    ClashCore core;
+    Debouncer debouncer;
+    CoreConfigStatusNotifier status;
+    AppController controller;
+};
+
+void BM_RunLoopPass(benchmark::State& state)
+{
+    Running running;
+    for (auto _ : state) {
+        QCoro::waitFor(running.state.executorUpdateTask());
+    }
+}
+BENCHMARK(BM_RunLoopPass)->Unit(benchmark::kMicrosecond);
+
+void BM_BareTrafficRoundTrip(benchmark::State& state)
+{
+    Running running;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QCoro::waitFor(running.core.getTraffic()));
+    }
+}
+BENCHMARK(BM_BareTrafficRoundTrip)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace veskar
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

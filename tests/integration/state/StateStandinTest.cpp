@@ -1,0 +1,230 @@
+// The store and the controller driving the real stand-in core process, headless: first run,
+// apply, proxy run, node change, stop and exit.
+#include "core/AppPath.h"
+#include "core/ClashCore.h"
+#include "core/ClashService.h"
+#include "core/CoreConfigStatus.h"
+#include "core/DownloadClient.h"
+#include "core/ProfileFiles.h"
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeAccountSync.h"
+#include "fakes/FakeAppDialogs.h"
+#include "fakes/FakeAppWindow.h"
+#include "fakes/FakeDesktopServices.h"
+#include "fakes/FakeHelperAccess.h"
+#include "fakes/FakeScheduler.h"
+#include "fakes/FakeSecretStore.h"
+#include "fakes/FakeWindowsHelper.h"
+#include "fakes/FreePort.h"
+#include "state/AppController.h"
+#include "state/Debouncer.h"
+#include "state/GlobalState.h"
+#include "state/Preferences.h"
+#include "state/StateCoreHost.h"
+#include "state/StateProviders.h"
+#include "state/StateSelectors.h"
+#include "support/QtPrinting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veskar {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kProfile = R"(proxies:
+  - {name: HK, type: socks5, server: 127.0.0.1, port: 9}
+  - {name: JP, type: socks5, server: 127.0.0.1, port: 9}
+proxy-groups:
+  - {name: Proxy, type: select, proxies: [HK, JP]}
+rules:
+  - MATCH,Proxy
+)";
+
+/// The whole layer over a stand-in core started as a child process; time runs on a fake clock
+/// while the core answers in real time.
+class StateStandinTest : public ::testing::Test {
+protected:
+    void start(const QByteArray& faultScript = {})
+    {
+        if (!faultScript.isEmpty()) {
+            const QString path = dir.filePath(QStringLiteral("faults.json"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(faultScript);
+            file.close();
+            qputenv("VESKAR_STANDIN_FAULTS", path.toUtf8());
+        } else {
+            qunsetenv("VESKAR_STANDIN_FAULTS");
+        }
+        AppPath::Sources sources;
+        sources.appSupportDir = dir.filePath(QStringLiteral("support"));
+        paths = std::make_unique<AppPath>(sources);
+        // The core first, as the application starts it.
+        helperAccess.usable = false;
+        service = std::make_unique<ClashService>(
+            ClashService::Settings{[] { return QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE); }, paths->corePidPath()},
+            &host, &helperAccess);
+        service->start();
+        core = std::make_unique<ClashCore>(*service, *paths, scheduler.clock(), &host);
+
+        preferences =
+            std::make_unique<Preferences>(Preferences::Settings{dir.filePath(QStringLiteral("shared_preferences.json")),
+                                              QStringLiteral("tolmir"), {}},
+                secrets);
+        state = std::make_unique<GlobalState>(
+            GlobalState::Settings{QStringLiteral("1.0.0"), mixedPort, QStringLiteral("127.0.0.1:0"), 1s, {}, {}},
+            *preferences, scheduler);
+        awaitTask(state->initApp(10, 1000));
+        state->attachCore(core.get());
+        providers = std::make_unique<StateProviders>(*state);
+        selectors = std::make_unique<StateSelectors>(*providers, nullptr);
+        download = std::make_unique<DownloadClient>([] { return QStringLiteral("ua"); });
+        profileFiles = std::make_unique<ProfileFiles>(
+            *paths, [this](QString text) { return core->validateConfig(std::move(text)); }, *download,
+            scheduler.clock(), &host, ProfileFiles::Settings{});
+        debouncer = std::make_unique<Debouncer>(scheduler);
+        status = std::make_unique<CoreConfigStatusNotifier>(scheduler.clock());
+        controller = std::make_unique<AppController>(AppController::Services{state.get(), providers.get(),
+            selectors.get(), core.get(), service.get(), profileFiles.get(), debouncer.get(), status.get(), &helper,
+            &dialogs, nullptr, &window, &desktop, &account});
+        host.setController(controller.get());
+    }
+
+    void addProfile()
+    {
+        QDir().mkpath(paths->profilesPath());
+        QFile file(paths->getProfilePath(QStringLiteral("p1")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kProfile);
+        file.close();
+        Profile profile;
+        profile.id = QStringLiteral("p1");
+        profile.label = QStringLiteral("Home");
+        providers->profiles.setProfile(profile);
+        providers->currentProfileId.set(QStringLiteral("p1"));
+    }
+
+    /// Moves the fake clock in steps until `done` holds, letting the core answer in between.
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds step = 100ms, int steps = 100)
+    {
+        for (int i = 0; i < steps && !done(); ++i) {
+            scheduler.advance(step);
+            waitUntil(done, 50);
+        }
+        return done();
+    }
+
+    bool mixedPortOpen() const
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, mixedPort);
+        return socket.waitForConnected(2000);
+    }
+
+    QTemporaryDir dir;
+    quint16 mixedPort = freeLoopbackPort();
+    FakeScheduler scheduler;
+    FakeSecretStore secrets;
+    FakeHelperAccess helperAccess;
+    StateCoreHost host{[](const QString&) {
+    }};
+    FakeWindowsHelper helper;
+    FakeAppDialogs dialogs;
+    FakeAppWindow window;
+    FakeDesktopServices desktop;
+    FakeAccountSync account;
+    std::unique_ptr<AppPath> paths;
+    std::unique_ptr<ClashService> service;
+    std::unique_ptr<ClashCore> core;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<GlobalState> state;
+    std::unique_ptr<StateProviders> providers;
+    std::unique_ptr<StateSelectors> selectors;
+    std::unique_ptr<DownloadClient> download;
+    std::unique_ptr<ProfileFiles> profileFiles;
+    std::unique_ptr<Debouncer> debouncer;
+    std::unique_ptr<CoreConfigStatusNotifier> status;
+    std::unique_ptr<AppController> controller;
+};
+
+TEST_F(StateStandinTest, FromFirstRunThroughAProxyRunToExit)
+{
+    start();
+    // First run: the defaults were created and saved.
+    const std::optional<Config> saved = awaitTask(preferences->getConfig());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->patchClashConfig.mixedPort, mixedPort);
+
+    addProfile();
+    awaitTask(controller->init());
+    ASSERT_TRUE(status->value().ready) << status->value().error.value_or(QString());
+    EXPECT_TRUE(providers->init.value());
+    EXPECT_EQ(selectors->getSelectedProxyName(QStringLiteral("Proxy")), QStringLiteral("HK"));
+
+    // The proxy starts and the loop publishes run time and traffic.
+    awaitTask(controller->updateStatus(true));
+    EXPECT_TRUE(mixedPortOpen());
+    ASSERT_TRUE(runUntil([&] { return providers->traffics.value().size() >= 3; }));
+    EXPECT_GE(providers->runTime.value().value_or(0), 2000);
+    // Start-up stopped the run (no auto-run), this start sends the panel through the tunnel.
+    EXPECT_EQ(account.contexts, (std::vector<bool>{false, true}));
+
+    // A node is changed and the core reports it selected.
+    controller->updateCurrentSelectedMap(QStringLiteral("Proxy"), QStringLiteral("JP"));
+    controller->changeProxyDebounce(QStringLiteral("Proxy"), QStringLiteral("JP"));
+    ASSERT_TRUE(runUntil([&] {
+        const auto g = Group::getGroup(providers->groups.value(), QStringLiteral("Proxy"));
+        return g && g->now == QStringLiteral("JP");
+    }));
+    EXPECT_EQ(providers->profiles.value().constFirst().selectedMap.value(QStringLiteral("Proxy")),
+        QStringLiteral("JP"));
+
+    // The proxy stops: listener closed, figures cleared.
+    awaitTask(controller->updateStatus(false));
+    EXPECT_FALSE(mixedPortOpen());
+    EXPECT_TRUE(providers->traffics.value().isEmpty());
+    EXPECT_EQ(providers->runTime.value(), std::nullopt);
+    EXPECT_EQ(awaitTask(core->getTotalTraffic()).up.value(), 0);
+
+    // Exit: the system proxy cleared, the configuration saved, the core stopped.
+    QSignalSpy finished(controller.get(), &AppController::exitFinished);
+    const qint64 began = scheduler.clock().nowMs();
+    auto exit = controller->handleExit();
+    ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_LE(scheduler.clock().nowMs() - began, 3000);
+    EXPECT_EQ(desktop.systemProxyStops, 1);
+    EXPECT_EQ(window.exitCodes, std::vector<int>{0});
+    EXPECT_EQ(awaitTask(preferences->getConfig())->profiles.constFirst().selectedMap.value(QStringLiteral("Proxy")),
+        QStringLiteral("JP"));
+    EXPECT_EQ(service->phase(), ClashService::Phase::closed);
+}
+
+TEST_F(StateStandinTest, ExitFinishesWithinTheLimitWhenTheCoreStopsAnswering)
+{
+    start(R"({"methods": {"stopListener": {"no-reply": true}, "getTraffic": {"no-reply": true}}})");
+    addProfile();
+    awaitTask(controller->init());
+    ASSERT_TRUE(status->value().ready);
+    awaitTask(controller->updateStatus(true));
+
+    QSignalSpy finished(controller.get(), &AppController::exitFinished);
+    const qint64 began = scheduler.clock().nowMs();
+    auto exit = controller->handleExit();
+    ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_LE(scheduler.clock().nowMs() - began, 3000);
+    EXPECT_EQ(desktop.systemProxyStops, 1);
+    EXPECT_TRUE(awaitTask(preferences->getConfig()).has_value());
+    EXPECT_EQ(window.exitCodes, std::vector<int>{0});
+}
+
+}  // namespace
+}  // namespace veskar
