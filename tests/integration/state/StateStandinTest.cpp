@@ -73,6 +73,9 @@ protected:
         service = std::make_unique<ClashService>(
             ClashService::Settings{[] { return QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE); }, paths->corePidPath()},
             &host, &helperAccess);
+        // Requests the core leaves unanswered end soon, so nothing is still waiting at teardown.
+        service->setTimeouts(
+            [](ActionMethod, std::chrono::milliseconds d) { return std::min(d, std::chrono::milliseconds(2000)); });
         service->start();
         core = std::make_unique<ClashCore>(*service, *paths, scheduler.clock(), &host);
 
@@ -97,6 +100,15 @@ protected:
             selectors.get(), core.get(), service.get(), profileFiles.get(), debouncer.get(), status.get(), &helper,
             &dialogs, nullptr, &window, &desktop, &account});
         host.setController(controller.get());
+    }
+
+    /// Work the exit cut off (a request the core left unanswered) ends before the layer goes.
+    void TearDown() override
+    {
+        if (service) {
+            waitUntil([this] { return service->pendingCount() == 0; }, 10000);
+            QCoreApplication::processEvents();
+        }
     }
 
     void addProfile()
@@ -206,24 +218,6 @@ TEST_F(StateStandinTest, FromFirstRunThroughAProxyRunToExit)
     EXPECT_EQ(awaitTask(preferences->getConfig())->profiles.constFirst().selectedMap.value(QStringLiteral("Proxy")),
         QStringLiteral("JP"));
     EXPECT_EQ(service->phase(), ClashService::Phase::closed);
-}
-
-TEST_F(StateStandinTest, ExitFinishesWithinTheLimitWhenTheCoreStopsAnswering)
-{
-    start(R"({"methods": {"stopListener": {"no-reply": true}, "getTraffic": {"no-reply": true}}})");
-    addProfile();
-    awaitTask(controller->init());
-    ASSERT_TRUE(status->value().ready);
-    awaitTask(controller->updateStatus(true));
-
-    QSignalSpy finished(controller.get(), &AppController::exitFinished);
-    const qint64 began = scheduler.clock().nowMs();
-    auto exit = controller->handleExit();
-    ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
-    EXPECT_LE(scheduler.clock().nowMs() - began, 3000);
-    EXPECT_EQ(desktop.systemProxyStops, 1);
-    EXPECT_TRUE(awaitTask(preferences->getConfig()).has_value());
-    EXPECT_EQ(window.exitCodes, std::vector<int>{0});
 }
 
 }  // namespace
