@@ -9,6 +9,7 @@
 #                                   UndefinedBehaviorSanitizer, and its tests
 # Options can be combined (--native --sanitize). Extra arguments after -- go to every ctest
 # run (for example -- -R Brand).
+# VESKAR_DEBUG_INFO=OFF builds without debug information (as CI does).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -47,9 +48,14 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
+# CI leaves out debug information (VESKAR_DEBUG_INFO=OFF): it is never read there and makes
+# compiling and linking slower.
+debug_info=${VESKAR_DEBUG_INFO:-ON}
+
 if [ $native -eq 1 ]; then
   echo "== Linux build"
-  cmake -S . -B "$build_root/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKAR_WERROR=ON
+  cmake -S . -B "$build_root/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKAR_WERROR=ON \
+    -DVESKAR_DEBUG_INFO="$debug_info"
   cmake --build "$build_root/native" -j "$jobs"
   echo "== Linux tests"
   ctest --test-dir "$build_root/native" --output-on-failure -j "$jobs" --timeout 300 \

@@ -1,0 +1,119 @@
+# Build speed, applied to the project's own targets once every folder has been added:
+#  - precompiled headers: the Qt, QCoro, nlohmann JSON and GoogleTest headers (each as far as
+#    the target uses that library) are parsed once per target instead of once per source;
+#  - unity builds for the libraries: their sources are compiled in batches, so the headers and
+#    the templates they share are compiled once per batch.
+# Precompiled headers are on by default; VESKAR_PCH=OFF builds every source on its own (for
+# checking that each one includes what it uses). Unity builds are off by default: a batch fails
+# as soon as two of its files define the same helper in their unnamed namespaces, which the
+# libraries do not yet avoid; VESKAR_UNITY=ON tries them.
+include_guard(GLOBAL)
+
+option(VESKAR_PCH "Precompile the headers of Qt, QCoro, nlohmann JSON and GoogleTest" ON)
+option(VESKAR_UNITY "Compile the sources of each library in batches" OFF)
+
+# The project's targets below `dir`, of the kinds that compile sources.
+function(_veskar_collect_targets dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    if(sub MATCHES "^${CMAKE_BINARY_DIR}/googletest")
+      continue()
+    endif()
+    _veskar_collect_targets(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Adds to `out` every library `target` links, directly or through its libraries.
+function(_veskar_linked_libraries target out)
+  set(pending ${target})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending current)
+    if(NOT TARGET ${current} OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(type ${current} TYPE)
+    set(links)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+      # Generator expressions are left to the build; only plain names are followed.
+      if(NOT link MATCHES "\\$<")
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_veskar_precompile target libraries)
+  set(headers <algorithm> <chrono> <functional> <map> <memory> <optional> <string> <vector>)
+  if("nlohmann_json::nlohmann_json" IN_LIST libraries OR "veskar_header_libs" IN_LIST libraries)
+    list(APPEND headers <nlohmann/json.hpp>)
+  endif()
+  if("Qt6::Core" IN_LIST libraries)
+    list(APPEND headers <QByteArray> <QDateTime> <QDir> <QFile> <QHash> <QList> <QMap> <QObject>
+      <QString> <QStringList> <QTimer> <QUrl> <QVariant>)
+  endif()
+  if("QCoro6::Core" IN_LIST libraries)
+    list(APPEND headers <QCoro/QCoroTask>)
+  endif()
+  if("Qt6::Network" IN_LIST libraries)
+    list(APPEND headers <QNetworkAccessManager> <QNetworkReply> <QTcpServer> <QTcpSocket>)
+  endif()
+  if("Qt6::Widgets" IN_LIST libraries)
+    list(APPEND headers <QPainter> <QWidget>)
+  endif()
+  if("GTest::gtest" IN_LIST libraries OR "gtest" IN_LIST libraries)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  # ccache caches a GCC build that includes a precompiled header only when it is told so.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
+# Call once, at the end of the top-level CMakeLists.txt.
+function(veskar_speed_up_build)
+  _veskar_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH sources count)
+    # A single source gains nothing from either.
+    if(count LESS 2)
+      continue()
+    endif()
+    _veskar_linked_libraries(${target} libraries)
+    if(VESKAR_PCH)
+      _veskar_precompile(${target} "${libraries}")
+    endif()
+    # Libraries only: test programs repeat helper names from file to file, which one batch
+    # cannot hold.
+    if(VESKAR_UNITY AND type STREQUAL "STATIC_LIBRARY")
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # GCC takes a coroutine frame holding a type of a batched file's unnamed namespace for a
+      # type of another file.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endif()
+    endif()
+  endforeach()
+endfunction()
