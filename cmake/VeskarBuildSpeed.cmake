@@ -83,6 +83,14 @@ function(_veskar_precompile target libraries)
   # ccache caches a GCC build that includes a precompiled header only when it is told so.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -fpch-preprocess)
+    # With the standard headers precompiled, GCC 12 inlines std::string's copies differently
+    # and reports out-of-bounds reads, writes and overlaps that cannot happen (string
+    # concatenations and constructions in ordinary code); GCC 13 no longer does. The sanitizer
+    # build still catches real out-of-bounds accesses at run time.
+    if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
+        -Wno-restrict)
+    endif()
   endif()
 endfunction()
 
