@@ -505,12 +505,8 @@ QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
         }
     } else {
         try {
-            auto init = initCore();
-            if (!co_await std::move(init)) {
-                throw ControllerException(appLocalizations().coreInitializationFailed().toStdString());
-            }
-            auto applyCurrentProfileOrThrowStep = applyCurrentProfileOrThrow();
-            co_await std::move(applyCurrentProfileOrThrowStep);
+            auto step = initCoreAndApplyCurrentProfile();
+            co_await std::move(step);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -542,15 +538,21 @@ QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
     }
 }
 
+QCoro::Task<void> AppController::initCoreAndApplyCurrentProfile()
+{
+    auto init = initCore();
+    if (!co_await std::move(init)) {
+        throw ControllerException(appLocalizations().coreInitializationFailed().toStdString());
+    }
+    auto apply = applyCurrentProfileOrThrow();
+    co_await std::move(apply);
+}
+
 QCoro::Task<void> AppController::applyWithLoading(std::shared_ptr<QString> failure)
 {
     try {
-        auto init = initCore();
-        if (!co_await std::move(init)) {
-            throw ControllerException(appLocalizations().coreInitializationFailed().toStdString());
-        }
-        auto applyCurrentProfileOrThrowStep = applyCurrentProfileOrThrow();
-        co_await std::move(applyCurrentProfileOrThrowStep);
+        auto step = initCoreAndApplyCurrentProfile();
+        co_await std::move(step);
     } catch (...) {
         *failure = failureText(std::current_exception());
         throw;
@@ -764,16 +766,9 @@ QCoro::Task<void> AppController::changeProxyThenUpdateGroups(QString groupName, 
 
 QCoro::Task<void> AppController::updateGroups()
 {
-    ClashCore* core = m_services.core;
-    const std::function<QCoro::Task<QList<Group>>()> read = [core] {
-        return core->getProxiesGroups();
-    };
-    const std::function<bool(const QList<Group>&)> empty = [](const QList<Group>& g) {
-        return g.isEmpty();
-    };
     try {
-        const QList<Group> groups = co_await AsyncResults::retry(read, empty);
-        m_services.providers->groups.set(groups);
+        auto strict = updateGroupsStrict();
+        co_await std::move(strict);
     } catch (...) {
         addLog(Log(LogLevel::error, QStringLiteral("更新代理组失败: ") + failureText(std::current_exception())));
     }

@@ -164,6 +164,7 @@ private:
     QCoro::Task<void> stopHelpersCore();
     void finishExit();
     QCoro::Task<void> applyCurrentProfileOrThrow();
+    QCoro::Task<void> initCoreAndApplyCurrentProfile();
     QCoro::Task<void> applyWithLoading(std::shared_ptr<QString> failure);
     QCoro::Task<void> updateClashConfigInner(bool isPatch);
     QCoro::Task<void> updateClashConfigSafely();
