@@ -6,21 +6,21 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<AccessControl>("AccessControl", json::field("enable", &AccessControl::enable),
-    json::field("mode", &AccessControl::mode), json::field("acceptList", &AccessControl::acceptList),
-    json::field("rejectList", &AccessControl::rejectList), json::field("sort", &AccessControl::sort),
-    json::field("isFilterSystemApp", &AccessControl::isFilterSystemApp));
+constexpr auto kAccessControlFields = json::fieldTable<AccessControl>("AccessControl",
+    json::field("enable", &AccessControl::enable), json::field("mode", &AccessControl::mode),
+    json::field("acceptList", &AccessControl::acceptList), json::field("rejectList", &AccessControl::rejectList),
+    json::field("sort", &AccessControl::sort), json::field("isFilterSystemApp", &AccessControl::isFilterSystemApp));
 
 }  // namespace
 
 AccessControl AccessControl::fromJson(const OrderedJson& object)
 {
-    return kFields.read(object);
+    return kAccessControlFields.read(object);
 }
 
 OrderedJson AccessControl::toJson() const
 {
-    return kFields.write(*this);
+    return kAccessControlFields.write(*this);
 }
 
 }  // namespace veskar

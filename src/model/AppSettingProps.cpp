@@ -26,7 +26,7 @@ QList<DashboardWidget> dashboardWidgetsSafeFormJson(const OrderedJson* list)
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<AppSettingProps>("AppSettingProps",
+constexpr auto kAppSettingPropsFields = json::fieldTable<AppSettingProps>("AppSettingProps",
     json::field("locale", &AppSettingProps::locale),
     json::field("dashboardWidgets", &AppSettingProps::dashboardWidgets)
         .readWith([](const OrderedJson& v, std::string_view) { return dashboardWidgetsSafeFormJson(&v); }),
@@ -46,7 +46,7 @@ constexpr auto kFields = json::fieldTable<AppSettingProps>("AppSettingProps",
 
 AppSettingProps AppSettingProps::fromJson(const OrderedJson& object)
 {
-    return kFields.read(object);
+    return kAppSettingPropsFields.read(object);
 }
 
 AppSettingProps AppSettingProps::safeFromJson(const OrderedJson* object)
@@ -59,7 +59,7 @@ AppSettingProps AppSettingProps::safeFromJson(const OrderedJson* object)
 
 OrderedJson AppSettingProps::toJson() const
 {
-    return kFields.write(*this);
+    return kAppSettingPropsFields.write(*this);
 }
 
 }  // namespace veskar

@@ -8,19 +8,28 @@ namespace veskar {
 
 namespace {
 
-using C = AppState::Changes;
+using AppStateChanges = AppState::Changes;
 
 // Never stored: the table serves the copy with changes.
-constexpr auto kFields = json::fieldTable<AppState>("AppState", json::inMemory(&AppState::isInit, &C::isInit),
-    json::inMemory(&AppState::pageLabel, &C::pageLabel), json::inMemory(&AppState::packages, &C::packages),
-    json::inMemory(&AppState::colorSchemes, &C::colorSchemes), json::inMemory(&AppState::sortNum, &C::sortNum),
-    json::inMemory(&AppState::viewWidth, &C::viewWidth), json::inMemory(&AppState::delayMap, &C::delayMap),
-    json::inMemory(&AppState::groups, &C::groups), json::inMemory(&AppState::checkIpNum, &C::checkIpNum),
-    json::inMemory(&AppState::brightness, &C::brightness), json::inMemory(&AppState::runTime, &C::runTime),
-    json::inMemory(&AppState::providers, &C::providers), json::inMemory(&AppState::localIp, &C::localIp),
-    json::inMemory(&AppState::requests, &C::requests), json::inMemory(&AppState::version, &C::version),
-    json::inMemory(&AppState::logs, &C::logs), json::inMemory(&AppState::traffics, &C::traffics),
-    json::inMemory(&AppState::totalTraffic, &C::totalTraffic));
+constexpr auto kAppStateFields =
+    json::fieldTable<AppState>("AppState", json::inMemory(&AppState::isInit, &AppStateChanges::isInit),
+        json::inMemory(&AppState::pageLabel, &AppStateChanges::pageLabel),
+        json::inMemory(&AppState::packages, &AppStateChanges::packages),
+        json::inMemory(&AppState::colorSchemes, &AppStateChanges::colorSchemes),
+        json::inMemory(&AppState::sortNum, &AppStateChanges::sortNum),
+        json::inMemory(&AppState::viewWidth, &AppStateChanges::viewWidth),
+        json::inMemory(&AppState::delayMap, &AppStateChanges::delayMap),
+        json::inMemory(&AppState::groups, &AppStateChanges::groups),
+        json::inMemory(&AppState::checkIpNum, &AppStateChanges::checkIpNum),
+        json::inMemory(&AppState::brightness, &AppStateChanges::brightness),
+        json::inMemory(&AppState::runTime, &AppStateChanges::runTime),
+        json::inMemory(&AppState::providers, &AppStateChanges::providers),
+        json::inMemory(&AppState::localIp, &AppStateChanges::localIp),
+        json::inMemory(&AppState::requests, &AppStateChanges::requests),
+        json::inMemory(&AppState::version, &AppStateChanges::version),
+        json::inMemory(&AppState::logs, &AppStateChanges::logs),
+        json::inMemory(&AppState::traffics, &AppStateChanges::traffics),
+        json::inMemory(&AppState::totalTraffic, &AppStateChanges::totalTraffic));
 
 }  // namespace
 
@@ -34,7 +43,7 @@ AppState AppState::initial(double viewWidth, qint64 version)
 
 AppState AppState::copyWith(const Changes& c) const
 {
-    return kFields.copy(*this, c);
+    return kAppStateFields.copy(*this, c);
 }
 
 namespace {

@@ -10,7 +10,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcModel, "veskar.model")
 
-using C = Config::Changes;
+using ConfigChanges = Config::Changes;
 
 // Profile ids become file names: stored profiles and a current id that could not be used as one
 // are dropped, with a warning.
@@ -37,26 +37,27 @@ std::optional<QString> usableProfileId(const OrderedJson& id, std::string_view k
     return text;
 }
 
-constexpr auto kFields = json::fieldTable<Config>("Config",
-    json::field("appSetting", &Config::appSetting, &C::appSetting),
-    json::field("profiles", &Config::profiles, &C::profiles).readWith(usableProfiles),
-    json::field("hotKeyActions", &Config::hotKeyActions, &C::hotKeyActions),
-    json::field("currentProfileId", &Config::currentProfileId, &C::currentProfileId).readWith(usableProfileId),
-    json::field("overrideDns", &Config::overrideDns, &C::overrideDns), json::field("dav", &Config::dav, &C::dav),
-    json::field("networkProps", &Config::networkProps, &C::networkProps),
-    json::field("vpnProps", &Config::vpnProps, &C::vpnProps),
-    json::field("themeProps", &Config::themeProps, &C::themeProps).readWith([](const OrderedJson& v, std::string_view) {
-        return ThemeProps::safeFromJson(&v);
-    }),
-    json::field("proxiesStyle", &Config::proxiesStyle, &C::proxiesStyle),
-    json::field("windowProps", &Config::windowProps, &C::windowProps),
-    json::field("patchClashConfig", &Config::patchClashConfig, &C::patchClashConfig));
+constexpr auto kConfigFields =
+    json::fieldTable<Config>("Config", json::field("appSetting", &Config::appSetting, &ConfigChanges::appSetting),
+        json::field("profiles", &Config::profiles, &ConfigChanges::profiles).readWith(usableProfiles),
+        json::field("hotKeyActions", &Config::hotKeyActions, &ConfigChanges::hotKeyActions),
+        json::field("currentProfileId", &Config::currentProfileId, &ConfigChanges::currentProfileId)
+            .readWith(usableProfileId),
+        json::field("overrideDns", &Config::overrideDns, &ConfigChanges::overrideDns),
+        json::field("dav", &Config::dav, &ConfigChanges::dav),
+        json::field("networkProps", &Config::networkProps, &ConfigChanges::networkProps),
+        json::field("vpnProps", &Config::vpnProps, &ConfigChanges::vpnProps),
+        json::field("themeProps", &Config::themeProps, &ConfigChanges::themeProps)
+            .readWith([](const OrderedJson& v, std::string_view) { return ThemeProps::safeFromJson(&v); }),
+        json::field("proxiesStyle", &Config::proxiesStyle, &ConfigChanges::proxiesStyle),
+        json::field("windowProps", &Config::windowProps, &ConfigChanges::windowProps),
+        json::field("patchClashConfig", &Config::patchClashConfig, &ConfigChanges::patchClashConfig));
 
 }  // namespace
 
 Config Config::copyWith(const Changes& c) const
 {
-    return kFields.copy(*this, c);
+    return kConfigFields.copy(*this, c);
 }
 
 Config Config::compatibleFromJson(const OrderedJson& object)
@@ -81,12 +82,12 @@ Config Config::compatibleFromJson(const OrderedJson& object)
 
 Config Config::fromJson(const OrderedJson& object)
 {
-    return kFields.read(object);
+    return kConfigFields.read(object);
 }
 
 OrderedJson Config::toJson() const
 {
-    return kFields.write(*this);
+    return kConfigFields.write(*this);
 }
 
 std::optional<Profile> Config::currentProfile() const

@@ -20,8 +20,8 @@ OrderedJson numberJson(const std::optional<double>& v)
     return *v;
 }
 
-constexpr auto kFields = json::fieldTable<Connection>("Connection", json::field("id", &Connection::id).isRequired(),
-    json::field("upload", &Connection::upload).writeWith(numberJson),
+constexpr auto kConnectionFields = json::fieldTable<Connection>("Connection",
+    json::field("id", &Connection::id).isRequired(), json::field("upload", &Connection::upload).writeWith(numberJson),
     json::field("download", &Connection::download).writeWith(numberJson),
     json::field("start", &Connection::start).isRequired(), json::field("metadata", &Connection::metadata).isRequired(),
     json::field("chains", &Connection::chains).isRequired());
@@ -30,13 +30,13 @@ constexpr auto kFields = json::fieldTable<Connection>("Connection", json::field(
 
 template<class J> Connection Connection::fromJson(const J& object)
 {
-    return kFields.read(object);
+    return kConnectionFields.read(object);
 }
 VESKAR_JSON_READERS(Connection)
 
 OrderedJson Connection::toJson() const
 {
-    return kFields.write(*this);
+    return kConnectionFields.write(*this);
 }
 
 QString Connection::desc() const

@@ -8,7 +8,7 @@ namespace {
 
 // The password is read from older stored data (it then moves to the secret store) and never
 // written.
-constexpr auto kFields = json::fieldTable<DAV>("DAV", json::field("uri", &DAV::uri).isRequired(),
+constexpr auto kDavFields = json::fieldTable<DAV>("DAV", json::field("uri", &DAV::uri).isRequired(),
     json::field("user", &DAV::user).isRequired(), json::field("password", &DAV::password).notWritten(),
     json::field("fileName", &DAV::fileName));
 
@@ -16,12 +16,12 @@ constexpr auto kFields = json::fieldTable<DAV>("DAV", json::field("uri", &DAV::u
 
 DAV DAV::fromJson(const OrderedJson& object)
 {
-    return kFields.read(object);
+    return kDavFields.read(object);
 }
 
 OrderedJson DAV::toJson() const
 {
-    return kFields.write(*this);
+    return kDavFields.write(*this);
 }
 
 QString DAV::toString() const

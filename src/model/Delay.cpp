@@ -6,20 +6,20 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<Delay>("Delay", json::field("name", &Delay::name).isRequired(),
+constexpr auto kDelayFields = json::fieldTable<Delay>("Delay", json::field("name", &Delay::name).isRequired(),
     json::field("url", &Delay::url).isRequired(), json::field("value", &Delay::value));
 
 }  // namespace
 
 template<class J> Delay Delay::fromJson(const J& object)
 {
-    return kFields.read(object);
+    return kDelayFields.read(object);
 }
 VESKAR_JSON_READERS(Delay)
 
 OrderedJson Delay::toJson() const
 {
-    return kFields.write(*this);
+    return kDelayFields.write(*this);
 }
 
 }  // namespace veskar

@@ -16,7 +16,7 @@ template<class J> SubscriptionInfo usage(const J& info, std::string_view key)
         [&] { return coreForm ? SubscriptionInfo::fromCore(info) : SubscriptionInfo::fromJson(info); });
 }
 
-constexpr auto kFields =
+constexpr auto kExternalProviderFields =
     json::fieldTable<ExternalProvider>("ExternalProvider", json::field("name", &ExternalProvider::name).isRequired(),
         json::field("type", &ExternalProvider::type).isRequired(), json::field("path", &ExternalProvider::path),
         json::field("count", &ExternalProvider::count).isRequired(),
@@ -30,13 +30,13 @@ constexpr auto kFields =
 
 template<class J> ExternalProvider ExternalProvider::fromJson(const J& object)
 {
-    return kFields.read(object);
+    return kExternalProviderFields.read(object);
 }
 VESKAR_JSON_READERS(ExternalProvider)
 
 OrderedJson ExternalProvider::toJson() const
 {
-    return kFields.write(*this);
+    return kExternalProviderFields.write(*this);
 }
 
 }  // namespace veskar

@@ -6,31 +6,31 @@ namespace veskar {
 
 namespace {
 
-using C = FallbackFilter::Changes;
+using FallbackFilterChanges = FallbackFilter::Changes;
 
-constexpr auto kFields =
-    json::fieldTable<FallbackFilter>("FallbackFilter", json::field("geoip", &FallbackFilter::geoip, &C::geoip),
-        json::field("geoip-code", &FallbackFilter::geoipCode, &C::geoipCode),
-        json::field("geosite", &FallbackFilter::geosite, &C::geosite),
-        json::field("ipcidr", &FallbackFilter::ipcidr, &C::ipcidr),
-        json::field("domain", &FallbackFilter::domain, &C::domain));
+constexpr auto kFallbackFilterFields = json::fieldTable<FallbackFilter>("FallbackFilter",
+    json::field("geoip", &FallbackFilter::geoip, &FallbackFilterChanges::geoip),
+    json::field("geoip-code", &FallbackFilter::geoipCode, &FallbackFilterChanges::geoipCode),
+    json::field("geosite", &FallbackFilter::geosite, &FallbackFilterChanges::geosite),
+    json::field("ipcidr", &FallbackFilter::ipcidr, &FallbackFilterChanges::ipcidr),
+    json::field("domain", &FallbackFilter::domain, &FallbackFilterChanges::domain));
 
 }  // namespace
 
 FallbackFilter FallbackFilter::copyWith(const Changes& c) const
 {
-    return kFields.copy(*this, c);
+    return kFallbackFilterFields.copy(*this, c);
 }
 
 template<class J> FallbackFilter FallbackFilter::fromJson(const J& object)
 {
-    return kFields.read(object);
+    return kFallbackFilterFields.read(object);
 }
 VESKAR_JSON_READERS(FallbackFilter)
 
 OrderedJson FallbackFilter::toJson() const
 {
-    return kFields.write(*this);
+    return kFallbackFilterFields.write(*this);
 }
 
 }  // namespace veskar

@@ -6,22 +6,23 @@ namespace veskar {
 
 namespace {
 
-using C = GeoXUrl::Changes;
+using GeoXUrlChanges = GeoXUrl::Changes;
 
-constexpr auto kFields = json::fieldTable<GeoXUrl>("GeoXUrl", json::field("mmdb", &GeoXUrl::mmdb, &C::mmdb),
-    json::field("asn", &GeoXUrl::asn, &C::asn), json::field("geoip", &GeoXUrl::geoip, &C::geoip),
-    json::field("geosite", &GeoXUrl::geosite, &C::geosite));
+constexpr auto kGeoXUrlFields = json::fieldTable<GeoXUrl>("GeoXUrl",
+    json::field("mmdb", &GeoXUrl::mmdb, &GeoXUrlChanges::mmdb), json::field("asn", &GeoXUrl::asn, &GeoXUrlChanges::asn),
+    json::field("geoip", &GeoXUrl::geoip, &GeoXUrlChanges::geoip),
+    json::field("geosite", &GeoXUrl::geosite, &GeoXUrlChanges::geosite));
 
 }  // namespace
 
 GeoXUrl GeoXUrl::copyWith(const Changes& c) const
 {
-    return kFields.copy(*this, c);
+    return kGeoXUrlFields.copy(*this, c);
 }
 
 template<class J> GeoXUrl GeoXUrl::fromJson(const J& object)
 {
-    return kFields.read(object);
+    return kGeoXUrlFields.read(object);
 }
 VESKAR_JSON_READERS(GeoXUrl)
 
@@ -32,7 +33,7 @@ GeoXUrl GeoXUrl::safeFormJson(const OrderedJson* object)
 
 OrderedJson GeoXUrl::toJson() const
 {
-    return kFields.write(*this);
+    return kGeoXUrlFields.write(*this);
 }
 
 }  // namespace veskar

@@ -6,7 +6,7 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields =
+constexpr auto kGroupFields =
     json::fieldTable<Group>("Group", json::field("type", &Group::type).isRequired(), json::field("all", &Group::all),
         json::field("now", &Group::now), json::field("hidden", &Group::hidden), json::field("testUrl", &Group::testUrl),
         json::field("icon", &Group::icon), json::field("name", &Group::name).isRequired());
@@ -15,13 +15,13 @@ constexpr auto kFields =
 
 template<class J> Group Group::fromJson(const J& object)
 {
-    return kFields.read(object);
+    return kGroupFields.read(object);
 }
 VESKAR_JSON_READERS(Group)
 
 OrderedJson Group::toJson() const
 {
-    return kFields.write(*this);
+    return kGroupFields.write(*this);
 }
 
 QString Group::getCurrentSelectedName(const QString& proxyName) const

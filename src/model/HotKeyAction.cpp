@@ -6,7 +6,7 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields =
+constexpr auto kHotKeyActionFields =
     json::fieldTable<HotKeyAction>("HotKeyAction", json::field("action", &HotKeyAction::action).isRequired(),
         json::field("key", &HotKeyAction::key), json::field("modifiers", &HotKeyAction::modifiers));
 
@@ -14,12 +14,12 @@ constexpr auto kFields =
 
 HotKeyAction HotKeyAction::fromJson(const OrderedJson& object)
 {
-    return kFields.read(object);
+    return kHotKeyActionFields.read(object);
 }
 
 OrderedJson HotKeyAction::toJson() const
 {
-    return kFields.write(*this);
+    return kHotKeyActionFields.write(*this);
 }
 
 }  // namespace veskar

@@ -6,7 +6,7 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<Metadata>("Metadata", json::field("uid", &Metadata::uid).isRequired(),
+constexpr auto kMetadataFields = json::fieldTable<Metadata>("Metadata", json::field("uid", &Metadata::uid).isRequired(),
     json::field("network", &Metadata::network).isRequired(), json::field("sourceIP", &Metadata::sourceIP).isRequired(),
     json::field("sourcePort", &Metadata::sourcePort).isRequired(),
     json::field("destinationIP", &Metadata::destinationIP).isRequired(),
@@ -18,13 +18,13 @@ constexpr auto kFields = json::fieldTable<Metadata>("Metadata", json::field("uid
 
 template<class J> Metadata Metadata::fromJson(const J& object)
 {
-    return kFields.read(object);
+    return kMetadataFields.read(object);
 }
 VESKAR_JSON_READERS(Metadata)
 
 OrderedJson Metadata::toJson() const
 {
-    return kFields.write(*this);
+    return kMetadataFields.write(*this);
 }
 
 }  // namespace veskar

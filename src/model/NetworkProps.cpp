@@ -6,7 +6,7 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields =
+constexpr auto kNetworkPropsFields =
     json::fieldTable<NetworkProps>("NetworkProps", json::field("systemProxy", &NetworkProps::systemProxy),
         json::field("bypassDomain", &NetworkProps::bypassDomain), json::field("routeMode", &NetworkProps::routeMode));
 
@@ -34,12 +34,12 @@ QStringList NetworkProps::defaultBypassDomain()
 
 NetworkProps NetworkProps::fromJson(const OrderedJson& object)
 {
-    return object.is_null() ? NetworkProps{} : kFields.read(object);
+    return object.is_null() ? NetworkProps{} : kNetworkPropsFields.read(object);
 }
 
 OrderedJson NetworkProps::toJson() const
 {
-    return kFields.write(*this);
+    return kNetworkPropsFields.write(*this);
 }
 
 }  // namespace veskar

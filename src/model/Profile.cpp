@@ -10,20 +10,21 @@ namespace veskar {
 
 namespace {
 
-using C = Profile::Changes;
+using ProfileChanges = Profile::Changes;
 
-constexpr auto kFields = json::fieldTable<Profile>("Profile", json::field("id", &Profile::id).isRequired(),
-    json::field("label", &Profile::label, &C::label),
-    json::field("currentGroupName", &Profile::currentGroupName, &C::currentGroupName),
-    json::field("url", &Profile::url, &C::url),
+constexpr auto kProfileFields = json::fieldTable<Profile>("Profile", json::field("id", &Profile::id).isRequired(),
+    json::field("label", &Profile::label, &ProfileChanges::label),
+    json::field("currentGroupName", &Profile::currentGroupName, &ProfileChanges::currentGroupName),
+    json::field("url", &Profile::url, &ProfileChanges::url),
     // One unreadable time must not lose the whole stored configuration.
-    json::field("lastUpdateDate", &Profile::lastUpdateDate, &C::lastUpdateDate)
+    json::field("lastUpdateDate", &Profile::lastUpdateDate, &ProfileChanges::lastUpdateDate)
         .readWith(json::toPreciseDateTimeOrNone<OrderedJson>),
-    json::field("autoUpdateDuration", &Profile::autoUpdateDuration, &C::autoUpdateDuration).isRequired(),
-    json::field("subscriptionInfo", &Profile::subscriptionInfo, &C::subscriptionInfo),
-    json::field("autoUpdate", &Profile::autoUpdate, &C::autoUpdate),
-    json::field("selectedMap", &Profile::selectedMap, &C::selectedMap),
-    json::field("unfoldSet", &Profile::unfoldSet, &C::unfoldSet), json::inMemory(&Profile::isUpdating, &C::isUpdating));
+    json::field("autoUpdateDuration", &Profile::autoUpdateDuration, &ProfileChanges::autoUpdateDuration).isRequired(),
+    json::field("subscriptionInfo", &Profile::subscriptionInfo, &ProfileChanges::subscriptionInfo),
+    json::field("autoUpdate", &Profile::autoUpdate, &ProfileChanges::autoUpdate),
+    json::field("selectedMap", &Profile::selectedMap, &ProfileChanges::selectedMap),
+    json::field("unfoldSet", &Profile::unfoldSet, &ProfileChanges::unfoldSet),
+    json::inMemory(&Profile::isUpdating, &ProfileChanges::isUpdating));
 
 }  // namespace
 
@@ -63,17 +64,17 @@ bool Profile::isValidId(const QString& id)
 
 Profile Profile::copyWith(const Changes& c) const
 {
-    return kFields.copy(*this, c);
+    return kProfileFields.copy(*this, c);
 }
 
 Profile Profile::fromJson(const OrderedJson& object)
 {
-    return kFields.read(object);
+    return kProfileFields.read(object);
 }
 
 OrderedJson Profile::toJson() const
 {
-    return kFields.write(*this);
+    return kProfileFields.write(*this);
 }
 
 std::optional<Profile> Profile::getProfile(const QList<Profile>& profiles, const std::optional<QString>& id)

@@ -9,7 +9,7 @@ namespace veskar {
 namespace {
 
 // The stored form and the core's report differ only in the case of their keys.
-constexpr auto kFields = json::fieldTable<SubscriptionInfo>("SubscriptionInfo",
+constexpr auto kSubscriptionInfoFields = json::fieldTable<SubscriptionInfo>("SubscriptionInfo",
     json::field("upload", &SubscriptionInfo::upload), json::field("download", &SubscriptionInfo::download),
     json::field("total", &SubscriptionInfo::total), json::field("expire", &SubscriptionInfo::expire));
 
@@ -21,7 +21,7 @@ constexpr auto kCoreFields = json::fieldTable<SubscriptionInfo>("SubscriptionInf
 
 template<class J> SubscriptionInfo SubscriptionInfo::fromJson(const J& object)
 {
-    return kFields.read(object);
+    return kSubscriptionInfoFields.read(object);
 }
 VESKAR_JSON_READERS(SubscriptionInfo)
 
@@ -34,7 +34,7 @@ template SubscriptionInfo SubscriptionInfo::fromCore(const nlohmann::ordered_jso
 
 OrderedJson SubscriptionInfo::toJson() const
 {
-    return kFields.write(*this);
+    return kSubscriptionInfoFields.write(*this);
 }
 
 SubscriptionInfo SubscriptionInfo::formHString(const std::optional<QString>& header)

@@ -6,7 +6,7 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<ThemeProps>("ThemeProps",
+constexpr auto kThemePropsFields = json::fieldTable<ThemeProps>("ThemeProps",
     json::field("primaryColor", &ThemeProps::primaryColor).readWith([](const OrderedJson& v, std::string_view key) {
         const qint64 color = json::toInt64(v, key);
         if (color < 0 || color > 0xFFFFFFFFLL) {
@@ -25,7 +25,7 @@ ThemeProps ThemeProps::defaultThemeProps()
 
 ThemeProps ThemeProps::fromJson(const OrderedJson& object)
 {
-    return kFields.read(object);
+    return kThemePropsFields.read(object);
 }
 
 ThemeProps ThemeProps::safeFromJson(const OrderedJson* object)
@@ -41,7 +41,7 @@ ThemeProps ThemeProps::safeFromJson(const OrderedJson* object)
 
 OrderedJson ThemeProps::toJson() const
 {
-    return kFields.write(*this);
+    return kThemePropsFields.write(*this);
 }
 
 }  // namespace veskar

@@ -6,23 +6,23 @@ namespace veskar {
 
 namespace {
 
-using C = Tun::Changes;
+using TunChanges = Tun::Changes;
 
-constexpr auto kFields = json::fieldTable<Tun>("Tun", json::field("enable", &Tun::enable, &C::enable),
-    json::field("device", &Tun::device, &C::device), json::field("stack", &Tun::stack, &C::stack),
-    json::field("dns-hijack", &Tun::dnsHijack, &C::dnsHijack),
-    json::field("route-address", &Tun::routeAddress, &C::routeAddress));
+constexpr auto kTunFields = json::fieldTable<Tun>("Tun", json::field("enable", &Tun::enable, &TunChanges::enable),
+    json::field("device", &Tun::device, &TunChanges::device), json::field("stack", &Tun::stack, &TunChanges::stack),
+    json::field("dns-hijack", &Tun::dnsHijack, &TunChanges::dnsHijack),
+    json::field("route-address", &Tun::routeAddress, &TunChanges::routeAddress));
 
 }  // namespace
 
 Tun Tun::copyWith(const Changes& c) const
 {
-    return kFields.copy(*this, c);
+    return kTunFields.copy(*this, c);
 }
 
 template<class J> Tun Tun::fromJson(const J& object)
 {
-    return kFields.read(object);
+    return kTunFields.read(object);
 }
 VESKAR_JSON_READERS(Tun)
 
@@ -33,7 +33,7 @@ Tun Tun::safeFormJson(const OrderedJson* object)
 
 OrderedJson Tun::toJson() const
 {
-    return kFields.write(*this);
+    return kTunFields.write(*this);
 }
 
 }  // namespace veskar

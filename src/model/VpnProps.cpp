@@ -6,7 +6,7 @@ namespace veskar {
 
 namespace {
 
-constexpr auto kFields = json::fieldTable<VpnProps>("VpnProps", json::field("enable", &VpnProps::enable),
+constexpr auto kVpnPropsFields = json::fieldTable<VpnProps>("VpnProps", json::field("enable", &VpnProps::enable),
     json::field("systemProxy", &VpnProps::systemProxy), json::field("ipv6", &VpnProps::ipv6),
     json::field("allowBypass", &VpnProps::allowBypass), json::field("accessControl", &VpnProps::accessControl));
 
@@ -14,12 +14,12 @@ constexpr auto kFields = json::fieldTable<VpnProps>("VpnProps", json::field("ena
 
 VpnProps VpnProps::fromJson(const OrderedJson& object)
 {
-    return object.is_null() ? VpnProps{} : kFields.read(object);
+    return object.is_null() ? VpnProps{} : kVpnPropsFields.read(object);
 }
 
 OrderedJson VpnProps::toJson() const
 {
-    return kFields.write(*this);
+    return kVpnPropsFields.write(*this);
 }
 
 }  // namespace veskar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 // Boost 1.74's coroutine support uses std::exchange without including <utility> itself.
 #include <utility>
 
@@ -8,4 +9,12 @@
 namespace veskar::standin {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+
+/// Whether the host is an IP address rather than a name.
+inline bool isAddress(const std::string& host)
+{
+    boost::system::error_code error;
+    asio::ip::make_address(host, error);
+    return !error;
+}
 }  // namespace veskar::standin

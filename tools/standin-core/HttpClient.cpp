@@ -14,7 +14,7 @@ namespace {
 using asio::use_awaitable;
 namespace ssl = asio::ssl;
 
-constexpr std::size_t kMaxHead = 64 * 1024;
+constexpr std::size_t kMaxResponseHead = 64 * 1024;
 constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
 
 struct Attempt {
@@ -34,21 +34,6 @@ struct Attempt {
         done(std::move(response), error, elapsed);
     }
 };
-
-std::string trim(const std::string& text)
-{
-    auto begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
-bool isAddress(const std::string& host)
-{
-    boost::system::error_code error;
-    asio::ip::make_address(host, error);
-    return !error;
-}
 
 // The status and headers of a response head (without its closing blank line).
 HttpResponse parseHead(const std::string& head)
@@ -78,8 +63,8 @@ template<typename Stream> asio::awaitable<bool> fill(Stream& stream, std::string
 {
     while (buffer.size() < size) {
         boost::system::error_code error;
-        co_await asio::async_read(stream, asio::dynamic_buffer(buffer, kMaxBody + kMaxHead), asio::transfer_at_least(1),
-            asio::redirect_error(use_awaitable, error));
+        co_await asio::async_read(stream, asio::dynamic_buffer(buffer, kMaxBody + kMaxResponseHead),
+            asio::transfer_at_least(1), asio::redirect_error(use_awaitable, error));
         if (error == asio::error::eof || error == ssl::error::stream_truncated)
             co_return false;
         if (error)
@@ -94,7 +79,7 @@ template<typename Stream> asio::awaitable<std::string> readChunked(Stream& strea
     for (;;) {
         std::size_t lineEnd;
         while ((lineEnd = buffer.find("\r\n")) == std::string::npos) {
-            if (buffer.size() > kMaxHead || !co_await fill(stream, buffer, buffer.size() + 1))
+            if (buffer.size() > kMaxResponseHead || !co_await fill(stream, buffer, buffer.size() + 1))
                 throw std::runtime_error("the server ended a chunked body early");
         }
         std::string sizeText = trim(buffer.substr(0, buffer.find_first_of(";\r")));
@@ -125,8 +110,8 @@ asio::awaitable<HttpResponse> exchange(Stream& stream, const std::string& reques
 {
     co_await asio::async_write(stream, asio::buffer(request), use_awaitable);
     std::string buffer;
-    std::size_t headSize =
-        co_await asio::async_read_until(stream, asio::dynamic_buffer(buffer, kMaxHead), "\r\n\r\n", use_awaitable);
+    std::size_t headSize = co_await asio::async_read_until(stream, asio::dynamic_buffer(buffer, kMaxResponseHead),
+        "\r\n\r\n", use_awaitable);
     elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     HttpResponse response = parseHead(buffer.substr(0, headSize - 2));
     buffer.erase(0, headSize);

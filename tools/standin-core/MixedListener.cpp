@@ -15,7 +15,7 @@ namespace {
 
 using asio::use_awaitable;
 
-constexpr std::size_t kMaxHead = 64 * 1024;
+constexpr std::size_t kMaxRequestHead = 64 * 1024;
 
 struct Session {
     Session(tcp::socket socket, const asio::any_io_executor& executor) : client(std::move(socket)), dialer(executor) { }
@@ -29,13 +29,6 @@ struct Session {
         dialer.abort();
     }
 };
-
-bool isAddress(const std::string& host)
-{
-    boost::system::error_code error;
-    asio::ip::make_address(host, error);
-    return !error;
-}
 
 // Appends what the client sends next, at least one byte.
 asio::awaitable<void> readMore(tcp::socket& socket, std::string& buffer)
@@ -86,8 +79,8 @@ asio::awaitable<std::optional<ClientRequest>> readSocks5(tcp::socket& client, st
 
 asio::awaitable<std::optional<ClientRequest>> readHttp(tcp::socket& client, std::string& buffer)
 {
-    const std::size_t headSize =
-        co_await asio::async_read_until(client, asio::dynamic_buffer(buffer, kMaxHead), "\r\n\r\n", use_awaitable);
+    const std::size_t headSize = co_await asio::async_read_until(client, asio::dynamic_buffer(buffer, kMaxRequestHead),
+        "\r\n\r\n", use_awaitable);
     HttpProxyHead head = readHttpProxyHead(std::string_view(buffer).substr(0, headSize));
     if (!head.error.empty()) {
         co_await refuseClient(client, head.entry, 0, "400 Bad Request", head.error);
