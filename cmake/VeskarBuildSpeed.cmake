@@ -2,15 +2,17 @@
 #  - precompiled headers: the Qt, QCoro, nlohmann JSON and GoogleTest headers (each as far as
 #    the target uses that library) are parsed once per target instead of once per source;
 #  - unity builds for the libraries: their sources are compiled in batches, so the headers and
-#    the templates they share are compiled once per batch.
-# Precompiled headers are on by default; VESKAR_PCH=OFF builds every source on its own (for
-# checking that each one includes what it uses). Unity builds are off by default: a batch fails
-# as soon as two of its files define the same helper in their unnamed namespaces, which the
-# libraries do not yet avoid; VESKAR_UNITY=ON tries them.
+#    the templates they share are compiled and optimised once per batch.
+# Both are on by default. VESKAR_PCH=OFF builds every source on its own (for checking that each
+# one includes what it uses); VESKAR_UNITY_BUILD=OFF compiles each library file by file. In a batch
+# the files share their unnamed namespaces, so two files of one library may not define helpers
+# of the same name there; the libraries in VESKAR_UNITY_EXCLUDED still do and are compiled file
+# by file.
 include_guard(GLOBAL)
 
 option(VESKAR_PCH "Precompile the headers of Qt, QCoro, nlohmann JSON and GoogleTest" ON)
-option(VESKAR_UNITY "Compile the sources of each library in batches" OFF)
+option(VESKAR_UNITY_BUILD "Compile the sources of each library in batches" ON)
+set(VESKAR_UNITY_EXCLUDED veskar_panel veskar_platform)
 
 # The project's targets below `dir`, of the kinds that compile sources.
 function(_veskar_collect_targets dir out)
@@ -115,7 +117,7 @@ function(veskar_speed_up_build)
     endif()
     # Libraries only: test programs repeat helper names from file to file, which one batch
     # cannot hold.
-    if(VESKAR_UNITY AND type STREQUAL "STATIC_LIBRARY")
+    if(VESKAR_UNITY_BUILD AND type STREQUAL "STATIC_LIBRARY" AND NOT target IN_LIST VESKAR_UNITY_EXCLUDED)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       # GCC takes a coroutine frame holding a type of a batched file's unnamed namespace for a
       # type of another file.

@@ -5,10 +5,17 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "VESKAR_FUZZ needs clang with libFuzzer: configure with -DCMAKE_CXX_COMPILER=clang++-14")
 endif()
 set(VESKAR_SANITIZERS address,undefined)
+# A finding's stack trace needs only functions, files and lines: line tables are enough, and
+# much quicker to compile than full debug information.
+foreach(lang C CXX)
+  foreach(config RELWITHDEBINFO DEBUG)
+    string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+  endforeach()
+endforeach()
 # The indirect-call type check ("function") is left out: clang 14 cannot compile it into
 # coroutines (it fails with "Cannot represent a difference across sections").
 add_compile_options(-fsanitize=${VESKAR_SANITIZERS},fuzzer-no-link -fno-sanitize=function
-  -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
+  -fno-sanitize-recover=all -fno-omit-frame-pointer -gline-tables-only)
 add_link_options(-fsanitize=${VESKAR_SANITIZERS})
 
 # veskar_add_fuzzer(name SOURCES a.cpp LIBS lib1 lib2): one libFuzzer program in bin/, built
