@@ -12,7 +12,10 @@ include_guard(GLOBAL)
 
 option(VESKAR_PCH "Precompile the headers of Qt, QCoro, nlohmann JSON and GoogleTest" ON)
 option(VESKAR_UNITY_BUILD "Compile the sources of each library in batches" ON)
-set(VESKAR_UNITY_EXCLUDED veskar_panel veskar_platform)
+# The helper service's core (veskar_service_hub) stays out as well: programs that use only its
+# request handling link it without the operating-system layer, which one batch of it would
+# pull in.
+set(VESKAR_UNITY_EXCLUDED veskar_panel veskar_platform veskar_service_hub)
 
 # The project's targets below `dir`, of the kinds that compile sources.
 function(_veskar_collect_targets dir out)
