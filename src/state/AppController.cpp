@@ -199,7 +199,9 @@ QCoro::Task<void> AppController::handlePreference()
 QCoro::Task<bool> AppController::initCore()
 {
     if (auto attempt = m_impl->initAttempt) {
-        co_return co_await InitAttemptAwaiter{attempt};
+        // Named: GCC 12 destroys a braced temporary awaited in place twice.
+        InitAttemptAwaiter awaiter{attempt};
+        co_return co_await awaiter;
     }
     auto attempt = std::make_shared<InitAttempt>();
     m_impl->initAttempt = attempt;
@@ -661,7 +663,8 @@ QCoro::Task<void> AppController::updateClashConfig()
 {
     if (m_services.loading && m_services.loading->isMounted()) {
         const QString title = appLocalizations().tip();
-        co_await m_services.loading->loadingRun([this] { return updateClashConfigInner(true); }, title);
+        auto run = m_services.loading->loadingRun([this] { return updateClashConfigInner(true); }, title);
+        co_await std::move(run);
         co_return;
     }
     auto updateClashConfigSafelyStep = updateClashConfigSafely();

@@ -49,7 +49,10 @@ QCoro::Task<bool> finishesWithin(Scheduler& scheduler, QCoro::Task<void> task, s
     const Scheduler::TimerId timer = scheduler.start(limit, [race] { race->settle(false); });
     // Detached: when the limit wins, the task keeps running and settles nothing.
     runToEnd(std::move(task), race);
-    const bool finished = co_await RaceAwaiter{race};
+    // Named: GCC 12 destroys a braced temporary awaited in place twice, which here released the
+    // race while the detached task and the timer still held it.
+    RaceAwaiter awaiter{race};
+    const bool finished = co_await awaiter;
     scheduler.cancel(timer);
     co_return finished;
 }

@@ -43,7 +43,9 @@ struct SleepAwaiter {
 
 QCoro::Task<void> Scheduler::sleep(std::chrono::milliseconds delay)
 {
-    co_await SleepAwaiter{*this, delay};
+    // Named: GCC 12 destroys a braced temporary awaited in place twice.
+    SleepAwaiter awaiter{*this, delay};
+    co_await awaiter;
 }
 
 struct QtScheduler::Timers {
