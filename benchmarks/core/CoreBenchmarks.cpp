@@ -11,6 +11,7 @@
 #include "fakes/FakeCoreHost.h"
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
+#include "support/StandinCore.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -107,17 +108,16 @@ void BM_RoundTripThroughStandinCore(benchmark::State& state)
     }
     FakeCoreHost host;
     FakeHelperAccess helper;
-    helper.usable = false;  // the stand-in runs as our child
-    ClashService service{ClashService::Settings{[program] { return program; }, {}}, &host, &helper};
-    service.start();
-    if (!waitUntil([&] { return service.isConnected(); }, 20000)) {
+    const std::unique_ptr<ClashService> service = StandinCore::makeService({}, &host, helper);
+    service->start();
+    if (!waitUntil([&] { return service->isConnected(); }, 20000)) {
         state.SkipWithError("the stand-in core did not connect");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(run(service.getTraffic()));
+        benchmark::DoNotOptimize(run(service->getTraffic()));
     }
-    run(service.shutdown());
+    run(service->shutdown());
 #else
     state.SkipWithError("the stand-in core is not built");
 #endif
@@ -210,12 +210,3 @@ BENCHMARK(BM_ConcurrentDelayTests500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veskar
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

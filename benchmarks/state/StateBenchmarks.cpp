@@ -6,18 +6,10 @@
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
 #include "core/CoreConfigStatus.h"
-#include "fakes/FakeScheduler.h"
-#include "fakes/FakeSecretStore.h"
 #include "fakes/ScriptedCore.h"
 #include "state/AppController.h"
 #include "state/Debouncer.h"
-#include "state/GlobalState.h"
-#include "state/Preferences.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include "support/StateFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,34 +40,18 @@ std::string proxiesReply()
     return root.dump();
 }
 
-/// The store with its notifiers and selectors, as the running application holds them.
-struct Store {
+/// The store with its notifiers and selectors, as the running application holds them, with
+/// the proxies view showing the first group.
+struct Store : StateFixture {
     Store()
-        : preferences(Preferences::Settings{dir.filePath(QStringLiteral("p.json")), QStringLiteral("b"), {}}, secrets),
-          state(GlobalState::Settings{QStringLiteral("1"), 7890, QStringLiteral("0.0.0.0:1053"),
-                    std::chrono::seconds(1), {}, {}},
-              preferences, scheduler)
     {
-        state.setConfig(Config());
-        state.setAppState(AppState::initial(1200, 10));
-        providers = std::make_unique<StateProviders>(state);
-        selectors = std::make_unique<StateSelectors>(*providers, nullptr);
-        Profile profile;
-        profile.id = QStringLiteral("p");
-        profile.currentGroupName = QStringLiteral("group-0");
-        providers->profiles.setProfile(profile);
+        Profile p = profile(QStringLiteral("p"));
+        p.currentGroupName = QStringLiteral("group-0");
+        providers->profiles.setProfile(p);
         providers->currentProfileId.set(QStringLiteral("p"));
-        // What the proxies view holds while it shows the first group.
         shown = selectors->proxyGroupSelectorState.get(QStringLiteral("group-0"));
     }
 
-    QTemporaryDir dir;
-    FakeSecretStore secrets;
-    FakeScheduler scheduler;
-    Preferences preferences;
-    GlobalState state;
-    std::unique_ptr<StateProviders> providers;
-    std::unique_ptr<StateSelectors> selectors;
     std::shared_ptr<Selector<ProxyGroupSelectorState>> shown;
 };
 
@@ -154,12 +130,3 @@ BENCHMARK(BM_BareTrafficRoundTrip)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace veskar
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,6 +10,7 @@
 #include "fakes/FakeHelperAccess.h"
 #include "fakes/FreePort.h"
 #include "support/AwaitTask.h"
+#include "support/StandinCore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,18 +36,9 @@ class ClashServiceStandinTest : public ::testing::Test {
 protected:
     void startService(const QByteArray& faultScript = {})
     {
-        if (!faultScript.isEmpty()) {
-            const QString path = dir.filePath(QStringLiteral("faults.json"));
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(faultScript);
-            file.close();
-            qputenv("VESKAR_STANDIN_FAULTS", path.toUtf8());
-        }
-        helper.usable = false;  // no helper service: the core runs as our child
-        service = std::make_unique<ClashService>(
-            ClashService::Settings{[this] { return corePath; }, dir.filePath(QStringLiteral("core.pid"))}, &host,
-            &helper);
+        ASSERT_TRUE(StandinCore::useFaults(dir.path(), faultScript));
+        service = StandinCore::makeService([this] { return corePath; }, dir.filePath(QStringLiteral("core.pid")), &host,
+            helper);
         QObject::connect(service.get(), &ClashService::coreLost, [this] { ++lostSignals; });
         QObject::connect(service.get(), &ClashService::startFailed, [this] { ++failedSignals; });
         service->start();
@@ -70,7 +62,7 @@ protected:
 
     void TearDown() override
     {
-        qunsetenv("VESKAR_STANDIN_FAULTS");
+        StandinCore::useFaults(dir.path());
         if (service) {
             awaitTask(service->shutdown());
         }
@@ -228,7 +220,7 @@ TEST_F(ClashServiceStandinTest, RequestEndedByALostCoreIsNeverSentToTheNextOne)
     EXPECT_FALSE(awaitTask(service->init(dir.path())));
     EXPECT_EQ(host.restarts, 0) << "a core that never connected is not restarted in a loop";
 
-    qunsetenv("VESKAR_STANDIN_FAULTS");
+    StandinCore::useFaults(dir.path());
     awaitTask(service->reStart());
     ASSERT_TRUE(waitUntil([&] { return service->isConnected(); }, 20000));
     // The caller was told the core was not initialised; the next core must not do it behind

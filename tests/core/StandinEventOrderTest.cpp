@@ -13,6 +13,7 @@
 #include "fakes/FakeHelperAccess.h"
 #include "fakes/StubHttpServer.h"
 #include "support/AwaitTask.h"
+#include "support/StandinCore.h"
 
 #include "model/Log.h"
 
@@ -45,16 +46,11 @@ class StandinEventOrderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        write(QStringLiteral("faults.json"),
+        ASSERT_TRUE(StandinCore::useFaults(home.path(),
             R"({"event-delays": [{"type": "loaded", "name": "sub", "delay-ms": 200},
-                                 {"type": "delay", "name": "slow", "delay-ms": 200}]})");
-        qputenv("VESKAR_STANDIN_FAULTS", home.filePath(QStringLiteral("faults.json")).toUtf8());
+                                 {"type": "delay", "name": "slow", "delay-ms": 200}]})"));
         paths = std::make_unique<AppPath>(AppPath::Sources{});
-        helper.usable = false;  // the core runs as our child
-        service = std::make_unique<ClashService>(
-            ClashService::Settings{[] { return QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE); },
-                home.filePath(QStringLiteral("core.pid"))},
-            &coreHost, &helper);
+        service = StandinCore::makeService(home.filePath(QStringLiteral("core.pid")), &coreHost, helper);
         QObject::connect(service.get(), &ClashService::coreEvent,
             [this](const std::string& text) { messages.push(text); });
         service->start();
@@ -66,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        qunsetenv("VESKAR_STANDIN_FAULTS");
+        StandinCore::useFaults(home.path());
         manager.reset();
         if (service) {
             awaitTask(service->shutdown());

@@ -10,8 +10,8 @@
 #include "shell/TrayManager.h"
 #include "shell/Window.h"
 #include "shell/WindowManager.h"
-#include "state/StateFixture.h"
 #include "support/AwaitTask.h"
+#include "support/StateFixture.h"
 
 #include <QWidget>
 

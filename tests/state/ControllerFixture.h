@@ -1,6 +1,5 @@
 #pragma once
 
-#include "StateFixture.h"
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
 #include "core/CoreConfigStatus.h"
@@ -16,6 +15,7 @@
 #include "fakes/ScriptedCore.h"
 #include "state/AppController.h"
 #include "state/Debouncer.h"
+#include "support/StateFixture.h"
 
 #include <QDir>
 #include <QFile>

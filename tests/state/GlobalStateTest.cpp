@@ -1,5 +1,5 @@
-#include "StateFixture.h"
 #include "fakes/AwaitTask.h"
+#include "support/StateFixture.h"
 
 #include <QFile>
 #include <QHostAddress>

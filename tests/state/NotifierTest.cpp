@@ -1,4 +1,4 @@
-#include "StateFixture.h"
+#include "support/StateFixture.h"
 
 #include <QSignalSpy>
 

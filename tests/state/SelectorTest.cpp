@@ -1,5 +1,5 @@
-#include "StateFixture.h"
 #include "fakes/FakeHomeNavigation.h"
+#include "support/StateFixture.h"
 
 #include <QSignalSpy>
 

@@ -24,6 +24,7 @@
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "support/QtPrinting.h"
+#include "support/StandinCore.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,24 +56,12 @@ class StateStandinTest : public ::testing::Test {
 protected:
     void start(const QByteArray& faultScript = {})
     {
-        if (!faultScript.isEmpty()) {
-            const QString path = dir.filePath(QStringLiteral("faults.json"));
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(faultScript);
-            file.close();
-            qputenv("VESKAR_STANDIN_FAULTS", path.toUtf8());
-        } else {
-            qunsetenv("VESKAR_STANDIN_FAULTS");
-        }
+        ASSERT_TRUE(StandinCore::useFaults(dir.path(), faultScript));
         AppPath::Sources sources;
         sources.appSupportDir = dir.filePath(QStringLiteral("support"));
         paths = std::make_unique<AppPath>(sources);
         // The core first, as the application starts it.
-        helperAccess.usable = false;
-        service = std::make_unique<ClashService>(
-            ClashService::Settings{[] { return QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE); }, paths->corePidPath()},
-            &host, &helperAccess);
+        service = StandinCore::makeService(paths->corePidPath(), &host, helperAccess);
         // Requests the core leaves unanswered end soon, so nothing is still waiting at teardown.
         service->setTimeouts(
             [](ActionMethod, std::chrono::milliseconds d) { return std::min(d, std::chrono::milliseconds(2000)); });
@@ -105,6 +94,7 @@ protected:
     /// Work the exit cut off (a request the core left unanswered) ends before the layer goes.
     void TearDown() override
     {
+        StandinCore::useFaults(dir.path());
         if (service) {
             waitUntil([this] { return service->pendingCount() == 0; }, 10000);
             QCoreApplication::processEvents();
@@ -133,6 +123,18 @@ protected:
             waitUntil(done, 50);
         }
         return done();
+    }
+
+    /// Exits; the process would end within the limit with the system proxy put back.
+    void exitWithinTheLimit()
+    {
+        QSignalSpy finished(controller.get(), &AppController::exitFinished);
+        const qint64 began = scheduler.clock().nowMs();
+        auto exit = controller->handleExit();
+        ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
+        EXPECT_LE(scheduler.clock().nowMs() - began, 3000);
+        EXPECT_EQ(desktop.systemProxyStops, 1);
+        EXPECT_EQ(window.exitCodes, std::vector<int>{0});
     }
 
     bool mixedPortOpen() const
@@ -208,16 +210,22 @@ TEST_F(StateStandinTest, FromFirstRunThroughAProxyRunToExit)
     EXPECT_EQ(awaitTask(core->getTotalTraffic()).up.value(), 0);
 
     // Exit: the system proxy cleared, the configuration saved, the core stopped.
-    QSignalSpy finished(controller.get(), &AppController::exitFinished);
-    const qint64 began = scheduler.clock().nowMs();
-    auto exit = controller->handleExit();
-    ASSERT_TRUE(runUntil([&] { return !finished.isEmpty(); }));
-    EXPECT_LE(scheduler.clock().nowMs() - began, 3000);
-    EXPECT_EQ(desktop.systemProxyStops, 1);
-    EXPECT_EQ(window.exitCodes, std::vector<int>{0});
+    exitWithinTheLimit();
     EXPECT_EQ(awaitTask(preferences->getConfig())->profiles.constFirst().selectedMap.value(QStringLiteral("Proxy")),
         QStringLiteral("JP"));
     EXPECT_EQ(service->phase(), ClashService::Phase::closed);
+}
+
+TEST_F(StateStandinTest, ExitFinishesWithinTheLimitWhenTheCoreStopsAnswering)
+{
+    start(R"({"methods": {"stopListener": {"no-reply": true}, "getTraffic": {"no-reply": true}}})");
+    addProfile();
+    awaitTask(controller->init());
+    ASSERT_TRUE(status->value().ready);
+    awaitTask(controller->updateStatus(true));
+
+    exitWithinTheLimit();
+    EXPECT_TRUE(awaitTask(preferences->getConfig()).has_value());
 }
 
 }  // namespace
