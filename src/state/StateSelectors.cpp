@@ -203,6 +203,10 @@ StateSelectors::StateSelectors(StateProviders& p, const HomeNavigation* navigati
           Sources{&p.currentProfileId, &p.profiles, &p.viewWidth}),
       proxiesColumns([&p] { return proxiesColumnsFor(p.viewWidth.value(), p.proxiesStyleSetting.value().layout); },
           Sources{&p.viewWidth, &p.proxiesStyleSetting}),
+      proxyName([this](const QString& group) {
+          return std::make_shared<Selector<std::optional<QString>>>([this, group] { return getProxyName(group); },
+              Sources{&selectedMap});
+      }),
       selectedProxyName([this, &p](const QString& group) {
           return std::make_shared<Selector<std::optional<QString>>>(
               [this, group] { return getSelectedProxyName(group); }, Sources{&p.groups, &selectedMap});
@@ -243,10 +247,25 @@ StateSelectors::StateSelectors(StateProviders& p, const HomeNavigation* navigati
       hotKeyAction([this, &p](const HotAction& action) {
           return std::make_shared<Selector<HotKeyAction>>([this, action] { return getHotKeyAction(action); },
               Sources{&p.hotKeyActions});
+      }),
+      isCurrentPage([this, &p](const PageQuery& query) {
+          // Without a rule the view mode cannot change the answer, so it is not watched.
+          Sources sources{&p.currentPageLabel};
+          if (query.handler) {
+              sources.push_back(&viewMode);
+          }
+          return std::make_shared<Selector<bool>>([this, query] { return getIsCurrentPage(query); }, sources);
       })
 { }
 
 StateSelectors::~StateSelectors() = default;
+
+std::optional<QString> StateSelectors::getProxyName(const QString& groupName) const
+{
+    const QMap<QString, QString>& selected = selectedMap.value();
+    const auto it = selected.constFind(groupName);
+    return it == selected.cend() ? std::nullopt : std::optional<QString>(*it);
+}
 
 std::optional<QString> StateSelectors::getSelectedProxyName(const QString& groupName) const
 {
@@ -262,9 +281,9 @@ QString StateSelectors::getRealTestUrl(const std::optional<QString>& testUrl) co
     return testUrl && !testUrl->isEmpty() ? *testUrl : m_providers.appSetting.value().testUrl;
 }
 
-ProxyCardState StateSelectors::getProxyCardState(const QString& proxyName) const
+ProxyCardState StateSelectors::getProxyCardState(const QString& name) const
 {
-    ProxyCardState state{proxyName, std::nullopt};
+    ProxyCardState state{name, std::nullopt};
     const QList<Group>& groups = m_providers.groups.value();
     // Groups that select each other would walk for ever: each group is passed at most once.
     QSet<QString> passed;
@@ -279,9 +298,9 @@ ProxyCardState StateSelectors::getProxyCardState(const QString& proxyName) const
     return state;
 }
 
-std::optional<int> StateSelectors::getDelay(const QString& proxyName, const std::optional<QString>& testUrl) const
+std::optional<int> StateSelectors::getDelay(const QString& name, const std::optional<QString>& testUrl) const
 {
-    const ProxyCardState card = getProxyCardState(proxyName);
+    const ProxyCardState card = getProxyCardState(name);
     const QString url = card.testUrl && !card.testUrl->isEmpty() ? *card.testUrl : getRealTestUrl(testUrl);
     const AppState::DelayMap& delays = m_providers.delayDataSource.value();
     const auto inner = delays.constFind(url);
@@ -291,12 +310,12 @@ std::optional<int> StateSelectors::getDelay(const QString& proxyName, const std:
     return shownDelay(inner->value(card.proxyName));
 }
 
-QString StateSelectors::getProxyDesc(const QString& proxyName, const QString& type) const
+QString StateSelectors::getProxyDesc(const QString& name, const QString& type) const
 {
     static const QStringList groupTypes{QStringLiteral("Selector"), QStringLiteral("URLTest"),
         QStringLiteral("Fallback"), QStringLiteral("LoadBalance"), QStringLiteral("Relay")};
-    if (groupTypes.contains(type) && Group::getGroup(m_providers.groups.value(), proxyName)) {
-        const QString chosen = getProxyCardState(proxyName).proxyName;
+    if (groupTypes.contains(type) && Group::getGroup(m_providers.groups.value(), name)) {
+        const QString chosen = getProxyCardState(name).proxyName;
         return type + QLatin1Char('(') + (chosen.isEmpty() ? QStringLiteral("*") : chosen) + QLatin1Char(')');
     }
     return type;
@@ -312,6 +331,15 @@ HotKeyAction StateSelectors::getHotKeyAction(HotAction action) const
     HotKeyAction fresh;
     fresh.action = action;
     return fresh;
+}
+
+bool StateSelectors::getIsCurrentPage(const PageQuery& query) const
+{
+    const PageLabel current = m_providers.currentPageLabel.value();
+    if (query.label == current) {
+        return true;
+    }
+    return query.handler && query.handler(current, viewMode.value());
 }
 
 }  // namespace veskar

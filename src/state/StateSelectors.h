@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -35,6 +36,26 @@ class StateProviders;
 /// rebuild often read narrowed parts (whether a run time is set, the routing mode, the mixed
 /// port), so the per-second run time or a delay result rebuilds only what shows it.
 class StateSelectors {
+public:
+    /// A page's own rule for counting as current while another page is shown, given the current
+    /// page and the view mode. A plain function, so holders asking with the same rule share one
+    /// selector.
+    using IsCurrentPageHandler = bool (*)(PageLabel currentPage, ViewMode viewMode);
+    /// A page and its rule (none: only the page itself counts).
+    struct PageQuery {
+        PageLabel label = PageLabel::dashboard;
+        IsCurrentPageHandler handler = nullptr;
+        bool operator==(const PageQuery&) const = default;
+        bool operator<(const PageQuery& other) const
+        {
+            if (label != other.label) {
+                return label < other.label;
+            }
+            return std::less<>()(handler, other.handler);
+        }
+    };
+
+private:
     // First, so every selector below can read them while it is built.
     StateProviders& m_providers;
     const HomeNavigation* m_navigation;
@@ -72,6 +93,8 @@ public:
     Selector<int> proxiesColumns;
 
     // Families.
+    /// A group's stored choice in the current profile, or nothing.
+    SelectorFamily<QString, std::optional<QString>> proxyName;
     SelectorFamily<QString, std::optional<QString>> selectedProxyName;
     SelectorFamily<QString, ProxyCardState> proxyCardState;
     /// Proxy name and the test address asked for (nothing: the setting's).
@@ -80,8 +103,10 @@ public:
     /// A node's name and type.
     SelectorFamily<std::pair<QString, QString>, QString> proxyDesc;
     SelectorFamily<HotAction, HotKeyAction> hotKeyAction;
+    SelectorFamily<PageQuery, bool> isCurrentPage;
 
     // One-off reads of the same values.
+    std::optional<QString> getProxyName(const QString& groupName) const;
     std::optional<QString> getSelectedProxyName(const QString& groupName) const;
     QString getRealTestUrl(const std::optional<QString>& testUrl) const;
     ProxyCardState getProxyCardState(const QString& proxyName) const;
@@ -91,6 +116,7 @@ public:
     std::optional<int> getDelay(const QString& proxyName, const std::optional<QString>& testUrl) const;
     QString getProxyDesc(const QString& proxyName, const QString& type) const;
     HotKeyAction getHotKeyAction(HotAction action) const;
+    bool getIsCurrentPage(const PageQuery& query) const;
 
     /// The shown value of a measured delay.
     static std::optional<int> shownDelay(const std::optional<int>& measured);

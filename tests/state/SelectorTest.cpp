@@ -199,6 +199,95 @@ TEST_F(SelectorTest, StartButtonFollowsInitAndProfiles)
     EXPECT_EQ(s.startButtonSelectorState.value(), (StartButtonSelectorState{true, true}));
 }
 
+TEST_F(SelectorTest, AStoredChoiceIsToldOnlyWhenItsOwnEntryChanges)
+{
+    auto proxy = s.proxyName.get(QStringLiteral("Proxy"));
+    EXPECT_EQ(proxy->value(), std::nullopt);  // no current profile
+    QSignalSpy told(proxy.get(), &Watchable::changed);
+
+    useProfile({{QStringLiteral("Other"), QStringLiteral("a")}});
+    EXPECT_EQ(told.count(), 0);
+    // The stored choice, whether or not the core reports the group.
+    useProfile({{QStringLiteral("Other"), QStringLiteral("a")}, {QStringLiteral("Proxy"), QStringLiteral("HK")}});
+    EXPECT_EQ(proxy->value(), QStringLiteral("HK"));
+    EXPECT_EQ(told.count(), 1);
+    useProfile({{QStringLiteral("Other"), QStringLiteral("b")}, {QStringLiteral("Proxy"), QStringLiteral("HK")}});
+    EXPECT_EQ(told.count(), 1);
+    p.currentProfileId.set(std::nullopt);
+    EXPECT_EQ(proxy->value(), std::nullopt);
+    EXPECT_EQ(told.count(), 2);
+    EXPECT_EQ(s.getProxyName(QStringLiteral("Proxy")), std::nullopt);
+}
+
+/// The tools page stands for the pages of its list while the view is narrow.
+bool toolsOnMobile(PageLabel current, ViewMode mode)
+{
+    return mode == ViewMode::mobile && current == PageLabel::requests;
+}
+
+bool never(PageLabel, ViewMode)
+{
+    return false;
+}
+
+struct PageCase {
+    const char* name;
+    StateSelectors::PageQuery query;
+    PageLabel current;
+    double width;
+    bool expected;
+};
+
+class IsCurrentPageTest : public ::testing::TestWithParam<PageCase> { };
+
+TEST_P(IsCurrentPageTest, TheLabelOrThePagesRuleDecides)
+{
+    StateFixture f;
+    f.providers->currentPageLabel.set(GetParam().current);
+    f.providers->viewWidth.set(GetParam().width);
+    EXPECT_EQ(f.selectors->getIsCurrentPage(GetParam().query), GetParam().expected);
+    EXPECT_EQ(f.selectors->isCurrentPage.get(GetParam().query)->value(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, IsCurrentPageTest,
+    ::testing::Values(PageCase{"SameLabel", {PageLabel::logs, nullptr}, PageLabel::logs, 1000, true},
+        PageCase{"SameLabelWhateverTheRule", {PageLabel::logs, &never}, PageLabel::logs, 1000, true},
+        PageCase{"OtherLabelNoRule", {PageLabel::tools, nullptr}, PageLabel::requests, 500, false},
+        PageCase{"RuleOnMobile", {PageLabel::tools, &toolsOnMobile}, PageLabel::requests, 600, true},
+        PageCase{"RuleOnLaptop", {PageLabel::tools, &toolsOnMobile}, PageLabel::requests, 600.5, false},
+        PageCase{"RuleForAnotherPage", {PageLabel::tools, &toolsOnMobile}, PageLabel::logs, 500, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(SelectorTest, IsCurrentPageIsToldWhenItsAnswerChanges)
+{
+    p.currentPageLabel.set(PageLabel::dashboard);
+    p.viewWidth.set(1000);
+    auto logs = s.isCurrentPage.get({PageLabel::logs, nullptr});
+    auto tools = s.isCurrentPage.get({PageLabel::tools, &toolsOnMobile});
+    // The same rule shares the selector; another rule or none does not.
+    EXPECT_EQ(tools, s.isCurrentPage.get({PageLabel::tools, &toolsOnMobile}));
+    EXPECT_NE(tools, s.isCurrentPage.get({PageLabel::tools, nullptr}));
+    EXPECT_NE(tools, s.isCurrentPage.get({PageLabel::tools, &never}));
+    QSignalSpy toldLogs(logs.get(), &Watchable::changed);
+    QSignalSpy toldTools(tools.get(), &Watchable::changed);
+
+    p.currentPageLabel.set(PageLabel::requests);  // on a desktop: neither is current
+    p.viewWidth.set(500);  // narrow: the tools page stands for the requests page
+    EXPECT_TRUE(tools->value());
+    p.viewWidth.set(550);  // still narrow
+    EXPECT_EQ(toldLogs.count(), 0);
+    EXPECT_EQ(toldTools.count(), 1);
+
+    p.currentPageLabel.set(PageLabel::logs);
+    EXPECT_TRUE(logs->value());
+    EXPECT_FALSE(tools->value());
+    p.currentPageLabel.set(PageLabel::tools);
+    EXPECT_FALSE(logs->value());
+    EXPECT_TRUE(tools->value());
+    EXPECT_EQ(toldLogs.count(), 2);
+    EXPECT_EQ(toldTools.count(), 3);
+}
+
 NavigationItem item(PageLabel label, QList<NavigationItemMode> modes)
 {
     NavigationItem i;
