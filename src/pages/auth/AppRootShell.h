@@ -1,0 +1,62 @@
+#pragma once
+
+#include "pages/auth/AuthShell.h"
+#include "pages/auth/RootView.h"
+#include "widgets/Themed.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace veskar {
+
+class BusyLayer;
+class CrossFadeHost;
+class FirstSyncLayer;
+class SplashView;
+
+/// The application's first screen: the start-up screen, the signed-out screens or the home
+/// page, cross-fading between them, with the first-synchronisation card and the busy layer
+/// above. It shows a RootView; what the user asks of it comes out as signals.
+class AppRootShell : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    using HomeFactory = std::function<QWidget*()>;
+
+    AppRootShell(AuthShell::PageFactory authPages, HomeFactory home, QWidget* parent = nullptr);
+
+    void render(const RootView& view);
+    const RootView& view() const { return m_view; }
+    CrossFadeHost* host() const { return m_host; }
+    SplashView* splash() const;
+    AuthShell* authShell() const;
+    /// The home page while it is the content.
+    QWidget* home() const;
+    FirstSyncLayer* firstSyncLayer() const { return m_sync; }
+    BusyLayer* busyLayer() const { return m_busy; }
+
+signals:
+    /// Retry on a failed start-up.
+    void retryRequested();
+    /// Logout on the first-synchronisation card.
+    void logoutRequested();
+    /// Retry on the first-synchronisation card.
+    void syncRetryRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* makeContent(const RootView& view);
+    void placeLayers();
+
+    AuthShell::PageFactory m_authPages;
+    HomeFactory m_home;
+    RootView m_view;
+    bool m_rendered = false;
+    CrossFadeHost* m_host;
+    FirstSyncLayer* m_sync;
+    BusyLayer* m_busy;
+};
+
+}  // namespace veskar

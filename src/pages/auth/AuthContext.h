@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/AppSettingProps.h"
+#include "model/ThemeProps.h"
+#include "state/Notifier.h"
+
+namespace veskar {
+
+class AuthFlow;
+class AuthPanel;
+class SavedCredentials;
+class Scheduler;
+
+/// What the signed-out screens work with; everything outlives the screens.
+struct AuthContext {
+    AuthFlow& flow;
+    AuthPanel& panel;
+    SavedCredentials& credentials;
+    /// The e-mail code's count-down runs on it.
+    Scheduler& scheduler;
+    /// The settings the sign-in page's language and theme menus change.
+    Notifier<AppSettingProps>& appSetting;
+    Notifier<ThemeProps>& themeSetting;
+};
+
+}  // namespace veskar

@@ -1,0 +1,124 @@
+#include "pages/auth/AuthField.h"
+
+#include "widgets/IconButton.h"
+#include "widgets/Icons.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace veskar {
+namespace {
+
+constexpr int kFieldHeight = 44;
+constexpr int kIconSize = 20;
+
+}  // namespace
+
+AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(parent), m_icon(config.icon)
+{
+    setObjectName(config.objectName);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    m_caption = new QLabel(config.caption);
+    m_caption->setObjectName(config.objectName + QStringLiteral("Caption"));
+    column->addWidget(m_caption);
+    m_row = new QHBoxLayout;
+    m_row->setSpacing(8);
+    m_edit = new QLineEdit;
+    m_edit->setObjectName(config.objectName + QStringLiteral("Edit"));
+    m_edit->setPlaceholderText(config.hint);
+    m_edit->setMinimumHeight(kFieldHeight);
+    m_row->addWidget(m_edit, 1);
+    column->addLayout(m_row);
+    if (config.password) {
+        m_edit->setEchoMode(QLineEdit::Password);
+        m_eye = new IconButton(QStringLiteral("eye"));
+        m_eye->setObjectName(config.objectName + QStringLiteral("Eye"));
+        m_eye->setBoxSize(36);
+        m_eye->setIconSize(kIconSize);
+        m_row->addWidget(m_eye);
+        connect(m_eye, &IconButton::clicked, this, [this] { showText(!isTextShown()); });
+    }
+    m_message = new QLabel;
+    m_message->setObjectName(config.objectName + QStringLiteral("Message"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    column->addWidget(m_message);
+    connect(m_edit, &QLineEdit::returnPressed, this, &AuthField::submitted);
+    connect(m_edit, &QLineEdit::textEdited, this, &AuthField::textEdited);
+    applyTheme();
+}
+
+QString AuthField::text() const
+{
+    return m_edit->text();
+}
+
+void AuthField::setText(const QString& text)
+{
+    m_edit->setText(text);
+}
+
+void AuthField::setCaption(const QString& caption)
+{
+    m_caption->setText(caption);
+}
+
+void AuthField::setHint(const QString& hint)
+{
+    m_edit->setPlaceholderText(hint);
+}
+
+void AuthField::setTrailing(QWidget* widget)
+{
+    m_row->addWidget(widget);
+}
+
+void AuthField::setMessage(const std::optional<QString>& message)
+{
+    m_message->setText(message.value_or(QString()));
+    m_message->setVisible(message.has_value());
+}
+
+QString AuthField::message() const
+{
+    return m_message->isHidden() ? QString() : m_message->text();
+}
+
+bool AuthField::isTextShown() const
+{
+    return m_edit->echoMode() == QLineEdit::Normal;
+}
+
+void AuthField::showText(bool shown)
+{
+    m_edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    // An open eye while the text is hidden, a struck-out one while it is shown.
+    m_eye->setIconName(shown ? QStringLiteral("eye-off") : QStringLiteral("eye"));
+}
+
+void AuthField::applyTheme()
+{
+    const Theme& t = theme();
+    const ColorScheme& s = t.colorScheme();
+    m_caption->setFont(t.font(t.textTheme().labelLarge));
+    QPalette captionPalette = m_caption->palette();
+    captionPalette.setColor(QPalette::WindowText, s.onSurfaceVariant);
+    m_caption->setPalette(captionPalette);
+    m_message->setFont(t.font(t.textTheme().bodySmall));
+    QPalette messagePalette = m_message->palette();
+    messagePalette.setColor(QPalette::WindowText, s.error);
+    m_message->setPalette(messagePalette);
+    m_edit->setFont(t.font(t.textTheme().bodyLarge));
+    const QIcon icon(Icons::pixmap(m_icon, s.onSurfaceVariant, kIconSize));
+    if (m_leading)
+        m_leading->setIcon(icon);
+    else
+        m_leading = m_edit->addAction(icon, QLineEdit::LeadingPosition);
+}
+
+}  // namespace veskar

@@ -1,0 +1,89 @@
+#include "pages/auth/AuthLook.h"
+
+#include "widgets/Icons.h"
+#include "widgets/Theme.h"
+#include "widgets/ThemeHost.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace veskar {
+
+int AuthLook::cardWidth(int windowWidth)
+{
+    return std::min(static_cast<int>(windowWidth * 0.9), 400);
+}
+
+void AuthLook::paintGradient(QPainter& painter, const QRect& rect, const QColor& from, const QColor& to)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.fillRect(rect, gradient);
+}
+
+void AuthLook::paintCard(QPainter& painter, const QRect& rect, const Theme& theme)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor shadow(0, 0, 0, 40);
+    painter.setBrush(shadow);
+    painter.drawRoundedRect(QRectF(rect).translated(0, 3), 16, 16);
+    painter.setBrush(theme.colorScheme().surfaceContainerLowest);
+    painter.drawRoundedRect(QRectF(rect), 16, 16);
+    painter.restore();
+}
+
+void AuthLook::setTextStyle(QLabel* label, const Theme& theme, const TextStyle& style, const QColor& color)
+{
+    label->setFont(theme.font(style));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+void AuthLook::drawInWhite(QWidget* widget)
+{
+    ThemeHost::derive(widget, [](const Theme& around) {
+        ColorScheme scheme = around.colorScheme();
+        scheme.primary = Qt::white;
+        scheme.onSurfaceVariant = Qt::white;
+        return Theme::withScheme(scheme).withTokens(around.tokens()).withLanguage(around.language());
+    });
+}
+
+QScrollArea* AuthLook::transparentScroll(QWidget* content)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setObjectName(QStringLiteral("authScroll"));
+    content->setObjectName(QStringLiteral("authScrollContent"));
+    // The viewport and the content would otherwise fill themselves with the window colour.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#authScroll, QScrollArea#authScroll > QWidget,"
+                                         " QWidget#authScrollContent { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void AuthLook::styleTextButton(QPushButton* button, const Theme& theme, const QString& icon)
+{
+    const QColor primary = theme.colorScheme().primary;
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: none; color: %1; padding: 0 8px; }"
+                       "QPushButton:hover { text-decoration: underline; }")
+            .arg(primary.name()));
+    button->setCursor(Qt::PointingHandCursor);
+    if (!icon.isEmpty())
+        button->setIcon(QIcon(Icons::pixmap(icon, primary, 18)));
+}
+
+}  // namespace veskar

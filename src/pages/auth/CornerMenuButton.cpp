@@ -1,0 +1,82 @@
+#include "pages/auth/CornerMenuButton.h"
+
+#include "widgets/Icons.h"
+
+#include <QMenu>
+#include <QPainter>
+
+namespace veskar {
+namespace {
+
+constexpr int kIconSize = 20;
+constexpr int kPadding = 8;
+constexpr int kGap = 6;
+constexpr int kDot = 10;
+
+}  // namespace
+
+CornerMenuButton::CornerMenuButton(const QString& icon, QWidget* parent) : Themed<QAbstractButton>(parent), m_icon(icon)
+{
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, &CornerMenuButton::popup);
+}
+
+void CornerMenuButton::setLabel(const QString& text)
+{
+    m_label = text;
+    updateGeometry();
+    adjustSize();
+    update();
+}
+
+void CornerMenuButton::setDot(const std::optional<QColor>& dot)
+{
+    m_dot = dot;
+    update();
+}
+
+QSize CornerMenuButton::sizeHint() const
+{
+    int width = kPadding * 2 + kIconSize;
+    if (!m_label.isEmpty()) {
+        const Theme& t = theme();
+        width += kGap + QFontMetrics(t.font(t.textTheme().labelMedium.toBold())).horizontalAdvance(m_label);
+    }
+    return {width, kIconSize + kPadding * 2};
+}
+
+void CornerMenuButton::popup()
+{
+    if (m_menu)
+        m_menu->close();
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(objectName() + QStringLiteral("Menu"));
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    fillMenu(*m_menu);
+    m_menu->popup(mapToGlobal(QPoint(0, height() + 4)));
+}
+
+void CornerMenuButton::paintEvent(QPaintEvent*)
+{
+    const Theme& t = theme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 90), 1));
+    p.setBrush(QColor(255, 255, 255, underMouse() ? 70 : 45));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    const QRect icon(kPadding, (height() - kIconSize) / 2, kIconSize, kIconSize);
+    p.drawPixmap(icon, Icons::pixmap(m_icon, Qt::white, kIconSize));
+    if (m_dot) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(*m_dot);
+        p.drawEllipse(QRectF(icon.right() - kDot / 2.0, icon.bottom() - kDot / 2.0, kDot, kDot));
+    }
+    if (!m_label.isEmpty()) {
+        p.setPen(Qt::white);
+        p.setFont(t.font(t.textTheme().labelMedium.toBold()));
+        p.drawText(QRect(icon.right() + kGap, 0, width() - icon.right() - kGap - kPadding, height()),
+            Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    }
+}
+
+}  // namespace veskar

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "panel/GatewayEndpointManager.h"
+#include "widgets/CommonDialog.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QPushButton;
+
+namespace veskar {
+
+class KeyValueRow;
+class Navigator;
+
+/// Asks whether to probe the other panel endpoints after the main one failed, showing why
+/// and whether the proxy is running. True: probe; false: not now; none: dismissed.
+class GatewayProbeConfirmDialog : public CommonDialog {
+    Q_OBJECT
+public:
+    explicit GatewayProbeConfirmDialog(const GatewayProbePrompt& prompt, QWidget* parent = nullptr);
+
+    KeyValueRow* modeRow() const { return m_mode; }
+    KeyValueRow* reasonRow() const { return m_reason; }
+    QPushButton* notNowButton() const { return m_notNow; }
+    QPushButton* startButton() const { return m_start; }
+
+    /// Opens the dialog on the navigator; a tap outside it dismisses it.
+    static QCoro::Task<std::optional<bool>> show(Navigator& navigator, const GatewayProbePrompt& prompt);
+
+private:
+    KeyValueRow* m_mode;
+    KeyValueRow* m_reason;
+    QPushButton* m_notNow;
+    QPushButton* m_start;
+};
+
+}  // namespace veskar

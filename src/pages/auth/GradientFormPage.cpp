@@ -1,0 +1,132 @@
+#include "pages/auth/GradientFormPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pages/auth/AuthCard.h"
+#include "pages/auth/AuthErrorBox.h"
+#include "pages/auth/AuthLook.h"
+#include "widgets/IconButton.h"
+#include "widgets/ThemeHost.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+
+namespace veskar {
+
+GradientFormPage::GradientFormPage(QWidget* parent) : Themed<QWidget>(parent)
+{
+    auto* stack = new QStackedLayout(this);
+    m_frame = new QWidget;
+    auto* outer = new QVBoxLayout(m_frame);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 8, 8, 0);
+    m_back = new IconButton(QStringLiteral("back"));
+    m_back->setObjectName(QStringLiteral("backButton"));
+    // The arrow stays white on the gradient in both brightnesses.
+    AuthLook::drawInWhite(m_back);
+    bar->addWidget(m_back);
+    bar->addStretch(1);
+    outer->addLayout(bar);
+
+    auto* host = new QWidget;
+    host->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(16, 8, 16, 24);
+    column->setSpacing(12);
+    column->addStretch(1);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_subtitle = new QLabel;
+    m_subtitle->setAlignment(Qt::AlignCenter);
+    m_subtitle->setWordWrap(true);
+    column->addWidget(m_title);
+    column->addWidget(m_subtitle);
+    column->addSpacing(12);
+    m_card = new AuthCard;
+    column->addWidget(m_card, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    m_error = new AuthErrorBox(false);
+    m_card->column()->addWidget(m_error);
+    m_formColumn = new QVBoxLayout;
+    m_formColumn->setSpacing(16);
+    m_card->column()->addLayout(m_formColumn);
+    auto* backRow = new QHBoxLayout;
+    backRow->addStretch(1);
+    m_backPrompt = new QLabel;
+    m_backLink = new QPushButton;
+    m_backLink->setObjectName(QStringLiteral("backToLoginLink"));
+    backRow->addWidget(m_backPrompt);
+    backRow->addWidget(m_backLink);
+    backRow->addStretch(1);
+    m_card->column()->addLayout(backRow);
+
+    outer->addWidget(AuthLook::transparentScroll(host), 1);
+    stack->addWidget(m_frame);
+    connect(m_back, &IconButton::clicked, this, &GradientFormPage::backRequested);
+    connect(m_backLink, &QPushButton::clicked, this, &GradientFormPage::backRequested);
+}
+
+void GradientFormPage::setHeadings(const QString& title, const QString& subtitle, const QString& backPrompt)
+{
+    m_title->setText(title);
+    m_subtitle->setText(subtitle);
+    m_backPrompt->setText(backPrompt);
+    m_backLink->setText(appLocalizations().backToLogin());
+}
+
+void GradientFormPage::setError(const std::optional<QString>& text)
+{
+    m_error->setText(text);
+}
+
+void GradientFormPage::showInstead(QWidget* view)
+{
+    auto* stack = static_cast<QStackedLayout*>(layout());
+    if (m_instead && m_instead != view) {
+        stack->removeWidget(m_instead);
+        m_instead->deleteLater();
+        m_instead = nullptr;
+    }
+    if (view) {
+        m_instead = view;
+        stack->addWidget(view);
+        stack->setCurrentWidget(view);
+    } else {
+        stack->setCurrentWidget(m_frame);
+    }
+}
+
+void GradientFormPage::applyTheme()
+{
+    const Theme& t = theme();
+    AuthLook::setTextStyle(m_title, t, t.textTheme().headlineMedium.toBold(), Qt::white);
+    AuthLook::setTextStyle(m_subtitle, t, t.textTheme().bodyLarge, QColor(255, 255, 255, 225));
+    AuthLook::setTextStyle(m_backPrompt, t, t.textTheme().bodyMedium, t.colorScheme().onSurfaceVariant);
+    AuthLook::styleTextButton(m_backLink, t);
+}
+
+void GradientFormPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const ColorScheme& s = theme().colorScheme();
+    QColor from = s.primary;
+    QColor to = s.secondary;
+    from.setAlphaF(0.8);
+    to.setAlphaF(0.8);
+    p.fillRect(rect(), s.surface);
+    AuthLook::paintGradient(p, rect(), from, to);
+}
+
+void GradientFormPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_card->fitWindow(width());
+}
+
+}  // namespace veskar

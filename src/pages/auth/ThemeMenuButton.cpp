@@ -1,0 +1,183 @@
+#include "pages/auth/ThemeMenuButton.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pages/auth/ThemeColorDialog.h"
+#include "widgets/Icons.h"
+#include "widgets/Navigator.h"
+#include "widgets/Switch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWidgetAction>
+
+namespace veskar {
+namespace {
+
+constexpr int kIconSize = 20;
+
+// A menu entry with a widget at its end; a press anywhere on the row acts.
+class ThemeMenuRow : public QWidget {
+public:
+    ThemeMenuRow(const QPixmap& icon, const QString& text, QWidget* trailing, std::function<void()> onPress)
+        : m_onPress(std::move(onPress))
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 6, 12, 6);
+        row->setSpacing(12);
+        auto* iconLabel = new QLabel;
+        iconLabel->setPixmap(icon);
+        row->addWidget(iconLabel);
+        row->addWidget(new QLabel(text), 1);
+        row->addWidget(trailing);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (rect().contains(event->position().toPoint()))
+            m_onPress();
+    }
+
+private:
+    std::function<void()> m_onPress;
+};
+
+// The theme's current colour as a small filled circle.
+class ColorDot : public QWidget {
+public:
+    explicit ColorDot(const QColor& color) : m_color(color) { setFixedSize(24, 24); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    QColor m_color;
+};
+
+QWidgetAction* rowAction(QMenu& menu, const QString& name, ThemeMenuRow* row)
+{
+    auto* action = new QWidgetAction(&menu);
+    action->setObjectName(name);
+    row->setObjectName(name + QStringLiteral("Row"));
+    action->setDefaultWidget(row);
+    menu.addAction(action);
+    return action;
+}
+
+}  // namespace
+
+ThemeMenuButton::ThemeMenuButton(Notifier<ThemeProps>& themeSetting, QWidget* parent)
+    : CornerMenuButton(QStringLiteral("palette"), parent), m_themeSetting(themeSetting)
+{
+    setObjectName(QStringLiteral("themeButton"));
+    connect(&m_themeSetting, &Watchable::changed, this, &ThemeMenuButton::refresh);
+    refresh();
+}
+
+void ThemeMenuButton::choose(ThemeMenu::Choice choice)
+{
+    if (choice == ThemeMenu::Choice::color) {
+        openColorDialog();
+        return;
+    }
+    m_themeSetting.set(ThemeMenu::choose(m_themeSetting.value(), choice));
+}
+
+void ThemeMenuButton::setPureBlack(bool pureBlack)
+{
+    m_themeSetting.set(ThemeMenu::withPureBlack(m_themeSetting.value(), pureBlack));
+}
+
+void ThemeMenuButton::refresh()
+{
+    setToolTip(appLocalizations().themeMode());
+    setDot(ThemeMenu::modeDot(m_themeSetting.value().themeMode));
+}
+
+void ThemeMenuButton::fillMenu(QMenu& menu)
+{
+    const AppLocalizations& texts = appLocalizations();
+    const Theme& t = theme();
+    const ThemeProps current = m_themeSetting.value();
+    menu.setStyleSheet(QStringLiteral("QMenu::item { min-height: 32px; padding: 8px 24px 8px 12px; }"));
+    struct ModeEntry {
+        ThemeMenu::Choice choice;
+        ThemeMode mode;
+        const char* icon;
+        QString text;
+    };
+    const ModeEntry modes[] = {{ThemeMenu::Choice::system, ThemeMode::system, "brightness-auto", texts.auto_()},
+        {ThemeMenu::Choice::light, ThemeMode::light, "sun", texts.light()},
+        {ThemeMenu::Choice::dark, ThemeMode::dark, "moon", texts.dark()}};
+    for (const ModeEntry& mode : modes) {
+        const bool chosen = current.themeMode == mode.mode;
+        const QColor color = chosen ? t.colorScheme().primary : t.colorScheme().onSurfaceVariant;
+        QAction* action = menu.addAction(QIcon(Icons::pixmap(QLatin1String(mode.icon), color, kIconSize)), mode.text);
+        action->setCheckable(true);
+        action->setChecked(chosen);
+        if (chosen) {
+            QFont bold = action->font();
+            bold.setBold(true);
+            action->setFont(bold);
+        }
+        const ThemeMenu::Choice choice = mode.choice;
+        connect(action, &QAction::triggered, this, [this, choice] { choose(choice); });
+    }
+    menu.addSeparator();
+    QPointer<QMenu> owner(&menu);
+    auto closeMenu = [owner] {
+        if (owner)
+            owner->close();
+    };
+    auto* pureBlackSwitch = new Switch(current.pureBlack);
+    pureBlackSwitch->setObjectName(QStringLiteral("pureBlackSwitch"));
+    connect(pureBlackSwitch, &Switch::clicked, this, [this, closeMenu](bool on) {
+        setPureBlack(on);
+        closeMenu();
+    });
+    const QColor contrastColor = current.pureBlack ? t.colorScheme().primary : t.colorScheme().onSurfaceVariant;
+    rowAction(menu, QStringLiteral("pureBlack"),
+        new ThemeMenuRow(Icons::pixmap(QStringLiteral("contrast"), contrastColor, kIconSize), texts.pureBlackMode(),
+            pureBlackSwitch, [this, closeMenu] {
+                closeMenu();
+                choose(ThemeMenu::Choice::pureBlack);
+            }));
+    menu.addSeparator();
+    rowAction(menu, QStringLiteral("themeColor"),
+        new ThemeMenuRow(Icons::pixmap(QStringLiteral("palette"), t.colorScheme().onSurfaceVariant, kIconSize),
+            texts.themeColor(), new ColorDot(t.colorScheme().primary), [this, closeMenu] {
+                closeMenu();
+                choose(ThemeMenu::Choice::color);
+            }));
+}
+
+QCoro::Task<> ThemeMenuButton::openColorDialog()
+{
+    QPointer<ThemeMenuButton> self(this);
+    Navigator* navigator = Navigator::rootOf(this);
+    if (!navigator)
+        co_return;
+    Notifier<ThemeProps>& setting = m_themeSetting;
+    auto* dialog = new ThemeColorDialog(setting.value().primaryColor, navigator->width() > 768);
+    emit colorDialogOpened(dialog);
+    auto* route = new Route(RouteKind::dialog, dialog);
+    const std::optional<QVariant> result = co_await navigator->push(route);
+    if (!self || !result)
+        co_return;
+    const std::optional<quint32> chosen =
+        result->isNull() ? std::nullopt : std::optional<quint32>(result->value<quint32>());
+    setting.set(ThemeMenu::withColor(setting.value(), chosen));
+}
+
+}  // namespace veskar

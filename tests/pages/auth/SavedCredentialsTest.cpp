@@ -1,0 +1,142 @@
+#include "pages/auth/SavedCredentials.h"
+#include "fakes/AwaitTask.h"
+#include "fakes/FakeSecretStore.h"
+#include "pages/auth/LoginChoice.h"
+#include "panel/ApiService.h"
+#include "state/Preferences.h"
+#include "support/QtPrinting.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using Stored = SavedCredentials::Stored;
+using Fill = SavedCredentials::Fill;
+
+class SavedCredentialsTest : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath(QStringLiteral("shared_preferences.json")); }
+    Preferences& prefs()
+    {
+        if (!m_prefs)
+            m_prefs =
+                std::make_unique<Preferences>(Preferences::Settings{path(), QStringLiteral("tolmir"), {}}, secrets);
+        return *m_prefs;
+    }
+    SavedCredentials credentials() { return SavedCredentials(secrets, prefs()); }
+    QByteArray preferenceFile() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    std::unique_ptr<Preferences> m_prefs;
+};
+
+LoginChoice choice(bool remember, bool autoLogin)
+{
+    LoginChoice c;
+    if (remember)
+        c.toggleRemember();
+    if (autoLogin)
+        c.toggleAutoLogin();
+    return c;
+}
+
+TEST_F(SavedCredentialsTest, ASignInKeepsWhatTheBoxesAskFor)
+{
+    const QString email = QStringLiteral("ann@mail.com");
+    const QString password = QStringLiteral("s3cret-pass");
+    const struct {
+        const char* name;
+        LoginChoice boxes;
+        Stored stored;
+    } cases[] = {
+        {"auto login", choice(false, true), {email, password, true, false}},
+        {"remember me", choice(true, false), {email, QString(), false, true}},
+        {"neither", choice(false, false), {}},
+    };
+    for (const auto& c : cases) {
+        // Start from a registration's entries, so each row shows what it overwrites.
+        awaitTask(
+            credentials().save(SavedCredentials::afterRegistration(QStringLiteral("old@x.io"), QStringLiteral("old"))));
+        const Stored wanted = SavedCredentials::afterLogin(email, password, c.boxes);
+        EXPECT_EQ(wanted, c.stored) << c.name;
+        awaitTask(credentials().save(wanted));
+        EXPECT_EQ(awaitTask(credentials().load()), c.stored) << c.name;
+        // Empty texts leave no entry behind in the secret store.
+        EXPECT_EQ(secrets.secrets.contains(preferenceKey(QStringLiteral("password"))), !c.stored.password.isEmpty())
+            << c.name;
+    }
+}
+
+TEST_F(SavedCredentialsTest, AddressAndPasswordNeverReachThePreferenceFile)
+{
+    awaitTask(credentials().save(
+        SavedCredentials::afterRegistration(QStringLiteral("ann@mail.com"), QStringLiteral("pass-word-1"))));
+    const QByteArray file = preferenceFile();
+    EXPECT_TRUE(file.contains("rememberAccount"));
+    EXPECT_FALSE(file.contains("ann@mail.com"));
+    EXPECT_FALSE(file.contains("pass-word-1"));
+    EXPECT_EQ(secrets.secrets.value(preferenceKey(QStringLiteral("email"))), QStringLiteral("ann@mail.com"));
+    EXPECT_EQ(secrets.secrets.value(preferenceKey(QStringLiteral("password"))), QStringLiteral("pass-word-1"));
+}
+
+TEST_F(SavedCredentialsTest, AnUnavailableSecretStoreFailsAndChangesNothing)
+{
+    awaitTask(credentials().save(SavedCredentials::afterRegistration(QStringLiteral("a@b.io"), QStringLiteral("pw"))));
+    secrets.failing = true;
+    EXPECT_THROW(awaitTask(credentials().save({QStringLiteral("c@d.io"), QStringLiteral("x"), true, false})),
+        std::runtime_error);
+    EXPECT_THROW(awaitTask(credentials().load()), std::runtime_error);
+    secrets.failing = false;
+    // The switches were not written after the failed address: no automatic sign-in appears.
+    EXPECT_EQ(awaitTask(credentials().load()), (Stored{QStringLiteral("a@b.io"), QStringLiteral("pw"), false, true}));
+}
+
+TEST(SavedCredentialsFill, TheFormShowsTheStoredAccountByItsSwitches)
+{
+    const QString e = QStringLiteral("ann@mail.com");
+    const QString p = QStringLiteral("pw12345678");
+    const struct {
+        const char* name;
+        Stored stored;
+        Fill fill;
+    } cases[] = {
+        {"auto login", {e, p, true, false}, {e, p, false, true}},
+        {"remember me after sign-in", {e, {}, false, true}, {e, {}, true, false}},
+        {"after registration", {e, p, false, true}, {e, p, true, false}},
+        {"after sign-out that cleared auto login", {e, p, false, false}, {e, {}, false, false}},
+        {"both switches stored", {e, p, true, true}, {e, p, false, true}},
+        {"no address", {{}, p, true, false}, {{}, p, false, false}},
+        {"nothing", {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SavedCredentials::fillFor(c.stored), c.fill) << c.name;
+}
+
+TEST(LoginChoiceTest, OneTickedBoxLocksTheOther)
+{
+    LoginChoice c;
+    EXPECT_TRUE(c.toggleAutoLogin());
+    EXPECT_FALSE(c.canToggleRemember());
+    EXPECT_FALSE(c.toggleRemember());
+    EXPECT_FALSE(c.remember());
+    EXPECT_TRUE(c.toggleAutoLogin());
+    EXPECT_TRUE(c.toggleRemember());
+    EXPECT_FALSE(c.toggleAutoLogin());
+    EXPECT_TRUE(c.remember());
+    EXPECT_FALSE(c.autoLogin());
+    c.restore(true, true);
+    EXPECT_TRUE(c.autoLogin());
+    EXPECT_FALSE(c.remember());
+}
+
+}  // namespace
+}  // namespace veskar
