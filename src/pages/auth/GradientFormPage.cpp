@@ -4,12 +4,19 @@
 #include "pages/auth/AuthCard.h"
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/auth/AuthLook.h"
+#include "pages/auth/AuthPanel.h"
+#include "pages/auth/AuthRules.h"
+#include "pages/auth/AuthSubmitButton.h"
+#include "pages/auth/CodeCountdown.h"
+#include "pages/auth/SendCodeButton.h"
+#include "widgets/BuildContextExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/ThemeHost.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -83,6 +90,48 @@ void GradientFormPage::setHeadings(const QString& title, const QString& subtitle
 void GradientFormPage::setError(const std::optional<QString>& text)
 {
     m_error->setText(text);
+}
+
+void GradientFormPage::setControls(AuthSubmitButton* submit, SendCodeButton* send)
+{
+    m_submit = submit;
+    m_send = send;
+}
+
+void GradientFormPage::setBusy(bool busy)
+{
+    m_submit->setBusy(busy);
+    m_send->setFormBusy(busy);
+}
+
+QCoro::Task<> GradientFormPage::sendCodeTo(const QString& email, const QString& emptyMessage, AuthPanel& panel)
+{
+    QPointer<GradientFormPage> self(this);
+    if (m_send->countdown().isCounting())
+        co_return;
+    if (email.isEmpty()) {
+        setError(emptyMessage);
+        co_return;
+    }
+    const QString address = email;
+    setBusy(true);
+    setError(std::nullopt);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> sending = panel.sendEmailVerify(address);
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        self->setError(AuthRules::failureText(failure));
+    } else {
+        self->m_send->countdown().start();
+        BuildContextExtension::showNotifier(self, appLocalizations().emailCodeSendSuccess());
+    }
+    self->setBusy(false);
 }
 
 void GradientFormPage::showInstead(QWidget* view)

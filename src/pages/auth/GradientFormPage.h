@@ -2,6 +2,7 @@
 
 #include "widgets/Themed.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <optional>
@@ -15,7 +16,10 @@ namespace veskar {
 
 class AuthCard;
 class AuthErrorBox;
+class AuthPanel;
+class AuthSubmitButton;
 class IconButton;
+class SendCodeButton;
 
 /// The frame of the registration and password-reset pages: a diagonal gradient from the
 /// primary to the secondary colour, a back arrow at the top, a white title and subtitle, and
@@ -39,6 +43,12 @@ protected:
     QVBoxLayout* formColumn() const { return m_formColumn; }
     void setHeadings(const QString& title, const QString& subtitle, const QString& backPrompt);
     void setError(const std::optional<QString>& text);
+    /// The form's button and its e-mail code's send button, which a running request disables.
+    void setControls(AuthSubmitButton* submit, SendCodeButton* send);
+    void setBusy(bool busy);
+    /// Asks the panel for an e-mail code for the address; an empty address shows
+    /// `emptyMessage` instead. A sent code starts the send button's count-down.
+    QCoro::Task<> sendCodeTo(const QString& email, const QString& emptyMessage, AuthPanel& panel);
     /// The page's own view in place of the frame (a loading view), or the frame again.
     void showInstead(QWidget* view);
     void applyTheme() override;
@@ -56,6 +66,8 @@ private:
     QVBoxLayout* m_formColumn;
     QLabel* m_backPrompt;
     QPushButton* m_backLink;
+    AuthSubmitButton* m_submit = nullptr;
+    SendCodeButton* m_send = nullptr;
 };
 
 }  // namespace veskar

@@ -7,10 +7,8 @@
 #include "pages/auth/AuthPanel.h"
 #include "pages/auth/AuthRules.h"
 #include "pages/auth/AuthSubmitButton.h"
-#include "pages/auth/CodeCountdown.h"
 #include "pages/auth/SavedCredentials.h"
 #include "pages/auth/SendCodeButton.h"
-#include "widgets/BuildContextExtension.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
@@ -59,6 +57,7 @@ RegisterPage::RegisterPage(const AuthContext& context, QWidget* parent) : Gradie
     connect(m_code, &AuthField::submitted, this, [this] { registerAccount(); });
     AuthFlow& flow = m_context.flow;
     connect(this, &GradientFormPage::backRequested, this, [&flow] { flow.backToLogin(std::nullopt); });
+    setControls(m_register, m_send);
     applyTheme();
     showInstead(loadingView());
     loadConfig();
@@ -136,41 +135,12 @@ bool RegisterPage::validate()
     return !email && !password && !invite && !code;
 }
 
-void RegisterPage::setBusy(bool busy)
-{
-    m_register->setBusy(busy);
-    m_send->setFormBusy(busy);
-}
-
 QCoro::Task<> RegisterPage::sendCode()
 {
-    QPointer<RegisterPage> self(this);
-    if (m_send->countdown().isCounting())
-        co_return;
     const QString email = m_address.composed();
-    if (email.isEmpty()) {
-        setError(appLocalizations().emailInput());
-        co_return;
-    }
-    setBusy(true);
-    setError(std::nullopt);
-    AuthPanel& panel = m_context.panel;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> sending = panel.sendEmailVerify(email);
-        co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        self->setError(AuthRules::failureText(failure));
-    } else {
-        self->m_send->countdown().start();
-        BuildContextExtension::showNotifier(self, appLocalizations().emailCodeSendSuccess());
-    }
-    self->setBusy(false);
+    const QString emptyMessage = appLocalizations().emailInput();
+    // Named arguments, not temporaries, in the awaited call: GCC 12 mishandles the latter.
+    co_await sendCodeTo(email, emptyMessage, m_context.panel);
 }
 
 QCoro::Task<> RegisterPage::registerAccount()

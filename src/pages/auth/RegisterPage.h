@@ -44,7 +44,6 @@ signals:
 private:
     void applyConfig(const GuestConfig& config);
     bool validate();
-    void setBusy(bool busy);
     QWidget* loadingView() const;
 
     AuthContext m_context;

@@ -7,7 +7,6 @@
 #include "pages/auth/AuthPanel.h"
 #include "pages/auth/AuthRules.h"
 #include "pages/auth/AuthSubmitButton.h"
-#include "pages/auth/CodeCountdown.h"
 #include "pages/auth/SendCodeButton.h"
 #include "widgets/BuildContextExtension.h"
 
@@ -45,6 +44,7 @@ ResetPasswordPage::ResetPasswordPage(const AuthContext& context, QWidget* parent
     connect(m_reset, &QPushButton::clicked, this, [this] { resetPassword(); });
     AuthFlow& flow = m_context.flow;
     connect(this, &GradientFormPage::backRequested, this, [&flow] { flow.backToLogin(std::nullopt); });
+    setControls(m_reset, m_send);
     applyTheme();
 }
 
@@ -60,41 +60,12 @@ bool ResetPasswordPage::validate()
     return !email && !code && !password;
 }
 
-void ResetPasswordPage::setBusy(bool busy)
-{
-    m_reset->setBusy(busy);
-    m_send->setFormBusy(busy);
-}
-
 QCoro::Task<> ResetPasswordPage::sendCode()
 {
-    QPointer<ResetPasswordPage> self(this);
-    if (m_send->countdown().isCounting())
-        co_return;
     const QString email = m_email->text();
-    if (email.isEmpty()) {
-        setError(appLocalizations().pleaseInputEmail());
-        co_return;
-    }
-    setBusy(true);
-    setError(std::nullopt);
-    AuthPanel& panel = m_context.panel;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> sending = panel.sendEmailVerify(email);
-        co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        self->setError(AuthRules::failureText(failure));
-    } else {
-        self->m_send->countdown().start();
-        BuildContextExtension::showNotifier(self, appLocalizations().emailCodeSendSuccess());
-    }
-    self->setBusy(false);
+    const QString emptyMessage = appLocalizations().pleaseInputEmail();
+    // Named arguments, not temporaries, in the awaited call: GCC 12 mishandles the latter.
+    co_await sendCodeTo(email, emptyMessage, m_context.panel);
 }
 
 QCoro::Task<> ResetPasswordPage::resetPassword()

@@ -30,7 +30,6 @@ public:
 
 private:
     bool validate();
-    void setBusy(bool busy);
 
     AuthContext m_context;
     AuthField* m_email;
