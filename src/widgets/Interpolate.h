@@ -19,6 +19,11 @@ inline QPointF interpolate(const QPointF& from, const QPointF& to, double t)
     return from + (to - from) * t;
 }
 
+inline QRectF interpolate(const QRectF& from, const QRectF& to, double t)
+{
+    return {interpolate(from.topLeft(), to.topLeft(), t), interpolate(from.bottomRight(), to.bottomRight(), t)};
+}
+
 inline QColor interpolate(const QColor& from, const QColor& to, double t)
 {
     return QColor::fromRgbF(static_cast<float>(interpolate(from.redF(), to.redF(), t)),

@@ -69,10 +69,12 @@ void Navigator::setRootPage(QWidget* page)
     open(new Route(RouteKind::page, page));
 }
 
-int Navigator::durationOf(RouteKind kind, bool closing) const
+int Navigator::durationOf(const Route* route, bool closing) const
 {
+    if (route->transitionDuration())
+        return *route->transitionDuration();
     const ThemeTokens::Motion& m = theme().tokens().motion;
-    switch (kind) {
+    switch (route->kind()) {
     case RouteKind::page:
         return closing ? m.pageExit : m.pageEnter;
     case RouteKind::desktopPage:
@@ -84,6 +86,8 @@ int Navigator::durationOf(RouteKind kind, bool closing) const
         return m.dialog;
     case RouteKind::popup:
         return m.popup;
+    case RouteKind::container:
+        return m.container;
     }
     return m.medium;
 }
@@ -94,11 +98,15 @@ Route* Navigator::open(Route* route)
         return route;
     route->setParent(this);
     route->m_navigator = this;
-    Entry entry{route, new ValueAnimation(durationOf(route->kind(), false), Easing::linear, route), nullptr};
+    Entry entry{route, new ValueAnimation(durationOf(route, false), Easing::linear, route), nullptr};
+    route->m_animation = entry.animation;
     connect(entry.animation, &ValueAnimation::finished, this, [this, route] {
-        if (route->m_closing)
+        if (route->m_closing) {
             removeEntry(route);
-        else if (!route->isModal())
+            return;
+        }
+        route->setStatus(AnimationStatus::completed);
+        if (!route->isModal())
             endPageTransition();
     });
     if (route->isModal()) {
@@ -110,6 +118,7 @@ Route* Navigator::open(Route* route)
         entry.layer->show();
         entry.layer->setFocus();
         emit routesChanged();
+        route->setStatus(AnimationStatus::forward);
         entry.animation->forward();
         return route;
     }
@@ -124,6 +133,7 @@ Route* Navigator::open(Route* route)
     emit routesChanged();
     if (first) {
         entry.animation->setProgress(1);
+        route->setStatus(AnimationStatus::completed);
         return route;
     }
     startPageTransition(m_pages.last(), &m_pages[m_pages.size() - 2], false);
@@ -145,9 +155,11 @@ void Navigator::startPageTransition(Entry& entry, Entry* beneath, bool closing)
         entry.animation);
     stackLayers();
     if (closing) {
-        entry.animation->setDuration(durationOf(entry.route->kind(), true));
+        entry.route->setStatus(AnimationStatus::reverse);
+        entry.animation->setDuration(durationOf(entry.route, true));
         entry.animation->runTo(0);
     } else {
+        entry.route->setStatus(AnimationStatus::forward);
         entry.animation->forward();
     }
 }
@@ -173,7 +185,8 @@ void Navigator::closeRoute(Route* route, std::optional<QVariant> result)
         m_leaving.append(*modal);
         emit route->closing();
         emit routesChanged();
-        modal->animation->setDuration(durationOf(route->kind(), true));
+        route->setStatus(AnimationStatus::reverse);
+        modal->animation->setDuration(durationOf(route, true));
         modal->animation->runTo(0);
     } else {
         const bool wasTop = !m_pages.isEmpty() && m_pages.last().route == route;
@@ -198,6 +211,7 @@ void Navigator::removeEntry(Route* route)
         if (m_leaving[i].route != route)
             continue;
         const Entry e = m_leaving.takeAt(i);
+        e.route->setStatus(AnimationStatus::dismissed);
         if (!e.route->isModal() && m_canvas->isRunning())
             m_canvas->stop();
         if (QWidget* content = e.route->content()) {

@@ -77,7 +77,7 @@ private:
     void startPageTransition(Entry& entry, Entry* beneath, bool closing);
     void endPageTransition();
     void removeEntry(Route* route);
-    int durationOf(RouteKind kind, bool closing) const;
+    int durationOf(const Route* route, bool closing) const;
     void layoutPages();
     void stackLayers();
 

@@ -66,6 +66,14 @@ void Route::setAnchor(QPointF anchor)
     emit anchorChanged();
 }
 
+void Route::setStatus(AnimationStatus status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit statusChanged(status);
+}
+
 void Route::close(std::optional<QVariant> result)
 {
     if (!isOpen())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/RouteMotion.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointF>
@@ -15,10 +17,12 @@ class QWidget;
 namespace veskar {
 
 class Navigator;
+class ValueAnimation;
 
 /// How a route shows its content: a page of the stack (sliding in mobile view, fading in the
-/// wider views) or a modal route in the overlay layer above the pages.
-enum class RouteKind { page, desktopPage, dialog, sideSheet, bottomSheet, popup };
+/// wider views) or a modal route in the overlay layer above the pages. A container route's
+/// content fills the whole layer and animates itself along the route's animation.
+enum class RouteKind { page, desktopPage, dialog, sideSheet, bottomSheet, popup, container };
 
 /// The result of a route, handed to whoever awaits it once the route has closed.
 struct RouteOutcome {
@@ -84,7 +88,16 @@ public:
     void setAnchor(QPointF anchor);
     QPointF anchor() const { return m_anchor; }
 
+    /// The length of the entrance and the exit; none: the theme's duration for the kind.
+    void setTransitionDuration(std::optional<int> ms) { m_transitionDuration = ms; }
+    std::optional<int> transitionDuration() const { return m_transitionDuration; }
+
     Navigator* navigator() const;
+    /// The entrance and exit animation (progress 1: fully open) while the route is pushed.
+    ValueAnimation* animation() const { return m_animation; }
+    /// Where that animation stands: forward while entering, completed once open, reverse
+    /// while leaving, dismissed once gone.
+    AnimationStatus status() const { return m_status; }
     /// Pushed and not yet closed.
     bool isOpen() const { return m_navigator && !m_closing; }
     /// Closes this route with its result (none: dismissed) and plays its exit. Does nothing
@@ -95,11 +108,13 @@ public:
 
 signals:
     void anchorChanged();
+    void statusChanged(AnimationStatus status);
     /// The exit has begun; the result is known.
     void closing();
 
 private:
     friend class Navigator;
+    void setStatus(AnimationStatus status);
 
     RouteKind m_kind;
     QPointer<QWidget> m_content;
@@ -113,6 +128,9 @@ private:
     int m_fixedWidth = 0;
     bool m_scrollControlled = true;
     QPointF m_anchor;
+    std::optional<int> m_transitionDuration;
+    ValueAnimation* m_animation = nullptr;  // a child of the route
+    AnimationStatus m_status = AnimationStatus::dismissed;
     QPointer<QObject> m_navigator;  // the navigator, known here only by its address
     bool m_closing = false;
     std::shared_ptr<RouteOutcome> m_outcome = std::make_shared<RouteOutcome>();

@@ -97,6 +97,7 @@ QRect RouteLayer::contentRect() const
     }
     case RouteKind::page:
     case RouteKind::desktopPage:
+    case RouteKind::container:  // fills the layer and moves itself
         break;
     }
     return area;

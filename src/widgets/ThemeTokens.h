@@ -40,6 +40,7 @@ struct ThemeTokens {
         int sheetExit = 200;
         int dialog = 150;  // dialogs fade and grow in and out
         int popup = 200;
+        int container = 300;  // a list row growing into its page and shrinking back
         int messageAutoClose = 2000;  // a message dialog closes itself after this
         int reorderDelay = 600;  // a dragged card rests this long on another before they swap
         int dropSpring = 1000;  // a released card springs into its place

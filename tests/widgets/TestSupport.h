@@ -39,7 +39,7 @@ inline Theme instantRoutes()
 {
     ThemeTokens tokens = purpleLight().tokens();
     ThemeTokens::Motion& m = tokens.motion;
-    m.pageEnter = m.pageExit = m.desktopPage = m.sheetEnter = m.sheetExit = m.dialog = m.popup = 0;
+    m.pageEnter = m.pageExit = m.desktopPage = m.sheetEnter = m.sheetExit = m.dialog = m.popup = m.container = 0;
     m.messageAutoClose = 0;
     return purpleLight().withTokens(tokens);
 }

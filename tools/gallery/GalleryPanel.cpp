@@ -35,10 +35,12 @@
 #include "widgets/Navigator.h"
 #include "widgets/NextClampingScrollPhysics.h"
 #include "widgets/NullStatus.h"
+#include "widgets/OpenContainer.h"
 #include "widgets/OpenRow.h"
 #include "widgets/OptionsRow.h"
 #include "widgets/Radio.h"
 #include "widgets/RadioRow.h"
+#include "widgets/Route.h"
 #include "widgets/SettingTextCard.h"
 #include "widgets/Sheets.h"
 #include "widgets/SplashView.h"
@@ -55,6 +57,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -571,6 +574,50 @@ QWidget* GalleryPanel::pageFrame()
     menu->resize(menu->sizeHint());
     menu->move(16, 16);
     grid->addWidget(menuHolder, 1, 1);
+
+    // Rows that grow into their pages: one caught part-way, one to tap.
+    for (int column : {0, 1}) {
+        const bool caught = column == 0;
+        auto* page = new QWidget;
+        auto* pageRows = new QVBoxLayout(page);
+        pageRows->setContentsMargins(0, 0, 0, 0);
+        pageRows->setSpacing(0);
+        OpenContainer* opening = nullptr;
+        for (const QString& title : {QStringLiteral("General"), QStringLiteral("DNS"), QStringLiteral("Hosts")}) {
+            auto* container = new OpenContainer(
+                [title](const OpenContainer::OpenAction&) {
+                    auto* row = new ListItem(title);
+                    row->setTrailing(new IconView(QStringLiteral("chevron")));
+                    return row;
+                },
+                [title](const OpenContainer::CloseAction& close) {
+                    auto* rows = new QWidget;
+                    auto* settings = new QVBoxLayout(rows);
+                    settings->setContentsMargins(0, 0, 0, 0);
+                    settings->addWidget(new SwitchRow(QStringLiteral("Enable"), true));
+                    settings->addWidget(new SwitchRow(QStringLiteral("Prefer IPv6"), false));
+                    settings->addStretch();
+                    return CommonScaffold::open(rows, title, [close] { close(std::nullopt); });
+                });
+            pageRows->addWidget(container);
+            if (title == u"DNS")
+                opening = container;
+        }
+        pageRows->addStretch();
+        auto* frameNavigator =
+            navigator(new CommonScaffold(page, caught ? QStringLiteral("Opening") : QStringLiteral("Tap a row")));
+        grid->addWidget(frameNavigator, 2, column);
+        if (!caught)
+            continue;
+        // Opened once the frame has its layout, and held a little under half-way.
+        QTimer::singleShot(200, opening, [opening] {
+            opening->open();
+            if (Route* route = opening->route(); route && route->animation()) {
+                route->animation()->stop();
+                route->animation()->setProgress(0.35);
+            }
+        });
+    }
     return box;
 }
 
