@@ -1,5 +1,7 @@
 #include "state/AppController.h"
 
+#include "core/AppPath.h"
+#include "core/BackgroundWork.h"
 #include "core/ClashCore.h"
 #include "core/ClashHandlerInterface.h"
 #include "core/ClashManager.h"
@@ -17,6 +19,7 @@
 #include "state/DesktopServices.h"
 #include "state/GlobalState.h"
 #include "state/LoadingIndicator.h"
+#include "state/ManagedSubscription.h"
 #include "state/Other.h"
 #include "state/Preferences.h"
 #include "state/StateProviders.h"
@@ -24,7 +27,9 @@
 #include "state/WindowsHelper.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <coroutine>
@@ -950,6 +955,208 @@ void AppController::mountEventRelay(ClashManager& relay)
     connect(&s.coreState, &Watchable::changed, &relay, [&relay, &s] { relay.onCoreStateChanged(s.coreState.value()); });
     connect(&s.clashConfigState, &Watchable::changed, &relay,
         [&relay, &s] { relay.onClashConfigStateChanged(s.clashConfigState.value()); });
+}
+
+// Profile operations.
+
+QCoro::Task<void> AppController::addProfile(const Profile& profile)
+{
+    StateProviders& p = *m_services.providers;
+    p.profiles.setProfile(profile);
+    if (!p.currentProfileId.value()) {
+        p.currentProfileId.set(profile.id);
+    }
+    co_return;
+}
+
+void AppController::setProfile(const Profile& profile)
+{
+    m_services.providers->profiles.setProfile(profile);
+}
+
+void AppController::setProfiles(const QList<Profile>& profiles)
+{
+    m_services.providers->profiles.set(profiles);
+}
+
+void AppController::setProfileAndAutoApply(const Profile& profile)
+{
+    setProfile(profile);
+    if (profile.id == m_services.providers->currentProfileId.value()) {
+        applyProfileDebounce(true);
+    }
+}
+
+QCoro::Task<void> AppController::downloadNewProfile(const QString& url,
+    const std::shared_ptr<std::optional<Profile>>& result)
+{
+    const std::shared_ptr<std::optional<Profile>> out = result;
+    if (!m_services.profileFiles) {
+        throw std::logic_error("no profile files in this build");
+    }
+    const Profile fresh = Profile::normal(std::nullopt, url);
+    auto updating = m_services.profileFiles->update(fresh);
+    *out = co_await updating;
+}
+
+QCoro::Task<std::optional<QString>> AppController::addProfileFormURL(const QString& url)
+{
+    const QString address = url;
+    if (!m_services.loading || !m_services.loading->isMounted()) {
+        co_return std::nullopt;
+    }
+    const AppLocalizations& texts = appLocalizations();
+    auto result = std::make_shared<std::optional<Profile>>();
+    auto loading = m_services.loading->loadingRun(
+        [this, address, result] { return downloadNewProfile(address, result); }, texts.add() + texts.profile());
+    co_await loading;
+    if (!*result) {
+        co_return std::nullopt;
+    }
+    const Profile added = **result;
+    auto adding = addProfile(added);
+    co_await adding;
+    auto fixing = checkAndFixGlobalProxy();
+    co_await fixing;
+    co_return added.id;
+}
+
+QCoro::Task<void> AppController::deleteProfile(const QString& id)
+{
+    const QString deleted = id;
+    StateProviders& p = *m_services.providers;
+    p.profiles.deleteProfileById(deleted);
+    clearEffect(deleted);
+    if (p.currentProfileId.value() != deleted) {
+        co_return;
+    }
+    const QList<Profile>& rest = p.profiles.value();
+    if (!rest.isEmpty()) {
+        p.currentProfileId.set(rest.first().id);
+        co_return;
+    }
+    p.currentProfileId.set(std::nullopt);
+    updateStatus(false);
+}
+
+QCoro::Task<void> AppController::clearEffect(const QString& profileId)
+{
+    // The caller need not wait, so its text may be gone before the files are.
+    const QString id = profileId;
+    if (!Profile::isValidId(id)) {
+        log(QStringLiteral("Kept the files of a profile whose id is not a plain name"));
+        co_return;
+    }
+    const QString profiles = paths().profilesPath();
+    const QStringList targets{paths().getProfilePath(id), paths().getProvidersPath(id)};
+    auto deleting = runInBackground([profiles, targets] {
+        const QString realProfiles = QFileInfo(profiles).canonicalFilePath();
+        for (const QString& target : targets) {
+            const QFileInfo info(target);
+            if (!info.exists() && !info.isSymLink()) {
+                continue;
+            }
+            // The folder holding it must really be the profiles folder or lie inside it.
+            const QString realFolder = QFileInfo(info.absolutePath()).canonicalFilePath();
+            if (realProfiles.isEmpty() ||
+                (realFolder != realProfiles && !realFolder.startsWith(realProfiles + QLatin1Char('/')))) {
+                continue;
+            }
+            if (info.isDir() && !info.isSymLink()) {
+                QDir(target).removeRecursively();
+            } else {
+                QFile::remove(target);
+            }
+        }
+        return true;
+    });
+    try {
+        co_await deleting;
+    } catch (const std::exception& e) {
+        log(QStringLiteral("Could not delete the files of profile %1: %2").arg(id, QString::fromUtf8(e.what())));
+    }
+}
+
+bool AppController::isManagedProfile(const Profile& profile) const
+{
+    if (!m_services.subscription) {
+        return false;
+    }
+    const std::optional<QString> managed = m_services.subscription->managedSubscribeUrl();
+    return managed && !managed->trimmed().isEmpty() && managed->trimmed() == profile.url.trimmed();
+}
+
+QCoro::Task<void> AppController::refreshProfile(const Profile& profile)
+{
+    if (isManagedProfile(profile)) {
+        auto syncing = m_services.subscription->syncManagedSubscription(profile.url);
+        const std::optional<QString> failure = co_await syncing;
+        if (failure) {
+            const QString text = failure->isEmpty() ? appLocalizations().subscriptionUpdateFailedFallback() : *failure;
+            throw std::runtime_error(text.toStdString());
+        }
+        co_return;
+    }
+    // A profile the user added comes from its own address, never from the account's.
+    if (!m_services.profileFiles) {
+        throw std::logic_error("no profile files in this build");
+    }
+    auto updating = m_services.profileFiles->update(profile);
+    const Profile refreshed = co_await updating;
+    if (Profile::getProfile(m_services.providers->profiles.value(), refreshed.id)) {
+        m_services.providers->profiles.setProfile(refreshed.copyWith({.isUpdating = false}));
+    }
+}
+
+QCoro::Task<void> AppController::updateProfile(const Profile& profile)
+{
+    const Profile target = profile;
+    if (target.url.isEmpty()) {
+        co_return;
+    }
+    StateProviders& p = *m_services.providers;
+    p.profiles.setProfile(target.copyWith({.isUpdating = true}));
+    std::exception_ptr failure;
+    try {
+        auto refreshing = refreshProfile(target);
+        co_await refreshing;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (const std::optional<Profile> stored = Profile::getProfile(p.profiles.value(), target.id);
+        stored && stored->isUpdating) {
+        p.profiles.setProfile(stored->copyWith({.isUpdating = false}));
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// Backup and recovery.
+
+const AppPath& AppController::paths() const
+{
+    return m_services.paths ? *m_services.paths : appPath();
+}
+
+QCoro::Task<QByteArray> AppController::backupData()
+{
+    const OrderedJson config = m_services.state->config().toJson();
+    const Backup backup(paths().homeDirPath(), m_settings.backupLimits);
+    auto packing = backup.pack(config);
+    co_return co_await packing;
+}
+
+QCoro::Task<void> AppController::recoveryData(const QByteArray& bytes, RecoveryOption option)
+{
+    const QByteArray archive = bytes;
+    const Backup backup(paths().homeDirPath(), m_settings.backupLimits);
+    auto restoring = backup.restoreFiles(archive);
+    const Backup::Contents contents = co_await restoring;
+    for (const QString& line : contents.skipped) {
+        log(line);
+    }
+    Backup::recover(*m_services.providers, contents.config, option);
 }
 
 }  // namespace veskar

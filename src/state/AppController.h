@@ -6,6 +6,7 @@
 #include "model/Log.h"
 #include "model/Proxy.h"
 #include "model/ProxyCardState.h"
+#include "state/Backup.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -20,6 +21,7 @@ namespace veskar {
 
 class AccountSync;
 class AppDialogs;
+class AppPath;
 class ClashManager;
 class AppWindow;
 class ClashCore;
@@ -29,6 +31,7 @@ class Debouncer;
 class DesktopServices;
 class GlobalState;
 class LoadingIndicator;
+class ManagedSubscription;
 class ProfileFiles;
 class StateProviders;
 class StateSelectors;
@@ -59,6 +62,10 @@ public:
         AppWindow* window = nullptr;
         DesktopServices* desktop = nullptr;
         AccountSync* account = nullptr;
+        /// The application's folders: the profiles the backups hold and the deletions reach.
+        const AppPath* paths = nullptr;
+        /// The account's managed subscription; without it every profile downloads its own address.
+        ManagedSubscription* subscription = nullptr;
     };
 
     struct Settings {
@@ -72,6 +79,8 @@ public:
         std::chrono::milliseconds helperPollPause{500};
         /// The pause before the local address is looked up again.
         std::chrono::milliseconds localIpPause{300};
+        /// How large a backup archive may unpack to.
+        Backup::Limits backupLimits;
     };
 
     AppController(Services services, Settings settings, QObject* parent = nullptr);
@@ -136,6 +145,39 @@ public:
     void addRequest(const Connection& connection) override;
     void setProvider(const ExternalProvider& provider) override;
 
+    // Profile operations.
+    /// Stores the profile (same id replaced, else appended); with no current profile it becomes
+    /// the current one.
+    QCoro::Task<void> addProfile(const Profile& profile);
+    void setProfile(const Profile& profile);
+    /// Replaces the whole list, in the user's order.
+    void setProfiles(const QList<Profile>& profiles);
+    /// Stores the profile and, when it is the current one, applies it silently after the pause.
+    void setProfileAndAutoApply(const Profile& profile);
+    /// Downloads a new profile from the address under the loading indicator and adds it; its
+    /// id, or nothing when the indicator is not shown or the download failed (shown there).
+    QCoro::Task<std::optional<QString>> addProfileFormURL(const QString& url);
+    /// Removes the profile and its files; when it was current, the first remaining profile
+    /// becomes current, or with none left the proxy run stops.
+    QCoro::Task<void> deleteProfile(const QString& id);
+    /// Deletes the profile's file and providers folder on a background worker; only paths
+    /// inside the profiles folder are touched (a link is removed, never followed).
+    QCoro::Task<void> clearEffect(const QString& id);
+    /// Refreshes a profile that has an address: the account's managed profile through the
+    /// account's synchronisation, any other from its own address. Fails with the reason; the
+    /// profile's updating mark is cleared first. A profile without an address is left alone.
+    QCoro::Task<void> updateProfile(const Profile& profile);
+
+    // Backup and recovery.
+    /// The backup archive of the configuration (without the WebDAV password) and every file
+    /// below the profiles folder. Fails when a file cannot be read.
+    QCoro::Task<QByteArray> backupData();
+    /// Restores an archive: writes its profile and provider files (entries that a backup cannot
+    /// hold are skipped and logged) and restores the profiles, or with `all` every setting.
+    /// Fails with "invalid backup file" without a configuration, and on a damaged, oversized or
+    /// unreadable archive; such a failure changes no state.
+    QCoro::Task<void> recoveryData(const QByteArray& bytes, RecoveryOption option);
+
     /// Mounts the core event relay on the store: the log switch, the current profile, the core
     /// state and the core settings are handed to it whenever they change.
     void mountEventRelay(ClashManager& relay);
@@ -175,6 +217,11 @@ private:
     QCoro::Task<bool> waitForHelperAnswer();
     void log(const QString& text);
     void updateTray();
+    const AppPath& paths() const;
+    bool isManagedProfile(const Profile& profile) const;
+    QCoro::Task<void> downloadNewProfile(const QString& url, const std::shared_ptr<std::optional<Profile>>& result);
+    /// `profile` must outlive the refresh.
+    QCoro::Task<void> refreshProfile(const Profile& profile);
 
     Services m_services;
     Settings m_settings;

@@ -36,7 +36,7 @@ struct ControllerFixture : StateFixture {
               ProfileFiles::Settings{}),
           debouncer(scheduler), status(scheduler.clock()),
           controller(AppController::Services{&state, providers.get(), selectors.get(), &core, nullptr, &profileFiles,
-                         &debouncer, &status, &helper, &dialogs, &loading, &window, &desktop, &account},
+                         &debouncer, &status, &helper, &dialogs, &loading, &window, &desktop, &account, &paths},
               AppController::Settings{})
     {
         state.attachCore(&core);

@@ -1,5 +1,6 @@
 // The store and the controller driving the real stand-in core process, headless: first run,
-// apply, proxy run, node change, stop and exit.
+// apply, proxy run, node change, stop and exit; profiles added, refreshed, reordered and
+// deleted with their files downloaded from a loopback server.
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
 #include "core/ClashService.h"
@@ -12,13 +13,16 @@
 #include "fakes/FakeAppWindow.h"
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeHelperAccess.h"
+#include "fakes/FakeLoadingIndicator.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/FakeSecretStore.h"
 #include "fakes/FakeWindowsHelper.h"
 #include "fakes/FreePort.h"
+#include "fakes/StubHttpServer.h"
 #include "state/AppController.h"
 #include "state/Debouncer.h"
 #include "state/GlobalState.h"
+#include "state/ManagedSubscription.h"
 #include "state/Preferences.h"
 #include "state/StateCoreHost.h"
 #include "state/StateProviders.h"
@@ -34,12 +38,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace veskar {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 const char* const kProfile = R"(proxies:
   - {name: HK, type: socks5, server: 127.0.0.1, port: 9}
@@ -49,6 +56,22 @@ proxy-groups:
 rules:
   - MATCH,Proxy
 )";
+
+/// The account's synchronisation of its managed profile: records each run and fails with
+/// `failure` when one is set.
+class FakeManagedSubscription final : public ManagedSubscription {
+public:
+    std::optional<QString> managedSubscribeUrl() const override { return managedUrl; }
+    QCoro::Task<std::optional<QString>> syncManagedSubscription(const QString& previousSubscribeUrl) override
+    {
+        syncs.append(previousSubscribeUrl);
+        co_return failure;
+    }
+
+    std::optional<QString> managedUrl;
+    std::optional<QString> failure;
+    QStringList syncs;
+};
 
 /// The whole layer over a stand-in core started as a child process; time runs on a fake clock
 /// while the core answers in real time.
@@ -82,12 +105,12 @@ protected:
         download = std::make_unique<DownloadClient>([] { return QStringLiteral("ua"); });
         profileFiles = std::make_unique<ProfileFiles>(
             *paths, [this](QString text) { return core->validateConfig(std::move(text)); }, *download,
-            scheduler.clock(), &host, ProfileFiles::Settings{});
+            scheduler.clock(), &host, ProfileFiles::Settings{3, {10ms, 10ms}});
         debouncer = std::make_unique<Debouncer>(scheduler);
         status = std::make_unique<CoreConfigStatusNotifier>(scheduler.clock());
         controller = std::make_unique<AppController>(AppController::Services{state.get(), providers.get(),
             selectors.get(), core.get(), service.get(), profileFiles.get(), debouncer.get(), status.get(), &helper,
-            &dialogs, nullptr, &window, &desktop, &account});
+            &dialogs, &loading, &window, &desktop, &account, paths.get(), &subscription});
         host.setController(controller.get());
     }
 
@@ -156,6 +179,8 @@ protected:
     FakeAppWindow window;
     FakeDesktopServices desktop;
     FakeAccountSync account;
+    FakeLoadingIndicator loading;
+    FakeManagedSubscription subscription;
     std::unique_ptr<AppPath> paths;
     std::unique_ptr<ClashService> service;
     std::unique_ptr<ClashCore> core;
@@ -226,6 +251,158 @@ TEST_F(StateStandinTest, ExitFinishesWithinTheLimitWhenTheCoreStopsAnswering)
 
     exitWithinTheLimit();
     EXPECT_TRUE(awaitTask(preferences->getConfig()).has_value());
+}
+
+/// Profile files served on loopback: "/sub/<name>" gives the text stored under that name, an
+/// unknown name a server error.
+struct ProfileServer {
+    ProfileServer()
+        : server([this](const StubRequest& r) {
+              requests.append(QString::fromUtf8(r.path));
+              const auto it = texts.find(QString::fromUtf8(r.path).section(QLatin1Char('/'), 2));
+              if (it == texts.end()) {
+                  return StubReply{500, {}, "gone", StubReply::Mode::respond};
+              }
+              return StubReply{200, {{"Content-Type", "text/yaml"}}, it->second, StubReply::Mode::respond};
+          })
+    { }
+    QString url(const char* name) const { return server.origin() + QStringLiteral("/sub/") + QLatin1String(name); }
+
+    std::map<QString, QByteArray> texts;
+    QStringList requests;
+    StubHttpServer server;
+};
+
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray withNode(const char* node)
+{
+    return QByteArray(kProfile).replace("JP", node);
+}
+
+TEST_F(StateStandinTest, ProfilesAreAddedReorderedAndDeletedWithTheirFiles)
+{
+    start();
+    ProfileServer web;
+    web.texts = {{u"home"_s, kProfile}, {u"work"_s, withNode("SG")}};
+    loading.mounted = true;
+
+    const std::optional<QString> first = awaitTask(controller->addProfileFormURL(web.url("home")));
+    ASSERT_TRUE(first) << loading.dialogs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(providers->currentProfileId.value(), first);
+    EXPECT_EQ(fileText(paths->getProfilePath(*first)), kProfile);
+
+    // The second one is stored but leaves the current profile as it was.
+    const std::optional<QString> second = awaitTask(controller->addProfileFormURL(web.url("work")));
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(providers->currentProfileId.value(), first);
+    EXPECT_EQ(fileText(paths->getProfilePath(*second)), withNode("SG"));
+
+    // A download that fails adds nothing and is shown under the loading indicator's title.
+    EXPECT_EQ(awaitTask(controller->addProfileFormURL(web.url("missing"))), std::nullopt);
+    EXPECT_EQ(providers->profiles.value().size(), 2);
+    ASSERT_EQ(loading.dialogs.size(), 1);
+    EXPECT_TRUE(loading.dialogs[0].startsWith(QStringLiteral("AddProfile: ")));
+
+    // Without the home scaffold nothing is downloaded.
+    loading.mounted = false;
+    web.requests.clear();
+    EXPECT_EQ(awaitTask(controller->addProfileFormURL(web.url("home"))), std::nullopt);
+    EXPECT_TRUE(web.requests.isEmpty());
+
+    // The user's order.
+    QList<Profile> reordered = providers->profiles.value();
+    std::reverse(reordered.begin(), reordered.end());
+    controller->setProfiles(reordered);
+    EXPECT_EQ(providers->profiles.value().constFirst().id, *second);
+
+    // Storing a profile that is not current only stores it.
+    Profile renamed = providers->profiles.value().constFirst().copyWith({.label = QStringLiteral("Office")});
+    controller->setProfileAndAutoApply(renamed);
+    EXPECT_EQ(providers->profiles.value().constFirst().label, QStringLiteral("Office"));
+    EXPECT_FALSE(debouncer->isPending(DebounceTag::applyProfile));
+
+    // Deleting the current one makes the first remaining current and removes its files.
+    QDir().mkpath(paths->getProvidersPath(*first) + QStringLiteral("/sub"));
+    QFile provider(paths->getProvidersPath(*first) + QStringLiteral("/sub/rules.yaml"));
+    ASSERT_TRUE(provider.open(QIODevice::WriteOnly));
+    provider.close();
+    awaitTask(controller->deleteProfile(*first));
+    EXPECT_EQ(providers->currentProfileId.value(), second);
+    EXPECT_TRUE(waitUntil([&] {
+        return !QFileInfo::exists(paths->getProfilePath(*first)) && !QFileInfo::exists(paths->getProvidersPath(*first));
+    }));
+
+    // Deleting the last one leaves none current and stops the proxy run.
+    awaitTask(controller->updateStatus(true));
+    ASSERT_TRUE(state->startTime().has_value());
+    awaitTask(controller->deleteProfile(*second));
+    EXPECT_EQ(providers->currentProfileId.value(), std::nullopt);
+    EXPECT_TRUE(runUntil([&] { return !state->startTime().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(paths->getProfilePath(*second)); }));
+}
+
+TEST_F(StateStandinTest, OnlyTheManagedProfileGoesThroughTheAccount)
+{
+    start();
+    ProfileServer web;
+    web.texts = {{u"own"_s, kProfile}};
+    subscription.managedUrl = web.url("managed");
+    loading.mounted = true;
+    const std::optional<QString> own = awaitTask(controller->addProfileFormURL(web.url("own")));
+    ASSERT_TRUE(own);
+
+    // A profile the user added is refreshed from its own address.
+    web.texts[QStringLiteral("own")] = withNode("SG");
+    web.requests.clear();
+    awaitTask(controller->updateProfile(*Profile::getProfile(providers->profiles.value(), own)));
+    EXPECT_EQ(web.requests, QStringList{u"/sub/own"_s});
+    EXPECT_TRUE(subscription.syncs.isEmpty());
+    EXPECT_EQ(fileText(paths->getProfilePath(*own)), withNode("SG"));
+    EXPECT_FALSE(Profile::getProfile(providers->profiles.value(), own)->isUpdating);
+
+    // The account's profile is refreshed only by the account's synchronisation.
+    Profile managed = Profile::normal(QStringLiteral("Plan"), subscription.managedUrl.value());
+    controller->setProfile(managed);
+    web.requests.clear();
+    awaitTask(controller->updateProfile(managed));
+    EXPECT_EQ(subscription.syncs, QStringList{subscription.managedUrl.value()});
+    EXPECT_TRUE(web.requests.isEmpty());
+
+    struct Failure {
+        std::optional<QString> reported;
+        const char* shown;
+    };
+    for (const Failure& f :
+        {Failure{QStringLiteral("plan expired"), "plan expired"}, Failure{QString(), "Subscription update failed"}}) {
+        subscription.failure = f.reported;
+        try {
+            awaitTask(controller->updateProfile(managed));
+            ADD_FAILURE() << "no failure";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), f.shown);
+        }
+        EXPECT_FALSE(Profile::getProfile(providers->profiles.value(), managed.id)->isUpdating);
+    }
+
+    // A refresh that fails keeps the file and clears the mark.
+    web.texts.clear();
+    EXPECT_ANY_THROW(awaitTask(controller->updateProfile(*Profile::getProfile(providers->profiles.value(), own))));
+    EXPECT_EQ(fileText(paths->getProfilePath(*own)), withNode("SG"));
+    EXPECT_FALSE(Profile::getProfile(providers->profiles.value(), own)->isUpdating);
+
+    // A profile read from a file has no address and is left alone.
+    Profile fromFile = Profile::normal(QStringLiteral("file"));
+    controller->setProfile(fromFile);
+    web.requests.clear();
+    awaitTask(controller->updateProfile(fromFile));
+    EXPECT_TRUE(web.requests.isEmpty());
+    EXPECT_EQ(subscription.syncs.size(), 3);
 }
 
 }  // namespace

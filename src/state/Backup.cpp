@@ -1,0 +1,311 @@
+#include "state/Backup.h"
+
+#include "core/BackgroundWork.h"
+#include "model/BoundedJson.h"
+#include "state/StateProviders.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace veskar {
+
+namespace {
+
+const QString kConfigEntry = QStringLiteral("config.json");
+const QString kClashConfigEntry = QStringLiteral("clashConfig.json");
+const QString kProfilesFolder = QStringLiteral("profiles");
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+void addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes)
+{
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || entry.write(bytes) != bytes.size()) {
+        fail(QStringLiteral("Could not add %1 to the backup").arg(name));
+    }
+    entry.close();
+    if (entry.getZipError() != UNZ_OK) {
+        fail(QStringLiteral("Could not add %1 to the backup").arg(name));
+    }
+}
+
+/// The current entry's bytes; more than it declared, or than the limit, refuses the archive.
+QByteArray readEntry(QuaZip& zip, const QuaZipFileInfo64& info)
+{
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("Could not read %1 in the backup").arg(info.name));
+    }
+    const qint64 declared = qint64(info.uncompressedSize);
+    QByteArray bytes = entry.read(declared + 1);
+    const bool longer = bytes.size() > declared;
+    entry.close();
+    if (longer) {
+        fail(QStringLiteral("%1 in the backup is larger than it declares").arg(info.name));
+    }
+    if (entry.getZipError() != UNZ_OK || bytes.size() != declared) {
+        fail(QStringLiteral("%1 in the backup is damaged").arg(info.name));
+    }
+    return bytes;
+}
+
+OrderedJson decodeJson(const QByteArray& bytes, const QString& name)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    // The decoding runs only when its result is taken.
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        fail(QStringLiteral("%1 in the backup is not valid UTF-8 text").arg(name));
+    }
+    return json::parseBounded<OrderedJson>(bytes);
+}
+
+}  // namespace
+
+Backup::Backup(QString homeDir) : Backup(std::move(homeDir), Limits())
+{ }
+
+Backup::Backup(QString homeDir, Limits limits) : m_homeDir(std::move(homeDir)), m_limits(limits)
+{ }
+
+QCoro::Task<QByteArray> Backup::pack(const OrderedJson& config) const
+{
+    auto packing = runInBackground([home = m_homeDir, config = config] { return packNow(home, config); });
+    co_return co_await packing;
+}
+
+QCoro::Task<Backup::Contents> Backup::restoreFiles(const QByteArray& bytes) const
+{
+    auto restoring = runInBackground([home = m_homeDir, limits = m_limits, bytes = bytes] {
+        Contents contents = read(bytes, limits);
+        writeFiles(home, contents.files);
+        return contents;
+    });
+    co_return co_await restoring;
+}
+
+QByteArray Backup::packNow(const QString& homeDir, const OrderedJson& config)
+{
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    zip.setUtf8Enabled(true);
+    if (!zip.open(QuaZip::mdCreate)) {
+        fail(QStringLiteral("Could not create the backup archive"));
+    }
+    addEntry(zip, kConfigEntry, QByteArray::fromStdString(config.dump()));
+    const QDir home(homeDir);
+    // Links are not followed: the archive holds only what lies in the profiles folder itself.
+    QDirIterator walk(home.filePath(kProfilesFolder), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        if (walk.fileInfo().isSymLink()) {
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
+        }
+        addEntry(zip, home.relativeFilePath(path), file.readAll());
+    }
+    zip.close();
+    if (zip.getZipError() != UNZ_OK) {
+        fail(QStringLiteral("Could not finish the backup archive"));
+    }
+    return buffer.data();
+}
+
+std::optional<QString> Backup::refusal(const QString& name)
+{
+    if (name.contains(QLatin1Char('\\'))) {
+        return QStringLiteral("it has a backslash");
+    }
+    if (name.startsWith(QLatin1Char('/'))) {
+        return QStringLiteral("its path is absolute");
+    }
+    if (name.contains(QLatin1Char(':'))) {
+        return QStringLiteral("it has a drive letter or a colon");
+    }
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part == QLatin1String("..")) {
+            return QStringLiteral("its path leads out of its folder");
+        }
+        if (part.isEmpty() || part == QLatin1String(".")) {
+            return QStringLiteral("its path is not plain");
+        }
+    }
+    if (parts.first() != kProfilesFolder) {
+        return QStringLiteral("it lies outside \"profiles/\"");
+    }
+    if (parts.size() == 2 && parts[1].endsWith(QLatin1String(".yaml"))) {
+        const QString id = parts[1].chopped(5);
+        return Profile::isValidId(id) ? std::nullopt
+                                      : std::optional(QStringLiteral("its profile id is not a plain name"));
+    }
+    if (parts.size() >= 4 && parts[1] == QLatin1String("providers")) {
+        return Profile::isValidId(parts[2]) ? std::nullopt
+                                            : std::optional(QStringLiteral("its profile id is not a plain name"));
+    }
+    return QStringLiteral("it is neither a profile nor a provider file");
+}
+
+Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    QuaZip zip(&buffer);
+    zip.setUtf8Enabled(true);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        fail(QStringLiteral("The backup is not a ZIP archive"));
+    }
+    const int count = zip.getEntriesCount();
+    if (count < 0 || count > limits.maxEntries) {
+        fail(QStringLiteral("The backup holds more than %1 entries").arg(limits.maxEntries));
+    }
+    // The sizes the archive declares are checked before anything is unpacked, and each entry is
+    // read no further than its declared size.
+    QList<QuaZipFileInfo64> infos;
+    qint64 total = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) {
+            fail(QStringLiteral("The backup's entry list is damaged"));
+        }
+        if (info.uncompressedSize > quint64(limits.maxEntryBytes)) {
+            fail(QStringLiteral("%1 in the backup is larger than %2 bytes").arg(info.name).arg(limits.maxEntryBytes));
+        }
+        total += qint64(info.uncompressedSize);
+        if (total > limits.maxTotalBytes) {
+            fail(QStringLiteral("The backup unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
+        }
+        infos.append(info);
+    }
+    if (zip.getZipError() != UNZ_OK) {
+        fail(QStringLiteral("The backup's entry list is damaged"));
+    }
+
+    Contents contents;
+    std::optional<QByteArray> configBytes;
+    std::optional<QByteArray> clashConfigBytes;
+    int index = 0;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile(), ++index) {
+        const QuaZipFileInfo64& info = infos.at(index);
+        if (info.name == kConfigEntry) {
+            configBytes = readEntry(zip, info);
+        } else if (info.name == kClashConfigEntry) {
+            clashConfigBytes = readEntry(zip, info);
+        } else if (info.name.endsWith(QLatin1Char('/')) && !info.isSymbolicLink()) {
+            continue;  // a folder: folders are made for the files inside them
+        } else if (auto why = info.isSymbolicLink() ? QStringLiteral("it is a link") : refusal(info.name)) {
+            contents.skipped.append(QStringLiteral("Skipped backup entry \"%1\": %2").arg(info.name, *why));
+        } else {
+            contents.files.append(File{info.name, readEntry(zip, info)});
+        }
+    }
+    if (!configBytes) {
+        throw std::runtime_error(kInvalidBackupFile);
+    }
+    contents.config = Config::compatibleFromJson(decodeJson(*configBytes, kConfigEntry));
+    if (clashConfigBytes) {
+        contents.config.patchClashConfig = ClashConfig::fromJson(decodeJson(*clashConfigBytes, kClashConfigEntry));
+    }
+    return contents;
+}
+
+void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
+{
+    if (files.isEmpty()) {
+        return;
+    }
+    const QDir home(homeDir);
+    const QString profiles = home.filePath(kProfilesFolder);
+    if (!QDir().mkpath(profiles)) {
+        fail(QStringLiteral("Could not create %1").arg(profiles));
+    }
+    const QString realProfiles = QFileInfo(profiles).canonicalFilePath();
+    QTemporaryDir staging(QDir(profiles).filePath(QStringLiteral(".restore-XXXXXX")));
+    if (!staging.isValid()) {
+        fail(QStringLiteral("Could not prepare the restore: %1").arg(staging.errorString()));
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        QSaveFile staged(staging.filePath(QString::number(i)));
+        const QByteArray& bytes = files[i].bytes;
+        if (!staged.open(QIODevice::WriteOnly) || staged.write(bytes) != bytes.size() || !staged.commit()) {
+            fail(QStringLiteral("Could not write %1: %2").arg(files[i].name, staged.errorString()));
+        }
+    }
+    // Every target is checked before the first file is moved, so a refusal replaces nothing.
+    QStringList targets;
+    for (const File& file : files) {
+        const QString target = home.filePath(file.name);
+        const QString folder = QFileInfo(target).absolutePath();
+        // A folder already there may be a link: the file must still land inside the profiles.
+        QString existing = folder;
+        while (!QFileInfo::exists(existing)) {
+            existing = QFileInfo(existing).path();
+        }
+        const QString realExisting = QFileInfo(existing).canonicalFilePath();
+        const bool inside = realExisting == realProfiles || realExisting.startsWith(realProfiles + QLatin1Char('/'));
+        if (!inside || !QDir().mkpath(folder) || QFileInfo(target).isDir()) {
+            fail(QStringLiteral("Could not write %1 inside the profiles folder").arg(file.name));
+        }
+        targets.append(target);
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        std::error_code error;
+        std::filesystem::rename(staging.filePath(QString::number(i)).toStdU16String(), targets[i].toStdU16String(),
+            error);
+        if (error) {
+            fail(QStringLiteral("Could not write %1: %2").arg(files[i].name, QString::fromStdString(error.message())));
+        }
+    }
+}
+
+void Backup::recover(StateProviders& providers, const Config& restored, RecoveryOption option)
+{
+    for (const Profile& profile : restored.profiles) {
+        providers.profiles.setProfile(profile);
+    }
+    if (option == RecoveryOption::onlyProfiles) {
+        if (providers.currentProfileId.value() && !restored.profiles.isEmpty()) {
+            providers.currentProfileId.set(restored.profiles.first().id);
+        }
+        return;
+    }
+    std::optional<DAV> dav = restored.dav;
+    const std::optional<DAV>& current = providers.appDAVSetting.value();
+    if (dav && current && dav->password.isEmpty() && dav->uri == current->uri && dav->user == current->user) {
+        dav->password = current->password;
+    }
+    providers.patchClashConfig.set(restored.patchClashConfig);
+    providers.appSetting.set(restored.appSetting);
+    providers.currentProfileId.set(restored.currentProfileId);
+    providers.appDAVSetting.set(dav);
+    providers.themeSetting.set(restored.themeProps);
+    providers.windowSetting.set(restored.windowProps);
+    providers.vpnSetting.set(restored.vpnProps);
+    providers.proxiesStyleSetting.set(restored.proxiesStyle);
+    providers.overrideDns.set(restored.overrideDns);
+    providers.networkSetting.set(restored.networkProps);
+    providers.hotKeyActions.set(restored.hotKeyActions);
+}
+
+}  // namespace veskar

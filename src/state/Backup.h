@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/Config.h"
+#include "model/Enums.h"
+#include "model/Json.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace veskar {
+
+class StateProviders;
+
+/// The backup archive: a ZIP holding "config.json" (the configuration without the WebDAV
+/// password) and every file below the home folder's "profiles", named by its path relative to
+/// the home folder with "/" between the parts.
+///
+/// A restore takes only what a backup can hold: "config.json", the older "clashConfig.json",
+/// the profile files "profiles/<id>.yaml" and the files below "profiles/providers/<id>/". Any
+/// other entry (absolute, with "..", a drive letter or a backslash, a link, or anything such as
+/// "core.pid" that would change what the application or the core does) is skipped with a log
+/// line. An archive larger than the limits is refused before anything is written, and the
+/// files are written only once the whole archive has been read and the configuration decoded.
+class Backup {
+public:
+    struct Limits {
+        int maxEntries = 10'000;
+        /// The unpacked size of one entry and of all entries together.
+        qint64 maxEntryBytes = qint64(64) << 20;
+        qint64 maxTotalBytes = qint64(256) << 20;
+    };
+
+    struct File {
+        /// The entry name, relative to the home folder.
+        QString name;
+        QByteArray bytes;
+    };
+
+    /// What a restore reads from an archive before anything is written.
+    struct Contents {
+        /// With the patch of "clashConfig.json" put in when the archive holds one.
+        Config config;
+        QList<File> files;
+        /// One line per entry that was left out, saying why.
+        QStringList skipped;
+    };
+
+    /// The failure text of an archive without "config.json".
+    static constexpr const char* kInvalidBackupFile = "invalid backup file";
+
+    explicit Backup(QString homeDir);
+    Backup(QString homeDir, Limits limits);
+
+    /// Packs the configuration's JSON and the profiles folder on a background worker. Fails
+    /// when a file cannot be read.
+    QCoro::Task<QByteArray> pack(const OrderedJson& config) const;
+    /// Reads the archive and writes its profile and provider files on a background worker;
+    /// gives what was read. Fails with `kInvalidBackupFile`, a decoding error or a file error.
+    QCoro::Task<Contents> restoreFiles(const QByteArray& bytes) const;
+
+    // The steps themselves, for any thread.
+    static QByteArray packNow(const QString& homeDir, const OrderedJson& config);
+    static Contents read(const QByteArray& bytes, const Limits& limits);
+    /// Writes every file whole: all are first written beside the profiles, and only when every
+    /// one was written are they moved into place, so a failed write replaces nothing.
+    static void writeFiles(const QString& homeDir, const QList<File>& files);
+    /// Why an entry of this name may not be restored as a file, or nothing when it may.
+    static std::optional<QString> refusal(const QString& name);
+
+    /// Puts a restored configuration into the state: the profiles always (same id replaced,
+    /// others appended, local ones kept); with `onlyProfiles` also the first restored profile as
+    /// the current one when one was current; with `all` every other setting as well. The
+    /// WebDAV password, which a backup never holds, is kept for the same server and user.
+    static void recover(StateProviders& providers, const Config& restored, RecoveryOption option);
+
+private:
+    QString m_homeDir;
+    Limits m_limits;
+};
+
+}  // namespace veskar

@@ -1,0 +1,363 @@
+#include "state/Backup.h"
+#include "ControllerFixture.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace veskar {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct Entry {
+    QString name;
+    QByteArray bytes;
+    bool link = false;
+};
+
+/// A ZIP archive of exactly these entries, links marked as Unix symbolic links.
+QByteArray zipOf(const QList<Entry>& entries)
+{
+    QBuffer buffer;
+    QuaZip zip(&buffer);
+    zip.setUtf8Enabled(true);
+    EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+    for (const Entry& e : entries) {
+        QuaZipNewInfo info(e.name);
+        if (e.link) {
+            info.externalAttr = quint32(0120777) << 16;
+        }
+        QuaZipFile file(&zip);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly, info));
+        file.write(e.bytes);
+        file.close();
+    }
+    zip.close();
+    return buffer.data();
+}
+
+QByteArray configJson(const Config& config)
+{
+    return QByteArray::fromStdString(config.toJson().dump());
+}
+
+/// Every file below the folder with its content, by path relative to it.
+std::map<QString, QByteArray> tree(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files[QDir(folder).relativeFilePath(path)] = walk.fileInfo().isSymLink() ? QByteArray("link") : file.readAll();
+    }
+    return files;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+/// The home folder sits one level inside a folder of its own, so an entry that escapes the
+/// home folder lands where the test can see it.
+struct HomeFixture {
+    HomeFixture() { QDir().mkpath(home()); }
+    QString home() const { return outer.filePath(QStringLiteral("home")); }
+    QString profiles() const { return home() + QStringLiteral("/profiles"); }
+    QTemporaryDir outer;
+};
+
+struct BackupTest : testing::Test, ControllerFixture {
+    QString home() const { return paths.homeDirPath(); }
+
+    Config restoredConfig()
+    {
+        Config c;
+        c.profiles = {profile(QStringLiteral("100"), QStringLiteral("Work"))};
+        c.currentProfileId = QStringLiteral("100");
+        c.appSetting.autoLaunch = true;
+        c.hotKeyActions = {HotKeyAction{HotAction::mode, 65, {}}};
+        return c;
+    }
+};
+
+TEST_F(BackupTest, RoundTripRestoresConfigurationProfileAndProviderFiles)
+{
+    writeFile(home() + u"/profiles/100.yaml"_s, "proxies: []\n");
+    writeFile(home() + u"/profiles/providers/100/nodes.yaml"_s, "payload: []\n");
+    writeFile(home() + u"/profiles/providers/100/rules.json"_s, "{\"rules\":[]}");
+    writeFile(home() + u"/core.pid"_s, "4242");
+    providers->profiles.setProfile(profile(QStringLiteral("100"), QStringLiteral("Work")));
+    providers->currentProfileId.set(QStringLiteral("100"));
+    providers->appSetting.update([](AppSettingProps a) -> std::optional<AppSettingProps> {
+        a.autoLaunch = true;
+        return a;
+    });
+    providers->appDAVSetting.set(DAV{u"https://dav.example"_s, u"me"_s, u"s3cret"_s, u"backup.zip"_s});
+    const Config before = state.config();
+
+    const QByteArray archive = awaitTask(controller.backupData());
+    const auto packed = tree(home() + u"/profiles"_s);
+
+    // Changed after the backup: files gone or edited, settings changed, a further profile.
+    QDir(home() + u"/profiles/providers"_s).removeRecursively();
+    writeFile(home() + u"/profiles/100.yaml"_s, "edited");
+    providers->profiles.setProfile(profile(QStringLiteral("200"), QStringLiteral("Later")));
+    providers->appSetting.set(AppSettingProps());
+
+    awaitTask(controller.recoveryData(archive, RecoveryOption::all));
+
+    EXPECT_EQ(tree(home() + u"/profiles"_s), packed);
+    EXPECT_EQ(tree(home()).count(QStringLiteral("core.pid")), 1u);
+    ASSERT_EQ(state.config().profiles.size(), 2);
+    EXPECT_EQ(state.config().profiles[0], before.profiles[0]);
+    EXPECT_EQ(state.config().profiles[1].id, QStringLiteral("200"));
+    EXPECT_EQ(state.config().appSetting, before.appSetting);
+    EXPECT_EQ(state.config().currentProfileId, before.currentProfileId);
+    // The archive never holds the password; the one stored for the same server stays.
+    EXPECT_FALSE(archive.contains("s3cret"));
+    ASSERT_TRUE(state.config().dav);
+    EXPECT_EQ(state.config().dav->password, QStringLiteral("s3cret"));
+}
+
+TEST_F(BackupTest, ArchiveNamesEntriesRelativeToTheHomeFolderWithSlashes)
+{
+    writeFile(home() + u"/profiles/100.yaml"_s, "a");
+    writeFile(home() + u"/profiles/providers/100/sub/deep.yaml"_s, "b");
+    const QByteArray archive = awaitTask(controller.backupData());
+    const Backup::Contents contents = Backup::read(archive, Backup::Limits());
+    QStringList names;
+    for (const Backup::File& f : contents.files) {
+        names.append(f.name);
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"profiles/100.yaml"_s, u"profiles/providers/100/sub/deep.yaml"_s}));
+    EXPECT_TRUE(contents.skipped.isEmpty());
+}
+
+TEST_F(BackupTest, RestoringOnlyProfilesKeepsTheSettingsAndMovesTheCurrentProfile)
+{
+    providers->profiles.setProfile(profile(QStringLiteral("1"), QStringLiteral("Mine")));
+    providers->currentProfileId.set(QStringLiteral("1"));
+    const QByteArray archive = zipOf({{u"config.json"_s, configJson(restoredConfig())}});
+
+    awaitTask(controller.recoveryData(archive, RecoveryOption::onlyProfiles));
+
+    EXPECT_EQ(state.config().currentProfileId, QStringLiteral("100"));
+    EXPECT_EQ(state.config().profiles.size(), 2);
+    EXPECT_FALSE(state.config().appSetting.autoLaunch);
+    EXPECT_TRUE(state.config().hotKeyActions.isEmpty());
+}
+
+TEST_F(BackupTest, RestoringOnlyProfilesWithoutACurrentProfileChoosesNone)
+{
+    awaitTask(controller.recoveryData(zipOf({{u"config.json"_s, configJson(restoredConfig())}}),
+        RecoveryOption::onlyProfiles));
+    EXPECT_EQ(state.config().currentProfileId, std::nullopt);
+    EXPECT_EQ(state.config().profiles.size(), 1);
+}
+
+TEST_F(BackupTest, OlderPatchEntryReplacesThePatchOfTheConfiguration)
+{
+    ClashConfig patch;
+    patch.mixedPort = 17890;
+    const QByteArray archive = zipOf({{u"config.json"_s, configJson(restoredConfig())},
+        {u"clashConfig.json"_s, QByteArray::fromStdString(patch.toJson().dump())}});
+    awaitTask(controller.recoveryData(archive, RecoveryOption::all));
+    EXPECT_EQ(state.config().patchClashConfig.mixedPort, 17890);
+}
+
+TEST_F(BackupTest, AFullRestoreToAnotherServerDoesNotCarryThePasswordOver)
+{
+    providers->appDAVSetting.set(DAV{u"https://dav.example"_s, u"me"_s, u"s3cret"_s, u"backup.zip"_s});
+    Config other = restoredConfig();
+    other.dav = DAV{u"https://elsewhere.example"_s, u"me"_s, {}, u"backup.zip"_s};
+    awaitTask(controller.recoveryData(zipOf({{u"config.json"_s, configJson(other)}}), RecoveryOption::all));
+    ASSERT_TRUE(state.config().dav);
+    EXPECT_EQ(state.config().dav->uri, QStringLiteral("https://elsewhere.example"));
+    EXPECT_TRUE(state.config().dav->password.isEmpty());
+}
+
+struct BadArchive {
+    const char* what;
+    QByteArray bytes;
+    const char* failure;
+};
+
+TEST_F(BackupTest, ABadArchiveFailsAndChangesNothing)
+{
+    const QByteArray profileEntry = "proxies: []\n";
+    const BadArchive cases[] = {
+        {"no configuration", zipOf({{u"profiles/100.yaml"_s, profileEntry}}), "invalid backup file"},
+        {"configuration only under another folder",
+            zipOf({{u"x/config.json"_s, configJson(restoredConfig())}, {u"profiles/100.yaml"_s, profileEntry}}),
+            "invalid backup file"},
+        {"not an archive", QByteArray("PK\x03\x04 not really"), "not a ZIP archive"},
+        {"configuration not UTF-8",
+            zipOf({{u"config.json"_s, "{\"x\":\"\xff\"}"}, {u"profiles/100.yaml"_s, profileEntry}}), "not valid UTF-8"},
+        {"configuration not JSON", zipOf({{u"config.json"_s, "{"}, {u"profiles/100.yaml"_s, profileEntry}}), ""},
+        {"older patch not JSON",
+            zipOf({{u"config.json"_s, configJson(restoredConfig())}, {u"clashConfig.json"_s, "["},
+                {u"profiles/100.yaml"_s, profileEntry}}),
+            ""},
+    };
+    writeFile(home() + u"/profiles/100.yaml"_s, "mine");
+    providers->profiles.setProfile(profile(QStringLiteral("1"), QStringLiteral("Mine")));
+    const Config before = state.config();
+    const auto files = tree(home());
+    for (const BadArchive& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            awaitTask(controller.recoveryData(c.bytes, RecoveryOption::all));
+            ADD_FAILURE() << "restored";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.failure))) << e.what();
+        }
+        EXPECT_EQ(tree(home()), files);
+        EXPECT_EQ(state.config(), before);
+    }
+}
+
+struct Hostile {
+    const char* what;
+    Entry entry;
+};
+
+TEST(BackupRestore, HostileEntriesAreSkippedAndNothingOutsideTheProfilesChanges)
+{
+    const Hostile cases[] = {
+        {"traversal", {u"../evil.yaml"_s, "x"}},
+        {"traversal through the profiles", {u"profiles/../../evil.yaml"_s, "x"}},
+        {"traversal inside the profiles", {u"profiles/providers/100/../../../core.pid"_s, "x"}},
+        {"absolute", {u"/tmp/veskar-backup-evil.yaml"_s, "x"}},
+        {"drive letter", {u"C:/evil.yaml"_s, "x"}},
+        {"drive-relative", {u"C:evil.yaml"_s, "x"}},
+        {"backslash", {u"profiles\\..\\..\\evil.yaml"_s, "x"}},
+        {"backslash inside the profiles", {u"profiles\\100.yaml"_s, "x"}},
+        {"symbolic link", {u"profiles/200.yaml"_s, "../../evil.yaml", true}},
+        {"symbolic link folder", {u"profiles/providers/200"_s, "../../..", true}},
+        {"core process file", {u"core.pid"_s, "1"}},
+        {"geo data", {u"GeoIP.dat"_s, "x"}},
+        {"lock file", {u"Veskar.lock"_s, "x"}},
+        {"other json at the top", {u"settings.json"_s, "{}"}},
+        {"profile id with a blank", {u"profiles/a b.yaml"_s, "x"}},
+        {"profile id with a dot", {u"profiles/a.b.yaml"_s, "x"}},
+        {"provider id not plain", {u"profiles/providers/a;b/p.yaml"_s, "x"}},
+        {"provider id is dots", {u"profiles/providers/../x.yaml"_s, "x"}},
+        {"provider file without a profile folder", {u"profiles/providers/p.yaml"_s, "x"}},
+        {"empty path part", {u"profiles//100.yaml"_s, "x"}},
+        {"dot path part", {u"profiles/./100.yaml"_s, "x"}},
+        {"other file in the profiles", {u"profiles/notes.txt"_s, "x"}},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.what);
+        HomeFixture f;
+        writeFile(f.outer.filePath(u"keep.txt"_s), "outer");
+        writeFile(f.home() + u"/core.pid"_s, "4242");
+        const auto outside = tree(f.outer.path());
+        const QByteArray archive = zipOf({{u"config.json"_s, configJson(Config())}, c.entry,
+            {u"profiles/100.yaml"_s, "good"}, {u"profiles/providers/100/set.json"_s, "{}"}});
+
+        const Backup::Contents contents = Backup::read(archive, Backup::Limits());
+        Backup::writeFiles(f.home(), contents.files);
+
+        ASSERT_EQ(contents.skipped.size(), 1);
+        EXPECT_TRUE(contents.skipped[0].contains(c.entry.name)) << contents.skipped[0].toStdString();
+        auto after = tree(f.outer.path());
+        EXPECT_EQ(after[u"home/profiles/100.yaml"_s], "good");
+        EXPECT_EQ(after[u"home/profiles/providers/100/set.json"_s], "{}");
+        std::erase_if(after, [](const auto& e) { return e.first.startsWith(QLatin1String("home/profiles/")); });
+        EXPECT_EQ(after, outside);
+        EXPECT_EQ(tree(f.profiles()).size(), 2u);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/veskar-backup-evil.yaml")));
+    }
+}
+
+TEST(BackupRestore, AFolderThatIsALinkOutOfTheProfilesIsNotWrittenThrough)
+{
+    HomeFixture f;
+    QDir().mkpath(f.outer.filePath(u"elsewhere"_s));
+    QDir().mkpath(f.profiles() + u"/providers"_s);
+    ASSERT_TRUE(QFile::link(f.outer.filePath(u"elsewhere"_s), f.profiles() + u"/providers/100"_s));
+    const QList<Backup::File> files{{u"profiles/providers/100/p.yaml"_s, "x"}};
+    EXPECT_THROW(Backup::writeFiles(f.home(), files), std::runtime_error);
+    EXPECT_TRUE(tree(f.outer.filePath(u"elsewhere"_s)).empty());
+}
+
+struct Oversized {
+    const char* what;
+    Backup::Limits limits;
+};
+
+TEST(BackupRestore, AnArchiveBeyondTheLimitsIsRefusedWholeBeforeAnythingIsWritten)
+{
+    // Zeros pack small and unpack large, as an archive made to fill the disk does.
+    const QByteArray zeros(3 << 20, '\0');
+    const QByteArray archive = zipOf({{u"config.json"_s, configJson(Config())}, {u"profiles/100.yaml"_s, "good"},
+        {u"profiles/providers/100/a.yaml"_s, zeros}, {u"profiles/providers/100/b.yaml"_s, zeros}});
+    ASSERT_LT(archive.size(), 100'000);
+    const Oversized cases[] = {
+        {"total", {10'000, qint64(4) << 20, qint64(5) << 20}},
+        {"one entry", {10'000, qint64(2) << 20, qint64(256) << 20}},
+        {"entries", {3, qint64(64) << 20, qint64(256) << 20}},
+    };
+    for (const Oversized& c : cases) {
+        SCOPED_TRACE(c.what);
+        HomeFixture f;
+        EXPECT_THROW(Backup::read(archive, c.limits), std::runtime_error);
+        EXPECT_TRUE(tree(f.outer.path()).empty());
+    }
+    HomeFixture f;
+    const Backup::Contents within = Backup::read(archive, Backup::Limits());
+    Backup::writeFiles(f.home(), within.files);
+    EXPECT_EQ(tree(f.profiles()).size(), 3u);
+}
+
+TEST(BackupRestore, AFileThatCannotBeWrittenReplacesNoOther)
+{
+    HomeFixture f;
+    writeFile(f.profiles() + u"/100.yaml"_s, "mine");
+    // A folder stands where the second file would go.
+    QDir().mkpath(f.profiles() + u"/200.yaml"_s);
+    const QList<Backup::File> files{{u"profiles/100.yaml"_s, "restored"}, {u"profiles/200.yaml"_s, "x"}};
+    EXPECT_THROW(Backup::writeFiles(f.home(), files), std::runtime_error);
+    EXPECT_EQ(tree(f.profiles()), (std::map<QString, QByteArray>{{u"100.yaml"_s, "mine"}}));
+}
+
+TEST(BackupRestore, EntryRefusalReasons)
+{
+    const std::pair<QString, std::optional<QString>> cases[] = {
+        {u"profiles/100.yaml"_s, std::nullopt},
+        {u"profiles/providers/100/rules.json"_s, std::nullopt},
+        {u"profiles/providers/100/a/b/c.yaml"_s, std::nullopt},
+        {u"profiles/../x"_s, QStringLiteral("its path leads out of its folder")},
+        {u"/etc/passwd"_s, QStringLiteral("its path is absolute")},
+        {u"D:/x"_s, QStringLiteral("it has a drive letter or a colon")},
+        {u"profiles\\x.yaml"_s, QStringLiteral("it has a backslash")},
+        {u"core.pid"_s, QStringLiteral("it lies outside \"profiles/\"")},
+        {u"profiles/x y.yaml"_s, QStringLiteral("its profile id is not a plain name")},
+        {u"profiles/providers/x y/p"_s, QStringLiteral("its profile id is not a plain name")},
+        {u"profiles/x.txt"_s, QStringLiteral("it is neither a profile nor a provider file")},
+    };
+    for (const auto& [name, why] : cases) {
+        EXPECT_EQ(Backup::refusal(name), why) << name.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace veskar
