@@ -9,7 +9,7 @@
 namespace veskar {
 namespace {
 
-constexpr int kIconSize = 20;
+constexpr int kAuthErrorBoxIconSize = 20;
 
 // The text stays dark red on the light tint in both brightnesses, so it reads the same way.
 const QColor kText(0xB7, 0x1C, 0x1C);
@@ -26,7 +26,7 @@ AuthErrorBox::AuthErrorBox(bool withIcon, QWidget* parent) : Themed<QWidget>(par
     row->setSpacing(8);
     if (withIcon) {
         m_icon = new QLabel;
-        m_icon->setFixedSize(kIconSize, kIconSize);
+        m_icon->setFixedSize(kAuthErrorBoxIconSize, kAuthErrorBoxIconSize);
         row->addWidget(m_icon, 0, Qt::AlignTop);
     }
     m_label = new QLabel;
@@ -58,7 +58,7 @@ void AuthErrorBox::applyTheme()
     palette.setColor(QPalette::WindowText, kText);
     m_label->setPalette(palette);
     if (m_icon)
-        m_icon->setPixmap(Icons::pixmap(QStringLiteral("error"), kBorder, kIconSize));
+        m_icon->setPixmap(Icons::pixmap(QStringLiteral("error"), kBorder, kAuthErrorBoxIconSize));
 }
 
 void AuthErrorBox::paintEvent(QPaintEvent*)

@@ -13,7 +13,7 @@ namespace veskar {
 namespace {
 
 constexpr int kFieldHeight = 44;
-constexpr int kIconSize = 20;
+constexpr int kAuthFieldIconSize = 20;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
         m_eye = new IconButton(QStringLiteral("eye"));
         m_eye->setObjectName(config.objectName + QStringLiteral("Eye"));
         m_eye->setBoxSize(36);
-        m_eye->setIconSize(kIconSize);
+        m_eye->setIconSize(kAuthFieldIconSize);
         m_row->addWidget(m_eye);
         connect(m_eye, &IconButton::clicked, this, [this] { showText(!isTextShown()); });
     }
@@ -114,7 +114,7 @@ void AuthField::applyTheme()
     messagePalette.setColor(QPalette::WindowText, s.error);
     m_message->setPalette(messagePalette);
     m_edit->setFont(t.font(t.textTheme().bodyLarge));
-    const QIcon icon(Icons::pixmap(m_icon, s.onSurfaceVariant, kIconSize));
+    const QIcon icon(Icons::pixmap(m_icon, s.onSurfaceVariant, kAuthFieldIconSize));
     if (m_leading)
         m_leading->setIcon(icon);
     else

@@ -8,7 +8,7 @@
 namespace veskar {
 namespace {
 
-constexpr int kIconSize = 20;
+constexpr int kCornerMenuButtonIconSize = 20;
 constexpr int kPadding = 8;
 constexpr int kGap = 6;
 constexpr int kDot = 10;
@@ -37,12 +37,12 @@ void CornerMenuButton::setDot(const std::optional<QColor>& dot)
 
 QSize CornerMenuButton::sizeHint() const
 {
-    int width = kPadding * 2 + kIconSize;
+    int width = kPadding * 2 + kCornerMenuButtonIconSize;
     if (!m_label.isEmpty()) {
         const Theme& t = theme();
         width += kGap + QFontMetrics(t.font(t.textTheme().labelMedium.toBold())).horizontalAdvance(m_label);
     }
-    return {width, kIconSize + kPadding * 2};
+    return {width, kCornerMenuButtonIconSize + kPadding * 2};
 }
 
 void CornerMenuButton::popup()
@@ -64,8 +64,9 @@ void CornerMenuButton::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(255, 255, 255, 90), 1));
     p.setBrush(QColor(255, 255, 255, underMouse() ? 70 : 45));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    const QRect icon(kPadding, (height() - kIconSize) / 2, kIconSize, kIconSize);
-    p.drawPixmap(icon, Icons::pixmap(m_icon, Qt::white, kIconSize));
+    const QRect icon(kPadding, (height() - kCornerMenuButtonIconSize) / 2, kCornerMenuButtonIconSize,
+        kCornerMenuButtonIconSize);
+    p.drawPixmap(icon, Icons::pixmap(m_icon, Qt::white, kCornerMenuButtonIconSize));
     if (m_dot) {
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(*m_dot);

@@ -17,7 +17,7 @@ namespace veskar {
 namespace {
 
 constexpr int kCardWidth = 380;
-constexpr int kBadge = 44;
+constexpr int kFirstSyncLayerBadge = 44;
 
 class SyncCard : public Themed<QWidget> {
 protected:
@@ -44,7 +44,7 @@ FirstSyncLayer::FirstSyncLayer(QWidget* parent) : Themed<QWidget>(parent)
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
     m_badge = new QLabel;
-    m_badge->setFixedSize(kBadge, kBadge);
+    m_badge->setFixedSize(kFirstSyncLayerBadge, kFirstSyncLayerBadge);
     m_badge->setAlignment(Qt::AlignCenter);
     heading->addWidget(m_badge, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
@@ -136,7 +136,7 @@ void FirstSyncLayer::applyTheme()
     const bool failed = m_view.phase == FirstSyncPhase::failed;
     AuthLook::setTextStyle(m_title, t, t.textTheme().titleMedium.toBold(), s.onSurface);
     AuthLook::setTextStyle(m_subtitle, t, t.textTheme().bodyMedium, s.onSurfaceVariant);
-    QPixmap badge(QSize(kBadge, kBadge) * 2);
+    QPixmap badge(QSize(kFirstSyncLayerBadge, kFirstSyncLayerBadge) * 2);
     badge.setDevicePixelRatio(2);
     badge.fill(Qt::transparent);
     {
@@ -144,7 +144,7 @@ void FirstSyncLayer::applyTheme()
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(failed ? s.errorContainer : s.primaryContainer);
-        p.drawEllipse(QRectF(0, 0, kBadge, kBadge));
+        p.drawEllipse(QRectF(0, 0, kFirstSyncLayerBadge, kFirstSyncLayerBadge));
         const QColor icon = failed ? s.onErrorContainer : s.onPrimaryContainer;
         p.drawPixmap(QRect(10, 10, 24, 24),
             Icons::pixmap(failed ? QStringLiteral("error") : QStringLiteral("cloud-download"), icon, 24));

@@ -9,7 +9,7 @@
 namespace veskar {
 namespace {
 
-constexpr int kBadge = 160;
+constexpr int kLoginInfoPanelBadge = 160;
 constexpr int kShield = 72;
 
 }  // namespace
@@ -38,15 +38,15 @@ void LoginInfoPanel::paintEvent(QPaintEvent*)
     const QFont body = t.font(t.textTheme().bodyLarge);
     const int titleHeight = QFontMetrics(title).height();
     const int bodyHeight = QFontMetrics(body).height() * 2;
-    const int block = kBadge + 24 + titleHeight + 12 + bodyHeight;
+    const int block = kLoginInfoPanelBadge + 24 + titleHeight + 12 + bodyHeight;
     int y = (height() - block) / 2;
-    const QRectF badge((width() - kBadge) / 2.0, y, kBadge, kBadge);
+    const QRectF badge((width() - kLoginInfoPanelBadge) / 2.0, y, kLoginInfoPanelBadge, kLoginInfoPanelBadge);
     p.setPen(QPen(Qt::white, 2));
     p.setBrush(QColor(255, 255, 255, 50));
     p.drawEllipse(badge.adjusted(1, 1, -1, -1));
     p.drawPixmap(QRectF(badge.center().x() - kShield / 2.0, badge.center().y() - kShield / 2.0, kShield, kShield),
         Icons::pixmap(QStringLiteral("shield"), Qt::white, kShield), QRectF());
-    y += kBadge + 24;
+    y += kLoginInfoPanelBadge + 24;
     p.setPen(Qt::white);
     p.setFont(title);
     p.drawText(QRect(16, y, width() - 32, titleHeight), Qt::AlignCenter, AppIcon::displayName());

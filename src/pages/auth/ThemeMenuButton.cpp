@@ -17,7 +17,7 @@
 namespace veskar {
 namespace {
 
-constexpr int kIconSize = 20;
+constexpr int kThemeMenuButtonIconSize = 20;
 
 // A menu entry with a widget at its end; a press anywhere on the row acts.
 class ThemeMenuRow : public QWidget {
@@ -123,7 +123,8 @@ void ThemeMenuButton::fillMenu(QMenu& menu)
     for (const ModeEntry& mode : modes) {
         const bool chosen = current.themeMode == mode.mode;
         const QColor color = chosen ? t.colorScheme().primary : t.colorScheme().onSurfaceVariant;
-        QAction* action = menu.addAction(QIcon(Icons::pixmap(QLatin1String(mode.icon), color, kIconSize)), mode.text);
+        QAction* action =
+            menu.addAction(QIcon(Icons::pixmap(QLatin1String(mode.icon), color, kThemeMenuButtonIconSize)), mode.text);
         action->setCheckable(true);
         action->setChecked(chosen);
         if (chosen) {
@@ -148,14 +149,15 @@ void ThemeMenuButton::fillMenu(QMenu& menu)
     });
     const QColor contrastColor = current.pureBlack ? t.colorScheme().primary : t.colorScheme().onSurfaceVariant;
     rowAction(menu, QStringLiteral("pureBlack"),
-        new ThemeMenuRow(Icons::pixmap(QStringLiteral("contrast"), contrastColor, kIconSize), texts.pureBlackMode(),
-            pureBlackSwitch, [this, closeMenu] {
+        new ThemeMenuRow(Icons::pixmap(QStringLiteral("contrast"), contrastColor, kThemeMenuButtonIconSize),
+            texts.pureBlackMode(), pureBlackSwitch, [this, closeMenu] {
                 closeMenu();
                 choose(ThemeMenu::Choice::pureBlack);
             }));
     menu.addSeparator();
     rowAction(menu, QStringLiteral("themeColor"),
-        new ThemeMenuRow(Icons::pixmap(QStringLiteral("palette"), t.colorScheme().onSurfaceVariant, kIconSize),
+        new ThemeMenuRow(
+            Icons::pixmap(QStringLiteral("palette"), t.colorScheme().onSurfaceVariant, kThemeMenuButtonIconSize),
             texts.themeColor(), new ColorDot(t.colorScheme().primary), [this, closeMenu] {
                 closeMenu();
                 choose(ThemeMenu::Choice::color);
