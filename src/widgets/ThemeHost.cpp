@@ -28,7 +28,29 @@ ThemeHost::ThemeHost(QWidget* root) : QObject(root), m_root(root)
     if (m_root) {
         scopes().insert(m_root, this);
         m_root->installEventFilter(this);
+        watchArrivals();
     }
+}
+
+void ThemeHost::watchArrivals()
+{
+    static bool watching = false;
+    if (watching || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    watching = true;
+    qApp->installEventFilter(&application());
+}
+
+void ThemeHost::adopt(QWidget* widget)
+{
+    // Under style sheets Qt hands a palette down only when it changes: a stock widget made
+    // elsewhere (a label from a row builder, a dialog's parts) would keep the application's
+    // colours inside a scope of another brightness. A widget with a palette of its own keeps it.
+    if (widget->isWindow() || widget->testAttribute(Qt::WA_SetPalette) || scopes().contains(widget))
+        return;
+    if (&hostOf(widget) == &application())
+        return;
+    widget->setPalette(QPalette());
 }
 
 ThemeHost::~ThemeHost()
@@ -40,7 +62,11 @@ ThemeHost::~ThemeHost()
 ThemeHost& ThemeHost::application()
 {
     // Never destroyed: widgets may ask for it until the very end.
-    static ThemeHost* host = new ThemeHost(nullptr);
+    static ThemeHost* host = [] {
+        // Scopes hand their palettes and fonts down to stock widgets through the style sheets.
+        QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
+        return new ThemeHost(nullptr);
+    }();
     return *host;
 }
 
@@ -178,6 +204,13 @@ void ThemeHost::broadcast()
 
 bool ThemeHost::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_root) {
+        // The application's host watches every widget arrive in its place.
+        const bool arrives = event->type() == QEvent::Polish || event->type() == QEvent::ParentChange;
+        if (arrives && watched->isWidgetType())
+            adopt(static_cast<QWidget*>(watched));
+        return false;
+    }
     // A tree is often built apart and put in its place before it is shown: the scope looks
     // around again when it moves and when it is first shown.
     if (watched == m_root && (event->type() == QEvent::ParentChange || event->type() == QEvent::Polish))

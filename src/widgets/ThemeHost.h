@@ -56,6 +56,8 @@ private:
     explicit ThemeHost(QWidget* root);
     ~ThemeHost() override;
 
+    static void watchArrivals();
+    static void adopt(QWidget* widget);
     void refreshDerived();
     void change(const Theme& theme);
     void applyToRoot();
