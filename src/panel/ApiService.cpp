@@ -389,6 +389,34 @@ QCoro::Task<bool> ApiService::checkLogin()
     }
 }
 
+QCoro::Task<LoginCheck> ApiService::checkStoredLogin()
+{
+    const auto token = co_await getToken();
+    if (!token) {
+        co_return LoginCheck::rejected;
+    }
+    HttpRequestOptions options = m_client->options("GET", QStringLiteral("/api/v1/user/checkLogin"), nullptr);
+    options.acceptAllStatuses = true;
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response = co_await m_client->send(std::move(options));
+        if (response.statusCode == 401 || response.statusCode == 403) {
+            co_return LoginCheck::rejected;
+        }
+        const Json reply = ensureSuccess(response);
+        const Json* data = dataOf(reply);
+        if (!data || !data->is_object()) {
+            failWith(texts::requestFailed() + QStringLiteral(": ") + texts::gatewayResponseFormatError());
+        }
+        co_return isTrue(json::field(*data, "is_login")) ? LoginCheck::confirmed : LoginCheck::rejected;
+    } catch (const HttpError&) {
+        failure = std::current_exception();
+    } catch (const BareReplyError&) {
+        failure = std::current_exception();
+    }
+    failWith(handleError(failure, texts::requestFailed()));
+}
+
 QCoro::Task<UserInfoResponse> ApiService::fetchUserInfo()
 {
     const Json reply =

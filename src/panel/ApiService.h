@@ -19,6 +19,9 @@ namespace veskar {
 class GatewayEndpointManager;
 class SecretStore;
 
+/// The panel's answer about the stored session.
+enum class LoginCheck { confirmed, rejected };
+
 /// The name of a stored entry: the key, "::" and the brand word made safe for a key.
 QString preferenceKey(const QString& name);
 
@@ -80,6 +83,10 @@ public:
     QCoro::Task<void> sendEmailVerify(QString email);
     QCoro::Task<void> resetPassword(QString email, QString emailCode, QString password);
     QCoro::Task<bool> checkLogin();
+    /// Whether the panel accepts the stored session: rejected only when the panel says so
+    /// (status 401 or 403, or "is_login" not true). Fails with the failure text when the panel
+    /// could not be asked (network) or gave no readable answer, so the caller keeps the session.
+    QCoro::Task<LoginCheck> checkStoredLogin();
     QCoro::Task<UserInfoResponse> fetchUserInfo();
     QCoro::Task<SubscribeResponse> fetchSubscribeInfo(bool force = false);
     QCoro::Task<PlanResponse> fetchPlans();

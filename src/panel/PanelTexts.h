@@ -271,4 +271,37 @@ inline QString gatewayMainEndpointNetworkFailed()
     return QStringLiteral("Main endpoint network connection failed");
 }
 
+inline QString bootInitializing()
+{
+    return QStringLiteral("Initializing...");
+}
+inline QString bootCheckingLoginStatus()
+{
+    return QStringLiteral("Checking login status...");
+}
+inline QString bootSessionInvalidTryingAutoLogin()
+{
+    return QStringLiteral("Session expired, trying auto login...");
+}
+inline QString bootTryingAutoLogin()
+{
+    return QStringLiteral("Trying auto login...");
+}
+inline QString loginExpiredPleaseLoginAgain()
+{
+    return QStringLiteral("Session expired, please log in again");
+}
+inline QString gatewayProbeFailed()
+{
+    return QStringLiteral("Endpoint probe failed");
+}
+inline QString noFoundSubscription()
+{
+    return QStringLiteral("No found subscription");
+}
+inline QString subscriptionDownloadFailedHttp(int status)
+{
+    return QStringLiteral("Subscription download failed: HTTP %1").arg(status);
+}
+
 }  // namespace veskar::texts
