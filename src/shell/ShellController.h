@@ -32,6 +32,9 @@ public:
     virtual void updateAutoLaunch() = 0;
     /// Rebuilds the tray icon, tool tip and menu from the current tray state.
     virtual void updateTray() = 0;
+    /// The window's close request: the controller hides the window to the tray or exits, as the
+    /// settings say.
+    virtual void handleBackOrExit() = 0;
     /// The full exit: stops the proxy and the core, puts the system proxy back, saves and ends.
     virtual void handleExit() = 0;
     virtual void savePreferences() = 0;
@@ -39,8 +42,6 @@ public:
     virtual void savePreferencesDebounce() = 0;
     virtual void updateBrightness(Brightness brightness) = 0;
 
-    /// Whether closing the window hides it to the tray instead of ending the application.
-    virtual bool minimizeOnExit() const = 0;
     virtual WindowProps windowProps() const = 0;
     /// Replaces the window geometry in the configuration by the function's result (in memory
     /// until the next save).

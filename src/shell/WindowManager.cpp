@@ -46,12 +46,7 @@ WindowManager::~WindowManager()
 
 void WindowManager::handleBackOrExit()
 {
-    if (m_controller.minimizeOnExit()) {
-        m_controller.savePreferencesDebounce();
-        m_window.hide();
-    } else {
-        m_controller.handleExit();
-    }
+    m_controller.handleBackOrExit();
 }
 
 void WindowManager::autoLaunchChanged(bool wanted)

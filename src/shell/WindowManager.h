@@ -25,9 +25,9 @@ struct WindowManagerTimings {
 
 /// Reacts to what happens to the window: an ended move or resize goes into the stored
 /// geometry, minimising schedules a save, the focus pauses and resumes drawing, and a close
-/// request (the close button, Alt+F4, the taskbar) hides the window to the tray or ends the
-/// application. It also follows the start-with-the-system setting and the system's taskbar and
-/// end requests.
+/// request (the close button, Alt+F4, the taskbar) goes to the controller, which hides the
+/// window to the tray or ends the application. It also follows the start-with-the-system setting and the system's
+/// taskbar and end requests.
 class WindowManager : public QObject, public WindowExtListener {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ public:
         WindowExtManager* ext, WindowManagerTimings timings = {}, QObject* parent = nullptr);
     ~WindowManager() override;
 
-    /// Hides to the tray when the setting says so (saving after the debounce), else exits.
+    /// Hands a close request to the controller.
     void handleBackOrExit();
     /// A change of the start-with-the-system setting (not its value at start-up, which the
     /// controller applies).

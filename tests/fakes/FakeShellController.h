@@ -7,8 +7,8 @@
 namespace veskar {
 
 /// Records the controller operations the shell starts, by name ("updateStart",
-/// "changeMode:global", ...), with the log lines and toasts apart. The window geometry and the
-/// minimise-on-exit setting are plain fields.
+/// "changeMode:global", ...), with the log lines and toasts apart. The window geometry is a
+/// plain field.
 class FakeShellController final : public ShellController {
 public:
     void updateStart() override { calls << QStringLiteral("updateStart"); }
@@ -19,6 +19,7 @@ public:
     void updateTun() override { calls << QStringLiteral("updateTun"); }
     void updateAutoLaunch() override { calls << QStringLiteral("updateAutoLaunch"); }
     void updateTray() override { calls << QStringLiteral("updateTray"); }
+    void handleBackOrExit() override { calls << QStringLiteral("handleBackOrExit"); }
     void handleExit() override { calls << QStringLiteral("handleExit"); }
     void savePreferences() override { calls << QStringLiteral("savePreferences"); }
     void savePreferencesDebounce() override { calls << QStringLiteral("savePreferencesDebounce"); }
@@ -27,7 +28,6 @@ public:
         calls << QStringLiteral("updateBrightness:") + enumName(brightness);
     }
 
-    bool minimizeOnExit() const override { return minimizeOnExitSetting; }
     WindowProps windowProps() const override { return props; }
     void updateWindowProps(const std::function<WindowProps(const WindowProps&)>& change) override
     {
@@ -43,7 +43,6 @@ public:
     QStringList toasts;
     WindowProps props;
     int propsWrites = 0;
-    bool minimizeOnExitSetting = true;
 };
 
 }  // namespace veskar

@@ -74,19 +74,13 @@ TEST_F(SettledWindowManager, MaximisingWritesNothing)
     EXPECT_EQ(controller.propsWrites, 0);
 }
 
-TEST_F(WindowManagerFixture, CloseHidesToTheTrayOrExitsByTheSetting)
+// Whether a close hides to the tray or ends the application is the controller's to decide; the
+// window stays until it does.
+TEST_F(WindowManagerFixture, CloseIsHandedToTheController)
 {
-    controller.minimizeOnExitSetting = true;
-    EXPECT_FALSE(widget.close());
-    EXPECT_FALSE(widget.isVisible());
-    EXPECT_EQ(controller.calls, QStringList{QStringLiteral("savePreferencesDebounce")});
-
-    window.show();
-    controller.calls.clear();
-    controller.minimizeOnExitSetting = false;
     EXPECT_FALSE(widget.close());
     EXPECT_TRUE(widget.isVisible());
-    EXPECT_EQ(controller.calls, QStringList{QStringLiteral("handleExit")});
+    EXPECT_EQ(controller.calls, QStringList{QStringLiteral("handleBackOrExit")});
 }
 
 TEST_F(WindowManagerFixture, MinimisingSavesAfterTheDebounceAndTheFocusPausesDrawing)

@@ -113,6 +113,19 @@ TEST_F(AppControllerTest, CloseWithMinimiseHidesAndSavesAfterTheDebounce)
     EXPECT_TRUE(window.exitCodes.empty());
 }
 
+TEST_F(AppControllerTest, CloseWithoutMinimiseExits)
+{
+    AppSettingProps app = providers->appSetting.value();
+    app.minimizeOnExit = false;
+    providers->appSetting.set(app);
+    window.visible = true;
+    QSignalSpy finished(&controller, &AppController::exitFinished);
+    auto close = controller.handleBackOrExit();
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(window.exitCodes, std::vector<int>{0});
+    EXPECT_EQ(desktop.systemProxyStops, 1);
+}
+
 TEST_F(AppControllerTest, ExitClearsTheSystemProxyAndSavesBeforeWaitingOnTheCore)
 {
     useProfile();
