@@ -191,8 +191,14 @@ std::vector<pid_t> childrenOfThisProcess()
         if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        std::ifstream stat("/proc/" + name + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::string text;
+        try {
+            std::ifstream stat("/proc/" + name + "/stat");
+            text.assign(std::istreambuf_iterator<char>(stat), {});
+        } catch (const std::exception&) {
+            // The process ended between listing and reading: it is no child left behind.
+            continue;
+        }
         const std::size_t close = text.rfind(')');
         char state = 0;
         long parent = 0;
