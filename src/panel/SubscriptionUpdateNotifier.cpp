@@ -18,6 +18,19 @@ namespace veskar {
 
 namespace {
 
+// A run moving on to its next step: where it stands, for which address and profile, with any
+// earlier failure cleared.
+void enterStep(SubscriptionUpdateState& s, SubscriptionUpdatePhase phase, bool silent, const QString& url,
+    const std::optional<QString>& profileId)
+{
+    s.phase = phase;
+    s.silent = silent;
+    s.subscribeUrl = url;
+    s.profileId = profileId;
+    s.errorMessage.reset();
+    s.failureKind.reset();
+}
+
 void logLine(const QString& text)
 {
     qDebug().noquote() << QStringLiteral("[Sub][update] ") + text;
@@ -237,12 +250,7 @@ QCoro::Task<void> SubscriptionUpdateNotifier::updateFromUrl(QString url, bool si
     std::shared_ptr<CancelToken> cancel = cancelToken ? cancelToken : supersede();
     m_cancel = cancel;
     update([&](SubscriptionUpdateState& s) {
-        s.phase = SubscriptionUpdatePhase::downloading;
-        s.silent = silent;
-        s.subscribeUrl = url;
-        s.profileId.reset();
-        s.errorMessage.reset();
-        s.failureKind.reset();
+        enterStep(s, SubscriptionUpdatePhase::downloading, silent, url, std::nullopt);
     });
     logLine(QStringLiteral("start url=") + forLog(url));
 
@@ -254,12 +262,7 @@ QCoro::Task<void> SubscriptionUpdateNotifier::updateFromUrl(QString url, bool si
         }
         if (m_s.host->currentProfileId() == managed.id) {
             update([&](SubscriptionUpdateState& s) {
-                s.phase = SubscriptionUpdatePhase::applying;
-                s.silent = silent;
-                s.subscribeUrl = url;
-                s.profileId = managed.id;
-                s.errorMessage.reset();
-                s.failureKind.reset();
+                enterStep(s, SubscriptionUpdatePhase::applying, silent, url, managed.id);
             });
             std::exception_ptr applyFailure;
             try {
@@ -284,12 +287,7 @@ QCoro::Task<void> SubscriptionUpdateNotifier::updateFromUrl(QString url, bool si
         m_s.status->set(SubscriptionStatus::allowedStatus());
         const QDateTime now = m_s.clock->now();
         update([&](SubscriptionUpdateState& s) {
-            s.phase = SubscriptionUpdatePhase::idle;
-            s.silent = false;
-            s.subscribeUrl = url;
-            s.profileId = managed.id;
-            s.errorMessage.reset();
-            s.failureKind.reset();
+            enterStep(s, SubscriptionUpdatePhase::idle, false, url, managed.id);
             s.bootstrapStatus = SubscriptionBootstrapStatus::success;
             s.lastSuccessAt = now;
             s.initialSyncCompleted = true;
