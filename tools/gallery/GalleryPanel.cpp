@@ -4,6 +4,9 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/CatalogueRuntime.h"
+#include "pages/home/CommonNavigationBar.h"
+#include "pages/home/Navigation.h"
+#include "platform/Clock.h"
 #include "widgets/ActionType.h"
 #include "widgets/ActivateBox.h"
 #include "widgets/ColorSchemeBox.h"
@@ -146,6 +149,7 @@ GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, QWidget* p
     right->addWidget(section(QStringLiteral("Span grid and donut chart"), gridAndChart()));
     right->addWidget(section(QStringLiteral("Start-up screen"), startUp()));
     right->addWidget(section(QStringLiteral("Dashboard edit grid"), editGrid()));
+    right->addWidget(section(QStringLiteral("Home navigation"), homeNavigation()));
     right->addStretch();
 }
 
@@ -638,6 +642,38 @@ QWidget* GalleryPanel::editGrid()
     auto* grid = new SuperGrid(cards, 8, [](const QList<GridItem*>&) { return QList<GridItem*>(); });
     grid->setEditing(true);
     return grid;
+}
+
+QWidget* GalleryPanel::homeNavigation()
+{
+    // The navigation of a home page with every page of the bar registered: the bottom bar of
+    // narrow windows and the rail with and without labels.
+    static Navigation* navigation = [] {
+        auto* made = new Navigation;
+        for (PageLabel label : {PageLabel::dashboard, PageLabel::logs, PageLabel::plans, PageLabel::profile})
+            made->registerPage(label, [](QWidget* parent) { return new QWidget(parent); });
+        return made;
+    }();
+    const QList<NavigationItem> items = navigation->getItems(true);
+    auto* bottom = new CommonNavigationBar(SystemClock::instance(), {});
+    bottom->setState(ViewMode::mobile, items.mid(0, 1) + items.mid(2), 1, true);
+    bottom->setFixedWidth(360);
+    auto* rail = new CommonNavigationBar(SystemClock::instance(), {});
+    rail->setState(ViewMode::desktop, items, 0, false);
+    rail->setFixedHeight(340);
+    auto* labelledRail = new CommonNavigationBar(SystemClock::instance(), {});
+    labelledRail->setState(ViewMode::desktop, items, 2, true);
+    labelledRail->setFixedHeight(340);
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(labelled(QStringLiteral("bottom bar: narrow windows"), bottom));
+    auto* rails = new QHBoxLayout;
+    rails->addWidget(labelled(QStringLiteral("rail"), rail));
+    rails->addWidget(labelled(QStringLiteral("rail with labels"), labelledRail));
+    rails->addStretch();
+    column->addLayout(rails);
+    return box;
 }
 
 }  // namespace veskar

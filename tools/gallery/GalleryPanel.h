@@ -46,6 +46,7 @@ private:
     QWidget* startUp();
     QWidget* pageFrame();
     QWidget* editGrid();
+    QWidget* homeNavigation();
 
     Brightness m_brightness;
 };
