@@ -50,19 +50,6 @@ QCoro::Task<void> pause(std::chrono::milliseconds duration)
     co_await qCoro(&timer, &QTimer::timeout);
 }
 
-QString phaseName(CoreConfigPhase phase)
-{
-    switch (phase) {
-    case CoreConfigPhase::idle:
-        return QStringLiteral("idle");
-    case CoreConfigPhase::applying:
-        return QStringLiteral("applying");
-    case CoreConfigPhase::failed:
-        return QStringLiteral("failed");
-    }
-    return QString();
-}
-
 QString orNull(const std::optional<QString>& text)
 {
     return text.value_or(QStringLiteral("null"));
@@ -415,9 +402,10 @@ QCoro::Task<void> SubscriptionUpdateNotifier::waitForCore(quint64 generation, co
     }
     const CoreConfigStatus& status = m_s.host->coreConfigStatus();
     logLine(QStringLiteral("waitForCoreReady timeout profileId=") + profileId + QStringLiteral(" phase=") +
-        phaseName(status.phase) + QStringLiteral(" applying=") + orNull(status.applyingProfileId) +
-        QStringLiteral(" lastApplied=") + orNull(status.lastAppliedProfileId) + QStringLiteral(" lastFailed=") +
-        orNull(status.lastFailedProfileId) + QStringLiteral(" err=") + orNull(status.error));
+        (m_s.phaseName ? m_s.phaseName(status.phase) : QString::number(static_cast<int>(status.phase))) +
+        QStringLiteral(" applying=") + orNull(status.applyingProfileId) + QStringLiteral(" lastApplied=") +
+        orNull(status.lastAppliedProfileId) + QStringLiteral(" lastFailed=") + orNull(status.lastFailedProfileId) +
+        QStringLiteral(" err=") + orNull(status.error));
     throw CoreApplyTimeoutError();
 }
 

@@ -19,6 +19,8 @@ class ApiService;
 class SubscribeInfoNotifier;
 class SubscriptionStatusNotifier;
 
+enum class CoreConfigPhase;
+
 struct SubscriptionUpdateSettings {
     /// How often the core's status is read while waiting for it to apply the profile, and for
     /// how long.
@@ -45,6 +47,9 @@ public:
         SubscriptionStatusNotifier* status = nullptr;
         Download download;
         const Clock* clock = nullptr;
+        /// The name the core gives a phase of its configuration status, for the log line of a
+        /// wait that timed out (the core's number without it).
+        std::function<QString(CoreConfigPhase)> phaseName;
     };
 
     SubscriptionUpdateNotifier(Services services, SubscriptionUpdateSettings settings = {}, QObject* parent = nullptr);

@@ -386,6 +386,42 @@ TEST_F(SubscriptionUpdateTest, ManagedProfileAlreadyCurrentIsAppliedAndAwaited)
     }
 }
 
+namespace {
+
+QStringList* g_capturedLines = nullptr;
+
+void captureLine(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (g_capturedLines)
+        g_capturedLines->append(text);
+}
+
+}  // namespace
+
+TEST_F(SubscriptionUpdateTest, AWaitThatTimesOutLogsTheCorePhaseUnderTheNameItIsGiven)
+{
+    host->list = {profile("managed", kUrl)};
+    host->current = QStringLiteral("managed");
+    host->status.ready = true;
+    host->coreSilent = true;
+    SubscriptionUpdateNotifier::Services s = services();
+    s.phaseName = [](CoreConfigPhase phase) {
+        return QStringLiteral("core-phase-%1").arg(static_cast<int>(phase));
+    };
+    notifier = std::make_unique<SubscriptionUpdateNotifier>(s, settings);
+    QStringList lines;
+    g_capturedLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLine);
+    const SubscriptionBootstrapStatus outcome = run();
+    qInstallMessageHandler(previous);
+    g_capturedLines = nullptr;
+    EXPECT_EQ(outcome, SubscriptionBootstrapStatus::failedCoreApply);
+    const QStringList timeouts = lines.filter(QStringLiteral("waitForCoreReady timeout"));
+    ASSERT_EQ(timeouts.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    const QString expected = QStringLiteral(" phase=core-phase-%1 ").arg(static_cast<int>(host->status.phase));
+    EXPECT_TRUE(timeouts[0].contains(expected)) << timeouts[0].toStdString();
+}
+
 TEST_F(SubscriptionUpdateTest, RetryAfterSuccessDownloadsTheKnownAddressDirectly)
 {
     host->status.ready = true;
