@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <coroutine>
@@ -486,6 +487,46 @@ QCoro::Task<void> AppController::updateTraffic()
     m_services.providers->traffics.add(traffic);
     const Traffic total = co_await m_services.core->getTotalTraffic();
     m_services.providers->totalTraffic.set(total);
+}
+
+void AppController::changeMode(Mode mode)
+{
+    StateProviders& p = *m_services.providers;
+    p.patchClashConfig.update([mode](const ClashConfig& c) -> std::optional<ClashConfig> {
+        if (c.mode == mode) {
+            return std::nullopt;
+        }
+        ClashConfig next = c;
+        next.mode = mode;
+        return next;
+    });
+    if (mode == Mode::global) {
+        const QList<Group> groups = p.groups.value();
+        for (const Group& group : groups) {
+            if (!StateSelectors::isGlobalGroup(group.name)) {
+                continue;
+            }
+            const std::optional<QString> selected = getSelectedProxyName(group.name);
+            if (selected && isDirectOrReject(*selected)) {
+                // Stores the group's first other proxy and has the core select it.
+                updateCurrentSelectedMap(group.name, *selected);
+            }
+        }
+    }
+    addCheckIpNumDebounce();
+}
+
+QCoro::Task<void> AppController::updateLocalIp()
+{
+    QPointer<AppController> self(this);
+    m_services.providers->localIp.assign(std::nullopt);
+    auto pause = m_services.state->scheduler().sleep(m_settings.localIpPause);
+    co_await std::move(pause);
+    if (!self) {
+        co_return;
+    }
+    const QString address = m_settings.localIpLookup ? m_settings.localIpLookup() : Other::getLocalIpAddress();
+    m_services.providers->localIp.assign(address);
 }
 
 // Applying profiles and core settings.

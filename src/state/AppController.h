@@ -79,6 +79,8 @@ public:
         std::chrono::milliseconds helperPollPause{500};
         /// The pause before the local address is looked up again.
         std::chrono::milliseconds localIpPause{300};
+        /// Looks up the local address (empty text: no network); none: the machine's interfaces.
+        std::function<QString()> localIpLookup;
         /// How large a backup archive may unpack to.
         Backup::Limits backupLimits;
     };
@@ -110,6 +112,11 @@ public:
     void updateStart();
     void updateRunTime();
     QCoro::Task<void> updateTraffic();
+    /// Stores the routing mode in the core-settings patch; in global mode a global group left
+    /// on DIRECT or REJECT moves to its first other proxy.
+    void changeMode(Mode mode);
+    /// Sets the local address to absent, waits the pause and stores the address looked up.
+    QCoro::Task<void> updateLocalIp();
 
     // Applying profiles and core settings.
     QCoro::Task<void> applyProfile(bool silence, bool throwOnError = false);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "panel/SharedOutcome.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace veskar {
+
+/// The subscription card's refresh of the account: the user's record, then the subscription's.
+/// At most one chain runs; a request that is not forced joins it, and every forced request made
+/// while it runs is answered by exactly one further (forced) pass, all of them ending with it.
+/// The chain never fails: its failure text is kept for the card to show.
+class SubscriptionFetchChain : public QObject {
+    Q_OBJECT
+public:
+    using Fetch = std::function<QCoro::Task<void>(bool force)>;
+
+    SubscriptionFetchChain(Fetch fetchUser, Fetch fetchSubscription, QObject* parent = nullptr);
+    ~SubscriptionFetchChain() override;
+
+    /// Asks for fresh data; ends when the chain it joined has ended.
+    QCoro::Task<void> fetchData(bool force = false);
+    /// A chain is running, or none has ended yet.
+    bool isLoading() const { return m_loading; }
+    /// The failure text of the last chain, none after a success.
+    const std::optional<QString>& error() const { return m_error; }
+    void clearError();
+    /// Passes run so far (for the card's tests and diagnostics).
+    int passes() const { return m_passes; }
+
+    /// The card is going away: forced waiters are let go and no further pass is asked for.
+    void stop();
+
+signals:
+    void stateChanged();
+
+private:
+    using Outcome = SharedOutcome<bool>;
+    QCoro::Task<bool> runChain(bool force);
+    void settlePending();
+
+    Fetch m_fetchUser;
+    Fetch m_fetchSubscription;
+    bool m_loading = true;
+    bool m_stopped = false;
+    bool m_rerun = false;
+    std::optional<QString> m_error;
+    Outcome::Handle m_running;
+    Outcome::Handle m_pendingForced;
+    int m_passes = 0;
+};
+
+}  // namespace veskar

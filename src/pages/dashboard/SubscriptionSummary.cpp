@@ -1,0 +1,137 @@
+#include "pages/dashboard/SubscriptionSummary.h"
+
+#include <QStringList>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace veskar {
+
+namespace {
+
+constexpr qint64 subscriptionSummaryDayMs = 24LL * 3600 * 1000;
+
+}  // namespace
+
+SubscriptionSummary::SubscriptionSummary(const SubscribeInfo& info, const QDateTime& now) : m_info(info), m_now(now)
+{ }
+
+double SubscriptionSummary::usageRatio() const
+{
+    if (total() < 1) {
+        return 0;
+    }
+    return std::clamp(static_cast<double>(used()) / static_cast<double>(total()), 0.0, 1.0);
+}
+
+std::optional<qint64> SubscriptionSummary::daysLeft() const
+{
+    if (!m_info.expiredAt) {
+        return std::nullopt;
+    }
+    const qint64 leftMs = *m_info.expiredAt * 1000 - m_now.toMSecsSinceEpoch();
+    // Integer division drops the fraction toward zero, as a day count should here.
+    return leftMs / subscriptionSummaryDayMs;
+}
+
+bool SubscriptionSummary::expiringSoon() const
+{
+    const std::optional<qint64> days = daysLeft();
+    return days && *days >= 0 && *days <= 5;
+}
+
+bool SubscriptionSummary::expired() const
+{
+    const std::optional<qint64> days = daysLeft();
+    return days && *days < 0;
+}
+
+bool SubscriptionSummary::pastExpiry() const
+{
+    return m_info.expiredAt && m_now.toMSecsSinceEpoch() > *m_info.expiredAt * 1000;
+}
+
+bool SubscriptionSummary::shouldShowReset() const
+{
+    if (!m_info.hasPlan() || !m_info.expiredAt || pastExpiry() || total() <= 0) {
+        return false;
+    }
+    return static_cast<double>(used()) / static_cast<double>(total()) >= 0.8;
+}
+
+SubscriptionAction SubscriptionSummary::action() const
+{
+    if (!m_info.hasPlan()) {
+        return SubscriptionAction::buyPlan;
+    }
+    if (expired()) {
+        return SubscriptionAction::alreadyExpired;
+    }
+    if (expiringSoon()) {
+        return *daysLeft() == 0 ? SubscriptionAction::todayExpired : SubscriptionAction::remainingDays;
+    }
+    return shouldShowReset() ? SubscriptionAction::buyResetPackage : SubscriptionAction::none;
+}
+
+bool SubscriptionSummary::showResetLine() const
+{
+    const std::optional<qint64> days = daysLeft();
+    return m_info.resetDay && days && *days >= 0 && !expiringSoon();
+}
+
+bool SubscriptionSummary::expiryAlarming() const
+{
+    return expiringSoon() || !m_info.expiredAt;
+}
+
+UsageBand SubscriptionSummary::band() const
+{
+    const double ratio = usageRatio();
+    if (ratio > 0.9) {
+        return UsageBand::error;
+    }
+    return ratio > 0.7 ? UsageBand::orange : UsageBand::primary;
+}
+
+QString SubscriptionSummary::expiryText(const QString& noExpiryText, const QString& expiredText) const
+{
+    if (!m_info.expiredAt) {
+        return noExpiryText;
+    }
+    if (pastExpiry()) {
+        return expiredText;
+    }
+    const QDate date = QDateTime::fromMSecsSinceEpoch(*m_info.expiredAt * 1000, m_now.timeZone()).date();
+    return QString::number(date.year()) + QLatin1Char('-') +
+        QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')) + QLatin1Char('-') +
+        QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString SubscriptionSummary::gigabytes(qint64 bytes)
+{
+    return QString::number(static_cast<double>(bytes) / 1073741824.0, 'f', 2) + QStringLiteral(" GB");
+}
+
+QString SubscriptionSummary::maskEmail(const QString& email)
+{
+    if (email.isEmpty()) {
+        return email;
+    }
+    const QStringList parts = email.split(QLatin1Char('@'));
+    if (parts.size() != 2) {
+        return email;
+    }
+    const QString& local = parts[0];
+    const QString& domain = parts[1];
+    QString out = local.left(1) + QStringLiteral("****");
+    const QStringList labels = domain.split(QLatin1Char('.'));
+    if (labels.size() > 1) {
+        if (!labels[0].isEmpty()) {
+            out += labels[0].right(1);
+        }
+        out += QLatin1Char('.') + labels.mid(1).join(QLatin1Char('.'));
+    }
+    return out;
+}
+
+}  // namespace veskar

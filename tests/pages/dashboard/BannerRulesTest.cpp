@@ -1,0 +1,124 @@
+#include "pages/dashboard/BannerRules.h"
+#include "ImageServer.h"
+#include "pages/dashboard/BannerImageCache.h"
+#include "support/AwaitTask.h"
+#include "support/QtPrinting.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+Carousel banner(const char* image, const char* link)
+{
+    return Carousel{QString::fromUtf8(image), QString::fromUtf8(link)};
+}
+
+TEST(BannerRulesTest, OnlyEntriesWithImageAndLinkCount)
+{
+    const QList<Carousel> items{banner("https://a/1.png", ""), banner("", "https://b"),
+        banner("https://a/2.png", "https://c"), banner("https://a/3.png", "https://d")};
+    const QList<Carousel> valid = BannerRules::validItems(items);
+    ASSERT_EQ(valid.size(), 2);
+    EXPECT_EQ(valid[0].link, QStringLiteral("https://c"));
+    EXPECT_EQ(valid[1].link, QStringLiteral("https://d"));
+    EXPECT_TRUE(BannerRules::validItems({banner("", ""), banner("x", "")}).isEmpty());
+}
+
+TEST(BannerRulesTest, FitInAWindow1000PixelsWide)
+{
+    const QSizeF box = BannerRules::boxFor(1000);
+    ASSERT_EQ(box, QSizeF(968, 184));
+    const std::pair<QSizeF, BannerFit> cases[] = {
+        {{1600, 300}, BannerFit::cover},
+        {{4000, 400}, BannerFit::fitWidth},
+        {{400, 400}, BannerFit::fitHeight},
+        {{800, 200}, BannerFit::contain},
+        {{0, 200}, BannerFit::cover},
+    };
+    for (const auto& [image, fit] : cases) {
+        EXPECT_EQ(BannerRules::fitFor(image, box), fit) << image.width() << "x" << image.height();
+    }
+}
+
+TEST(BannerRulesTest, TheNextBannerWraps)
+{
+    EXPECT_EQ(BannerRules::nextIndex(0, 3), 1);
+    EXPECT_EQ(BannerRules::nextIndex(2, 3), 0);
+    EXPECT_EQ(BannerRules::nextIndex(0, 1), 0);
+}
+
+TEST(BannerRulesTest, OnlyWebAddressesAreFetchedOrOpened)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"https://example.com/a.png", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"HTTPS://example.com/", true},
+        {"file:///etc/passwd", false},
+        {"ms-settings:network", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com/a.png", false},
+        {"https:///nohost", false},
+        {"example.com/a.png", false},
+        {"", false},
+    };
+    for (const auto& [address, web] : cases) {
+        EXPECT_EQ(BannerRules::isWebAddress(QUrl(QString::fromUtf8(address))), web) << address;
+    }
+}
+
+TEST(BannerRulesTest, TapsWithinTwoSecondsOfAnOpeningAreHeldBack)
+{
+    BannerTapGate gate;
+    EXPECT_TRUE(gate.tryOpen(10'000));
+    EXPECT_FALSE(gate.tryOpen(11'000));
+    EXPECT_FALSE(gate.tryOpen(11'999));
+    EXPECT_TRUE(gate.tryOpen(12'000));
+    EXPECT_TRUE(gate.tryOpen(14'000));
+}
+
+TEST(BannerImageCacheTest, FetchesEachAddressOnceAndKeepsItForTheRun)
+{
+    ImageServer server;
+    BannerImageCache cache(BannerImageCache::Settings{16 * 1024, std::chrono::seconds(10)});
+    QSignalSpy loaded(&cache, &BannerImageCache::loaded);
+    cache.request(server.url("/ok.png"));
+    cache.request(server.url("/ok.png"));
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }));
+    ASSERT_NE(cache.image(server.url("/ok.png")), nullptr);
+    EXPECT_EQ(cache.image(server.url("/ok.png"))->size(), QSize(40, 20));
+    cache.request(server.url("/ok.png"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cache.fetchCount(), 1);
+    EXPECT_EQ(server.requests, 1);
+}
+
+TEST(BannerImageCacheTest, RefusesOtherSchemesOversizedAnswersNonImagesAndSlowServers)
+{
+    ImageServer server;
+    BannerImageCache cache(BannerImageCache::Settings{16 * 1024, std::chrono::milliseconds(300)});
+    QSignalSpy failed(&cache, &BannerImageCache::failed);
+    const QUrl refused[] = {QUrl(QStringLiteral("file:///etc/hosts")), QUrl(QStringLiteral("ms-settings:display"))};
+    for (const QUrl& url : refused) {
+        cache.request(url);
+    }
+    EXPECT_EQ(failed.count(), 2);
+    EXPECT_EQ(cache.fetchCount(), 0);
+    for (const char* path : {"/big.png", "/text", "/slow"}) {
+        cache.request(server.url(path));
+    }
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 5; }));
+    for (const char* path : {"/big.png", "/text", "/slow"}) {
+        EXPECT_EQ(cache.image(server.url(path)), nullptr) << path;
+        EXPECT_FALSE(cache.isLoading(server.url(path))) << path;
+    }
+    // A failure is not kept: the next request tries again.
+    cache.request(server.url("/text"));
+    EXPECT_EQ(cache.fetchCount(), 4);
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 6; }));
+}
+
+}  // namespace
+}  // namespace veskar
