@@ -711,5 +711,22 @@ TEST_F(DevPanelTest, ConfigurationDocumentInEachFormat)
     EXPECT_EQ(get(Role::config, "/other.json").status, 404);
 }
 
+TEST_F(DevPanelTest, BannerImagesAreServedBesideTheConfiguration)
+{
+    const auto document = Json::parse(get(Role::config, "/encrypt.json").body);
+    ASSERT_EQ(document["Carousel"].size(), 3u);
+    const std::string image = document["Carousel"][0]["Carouselimages"];
+    const std::string prefix = "/banners/";
+    const auto at = image.find(prefix);
+    ASSERT_NE(at, std::string::npos) << image;
+    EXPECT_EQ(image.rfind("http://127.0.0.1:", 0), 0u) << image;
+    const auto banner = get(Role::config, image.substr(at));
+    EXPECT_EQ(banner.status, 200);
+    ASSERT_GT(banner.body.size(), 54u);
+    EXPECT_EQ(banner.body.substr(0, 2), "BM");
+    EXPECT_EQ(get(Role::config, "/banners/9.bmp").status, 404);
+    EXPECT_EQ(get(Role::config, "/banners/../encrypt.json").status, 404);
+}
+
 }  // namespace
 }  // namespace veskar::devpanel

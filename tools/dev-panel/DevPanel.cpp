@@ -1,10 +1,62 @@
 #include "DevPanel.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 
 namespace veskar::devpanel {
 
 namespace {
+
+/// A banner of the development flavour: a 960 x 240 two-colour gradient with a band, as an
+/// uncompressed 24-bit BMP (every client decodes it, and it needs no image library here).
+std::string devPanelBannerImage(int number)
+{
+    constexpr int width = 960;
+    constexpr int height = 240;
+    constexpr int rowBytes = width * 3;
+    const std::uint8_t palettes[3][2][3] = {{{0x3F, 0x51, 0xB5}, {0x00, 0x96, 0x88}},
+        {{0xE9, 0x1E, 0x63}, {0xFF, 0x98, 0x00}}, {{0x67, 0x3A, 0xB7}, {0x21, 0x96, 0xF3}}};
+    const auto& colors = palettes[(number - 1) % 3];
+    std::string out;
+    const auto put32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto put16 = [&out](std::uint16_t v) {
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>(v >> 8));
+    };
+    const std::uint32_t pixels = rowBytes * height;
+    out += "BM";
+    put32(14 + 40 + pixels);
+    put32(0);
+    put32(14 + 40);
+    put32(40);
+    put32(width);
+    put32(height);
+    put16(1);
+    put16(24);
+    put32(0);
+    put32(pixels);
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double t = double(x) / (width - 1);
+            // A lighter band across the middle third marks the banner.
+            const bool band = y > height / 3 && y < 2 * height / 3 && x > width / 8 && x < width * 7 / 8;
+            for (int c = 2; c >= 0; --c) {
+                const double v = colors[0][c] * (1 - t) + colors[1][c] * t;
+                out.push_back(static_cast<char>(band ? std::min(255.0, v + 60) : v));
+            }
+        }
+    }
+    return out;
+}
 
 constexpr std::size_t kTxtPiece = 255;
 
@@ -294,12 +346,27 @@ DevPanel::Json DevPanel::configDocument() const
 {
     Json document = m_seed.value("remoteConfig", Json::object());
     document["hosts"] = m_configHosts ? *m_configHosts : Json(m_addresses.gateways);
+    // Banner images given as a path are served by this listener.
+    if (auto carousel = document.find("Carousel"); carousel != document.end() && carousel->is_array()) {
+        for (Json& item : *carousel) {
+            const auto image = item.find("Carouselimages");
+            if (image != item.end() && image->is_string() && image->get<std::string>().starts_with("/banners/"))
+                *image = m_addresses.config + image->get<std::string>();
+        }
+    }
     return document;
 }
 
 HttpResponse DevPanel::configService(const HttpRequest& request)
 {
-    if (splitTarget(request.target).first != "/encrypt.json")
+    const std::string path = splitTarget(request.target).first;
+    if (path.starts_with("/banners/")) {
+        const std::string name = path.substr(9);
+        if (name != "1.bmp" && name != "2.bmp" && name != "3.bmp")
+            return messageResponse(404, "not found");
+        return HttpResponse::text(200, "image/bmp", devPanelBannerImage(name[0] - '0'));
+    }
+    if (path != "/encrypt.json")
         return messageResponse(404, "not found");
     const auto text = configDocument().dump();
     if (m_configFormat == "base64url")

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "pages/dashboard/DashboardCard.h"
+
+namespace veskar {
+
+class Switch;
+class TooltipText;
+
+/// A dashboard card 84 high with a header, a short text at the lower left and a switch at the
+/// lower right. The switch tells what it was moved to; pressing the card elsewhere tells
+/// pressed() and leaves the switch alone.
+class SwitchCard : public DashboardCard {
+    Q_OBJECT
+public:
+    SwitchCard(const Info& info, const QString& text, bool chevron = false, QWidget* parent = nullptr);
+
+    /// Shows the value without telling switched().
+    void showValue(bool on);
+    bool shownValue() const;
+    Switch* switchControl() const { return m_switch; }
+    TooltipText* text() const { return m_text; }
+
+signals:
+    void switched(bool on);
+    void pressed();
+
+private:
+    Switch* m_switch;
+    TooltipText* m_text;
+};
+
+}  // namespace veskar

@@ -1,0 +1,158 @@
+#include "pages/dashboard/TrafficUsageCard.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/Traffic.h"
+#include "pages/dashboard/DashboardContext.h"
+#include "state/StateProviders.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/DonutChart.h"
+#include "widgets/IconView.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace veskar {
+
+TrafficUsageCard::TrafficUsageCard(const DashboardContext& context, QWidget* parent)
+    : DashboardCard(184, parent), m_context(context)
+{
+    setObjectName(QStringLiteral("trafficUsageCard"));
+    setInfo(Info{appLocalizations().trafficUsage(), QStringLiteral("data-saver")});
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 0, 16, 12);
+    column->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    m_chart = new DonutChart({}, 300);
+    m_chart->setObjectName(QStringLiteral("trafficChart"));
+    m_chart->setFixedSize(64, 64);
+    top->addWidget(m_chart);
+    m_legend = new QWidget;
+    m_legend->setObjectName(QStringLiteral("trafficLegend"));
+    auto* legendRows = new QGridLayout(m_legend);
+    legendRows->setContentsMargins(12, 0, 0, 0);
+    legendRows->setHorizontalSpacing(6);
+    const QString labels[] = {appLocalizations().upload(), appLocalizations().download()};
+    for (int i = 0; i < 2; ++i) {
+        auto* swatch = new QWidget;
+        swatch->setFixedSize(20, 8);
+        swatch->setAttribute(Qt::WA_StyledBackground);
+        m_swatches.append(swatch);
+        auto* label = new QLabel(labels[i]);
+        m_legendLabels.append(label);
+        legendRows->addWidget(swatch, i, 0);
+        legendRows->addWidget(label, i, 1);
+    }
+    top->addWidget(m_legend, 1, Qt::AlignVCenter);
+    column->addLayout(top);
+    column->addStretch();
+    const QString arrows[] = {QStringLiteral("arrow-up"), QStringLiteral("arrow-down")};
+    for (int i = 0; i < 2; ++i) {
+        auto* row = new QHBoxLayout;
+        auto* arrow = new IconView(arrows[i]);
+        arrow->setFixedSize(16, 16);
+        arrow->setColor(i == 0 ? IconView::ColorOf(&TrafficUsageCard::uploadColor)
+                               : IconView::ColorOf(&TrafficUsageCard::downloadColor));
+        m_arrows.append(arrow);
+        auto* figure = new QLabel;
+        figure->setObjectName(i == 0 ? QStringLiteral("uploadFigure") : QStringLiteral("downloadFigure"));
+        auto* unit = new QLabel;
+        unit->setObjectName(i == 0 ? QStringLiteral("uploadUnit") : QStringLiteral("downloadUnit"));
+        m_figures.append(figure);
+        m_units.append(unit);
+        row->addWidget(arrow);
+        row->addWidget(figure, 1);
+        row->addWidget(unit);
+        column->addLayout(row);
+    }
+    setChild(body);
+    connect(&context.providers->totalTraffic, &Watchable::changed, this, &TrafficUsageCard::refresh);
+    applyTheme();
+}
+
+QColor TrafficUsageCard::uploadColor(const Theme& theme)
+{
+    const ColorScheme& s = theme.colorScheme();
+    return ColorExtension::blendDarken(s.surfaceContainer.isValid() ? s.surfaceContainer : s.surface, theme.isDark(),
+        0.2);
+}
+
+QColor TrafficUsageCard::downloadColor(const Theme& theme)
+{
+    const ColorScheme& s = theme.colorScheme();
+    return ColorExtension::blendDarken(s.primaryContainer.isValid() ? s.primaryContainer : s.primary, theme.isDark(),
+        0.3);
+}
+
+QString TrafficUsageCard::figure(int row) const
+{
+    return m_figures.value(row) ? m_figures[row]->text() : QString();
+}
+
+QString TrafficUsageCard::unit(int row) const
+{
+    return m_units.value(row) ? m_units[row]->text() : QString();
+}
+
+void TrafficUsageCard::applyTheme()
+{
+    DashboardCard::applyTheme();
+    if (m_figures.isEmpty()) {
+        return;
+    }
+    const Theme& t = theme();
+    const QColor colors[] = {uploadColor(t), downloadColor(t)};
+    const QColor text = t.colorScheme().onSurface;
+    for (int i = 0; i < 2; ++i) {
+        m_swatches[i]->setStyleSheet(
+            QStringLiteral("background:%1;border-radius:2px;").arg(ColorExtension::css(colors[i])));
+        m_legendLabels[i]->setFont(t.font(t.textTheme().bodySmall));
+        m_legendLabels[i]->setStyleSheet(QStringLiteral("color:%1;").arg(ColorExtension::css(text)));
+        m_figures[i]->setFont(t.font(t.textTheme().bodyMedium));
+        m_figures[i]->setStyleSheet(QStringLiteral("color:%1;").arg(ColorExtension::css(text)));
+        m_units[i]->setFont(t.font(t.textTheme().bodySmall));
+        m_units[i]->setStyleSheet(QStringLiteral("color:%1;").arg(ColorExtension::css(ColorExtension::toLight(text))));
+    }
+    refresh();
+}
+
+void TrafficUsageCard::refresh()
+{
+    const Traffic& total = m_context.providers->totalTraffic.value();
+    const Theme& t = theme();
+    // The added byte keeps the ring drawable (two equal halves) before anything was carried.
+    m_chart->setData({DonutChartData{static_cast<double>(total.up.value()) + 1, uploadColor(t)},
+        DonutChartData{static_cast<double>(total.down.value()) + 1, downloadColor(t)}});
+    const TrafficValue values[] = {total.up, total.down};
+    for (int i = 0; i < 2; ++i) {
+        m_figures[i]->setText(values[i].showValue());
+        m_units[i]->setText(values[i].showUnit());
+    }
+    placeLegend();
+}
+
+void TrafficUsageCard::resizeEvent(QResizeEvent* event)
+{
+    DashboardCard::resizeEvent(event);
+    placeLegend();
+}
+
+void TrafficUsageCard::placeLegend()
+{
+    if (m_legendLabels.isEmpty()) {
+        return;
+    }
+    const QFontMetrics metrics(m_legendLabels[0]->font());
+    const int widest = std::max(metrics.horizontalAdvance(m_legendLabels[0]->text()),
+        metrics.horizontalAdvance(m_legendLabels[1]->text()));
+    // The legend shows only where its wider label and the swatch fit beside the chart.
+    const int room = width() - 32 - m_chart->width();
+    m_legend->setVisible(widest + 24 + 20 <= room);
+}
+
+}  // namespace veskar

@@ -1,0 +1,345 @@
+#include "pages/dashboard/UserSubscriptionCard.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pages/dashboard/DashboardContext.h"
+#include "pages/dashboard/SubscriptionFetchChain.h"
+#include "pages/dashboard/SubscriptionSummary.h"
+#include "pages/dashboard/UsageBar.h"
+#include "panel/SubscribeInfoNotifier.h"
+#include "panel/UserInfoNotifier.h"
+#include "platform/Clock.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/IconButton.h"
+#include "widgets/IconView.h"
+#include "widgets/ProgressSpinner.h"
+#include "widgets/TooltipText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+namespace {
+
+QLabel* subscriptionCardLabel(const QString& name)
+{
+    auto* label = new QLabel;
+    label->setObjectName(name);
+    return label;
+}
+
+}  // namespace
+
+UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWidget* parent)
+    : Themed<QWidget>(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("userSubscriptionCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    m_chain = new SubscriptionFetchChain(
+        [&context](bool force) -> QCoro::Task<void> {
+            if (context.userInfo) {
+                auto fetch = context.userInfo->fetchUserInfo(force);
+                co_await std::move(fetch);
+            }
+        },
+        [&context](bool force) -> QCoro::Task<void> {
+            if (context.subscribeInfo) {
+                auto fetch = context.subscribeInfo->fetchSubscribeInfo(force);
+                co_await std::move(fetch);
+            }
+        },
+        this);
+    m_stack = new QStackedLayout(this);
+    auto* loading = new QWidget;
+    loading->setFixedHeight(180);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addStretch();
+    loadingColumn->addWidget(new ProgressSpinner, 0, Qt::AlignHCenter);
+    auto* loadingText = subscriptionCardLabel(QStringLiteral("loadingText"));
+    loadingText->setText(appLocalizations().loading());
+    loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
+    loadingColumn->addStretch();
+    m_loadingView = loading;
+    m_errorView = buildMessage(QStringLiteral("error"), appLocalizations().loadUserInfoFailed(),
+        appLocalizations().retry(), QStringLiteral("retryButton"));
+    m_emptyView = buildMessage(QStringLiteral("info"), appLocalizations().noMessage(), appLocalizations().refresh(),
+        QStringLiteral("emptyRefreshButton"));
+    m_fullView = buildFull();
+    for (QWidget* view : {m_loadingView, m_errorView, m_emptyView, m_fullView}) {
+        m_stack->addWidget(view);
+    }
+
+    // The records reach the card through the notifiers; a change also ends an error view.
+    const auto follow = [this] {
+        m_user = m_context.userInfo ? m_context.userInfo->value() : std::nullopt;
+        m_subscription = m_context.subscribeInfo ? m_context.subscribeInfo->value() : std::nullopt;
+        if (m_user || m_subscription) {
+            m_chain->clearError();
+        }
+        refresh();
+    };
+    if (context.userInfo) {
+        connect(context.userInfo, &AccountSlice::changed, this, follow);
+    }
+    if (context.subscribeInfo) {
+        connect(context.subscribeInfo, &AccountSlice::changed, this, follow);
+    }
+    connect(m_chain, &SubscriptionFetchChain::stateChanged, this, &UserSubscriptionCard::refresh);
+    m_user = context.userInfo ? context.userInfo->value() : std::nullopt;
+    m_subscription = context.subscribeInfo ? context.subscribeInfo->value() : std::nullopt;
+    applyTheme();
+    refresh();
+    m_chain->fetchData(false);
+}
+
+UserSubscriptionCard::~UserSubscriptionCard()
+{
+    m_chain->stop();
+}
+
+void UserSubscriptionCard::refreshData()
+{
+    m_chain->fetchData(true);
+}
+
+QWidget* UserSubscriptionCard::buildMessage(const QString& icon, const QString& text, const QString& button,
+    const QString& name)
+{
+    auto* panel = new QWidget;
+    panel->setFixedHeight(180);
+    auto* column = new QVBoxLayout(panel);
+    column->addStretch();
+    auto* mark = new IconView(icon);
+    mark->setFixedSize(32, 32);
+    column->addWidget(mark, 0, Qt::AlignHCenter);
+    auto* label = new QLabel(text);
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    auto* action = new QPushButton(button);
+    action->setObjectName(name);
+    connect(action, &QPushButton::clicked, this, &UserSubscriptionCard::refreshData);
+    column->addWidget(action, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return panel;
+}
+
+QWidget* UserSubscriptionCard::buildFull()
+{
+    auto* full = new QWidget;
+    auto* column = new QVBoxLayout(full);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    auto* person = new IconView(QStringLiteral("person"));
+    person->setFixedSize(36, 36);
+    header->addWidget(person);
+    auto* identity = new QVBoxLayout;
+    identity->setSpacing(2);
+    auto* emailRow = new QHBoxLayout;
+    m_email = new TooltipText(QString(), [](const Theme& t) { return t.textTheme().titleMedium.toBold(); });
+    m_email->setObjectName(QStringLiteral("emailText"));
+    m_email->setMinimumWidth(40);
+    emailRow->addWidget(m_email, 1);
+    m_eye = new IconButton(QStringLiteral("visibility"));
+    m_eye->setObjectName(QStringLiteral("emailEyeButton"));
+    connect(m_eye, &IconButton::clicked, this, [this] {
+        m_showFullEmail = !m_showFullEmail;
+        refresh();
+    });
+    emailRow->addWidget(m_eye);
+    auto* reload = new IconButton(QStringLiteral("reload"));
+    reload->setObjectName(QStringLiteral("cardRefreshButton"));
+    reload->setToolTip(appLocalizations().refresh());
+    connect(reload, &IconButton::clicked, this, &UserSubscriptionCard::refreshData);
+    emailRow->addWidget(reload);
+    identity->addLayout(emailRow);
+    m_plan = subscriptionCardLabel(QStringLiteral("planBadge"));
+    identity->addWidget(m_plan, 0, Qt::AlignLeft);
+    header->addLayout(identity, 1);
+    auto* expiryColumn = new QVBoxLayout;
+    m_expiryTitle = subscriptionCardLabel(QStringLiteral("expiryTitle"));
+    m_expiryTitle->setText(appLocalizations().expirationTime());
+    m_expiry = subscriptionCardLabel(QStringLiteral("expiryText"));
+    expiryColumn->addWidget(m_expiryTitle, 0, Qt::AlignRight);
+    expiryColumn->addWidget(m_expiry, 0, Qt::AlignRight);
+    header->addLayout(expiryColumn);
+    column->addLayout(header);
+
+    auto* trafficBox = new QWidget;
+    trafficBox->setObjectName(QStringLiteral("trafficBox"));
+    trafficBox->setAttribute(Qt::WA_StyledBackground);
+    auto* traffic = new QVBoxLayout(trafficBox);
+    traffic->setContentsMargins(12, 10, 12, 10);
+    traffic->setSpacing(8);
+    auto* usedRow = new QHBoxLayout;
+    m_usedTitle = subscriptionCardLabel(QStringLiteral("usedTitle"));
+    m_usedTitle->setText(appLocalizations().alreadyTraffic());
+    m_traffic = subscriptionCardLabel(QStringLiteral("trafficText"));
+    usedRow->addWidget(m_usedTitle);
+    usedRow->addStretch();
+    usedRow->addWidget(m_traffic);
+    traffic->addLayout(usedRow);
+    m_bar = new UsageBar;
+    traffic->addWidget(m_bar);
+    m_reset = subscriptionCardLabel(QStringLiteral("resetText"));
+    traffic->addWidget(m_reset);
+    column->addWidget(trafficBox);
+
+    m_action = new QPushButton;
+    m_action->setObjectName(QStringLiteral("subscriptionAction"));
+    m_action->setCursor(Qt::PointingHandCursor);
+    connect(m_action, &QPushButton::clicked, this, &UserSubscriptionCard::onAction);
+    column->addWidget(m_action);
+    return full;
+}
+
+void UserSubscriptionCard::applyTheme()
+{
+    const Theme& t = theme();
+    const ColorScheme& s = t.colorScheme();
+    setStyleSheet(QStringLiteral("#userSubscriptionCard{background:%1;border-radius:12px;}"
+                                 "#trafficBox{background:%2;border-radius:8px;}")
+                      .arg(ColorExtension::css(s.surfaceContainer), ColorExtension::css(s.surfaceContainerHigh)));
+    if (m_email) {
+        m_plan->setFont(t.font(t.textTheme().labelMedium));
+        m_expiryTitle->setFont(t.font(t.textTheme().labelSmall));
+        m_usedTitle->setFont(t.font(t.textTheme().bodyMedium));
+        m_reset->setFont(t.font(t.textTheme().bodySmall));
+        QFont mono = t.font(t.textTheme().bodyMedium);
+        mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+        mono.setStyleHint(QFont::Monospace);
+        m_traffic->setFont(mono);
+        m_expiry->setFont(t.font(t.textTheme().titleSmall.toBold()));
+        m_action->setFont(t.font(t.textTheme().labelLarge));
+    }
+    refresh();
+}
+
+void UserSubscriptionCard::refresh()
+{
+    if (!m_fullView) {
+        return;
+    }
+    if (m_chain->isLoading()) {
+        m_view = View::loading;
+    } else if (m_chain->error()) {
+        m_view = View::error;
+    } else if (!m_user || !m_subscription) {
+        m_view = View::empty;
+    } else {
+        m_view = View::full;
+    }
+    QWidget* const views[] = {m_loadingView, m_errorView, m_emptyView, m_fullView};
+    m_stack->setCurrentWidget(views[static_cast<int>(m_view)]);
+    if (m_view != View::full) {
+        return;
+    }
+    const Theme& t = theme();
+    const ColorScheme& s = t.colorScheme();
+    const AppLocalizations& texts = appLocalizations();
+    const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
+    const SubscriptionSummary summary(*m_subscription, now);
+    const QString color = QStringLiteral("color:%1;");
+    m_email->setFullText(m_showFullEmail ? m_user->email : SubscriptionSummary::maskEmail(m_user->email));
+    m_eye->setIconName(m_showFullEmail ? QStringLiteral("visibility") : QStringLiteral("visibility-off"));
+    m_plan->setText(m_subscription->plan.name.isEmpty() ? texts.noSubscription() : m_subscription->plan.name);
+    m_plan->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:6px;padding:2px 8px;")
+                              .arg(ColorExtension::css(s.primaryContainer), ColorExtension::css(s.onPrimaryContainer)));
+    m_expiry->setText(summary.expiryText(texts.noExpired(), texts.expired()));
+    m_expiry->setStyleSheet(color.arg(ColorExtension::css(summary.expiryAlarming() ? s.error : s.onSurface)));
+    m_expiryTitle->setStyleSheet(color.arg(ColorExtension::css(s.onSurfaceVariant)));
+    m_usedTitle->setStyleSheet(color.arg(ColorExtension::css(s.onSurfaceVariant)));
+    m_traffic->setText(SubscriptionSummary::gigabytes(summary.used()) + QStringLiteral(" / ") +
+        SubscriptionSummary::gigabytes(summary.total()));
+    m_traffic->setStyleSheet(color.arg(ColorExtension::css(summary.usageRatio() > 0.9 ? s.error : s.onSurface)));
+    m_bar->setUsage(summary.usageRatio(), summary.band());
+    m_reset->setVisible(summary.showResetLine());
+    if (summary.showResetLine()) {
+        m_reset->setText(texts.trafficResetDate(QString::number(*m_subscription->resetDay)));
+        m_reset->setStyleSheet(color.arg(ColorExtension::css(s.onSurfaceVariant)));
+    }
+    const SubscriptionAction action = summary.action();
+    m_action->setVisible(action != SubscriptionAction::none);
+    QString label;
+    switch (action) {
+    case SubscriptionAction::none:
+        break;
+    case SubscriptionAction::buyPlan:
+        label = texts.buyPlan();
+        break;
+    case SubscriptionAction::alreadyExpired:
+        label = texts.alreadyExpired();
+        break;
+    case SubscriptionAction::todayExpired:
+        label = texts.todayExpired();
+        break;
+    case SubscriptionAction::remainingDays:
+        label = texts.remainingDaysPrefix() + QString::number(*summary.daysLeft()) + texts.remainingDaysSuffix();
+        break;
+    case SubscriptionAction::buyResetPackage:
+        label = texts.buyResetPackage();
+        break;
+    }
+    m_action->setText(label);
+    const bool renew = action == SubscriptionAction::alreadyExpired || action == SubscriptionAction::todayExpired ||
+        action == SubscriptionAction::remainingDays;
+    const QColor background = renew ? s.errorContainer : s.primaryContainer;
+    const QColor foreground = renew ? s.onErrorContainer : s.onPrimaryContainer;
+    m_action->setStyleSheet(
+        QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:10px;padding:10px;}")
+            .arg(ColorExtension::css(background), ColorExtension::css(foreground)));
+}
+
+void UserSubscriptionCard::onAction()
+{
+    if (!m_subscription) {
+        return;
+    }
+    const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
+    const SubscriptionAction action = SubscriptionSummary(*m_subscription, now).action();
+    if (action == SubscriptionAction::buyPlan) {
+        if (m_context.openPlans) {
+            m_context.openPlans();
+        }
+        return;
+    }
+    if (action != SubscriptionAction::none && m_context.openPlanDetail) {
+        m_context.openPlanDetail(this, m_subscription->planIdOrZero());
+    }
+}
+
+QString UserSubscriptionCard::emailText() const
+{
+    return m_email ? m_email->fullText() : QString();
+}
+
+QString UserSubscriptionCard::planText() const
+{
+    return m_plan ? m_plan->text() : QString();
+}
+
+QString UserSubscriptionCard::expiryText() const
+{
+    return m_expiry ? m_expiry->text() : QString();
+}
+
+QString UserSubscriptionCard::trafficText() const
+{
+    return m_traffic ? m_traffic->text() : QString();
+}
+
+QString UserSubscriptionCard::resetText() const
+{
+    return m_reset && !m_reset->isHidden() ? m_reset->text() : QString();
+}
+
+QString UserSubscriptionCard::actionText() const
+{
+    return m_action && !m_action->isHidden() ? m_action->text() : QString();
+}
+
+}  // namespace veskar

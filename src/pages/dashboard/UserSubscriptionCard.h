@@ -1,0 +1,79 @@
+#pragma once
+
+#include "panel/SubscribeInfo.h"
+#include "panel/UserInfo.h"
+#include "widgets/Themed.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+
+namespace veskar {
+
+class IconButton;
+class SubscriptionFetchChain;
+class TooltipText;
+class UsageBar;
+struct DashboardContext;
+
+/// The account card at the top of the dashboard: e-mail (maskable), plan, expiry, traffic used
+/// against the allowance, days until the traffic is reset, and the one action the subscription
+/// calls for (buy a plan, renew, buy a reset package).
+class UserSubscriptionCard : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    enum class View { loading, error, empty, full };
+
+    explicit UserSubscriptionCard(const DashboardContext& context, QWidget* parent = nullptr);
+    ~UserSubscriptionCard() override;
+
+    View view() const { return m_view; }
+    SubscriptionFetchChain* chain() const { return m_chain; }
+    /// Shown texts, for tests and the screen reader.
+    QString emailText() const;
+    QString planText() const;
+    QString expiryText() const;
+    QString trafficText() const;
+    QString resetText() const;
+    /// The action button's label; empty while it is hidden.
+    QString actionText() const;
+    /// Asks the panel again (what the refresh and retry controls do).
+    void refreshData();
+
+protected:
+    void applyTheme() override;
+
+private:
+    void refresh();
+    void onAction();
+    QWidget* buildFull();
+    QWidget* buildMessage(const QString& icon, const QString& text, const QString& button, const QString& name);
+
+    const DashboardContext& m_context;
+    SubscriptionFetchChain* m_chain;
+    std::optional<UserInfo> m_user;
+    std::optional<SubscribeInfo> m_subscription;
+    bool m_showFullEmail = true;
+    View m_view = View::loading;
+    QStackedLayout* m_stack;
+    QWidget* m_loadingView;
+    QWidget* m_errorView;
+    QWidget* m_emptyView;
+    QWidget* m_fullView;
+    TooltipText* m_email = nullptr;
+    IconButton* m_eye = nullptr;
+    QLabel* m_plan = nullptr;
+    QLabel* m_expiryTitle = nullptr;
+    QLabel* m_expiry = nullptr;
+    QLabel* m_usedTitle = nullptr;
+    QLabel* m_traffic = nullptr;
+    UsageBar* m_bar = nullptr;
+    QLabel* m_reset = nullptr;
+    QPushButton* m_action = nullptr;
+};
+
+}  // namespace veskar

@@ -1,0 +1,328 @@
+#include "DashboardWorld.h"
+#include "pages/dashboard/CarouselBanner.h"
+#include "pages/dashboard/DashboardLayout.h"
+#include "pages/dashboard/DashboardPage.h"
+#include "pages/dashboard/IntranetIpCard.h"
+#include "pages/dashboard/LanProxyCard.h"
+#include "pages/dashboard/OutboundModeCard.h"
+#include "pages/dashboard/StartButton.h"
+#include "pages/dashboard/TrafficUsageCard.h"
+#include "pages/dashboard/UserSubscriptionCard.h"
+#include "widgets/DonutChart.h"
+#include "widgets/GridItem.h"
+#include "widgets/ListItem.h"
+#include "widgets/RadioRow.h"
+#include "widgets/SuperGrid.h"
+#include "widgets/Switch.h"
+#include "widgets/SwitchRow.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+class StartButtonTest : public ::testing::Test {
+protected:
+    DashboardWorld w;
+};
+
+TEST_F(StartButtonTest, AbsentUntilReadyWithAProfileAnAppliedConfigurationAndNoDenial)
+{
+    StartButton button(w.context);
+    EXPECT_FALSE(button.isAvailable());
+    w.makeReady();
+    EXPECT_TRUE(button.isAvailable());
+    w.subscriptionStatus.set(SubscriptionStatus::denied(SubscriptionDenialReason::expired));
+    EXPECT_FALSE(button.isAvailable());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_TRUE(w.statusCalls.empty());
+}
+
+TEST_F(StartButtonTest, APressStartsAndTurnsTheSystemProxyOnAndTheNextStops)
+{
+    w.makeReady();
+    StartButton button(w.context);
+    button.resize(button.sizeHint());
+    QSignalSpy settled(&button, &StartButton::switchSettled);
+    button.click();
+    ASSERT_TRUE(settled.wait(2000) || settled.count() == 1);
+    EXPECT_EQ(w.statusCalls, std::vector<bool>{true});
+    EXPECT_TRUE(button.shownRunning());
+    EXPECT_TRUE(w.f.providers->networkSetting.value().systemProxy);
+    EXPECT_EQ(button.shownText(), QStringLiteral("00:00:00"));
+    w.f.providers->runTime.set(3'723'000);
+    EXPECT_EQ(button.shownText(), QStringLiteral("01:02:03"));
+    button.click();
+    ASSERT_TRUE(waitUntil([&] { return settled.count() == 2; }));
+    EXPECT_EQ(w.statusCalls, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(button.shownRunning());
+    EXPECT_FALSE(w.f.providers->networkSetting.value().systemProxy);
+    EXPECT_EQ(button.shownText(), QStringLiteral("Open Connect"));
+}
+
+TEST_F(StartButtonTest, AFailedStartShowsStoppedAgainAndTheNextPressWorks)
+{
+    w.makeReady();
+    w.failStatus = true;
+    StartButton button(w.context);
+    QSignalSpy settled(&button, &StartButton::switchSettled);
+    button.click();
+    ASSERT_TRUE(waitUntil([&] { return settled.count() == 1; }));
+    EXPECT_FALSE(button.shownRunning());
+    w.failStatus = false;
+    button.click();
+    ASSERT_TRUE(waitUntil([&] { return settled.count() == 2; }));
+    EXPECT_EQ(w.statusCalls, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(button.shownRunning());
+}
+
+TEST_F(StartButtonTest, ARunStoppedFromTheTrayShowsAfterTheNextFrame)
+{
+    w.makeReady();
+    w.f.providers->runTime.set(5000);
+    StartButton button(w.context);
+    EXPECT_TRUE(button.shownRunning());
+    w.f.providers->runTime.set(std::nullopt);
+    EXPECT_TRUE(button.shownRunning());
+    ASSERT_TRUE(waitUntil([&] { return !button.shownRunning(); }));
+}
+
+TEST(OutboundModeCardTest, DirectSelectsNoRowAndARowAsksForItsMode)
+{
+    DashboardWorld w;
+    w.context.changeMode(Mode::direct);
+    w.modes.clear();
+    OutboundModeCard card(w.context);
+    EXPECT_FALSE(card.row(Mode::rule)->isSelected());
+    EXPECT_FALSE(card.row(Mode::global)->isSelected());
+    card.row(Mode::rule)->activate();
+    EXPECT_EQ(w.modes, std::vector<Mode>{Mode::rule});
+    EXPECT_TRUE(card.row(Mode::rule)->isSelected());
+    card.row(Mode::rule)->activate();  // the chosen mode again asks again
+    EXPECT_EQ(w.modes, (std::vector<Mode>{Mode::rule, Mode::rule}));
+    EXPECT_EQ(card.row(Mode::direct), nullptr);
+}
+
+TEST(LanProxyCardTest, TheSwitchWritesAndSavesAtOnceAndThePressLeavesItAlone)
+{
+    DashboardWorld w;
+    LanProxyCard card(w.context);
+    card.switchControl()->click();
+    EXPECT_TRUE(w.f.providers->patchClashConfig.value().allowLan);
+    EXPECT_EQ(w.saves, 1);
+    EXPECT_TRUE(card.shownValue());
+}
+
+TEST(LanProxyCardTest, DetailsFollowTheAddressAndThePort)
+{
+    DashboardWorld w;
+    w.f.providers->localIp.assign(std::nullopt);
+    std::unique_ptr<QWidget> body(LanProxyCard::detailsBody(w.context));
+    const auto subtitle = [&body](const char* row) {
+        return body->findChild<ListItem*>(QString::fromUtf8(row))->subtitle();
+    };
+    EXPECT_EQ(subtitle("lanAddressRow"), QStringLiteral("Loading..."));
+    EXPECT_EQ(subtitle("lanEndpointRow"), QStringLiteral("Not available"));
+    w.f.providers->localIp.assign(QString());
+    EXPECT_EQ(subtitle("lanAddressRow"), QStringLiteral("No network"));
+    EXPECT_EQ(subtitle("lanEndpointRow"), QStringLiteral("Not available"));
+    w.f.providers->localIp.assign(QStringLiteral("192.168.3.9"));
+    EXPECT_EQ(subtitle("lanEndpointRow"), QStringLiteral("192.168.3.9:7890"));
+    w.f.providers->patchClashConfig.update([](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig next = c;
+        next.mixedPort = 7999;
+        return next;
+    });
+    EXPECT_EQ(subtitle("lanPortRow"), QStringLiteral("7999"));
+    EXPECT_EQ(subtitle("lanEndpointRow"), QStringLiteral("192.168.3.9:7999"));
+    body->findChild<SwitchRow*>(QStringLiteral("lanSwitchRow"))->activate();
+    EXPECT_TRUE(w.f.providers->patchClashConfig.value().allowLan);
+    EXPECT_EQ(w.saves, 1);
+}
+
+TEST(IntranetIpCardTest, SpinnerWhileLookingUpThenTheAddressOrNoNetwork)
+{
+    DashboardWorld w;
+    w.f.providers->localIp.assign(std::nullopt);
+    IntranetIpCard card(w.context);
+    EXPECT_EQ(card.shownText(), QString());
+    w.f.providers->localIp.assign(QString());
+    EXPECT_EQ(card.shownText(), QStringLiteral("No network"));
+    w.f.providers->localIp.assign(QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(card.shownText(), QStringLiteral("10.1.2.3"));
+}
+
+TEST(TrafficUsageCardTest, EqualHalvesAndZeroBytesBeforeAnythingWasCarried)
+{
+    DashboardWorld w;
+    TrafficUsageCard card(w.context);
+    ASSERT_EQ(card.chart()->data().size(), 2);
+    EXPECT_EQ(card.chart()->data()[0].value, card.chart()->data()[1].value);
+    EXPECT_EQ(card.figure(0), QStringLiteral("0"));
+    EXPECT_EQ(card.unit(1), QStringLiteral("B"));
+    Traffic total;
+    total.up = TrafficValue(1536);
+    total.down = TrafficValue((1LL << 30) + 1);
+    w.f.providers->totalTraffic.set(total);
+    EXPECT_EQ(card.figure(0) + card.unit(0), QStringLiteral("1.5KB"));
+    EXPECT_EQ(card.figure(1) + card.unit(1), QStringLiteral("1GB"));
+}
+
+TEST(TrafficUsageCardTest, ANarrowCardLeavesTheLegendOut)
+{
+    DashboardWorld w;
+    TrafficUsageCard card(w.context);
+    card.resize(400, 184);
+    card.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card.legend()->isVisible());
+    card.resize(110, 184);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(card.legend()->isVisible());
+}
+
+class UserSubscriptionCardTest : public ::testing::Test {
+protected:
+    DashboardWorld w;
+};
+
+TEST_F(UserSubscriptionCardTest, ShowsTheAccountOnceLoadedAndMasksTheEmailOnTheEye)
+{
+    UserSubscriptionCard card(w.context);
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+    EXPECT_EQ(card.emailText(), QStringLiteral("alice@mail.example.com"));
+    EXPECT_EQ(card.planText(), QStringLiteral("Pro Annual"));
+    EXPECT_EQ(card.trafficText(), QStringLiteral("42.00 GB / 100.00 GB"));
+    EXPECT_EQ(card.resetText(), QStringLiteral("Traffic will reset in 12 days"));
+    EXPECT_EQ(card.actionText(), QString());
+    card.findChild<QAbstractButton*>(QStringLiteral("emailEyeButton"))->click();
+    EXPECT_EQ(card.emailText(), QStringLiteral("a****l.example.com"));
+}
+
+TEST_F(UserSubscriptionCardTest, AFailedFetchShowsRetryAndARetryRecovers)
+{
+    w.failAccount = true;
+    UserSubscriptionCard card(w.context);
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::error; }));
+    w.failAccount = false;
+    card.findChild<QAbstractButton*>(QStringLiteral("retryButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+}
+
+TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)
+{
+    w.subscription.planId.reset();
+    w.subscription.plan = SubscribePlan{0, QString(), std::nullopt};
+    bool plansOpened = false;
+    w.context.openPlans = [&plansOpened] {
+        plansOpened = true;
+    };
+    UserSubscriptionCard card(w.context);
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+    EXPECT_EQ(card.planText(), QStringLiteral("No subscription"));
+    EXPECT_EQ(card.actionText(), QStringLiteral("Buy a plan"));
+    card.findChild<QAbstractButton*>(QStringLiteral("subscriptionAction"))->click();
+    EXPECT_TRUE(plansOpened);
+}
+
+class DashboardPageTest : public ::testing::Test {
+protected:
+    DashboardWorld w;
+};
+
+TEST_F(DashboardPageTest, ShowsTheSavedCardsAndStoresTheLayoutWhenEditingEnds)
+{
+    w.f.providers->appSetting.update([](const AppSettingProps& a) -> std::optional<AppSettingProps> {
+        AppSettingProps next = a;
+        next.dashboardWidgets = {DashboardWidget::tunButton, DashboardWidget::intranetIp,
+            DashboardWidget::outboundMode};
+        return next;
+    });
+    DashboardPage page(w.context);
+    EXPECT_EQ(page.gridWidgets(), (QList<DashboardWidget>{DashboardWidget::tunButton, DashboardWidget::outboundMode}));
+    QSignalSpy saved(&page, &DashboardPage::layoutSaved);
+    page.toggleEditing();
+    ASSERT_TRUE(page.grid()->isEditing());
+    EXPECT_EQ(page.grid()->addedItems().size(), 5);
+    page.grid()->addItem(page.grid()->addedItems().first());  // the first offered: traffic usage
+    page.toggleEditing();
+    ASSERT_TRUE(saved.wait(3000));
+    const QList<DashboardWidget> stored = w.f.providers->appSetting.value().dashboardWidgets;
+    EXPECT_EQ(stored,
+        (QList<DashboardWidget>{DashboardWidget::tunButton, DashboardWidget::outboundMode,
+            DashboardWidget::trafficUsage}));
+    EXPECT_EQ(w.debouncedSaves, 1);
+}
+
+TEST_F(DashboardPageTest, TheGridColumnsFollowTheViewWidth)
+{
+    w.f.providers->viewWidth.set(350);
+    DashboardPage page(w.context);
+    EXPECT_EQ(page.grid()->crossCount(), 8);
+    w.f.providers->viewWidth.set(701);
+    EXPECT_EQ(page.grid()->crossCount(), 12);
+}
+
+TEST_F(DashboardPageTest, BecomingCurrentLoadsBannersAndPopsUpOneNotice)
+{
+    w.remote.notice = 1;
+    w.remote.carousel = {
+        Carousel{QStringLiteral("https://img.example/a.png"), QStringLiteral("https://shop.example/a")},
+        Carousel{QString(), QStringLiteral("https://shop.example/b")}};
+    w.notices = Json::parse(R"([{"show":1,"tags":["OpenClash"],"title":"Maintenance","content":"Tonight"}])");
+    w.f.providers->currentPageLabel.set(PageLabel::dashboard);
+    DashboardPage page(w.context);
+    ASSERT_TRUE(waitUntil([&] { return page.noticeShown(); }));
+    EXPECT_EQ(page.banner()->validItems().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return w.shownNotices.size() == 1; }, 3000));
+    EXPECT_EQ(w.shownNotices[0], QStringLiteral("Maintenance|Tonight"));
+    // Coming back does not ask again once a notice popped up.
+    w.f.providers->currentPageLabel.set(PageLabel::plans);
+    w.f.providers->currentPageLabel.set(PageLabel::dashboard);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.noticeFetches, 1);
+}
+
+TEST_F(DashboardPageTest, WithNoticesOffNoRequestIsMadeAndAFailedConfigurationDropsTheBanners)
+{
+    w.remote.notice = 0;
+    w.remote.carousel = {
+        Carousel{QStringLiteral("https://img.example/a.png"), QStringLiteral("https://shop.example/a")}};
+    DashboardPage page(w.context);
+    awaitTask(page.checkNotices());
+    awaitTask(page.loadCarouselData());
+    EXPECT_EQ(w.noticeFetches, 0);
+    EXPECT_EQ(page.banner()->validItems().size(), 1);
+    w.failRemote = true;
+    awaitTask(page.loadCarouselData());
+    EXPECT_TRUE(page.banner()->validItems().isEmpty());
+    EXPECT_FALSE(page.banner()->isVisibleTo(&page));
+}
+
+TEST(CarouselBannerTest, TapsOpenWebLinksOncePerTwoSecondsAndRefuseOtherSchemes)
+{
+    DashboardWorld w;
+    CarouselBanner banner(w.context,
+        {Carousel{QStringLiteral("https://img.example/a.png"), QStringLiteral("https://shop.example/a")},
+            Carousel{QStringLiteral("https://img.example/b.png"), QStringLiteral("file:///etc/passwd")}});
+    EXPECT_TRUE(banner.openCurrent());
+    w.f.scheduler.advance(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(banner.openCurrent());
+    w.f.scheduler.advance(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(banner.openCurrent());
+    EXPECT_EQ(w.opened.size(), 2);
+    banner.next();
+    EXPECT_EQ(banner.currentIndex(), 1);
+    w.f.scheduler.advance(std::chrono::milliseconds(3000));
+    EXPECT_FALSE(banner.openCurrent());
+    EXPECT_EQ(w.opened.size(), 2);
+    EXPECT_TRUE(w.logged.last().endsWith(QStringLiteral("file:///etc/passwd")));
+    banner.next();
+    EXPECT_EQ(banner.currentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace veskar
