@@ -69,35 +69,15 @@ void CampusNetworkSwitch::log(const QString& text) const
 
 QCoro::Task<void> CampusNetworkSwitch::enable(QObject* viewOwner, CampusNetworkView* view)
 {
-    if (m_running) {
-        co_return;
-    }
-    QPointer<QObject> owner(viewOwner);
-    QPointer<CampusNetworkSwitch> self(this);
-    setRunning(true);
-    std::exception_ptr failure;
-    try {
-        auto steps = enableSteps(viewOwner, view);
-        co_await std::move(steps);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    setRunning(false);
-    if (failure) {
-        const QString text =
-            appLocalizations().enablefailed() + QStringLiteral(": ") + campusSwitchFailureText(failure);
-        log(text);
-        if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
-            shown->closeProgress();
-            shown->showResult(text, true);
-        }
-    }
+    return run(true, viewOwner, view);
 }
 
 QCoro::Task<void> CampusNetworkSwitch::disable(QObject* viewOwner, CampusNetworkView* view)
+{
+    return run(false, viewOwner, view);
+}
+
+QCoro::Task<void> CampusNetworkSwitch::run(bool on, QObject* viewOwner, CampusNetworkView* view)
 {
     if (m_running) {
         co_return;
@@ -107,7 +87,7 @@ QCoro::Task<void> CampusNetworkSwitch::disable(QObject* viewOwner, CampusNetwork
     setRunning(true);
     std::exception_ptr failure;
     try {
-        auto steps = disableSteps(viewOwner, view);
+        auto steps = on ? enableSteps(viewOwner, view) : disableSteps(viewOwner, view);
         co_await std::move(steps);
     } catch (...) {
         failure = std::current_exception();
@@ -117,8 +97,9 @@ QCoro::Task<void> CampusNetworkSwitch::disable(QObject* viewOwner, CampusNetwork
     }
     setRunning(false);
     if (failure) {
-        const QString text =
-            appLocalizations().campusmodeofffailed() + QStringLiteral(": ") + campusSwitchFailureText(failure);
+        const AppLocalizations& texts = appLocalizations();
+        const QString text = (on ? texts.enablefailed() : texts.campusmodeofffailed()) + QStringLiteral(": ") +
+            campusSwitchFailureText(failure);
         log(text);
         if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
             shown->closeProgress();

@@ -56,6 +56,7 @@ signals:
     void runningChanged(bool running);
 
 private:
+    QCoro::Task<void> run(bool on, QObject* viewOwner, CampusNetworkView* view);
     QCoro::Task<void> enableSteps(QObject* viewOwner, CampusNetworkView* view);
     QCoro::Task<void> disableSteps(QObject* viewOwner, CampusNetworkView* view);
     /// Restarts the core and refreshes the current profile when it has an address.

@@ -218,8 +218,14 @@ QList<QWidget*> DashboardPage::actions()
     connect(m_grid, &SuperGrid::editingChanged, edit,
         [edit](bool editing) { edit->setIconName(editing ? QStringLiteral("save") : QStringLiteral("edit")); });
     out.append(edit);
+    // Outside edit mode, or with nothing left to add, an empty place of the same size.
+    auto* addPlace = new QWidget;
+    auto* addRow = new QHBoxLayout(addPlace);
+    addRow->setContentsMargins(0, 0, 0, 0);
     auto* add = new IconButton(QStringLiteral("add-circle"));
     add->setObjectName(QStringLiteral("addWidgetAction"));
+    addRow->addWidget(add);
+    addPlace->setFixedSize(add->sizeHint());
     add->setToolTip(texts.addWidget());
     const auto showAdd = [this, add] {
         add->setVisible(m_grid->isEditing() && !m_grid->addedItems().isEmpty());
@@ -228,7 +234,7 @@ QList<QWidget*> DashboardPage::actions()
     connect(m_grid, &SuperGrid::addedItemsChanged, add, showAdd);
     connect(add, &IconButton::clicked, this, [this] { m_grid->showAddModal(); });
     showAdd();
-    out.append(add);
+    out.append(addPlace);
     auto* notices = new IconButton(QStringLiteral("bell"));
     notices->setObjectName(QStringLiteral("noticeCenterAction"));
     notices->setToolTip(texts.noticeCenter());

@@ -257,6 +257,23 @@ TEST_F(DashboardPageTest, ShowsTheSavedCardsAndStoresTheLayoutWhenEditingEnds)
     EXPECT_EQ(w.debouncedSaves, 1);
 }
 
+TEST_F(DashboardPageTest, TheAddActionShowsOnlyWhileEditingWithCardsLeftToAdd)
+{
+    DashboardPage page(w.context);
+    const QList<QWidget*> actions = page.actions();
+    ASSERT_EQ(actions.size(), 3);
+    auto* add = actions[1]->findChild<QWidget*>(QStringLiteral("addWidgetAction"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(add->isHidden());
+    page.toggleEditing();
+    EXPECT_FALSE(add->isHidden());
+    while (!page.grid()->addedItems().isEmpty()) {
+        page.grid()->addItem(page.grid()->addedItems().first());
+    }
+    EXPECT_TRUE(add->isHidden());
+    qDeleteAll(actions);
+}
+
 TEST_F(DashboardPageTest, TheGridColumnsFollowTheViewWidth)
 {
     w.f.providers->viewWidth.set(350);
