@@ -27,7 +27,7 @@ ListItem* lanProxyCardRow(const QString& title, const QString& icon, const QStri
 }  // namespace
 
 LanProxyCard::LanProxyCard(const DashboardContext& context, QWidget* parent)
-    : SwitchCard(Info{appLocalizations().allowLan(), QStringLiteral("device-hub")}, appLocalizations().details(), true,
+    : SwitchCard(Info{appLocalizations().allowLan(), QStringLiteral("device-hub")}, appLocalizations().view(), true,
           parent),
       m_context(context)
 {
