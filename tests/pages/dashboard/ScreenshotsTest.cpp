@@ -2,6 +2,7 @@
 #include "ImageServer.h"
 #include "pages/dashboard/CarouselBanner.h"
 #include "pages/dashboard/DashboardPage.h"
+#include "pages/dashboard/LanProxyCard.h"
 #include "pages/dashboard/UserSubscriptionCard.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSet>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,25 @@ TEST_P(DashboardScreenshotsTest, SignedInAndRunning)
                 .filePath(QString::fromUtf8(name) + QString::fromUtf8(suffix) + QStringLiteral(".png"));
         EXPECT_TRUE(image.save(path)) << path.toStdString();
     }
+}
+
+TEST_P(DashboardScreenshotsTest, LanDetails)
+{
+    ScopedTheme scoped(Theme::make(kPurpleSeed, GetParam()));
+    DashboardWorld w;
+    w.f.providers->localIp.assign(QStringLiteral("192.168.1.23"));
+    QWidget frame;
+    auto* column = new QVBoxLayout(&frame);
+    column->addWidget(LanProxyCard::detailsBody(w.context));
+    frame.resize(360, 330);
+    frame.show();
+    waitUntil([] { return false; }, 200);
+    const QImage image = frame.grab().toImage();
+    EXPECT_GT(dashboardShotColours(image), 8);
+    const char* suffix = GetParam() == Brightness::dark ? "-dark" : "-light";
+    EXPECT_TRUE(
+        image.save(QDir(QStringLiteral(VESKAR_DASHBOARD_SCREENSHOTS))
+                       .filePath(QStringLiteral("lan-details") + QString::fromUtf8(suffix) + QStringLiteral(".png"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Brightness, DashboardScreenshotsTest, ::testing::Values(Brightness::light, Brightness::dark));
