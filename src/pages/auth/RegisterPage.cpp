@@ -32,6 +32,8 @@ RegisterPage::RegisterPage(const AuthContext& context, QWidget* parent) : Gradie
     m_suffixes->setObjectName(QStringLiteral("suffixMenu"));
     m_suffixes->setPlaceholderText(QStringLiteral("@") + texts.domainInput());
     m_suffixes->hide();
+    // As tall as the field it ends.
+    m_suffixes->setMinimumHeight(m_email->edit()->minimumHeight());
     m_email->setTrailing(m_suffixes);
     m_password = new AuthField(
         {QStringLiteral("password"), QStringLiteral("lock"), texts.password(), texts.pleaseInputPassword(), true});

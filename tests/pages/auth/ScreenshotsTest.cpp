@@ -2,12 +2,14 @@
 #include "AuthTestSupport.h"
 #include "pages/auth/AppRootShell.h"
 #include "pages/auth/AuthErrorBox.h"
+#include "pages/auth/AuthLook.h"
 #include "pages/auth/GatewayProbeConfirmDialog.h"
 #include "pages/auth/LoginPage.h"
 #include "pages/auth/RegisterPage.h"
 #include "pages/auth/ResetPasswordPage.h"
 #include "widgets/Navigator.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -68,6 +70,9 @@ TEST_P(ScreenshotsTest, SignInPage)
         QSignalSpy loaded(page, &LoginPage::credentialsLoadFinished);
         loaded.wait(2000);
         page->errorBox()->setText(QStringLiteral("Request failed: wrong password"));
+        // The narrow picture shows a ticked box and the other one disabled beside it.
+        if (shot.width < AuthLook::kWideWidth)
+            page->autoLoginBox()->click();
         save(window, QLatin1String(shot.name) + suffix());
     }
 }
