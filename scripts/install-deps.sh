@@ -25,8 +25,9 @@ packages=(
   mmdb-bin protobuf-compiler
   # Windows cross-build and Wine
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
-  # development stack: display, WebDAV server, SOCKS5 upstream
-  xvfb xauth lighttpd lighttpd-mod-webdav microsocks
+  # development stack: display, WebDAV server, SOCKS5 upstream, a private Secret Service, and
+  # jq for the panel's ready line
+  xvfb xauth lighttpd lighttpd-mod-webdav microsocks dbus-daemon dbus-bin gnome-keyring jq
   # fonts the interface renders with
   fonts-noto-core fonts-noto-color-emoji fonts-noto-cjk
 )
