@@ -8,9 +8,8 @@
 #include "panel/GatewayEndpointManager.h"
 #include "panel/RemoteConfigRepository.h"
 #include "panel/TimeSyncService.h"
+#include "support/DevPanelProcess.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -23,50 +22,11 @@ namespace {
 // A key of this test's own, given to both sides.
 const QString kMasterKey = QStringLiteral("aW50ZWdyYXRpb24tdGVzdC1nYXRld2F5LWtleS0zMmI");
 
-/// The development panel process; started once, waited for by its ready line.
-class DevPanel {
-public:
-    DevPanel()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VESKAR_DEV_PANEL_MASTER_KEY"), kMasterKey);
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM),
-            {QStringLiteral("--seed"), QStringLiteral(VESKAR_DEV_PANEL_SEED)});
-        QByteArray line;
-        while (!line.contains('\n') && m_process.waitForReadyRead(30000)) {
-            line += m_process.readAllStandardOutput();
-        }
-        ready = Json::parse(line.left(line.indexOf('\n')).toStdString(), nullptr, false);
-    }
-    ~DevPanel()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(10000);
-    }
-    QString text(const char* key) const { return json::qstr(ready.at(key).get<std::string>()); }
-    QString gateway(int i) const { return json::qstr(ready.at("gateways").at(i).get<std::string>()); }
-
-    /// A control request; the panel's state after it.
-    Json control(const QString& path, const Json& body = nullptr)
-    {
-        HttpClient client;
-        HttpRequestOptions o = client.options(body.is_null() ? "GET" : "POST", text("control") + path, body);
-        o.headers = {{"Content-Type", "application/json"}};
-        o.acceptAllStatuses = true;
-        return awaitTask(client.send(o)).data.json;
-    }
-
-    Json ready;
-
-private:
-    QProcess m_process;
-};
-
-DevPanel& panel()
+/// The development panel process; started once.
+DevPanelProcess& panel()
 {
-    static DevPanel instance;
+    static DevPanelProcess instance(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED),
+        kMasterKey);
     return instance;
 }
 
