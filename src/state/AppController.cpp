@@ -7,6 +7,7 @@
 #include "core/ClashManager.h"
 #include "core/ClashService.h"
 #include "core/CoreConfigStatus.h"
+#include "core/Picker.h"
 #include "core/ProfileFiles.h"
 #include "core/VeskarHttpOverrides.h"
 #include "l10n/AppLocalizations.h"
@@ -21,9 +22,11 @@
 #include "state/LoadingIndicator.h"
 #include "state/ManagedSubscription.h"
 #include "state/Other.h"
+#include "state/PageController.h"
 #include "state/Preferences.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
+#include "state/UrlLauncher.h"
 #include "state/WindowsHelper.h"
 
 #include <QDebug>
@@ -136,9 +139,10 @@ AppController::~AppController()
 
 void AppController::log(const QString& text)
 {
-    qInfo().noquote() << QStringLiteral("[Client] ") + text;
+    const QString line = QStringLiteral("[Client] ") + text;
+    qInfo().noquote() << line;
     if (!m_services.state->isService() && m_services.state->hasAppState()) {
-        addLog(Log(LogLevel::info, text));
+        addLog(Log(LogLevel::info, line));
     }
 }
 
@@ -173,13 +177,6 @@ QCoro::Task<void> AppController::init()
         }
     }
     m_services.providers->init.set(true);
-}
-
-void AppController::updateTray()
-{
-    if (m_services.desktop) {
-        m_services.desktop->updateTray(m_services.selectors->trayState.value());
-    }
 }
 
 QCoro::Task<void> AppController::handlePreference()
@@ -958,6 +955,216 @@ void AppController::addCheckIpNumDebounce()
 {
     StateProviders* p = m_services.providers;
     m_services.debouncer->call(DebounceTag::addCheckIpNum, [p] { p->checkIpNum.set(p->checkIpNum.value() + 1); });
+}
+
+// Messages, the log export and external links.
+
+QByteArray AppController::logsExportText(const QList<Log>& logs)
+{
+    QStringList lines;
+    lines.reserve(logs.size());
+    for (const Log& log : logs) {
+        lines.append(log.toString());
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+QCoro::Task<bool> AppController::exportLogs()
+{
+    if (!m_services.picker) {
+        co_return false;
+    }
+    // The worker gets its own copy: the log list keeps changing while it runs.
+    const QList<Log> logs = m_services.providers->logs.value().list();
+    auto build = runInBackground([logs] { return logsExportText(logs); });
+    const QByteArray bytes = co_await std::move(build);
+    const QDate today = m_services.state->scheduler().clock().now().toLocalTime().date();
+    const QString fileName = Other::logFile(m_settings.displayName, today);
+    auto save = m_services.picker->saveFile(fileName, bytes);
+    const std::optional<QString> path = co_await std::move(save);
+    co_return path.has_value();
+}
+
+QCoro::Task<bool> AppController::openUrl(const QString& url)
+{
+    const AppLocalizations& texts = appLocalizations();
+    const QUrl address(url);
+    if (!UrlLauncher::isWebLink(address) || !m_services.urlLauncher) {
+        showNotifier(texts.unableToOpenLink());
+        co_return false;
+    }
+    if (!m_services.dialogs) {
+        co_return false;
+    }
+    auto ask = m_services.dialogs->showMessage(texts.externalLink(), url, true, texts.go());
+    const std::optional<bool> answer = co_await std::move(ask);
+    if (answer != true) {
+        co_return false;
+    }
+    if (!m_services.urlLauncher->launch(address)) {
+        showNotifier(texts.unableToOpenLink());
+        co_return false;
+    }
+    co_return true;
+}
+
+// Settings, navigation and window.
+
+std::optional<Mode> AppController::nextMode(Mode mode)
+{
+    switch (mode) {
+    case Mode::rule:
+        return Mode::global;
+    case Mode::global:
+        return Mode::direct;
+    case Mode::direct:
+        return Mode::rule;
+    }
+    return std::nullopt;
+}
+
+void AppController::updateMode()
+{
+    m_services.providers->patchClashConfig.update([](const ClashConfig& c) -> std::optional<ClashConfig> {
+        const std::optional<Mode> next = nextMode(c.mode);
+        if (!next) {
+            return std::nullopt;
+        }
+        ClashConfig changed = c;
+        changed.mode = *next;
+        return changed;
+    });
+}
+
+void AppController::changeMode(Mode mode)
+{
+    m_services.providers->patchClashConfig.update([mode](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig changed = c;
+        changed.mode = mode;
+        return changed;
+    });
+    if (mode == Mode::global) {
+        const QStringList shown = m_services.selectors->groupNamesState.value().groupNames;
+        for (const QString& name : shown) {
+            if (!StateSelectors::isGlobalGroup(name)) {
+                continue;
+            }
+            const std::optional<QString> selected = getSelectedProxyName(name);
+            if (selected && isDirectOrReject(*selected)) {
+                updateCurrentSelectedMap(name, *selected);
+            }
+        }
+    }
+    addCheckIpNumDebounce();
+}
+
+void AppController::updateTun()
+{
+    m_services.providers->patchClashConfig.update([](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig changed = c;
+        changed.tun.enable = !c.tun.enable;
+        return changed;
+    });
+}
+
+void AppController::updateSystemProxy()
+{
+    m_services.providers->networkSetting.update([](const NetworkProps& n) -> std::optional<NetworkProps> {
+        NetworkProps changed = n;
+        changed.systemProxy = !n.systemProxy;
+        return changed;
+    });
+}
+
+void AppController::updateAutoLaunch()
+{
+    m_services.providers->appSetting.update([](const AppSettingProps& a) -> std::optional<AppSettingProps> {
+        AppSettingProps changed = a;
+        changed.autoLaunch = !a.autoLaunch;
+        return changed;
+    });
+}
+
+void AppController::updateVisible()
+{
+    AppWindow* window = m_services.window;
+    if (!window) {
+        return;
+    }
+    if (window->isVisible()) {
+        window->hide();
+    } else {
+        window->show();
+    }
+}
+
+void AppController::toPage(int index, bool hasAnimate)
+{
+    const QList<NavigationItem> items = m_services.selectors->currentNavigationsState.value().value;
+    if (index < 0 || index >= items.size()) {
+        return;
+    }
+    m_services.providers->currentPageLabel.set(items[index].label);
+    PageController* pages = m_services.pages;
+    if (!pages) {
+        return;
+    }
+    const bool animate = hasAnimate ||
+        (m_services.providers->appSetting.value().isAnimateToPage && m_services.providers->isMobileView());
+    if (animate) {
+        pages->animateToPage(index, m_settings.pageAnimation);
+    } else {
+        pages->jumpToPage(index);
+    }
+}
+
+void AppController::updateViewWidth(double width)
+{
+    // The width comes from a layout pass; it is stored once that pass is over.
+    StateProviders* p = m_services.providers;
+    QMetaObject::invokeMethod(
+        this, [p, width] { p->viewWidth.set(width); }, Qt::QueuedConnection);
+}
+
+void AppController::updateBrightness(std::optional<Brightness> brightness)
+{
+    m_services.providers->appBrightness.set(brightness);
+}
+
+void AppController::updateSystemColorSchemes(const ColorSchemes& schemes)
+{
+    m_services.providers->appSchemes.set(schemes);
+}
+
+QCoro::Task<void> AppController::updateLocalIp()
+{
+    m_services.providers->localIp.assign(std::nullopt);
+    auto pause = m_services.state->scheduler().sleep(m_settings.localIpPause);
+    co_await std::move(pause);
+    m_services.providers->localIp.assign(Other::getLocalIpAddress());
+}
+
+void AppController::updateTray()
+{
+    if (m_services.desktop) {
+        m_services.desktop->updateTray(m_services.selectors->trayState.value());
+    }
+}
+
+void AppController::updateOrAddHotKeyAction(const HotKeyAction& hotKeyAction)
+{
+    m_services.providers->hotKeyActions.update(
+        [&hotKeyAction](const QList<HotKeyAction>& actions) -> std::optional<QList<HotKeyAction>> {
+            QList<HotKeyAction> changed = actions;
+            const auto same = std::find_if(changed.begin(), changed.end(),
+                [&hotKeyAction](const HotKeyAction& a) { return a.action == hotKeyAction.action; });
+            if (same != changed.end()) {
+                *same = hotKeyAction;
+            } else {
+                changed.append(hotKeyAction);
+            }
+            return changed;
+        });
 }
 
 // The event relay's and the log view's entries.

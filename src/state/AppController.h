@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/ClashManagerHost.h"
+#include "model/ColorSchemes.h"
 #include "model/Delay.h"
+#include "model/Enums.h"
 #include "model/Group.h"
+#include "model/HotKeyAction.h"
 #include "model/Log.h"
 #include "model/Proxy.h"
 #include "model/ProxyCardState.h"
@@ -32,9 +35,12 @@ class DesktopServices;
 class GlobalState;
 class LoadingIndicator;
 class ManagedSubscription;
+class PageController;
+class Picker;
 class ProfileFiles;
 class StateProviders;
 class StateSelectors;
+class UrlLauncher;
 class WindowsHelper;
 
 /// The one controller through which screens, the tray, hotkeys and the account layer act on the
@@ -66,6 +72,11 @@ public:
         const AppPath* paths = nullptr;
         /// The account's managed subscription; without it every profile downloads its own address.
         ManagedSubscription* subscription = nullptr;
+        /// The save dialog of the log export.
+        Picker* picker = nullptr;
+        UrlLauncher* urlLauncher = nullptr;
+        /// The home page's pages, once the home page exists.
+        PageController* pages = nullptr;
     };
 
     struct Settings {
@@ -83,6 +94,10 @@ public:
         std::function<QString()> localIpLookup;
         /// How large a backup archive may unpack to.
         Backup::Limits backupLimits;
+        /// How long an animated page change takes.
+        std::chrono::milliseconds pageAnimation{300};
+        /// The name the log export's file starts with.
+        QString displayName = QStringLiteral("Quorvel");
     };
 
     AppController(Services services, Settings settings, QObject* parent = nullptr);
@@ -185,6 +200,44 @@ public:
     /// unreadable archive; such a failure changes no state.
     QCoro::Task<void> recoveryData(const QByteArray& bytes, RecoveryOption option);
 
+    /// The client's own log line: printed with the "[Client] " prefix and, outside service mode,
+    /// added to the log list with that prefix.
+    void log(const QString& text);
+    /// Saves the log list as text through the save dialog, one record per line; true when the
+    /// user picked a path, false when the dialog was cancelled.
+    QCoro::Task<bool> exportLogs();
+    /// The log export's text: every record's line, in order, joined by line feeds.
+    static QByteArray logsExportText(const QList<Log>& logs);
+    /// Asks before opening an external link; only web links (http and https) are opened,
+    /// anything else is refused with a toast. True when the link was handed to the system.
+    QCoro::Task<bool> openUrl(const QString& url);
+
+    // Settings, navigation and window.
+    /// The mode after `mode` in the cycle rule, global, direct; nothing for any other value.
+    static std::optional<Mode> nextMode(Mode mode);
+    /// The next outbound mode of the cycle; no group repair.
+    void updateMode();
+    /// Sets the outbound mode; into global, a global group left on DIRECT or REJECT moves to
+    /// its first other member.
+    void changeMode(Mode mode);
+    void updateTun();
+    void updateSystemProxy();
+    void updateAutoLaunch();
+    /// Hides a visible window (or one that cannot tell), shows a hidden one.
+    void updateVisible();
+    /// Moves to the navigation entry at `index`; an index outside the entries does nothing.
+    void toPage(int index, bool hasAnimate = false);
+    /// Stores the width after the current event, when the frame that measured it is done.
+    void updateViewWidth(double width);
+    void updateBrightness(std::optional<Brightness> brightness);
+    void updateSystemColorSchemes(const ColorSchemes& schemes);
+    /// Clears the local address, then looks it up again after the pause.
+    QCoro::Task<void> updateLocalIp();
+    /// Rebuilds the tray from the current tray state.
+    void updateTray();
+    /// Replaces the hotkey of the same action, or adds it.
+    void updateOrAddHotKeyAction(const HotKeyAction& hotKeyAction);
+
     /// Mounts the core event relay on the store: the log switch, the current profile, the core
     /// state and the core settings are handed to it whenever they change.
     void mountEventRelay(ClashManager& relay);
@@ -222,8 +275,6 @@ private:
     QCoro::Task<void> changeProxyThenUpdateGroups(QString groupName, QString proxyName);
     /// True when the helper service answered before the limit.
     QCoro::Task<bool> waitForHelperAnswer();
-    void log(const QString& text);
-    void updateTray();
     const AppPath& paths() const;
     bool isManagedProfile(const Profile& profile) const;
     QCoro::Task<void> downloadNewProfile(const QString& url, const std::shared_ptr<std::optional<Profile>>& result);

@@ -11,10 +11,12 @@ namespace veskar {
 class AppDialogs {
 public:
     virtual ~AppDialogs() = default;
-    /// A message dialog with a confirm and a cancel button: true for confirm, false for cancel,
-    /// nothing when it was dismissed. Callers treat only true as consent.
-    virtual QCoro::Task<std::optional<bool>> showMessage(QString title, QString message) = 0;
-    /// A short toast.
+    /// A message dialog: true for its confirm button (labelled `confirmText`, or the catalogue's
+    /// confirm text), false for its cancel button (only when `cancelable`), nothing when it was
+    /// dismissed. Callers treat only true as consent.
+    virtual QCoro::Task<std::optional<bool>> showMessage(QString title, QString message, bool cancelable = true,
+        std::optional<QString> confirmText = std::nullopt) = 0;
+    /// A short toast; an empty text shows nothing.
     virtual void showNotifier(const QString& text) = 0;
 };
 

@@ -11,15 +11,20 @@ namespace veskar {
 /// Records dialogs and toasts; every message dialog gives `answer`.
 class FakeAppDialogs final : public AppDialogs {
 public:
-    QCoro::Task<std::optional<bool>> showMessage(QString title, QString message) override
+    QCoro::Task<std::optional<bool>> showMessage(QString title, QString message, bool cancelable = true,
+        std::optional<QString> confirmText = std::nullopt) override
     {
         messages.append(title + QStringLiteral(": ") + message);
+        cancelables.append(cancelable);
+        confirmTexts.append(confirmText);
         co_return answer;
     }
     void showNotifier(const QString& text) override { notices.append(text); }
 
     std::optional<bool> answer;
     QStringList messages;
+    QList<bool> cancelables;
+    QList<std::optional<QString>> confirmTexts;
     QStringList notices;
 };
 

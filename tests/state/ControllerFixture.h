@@ -28,8 +28,8 @@ namespace veskar {
 /// above it. The proxies reply holds the groups GLOBAL (DIRECT, Proxy, HK-01) and Proxy
 /// (HK-01, JP-01).
 struct ControllerFixture : StateFixture {
-    ControllerFixture()
-        : paths(sources()), core(transport, paths, scheduler.clock(), nullptr),
+    explicit ControllerFixture(const HomeNavigation* navigation = nullptr)
+        : StateFixture(navigation), paths(sources()), core(transport, paths, scheduler.clock(), nullptr),
           download([] { return QStringLiteral("ua"); }),
           profileFiles(
               paths, [](QString) -> QCoro::Task<QString> { co_return QString(); }, download, scheduler.clock(), nullptr,

@@ -1,0 +1,12 @@
+#include "state/UrlLauncher.h"
+
+namespace veskar {
+
+bool UrlLauncher::isWebLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+        !url.host().isEmpty();
+}
+
+}  // namespace veskar

@@ -1,0 +1,86 @@
+#include "widgets/MessageDialog.h"
+
+#include "l10n/AppLocalizations.h"
+#include "widgets/Navigator.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace veskar {
+namespace {
+
+constexpr int kMessageWidth = 300;
+constexpr int kMessageMaxHeight = 200;
+
+}  // namespace
+
+MessageDialog::MessageDialog(const QString& title, const QString& message, bool cancelable,
+    const std::optional<QString>& confirmText, QWidget* parent)
+    : CommonDialog(title, nullptr, parent), m_message(new QLabel(message))
+{
+    setObjectName(QStringLiteral("messageDialog"));
+    m_message->setObjectName(QStringLiteral("dialogMessage"));
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("messageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_message);
+    scroll->setMaximumHeight(kMessageMaxHeight);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_message->setAutoFillBackground(false);
+    setContentWidth(kMessageWidth);
+    setContent(scroll);
+    const AppLocalizations& texts = appLocalizations();
+    if (cancelable) {
+        QPushButton* cancel = addButton(texts.cancel(), QStringLiteral("cancelButton"));
+        connect(cancel, &QPushButton::clicked, this, [this] { closeWith(false); });
+    }
+    QPushButton* confirm = addButton(confirmText.value_or(texts.confirm()), QStringLiteral("confirmButton"));
+    connect(confirm, &QPushButton::clicked, this, [this] { closeWith(true); });
+    applyTheme();
+}
+
+void MessageDialog::applyTheme()
+{
+    CommonDialog::applyTheme();
+    const Theme& t = theme();
+    m_message->setFont(t.font(t.textTheme().labelLarge));
+    // Short texts take only the height they need; longer ones scroll within the limit.
+    m_message->setMinimumWidth(kMessageWidth - 8);
+    if (auto* scroll = qobject_cast<QScrollArea*>(content())) {
+        const int needed = m_message->heightForWidth(kMessageWidth - 8);
+        scroll->setFixedHeight(std::min(kMessageMaxHeight, std::max(needed, 0)));
+    }
+}
+
+QCoro::Task<std::optional<QVariant>> MessageDialog::showCommonDialog(Navigator& navigator, QWidget* child)
+{
+    auto* route = new Route(RouteKind::dialog, child);
+    route->setBarrierDismissible(true);
+    route->setBarrierLabel(QStringLiteral("Dismiss"), {});
+    route->setBlurBehind(true);
+    auto pushed = navigator.push(route);
+    co_return co_await std::move(pushed);
+}
+
+QCoro::Task<std::optional<bool>> MessageDialog::showMessage(Navigator& navigator, const QString& title,
+    const QString& message, bool cancelable, const std::optional<QString>& confirmText)
+{
+    // Built before the first wait, while the caller's texts are certainly alive.
+    auto* dialog = new MessageDialog(title, message, cancelable, confirmText);
+    auto shown = showCommonDialog(navigator, dialog);
+    const std::optional<QVariant> result = co_await std::move(shown);
+    if (!result)
+        co_return std::nullopt;
+    co_return result->toBool();
+}
+
+}  // namespace veskar

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "widgets/CommonDialog.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QLabel;
+
+namespace veskar {
+
+class Navigator;
+
+/// The alert of a message: the text (selectable, scrolling beyond 200 pixels) with a cancel
+/// button that closes with false when it may be cancelled, and a confirm button that closes
+/// with true. Dismissing it gives nothing.
+class MessageDialog : public CommonDialog {
+    Q_OBJECT
+public:
+    MessageDialog(const QString& title, const QString& message, bool cancelable,
+        const std::optional<QString>& confirmText, QWidget* parent = nullptr);
+
+    QLabel* messageLabel() const { return m_message; }
+
+    /// Opens a dialog over the navigator: a dimmed barrier that dismisses it when tapped, the
+    /// page behind blurred. Completes with what the dialog closed with, or nothing when it was
+    /// dismissed.
+    static QCoro::Task<std::optional<QVariant>> showCommonDialog(Navigator& navigator, QWidget* child);
+    /// A message dialog: true for confirm, false for cancel, nothing when dismissed.
+    static QCoro::Task<std::optional<bool>> showMessage(Navigator& navigator, const QString& title,
+        const QString& message, bool cancelable = true, const std::optional<QString>& confirmText = std::nullopt);
+
+protected:
+    void applyTheme() override;
+
+private:
+    QLabel* m_message;
+};
+
+}  // namespace veskar

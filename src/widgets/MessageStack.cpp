@@ -1,0 +1,148 @@
+#include "widgets/MessageStack.h"
+
+#include "widgets/MessageItem.h"
+#include "widgets/ToastTimers.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veskar {
+namespace {
+
+constexpr int kLeft = 8;
+constexpr int kBottom = 16;
+constexpr int kGap = 12;
+/// Beyond half the width.
+constexpr int kExtraWidth = 16;
+
+}  // namespace
+
+MessageStack::MessageStack(QWidget* child, ToastTimers& timers, Timing timing, QWidget* parent)
+    : Themed<QWidget>(parent), m_child(child), m_layer(new QWidget(this)), m_timers(timers), m_timing(timing)
+{
+    setObjectName(QStringLiteral("messageStack"));
+    m_layer->setObjectName(QStringLiteral("messageLayer"));
+    m_layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (m_child) {
+        m_child->setParent(this);
+        m_child->show();
+    }
+    m_layer->hide();
+    m_layer->raise();
+}
+
+MessageStack::MessageStack(QWidget* child, QWidget* parent) : MessageStack(child, ToastTimers::qt(), Timing{}, parent)
+{ }
+
+MessageStack::~MessageStack() = default;
+
+void MessageStack::message(const QString& text)
+{
+    QList<CommonMessage> next = m_messages;
+    next.append(CommonMessage::make(text));
+    setMessages(std::move(next));
+}
+
+void MessageStack::handleRemove(const CommonMessage& message)
+{
+    const qsizetype at = m_messages.indexOf(message);
+    if (at < 0)
+        return;
+    QList<CommonMessage> next = m_messages;
+    next.removeAt(at);
+    setMessages(std::move(next));
+}
+
+void MessageStack::setMessages(QList<CommonMessage> messages)
+{
+    m_messages = std::move(messages);
+    syncItems();
+    emit messagesChanged();
+}
+
+QList<MessageItem*> MessageStack::items() const
+{
+    QList<MessageItem*> out;
+    for (const CommonMessage& m : m_messages) {
+        if (MessageItem* item = m_items.value(m.id))
+            out.append(item);
+    }
+    return out;
+}
+
+void MessageStack::setOffset(QPointF offset)
+{
+    if (offset == m_offset)
+        return;
+    m_offset = offset;
+    syncItems();
+}
+
+QRect MessageStack::layerGeometry() const
+{
+    return QRect(static_cast<int>(std::round(m_offset.x())), static_cast<int>(std::round(m_offset.y())),
+        width() / 2 + kExtraWidth, height());
+}
+
+void MessageStack::syncItems()
+{
+    // Without an offset nothing is built: messages wait in the list and all appear once it is
+    // set, each starting its own time then.
+    const bool shown = !m_offset.isNull();
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        const bool kept = shown && std::any_of(m_messages.begin(), m_messages.end(), [&it](const CommonMessage& m) {
+            return m.id == it.key();
+        });
+        if (kept) {
+            ++it;
+            continue;
+        }
+        // The item may be the one asking to go: it is deleted once its signal has returned.
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_items.erase(it);
+    }
+    if (shown) {
+        for (const CommonMessage& m : m_messages) {
+            if (m_items.contains(m.id))
+                continue;
+            auto* item = new MessageItem(m, m_timers, m_timing.slide, m_layer);
+            connect(item, &MessageItem::moved, this, &MessageStack::layoutItems);
+            connect(item, &MessageItem::removeRequested, this, &MessageStack::handleRemove);
+            m_items.insert(m.id, item);
+            item->show();
+        }
+    }
+    m_layer->setVisible(shown);
+    m_layer->raise();
+    layoutItems();
+}
+
+void MessageStack::layoutItems()
+{
+    m_layer->setGeometry(layerGeometry());
+    const int room = m_layer->width() - kLeft;
+    int bottom = m_layer->height() - kBottom;
+    const QList<MessageItem*> column = items();
+    // Anchored at the bottom: the newest lies lowest, older ones above it.
+    for (auto it = column.rbegin(); it != column.rend(); ++it) {
+        MessageItem* item = *it;
+        item->setMaxWidth(room);
+        const QSize size = item->sizeHint();
+        const int x = kLeft + static_cast<int>(std::round(item->slideOffset() * size.width()));
+        item->setGeometry(x, bottom - size.height(), size.width(), size.height());
+        bottom -= size.height() + kGap;
+    }
+}
+
+void MessageStack::resizeEvent(QResizeEvent* event)
+{
+    Themed<QWidget>::resizeEvent(event);
+    if (m_child)
+        m_child->setGeometry(rect());
+    layoutItems();
+}
+
+}  // namespace veskar

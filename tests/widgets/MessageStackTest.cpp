@@ -1,0 +1,328 @@
+#include "widgets/MessageStack.h"
+#include "TestSupport.h"
+#include "support/AwaitTask.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/MessageItem.h"
+#include "widgets/Navigator.h"
+#include "widgets/NavigatorDialogs.h"
+#include "widgets/ToastTimers.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace std::chrono_literals;
+
+namespace veskar {
+namespace {
+
+/// Toast timers on a clock only the test moves.
+class FakeToastTimers final : public ToastTimers {
+public:
+    void start(std::chrono::milliseconds delay, QObject* owner, std::function<void()> fire) override
+    {
+        m_timers.emplace(std::make_pair(m_now + delay.count(), m_next++), Timer{owner, std::move(fire)});
+    }
+    void advance(std::chrono::milliseconds by)
+    {
+        const qint64 target = m_now + by.count();
+        while (!m_timers.empty() && m_timers.begin()->first.first <= target) {
+            auto first = m_timers.begin();
+            m_now = first->first.first;
+            Timer timer = std::move(first->second);
+            m_timers.erase(first);
+            if (timer.owner)
+                timer.fire();
+        }
+        m_now = target;
+    }
+
+private:
+    struct Timer {
+        QPointer<QObject> owner;
+        std::function<void()> fire;
+    };
+    qint64 m_now = 0;
+    quint64 m_next = 0;
+    std::map<std::pair<qint64, quint64>, Timer> m_timers;
+};
+
+constexpr QPointF kRail(80, 0);
+
+class MessageStackTest : public testing::Test {
+protected:
+    MessageStackTest()
+        : m_theme(instantRoutes()), navigator(new Navigator), stack(navigator, timers, MessageStack::Timing{450ms})
+    {
+        englishTexts();
+        navigator->setRootPage(new QLabel);
+        stack.resize(800, 600);
+        stack.show();
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const MessageItem* item : stack.items())
+            out.append(item->message().text);
+        return out;
+    }
+
+    ScopedTheme m_theme;
+    FakeToastTimers timers;
+    Navigator* navigator;
+    MessageStack stack;
+};
+
+TEST_F(MessageStackTest, ToastsWaitForTheOffsetThenAppearTogether)
+{
+    stack.message(QStringLiteral("early"));
+    stack.message(QStringLiteral("also early"));
+    EXPECT_EQ(stack.messages().size(), 2);
+    EXPECT_TRUE(stack.items().isEmpty());
+    timers.advance(5s);
+    EXPECT_EQ(stack.messages().size(), 2);
+
+    stack.setOffset(kRail);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("early"), QStringLiteral("also early")}));
+    timers.advance(3450ms);
+    EXPECT_TRUE(stack.messages().isEmpty());
+}
+
+TEST_F(MessageStackTest, EqualTextsAreTwoToastsStackedTwelveApart)
+{
+    stack.setOffset(kRail);
+    stack.message(QStringLiteral("Saved"));
+    stack.message(QStringLiteral("Saved"));
+    ASSERT_EQ(stack.messages().size(), 2);
+    EXPECT_NE(stack.messages()[0].id, stack.messages()[1].id);
+    const QList<MessageItem*> items = stack.items();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->geometry().top() - items[0]->geometry().bottom() - 1, 12);
+    // Bottom left: 16 above the bottom, right of the rail, half the width plus 16 wide.
+    const QRect layer = stack.layerGeometry();
+    EXPECT_EQ(layer, QRect(80, 0, 416, 600));
+    EXPECT_EQ(items[1]->geometry().bottom() + 1, 600 - 16);
+}
+
+TEST_F(MessageStackTest, ToastsLeaveInTheOrderTheyCameEachAfterItsOwnTime)
+{
+    stack.setOffset(kRail);
+    for (const char* text : {"first", "second", "third"}) {
+        stack.message(QString::fromLatin1(text));
+        timers.advance(1s);
+    }
+    // At 3 s: all three, the newest lowest.
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+    const int thirdBottom = stack.items()[2]->geometry().bottom();
+    const struct {
+        std::chrono::milliseconds step;
+        QStringList left;
+    } steps[] = {
+        {449ms, {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}},
+        {1ms, {QStringLiteral("second"), QStringLiteral("third")}},  // 3.45 s after the first
+        {999ms, {QStringLiteral("second"), QStringLiteral("third")}},
+        {1ms, {QStringLiteral("third")}},
+        {1000ms, {}},
+    };
+    for (const auto& s : steps) {
+        timers.advance(s.step);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(texts(), s.left);
+        if (!s.left.isEmpty()) {
+            EXPECT_EQ(stack.items().last()->geometry().bottom(), thirdBottom) << "the newest keeps its place";
+        }
+    }
+    EXPECT_TRUE(stack.messages().isEmpty());
+}
+
+TEST_F(MessageStackTest, ALeavingToastSlidesOutBeforeItIsRemoved)
+{
+    stack.setOffset(kRail);
+    stack.message(QStringLiteral("bye"));
+    timers.advance(3s);
+    ASSERT_EQ(stack.items().size(), 1);
+    EXPECT_TRUE(stack.items()[0]->isLeaving());
+    EXPECT_EQ(stack.messages().size(), 1);
+    timers.advance(450ms);
+    EXPECT_TRUE(stack.messages().isEmpty());
+}
+
+TEST_F(MessageStackTest, LongTextsAreCutAtFiveLinesAndShortOnesFitTheirText)
+{
+    stack.setOffset(kRail);
+    QStringList many;
+    for (int i = 0; i < 12; ++i)
+        many.append(QStringLiteral("line %1").arg(i));
+    stack.message(many.join(QLatin1Char('\n')));
+    stack.message(QStringLiteral("ok"));
+    const QList<MessageItem*> items = stack.items();
+    ASSERT_EQ(items.size(), 2);
+    const QStringList lines = items[0]->lines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    EXPECT_LT(items[1]->geometry().width(), items[0]->geometry().width());
+    EXPECT_LE(items[0]->geometry().width(), stack.layerGeometry().width() - 8);
+}
+
+TEST_F(MessageStackTest, MobileStackSitsAboveTheNavigationBar)
+{
+    stack.setOffset(QPointF(0, -80));
+    stack.message(QStringLiteral("above the bar"));
+    ASSERT_EQ(stack.items().size(), 1);
+    const QRect onStack = stack.items()[0]->geometry().translated(stack.layerGeometry().topLeft());
+    EXPECT_EQ(onStack.bottom() + 1, 600 - 80 - 16);
+}
+
+TEST_F(MessageStackTest, ClicksReachWhatLiesBelowAToast)
+{
+    auto* button = new QPushButton(QStringLiteral("below"));
+    auto* page = new QWidget;
+    button->setParent(page);
+    button->setGeometry(0, 500, 400, 100);
+    navigator->pushPage(page);
+    navigator->finishTransitions();
+    stack.setOffset(QPointF(1, 0));
+    stack.message(QStringLiteral("over the button"));
+    const QRect toast = stack.items()[0]->geometry().translated(stack.layerGeometry().topLeft());
+    const QPoint middle = toast.center();
+    ASSERT_TRUE(button->geometry().translated(button->parentWidget()->mapTo(&stack, QPoint())).contains(middle));
+    EXPECT_EQ(stack.childAt(middle), button);
+}
+
+TEST_F(MessageStackTest, ToastsLieAboveOpenDialogs)
+{
+    stack.setOffset(kRail);
+    auto dialog = MessageDialog::showMessage(*navigator, QStringLiteral("Title"), QStringLiteral("Body"));
+    navigator->finishTransitions();
+    stack.message(QStringLiteral("on top"));
+    QWidget* layer = stack.findChild<QWidget*>(QStringLiteral("messageLayer"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(stack.children().last(), layer);
+    navigator->maybePop();
+    EXPECT_EQ(awaitTask(std::move(dialog)), std::nullopt);
+}
+
+// Dialogs and the controller's view of them.
+
+class MessageDialogTest : public MessageStackTest {
+protected:
+    MessageDialog* top() const
+    {
+        Route* route = navigator->topRoute();
+        return route ? qobject_cast<MessageDialog*>(route->content()) : nullptr;
+    }
+};
+
+TEST_F(MessageDialogTest, ConfirmCancelAndDismissAreThreeAnswers)
+{
+    const struct {
+        const char* name;
+        bool cancelable;
+        std::optional<QString> confirmText;
+        QStringList buttons;
+        const char* press;  // none: dismissed by a tap outside
+        std::optional<bool> answer;
+    } cases[] = {
+        {"confirm", true, std::nullopt, {QStringLiteral("Cancel"), QStringLiteral("Confirm")}, "confirmButton", true},
+        {"cancel", true, std::nullopt, {QStringLiteral("Cancel"), QStringLiteral("Confirm")}, "cancelButton", false},
+        {"dismissed", true, std::nullopt, {QStringLiteral("Cancel"), QStringLiteral("Confirm")}, nullptr, std::nullopt},
+        {"one button", false, QStringLiteral("Go"), {QStringLiteral("Go")}, "confirmButton", true},
+        {"one button dismissed", false, std::nullopt, {QStringLiteral("Confirm")}, nullptr, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto answer = MessageDialog::showMessage(*navigator, QStringLiteral("Title"), QStringLiteral("Body"),
+            c.cancelable, c.confirmText);
+        navigator->finishTransitions();
+        MessageDialog* dialog = top();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        QStringList buttons;
+        for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+            buttons.append(b->text());
+        EXPECT_EQ(buttons, c.buttons) << c.name;
+        EXPECT_TRUE(dialog->messageLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        Route* route = navigator->topRoute();
+        EXPECT_TRUE(route->barrierDismissible());
+        EXPECT_TRUE(route->blurBehind());
+        if (c.press)
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(c.press)), Qt::LeftButton);
+        else
+            navigator->maybePop();
+        EXPECT_EQ(awaitTask(std::move(answer)), c.answer) << c.name;
+        navigator->finishTransitions();
+    }
+}
+
+TEST_F(MessageDialogTest, ALongMessageScrollsWithinTwoHundredPixels)
+{
+    auto answer = MessageDialog::showMessage(*navigator, QStringLiteral("Title"),
+        QStringLiteral("A rather long line of text. ").repeated(80));
+    navigator->finishTransitions();
+    auto* scroll = top()->findChild<QScrollArea*>(QStringLiteral("messageScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->height(), 200);
+    navigator->maybePop();
+    awaitTask(std::move(answer));
+}
+
+TEST_F(MessageDialogTest, ControllerDialogsOpenOnTheRootNavigatorAndToastsReachTheStack)
+{
+    stack.setOffset(kRail);
+    NavigatorDialogs dialogs(navigator);
+    dialogs.showNotifier(QString());
+    EXPECT_TRUE(stack.messages().isEmpty());
+    dialogs.showNotifier(QStringLiteral("hello"));
+    dialogs.showNotifier(QStringLiteral("hello"));
+    EXPECT_EQ(stack.messages().size(), 2);
+
+    auto answer = dialogs.showMessage(QStringLiteral("Title"), QStringLiteral("Body"), false);
+    navigator->finishTransitions();
+    ASSERT_NE(top(), nullptr);
+    QTest::mouseClick(top()->findChild<QPushButton*>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_EQ(awaitTask(std::move(answer)), true);
+
+    QWidget alone;
+    NavigatorDialogs nowhere(&alone);
+    nowhere.showNotifier(QStringLiteral("lost"));
+    EXPECT_EQ(awaitTask(nowhere.showMessage(QStringLiteral("t"), QStringLiteral("m"))), std::nullopt);
+}
+
+// Pictures to look at: toasts over a dialog, light and dark.
+TEST(MessageStackPictures, ToastsOverADialog)
+{
+    for (Brightness b : {Brightness::light, Brightness::dark}) {
+        ThemeTokens tokens = Theme::make(kPurpleSeed, b).tokens();
+        tokens.motion = instantRoutes().tokens().motion;
+        ScopedTheme theme(Theme::make(kPurpleSeed, b).withTokens(tokens));
+        FakeToastTimers timers;
+        auto* navigator = new Navigator;
+        auto* page = new QLabel(QStringLiteral("A page"));
+        page->setAlignment(Qt::AlignCenter);
+        navigator->setRootPage(page);
+        MessageStack stack(navigator, timers, MessageStack::Timing{0ms});
+        stack.resize(800, 600);
+        stack.show();
+        stack.setOffset(kRail);
+        auto answer = MessageDialog::showMessage(*navigator, QStringLiteral("External link"),
+            QStringLiteral("https://example.org/a/rather/long/address/that/wraps/over/the/line"), true,
+            QStringLiteral("Go"));
+        navigator->finishTransitions();
+        stack.message(QStringLiteral("Profile updated"));
+        stack.message(QStringLiteral("A much longer message that wraps. ").repeated(12));
+        const QString name =
+            b == Brightness::light ? QStringLiteral("toasts-light.png") : QStringLiteral("toasts-dark.png");
+        EXPECT_TRUE(stack.grab().save(QDir::current().filePath(name)));
+        navigator->maybePop();
+        awaitTask(std::move(answer));
+    }
+}
+
+}  // namespace
+}  // namespace veskar
