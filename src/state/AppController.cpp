@@ -1078,9 +1078,10 @@ void AppController::updateSystemProxy()
 
 void AppController::updateAutoLaunch()
 {
-    m_services.providers->appSetting.update([](const AppSettingProps& a) -> std::optional<AppSettingProps> {
-        AppSettingProps changed = a;
-        changed.autoLaunch = !a.autoLaunch;
+    m_services.providers->appSetting.update([](const AppSettingProps& a) {
+        // Built in place: a copy moved into the result makes GCC 12 warn about the locale text.
+        std::optional<AppSettingProps> changed(std::in_place, a);
+        changed->autoLaunch = !a.autoLaunch;
         return changed;
     });
 }

@@ -12,8 +12,8 @@
 namespace veskar {
 namespace {
 
-constexpr int kMessageWidth = 300;
-constexpr int kMessageMaxHeight = 200;
+constexpr int kMessageDialogWidth = 300;
+constexpr int kMessageDialogMaxHeight = 200;
 
 }  // namespace
 
@@ -33,10 +33,10 @@ MessageDialog::MessageDialog(const QString& title, const QString& message, bool 
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_message);
-    scroll->setMaximumHeight(kMessageMaxHeight);
+    scroll->setMaximumHeight(kMessageDialogMaxHeight);
     scroll->viewport()->setAutoFillBackground(false);
     m_message->setAutoFillBackground(false);
-    setContentWidth(kMessageWidth);
+    setContentWidth(kMessageDialogWidth);
     setContent(scroll);
     const AppLocalizations& texts = appLocalizations();
     if (cancelable) {
@@ -54,10 +54,10 @@ void MessageDialog::applyTheme()
     const Theme& t = theme();
     m_message->setFont(t.font(t.textTheme().labelLarge));
     // Short texts take only the height they need; longer ones scroll within the limit.
-    m_message->setMinimumWidth(kMessageWidth - 8);
+    m_message->setMinimumWidth(kMessageDialogWidth - 8);
     if (auto* scroll = qobject_cast<QScrollArea*>(content())) {
-        const int needed = m_message->heightForWidth(kMessageWidth - 8);
-        scroll->setFixedHeight(std::min(kMessageMaxHeight, std::max(needed, 0)));
+        const int needed = m_message->heightForWidth(kMessageDialogWidth - 8);
+        scroll->setFixedHeight(std::min(kMessageDialogMaxHeight, std::max(needed, 0)));
     }
 }
 

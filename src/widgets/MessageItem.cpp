@@ -15,14 +15,14 @@
 namespace veskar {
 namespace {
 
-constexpr int kPadding = 16;
-constexpr int kMaxLines = 5;
-constexpr double kRadius = 8;
-constexpr double kElevation = 12;
+constexpr int kToastPadding = 16;
+constexpr int kToastMaxLines = 5;
+constexpr double kToastRadius = 8;
+constexpr double kToastElevation = 12;
 /// The share of the slide over which the toast fades in (and, leaving, out).
-constexpr double kFadeShare = 0.2;
+constexpr double kToastFadeShare = 0.2;
 
-double easeOut(double t)
+double toastEaseOut(double t)
 {
     static const QEasingCurve curve = [] {
         QEasingCurve c(QEasingCurve::BezierSpline);
@@ -44,7 +44,7 @@ MessageItem::MessageItem(CommonMessage message, ToastTimers& timers, std::chrono
     shadow->setOffset(0, 2);
     setGraphicsEffect(shadow);
     connect(m_animation, &ValueAnimation::valueChanged, this, [this, shadow] {
-        shadow->setBlurRadius(2 * kElevation * m_animation->progress());
+        shadow->setBlurRadius(2 * kToastElevation * m_animation->progress());
         update();
         emit moved();
     });
@@ -73,14 +73,14 @@ void MessageItem::setMaxWidth(int width)
 int MessageItem::textWidth() const
 {
     const QFont font = theme().font(theme().textTheme().bodyMedium);
-    const int room = std::max(1, m_maxWidth - 2 * kPadding);
+    const int room = std::max(1, m_maxWidth - 2 * kToastPadding);
     return std::min(room, static_cast<int>(std::ceil(ElidedText::naturalWidth(m_message.text, font))));
 }
 
 QStringList MessageItem::lines() const
 {
     const QFont font = theme().font(theme().textTheme().bodyMedium);
-    return ElidedText::fit(m_message.text, font, textWidth(), kMaxLines).lines();
+    return ElidedText::fit(m_message.text, font, textWidth(), kToastMaxLines).lines();
 }
 
 QSize MessageItem::sizeHint() const
@@ -88,18 +88,18 @@ QSize MessageItem::sizeHint() const
     const QFont font = theme().font(theme().textTheme().bodyMedium);
     const int lineCount = std::max<int>(1, static_cast<int>(lines().size()));
     const int height = static_cast<int>(std::ceil(ElidedText::height(lineCount, font)));
-    return {textWidth() + 2 * kPadding, height + 2 * kPadding};
+    return {textWidth() + 2 * kToastPadding, height + 2 * kToastPadding};
 }
 
 double MessageItem::slideOffset() const
 {
-    return easeOut(m_animation->progress()) - 1;
+    return toastEaseOut(m_animation->progress()) - 1;
 }
 
 double MessageItem::opacity() const
 {
     const double p = m_animation->progress();
-    return p >= kFadeShare ? 1.0 : Easing::value(Easing::easeIn, p / kFadeShare);
+    return p >= kToastFadeShare ? 1.0 : Easing::value(Easing::easeIn, p / kToastFadeShare);
 }
 
 void MessageItem::applyTheme()
@@ -120,16 +120,16 @@ void MessageItem::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity());
     QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    card.addRoundedRect(QRectF(rect()), kToastRadius, kToastRadius);
     painter.fillPath(card, scheme.surfaceContainer.isValid() ? scheme.surfaceContainer : scheme.surface);
     const QFont font = t.font(t.textTheme().bodyMedium);
     painter.setFont(font);
     painter.setPen(scheme.onSurfaceVariant.isValid() ? scheme.onSurfaceVariant : scheme.onSurface);
     const double lineHeight = ElidedText::height(1, font);
-    double y = kPadding;
+    double y = kToastPadding;
     for (const QString& line : lines()) {
-        painter.drawText(QRectF(kPadding, y, width() - 2 * kPadding, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-            line);
+        painter.drawText(QRectF(kToastPadding, y, width() - 2 * kToastPadding, lineHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }
 }

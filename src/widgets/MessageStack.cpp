@@ -11,11 +11,11 @@
 namespace veskar {
 namespace {
 
-constexpr int kLeft = 8;
-constexpr int kBottom = 16;
-constexpr int kGap = 12;
+constexpr int kStackLeft = 8;
+constexpr int kStackBottom = 16;
+constexpr int kStackGap = 12;
 /// Beyond half the width.
-constexpr int kExtraWidth = 16;
+constexpr int kStackExtraWidth = 16;
 
 }  // namespace
 
@@ -83,7 +83,7 @@ void MessageStack::setOffset(QPointF offset)
 QRect MessageStack::layerGeometry() const
 {
     return QRect(static_cast<int>(std::round(m_offset.x())), static_cast<int>(std::round(m_offset.y())),
-        width() / 2 + kExtraWidth, height());
+        width() / 2 + kStackExtraWidth, height());
 }
 
 void MessageStack::syncItems()
@@ -123,17 +123,17 @@ void MessageStack::syncItems()
 void MessageStack::layoutItems()
 {
     m_layer->setGeometry(layerGeometry());
-    const int room = m_layer->width() - kLeft;
-    int bottom = m_layer->height() - kBottom;
+    const int room = m_layer->width() - kStackLeft;
+    int bottom = m_layer->height() - kStackBottom;
     const QList<MessageItem*> column = items();
     // Anchored at the bottom: the newest lies lowest, older ones above it.
     for (auto it = column.rbegin(); it != column.rend(); ++it) {
         MessageItem* item = *it;
         item->setMaxWidth(room);
         const QSize size = item->sizeHint();
-        const int x = kLeft + static_cast<int>(std::round(item->slideOffset() * size.width()));
+        const int x = kStackLeft + static_cast<int>(std::round(item->slideOffset() * size.width()));
         item->setGeometry(x, bottom - size.height(), size.width(), size.height());
-        bottom -= size.height() + kGap;
+        bottom -= size.height() + kStackGap;
     }
 }
 

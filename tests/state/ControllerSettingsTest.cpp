@@ -206,9 +206,9 @@ TEST_F(ControllerSettingsTest, SwitchesFlipOneFieldAndKeepTheRest)
         next.bypassDomain = {QStringLiteral("example.org")};
         return next;
     });
-    providers->appSetting.update([](const AppSettingProps& a) -> std::optional<AppSettingProps> {
-        AppSettingProps next = a;
-        next.minimizeOnExit = !a.minimizeOnExit;
+    providers->appSetting.update([](const AppSettingProps& a) {
+        std::optional<AppSettingProps> next(std::in_place, a);
+        next->minimizeOnExit = !a.minimizeOnExit;
         return next;
     });
     const NetworkProps network = providers->networkSetting.value();
@@ -266,9 +266,9 @@ TEST_F(ControllerSettingsTest, ToPageStoresTheLabelAndMovesThePages)
     };
     for (const auto& c : cases) {
         providers->viewWidth.set(c.width);
-        providers->appSetting.update([&c](const AppSettingProps& a) -> std::optional<AppSettingProps> {
-            AppSettingProps next = a;
-            next.isAnimateToPage = c.animateSetting;
+        providers->appSetting.update([&c](const AppSettingProps& a) {
+            std::optional<AppSettingProps> next(std::in_place, a);
+            next->isAnimateToPage = c.animateSetting;
             return next;
         });
         providers->currentPageLabel.set(PageLabel::connections);
@@ -374,7 +374,8 @@ TEST_F(ControllerSettingsTest, ExportSavesThroughTheDialogOrWritesNothingWhenCan
     files.answer = dir.filePath(QStringLiteral("out/export.log"));
     EXPECT_TRUE(awaitTask(exporter.exportLogs()));
     QFile saved(*files.answer);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << files.proposed.join(QLatin1Char(' ')).toStdString() << " | "
+                                                 << QDir(dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
     const QList<QByteArray> lines = saved.readAll().split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[2].contains("payload: three"));
