@@ -52,7 +52,9 @@ public:
     QCoro::Task<std::optional<QString>> saveFile(QString proposedPath) override
     {
         proposed.append(proposedPath);
-        co_return answer;
+        // A copy: GCC 12 moves a member named in co_return, which would empty the stored answer.
+        std::optional<QString> copy = answer;
+        co_return copy;
     }
     QStringList proposed;
     std::optional<QString> answer;
