@@ -6,6 +6,7 @@
 #include "state/Other.h"
 #include "state/UpdatePrompts.h"
 #include "state/UpdateSource.h"
+#include "state/UrlLauncher.h"
 
 #include <QRegularExpression>
 
@@ -247,24 +248,10 @@ std::optional<QUrl> UpdateCheck::normalizeExternalUri(const std::optional<QStrin
     return url.scheme().isEmpty() ? std::nullopt : std::optional(url);
 }
 
-bool UpdateCheck::isReleaseDocument(const OrderedJson& reply)
-{
-    const auto namesRelease = [](const OrderedJson& o) {
-        return o.is_object() && (json::field(o, "version") || json::field(o, "tag_name"));
-    };
-    if (namesRelease(reply)) {
-        return true;
-    }
-    const OrderedJson* platforms = reply.is_object() ? json::field(reply, "platforms") : nullptr;
-    const OrderedJson* windows = platforms && platforms->is_object() ? json::field(*platforms, "windows") : nullptr;
-    return windows && namesRelease(*windows);
-}
-
 bool UpdateCheck::tryLaunchExternalUri(const QUrl& url)
 {
     // Release documents come from outside: only web pages are opened, never files or programs.
-    const QString scheme = url.scheme().toLower();
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+    if (!UrlLauncher::isWebLink(url)) {
         return false;
     }
     try {

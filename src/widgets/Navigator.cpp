@@ -83,7 +83,7 @@ int Navigator::durationOf(const Route* route, bool closing) const
     case RouteKind::bottomSheet:
         return closing ? m.sheetExit : m.sheetEnter;
     case RouteKind::dialog:
-        return m.dialog;
+        return closing ? m.dialogExit : m.dialogEnter;
     case RouteKind::popup:
         return m.popup;
     case RouteKind::container:

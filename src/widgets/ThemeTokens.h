@@ -38,7 +38,8 @@ struct ThemeTokens {
         int desktopPage = 200;  // a page fading in or out (wider views)
         int sheetEnter = 300;
         int sheetExit = 200;
-        int dialog = 150;  // dialogs fade and grow in and out
+        int dialogEnter = 150;  // a dialog fading and growing in
+        int dialogExit = 75;  // and out again, faster than it came
         int popup = 200;
         int container = 300;  // a list row growing into its page and shrinking back
         int messageAutoClose = 2000;  // a message dialog closes itself after this

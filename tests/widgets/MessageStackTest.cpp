@@ -183,21 +183,25 @@ TEST_F(MessageStackTest, MobileStackSitsAboveTheNavigationBar)
 
 TEST_F(MessageStackTest, ClicksReachWhatLiesBelowAToast)
 {
-    auto* button = new QPushButton(QStringLiteral("below"));
+    // Toasts that slide in at once, so the toast is in its place when the click is aimed.
+    auto* inPlace = new Navigator;
+    MessageStack instant(inPlace, timers, MessageStack::Timing{0ms});
+    instant.resize(800, 600);
+    instant.show();
+    inPlace->setRootPage(new QLabel);
     auto* page = new QWidget;
-    button->setParent(page);
-    button->setGeometry(0, 500, 400, 100);
-    navigator->pushPage(page);
-    navigator->finishTransitions();
-    stack.setOffset(QPointF(1, 0));
-    stack.message(QStringLiteral("over the button"));
-    const QRect toast = stack.items()[0]->geometry().translated(stack.layerGeometry().topLeft());
-    const QPoint middle = toast.center();
-    QWidget* hit = stack.childAt(middle);
-    ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(qobject_cast<MessageItem*>(hit), nullptr);
-    EXPECT_NE(hit->objectName(), QStringLiteral("messageLayer"));
-    EXPECT_TRUE(navigator->isAncestorOf(hit));
+    auto* below = new QLabel(QStringLiteral("below"), page);
+    below->setGeometry(0, 500, 400, 100);
+    auto push = inPlace->pushPage(page);
+    inPlace->finishTransitions();
+    instant.setOffset(QPointF(1, 0));
+    instant.message(QStringLiteral("over the label"));
+    ASSERT_EQ(instant.items().size(), 1);
+    const QRect toast = instant.items()[0]->geometry().translated(instant.layerGeometry().topLeft());
+    ASSERT_TRUE(instant.rect().contains(toast)) << "the toast has slid in";
+    // What a click on the middle of the toast lands on, as the window finds it.
+    EXPECT_EQ(instant.childAt(toast.center()), below);
+    EXPECT_EQ(instant.childAt(QPoint(toast.right() + 20, toast.center().y())), below);
 }
 
 TEST_F(MessageStackTest, ToastsLieAboveOpenDialogs)

@@ -3,6 +3,7 @@
 #include "support/AwaitTask.h"
 #include "widgets/Route.h"
 #include "widgets/RouteLayer.h"
+#include "widgets/ValueAnimation.h"
 
 #include <QLabel>
 #include <QTest>
@@ -180,6 +181,35 @@ TEST(Navigator, ASlidingPageIsPaintedFromPicturesUntilItEnds)
     navigator.finishTransitions();
     EXPECT_TRUE(root->isVisible());
     EXPECT_FALSE(awaitTask(std::move(push)).has_value());
+}
+
+TEST(Navigator, ModalRoutesEnterAndLeaveInTheirOwnTimes)
+{
+    ScopedTheme theme(purpleLight());  // real durations
+    const struct {
+        RouteKind kind;
+        int enter;
+        int exit;
+    } cases[] = {
+        {RouteKind::dialog, 150, 75},
+        {RouteKind::sideSheet, 300, 200},
+        {RouteKind::bottomSheet, 300, 200},
+        {RouteKind::popup, 200, 200},
+    };
+    for (const auto& c : cases) {
+        Navigator navigator;
+        navigator.resize(600, 400);
+        navigator.setRootPage(new QLabel);
+        navigator.show();
+        auto* route = new Route(c.kind, new QLabel(QStringLiteral("modal")));
+        auto push = navigator.push(route);
+        ASSERT_NE(route->animation(), nullptr);
+        EXPECT_EQ(route->animation()->duration(), c.enter) << static_cast<int>(c.kind);
+        route->close();
+        EXPECT_EQ(route->animation()->duration(), c.exit) << static_cast<int>(c.kind);
+        navigator.finishTransitions();
+        EXPECT_FALSE(awaitTask(std::move(push)).has_value());
+    }
 }
 
 TEST(Navigator, RootOfFindsTheOutermostNavigator)

@@ -39,7 +39,8 @@ inline Theme instantRoutes()
 {
     ThemeTokens tokens = purpleLight().tokens();
     ThemeTokens::Motion& m = tokens.motion;
-    m.pageEnter = m.pageExit = m.desktopPage = m.sheetEnter = m.sheetExit = m.dialog = m.popup = m.container = 0;
+    m.pageEnter = m.pageExit = m.desktopPage = m.sheetEnter = m.sheetExit = m.dialogEnter = m.dialogExit = m.popup =
+        m.container = 0;
     m.messageAutoClose = 0;
     return purpleLight().withTokens(tokens);
 }

@@ -1,0 +1,12 @@
+#include "shell/SystemUrlLauncher.h"
+
+#include <QDesktopServices>
+
+namespace veskar {
+
+bool SystemUrlLauncher::launch(const QUrl& url)
+{
+    return isWebLink(url) && QDesktopServices::openUrl(url);
+}
+
+}  // namespace veskar
