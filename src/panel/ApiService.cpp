@@ -2,6 +2,7 @@
 
 #include "brand/Brand.h"
 #include "model/BoundedJson.h"
+#include "model/ReleaseDocument.h"
 #include "panel/AddressPolicy.h"
 #include "panel/GatewayEndpointManager.h"
 #include "panel/GatewayFailoverInterceptor.h"
@@ -868,9 +869,9 @@ QCoro::Task<std::optional<Json>> ApiService::checkAppUpdate(QString url)
         parsed = json::parseBoundedOrDiscarded<Json>(response.data.bytes);
         break;
     }
-    if (!parsed.is_object()) {
-        co_return object(
-            {{"version", "1.0.0"}, {"tag_name", "v1.0.0"}, {"body", json::str(texts::networkErrorCheckConnection())}});
+    // A page or an error document is no release: a made-up one would read as "up to date".
+    if (!isReleaseDocument(parsed)) {
+        co_return std::nullopt;
     }
     co_return extractPlatformSpecificUpdateInfo(parsed);
 }

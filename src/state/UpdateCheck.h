@@ -61,10 +61,6 @@ public:
     /// lack its scheme; nothing when none can be made.
     static std::optional<QUrl> normalizeExternalUri(const std::optional<QString>& text,
         const std::optional<QUrl>& base = std::nullopt);
-    /// Whether a reply names a release: a JSON object with a "version" or "tag_name", at the
-    /// top or in its Windows entry ("platforms" / "windows"). Anything else (a page, an
-    /// error document) is a failed check, never "up to date".
-    static bool isReleaseDocument(const OrderedJson& reply);
     /// Opens the address when its scheme is http or https; false otherwise or when it failed.
     bool tryLaunchExternalUri(const QUrl& url);
 

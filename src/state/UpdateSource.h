@@ -29,7 +29,7 @@ public:
     virtual QCoro::Task<Links> fetchLinks(std::chrono::milliseconds timeout) = 0;
     /// The release document at the address, its Windows entry merged in; nothing when the
     /// address gives no release document (no answer, or a reply that
-    /// `UpdateCheck::isReleaseDocument` refuses).
+    /// `isReleaseDocument` refuses).
     virtual QCoro::Task<std::optional<OrderedJson>> fetchRelease(const QString& url) = 0;
 };
 

@@ -445,6 +445,19 @@ TEST_F(ApiServiceTest, AppUpdateDocument)
         if (r.path == "/text") {
             return StubReply{200, {{"Content-Type", "text/plain"}}, "not json", StubReply::Mode::respond};
         }
+        if (r.path == "/page") {
+            return StubReply{200, {{"Content-Type", "text/html"}}, "<html>Maintenance</html>",
+                StubReply::Mode::respond};
+        }
+        if (r.path == "/error") {
+            return StubReply::json(200, Json::parse(R"({"message":"Not Found"})"));
+        }
+        if (r.path == "/list") {
+            return StubReply::json(200, Json::parse(R"(["2.0.0"])"));
+        }
+        if (r.path == "/text-release") {
+            return StubReply{200, {{"Content-Type", "text/plain"}}, R"({"tag_name":"v3"})", StubReply::Mode::respond};
+        }
         return StubReply::json(200,
             Json::parse(R"({"version":"2.1.0","platforms":{"windows":{"download_url":"u","tag_name":"w2"}}})"));
     });
@@ -452,8 +465,13 @@ TEST_F(ApiServiceTest, AppUpdateDocument)
     ASSERT_TRUE(doc);
     EXPECT_EQ(compactJson(*doc),
         R"({"version":"2.1.0","tag_name":"w2","body":"A new version is available","download_url":"u"})");
-    EXPECT_FALSE(awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/missing"))));
-    EXPECT_EQ((*awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/text"))))["tag_name"], "v1.0.0");
+    // Whatever names no release is a failed check, never a made-up release.
+    for (const char* path : {"/missing", "/text", "/page", "/error", "/list"}) {
+        EXPECT_FALSE(awaitTask(api->checkAppUpdate(updates.origin() + QString::fromLatin1(path)))) << path;
+    }
+    const auto fromText = awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/text-release")));
+    ASSERT_TRUE(fromText);
+    EXPECT_EQ((*fromText)["tag_name"], "v3");
     EXPECT_FALSE(awaitTask(api->checkAppUpdate(QStringLiteral("  "))));
 }
 

@@ -1,6 +1,7 @@
 #include "state/UpdateCheck.h"
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeLoadingIndicator.h"
+#include "model/ReleaseDocument.h"
 #include "state/Other.h"
 #include "state/UpdatePrompts.h"
 #include "state/UpdateSource.h"
@@ -172,9 +173,9 @@ TEST(UpdateCheckLinks, OnlyADocumentNamingAReleaseIsOne)
         {R"("1.0.0")", false},
     };
     for (const auto& [text, release] : cases) {
-        EXPECT_EQ(UpdateCheck::isReleaseDocument(OrderedJson::parse(text)), release) << text;
+        EXPECT_EQ(isReleaseDocument(OrderedJson::parse(text)), release) << text;
     }
-    EXPECT_FALSE(UpdateCheck::isReleaseDocument(OrderedJson(OrderedJson::value_t::discarded)));
+    EXPECT_FALSE(isReleaseDocument(OrderedJson(OrderedJson::value_t::discarded)));
 }
 
 TEST_F(UpdateCheckTest, CheckResults)
