@@ -24,6 +24,7 @@
 #include "state/Other.h"
 #include "state/PageController.h"
 #include "state/Preferences.h"
+#include "state/SafeRun.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "state/UrlLauncher.h"
@@ -1251,6 +1252,7 @@ QCoro::Task<void> AppController::downloadNewProfile(const QString& url,
 QCoro::Task<std::optional<QString>> AppController::addProfileFormURL(const QString& url)
 {
     const QString address = url;
+    showProfilesForAdding();
     if (!m_services.loading || !m_services.loading->isMounted()) {
         co_return std::nullopt;
     }
@@ -1268,6 +1270,92 @@ QCoro::Task<std::optional<QString>> AppController::addProfileFormURL(const QStri
     auto fixing = checkAndFixGlobalProxy();
     co_await fixing;
     co_return added.id;
+}
+
+QCoro::Task<void> AppController::saveNewProfileFile(const PickedFile& file,
+    const std::shared_ptr<std::optional<Profile>>& result)
+{
+    const std::shared_ptr<std::optional<Profile>> out = result;
+    const QString label = file.name;
+    const QByteArray bytes = file.bytes;
+    if (!m_services.profileFiles) {
+        throw std::logic_error("no profile files in this build");
+    }
+    auto pause = m_services.state->scheduler().sleep(m_settings.fileProfilePause);
+    co_await std::move(pause);
+    const Profile fresh = Profile::normal(label, QString());
+    auto saving = m_services.profileFiles->saveFile(fresh, bytes);
+    *out = co_await saving;
+}
+
+QCoro::Task<void> AppController::addProfileFormFile()
+{
+    Picker* picker = m_services.picker;
+    if (!picker) {
+        co_return;
+    }
+    auto picking = safeRun(m_services.dialogs, [picker] { return picker->pickerFile(); });
+    const SafeRunResult<std::optional<PickedFile>> picked = co_await std::move(picking);
+    if (!picked || !*picked || (*picked)->bytes.isEmpty()) {
+        co_return;
+    }
+    const PickedFile file = **picked;
+    showProfilesForAdding();
+    if (!m_services.loading || !m_services.loading->isMounted()) {
+        co_return;
+    }
+    const AppLocalizations& texts = appLocalizations();
+    auto result = std::make_shared<std::optional<Profile>>();
+    auto loading = m_services.loading->loadingRun([this, file, result] { return saveNewProfileFile(file, result); },
+        texts.add() + texts.profile());
+    co_await loading;
+    if (!*result) {
+        co_return;
+    }
+    const Profile added = **result;
+    auto adding = addProfile(added);
+    co_await adding;
+}
+
+QCoro::Task<void> AppController::addProfileFormQrCode()
+{
+    Picker* picker = m_services.picker;
+    if (!picker) {
+        co_return;
+    }
+    auto picking = safeRun(m_services.dialogs, [picker]() -> QCoro::Task<std::optional<QString>> {
+        try {
+            auto reading = picker->pickerConfigQRCode();
+            co_return co_await std::move(reading);
+        } catch (const PickerError& e) {
+            // The picker names the catalogue text; the toast shows it in the user's language.
+            throw std::runtime_error(appLocalizations().lookupKey(QString::fromUtf8(e.what())).toStdString());
+        }
+    });
+    const SafeRunResult<std::optional<QString>> address = co_await std::move(picking);
+    if (!address || !*address) {
+        co_return;
+    }
+    // Not waited for: the add shows its own progress and failures.
+    addProfileFormURL(**address);
+}
+
+void AppController::toProfiles()
+{
+    const QList<NavigationItem> items = m_services.selectors->currentNavigationsState.value().value;
+    const auto at = std::find_if(items.begin(), items.end(),
+        [](const NavigationItem& item) { return item.label == PageLabel::profiles; });
+    if (at != items.end()) {
+        toPage(static_cast<int>(at - items.begin()));
+    }
+}
+
+void AppController::showProfilesForAdding()
+{
+    if (m_services.dialogs) {
+        m_services.dialogs->popToFirstRoute();
+    }
+    toProfiles();
 }
 
 QCoro::Task<void> AppController::deleteProfile(const QString& id)

@@ -37,6 +37,7 @@ class LoadingIndicator;
 class ManagedSubscription;
 class PageController;
 class Picker;
+struct PickedFile;
 class ProfileFiles;
 class StateProviders;
 class StateSelectors;
@@ -96,6 +97,8 @@ public:
         Backup::Limits backupLimits;
         /// How long an animated page change takes.
         std::chrono::milliseconds pageAnimation{300};
+        /// The pause before a picked profile file is read in, once its page is shown.
+        std::chrono::milliseconds fileProfilePause{300};
         /// The name the log export's file starts with.
         QString displayName = QStringLiteral("Quorvel");
     };
@@ -179,6 +182,14 @@ public:
     /// Downloads a new profile from the address under the loading indicator and adds it; its
     /// id, or nothing when the indicator is not shown or the download failed (shown there).
     QCoro::Task<std::optional<QString>> addProfileFormURL(const QString& url);
+    /// Adds a profile from a file the user picks (named after the file, without an address);
+    /// a failed pick is a toast, a failed read or check a dialog, and nothing is added then.
+    QCoro::Task<void> addProfileFormFile();
+    /// Adds a profile from the address in a QR code of an image the user picks, as a link
+    /// would be added; an image without one is a toast.
+    QCoro::Task<void> addProfileFormQrCode();
+    /// Shows the profiles page when the current navigation has one.
+    void toProfiles();
     /// Removes the profile and its files; when it was current, the first remaining profile
     /// becomes current, or with none left the proxy run stops.
     QCoro::Task<void> deleteProfile(const QString& id);
@@ -278,6 +289,10 @@ private:
     const AppPath& paths() const;
     bool isManagedProfile(const Profile& profile) const;
     QCoro::Task<void> downloadNewProfile(const QString& url, const std::shared_ptr<std::optional<Profile>>& result);
+    /// After the pause, checks and stores the picked file as a new profile named after it.
+    QCoro::Task<void> saveNewProfileFile(const PickedFile& file, const std::shared_ptr<std::optional<Profile>>& result);
+    /// Closes what lies over the home page and shows the profiles, where an add shows its work.
+    void showProfilesForAdding();
     /// `profile` must outlive the refresh.
     QCoro::Task<void> refreshProfile(const Profile& profile);
 

@@ -18,6 +18,9 @@ public:
         std::optional<QString> confirmText = std::nullopt) = 0;
     /// A short toast; an empty text shows nothing.
     virtual void showNotifier(const QString& text) = 0;
+    /// Closes every route of the window's navigator above its first one (dialogs, sheets and
+    /// pages pushed over the home page), each as if dismissed.
+    virtual void popToFirstRoute() = 0;
 };
 
 }  // namespace veskar

@@ -17,6 +17,7 @@ public:
     QCoro::Task<std::optional<bool>> showMessage(QString title, QString message, bool cancelable = true,
         std::optional<QString> confirmText = std::nullopt) override;
     void showNotifier(const QString& text) override;
+    void popToFirstRoute() override;
 
 private:
     QPointer<QWidget> m_context;

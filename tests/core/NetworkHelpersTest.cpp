@@ -5,12 +5,11 @@
 
 #include "fakes/StubHttpServer.h"
 #include "support/AwaitTask.h"
+#include "support/QrImage.h"
 
 #include <QImage>
 #include <QNetworkProxy>
 #include <QTemporaryDir>
-
-#include <qrencode.h>
 
 #include <gtest/gtest.h>
 
@@ -140,25 +139,8 @@ TEST(DownloadClient, SendingAndReceivingHaveTheirOwnTimeouts)
 
 QString qrImage(const QTemporaryDir& dir, const QByteArray& text)
 {
-    QRcode* code = QRcode_encodeString(text.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-    const int scale = 8;
-    const int quiet = 4;
-    QImage image((code->width + 2 * quiet) * scale, (code->width + 2 * quiet) * scale, QImage::Format_Grayscale8);
-    image.fill(255);
-    for (int y = 0; y < code->width; ++y) {
-        for (int x = 0; x < code->width; ++x) {
-            if (code->data[y * code->width + x] & 1) {
-                for (int dy = 0; dy < scale; ++dy) {
-                    for (int dx = 0; dx < scale; ++dx) {
-                        image.setPixel((x + quiet) * scale + dx, (y + quiet) * scale + dy, 0);
-                    }
-                }
-            }
-        }
-    }
-    QRcode_free(code);
     const QString path = dir.filePath(QString::number(qHash(text)) + QStringLiteral(".png"));
-    image.save(path);
+    EXPECT_TRUE(writeQrImage(path, text)) << text.constData();
     return path;
 }
 

@@ -20,12 +20,14 @@ public:
         co_return answer;
     }
     void showNotifier(const QString& text) override { notices.append(text); }
+    void popToFirstRoute() override { ++popsToFirstRoute; }
 
     std::optional<bool> answer;
     QStringList messages;
     QList<bool> cancelables;
     QList<std::optional<QString>> confirmTexts;
     QStringList notices;
+    int popsToFirstRoute = 0;
 };
 
 }  // namespace veskar

@@ -301,6 +301,22 @@ TEST_F(MessageDialogTest, ControllerDialogsOpenOnTheRootNavigatorAndToastsReachT
     EXPECT_EQ(awaitTask(nowhere.showMessage(QStringLiteral("t"), QStringLiteral("m"))), std::nullopt);
 }
 
+TEST_F(MessageDialogTest, PoppingToTheFirstRouteClosesPagesAndDialogsAboveIt)
+{
+    NavigatorDialogs dialogs(navigator);
+    auto page = navigator->pushPage(new QLabel(QStringLiteral("details")));
+    auto answer = dialogs.showMessage(QStringLiteral("Title"), QStringLiteral("Body"));
+    navigator->finishTransitions();
+    ASSERT_EQ(navigator->routes().size(), 3);
+    dialogs.popToFirstRoute();
+    navigator->finishTransitions();
+    EXPECT_EQ(navigator->routes().size(), 1);
+    EXPECT_EQ(awaitTask(std::move(answer)), std::nullopt) << "closed as if dismissed";
+    EXPECT_FALSE(awaitTask(std::move(page)).has_value());
+    dialogs.popToFirstRoute();
+    EXPECT_EQ(navigator->routes().size(), 1) << "the first route stays";
+}
+
 // Pictures to look at: toasts over a dialog, light and dark.
 TEST(MessageStackPictures, ToastsOverADialog)
 {
