@@ -3,6 +3,7 @@
 #include "core/ClashMessage.h"
 #include "core/Picker.h"
 #include "fakes/FakeConnectivity.h"
+#include "fakes/FakeFileDialogs.h"
 #include "fakes/FakeHomeNavigation.h"
 #include "l10n/AppLocalizations.h"
 #include "state/ConnectivityManager.h"
@@ -42,22 +43,6 @@ public:
     }
     QStringList launched;
     bool works = true;
-};
-
-/// A save dialog that picks `answer`, or is cancelled.
-class FakeFileDialogs final : public FileDialogs {
-public:
-    QCoro::Task<std::optional<QString>> openFile(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> pickImage(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> saveFile(QString proposedPath) override
-    {
-        proposed.append(proposedPath);
-        // A copy: GCC 12 moves a member named in co_return, which would empty the stored answer.
-        std::optional<QString> copy = answer;
-        co_return copy;
-    }
-    QStringList proposed;
-    std::optional<QString> answer;
 };
 
 NavigationItem entry(PageLabel label)
@@ -373,9 +358,9 @@ TEST_F(ControllerSettingsTest, ExportSavesThroughTheDialogOrWritesNothingWhenCan
     EXPECT_EQ(QFileInfo(files.proposed[0]).fileName(), QStringLiteral("Quorvel_") + today + QStringLiteral(".log"));
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("downloads"))).isEmpty());
 
-    files.answer = dir.filePath(QStringLiteral("out/export.log"));
+    files.saved = dir.filePath(QStringLiteral("out/export.log"));
     EXPECT_TRUE(awaitTask(exporter.exportLogs()));
-    QFile saved(*files.answer);
+    QFile saved(*files.saved);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << files.proposed.join(QLatin1Char(' ')).toStdString() << " | "
                                                  << QDir(dir.path()).entryList().join(QLatin1Char(' ')).toStdString();
     const QList<QByteArray> lines = saved.readAll().split('\n');

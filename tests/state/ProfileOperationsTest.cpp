@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 #include "core/Picker.h"
+#include "fakes/FakeFileDialogs.h"
 #include "fakes/FakeHomeNavigation.h"
 #include "fakes/StubHttpServer.h"
 #include "state/PageController.h"
@@ -97,17 +98,6 @@ TEST_F(ProfileOperationsTest, DeletingAProfileThatIsNotCurrentKeepsTheCurrentOne
 
 // Adding from a file or a QR code, and the page an add shows.
 
-/// Picks `file` in the open dialog and `image` in the image dialog; nothing when unset.
-class PickingDialogs final : public FileDialogs {
-public:
-    // Copies: GCC 12 moves a member named in co_return.
-    QCoro::Task<std::optional<QString>> openFile(QString) override { co_return std::optional<QString>(file); }
-    QCoro::Task<std::optional<QString>> pickImage(QString) override { co_return std::optional<QString>(image); }
-    QCoro::Task<std::optional<QString>> saveFile(QString) override { co_return std::nullopt; }
-    std::optional<QString> file;
-    std::optional<QString> image;
-};
-
 class ShownPages final : public PageController {
 public:
     void jumpToPage(int index) override { shown.append(index); }
@@ -159,7 +149,7 @@ struct ProfileAddTest : testing::Test, ControllerFixture {
         return path;
     }
 
-    PickingDialogs files;
+    FakeFileDialogs files;
     ShownPages pages;
     Picker picker;
     AppController adder;

@@ -12,6 +12,7 @@
 #include "fakes/FakeAppDialogs.h"
 #include "fakes/FakeAppWindow.h"
 #include "fakes/FakeDesktopServices.h"
+#include "fakes/FakeFileDialogs.h"
 #include "fakes/FakeHelperAccess.h"
 #include "fakes/FakeLoadingIndicator.h"
 #include "fakes/FakeScheduler.h"
@@ -108,9 +109,10 @@ protected:
             scheduler.clock(), &host, ProfileFiles::Settings{3, {10ms, 10ms}});
         debouncer = std::make_unique<Debouncer>(scheduler);
         status = std::make_unique<CoreConfigStatusNotifier>(scheduler.clock());
+        picker = std::make_unique<Picker>(files, dir.path());
         controller = std::make_unique<AppController>(AppController::Services{state.get(), providers.get(),
             selectors.get(), core.get(), service.get(), profileFiles.get(), debouncer.get(), status.get(), &helper,
-            &dialogs, &loading, &window, &desktop, &account, paths.get(), &subscription});
+            &dialogs, &loading, &window, &desktop, &account, paths.get(), &subscription, picker.get()});
         host.setController(controller.get());
     }
 
@@ -181,6 +183,8 @@ protected:
     FakeAccountSync account;
     FakeLoadingIndicator loading;
     FakeManagedSubscription subscription;
+    FakeFileDialogs files;
+    std::unique_ptr<Picker> picker;
     std::unique_ptr<AppPath> paths;
     std::unique_ptr<ClashService> service;
     std::unique_ptr<ClashCore> core;
@@ -345,6 +349,45 @@ TEST_F(StateStandinTest, ProfilesAreAddedReorderedAndDeletedWithTheirFiles)
     EXPECT_EQ(providers->currentProfileId.value(), std::nullopt);
     EXPECT_TRUE(runUntil([&] { return !state->startTime().has_value(); }));
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(paths->getProfilePath(*second)); }));
+}
+
+TEST_F(StateStandinTest, AFileTheCoreAcceptsBecomesAProfileAndOneItRefusesDoesNot)
+{
+    start();
+    loading.mounted = true;
+    const auto pick = [this](const char* name, const QByteArray& text) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        files.file = path;
+    };
+    const auto addPicked = [this] {
+        bool done = false;
+        auto run = [](AppController& c, bool& d) -> QCoro::Task<void> {
+            co_await c.addProfileFormFile();
+            d = true;
+        }(*controller, done);
+        return runUntil([&] { return done; });
+    };
+
+    pick("broken.yaml", "proxies: [\n");
+    ASSERT_TRUE(addPicked());
+    EXPECT_TRUE(providers->profiles.value().isEmpty());
+    ASSERT_EQ(loading.dialogs.size(), 1);
+    EXPECT_TRUE(loading.dialogs[0].startsWith(QStringLiteral("AddProfile: ")));
+
+    pick("home.yaml", kProfile);
+    ASSERT_TRUE(addPicked());
+    ASSERT_EQ(providers->profiles.value().size(), 1) << loading.dialogs.join(QLatin1Char('\n')).toStdString();
+    const Profile added = providers->profiles.value()[0];
+    EXPECT_EQ(added.label, QStringLiteral("home.yaml"));
+    EXPECT_TRUE(added.url.isEmpty());
+    EXPECT_EQ(providers->currentProfileId.value(), added.id);
+    EXPECT_EQ(fileText(paths->getProfilePath(added.id)), kProfile);
+    // A profile from a file has no address to refresh from.
+    awaitTask(controller->updateProfile(added));
+    EXPECT_TRUE(subscription.syncs.isEmpty());
 }
 
 TEST_F(StateStandinTest, OnlyTheManagedProfileGoesThroughTheAccount)
