@@ -1327,9 +1327,10 @@ QCoro::Task<void> AppController::addProfileFormQrCode()
         try {
             auto reading = picker->pickerConfigQRCode();
             co_return co_await std::move(reading);
-        } catch (const PickerError& e) {
-            // The picker names the catalogue text; the toast shows it in the user's language.
-            throw std::runtime_error(appLocalizations().lookupKey(QString::fromUtf8(e.what())).toStdString());
+        } catch (const PickerError&) {
+            // The picker's one failure, an image without a profile address, named by its
+            // catalogue key; the toast shows the text in the user's language.
+            throw std::runtime_error(appLocalizations().pleaseUploadValidQrcode().toStdString());
         }
     });
     const SafeRunResult<std::optional<QString>> address = co_await std::move(picking);

@@ -3,6 +3,7 @@
 #include "fakes/FakeFileDialogs.h"
 #include "fakes/FakeHomeNavigation.h"
 #include "fakes/StubHttpServer.h"
+#include "l10n/AppLocalizations.h"
 #include "state/PageController.h"
 #include "support/QrImage.h"
 
