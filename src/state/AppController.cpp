@@ -1037,28 +1037,6 @@ void AppController::updateMode()
     });
 }
 
-void AppController::changeMode(Mode mode)
-{
-    m_services.providers->patchClashConfig.update([mode](const ClashConfig& c) -> std::optional<ClashConfig> {
-        ClashConfig changed = c;
-        changed.mode = mode;
-        return changed;
-    });
-    if (mode == Mode::global) {
-        const QStringList shown = m_services.selectors->groupNamesState.value().groupNames;
-        for (const QString& name : shown) {
-            if (!StateSelectors::isGlobalGroup(name)) {
-                continue;
-            }
-            const std::optional<QString> selected = getSelectedProxyName(name);
-            if (selected && isDirectOrReject(*selected)) {
-                updateCurrentSelectedMap(name, *selected);
-            }
-        }
-    }
-    addCheckIpNumDebounce();
-}
-
 void AppController::updateTun()
 {
     m_services.providers->patchClashConfig.update([](const ClashConfig& c) -> std::optional<ClashConfig> {
@@ -1136,14 +1114,6 @@ void AppController::updateBrightness(std::optional<Brightness> brightness)
 void AppController::updateSystemColorSchemes(const ColorSchemes& schemes)
 {
     m_services.providers->appSchemes.set(schemes);
-}
-
-QCoro::Task<void> AppController::updateLocalIp()
-{
-    m_services.providers->localIp.assign(std::nullopt);
-    auto pause = m_services.state->scheduler().sleep(m_settings.localIpPause);
-    co_await std::move(pause);
-    m_services.providers->localIp.assign(Other::getLocalIpAddress());
 }
 
 void AppController::updateTray()

@@ -228,9 +228,6 @@ public:
     static std::optional<Mode> nextMode(Mode mode);
     /// The next outbound mode of the cycle; no group repair.
     void updateMode();
-    /// Sets the outbound mode; into global, a global group left on DIRECT or REJECT moves to
-    /// its first other member.
-    void changeMode(Mode mode);
     void updateTun();
     void updateSystemProxy();
     void updateAutoLaunch();
@@ -242,8 +239,6 @@ public:
     void updateViewWidth(double width);
     void updateBrightness(std::optional<Brightness> brightness);
     void updateSystemColorSchemes(const ColorSchemes& schemes);
-    /// Clears the local address, then looks it up again after the pause.
-    QCoro::Task<void> updateLocalIp();
     /// Rebuilds the tray from the current tray state.
     void updateTray();
     /// Replaces the hotkey of the same action, or adds it.
