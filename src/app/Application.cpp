@@ -1,0 +1,636 @@
+#include "app/Application.h"
+
+#include "app/AppTheme.h"
+#include "app/ControllerAccountHost.h"
+#include "app/ControllerShell.h"
+#include "app/FlowAuth.h"
+#include "app/FlowHomeAccount.h"
+#include "app/GatewayAccountSync.h"
+#include "app/HomeLoading.h"
+#include "app/InstanceHandover.h"
+#include "app/RootViewMapper.h"
+#include "app/StorePanelPreferences.h"
+#include "app/SyncManagedSubscription.h"
+#include "app/WindowFileDialogs.h"
+#include "brand/Brand.h"
+#include "core/AppPath.h"
+#include "core/ClashCore.h"
+#include "core/ClashManager.h"
+#include "core/ClashMessage.h"
+#include "core/ClashService.h"
+#include "core/CoreConfigStatus.h"
+#include "core/DownloadClient.h"
+#include "core/HelperClient.h"
+#include "core/Picker.h"
+#include "core/ProfileFiles.h"
+#include "core/SingleInstanceLock.h"
+#include "core/VeskarHttpOverrides.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
+#include "pages/auth/ApiAuthPanel.h"
+#include "pages/auth/AppRootShell.h"
+#include "pages/auth/AuthContext.h"
+#include "pages/auth/GatewayProbeConfirmDialog.h"
+#include "pages/auth/SavedCredentials.h"
+#include "pages/home/HomeContext.h"
+#include "pages/home/HomePage.h"
+#include "panel/ApiService.h"
+#include "panel/AppFlowController.h"
+#include "panel/BootstrapPipeline.h"
+#include "panel/GatewayEndpointManager.h"
+#include "panel/PaymentSuccessNotifier.h"
+#include "panel/RemoteConfigRepository.h"
+#include "panel/SubscribeInfoNotifier.h"
+#include "panel/SubscriptionStatusNotifier.h"
+#include "panel/SubscriptionUpdateNotifier.h"
+#include "panel/TimeSyncService.h"
+#include "panel/UserDataNotifier.h"
+#include "panel/UserInfoNotifier.h"
+#include "platform/AutoLaunch.h"
+#include "platform/Clock.h"
+#include "platform/Connectivity.h"
+#include "platform/HotKeys.h"
+#include "platform/SecretStoreKeychain.h"
+#include "platform/ServiceControl.h"
+#include "platform/SystemAppearance.h"
+#include "platform/SystemProxy.h"
+#include "platform/SystemVersion.h"
+#include "shell/AppStateManager.h"
+#include "shell/HotKeyManager.h"
+#include "shell/ProxyManager.h"
+#include "shell/Render.h"
+#include "shell/ShellDesktopServices.h"
+#include "shell/ShellStoreLink.h"
+#include "shell/SystemProxyChannel.h"
+#include "shell/SystemTrayService.h"
+#include "shell/SystemUrlLauncher.h"
+#include "shell/TrayManager.h"
+#include "shell/Window.h"
+#include "shell/WindowExtManager.h"
+#include "shell/WindowHeaderContainer.h"
+#include "shell/WindowManager.h"
+#include "state/AppController.h"
+#include "state/ConnectivityManager.h"
+#include "state/Debouncer.h"
+#include "state/GlobalState.h"
+#include "state/HelperServiceAccess.h"
+#include "state/Other.h"
+#include "state/Preferences.h"
+#include "state/Scheduler.h"
+#include "state/StateCoreHost.h"
+#include "state/StateProviders.h"
+#include "state/StateSelectors.h"
+#include "widgets/MessageStack.h"
+#include "widgets/Navigator.h"
+#include "widgets/NavigatorDialogs.h"
+#include "widgets/ThemeHost.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veskar {
+namespace {
+
+QString appText(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Passes the width the layout gives the pages to the controller, which publishes it after the
+// layout pass.
+class ViewWidthProbe final : public QObject {
+public:
+    ViewWidthProbe(AppController& controller, QObject* parent) : QObject(parent), m_controller(controller) { }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_controller.updateViewWidth(static_cast<QWidget*>(watched)->width());
+        return false;
+    }
+
+private:
+    AppController& m_controller;
+};
+
+}  // namespace
+
+struct Application::Parts {
+    // Start-up order: folders and lock, core, store, window, panel, controller, shell, root.
+    std::unique_ptr<AppPath> paths;
+    std::unique_ptr<SingleInstanceLock> lock;
+    std::unique_ptr<InstanceHandover> handover;
+    QtScheduler scheduler;
+    std::unique_ptr<SecretStore> ownSecrets;
+    SecretStore* secrets = nullptr;
+
+    std::unique_ptr<StateCoreHost> coreHost;
+    std::unique_ptr<HelperClient> helperClient;
+    std::unique_ptr<ServiceControl> serviceControl;
+    std::unique_ptr<HelperService> helperService;
+    std::unique_ptr<HelperServiceAccess> windowsHelper;
+    std::unique_ptr<ClashMessage> messages;
+    std::unique_ptr<ClashService> service;
+    std::unique_ptr<ClashCore> core;
+
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<GlobalState> state;
+    std::unique_ptr<StateProviders> providers;
+    std::unique_ptr<StateSelectors> selectors;
+    std::unique_ptr<DownloadClient> download;
+    std::unique_ptr<ProfileFiles> profileFiles;
+    std::unique_ptr<Debouncer> debouncer;
+    std::unique_ptr<CoreConfigStatusNotifier> configStatus;
+
+    std::unique_ptr<StorePanelPreferences> panelPreferences;
+    std::unique_ptr<GatewayEndpointManager> endpoints;
+    ClockOffset offset;
+    std::unique_ptr<ApiService> api;
+    std::unique_ptr<TimeSyncService> timeSync;
+    std::unique_ptr<RemoteConfigRepository> remoteConfigs;
+    std::optional<RemoteConfig> remoteConfig;
+    std::unique_ptr<BootstrapPipeline> pipeline;
+    std::unique_ptr<UserInfoNotifier> userInfo;
+    std::unique_ptr<SubscribeInfoNotifier> subscribeInfo;
+    std::unique_ptr<UserDataNotifier> userData;
+    std::unique_ptr<SubscriptionStatusNotifier> subscriptionStatus;
+    std::unique_ptr<PaymentSuccessNotifier> payments;
+    QPointer<SubscriptionUpdateNotifier> sync;
+    std::unique_ptr<GatewayAccountSync> accountSync;
+    std::unique_ptr<SyncManagedSubscription> managed;
+
+    // The window's widgets belong to the window; the frame is deleted last of them.
+    std::unique_ptr<QWidget> frame;
+    QPointer<Navigator> navigator;
+    QPointer<MessageStack> toasts;
+    QPointer<AppRootShell> root;
+    std::unique_ptr<Render> render;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<NavigatorDialogs> dialogs;
+    std::unique_ptr<WindowFileDialogs> fileDialogs;
+    std::unique_ptr<Picker> picker;
+    std::unique_ptr<SystemUrlLauncher> urlLauncher;
+    HomeLoading home;
+
+    std::unique_ptr<AutoLaunch> autoLaunch;
+    std::unique_ptr<SystemProxy> systemProxy;
+    std::unique_ptr<SystemProxyChannel> proxyChannel;
+    std::unique_ptr<SystemTrayService> trayService;
+    std::unique_ptr<TrayManager> tray;
+    std::unique_ptr<ShellDesktopServices> desktop;
+    std::unique_ptr<AppController> controller;
+    std::unique_ptr<ControllerShell> shell;
+    std::unique_ptr<ControllerAccountHost> accountHost;
+    std::unique_ptr<AppFlowController> flow;
+    std::unique_ptr<FlowAuth> flowAuth;
+    std::unique_ptr<FlowHomeAccount> homeAccount;
+    std::unique_ptr<ApiAuthPanel> authPanel;
+    std::unique_ptr<SavedCredentials> credentials;
+    std::unique_ptr<AuthContext> authContext;
+
+    std::unique_ptr<ClashManager> relay;
+    std::unique_ptr<HotKeys> hotKeys;
+    std::unique_ptr<HotKeyManager> hotKeyManager;
+    std::unique_ptr<ProxyManager> proxyManager;
+    std::unique_ptr<WindowExtManager> windowExt;
+    std::unique_ptr<WindowManager> windowManager;
+    std::unique_ptr<AppStateManager> lifecycle;
+    std::unique_ptr<Connectivity> connectivity;
+    std::unique_ptr<ConnectivityManager> connectivityManager;
+    std::unique_ptr<ShellStoreLink> storeLink;
+};
+
+Application::Application(Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_p(std::make_unique<Parts>())
+{
+    AppPath::Sources sources = AppPath::systemSources();
+    if (!m_options.homeDir.isEmpty())
+        sources.appSupportDir = m_options.homeDir;
+    m_p->paths = std::make_unique<AppPath>(sources);
+    m_p->lock = std::make_unique<SingleInstanceLock>(m_p->paths->lockFilePath());
+    m_p->handover = std::make_unique<InstanceHandover>(m_p->paths->lockFilePath(), this);
+    if (m_options.secrets) {
+        m_p->secrets = m_options.secrets;
+    } else {
+        m_p->ownSecrets = std::make_unique<SecretStoreKeychain>();
+        m_p->secrets = m_p->ownSecrets.get();
+    }
+}
+
+Application::~Application()
+{
+    // The flow and the screens go before the services they use.
+    if (m_p->relay)
+        m_p->relay->unmount();
+    m_p->frame.reset();
+}
+
+std::optional<int> Application::takeInstanceLock()
+{
+    const std::optional<int> exitCode = Window::takeInstanceLock(*m_p->lock, [](const QString& message) {
+        qCritical().noquote() << message;
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QMessageBox::critical(nullptr, QString(), message);
+    });
+    if (exitCode) {
+        // Another instance runs for this home folder: it shows its window and this start ends
+        // before any core is started.
+        if (*exitCode == 0)
+            m_p->handover->handOver();
+        return exitCode;
+    }
+    m_p->handover->listen([this] {
+        if (m_p->window)
+            m_p->window->show();
+    });
+    return std::nullopt;
+}
+
+QCoro::Task<void> Application::start()
+{
+    QPointer<Application> self(this);
+    buildCore();
+    co_await buildState();
+    if (!self)
+        co_return;
+    buildWindow();
+    VeskarHttpOverrides::install();
+    buildPanel();
+    buildController();
+    buildShell();
+    buildRoot();
+    m_p->window->init(m_p->providers->windowSetting.value(), Window::displays());
+    m_p->window->show();
+    // After the first frame: the controller's initialisation beside the account flow's start-up.
+    QTimer::singleShot(0, this, [this] {
+        m_p->controller->init();
+        m_p->flow->start();
+        emit started();
+    });
+}
+
+void Application::buildCore()
+{
+    Parts& p = *m_p;
+    p.coreHost = std::make_unique<StateCoreHost>([](const QString& text) { qCritical().noquote() << text; });
+    p.helperClient = std::make_unique<HelperClient>(static_cast<quint16>(Brand::helperPort()));
+    p.serviceControl = createServiceControl();
+    const AppPath& paths = *p.paths;
+    const QString corePath = m_options.corePath;
+    auto coreFile = [&paths, corePath] {
+        return corePath.isEmpty() ? paths.corePath() : corePath;
+    };
+    HelperService::Settings helper;
+    helper.serviceName = appText(Brand::windowsHelperServiceName());
+    helper.helperPort = static_cast<quint16>(Brand::helperPort());
+    helper.helperPath = paths.helperPath();
+    helper.corePath = coreFile();
+    helper.corePidPath = paths.corePidPath();
+    StateCoreHost& host = *p.coreHost;
+    p.helperService = std::make_unique<HelperService>(helper, *p.helperClient, *p.serviceControl,
+        [&host](const QString& line) { host.log(line); });
+    p.windowsHelper = std::make_unique<HelperServiceAccess>(*p.helperService, *p.helperClient);
+    p.messages = std::make_unique<ClashMessage>(SystemClock::instance());
+    HelperAccess* access = m_options.useHelperService ? p.helperService.get() : nullptr;
+    p.service = std::make_unique<ClashService>(ClashService::Settings{coreFile, paths.corePidPath()}, &host, access);
+    ClashMessage& messages = *p.messages;
+    connect(p.service.get(), &ClashService::coreEvent, this,
+        [&messages](const std::string& text) { messages.push(text); });
+    connect(&messages, &ClashMessage::unreadableEvent, this, [&host](const QString& text) { host.log(text); });
+    // Binds the loopback server and launches the core; requests wait for its connection.
+    p.service->start();
+    p.core = std::make_unique<ClashCore>(*p.service, paths, SystemClock::instance(), &host);
+}
+
+QCoro::Task<void> Application::buildState()
+{
+    Parts& p = *m_p;
+    const QString brandWord = appText(BrandTextSet::built().brandWord);
+    p.preferences = std::make_unique<Preferences>(
+        Preferences::Settings{QDir(p.paths->homeDirPath()).filePath(QStringLiteral("shared_preferences.json")),
+            brandWord,
+            [](const QString& line) {
+                qInfo().noquote() << line;
+            }},
+        *p.secrets);
+    GlobalState::Settings settings;
+    settings.packageVersion = QCoreApplication::applicationVersion();
+    settings.mixedPort = Brand::mixedPort();
+    settings.dnsListen = appText(Brand::dnsListen());
+    settings.log = [](const QString& line) {
+        qInfo().noquote() << line;
+    };
+    settings.loadLanguage = [](const std::optional<QString>& text) {
+        const std::optional<LocaleRecord> chosen = getLocaleForString(text);
+        AppLocalizations::load(chosen ? *chosen : LocaleRecord::fromQLocale(QLocale::system()));
+    };
+    p.state = std::make_unique<GlobalState>(settings, *p.preferences, p.scheduler);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double width = screen ? screen->availableGeometry().width() : 1000;
+    QCoro::Task<void> loading = p.state->initApp(systemMajorVersion(), width);
+    co_await std::move(loading);
+    p.state->attachCore(p.core.get());
+    p.providers = std::make_unique<StateProviders>(*p.state);
+    p.selectors = std::make_unique<StateSelectors>(*p.providers, &m_navigation);
+    GlobalState& state = *p.state;
+    p.download = std::make_unique<DownloadClient>([&state] { return state.ua(); });
+    ClashCore& core = *p.core;
+    p.profileFiles = std::make_unique<ProfileFiles>(
+        *p.paths, [&core](QString text) { return core.validateConfig(std::move(text)); }, *p.download,
+        SystemClock::instance(), p.coreHost.get(), ProfileFiles::Settings{});
+    p.debouncer = std::make_unique<Debouncer>(p.scheduler);
+    p.configStatus = std::make_unique<CoreConfigStatusNotifier>(SystemClock::instance());
+}
+
+void Application::buildWindow()
+{
+    Parts& p = *m_p;
+    p.navigator = new Navigator;
+    StateProviders& providers = *p.providers;
+    p.navigator->setViewModeSource([&providers] { return providers.viewMode(); });
+    auto* header = new WindowHeaderContainer(p.navigator);
+    p.toasts = new MessageStack(header);
+    p.frame = std::make_unique<QWidget>();
+    p.frame->setObjectName(QStringLiteral("applicationWindow"));
+    p.frame->setWindowTitle(QStringLiteral("Quorvel"));
+    auto* layout = new QVBoxLayout(p.frame.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(p.toasts);
+    p.render = std::make_unique<Render>(p.frame.get());
+    p.window = std::make_unique<Window>(p.frame.get(), p.render.get());
+    p.dialogs = std::make_unique<NavigatorDialogs>(p.navigator);
+    p.fileDialogs = std::make_unique<WindowFileDialogs>(p.frame.get());
+    p.picker = std::make_unique<Picker>(*p.fileDialogs, p.paths->downloadDirPath());
+    p.urlLauncher = std::make_unique<SystemUrlLauncher>();
+    MessageStack* toasts = p.toasts;
+    connect(&providers.safeMessageOffset, &Watchable::changed, toasts,
+        [toasts, &providers] { toasts->setOffset(providers.safeMessageOffset.value()); });
+    // The theme follows the theme settings, the system's brightness and its accent colours.
+    for (const Watchable* source : std::initializer_list<const Watchable*>{&providers.themeSetting,
+             &providers.appBrightness, &providers.appSchemes})
+        connect(source, &Watchable::changed, this, &Application::applyTheme);
+    applyTheme();
+}
+
+void Application::applyTheme()
+{
+    const StateProviders& providers = *m_p->providers;
+    const Brightness system = providers.appBrightness.value().value_or(Brightness::light);
+    ThemeHost::application().setTheme(
+        AppTheme::themeFor(providers.themeSetting.value(), system, providers.appSchemes.value()));
+}
+
+void Application::buildPanel()
+{
+    Parts& p = *m_p;
+    const QString brandWord = appText(BrandTextSet::built().brandWord);
+    p.panelPreferences = std::make_unique<StorePanelPreferences>(*p.preferences, brandWord);
+    p.endpoints = std::make_unique<GatewayEndpointManager>(*p.panelPreferences);
+    p.api = std::make_unique<ApiService>(*p.secrets, p.offset.provider(), p.endpoints.get());
+    TimeSyncSettings time;
+    time.endpoint = m_options.timeEndpoint;
+    p.timeSync = std::make_unique<TimeSyncService>(SystemClock::instance(), time);
+    RemoteConfigSettings config;
+    config.sources = m_options.configSources;
+    p.remoteConfigs = std::make_unique<RemoteConfigRepository>(config);
+    p.pipeline = std::make_unique<BootstrapPipeline>(*p.timeSync, p.offset, *p.remoteConfigs, p.remoteConfig,
+        *p.endpoints, *p.api);
+    p.userInfo = std::make_unique<UserInfoNotifier>(*p.api);
+    p.subscribeInfo = std::make_unique<SubscribeInfoNotifier>(*p.api, SystemClock::instance());
+    p.userData = std::make_unique<UserDataNotifier>(*p.userInfo, *p.subscribeInfo);
+    p.subscriptionStatus = std::make_unique<SubscriptionStatusNotifier>();
+    p.payments = std::make_unique<PaymentSuccessNotifier>();
+    p.accountSync = std::make_unique<GatewayAccountSync>(*p.endpoints);
+    p.managed = std::make_unique<SyncManagedSubscription>(
+        [this]() -> SubscriptionUpdateNotifier& { return subscriptionSync(); });
+}
+
+void Application::buildController()
+{
+    Parts& p = *m_p;
+    if (m_options.useDesktop) {
+        p.autoLaunch = createAutoLaunch(QStringLiteral("Quorvel"), QCoreApplication::applicationFilePath());
+        p.systemProxy = createSystemProxy();
+        p.proxyChannel = std::make_unique<SystemProxyChannel>(*p.systemProxy);
+        p.proxyChannel->setOwnPort(Brand::mixedPort());
+    }
+    AppController::Services services;
+    services.state = p.state.get();
+    services.providers = p.providers.get();
+    services.selectors = p.selectors.get();
+    services.core = p.core.get();
+    services.coreService = p.service.get();
+    services.profileFiles = p.profileFiles.get();
+    services.debouncer = p.debouncer.get();
+    services.configStatus = p.configStatus.get();
+    services.helper = p.windowsHelper.get();
+    services.dialogs = p.dialogs.get();
+    services.loading = &p.home;
+    services.window = p.window.get();
+    services.account = p.accountSync.get();
+    services.paths = p.paths.get();
+    services.subscription = p.managed.get();
+    services.picker = p.picker.get();
+    services.urlLauncher = p.urlLauncher.get();
+    services.pages = &p.home;
+    p.shell = std::make_unique<ControllerShell>(*p.providers);
+    if (m_options.useDesktop) {
+        p.trayService = std::make_unique<SystemTrayService>();
+        Parts* parts = m_p.get();
+        p.tray = std::make_unique<TrayManager>(*p.trayService, *p.shell, *p.window, p.render.get(),
+            [parts] { return parts->api && parts->api->isLoggedIn(); });
+    }
+    p.desktop = std::make_unique<ShellDesktopServices>(p.tray.get(), p.autoLaunch.get(), p.proxyChannel.get());
+    services.desktop = p.desktop.get();
+    p.controller = std::make_unique<AppController>(services);
+    p.shell->setController(p.controller.get());
+    p.coreHost->setController(p.controller.get());
+    p.accountHost =
+        std::make_unique<ControllerAccountHost>(ControllerAccountHost::Services{p.controller.get(), p.state.get(),
+            p.providers.get(), p.selectors.get(), p.profileFiles.get(), p.configStatus.get(), p.desktop.get()});
+
+    AppFlowController::Services flow;
+    flow.api = p.api.get();
+    BootstrapPipeline& pipeline = *p.pipeline;
+    flow.bootstrap = [&pipeline](BootstrapPipeline::Progress progress) {
+        return pipeline.run(std::move(progress));
+    };
+    flow.secrets = p.secrets;
+    flow.host = p.accountHost.get();
+    flow.userData = p.userData.get();
+    flow.subscriptionStatus = p.subscriptionStatus.get();
+    flow.discardSubscriptionSync = [this] {
+        replaceSubscriptionSync();
+    };
+    flow.managedSubscriptionUrls = [this] {
+        QStringList urls;
+        SubscriptionUpdateNotifier& sync = subscriptionSync();
+        for (const std::optional<QString>& url : {sync.knownSubscribeUrl(), sync.lastSynchronisedUrl()}) {
+            if (url && !url->isEmpty() && !urls.contains(*url))
+                urls.append(*url);
+        }
+        return urls;
+    };
+    flow.endpoints = p.endpoints.get();
+    flow.confirmProbe = [this](GatewayProbePrompt prompt) {
+        return confirmProbe(prompt);
+    };
+    flow.dialogs = p.dialogs.get();
+    p.flow = std::make_unique<AppFlowController>(flow);
+    p.flowAuth = std::make_unique<FlowAuth>(*p.flow);
+    p.homeAccount = std::make_unique<FlowHomeAccount>(
+        *p.flow, [this]() -> SubscriptionUpdateNotifier& { return subscriptionSync(); }, *p.userInfo);
+}
+
+QCoro::Task<std::optional<bool>> Application::confirmProbe(const GatewayProbePrompt& prompt)
+{
+    const GatewayProbePrompt asked = prompt;
+    QPointer<Navigator> navigator = m_p->navigator;
+    if (!navigator)
+        co_return std::nullopt;
+    co_return co_await GatewayProbeConfirmDialog::show(*navigator, asked);
+}
+
+void Application::buildShell()
+{
+    Parts& p = *m_p;
+    ShellController& shell = *p.shell;
+    p.relay = std::make_unique<ClashManager>(*p.core, *p.messages, *p.controller);
+    p.controller->mountEventRelay(*p.relay);
+    p.windowExt = std::make_unique<WindowExtManager>();
+    p.windowManager =
+        std::make_unique<WindowManager>(*p.window, shell, p.render.get(), p.autoLaunch.get(), p.windowExt.get());
+    p.lifecycle = std::make_unique<AppStateManager>(shell, p.render.get(), p.frame.get(), &systemPrefersDark);
+    ShellStoreLink::Managers managers;
+    managers.window = p.windowManager.get();
+    managers.tray = p.tray.get();
+    if (m_options.useDesktop) {
+        p.hotKeys = createHotKeys();
+        p.hotKeyManager = std::make_unique<HotKeyManager>(p.hotKeys.get(), shell);
+        p.proxyManager = std::make_unique<ProxyManager>(p.proxyChannel.get(), shell);
+        managers.hotKeys = p.hotKeyManager.get();
+        managers.proxy = p.proxyManager.get();
+    }
+    p.storeLink = std::make_unique<ShellStoreLink>(*p.providers, *p.selectors, managers);
+    p.connectivity = makeConnectivity();
+    AppController& controller = *p.controller;
+    p.connectivityManager = std::make_unique<ConnectivityManager>(*p.connectivity, [&controller] {
+        controller.updateLocalIp();
+        controller.addCheckIpNumDebounce();
+    });
+    auto* probe = new ViewWidthProbe(controller, p.navigator);
+    p.navigator->installEventFilter(probe);
+}
+
+void Application::buildRoot()
+{
+    Parts& p = *m_p;
+    p.authPanel = std::make_unique<ApiAuthPanel>(*p.api);
+    p.credentials = std::make_unique<SavedCredentials>(*p.secrets, *p.preferences);
+    p.authContext = std::make_unique<AuthContext>(AuthContext{*p.flowAuth, *p.authPanel, *p.credentials, p.scheduler,
+        p.providers->appSetting, p.providers->themeSetting});
+    AppController& controller = *p.controller;
+    HomeContext home{*p.providers, *p.selectors, *p.homeAccount, p.payments.get(), SystemClock::instance(),
+        [&controller](int index, bool animate) { controller.toPage(index, animate); }, std::chrono::milliseconds(300)};
+    Parts* parts = m_p.get();
+    p.root = new AppRootShell(AuthShell::pagesOf(*p.authContext), [parts, home]() -> QWidget* {
+        auto* page = new HomePage(home);
+        parts->home.setPage(page);
+        return page;
+    });
+    p.navigator->setRootPage(p.root);
+    AppFlowController& flow = *p.flow;
+    connect(p.root, &AppRootShell::retryRequested, this, [&flow] { flow.retryBootstrap(); });
+    connect(p.root, &AppRootShell::logoutRequested, this, [&flow] { flow.logout(); });
+    connect(p.root, &AppRootShell::syncRetryRequested, this, [this] { subscriptionSync().retry(false); });
+    connect(p.flow.get(), &AppFlowController::changed, this, &Application::renderRoot);
+    replaceSubscriptionSync();
+}
+
+SubscriptionUpdateNotifier& Application::subscriptionSync()
+{
+    if (!m_p->sync)
+        replaceSubscriptionSync();
+    return *m_p->sync;
+}
+
+void Application::replaceSubscriptionSync()
+{
+    Parts& p = *m_p;
+    if (p.sync) {
+        // Runs still waiting inside it end without writing; it goes once they have let go.
+        p.sync->dispose();
+        p.sync->deleteLater();
+    }
+    SubscriptionUpdateNotifier::Services services;
+    services.host = p.accountHost.get();
+    services.subscribeInfo = p.subscribeInfo.get();
+    services.status = p.subscriptionStatus.get();
+    services.download = SubscriptionUpdateNotifier::downloadThrough(*p.api);
+    services.clock = &SystemClock::instance();
+    services.phaseName = [](CoreConfigPhase phase) {
+        return toString(phase);
+    };
+    p.sync = new SubscriptionUpdateNotifier(services, {}, this);
+    connect(p.sync, &SubscriptionUpdateNotifier::changed, this, &Application::renderRoot);
+    renderRoot();
+}
+
+void Application::renderRoot()
+{
+    Parts& p = *m_p;
+    if (!p.root || !p.flow || !p.sync)
+        return;
+    p.root->render(RootViewMapper::map(p.flow->snapshot(), p.sync->value(), appLocalizations()));
+}
+
+QWidget* Application::window() const
+{
+    return m_p->frame.get();
+}
+
+AppController& Application::controller() const
+{
+    return *m_p->controller;
+}
+
+AppFlowController& Application::flow() const
+{
+    return *m_p->flow;
+}
+
+AppRootShell& Application::rootShell() const
+{
+    return *m_p->root;
+}
+
+GlobalState& Application::state() const
+{
+    return *m_p->state;
+}
+
+StateProviders& Application::providers() const
+{
+    return *m_p->providers;
+}
+
+StateSelectors& Application::selectors() const
+{
+    return *m_p->selectors;
+}
+
+HomePage* Application::homePage() const
+{
+    return m_p->home.page();
+}
+
+}  // namespace veskar

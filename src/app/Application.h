@@ -1,0 +1,107 @@
+#pragma once
+
+#include "pages/home/Navigation.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace veskar {
+
+class AppController;
+class AppFlowController;
+class AppRootShell;
+class GlobalState;
+class HomePage;
+class SecretStore;
+class StateProviders;
+class StateSelectors;
+class SubscriptionUpdateNotifier;
+
+/// The application root: it creates the real implementations of what the lower layers
+/// declare (window, dialogs, toasts, account, helper service, file dialogs, managers), hands
+/// them down, and starts the application in the order the start-up needs. Wiring only.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        /// The application-support folder (preferences, profiles, the instance lock); empty:
+        /// the platform's.
+        QString homeDir;
+        /// Where the remote configuration is read; none: the build's sources (the development
+        /// panel's in the development flavour).
+        std::optional<QStringList> configSources;
+        /// The time service; empty: the build's.
+        QString timeEndpoint;
+        /// The core executable; empty: the one beside the program.
+        QString corePath;
+        /// The secret store; none: the platform's.
+        SecretStore* secrets = nullptr;
+        /// Whether the core may be started through the helper service (tests start it as a
+        /// child process of their own).
+        bool useHelperService = true;
+        /// Whether the tray, hotkeys, start-up entry and system proxy of the desktop are used
+        /// (tests leave the desktop alone).
+        bool useDesktop = true;
+    };
+
+    explicit Application(Options options, QObject* parent = nullptr);
+    ~Application() override;
+
+    /// The pages of the home navigation register here before `start`.
+    Navigation& navigation() { return m_navigation; }
+
+    /// Takes the single-instance lock before anything else runs. Nothing when this instance
+    /// may go on; otherwise the exit code: 0 after handing over to the running instance, 1 when
+    /// the lock could not be taken (the user has been told why).
+    std::optional<int> takeInstanceLock();
+
+    /// Starts the core, loads the store, sets up the window and the layers around the root
+    /// shell and shows it; the controller's initialisation and the account flow's start-up
+    /// follow after the first frame.
+    QCoro::Task<void> start();
+
+    // What tests look at and drive.
+    QWidget* window() const;
+    AppController& controller() const;
+    AppFlowController& flow() const;
+    AppRootShell& rootShell() const;
+    GlobalState& state() const;
+    StateProviders& providers() const;
+    StateSelectors& selectors() const;
+    /// The synchronisation of the moment (a new one after every sign-in and sign-out).
+    SubscriptionUpdateNotifier& subscriptionSync();
+    /// The home page while it is shown.
+    HomePage* homePage() const;
+
+signals:
+    /// The controller's initialisation and the first start-up run have begun.
+    void started();
+
+private:
+    struct Parts;
+    void buildCore();
+    QCoro::Task<void> buildState();
+    void buildWindow();
+    void buildPanel();
+    void buildController();
+    void buildShell();
+    void buildRoot();
+    void renderRoot();
+    void replaceSubscriptionSync();
+    void applyTheme();
+    QCoro::Task<std::optional<bool>> confirmProbe(const struct GatewayProbePrompt& prompt);
+
+    Options m_options;
+    Navigation m_navigation;
+    std::unique_ptr<Parts> m_p;
+};
+
+}  // namespace veskar

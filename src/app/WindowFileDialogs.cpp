@@ -1,0 +1,42 @@
+#include "app/WindowFileDialogs.h"
+
+#include <QCoro/QCoroSignal>
+
+namespace veskar {
+
+QCoro::Task<std::optional<QString>> WindowFileDialogs::openFile(QString startDir)
+{
+    return ask(startDir, QString(), QFileDialog::AcceptOpen);
+}
+
+QCoro::Task<std::optional<QString>> WindowFileDialogs::pickImage(QString startDir)
+{
+    return ask(startDir, QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"), QFileDialog::AcceptOpen);
+}
+
+QCoro::Task<std::optional<QString>> WindowFileDialogs::saveFile(QString proposedPath)
+{
+    return ask(proposedPath, QString(), QFileDialog::AcceptSave);
+}
+
+QCoro::Task<std::optional<QString>> WindowFileDialogs::ask(const QString& directory, const QString& nameFilter,
+    QFileDialog::AcceptMode mode)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(m_window, QString(), directory, nameFilter);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (mode == QFileDialog::AcceptSave)
+        dialog->selectFile(directory);
+    m_open = dialog;
+    std::optional<QString> chosen;
+    QFileDialog* shown = dialog.data();
+    QObject::connect(shown, &QFileDialog::fileSelected, shown, [&chosen](const QString& path) { chosen = path; });
+    dialog->open();
+    const int result = co_await qCoro(shown, &QDialog::finished);
+    if (result != QDialog::Accepted || !chosen || chosen->isEmpty())
+        co_return std::nullopt;
+    co_return chosen;
+}
+
+}  // namespace veskar

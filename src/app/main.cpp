@@ -1,0 +1,44 @@
+#include "app/Application.h"
+#include "app/HomePages.h"
+
+#include <QApplication>
+#include <QStringList>
+
+namespace {
+
+// The development flavour can be pointed at another development stack (home folder, core,
+// remote configuration) through the environment; the product build takes none of this from
+// the environment, so nothing outside the user's choice decides which program runs as core.
+veskar::Application::Options startOptions()
+{
+    veskar::Application::Options options;
+#ifdef VESKAR_DEV
+    options.homeDir = qEnvironmentVariable("VESKAR_HOME");
+    options.corePath = qEnvironmentVariable("VESKAR_CORE");
+    options.timeEndpoint = qEnvironmentVariable("VESKAR_TIME_ENDPOINT");
+    const QString sources = qEnvironmentVariable("VESKAR_CONFIG_SOURCES");
+    if (!sources.isEmpty())
+        options.configSources = sources.split(QLatin1Char(','), Qt::SkipEmptyParts);
+#endif
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Veskar"));
+    QApplication::setApplicationVersion(QStringLiteral(VESKAR_APP_VERSION));
+    // Closing the window is the controller's call (hide to the tray or exit).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    veskar::Application application(startOptions());
+    // The lock comes before the core: a second start hands over to the first instance and
+    // ends without starting a core of its own.
+    if (const std::optional<int> exitCode = application.takeInstanceLock())
+        return *exitCode;
+    veskar::registerHomePages(application);
+    auto starting = application.start();
+    return QApplication::exec();
+}

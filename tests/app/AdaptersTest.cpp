@@ -1,0 +1,65 @@
+#include "app/InstanceHandover.h"
+#include "app/StorePanelPreferences.h"
+#include "fakes/FakeSecretStore.h"
+#include "state/Preferences.h"
+#include "support/AwaitTask.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+TEST(StorePanelPreferencesTest, StoredKeysReachTheStoreUnderTheirOwnNames)
+{
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    Preferences preferences(
+        Preferences::Settings{dir.filePath(QStringLiteral("shared_preferences.json")), QStringLiteral("tolmir"), {}},
+        secrets);
+    StorePanelPreferences panel(preferences, QStringLiteral("tolmir"));
+    const QString stored = Preferences::key(QStringLiteral("last_good_host"), QStringLiteral("tolmir"));
+    struct Case {
+        QString key;
+        QString name;
+    };
+    for (const Case& c :
+        {Case{stored, QStringLiteral("last_good_host")}, Case{QStringLiteral("plain"), QStringLiteral("plain")},
+            Case{QStringLiteral("x::other"), QStringLiteral("x::other")}}) {
+        EXPECT_EQ(panel.nameOf(c.key), c.name) << c.key.toStdString();
+    }
+    EXPECT_TRUE(awaitTask(panel.setString(stored, QStringLiteral("http://127.0.0.1:9"))));
+    // Written once, under the store's own key form, and read back through either side.
+    EXPECT_EQ(preferences.getString(QStringLiteral("last_good_host")), QStringLiteral("http://127.0.0.1:9"));
+    EXPECT_EQ(panel.getString(stored), QStringLiteral("http://127.0.0.1:9"));
+    EXPECT_EQ(panel.getString(Preferences::key(QStringLiteral("missing"), QStringLiteral("tolmir"))), std::nullopt);
+}
+
+TEST(InstanceHandoverTest, ALaterStartAsksTheRunningInstanceToShowItself)
+{
+    QTemporaryDir dir;
+    const QString lockPath = dir.filePath(QStringLiteral("app.lock"));
+    InstanceHandover running(lockPath);
+    int shown = 0;
+    ASSERT_TRUE(running.listen([&shown] { ++shown; }));
+
+    // The later start runs in a thread of its own here, as it would in a process of its own,
+    // so the running instance's event loop can answer it.
+    InstanceHandover later(lockPath);
+    bool answered = false;
+    std::thread starter([&] { answered = later.handOver(); });
+    EXPECT_TRUE(waitUntil([&shown] { return shown == 1; }, 5000));
+    starter.join();
+    EXPECT_TRUE(answered);
+
+    // Another home folder is another instance: nobody answers there.
+    InstanceHandover elsewhere(dir.filePath(QStringLiteral("other.lock")));
+    EXPECT_NE(elsewhere.serverName(), running.serverName());
+    EXPECT_FALSE(elsewhere.handOver());
+    EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
+}  // namespace veskar
