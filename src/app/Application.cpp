@@ -3,6 +3,7 @@
 #include "app/AppTheme.h"
 #include "app/ControllerAccountHost.h"
 #include "app/ControllerShell.h"
+#include "app/DesktopUrlLauncher.h"
 #include "app/FlowAuth.h"
 #include "app/FlowHomeAccount.h"
 #include "app/GatewayAccountSync.h"
@@ -63,7 +64,6 @@
 #include "shell/ShellStoreLink.h"
 #include "shell/SystemProxyChannel.h"
 #include "shell/SystemTrayService.h"
-#include "shell/SystemUrlLauncher.h"
 #include "shell/TrayManager.h"
 #include "shell/Window.h"
 #include "shell/WindowExtManager.h"
@@ -178,7 +178,7 @@ struct Application::Parts {
     std::unique_ptr<NavigatorDialogs> dialogs;
     std::unique_ptr<WindowFileDialogs> fileDialogs;
     std::unique_ptr<Picker> picker;
-    std::unique_ptr<SystemUrlLauncher> urlLauncher;
+    std::unique_ptr<DesktopUrlLauncher> urlLauncher;
     HomeLoading home;
 
     std::unique_ptr<AutoLaunch> autoLaunch;
@@ -213,11 +213,13 @@ Application::Application(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_p(std::make_unique<Parts>())
 {
     AppPath::Sources sources = AppPath::systemSources();
-    if (!m_options.homeDir.isEmpty())
+    if (!m_options.homeDir.isEmpty()) {
         sources.appSupportDir = m_options.homeDir;
+        sources.userProfile = std::nullopt;
+    }
     m_p->paths = std::make_unique<AppPath>(sources);
     m_p->lock = std::make_unique<SingleInstanceLock>(m_p->paths->lockFilePath());
-    m_p->handover = std::make_unique<InstanceHandover>(m_p->paths->lockFilePath(), this);
+    m_p->handover = std::make_unique<InstanceHandover>(m_p->paths->lockFilePath());
     if (m_options.secrets) {
         m_p->secrets = m_options.secrets;
     } else {
@@ -228,9 +230,14 @@ Application::Application(Options options, QObject* parent)
 
 Application::~Application()
 {
-    // The flow and the screens go before the services they use.
+    // Work still waiting on the core resumes while everything it may touch is whole; then the
+    // screens go before the services they use.
     if (m_p->relay)
         m_p->relay->unmount();
+    if (m_p->service)
+        m_p->service->endAllRequests();
+    if (m_p->coreHost)
+        m_p->coreHost->setController(nullptr);
     m_p->frame.reset();
 }
 
@@ -330,7 +337,7 @@ QCoro::Task<void> Application::buildState()
         qInfo().noquote() << line;
     };
     settings.loadLanguage = [](const std::optional<QString>& text) {
-        const std::optional<LocaleRecord> chosen = getLocaleForString(text);
+        const std::optional<LocaleRecord> chosen = Other::getLocaleForString(text);
         AppLocalizations::load(chosen ? *chosen : LocaleRecord::fromQLocale(QLocale::system()));
     };
     p.state = std::make_unique<GlobalState>(settings, *p.preferences, p.scheduler);
@@ -370,7 +377,7 @@ void Application::buildWindow()
     p.dialogs = std::make_unique<NavigatorDialogs>(p.navigator);
     p.fileDialogs = std::make_unique<WindowFileDialogs>(p.frame.get());
     p.picker = std::make_unique<Picker>(*p.fileDialogs, p.paths->downloadDirPath());
-    p.urlLauncher = std::make_unique<SystemUrlLauncher>();
+    p.urlLauncher = std::make_unique<DesktopUrlLauncher>();
     MessageStack* toasts = p.toasts;
     connect(&providers.safeMessageOffset, &Watchable::changed, toasts,
         [toasts, &providers] { toasts->setOffset(providers.safeMessageOffset.value()); });

@@ -4,6 +4,7 @@
 #include "pages/auth/AppRootShell.h"
 #include "panel/AppFlowController.h"
 #include "state/GlobalState.h"
+#include "state/Preferences.h"
 #include "state/StateProviders.h"
 #include "support/AwaitTask.h"
 #include "widgets/SplashView.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,13 +55,18 @@ TEST_F(ApplicationTest, StartsInOrderAndOffersRetryWhenThePanelIsOutOfReach)
     ASSERT_NE(app.window(), nullptr);
     EXPECT_TRUE(app.window()->isVisible());
     // The first run stored its configuration in the home folder.
-    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("shared_preferences.json"))));
+    const QString stored = app.state().preferences().filePath();
+    EXPECT_TRUE(stored.startsWith(dir.path())) << stored.toStdString();
+    EXPECT_TRUE(QFile::exists(stored)) << stored.toStdString();
 
     AppRootShell& root = app.rootShell();
     ASSERT_TRUE(waitUntil([&root] { return root.view().splash.failed(); }, 60000));
     EXPECT_EQ(root.view().content, RootView::Content::splash);
     EXPECT_TRUE(root.view().splash.canRetry());
     EXPECT_FALSE(root.view().splash.lines().isEmpty());
+
+    // A picture of the failed start-up in the application's window, for a look.
+    EXPECT_TRUE(app.window()->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/start-up-failed.png")));
 
     // Retry runs the start-up again from "Initializing...".
     emit root.retryRequested();
@@ -75,7 +83,8 @@ TEST_F(ApplicationTest, ASecondStartHandsOverAndStartsNoCore)
     ASSERT_TRUE(started.wait(20000));
     first.window()->hide();
 
-    const QString pidPath = QDir(dir.path()).filePath(QStringLiteral("core.pid"));
+    const QString pidPath =
+        QFileInfo(first.state().preferences().filePath()).dir().filePath(QStringLiteral("core.pid"));
     const QByteArray pidBefore = [&] {
         QFile file(pidPath);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
