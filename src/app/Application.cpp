@@ -3,7 +3,6 @@
 #include "app/AppTheme.h"
 #include "app/ControllerAccountHost.h"
 #include "app/ControllerShell.h"
-#include "app/DesktopUrlLauncher.h"
 #include "app/FlowAuth.h"
 #include "app/FlowHomeAccount.h"
 #include "app/GatewayAccountSync.h"
@@ -64,6 +63,7 @@
 #include "shell/ShellStoreLink.h"
 #include "shell/SystemProxyChannel.h"
 #include "shell/SystemTrayService.h"
+#include "shell/SystemUrlLauncher.h"
 #include "shell/TrayManager.h"
 #include "shell/Window.h"
 #include "shell/WindowExtManager.h"
@@ -178,7 +178,7 @@ struct Application::Parts {
     std::unique_ptr<NavigatorDialogs> dialogs;
     std::unique_ptr<WindowFileDialogs> fileDialogs;
     std::unique_ptr<Picker> picker;
-    std::unique_ptr<DesktopUrlLauncher> urlLauncher;
+    std::unique_ptr<SystemUrlLauncher> urlLauncher;
     HomeLoading home;
 
     std::unique_ptr<AutoLaunch> autoLaunch;
@@ -377,7 +377,7 @@ void Application::buildWindow()
     p.dialogs = std::make_unique<NavigatorDialogs>(p.navigator);
     p.fileDialogs = std::make_unique<WindowFileDialogs>(p.frame.get());
     p.picker = std::make_unique<Picker>(*p.fileDialogs, p.paths->downloadDirPath());
-    p.urlLauncher = std::make_unique<DesktopUrlLauncher>();
+    p.urlLauncher = std::make_unique<SystemUrlLauncher>();
     MessageStack* toasts = p.toasts;
     connect(&providers.safeMessageOffset, &Watchable::changed, toasts,
         [toasts, &providers] { toasts->setOffset(providers.safeMessageOffset.value()); });
