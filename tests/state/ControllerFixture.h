@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,23 @@ struct ControllerFixture : StateFixture {
         transport.answer("getProxies", proxiesReply().dump());
     }
 
-    /// Work the test left running (a request still waiting for the core) ends before the
-    /// controller and the core go.
+    /// Work the test left running ends before the controller and the core go: a request still
+    /// waiting for the core, and a reply decoded on a background worker, whose answer resumes
+    /// the controller (an apply started by a change of the current profile is not awaited by
+    /// the test that made the change). Idle means idle twice in a row: an answer delivered by
+    /// the event loop can start the next request.
     ~ControllerFixture()
     {
-        waitUntil([this] { return transport.pendingCount() == 0; }, 2000);
+        int idleRounds = 0;
+        waitUntil(
+            [this, &idleRounds] {
+                QCoreApplication::processEvents();
+                const bool idle =
+                    transport.pendingCount() == 0 && QThreadPool::globalInstance()->activeThreadCount() == 0;
+                idleRounds = idle ? idleRounds + 1 : 0;
+                return idleRounds >= 2;
+            },
+            2000);
         QCoreApplication::processEvents();
     }
 
