@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/HomePages.h"
+#include "widgets/VeskarStyle.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -28,6 +29,8 @@ veskar::Application::Options startOptions()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The kit's controls (check boxes, combo boxes) are drawn by its style, from the theme.
+    veskar::VeskarStyle::install(app);
     QApplication::setApplicationName(QStringLiteral("Veskar"));
     QApplication::setApplicationVersion(QStringLiteral(VESKAR_APP_VERSION));
     // Closing the window is the controller's call (hide to the tray or exit).
