@@ -640,4 +640,54 @@ HomePage* Application::homePage() const
     return m_p->home.page();
 }
 
+ApiService& Application::api() const
+{
+    return *m_p->api;
+}
+
+AppDialogs& Application::dialogs() const
+{
+    return *m_p->dialogs;
+}
+
+UrlLauncher& Application::urlLauncher() const
+{
+    return *m_p->urlLauncher;
+}
+
+CoreConfigStatusNotifier& Application::configStatus() const
+{
+    return *m_p->configStatus;
+}
+
+UserInfoNotifier& Application::userInfo() const
+{
+    return *m_p->userInfo;
+}
+
+SubscribeInfoNotifier& Application::subscribeInfo() const
+{
+    return *m_p->subscribeInfo;
+}
+
+SubscriptionStatusNotifier& Application::subscriptionStatus() const
+{
+    return *m_p->subscriptionStatus;
+}
+
+QCoro::Task<RemoteConfig> Application::remoteConfig()
+{
+    if (m_p->remoteConfig) {
+        RemoteConfig held = *m_p->remoteConfig;
+        co_return held;
+    }
+    QPointer<Application> self(this);
+    auto fetching = m_p->remoteConfigs->fetch();
+    RemoteConfig fetched = co_await std::move(fetching);
+    if (self && !m_p->remoteConfig) {
+        m_p->remoteConfig = fetched;
+    }
+    co_return fetched;
+}
+
 }  // namespace veskar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/home/Navigation.h"
+#include "panel/RemoteConfig.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -15,15 +16,22 @@ class QWidget;
 
 namespace veskar {
 
+class ApiService;
 class AppController;
+class AppDialogs;
 class AppFlowController;
 class AppRootShell;
+class CoreConfigStatusNotifier;
 class GlobalState;
 class HomePage;
 class SecretStore;
 class StateProviders;
 class StateSelectors;
+class SubscribeInfoNotifier;
+class SubscriptionStatusNotifier;
 class SubscriptionUpdateNotifier;
+class UrlLauncher;
+class UserInfoNotifier;
 
 /// The application root: it creates the real implementations of what the lower layers
 /// declare (window, dialogs, toasts, account, helper service, file dialogs, managers), hands
@@ -80,6 +88,18 @@ public:
     SubscriptionUpdateNotifier& subscriptionSync();
     /// The home page while it is shown.
     HomePage* homePage() const;
+
+    // What the pages of the home navigation are built with (valid once `start` has begun).
+    ApiService& api() const;
+    AppDialogs& dialogs() const;
+    UrlLauncher& urlLauncher() const;
+    CoreConfigStatusNotifier& configStatus() const;
+    UserInfoNotifier& userInfo() const;
+    SubscribeInfoNotifier& subscribeInfo() const;
+    SubscriptionStatusNotifier& subscriptionStatus() const;
+    /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up
+    /// has none yet.
+    QCoro::Task<RemoteConfig> remoteConfig();
 
 signals:
     /// The controller's initialisation and the first start-up run have begun.

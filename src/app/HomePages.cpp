@@ -1,13 +1,24 @@
 #include "app/HomePages.h"
 
 #include "app/Application.h"
+#include "app/HomeDashboard.h"
+#include "pages/dashboard/DashboardPage.h"
+
+#include <memory>
 
 namespace veskar {
 
 void registerHomePages(Application& application)
 {
-    // No page area has landed yet; the home frame lists only registered pages.
-    static_cast<void>(application);
+    // The dashboard's surroundings are made with the first dashboard (the application has started
+    // by then) and shared by every later one, so the banner images and a running campus switch
+    // outlive a sign-out.
+    auto dashboard = std::make_shared<std::unique_ptr<HomeDashboard>>();
+    application.navigation().registerPage(PageLabel::dashboard, [&application, dashboard](QWidget* parent) -> QWidget* {
+        if (!*dashboard)
+            *dashboard = std::make_unique<HomeDashboard>(application);
+        return new DashboardPage((*dashboard)->context(), parent);
+    });
 }
 
 }  // namespace veskar

@@ -1,18 +1,29 @@
 #include "app/Application.h"
+#include "app/HomePages.h"
 #include "fakes/FakeSecretStore.h"
 #include "fakes/FreePort.h"
 #include "pages/auth/AppRootShell.h"
+#include "pages/dashboard/DashboardPage.h"
+#include "pages/dashboard/StartButton.h"
+#include "pages/dashboard/UserSubscriptionCard.h"
+#include "pages/home/HomePage.h"
+#include "pages/home/HomePageView.h"
 #include "panel/AppFlowController.h"
 #include "state/GlobalState.h"
 #include "state/Preferences.h"
 #include "state/StateProviders.h"
+#include "state/StateSelectors.h"
 #include "support/AwaitTask.h"
+#include "support/DevPanelProcess.h"
+#include "support/SignedInApplication.h"
+#include "widgets/CommonScaffold.h"
 #include "widgets/SplashView.h"
 #include "widgets/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -99,6 +110,69 @@ TEST_F(ApplicationTest, ASecondStartHandsOverAndStartsNoCore)
     const QByteArray pidAfter = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     EXPECT_EQ(pidAfter, pidBefore);
 }
+
+#ifdef VESKAR_DEV_PANEL_PROGRAM
+
+// The pages `main` registers, in the application signed in to the development panel.
+TEST_F(ApplicationTest, ListsTheDashboardAndShowsItAfterSignIn)
+{
+    test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
+    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+    registerHomePages(app);
+    for (const bool openLogs : {false, true}) {
+        const QList<NavigationItem> items = app.navigation().getItems(openLogs);
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_EQ(items.first().label, PageLabel::dashboard);
+        EXPECT_EQ(items.first().modes,
+            (QList<NavigationItemMode>{NavigationItemMode::mobile, NavigationItemMode::desktop}));
+    }
+
+    QSignalSpy started(&app, &Application::started);
+    auto starting = app.start();
+    ASSERT_TRUE(started.wait(30000));
+    app.window()->resize(1100, 720);
+    ASSERT_TRUE(test::reachesSignIn(app));
+    // Before sign-in no dashboard is made.
+    EXPECT_EQ(app.window()->findChild<DashboardPage*>(), nullptr);
+
+    ASSERT_TRUE(test::signsIn(app, panel));
+    QPointer<HomePage> home = app.homePage();
+    const QList<NavigationItem> listed = app.selectors().currentNavigationsState.value().value;
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.first().label, PageLabel::dashboard);
+    ASSERT_TRUE(waitUntil([&home] { return qobject_cast<DashboardPage*>(home->pageView()->currentPage()); }, 10000));
+    auto* dashboard = qobject_cast<DashboardPage*>(home->pageView()->currentPage());
+    EXPECT_EQ(home->scaffold()->title(), QStringLiteral("Home"));
+    // The dashboard's start button is the home scaffold's floating button.
+    EXPECT_TRUE(waitUntil(
+        [&home] {
+            auto* button = home->scaffold()->findChild<StartButton*>();
+            return button && button->isVisible();
+        },
+        10000));
+    // Its account card shows the signed-in account from the panel.
+    const QString email = panel.account().email;
+    EXPECT_TRUE(waitUntil(
+        [dashboard, email] {
+            return dashboard->subscriptionCard()->view() == UserSubscriptionCard::View::full &&
+                dashboard->subscriptionCard()->emailText() == email;
+        },
+        30000))
+        << dashboard->subscriptionCard()->emailText().toStdString();
+    EXPECT_TRUE(app.window()->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/dashboard-signed-in.png")));
+
+    // A sign-out and a new sign-in make a new dashboard over the same surroundings.
+    auto signingOut = app.flow().logout();
+    ASSERT_TRUE(test::reachesSignIn(app, 30000));
+    ASSERT_TRUE(test::signsIn(app, panel));
+    EXPECT_TRUE(home.isNull());
+    EXPECT_TRUE(waitUntil(
+        [&] { return qobject_cast<DashboardPage*>(app.homePage()->pageView()->currentPage()) != nullptr; }, 10000));
+}
+
+#endif
 
 #endif
 

@@ -5,6 +5,7 @@
 #include "support/AwaitTask.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -16,7 +17,13 @@ namespace veskar::test {
 /// the seed come from the target that builds against it.
 class DevPanelProcess {
 public:
-    DevPanelProcess(const QString& program, const QString& seed, const QString& masterKey)
+    /// The seeded account a test signs in with.
+    struct Account {
+        QString email;
+        QString password;
+    };
+
+    DevPanelProcess(const QString& program, const QString& seed, const QString& masterKey) : m_seed(seed)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VESKAR_DEV_PANEL_MASTER_KEY"), masterKey);
@@ -51,9 +58,23 @@ public:
         return awaitTask(client.send(o)).data.json;
     }
 
+    /// The account of the seed the panel started with.
+    Account account() const
+    {
+        QFile file(m_seed);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const Json seed = Json::parse(file.readAll().toStdString(), nullptr, false);
+        if (!seed.is_object() || !seed.contains("user"))
+            return {};
+        const Json& user = seed.at("user");
+        return {json::qstr(user.value("email", std::string())), json::qstr(user.value("password", std::string()))};
+    }
+
     Json ready;
 
 private:
+    QString m_seed;
     QProcess m_process;
 };
 

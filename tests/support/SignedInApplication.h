@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/Application.h"
+#include "pages/auth/AppRootShell.h"
+#include "panel/AppFlowController.h"
+#include "panel/SubscriptionUpdateNotifier.h"
+#include "support/AwaitTask.h"
+#include "support/DevPanelProcess.h"
+
+#include <QString>
+
+namespace veskar::test {
+
+/// The application as `main` starts it, over the development panel (remote configuration, time,
+/// gateways, managed subscription) and the stand-in core, in a home folder of the test's own;
+/// only the secret store and the desktop (tray, hotkeys, system proxy) are left out.
+inline Application::Options panelAppOptions(const DevPanelProcess& panel, const QString& homeDir,
+    const QString& corePath, SecretStore& secrets)
+{
+    Application::Options o;
+    o.homeDir = homeDir;
+    o.configSources = QStringList{panel.text("config")};
+    o.timeEndpoint = panel.text("time");
+    o.corePath = corePath;
+    o.secrets = &secrets;
+    o.useHelperService = false;
+    o.useDesktop = false;
+    return o;
+}
+
+/// Waits for the start-up to reach the sign-in screen.
+inline bool reachesSignIn(Application& app, int boundMs = 60000)
+{
+    AppRootShell& root = app.rootShell();
+    return waitUntil([&root] { return root.view().content == RootView::Content::auth; }, boundMs);
+}
+
+/// Signs in with the panel's seeded account through the account flow and waits for the home page
+/// with the managed subscription synchronised for the first time.
+inline bool signsIn(Application& app, const DevPanelProcess& panel, int boundMs = 60000)
+{
+    const DevPanelProcess::Account account = panel.account();
+    auto signingIn = app.flow().login(account.email, account.password);
+    AppRootShell& root = app.rootShell();
+    return waitUntil(
+        [&] {
+            return root.view().content == RootView::Content::home && app.homePage() &&
+                app.subscriptionSync().value().initialSyncCompleted && !root.view().firstSync;
+        },
+        boundMs);
+}
+
+}  // namespace veskar::test
