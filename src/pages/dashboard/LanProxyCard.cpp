@@ -33,10 +33,9 @@ LanProxyCard::LanProxyCard(const DashboardContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("lanProxyCard"));
     StateProviders& p = *context.providers;
-    showValue(p.patchClashConfig.value().allowLan);
-    connect(&p.patchClashConfig, &Watchable::changed, this,
-        [this, &p] { showValue(p.patchClashConfig.value().allowLan); });
-    connect(this, &SwitchCard::switched, this, [this](bool on) { write(m_context, on); });
+    bindValue(
+        p.patchClashConfig, [&p] { return p.patchClashConfig.value().allowLan; },
+        [this](bool on) { write(m_context, on); });
     connect(this, &SwitchCard::pressed, this, &LanProxyCard::showDetails);
 }
 

@@ -1,5 +1,6 @@
 #include "pages/dashboard/SwitchCard.h"
 
+#include "state/Watchable.h"
 #include "widgets/IconView.h"
 #include "widgets/Switch.h"
 #include "widgets/TooltipText.h"
@@ -42,6 +43,13 @@ void SwitchCard::showValue(bool on)
 bool SwitchCard::shownValue() const
 {
     return m_switch->isChecked();
+}
+
+void SwitchCard::bindValue(const Watchable& source, std::function<bool()> read, std::function<void(bool)> write)
+{
+    showValue(read());
+    connect(&source, &Watchable::changed, this, [this, read] { showValue(read()); });
+    connect(this, &SwitchCard::switched, this, std::move(write));
 }
 
 }  // namespace veskar

@@ -34,10 +34,9 @@ SystemProxyCard::SystemProxyCard(const DashboardContext& context, QWidget* paren
 {
     setObjectName(QStringLiteral("systemProxyCard"));
     StateProviders& p = *context.providers;
-    showValue(p.networkSetting.value().systemProxy);
-    connect(&p.networkSetting, &Watchable::changed, this,
-        [this, &p] { showValue(p.networkSetting.value().systemProxy); });
-    connect(this, &SwitchCard::switched, this, [&p](bool on) { systemProxyCardWrite(p, on); });
+    bindValue(
+        p.networkSetting, [&p] { return p.networkSetting.value().systemProxy; },
+        [&p](bool on) { systemProxyCardWrite(p, on); });
     connect(this, &SwitchCard::pressed, this,
         [this] { Sheets::showSheet(this, settingsBody(m_context), appLocalizations().systemProxy()); });
 }

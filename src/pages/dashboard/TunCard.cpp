@@ -35,10 +35,9 @@ TunCard::TunCard(const DashboardContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("tunCard"));
     StateProviders& p = *context.providers;
-    showValue(p.patchClashConfig.value().tun.enable);
-    connect(&p.patchClashConfig, &Watchable::changed, this,
-        [this, &p] { showValue(p.patchClashConfig.value().tun.enable); });
-    connect(this, &SwitchCard::switched, this, [&p](bool on) { tunCardWrite(p, [on](Tun& t) { t.enable = on; }); });
+    bindValue(
+        p.patchClashConfig, [&p] { return p.patchClashConfig.value().tun.enable; },
+        [&p](bool on) { tunCardWrite(p, [on](Tun& t) { t.enable = on; }); });
     connect(this, &SwitchCard::pressed, this,
         [this] { Sheets::showSheet(this, settingsBody(m_context), appLocalizations().tun()); });
 }

@@ -6,7 +6,9 @@
 #include "pages/dashboard/LanProxyCard.h"
 #include "pages/dashboard/OutboundModeCard.h"
 #include "pages/dashboard/StartButton.h"
+#include "pages/dashboard/SystemProxyCard.h"
 #include "pages/dashboard/TrafficUsageCard.h"
+#include "pages/dashboard/TunCard.h"
 #include "pages/dashboard/UserSubscriptionCard.h"
 #include "widgets/DonutChart.h"
 #include "widgets/GridItem.h"
@@ -106,15 +108,98 @@ TEST(OutboundModeCardTest, DirectSelectsNoRowAndARowAsksForItsMode)
     EXPECT_EQ(card.row(Mode::direct), nullptr);
 }
 
-TEST(LanProxyCardTest, TheSwitchWritesAndSavesAtOnceAndThePressLeavesItAlone)
+// The three quick switches: each shows one setting, follows changes made elsewhere, writes only
+// that field when moved, and leaves it alone when the card is pressed beside the switch.
+struct QuickSwitchCase {
+    const char* name;
+    std::function<SwitchCard*(const DashboardContext&)> make;
+    std::function<bool(StateProviders&)> read;
+    std::function<void(StateProviders&, bool)> setElsewhere;
+    /// A neighbouring setting the switch must keep: set before, checked after.
+    std::function<void(StateProviders&)> setNeighbour;
+    std::function<bool(StateProviders&)> neighbourKept;
+    int saves;
+};
+
+class QuickSwitchTest : public ::testing::TestWithParam<QuickSwitchCase> { };
+
+TEST_P(QuickSwitchTest, ShowsFollowsAndWritesItsOneSetting)
 {
+    const QuickSwitchCase& c = GetParam();
     DashboardWorld w;
-    LanProxyCard card(w.context);
-    card.switchControl()->click();
-    EXPECT_TRUE(w.f.providers->patchClashConfig.value().allowLan);
-    EXPECT_EQ(w.saves, 1);
-    EXPECT_TRUE(card.shownValue());
+    StateProviders& p = *w.f.providers;
+    c.setNeighbour(p);
+    c.setElsewhere(p, true);
+    std::unique_ptr<SwitchCard> card(c.make(w.context));
+    EXPECT_TRUE(card->shownValue());
+    c.setElsewhere(p, false);
+    EXPECT_FALSE(card->shownValue());
+
+    card->switchControl()->click();
+    EXPECT_TRUE(c.read(p));
+    EXPECT_TRUE(card->shownValue());
+    EXPECT_TRUE(c.neighbourKept(p));
+    EXPECT_EQ(w.saves, c.saves);
+
+    // A press beside the switch opens the card's sheet and changes nothing.
+    QTest::mouseClick(card.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(c.read(p));
+    EXPECT_EQ(w.saves, c.saves);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, QuickSwitchTest,
+    ::testing::Values(QuickSwitchCase{"Tun", [](const DashboardContext& x) -> SwitchCard* { return new TunCard(x); },
+                          [](StateProviders& p) { return p.patchClashConfig.value().tun.enable; },
+                          [](StateProviders& p, bool on) {
+                              p.patchClashConfig.update([on](const ClashConfig& c) -> std::optional<ClashConfig> {
+                                  ClashConfig next = c;
+                                  next.tun.enable = on;
+                                  return next;
+                              });
+                          },
+                          [](StateProviders& p) {
+                              p.patchClashConfig.update([](const ClashConfig& c) -> std::optional<ClashConfig> {
+                                  ClashConfig next = c;
+                                  next.tun.stack = TunStack::system;
+                                  return next;
+                              });
+                          },
+                          [](StateProviders& p) { return p.patchClashConfig.value().tun.stack == TunStack::system; },
+                          0},
+        QuickSwitchCase{"SystemProxy", [](const DashboardContext& x) -> SwitchCard* { return new SystemProxyCard(x); },
+            [](StateProviders& p) { return p.networkSetting.value().systemProxy; },
+            [](StateProviders& p, bool on) {
+                NetworkProps next = p.networkSetting.value();
+                next.systemProxy = on;
+                p.networkSetting.set(next);
+            },
+            [](StateProviders& p) {
+                NetworkProps next = p.networkSetting.value();
+                next.bypassDomain = QStringList{QStringLiteral("intranet.example")};
+                p.networkSetting.set(next);
+            },
+            [](StateProviders& p) {
+                return p.networkSetting.value().bypassDomain == QStringList{QStringLiteral("intranet.example")};
+            },
+            0},
+        QuickSwitchCase{"Lan", [](const DashboardContext& x) -> SwitchCard* { return new LanProxyCard(x); },
+            [](StateProviders& p) { return p.patchClashConfig.value().allowLan; },
+            [](StateProviders& p, bool on) {
+                p.patchClashConfig.update([on](const ClashConfig& c) -> std::optional<ClashConfig> {
+                    ClashConfig next = c;
+                    next.allowLan = on;
+                    return next;
+                });
+            },
+            [](StateProviders& p) {
+                p.patchClashConfig.update([](const ClashConfig& c) -> std::optional<ClashConfig> {
+                    ClashConfig next = c;
+                    next.mixedPort = 17890;
+                    return next;
+                });
+            },
+            [](StateProviders& p) { return p.patchClashConfig.value().mixedPort == 17890; }, 1}),
+    [](const ::testing::TestParamInfo<QuickSwitchCase>& param) { return std::string(param.param.name); });
 
 TEST(LanProxyCardTest, DetailsFollowTheAddressAndThePort)
 {
