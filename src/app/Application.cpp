@@ -67,6 +67,7 @@
 #include "shell/TrayManager.h"
 #include "shell/Window.h"
 #include "shell/WindowExtManager.h"
+#include "shell/WindowHeader.h"
 #include "shell/WindowHeaderContainer.h"
 #include "shell/WindowManager.h"
 #include "state/AppController.h"
@@ -172,6 +173,9 @@ struct Application::Parts {
     std::unique_ptr<QWidget> frame;
     QPointer<Navigator> navigator;
     QPointer<MessageStack> toasts;
+    QPointer<WindowHeader> titleBar;
+    /// Whether the title bar is dark over the start-up screen (none before the first render).
+    std::optional<bool> titleBarOnSplash;
     QPointer<AppRootShell> root;
     std::unique_ptr<Render> render;
     std::unique_ptr<Window> window;
@@ -365,6 +369,10 @@ void Application::buildWindow()
     StateProviders& providers = *p.providers;
     p.navigator->setViewModeSource([&providers] { return providers.viewMode(); });
     auto* header = new WindowHeaderContainer(p.navigator);
+    p.titleBar = header->header();
+    // The bar's own scope may differ from the window's (see renderRoot): it fills its strip
+    // with its own window colour under its tint.
+    p.titleBar->setAutoFillBackground(true);
     p.toasts = new MessageStack(header);
     p.frame = std::make_unique<QWidget>();
     p.frame->setObjectName(QStringLiteral("applicationWindow"));
@@ -598,6 +606,14 @@ void Application::renderRoot()
     if (!p.root || !p.flow || !p.sync)
         return;
     p.root->render(RootViewMapper::map(p.flow->snapshot(), p.sync->value(), appLocalizations()));
+    // The start-up screen is black in every theme: the title bar above it takes the dark form
+    // of the theme meanwhile, so a light bar does not sit over a black window.
+    const bool onSplash = p.root->view().content == RootView::Content::splash;
+    if (p.titleBar && p.titleBarOnSplash != onSplash) {
+        p.titleBarOnSplash = onSplash;
+        ThemeHost::derive(p.titleBar,
+            [onSplash](const Theme& outer) { return onSplash ? outer.withBrightness(Brightness::dark) : outer; });
+    }
 }
 
 QWidget* Application::window() const

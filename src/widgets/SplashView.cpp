@@ -18,6 +18,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace veskar {
 
 SplashView::SplashView(const AppLocalizations& texts, QWidget* parent, const QString& imagePath)
@@ -66,10 +68,19 @@ bool SplashView::hasImage() const
 QRectF SplashView::imageRect() const
 {
     const auto& splash = theme().tokens().splash;
+    const int clearance = theme().tokens().spacing.l;
     const double side = width() * splash.imageFraction;
     // Alignment y in -1..1 places the square within the free height.
     const double top = (height() - side) / 2 * (1 + splash.imageAlignY);
-    return QRectF((width() - side) / 2, top, side, side);
+    // In a low window that square would run under the status panel and its lines: the artwork
+    // then shrinks to the room above the panel (its pulse included) and is centred in it.
+    const double room = m_panel->geometry().top();
+    const double grown = side * std::max(1.0, splash.pulseTo);
+    if (top + (side + grown) / 2 + clearance <= room)
+        return QRectF((width() - side) / 2, top, side, side);
+    const double fitted = std::max(0.0, (room - 2 * clearance) / std::max(1.0, splash.pulseTo));
+    const double shrunk = std::min(side, fitted);
+    return QRectF((width() - shrunk) / 2, (room - shrunk) / 2, shrunk, shrunk);
 }
 
 void SplashView::placePanel()

@@ -139,6 +139,42 @@ TEST(SplashView, AnUpdateOfAShownViewKeepsThePanelAtItsFullHeight)
     EXPECT_EQ(retry.height(), theme().tokens().sizes.buttonHeight);
 }
 
+TEST(SplashView, TheArtworkStaysClearOfTheStatusPanelInLowWindows)
+{
+    // The window's content below the title bar; the failed state has the tallest panel.
+    struct Case {
+        QSize size;
+        bool failed;
+        bool fullSize;  // the artwork keeps half the width
+    };
+    const Case cases[] = {
+        {{900, 560}, true, false},
+        {{900, 560}, false, false},
+        {{1100, 680}, true, false},
+        {{380, 460}, true, true},
+        {{800, 1000}, true, true},
+    };
+    const auto& t = splashTokens();
+    const QStringList lines{QStringLiteral("Syncing time"), QStringLiteral("Fetching configuration"),
+        QStringLiteral("Checking availability")};
+    for (const Case& c : cases) {
+        SplashView view(englishTexts());
+        view.setStatus({lines, c.failed, QStringLiteral("boom"), true});
+        view.resize(c.size);
+        view.show();
+        QApplication::processEvents();
+        const QRectF image = view.imageRect();
+        const std::string name = std::to_string(c.size.width()) + "x" + std::to_string(c.size.height());
+        // At the largest pulse the artwork still ends above the panel.
+        const double grownBottom = image.center().y() + image.height() * t.pulseTo / 2;
+        EXPECT_LE(grownBottom, view.panel()->geometry().top()) << name;
+        EXPECT_GE(image.top() - image.height() * (t.pulseTo - 1) / 2, 0) << name;
+        EXPECT_EQ(image.width() == c.size.width() * t.imageFraction, c.fullSize) << name;
+        EXPECT_GT(image.width(), c.size.width() * t.imageFraction / 3) << name;
+        EXPECT_DOUBLE_EQ(image.center().x(), c.size.width() / 2.0) << name;
+    }
+}
+
 TEST(SplashView, LinesAreCutWithAnEllipsisAndTheLastKeepsTwoPixelsBelow)
 {
     SplashView view(englishTexts());
