@@ -20,20 +20,42 @@ bin="$build/bin"
 seed="$root/tools/dev-panel/seed.json"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/veskar-run.XXXXXX")
+# Every process started here leads a process group of its own (see `start`), so stopping it
+# also stops what it started in turn (the application's core, services the private D-Bus
+# session starts on demand).
 pids=()
 cleanup() {
-  local pid
+  local pid i watchdog
+  # A second signal must not cut the clean-up short.
+  trap '' INT TERM HUP
   # Last started first: the application before the servers it talks to.
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     pid=${pids[$i]}
-    kill "$pid" 2>/dev/null || true
+    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
   done
-  for pid in "${pids[@]+"${pids[@]}"}"; do wait "$pid" 2>/dev/null || true; done
+  if [ ${#pids[@]} -gt 0 ]; then
+    # What has not ended 5 s later is ended by force, so the waits below always return.
+    setsid bash -c 'sleep 5; for pid in "$@"; do kill -KILL -- "-$pid" 2>/dev/null; done' _ "${pids[@]}" &
+    watchdog=$!
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    kill -KILL -- "-$watchdog" 2>/dev/null || true
+    wait "$watchdog" 2>/dev/null || true
+    # Whatever the groups still hold (a process that outlived its leader).
+    for pid in "${pids[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || true; done
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# Starts "$@" in the background as the leader of a new process group; its process id is in $!
+# and in pids.
+start() {
+  setsid "$@" &
+  pids+=($!)
+}
 
 fail() {
   echo "run.sh: $*" >&2
@@ -65,16 +87,14 @@ secrets_running() {
 }
 if ! secrets_running; then
   bus="$work/bus"
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" >/dev/null 2>&1 &
-  pids+=($!)
+  start dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus" >/dev/null 2>&1
   wait_for $! 100 test -S "$bus" || fail "the private D-Bus session did not start"
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$bus"
   # The keyring lives in the work folder and goes with it; its password never leaves here.
   mkdir -p "$work/keyring"
   head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$work/keyring-password"
-  XDG_DATA_HOME="$work/keyring" gnome-keyring-daemon --foreground --unlock --components=secrets \
-    <"$work/keyring-password" >/dev/null 2>&1 &
-  pids+=($!)
+  XDG_DATA_HOME="$work/keyring" start gnome-keyring-daemon --foreground --unlock --components=secrets \
+    <"$work/keyring-password" >/dev/null 2>&1
   wait_for $! 100 secrets_running || fail "the private keyring did not start"
   rm -f "$work/keyring-password"
   started+=("a private D-Bus session with a throw-away keyring (no Secret Service was running)")
@@ -85,7 +105,7 @@ socks_port=""
 for _ in 1 2 3 4 5 6 7 8 9 10; do
   port=$((20000 + RANDOM % 40000))
   port_open "$port" && continue
-  microsocks -i 127.0.0.1 -p "$port" >"$work/microsocks.log" 2>&1 &
+  setsid microsocks -i 127.0.0.1 -p "$port" >"$work/microsocks.log" 2>&1 &
   pid=$!
   # microsocks ends at once when the port was taken in the meantime.
   if wait_for "$pid" 50 port_open "$port" && sleep 0.2 && kill -0 "$pid" 2>/dev/null; then
@@ -101,8 +121,7 @@ started+=("SOCKS5 upstream microsocks on 127.0.0.1:$socks_port")
 
 # --- Development panel ----------------------------------------------------------------------
 [ -x "$bin/veskar-dev-panel" ] || fail "the development panel was not built ($bin/veskar-dev-panel)"
-"$bin/veskar-dev-panel" --seed "$seed" >"$work/panel.out" 2>"$work/panel.log" &
-pids+=($!)
+start "$bin/veskar-dev-panel" --seed "$seed" >"$work/panel.out" 2>"$work/panel.log"
 if ! wait_for $! 300 has_line "$work/panel.out"; then
   cat "$work/panel.log" >&2
   fail "the development panel did not start"
@@ -141,8 +160,7 @@ fi
 # --- Display --------------------------------------------------------------------------------
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # Xvfb picks a free display number and writes it to the given descriptor.
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
+  start Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1
   wait_for $! 100 has_line "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n 1 "$work/display")"
   started+=("Xvfb on $DISPLAY (no display was set)")
@@ -151,8 +169,7 @@ fi
 started+=("Veskar ($bin/Veskar, core $bin/VeskarCore)")
 printf 'run.sh started:\n'; printf '  - %s\n' "${started[@]}"
 print_account
-"$bin/Veskar" &
-pids+=($!)
+start "$bin/Veskar"
 app=$!
 set +e
 wait "$app"
