@@ -1,0 +1,201 @@
+#include "app/Application.h"
+#include "app/HomePages.h"
+#include "fakes/FakeSecretStore.h"
+#include "fakes/FreePort.h"
+#include "fakes/StubHttpServer.h"
+#include "model/Connection.h"
+#include "model/ThemeProps.h"
+#include "pages/dashboard/DashboardPage.h"
+#include "pages/dashboard/StartButton.h"
+#include "pages/dashboard/TrafficUsageCard.h"
+#include "pages/home/HomePage.h"
+#include "pages/home/HomePageView.h"
+#include "state/StateProviders.h"
+#include "support/SignedInApplication.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using test::DevPanelProcess;
+
+const QByteArray kPageBody = "<html><body>Fetched through the node</body></html>";
+
+// microsocks takes the port it is given: a free one is picked, and when another program takes
+// it first microsocks ends at once and the next one is tried.
+class SocksUpstream {
+public:
+    SocksUpstream()
+    {
+        for (int attempt = 0; attempt < 5 && !m_port; ++attempt) {
+            const quint16 port = freeLoopbackPort();
+            m_process.start(QStringLiteral(VESKAR_MICROSOCKS),
+                {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port)});
+            if (!m_process.waitForStarted(5000))
+                continue;
+            if (waitUntil([&] { return m_process.state() != QProcess::Running || accepts(port); }, 5000) &&
+                m_process.state() == QProcess::Running)
+                m_port = port;
+            else
+                m_process.waitForFinished(2000);
+        }
+    }
+    ~SocksUpstream()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+
+    quint16 port() const { return m_port; }
+
+    static bool accepts(quint16 port)
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, port);
+        return probe.waitForConnected(500);
+    }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// A page fetched through the core's mixed port as an HTTP proxy: the body, or nothing when the
+// port refused or gave no whole answer.
+std::optional<QByteArray> fetchThroughProxy(quint16 proxyPort, const QString& url)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, proxyPort);
+    if (!socket.waitForConnected(3000))
+        return std::nullopt;
+    const QByteArray host = QUrl(url).authority().toUtf8();
+    socket.write("GET " + url.toUtf8() + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    waitUntil(
+        [&] {
+            reply += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        10000);
+    reply += socket.readAll();
+    const qsizetype split = reply.indexOf("\r\n\r\n");
+    if (!reply.startsWith("HTTP/1.1 200") || split < 0)
+        return std::nullopt;
+    return reply.mid(split + 4);
+}
+
+TEST(DashboardEndToEnd, StartFetchesAPageThroughTheNodeShowsTrafficAndStopClosesThePort)
+{
+    DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    SocksUpstream upstream;
+    ASSERT_NE(upstream.port(), 0) << "microsocks did not start";
+    // The managed subscription's one node is that upstream.
+    panel.control(QStringLiteral("/control/upstreams"),
+        Json{{"upstreams",
+            Json::array({Json{{"name", "Local SOCKS5"}, {"type", "socks5"}, {"server", "127.0.0.1"},
+                {"port", upstream.port()}}})}});
+    StubHttpServer pages([](const StubRequest& request) {
+        if (request.path != "/page")
+            return StubReply{404, {}, "missing"};
+        return StubReply{200, {{"Content-Type", "text/html"}}, kPageBody};
+    });
+
+    QTemporaryDir home;
+    FakeSecretStore secrets;
+    Application app(test::panelAppOptions(panel, home.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
+    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+    registerHomePages(app);
+    QSignalSpy started(&app, &Application::started);
+    auto starting = app.start();
+    ASSERT_TRUE(started.wait(30000));
+    app.window()->resize(1100, 820);
+    // A mixed port of the test's own, so no other run on this machine is in the way.
+    const quint16 mixedPort = freeLoopbackPort();
+    app.providers().patchClashConfig.update([mixedPort](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig next = c;
+        next.mixedPort = mixedPort;
+        return next;
+    });
+    ASSERT_TRUE(test::reachesSignIn(app));
+    ASSERT_TRUE(test::signsIn(app, panel))
+        << "sync error: " << app.subscriptionSync().value().errorMessage.value_or(QString()).toStdString();
+
+    HomePage* homePage = app.homePage();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<DashboardPage*>(homePage->pageView()->currentPage()); }, 10000));
+    auto* dashboard = qobject_cast<DashboardPage*>(homePage->pageView()->currentPage());
+    QPointer<StartButton> start;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            start = homePage->findChild<StartButton*>();
+            return start && start->isAvailable() && start->isVisible();
+        },
+        30000));
+    auto* traffic = dashboard->findChild<TrafficUsageCard*>();
+    ASSERT_NE(traffic, nullptr);
+    EXPECT_EQ(traffic->figure(1), QStringLiteral("0"));
+    EXPECT_FALSE(SocksUpstream::accepts(mixedPort));
+
+    // Start, as a person presses it.
+    QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return start->shownRunning() && SocksUpstream::accepts(mixedPort); }, 30000));
+
+    const QString url = pages.origin() + QStringLiteral("/page");
+    std::optional<QByteArray> body;
+    ASSERT_TRUE(waitUntil([&] { return (body = fetchThroughProxy(mixedPort, url)).has_value(); }, 20000));
+    EXPECT_EQ(*body, kPageBody);
+    // The core carried it along the subscription's node.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QList<Connection> requests = app.providers().requests.value().list();
+            return std::any_of(requests.begin(), requests.end(),
+                [](const Connection& c) { return c.chains.contains(QStringLiteral("Local SOCKS5")); });
+        },
+        10000));
+    // The run loop brings the traffic to the dashboard.
+    ASSERT_TRUE(waitUntil([&] { return traffic->figure(1) != QStringLiteral("0"); }, 10000))
+        << traffic->figure(1).toStdString();
+    EXPECT_NE(traffic->figure(0), QStringLiteral("0"));
+    // Pictures of the running dashboard in the application's window, wide and narrow, light and
+    // dark, for a look.
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        app.providers().themeSetting.update([mode](const ThemeProps& t) -> std::optional<ThemeProps> {
+            ThemeProps next = t;
+            next.themeMode = mode;
+            return next;
+        });
+        for (const auto& [form, width, height] : {std::tuple{"wide", 1100, 820}, std::tuple{"narrow", 460, 900}}) {
+            app.window()->resize(width, height);
+            waitUntil([] { return false; }, 500);  // the layout and the page's entrance settle
+            const QString name = QStringLiteral("running-%1-%2.png")
+                                     .arg(QString::fromUtf8(form), mode == ThemeMode::dark ? u"dark" : u"light");
+            EXPECT_TRUE(
+                app.window()->grab().save(QDir(QStringLiteral(VESKAR_DASHBOARD_E2E_SCREENSHOTS)).filePath(name)));
+        }
+    }
+    app.window()->resize(1100, 820);
+
+    // Stop closes the mixed port. (The narrow form put the floating button in another place.)
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            start = homePage->findChild<StartButton*>();
+            return start && start->isVisible();
+        },
+        10000));
+    QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return !start->shownRunning() && !SocksUpstream::accepts(mixedPort); }, 30000));
+    EXPECT_FALSE(fetchThroughProxy(mixedPort, url).has_value());
+    EXPECT_TRUE(waitUntil([&] { return traffic->figure(1) == QStringLiteral("0"); }, 5000));
+}
+
+}  // namespace
+}  // namespace veskar
