@@ -1,0 +1,100 @@
+#pragma once
+
+#include "pages/dashboard/ProxySelectorRules.h"
+#include "pages/proxies/ProxiesServices.h"
+#include "widgets/Route.h"
+#include "widgets/Themed.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+namespace veskar {
+
+class CommonCard;
+class EmojiText;
+class IconButton;
+class IconView;
+class NodeSubscriptionUpdate;
+class ProgressSpinner;
+class SubscribeInfoNotifier;
+class SubscriptionStatusNotifier;
+class SubscriptionUpdateNotifier;
+
+/// The dashboard's node selection card: the node the main group routes through and its delay.
+/// A tap opens the node selection; while the subscription is denied the card is dimmed and
+/// offers its recovery, while it synchronises it shows progress, after a failure a retry.
+class ProxySelector : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    struct Services {
+        ProxiesServices proxies;
+        SubscriptionStatusNotifier* status = nullptr;
+        SubscriptionUpdateNotifier* sync = nullptr;
+        SubscribeInfoNotifier* subscribeInfo = nullptr;
+        /// Shows the detail page of a plan (with its wait and failure handling).
+        std::function<void(qint64 planId)> openPlanDetail;
+        /// Switches the home page to one of its entries.
+        std::function<void(int index)> toPage;
+    };
+
+    explicit ProxySelector(Services services, QWidget* parent = nullptr);
+    ~ProxySelector() override;
+
+    /// What the card shows now.
+    const ProxySelectorRules::View& view() const { return m_view; }
+    QString mainLineText() const;
+    std::optional<QString> mainGroupName() const { return m_mainGroup; }
+    CommonCard* card() const { return m_card; }
+    /// The sheet opened last, while it is open.
+    Route* sheetRoute() const { return m_sheetRoute; }
+
+    /// The card's tap.
+    void tap();
+    /// The recovery offered for the status now, or none.
+    std::optional<SubscriptionRecoveryAction> recoveryAction();
+
+    /// Offsets of the groups in the node selection, kept while the application runs.
+    static QMap<QString, double>& scrollPositions();
+    /// The group the node selection opens on: the one of the last opening.
+    static std::optional<QString>& rememberedGroupName();
+
+protected:
+    void applyTheme() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void showProxiesSheet();
+    void showSubscriptionAlert();
+    void openCurrentPlanDetail();
+    void openPlansPage();
+    void scheduleGlobalCorrection();
+    ProxySelectorRules::Input input() const;
+
+    Services m_services;
+    ProxySelectorRules::View m_view;
+    std::optional<QString> m_mainGroup;
+    CommonCard* m_card;
+    IconView* m_globe;
+    QLabel* m_caption;
+    EmojiText* m_mainLine;
+    QLabel* m_badge;
+    ProgressSpinner* m_progress;
+    IconButton* m_recovery;
+    IconButton* m_retry;
+    IconView* m_chevron;
+    std::shared_ptr<NodeSubscriptionUpdate> m_update;
+    QPointer<Route> m_sheetRoute;
+    bool m_correctionPending = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace veskar

@@ -1,0 +1,268 @@
+#include "pages/proxies/ProxiesTabFragment.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pages/proxies/ProxiesRules.h"
+#include "pages/proxies/ProxyGroupView.h"
+#include "state/AppController.h"
+#include "state/StateProviders.h"
+#include "state/StateSelectors.h"
+#include "widgets/FlowLayout.h"
+#include "widgets/IconButton.h"
+#include "widgets/NullStatus.h"
+#include "widgets/Route.h"
+#include "widgets/SettingTextCard.h"
+#include "widgets/Sheets.h"
+#include "widgets/Theme.h"
+
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+namespace {
+
+/// The shade under the more button: from the surface at 10% into the full surface.
+class TabsMoreShade : public Themed<QWidget> {
+public:
+    using Themed<QWidget>::Themed;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient fade(0, 0, width(), 0);
+        QColor start = theme().colorScheme().surface;
+        start.setAlphaF(0.1);
+        fade.setColorAt(0, start);
+        fade.setColorAt(0.4, theme().colorScheme().surface);
+        painter.fillRect(rect(), fade);
+    }
+};
+
+}  // namespace
+
+ProxiesTabFragment::ProxiesTabFragment(ProxiesServices services, QMap<QString, double>* scrollPositions,
+    std::optional<QString> initialGroupName, QWidget* parent)
+    : Themed<QWidget>(parent), m_services(services), m_scrollPositions(scrollPositions),
+      m_initialGroupName(std::move(initialGroupName)), m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this)),
+      m_empty(new NullStatus(appLocalizations().nullProxies(), this)),
+      m_more(new IconButton(QStringLiteral("chevron"), this)), m_moreShade(new TabsMoreShade(this))
+{
+    setObjectName(QStringLiteral("proxiesTab"));
+    m_tabs->setObjectName(QStringLiteral("proxiesTabBar"));
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setElideMode(Qt::ElideNone);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_more->setObjectName(QStringLiteral("proxiesMoreButton"));
+    m_more->setBoxSize(36);
+    m_empty->setObjectName(QStringLiteral("proxiesEmpty"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(16, 0, 16, 0);
+    barLayout->addWidget(m_tabs);
+    barLayout->addStretch();
+    layout->addWidget(bar);
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_empty, 1);
+    m_tabsRow = bar;
+
+    connect(m_tabs, &QTabBar::currentChanged, this, &ProxiesTabFragment::onTab);
+    connect(m_more, &QAbstractButton::clicked, this, &ProxiesTabFragment::showMoreMenu);
+    const auto& state = m_services.selectors->proxiesSelectorState;
+    connect(&state, &Watchable::changed, this, [this] { onState(m_services.selectors->proxiesSelectorState.value()); });
+    onState(state.value());
+    applyTheme();
+}
+
+ProxiesTabFragment::~ProxiesTabFragment() = default;
+
+int ProxiesTabFragment::currentIndex() const
+{
+    return m_tabs->currentIndex();
+}
+
+ProxyGroupView* ProxiesTabFragment::groupView(int index) const
+{
+    if (index < 0 || index >= m_tabs->count()) {
+        return nullptr;
+    }
+    return m_views.value(m_tabs->tabText(index));
+}
+
+void ProxiesTabFragment::applyTheme()
+{
+    const Theme& t = theme();
+    m_tabs->setFont(t.font(t.textTheme().titleSmall));
+    const ColorScheme& s = t.colorScheme();
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: transparent; border: none; padding: 10px 12px; "
+                       "color: %1; } QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }")
+            .arg(s.onSurfaceVariant.name(), s.primary.name()));
+    m_more->setIconName(
+        m_services.providers->isMobileView() ? QStringLiteral("expand-more") : QStringLiteral("chevron"));
+    updateOverflow();
+}
+
+void ProxiesTabFragment::onState(const ProxiesSelectorState& state)
+{
+    const bool keeps = ProxiesRules::keepsTabs(m_previous, state);
+    const std::optional<ProxiesSelectorState> previous = std::exchange(m_previous, state);
+    if (keeps) {
+        if (previous->groupNames != state.groupNames) {
+            relabelTabs(state.groupNames);
+        }
+        return;
+    }
+    rebuildTabs(state);
+}
+
+void ProxiesTabFragment::relabelTabs(const QStringList& names)
+{
+    m_building = true;
+    for (int i = 0; i < names.size() && i < m_tabs->count(); ++i) {
+        m_tabs->setTabText(i, names[i]);
+    }
+    m_building = false;
+    onTab(m_tabs->currentIndex());
+    updateOverflow();
+}
+
+void ProxiesTabFragment::rebuildTabs(const ProxiesSelectorState& state)
+{
+    m_building = true;
+    while (m_tabs->count() > 0) {
+        m_tabs->removeTab(0);
+    }
+    // Views of groups that are gone go with them; the others keep their state.
+    for (auto it = m_views.begin(); it != m_views.end();) {
+        if (!state.groupNames.contains(it.key())) {
+            delete it.value();
+            it = m_views.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const QString& name : state.groupNames) {
+        m_tabs->addTab(name);
+    }
+    const int start = ProxiesRules::startTab(state.groupNames, m_initialGroupName, state.currentGroupName);
+    const bool empty = start < 0;
+    m_empty->setVisible(empty);
+    m_pages->setVisible(!empty);
+    m_tabsRow->setVisible(!empty);
+    if (!empty) {
+        m_tabs->setCurrentIndex(start);
+    }
+    m_building = false;
+    if (!empty) {
+        onTab(start);
+    }
+    updateOverflow();
+}
+
+void ProxiesTabFragment::ensureView(int index)
+{
+    const QString name = m_tabs->tabText(index);
+    QPointer<ProxyGroupView>& view = m_views[name];
+    if (!view) {
+        std::optional<double> offset;
+        if (m_scrollPositions && m_scrollPositions->contains(name)) {
+            offset = m_scrollPositions->value(name);
+        }
+        QMap<QString, double>* positions = m_scrollPositions;
+        view = new ProxyGroupView(m_services, name, offset, [positions, name](double value) {
+            if (positions) {
+                positions->insert(name, value);
+            }
+        });
+        connect(view, &ProxyGroupView::proxyChosen, this, &ProxiesTabFragment::proxyChosen);
+        m_pages->addWidget(view);
+    }
+    m_pages->setCurrentWidget(view);
+}
+
+void ProxiesTabFragment::onTab(int index)
+{
+    if (m_building || index < 0 || index >= m_tabs->count()) {
+        return;
+    }
+    ensureView(index);
+    const QList<Group> groups = m_services.controller->getCurrentGroups();
+    if (index >= groups.size()) {
+        return;
+    }
+    // After the frame, as a change of the current group rebuilds what watches it.
+    const QString name = groups[index].name;
+    AppController* controller = m_services.controller;
+    QTimer::singleShot(0, this, [controller, name] { controller->updateCurrentGroupName(name); });
+}
+
+void ProxiesTabFragment::resizeEvent(QResizeEvent* event)
+{
+    Themed<QWidget>::resizeEvent(event);
+    updateOverflow();
+}
+
+void ProxiesTabFragment::updateOverflow()
+{
+    const int room = std::max(0, width() - 32);
+    m_overflow = m_tabs->count() > 0 && m_tabs->sizeHint().width() > room;
+    // Room for the more button at the right end while it shows.
+    m_tabs->setMaximumWidth(std::max(0, room - (m_overflow ? m_more->sizeHint().width() + 16 : 0)));
+    m_more->setVisible(m_overflow);
+    m_moreShade->setVisible(m_overflow);
+    placeMoreButton();
+}
+
+void ProxiesTabFragment::placeMoreButton()
+{
+    if (!m_overflow) {
+        return;
+    }
+    const QRect bar = m_tabsRow->geometry();
+    const int size = m_more->sizeHint().height();
+    const int shadeWidth = size + 32;
+    m_moreShade->setGeometry(bar.right() - shadeWidth + 1, bar.top(), shadeWidth, bar.height());
+    m_more->setGeometry(bar.right() - size - 8, bar.top() + (bar.height() - size) / 2, size, size);
+    m_moreShade->raise();
+    m_more->raise();
+}
+
+void ProxiesTabFragment::showMoreMenu()
+{
+    const ProxiesSelectorState state = m_services.selectors->proxiesSelectorState.value();
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("proxyGroupMenu"));
+    auto* flow = new FlowLayout(body, 8, 8);
+    flow->setContentsMargins(16, 8, 16, 16);
+    for (const QString& name : state.groupNames) {
+        auto* card = new SettingTextCard(name, body);
+        card->setObjectName(QStringLiteral("proxyGroupMenuItem"));
+        card->setSelected(state.currentGroupName == name);
+        flow->addWidget(card);
+        connect(card, &QAbstractButton::clicked, this, [this, card, name] {
+            const QStringList names = m_services.selectors->proxiesSelectorState.value().groupNames;
+            const qsizetype at = names.indexOf(name);
+            if (at < 0) {
+                return;
+            }
+            m_tabs->setCurrentIndex(static_cast<int>(at));
+            m_services.controller->updateCurrentGroupName(name);
+            if (Route* route = Route::of(card)) {
+                route->close();
+            }
+        });
+    }
+    Sheets::showSheet(this, body, appLocalizations().proxyGroup(), Sheets::SheetOptions{false, 380});
+}
+
+}  // namespace veskar

@@ -1,0 +1,304 @@
+#include "pages/proxies/ProxyGroupView.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pages/proxies/ProxiesRules.h"
+#include "pages/proxies/ProxyCardActions.h"
+#include "pages/proxies/ProxyCardPainter.h"
+#include "state/AppController.h"
+#include "state/DelayTests.h"
+#include "state/StateProviders.h"
+#include "state/StateSelectors.h"
+#include "widgets/Route.h"
+#include "widgets/Theme.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace veskar {
+
+ProxyGroupView::ProxyGroupView(ProxiesServices services, const QString& groupName, std::optional<double> initialOffset,
+    std::function<void(double)> onScroll, QWidget* parent)
+    : Themed<QAbstractScrollArea>(parent), m_services(services), m_groupName(groupName), m_initialOffset(initialOffset),
+      m_onScroll(std::move(onScroll))
+{
+    setObjectName(QStringLiteral("proxyGroupView"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    verticalScrollBar()->setSingleStep(24);
+
+    StateSelectors& selectors = *m_services.selectors;
+    m_state = selectors.proxyGroupSelectorState.get(m_groupName);
+    m_selected = selectors.selectedProxyName.get(m_groupName);
+    m_saved = selectors.proxyName.get(m_groupName);
+    connect(m_state.get(), &Watchable::changed, this, &ProxyGroupView::rebuild);
+    const auto repaint = [this] {
+        viewport()->update();
+    };
+    connect(m_selected.get(), &Watchable::changed, this, repaint);
+    connect(m_saved.get(), &Watchable::changed, this, repaint);
+    connect(&m_services.providers->delayDataSource, &Watchable::changed, this, repaint);
+    // A group member's own choice shows in its description.
+    connect(&m_services.providers->groups, &Watchable::changed, this, repaint);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_onScroll) {
+            m_onScroll(value);
+        }
+    });
+    m_spinner.setInterval(50);
+    connect(&m_spinner, &QTimer::timeout, this, [this] {
+        m_spinnerAngle = (m_spinnerAngle + 30) % 360;
+        viewport()->update();
+    });
+    rebuild();
+    applyTheme();
+}
+
+ProxyGroupView::~ProxyGroupView() = default;
+
+void ProxyGroupView::applyTheme()
+{
+    const ProxyCardType type = m_state ? m_state->value().proxyCardType : ProxyCardType::expand;
+    m_cellHeight = ProxyCardPainter::cellHeight(theme(), type);
+    layoutGrid();
+}
+
+void ProxyGroupView::rebuild()
+{
+    const ProxyGroupSelectorState& state = m_state->value();
+    m_shown = ProxiesRules::shownProxies(m_services.controller->getSortProxies(state.proxies, state.testUrl));
+    m_cellHeight = ProxyCardPainter::cellHeight(theme(), state.proxyCardType);
+    m_hovered = -1;
+    m_pressed = -1;
+    layoutGrid();
+    viewport()->update();
+}
+
+int ProxyGroupView::columns() const
+{
+    return std::max(1, m_state->value().columns);
+}
+
+double ProxyGroupView::cellHeight() const
+{
+    return m_cellHeight;
+}
+
+double ProxyGroupView::cellWidth() const
+{
+    const int cols = columns();
+    return std::max(1.0, (viewport()->width() - 2.0 * kSide - kGap * (cols - 1.0)) / cols);
+}
+
+int ProxyGroupView::rowCount() const
+{
+    const int cols = columns();
+    return static_cast<int>((m_shown.size() + cols - 1) / cols);
+}
+
+double ProxyGroupView::offset() const
+{
+    return verticalScrollBar()->value();
+}
+
+void ProxyGroupView::layoutGrid()
+{
+    const int rows = rowCount();
+    const double content = rows == 0 ? 0 : kSide + rows * m_cellHeight + (rows - 1) * kGap + kBottom;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - viewport()->height()));
+}
+
+QRectF ProxyGroupView::cellRect(int index) const
+{
+    const int cols = columns();
+    const int row = index / cols;
+    const int col = index % cols;
+    const double w = cellWidth();
+    return {kSide + col * (w + kGap), kSide + row * (m_cellHeight + kGap) - offset(), w, m_cellHeight};
+}
+
+int ProxyGroupView::indexAt(const QPoint& point) const
+{
+    const double y = point.y() + offset() - kSide;
+    const double x = point.x() - kSide;
+    if (y < 0 || x < 0) {
+        return -1;
+    }
+    const double w = cellWidth();
+    const int row = static_cast<int>(y / (m_cellHeight + kGap));
+    const int col = static_cast<int>(x / (w + kGap));
+    if (col >= columns() || y - row * (m_cellHeight + kGap) > m_cellHeight || x - col * (w + kGap) > w) {
+        return -1;
+    }
+    const int index = row * columns() + col;
+    return index < m_shown.size() ? index : -1;
+}
+
+void ProxyGroupView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const Theme& t = theme();
+    const ProxyGroupSelectorState& state = m_state->value();
+    const StateSelectors& selectors = *m_services.selectors;
+    const std::optional<QString>& selected = m_selected->value();
+    const std::optional<QString>& saved = m_saved->value();
+    const bool computed = ProxiesRules::isComputedSelected(state.groupType);
+    const int cols = columns();
+    const double rowHeight = m_cellHeight + kGap;
+    const int firstRow = std::max(0, static_cast<int>((offset() - kSide) / rowHeight));
+    const int lastRow = static_cast<int>((offset() + viewport()->height() - kSide) / rowHeight);
+    bool testing = false;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            const int index = row * cols + col;
+            if (index >= m_shown.size()) {
+                break;
+            }
+            const Proxy& proxy = m_shown[index];
+            ProxyCardPainter::Card card;
+            card.name = proxy.name;
+            card.detail = state.proxyCardType == ProxyCardType::expand ? selectors.getProxyDesc(proxy.name, proxy.type)
+                                                                       : proxy.type;
+            card.cardType = state.proxyCardType;
+            card.delay = ProxiesRules::delayDisplay(selectors.getDelay(proxy.name, state.testUrl));
+            card.selected = selected == proxy.name;
+            card.pinned = computed && saved == proxy.name;
+            card.hovered = index == m_hovered;
+            card.pressed = index == m_pressed;
+            card.spinnerAngle = m_spinnerAngle;
+            testing = testing || card.delay.kind == ProxiesRules::DelayDisplay::Kind::testing;
+            ProxyCardPainter::paint(painter, cellRect(index), t, card);
+        }
+    }
+    if (testing && !m_spinner.isActive()) {
+        m_spinner.start();
+    } else if (!testing && m_spinner.isActive()) {
+        m_spinner.stop();
+    }
+}
+
+void ProxyGroupView::resizeEvent(QResizeEvent* event)
+{
+    Themed<QAbstractScrollArea>::resizeEvent(event);
+    layoutGrid();
+    restoreOffset();
+}
+
+void ProxyGroupView::showEvent(QShowEvent* event)
+{
+    Themed<QAbstractScrollArea>::showEvent(event);
+    layoutGrid();
+    // After the first frame, when the grid knows how far it reaches.
+    QTimer::singleShot(0, this, &ProxyGroupView::restoreOffset);
+}
+
+void ProxyGroupView::restoreOffset()
+{
+    if (m_restored || !m_initialOffset || *m_initialOffset <= 0 || !isVisible()) {
+        return;
+    }
+    m_restored = true;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(static_cast<int>(ProxiesRules::restoredOffset(*m_initialOffset, bar->maximum())));
+}
+
+void ProxyGroupView::setHovered(int index)
+{
+    if (index != m_hovered) {
+        m_hovered = index;
+        viewport()->update();
+    }
+}
+
+void ProxyGroupView::mouseMoveEvent(QMouseEvent* event)
+{
+    setHovered(indexAt(event->position().toPoint()));
+    Themed<QAbstractScrollArea>::mouseMoveEvent(event);
+}
+
+void ProxyGroupView::leaveEvent(QEvent* event)
+{
+    setHovered(-1);
+    Themed<QAbstractScrollArea>::leaveEvent(event);
+}
+
+void ProxyGroupView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = indexAt(event->position().toPoint());
+        viewport()->update();
+    }
+    Themed<QAbstractScrollArea>::mousePressEvent(event);
+}
+
+void ProxyGroupView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int pressed = std::exchange(m_pressed, -1);
+    viewport()->update();
+    if (event->button() != Qt::LeftButton || pressed < 0 || indexAt(event->position().toPoint()) != pressed) {
+        Themed<QAbstractScrollArea>::mouseReleaseEvent(event);
+        return;
+    }
+    const QRectF delay = ProxyCardPainter::delayRect(cellRect(pressed), theme(), m_state->value().proxyCardType);
+    pressCard(pressed, delay.adjusted(-4, -4, 4, 4).contains(event->position()));
+}
+
+void ProxyGroupView::pressCard(int index, bool onDelay)
+{
+    if (index < 0 || index >= m_shown.size()) {
+        return;
+    }
+    const Proxy proxy = m_shown[index];
+    const ProxyGroupSelectorState& state = m_state->value();
+    if (onDelay) {
+        const ProxiesRules::DelayDisplay shown =
+            ProxiesRules::delayDisplay(m_services.selectors->getDelay(proxy.name, state.testUrl));
+        if (shown.kind != ProxiesRules::DelayDisplay::Kind::testing) {
+            m_services.delayTests->proxyDelayTest(proxy, state.testUrl);
+            return;
+        }
+    }
+    if (ProxyCardActions::changeProxy(*m_services.controller, *m_services.selectors, m_groupName, state.groupType,
+            proxy.name, appLocalizations().notSelectedTip())) {
+        emit proxyChosen();
+        if (Route* route = Route::of(this); route && route->isModal()) {
+            route->close();
+        }
+    }
+}
+
+bool ProxyGroupView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = indexAt(help->pos());
+        if (index >= 0) {
+            const QRectF rect = cellRect(index);
+            const ProxyCardType type = m_state->value().proxyCardType;
+            ProxyCardPainter::Card card;
+            card.detail = m_shown[index].type;
+            card.cardType = type;
+            if (type != ProxyCardType::expand &&
+                ProxyCardPainter::detailRect(rect, theme(), type).contains(help->pos()) &&
+                ProxyCardPainter::detailIsCut(rect, theme(), card)) {
+                QToolTip::showText(help->globalPos(), card.detail, viewport());
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return Themed<QAbstractScrollArea>::viewportEvent(event);
+}
+
+}  // namespace veskar

@@ -1,0 +1,93 @@
+#include "ProxiesWorld.h"
+#include "pages/dashboard/ProxiesSheet.h"
+#include "pages/dashboard/ProxySelector.h"
+#include "pages/dashboard/SheetStatusBar.h"
+#include "pages/proxies/ProxiesTabFragment.h"
+#include "widgets/Route.h"
+
+#include <QDir>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Pictures of the node selection over a large profile (200 groups of 50 nodes), light and dark,
+// for a look; each must show more than a few colours (a blank picture means nothing was drawn).
+QString shotPath(const QString& name)
+{
+    return QDir(QStringLiteral(VESKAR_PROXIES_SCREENSHOTS)).filePath(name + QStringLiteral(".png"));
+}
+
+int distinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 5) {
+        for (int x = 0; x < image.width(); x += 5) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    return static_cast<int>(colours.size());
+}
+
+class ProxiesScreenshotsTest : public ::testing::TestWithParam<Brightness>, public ProxiesWorld { };
+
+TEST_P(ProxiesScreenshotsTest, NodeSelectionOverALargeProfile)
+{
+    ScopedTheme scoped(Theme::make(kPurpleSeed, GetParam()).withTokens(instantRoutes().tokens()));
+    QList<Group> groups;
+    const QStringList flags{u"🇭🇰 Hong Kong"_s, u"🇯🇵 Tokyo"_s, u"🇸🇬 Singapore"_s, u"🇺🇸 Los Angeles"_s};
+    for (int g = 0; g < 200; ++g) {
+        Group group = bigGroup(g == 0 ? u"Proxy"_s : u"Group %1"_s.arg(g), 50, flags[g % flags.size()]);
+        if (g == 0) {
+            group.all.prepend(Proxy{u"DIRECT"_s, u"Direct"_s, {}});
+            group.all[3].type = u"Vmess"_s;
+            group.all[4].name = u"🇭🇰 Hong Kong premium line with a very long name that needs two lines"_s;
+        }
+        groups.append(group);
+    }
+    setGroups(groups);
+    setCurrentGroupName(u"Proxy"_s);
+    const QString url = providers->appSetting.value().testUrl;
+    const int measurements[] = {250, 2000, -1, 0, 87, 1};
+    for (int i = 0; i < 6; ++i) {
+        controller.setDelay(Delay{groups[0].all[i + 1].name, url, measurements[i]});
+    }
+    controller.updateCurrentSelectedMap(u"Proxy"_s, groups[0].all[2].name);
+
+    NavigatorWindow host(new QWidget, {1000, 760});
+    QMap<QString, double> positions;
+    auto* sheet = new ProxiesSheet(services(), &positions, u"Proxy"_s, nullptr);
+    auto* route = new Route(RouteKind::bottomSheet, sheet);
+    route->setScrollControlled(true);
+    host.navigator.open(route);
+    sheet->statusBar()->setMessage(ProxySelectorRules::MessageData{u"Testing node latency..."_s, 3});
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+    const QString suffix = GetParam() == Brightness::dark ? u"-dark"_s : u"-light"_s;
+    const QImage image = host.navigator.grab().toImage();
+    EXPECT_GT(distinctColours(image), 20);
+    EXPECT_TRUE(image.save(shotPath(u"node-selection"_s + suffix)));
+
+    // The card on the dashboard, beside the sheet's picture.
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    ProxySelector::Services s;
+    s.proxies = services();
+    layout->addWidget(new ProxySelector(s));
+    layout->addStretch();
+    NavigatorWindow card(holder, {420, 160});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(card.navigator.grab().toImage().save(shotPath(u"node-selector-card"_s + suffix)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Brightness, ProxiesScreenshotsTest, ::testing::Values(Brightness::light, Brightness::dark),
+    [](const auto& shot) { return shot.param == Brightness::dark ? std::string("dark") : std::string("light"); });
+
+}  // namespace
+}  // namespace veskar
