@@ -67,6 +67,17 @@ double paintMs(QWidget& widget, QImage& target)
     return timer.nsecsElapsed() / 1e6;
 }
 
+/// Opens the proxies view on the big group in the navigator's window.
+ProxiesTabFragment* openView(Navigator& navigator, LargeProfile& world, QMap<QString, double>& positions)
+{
+    navigator.resize(900, 700);
+    auto* view = new ProxiesTabFragment(world.services(), &positions, u"Big"_s);
+    navigator.setRootPage(view);
+    navigator.show();
+    QCoreApplication::processEvents();
+    return view;
+}
+
 void BM_OpenProxiesView10k(benchmark::State& state)
 {
     LargeProfile world;
@@ -74,11 +85,7 @@ void BM_OpenProxiesView10k(benchmark::State& state)
     QImage target(900, 700, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         Navigator navigator;
-        navigator.resize(900, 700);
-        auto* view = new ProxiesTabFragment(world.services(), &positions, u"Big"_s);
-        navigator.setRootPage(view);
-        navigator.show();
-        QCoreApplication::processEvents();
+        ProxiesTabFragment* view = openView(navigator, world, positions);
         paintMs(navigator, target);
         benchmark::DoNotOptimize(view->groupView(0));
     }
@@ -90,11 +97,7 @@ void BM_ScrollGroupOf2000(benchmark::State& state)
     LargeProfile world;
     QMap<QString, double> positions;
     Navigator navigator;
-    navigator.resize(900, 700);
-    auto* view = new ProxiesTabFragment(world.services(), &positions, u"Big"_s);
-    navigator.setRootPage(view);
-    navigator.show();
-    QCoreApplication::processEvents();
+    ProxiesTabFragment* view = openView(navigator, world, positions);
     ProxyGroupView* grid = view->groupView(0);
     QImage target(grid->size(), QImage::Format_ARGB32_Premultiplied);
 
