@@ -4,7 +4,6 @@
 #include "pages/dashboard/GlobalProxyCorrection.h"
 #include "pages/dashboard/NodeSubscriptionUpdate.h"
 #include "pages/dashboard/ProxiesSheet.h"
-#include "pages/dashboard/SelectorSnackbar.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/SubscriptionUpdateNotifier.h"
@@ -18,6 +17,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
+#include "widgets/Snackbar.h"
 #include "widgets/Theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -310,7 +310,7 @@ void ProxySelector::tap()
         showSubscriptionAlert();
         break;
     case ProxySelectorRules::Tap::noNodesSnackbar:
-        SelectorSnackbar::showOver(this, {appLocalizations().noNodesAvailable(), 2000, false, {}, {}});
+        Snackbar::showOver(this, {appLocalizations().noNodesAvailable(), std::chrono::seconds(2), false, {}, {}});
         break;
     }
 }
@@ -323,18 +323,20 @@ void ProxySelector::showSubscriptionAlert()
     const ProxySelectorRules::Alert alert =
         ProxySelectorRules::alert(status, sync.phase, sync.errorMessage, recovery.has_value());
     const AppLocalizations& texts = appLocalizations();
-    SelectorSnackbar::Options options{alert.text.value_or(texts.planError()), 3000, true, {}, {}};
+    Snackbar::Options options{alert.text.value_or(texts.planError()), std::chrono::seconds(3), true, {}, {}};
     if (alert.action == ProxySelectorRules::Alert::Action::retry && m_services.sync) {
-        SubscriptionUpdateNotifier* notifier = m_services.sync;
+        QPointer<SubscriptionUpdateNotifier> notifier = m_services.sync;
         options.actionLabel = texts.retry();
         options.action = [notifier] {
-            notifier->retry();
+            if (notifier) {
+                notifier->retry();
+            }
         };
     } else if (alert.action == ProxySelectorRules::Alert::Action::recovery && recovery) {
         options.actionLabel = recovery->label;
         options.action = recovery->action;
     }
-    SelectorSnackbar::showOver(this, options);
+    Snackbar::showOver(this, options);
 }
 
 void ProxySelector::openCurrentPlanDetail()

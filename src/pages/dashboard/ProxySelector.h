@@ -37,7 +37,8 @@ public:
     struct Services {
         ProxiesServices proxies;
         SubscriptionStatusNotifier* status = nullptr;
-        SubscriptionUpdateNotifier* sync = nullptr;
+        /// The application makes a new one after each sign-in and sign-out.
+        QPointer<SubscriptionUpdateNotifier> sync;
         SubscribeInfoNotifier* subscribeInfo = nullptr;
         /// Shows the detail page of a plan (with its wait and failure handling).
         std::function<void(qint64 planId)> openPlanDetail;

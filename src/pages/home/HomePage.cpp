@@ -4,13 +4,13 @@
 #include "pages/home/CommonNavigationBar.h"
 #include "pages/home/HomeAccount.h"
 #include "pages/home/HomePageView.h"
-#include "pages/home/HomeSnackBar.h"
 #include "pages/home/Navigation.h"
 #include "panel/PaymentSuccessNotifier.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "widgets/BackScope.h"
 #include "widgets/CommonScaffold.h"
+#include "widgets/Snackbar.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -42,7 +42,7 @@ HomePage::HomePage(HomeContext context, QWidget* parent) : QWidget(parent), m_co
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new BackScope(m_scaffold));
-    m_snack = new HomeSnackBar(this);
+    m_snack = new Snackbar(this);
 
     StateSelectors& selectors = m_context.selectors;
     connect(&selectors.homeState, &Watchable::changed, this, &HomePage::rebuild);
@@ -86,7 +86,7 @@ void HomePage::rebuild()
     m_bar->setState(state.viewMode, state.navigationItems, index, showLabel);
     m_scaffold->setTitle(state.navigationItems.isEmpty() ? QString() : Navigation::labelText(state.pageLabel));
     updatePageController(state.navigationItems);
-    m_snack->place(bottom ? m_bar->height() : 0);
+    m_snack->setBottomInset(bottom ? m_bar->height() : 0);
 }
 
 void HomePage::updatePageController(const QList<NavigationItem>& items)
@@ -155,14 +155,14 @@ void HomePage::toPage(int index, bool animate)
 
 void HomePage::showError(const QString& text)
 {
-    m_snack->place(m_barIsBottom.value_or(false) && m_bar ? m_bar->height() : 0);
-    m_snack->showError(text);
+    m_snack->setBottomInset(m_barIsBottom.value_or(false) && m_bar ? m_bar->height() : 0);
+    m_snack->showMessage({text, std::chrono::seconds(4), true, {}, {}});
 }
 
 void HomePage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_snack->place(m_barIsBottom.value_or(false) && m_bar ? m_bar->height() : 0);
+    m_snack->setBottomInset(m_barIsBottom.value_or(false) && m_bar ? m_bar->height() : 0);
 }
 
 QCoro::Task<void> HomePage::importConfig()

@@ -15,7 +15,7 @@ namespace veskar {
 class CommonNavigationBar;
 class CommonScaffold;
 class HomePageView;
-class HomeSnackBar;
+class Snackbar;
 
 /// The signed-in user's home: the navigation (a bottom bar in narrow windows, a rail
 /// otherwise), the current page's title and the pages of the navigation, of which one is in
@@ -30,7 +30,7 @@ public:
     CommonScaffold* scaffold() const { return m_scaffold; }
     CommonNavigationBar* navigationBar() const { return m_bar; }
     HomePageView* pageView() const { return m_view; }
-    HomeSnackBar* snackBar() const { return m_snack; }
+    Snackbar* snackBar() const { return m_snack; }
 
     /// Moves to the page at an index of the current navigation list (through the context's
     /// page switch when it has one).
@@ -57,7 +57,7 @@ private:
     HomeContext m_context;
     CommonScaffold* m_scaffold;
     HomePageView* m_view;
-    HomeSnackBar* m_snack;
+    Snackbar* m_snack;
     CommonNavigationBar* m_bar = nullptr;
     std::optional<bool> m_barIsBottom;
     std::optional<int> m_seenIndex;

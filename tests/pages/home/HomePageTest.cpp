@@ -2,13 +2,13 @@
 #include "HomeFakes.h"
 #include "pages/home/CommonNavigationBar.h"
 #include "pages/home/HomePageView.h"
-#include "pages/home/HomeSnackBar.h"
 #include "pages/home/NavigationDestination.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
 #include "widgets/KeepScope.h"
+#include "widgets/Snackbar.h"
 #include "widgets/TestSupport.h"
 
 #include <QSignalSpy>
@@ -319,7 +319,7 @@ TEST_P(HomeEntryTest, StartsTheSynchronisationAndReportsOnlyInteractiveFailures)
     const bool interactive = c.reason == AuthEntryReason::interactive;
     ASSERT_EQ(world.account.bootstrapCalls.size(), 1u);
     EXPECT_EQ(world.account.bootstrapCalls[0], std::make_pair(!interactive, interactive));
-    HomeSnackBar* snack = m_page->snackBar();
+    Snackbar* snack = m_page->snackBar();
     EXPECT_EQ(snack->isVisible(), c.snack.has_value());
     if (c.snack) {
         EXPECT_EQ(snack->text(), *c.snack);

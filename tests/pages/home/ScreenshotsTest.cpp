@@ -1,6 +1,6 @@
 #include "HomeFakes.h"
 #include "pages/home/HomePage.h"
-#include "pages/home/HomeSnackBar.h"
+#include "widgets/Snackbar.h"
 #include "widgets/TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 #include "pages/dashboard/ProxySelector.h"
 #include "ProxiesWorld.h"
 #include "pages/dashboard/ProxiesSheet.h"
-#include "pages/dashboard/SelectorSnackbar.h"
 #include "pages/dashboard/SheetStatusBar.h"
 #include "pages/proxies/ProxiesTabFragment.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "widgets/CommonCard.h"
 #include "widgets/IconButton.h"
 #include "widgets/Route.h"
+#include "widgets/Snackbar.h"
 
 #include <QLabel>
 #include <QTest>
@@ -39,7 +39,7 @@ protected:
         return selector;
     }
 
-    SelectorSnackbar* snackbar(NavigatorWindow& host) { return host.navigator.findChild<SelectorSnackbar*>(); }
+    Snackbar* snackbar(NavigatorWindow& host) { return host.navigator.findChild<Snackbar*>(); }
 };
 
 TEST_F(ProxySelectorTest, WithoutGroupsTheCardSaysSoAndATapOnlyTellsIt)

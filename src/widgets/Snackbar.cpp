@@ -1,0 +1,145 @@
+#include "widgets/Snackbar.h"
+
+#include "widgets/Navigator.h"
+#include "widgets/Theme.h"
+#include "widgets/ToastTimers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace veskar {
+namespace {
+
+constexpr int kSnackbarMargin = 16;
+constexpr int kSnackbarMaxWidth = 560;
+constexpr int kSnackbarMinHeight = 48;
+
+Snackbar* snackbarChildOf(const QWidget* widget)
+{
+    return widget->findChild<Snackbar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+Snackbar::Snackbar(QWidget* host, ToastTimers& timers)
+    : Themed<QWidget>(host), m_timers(timers), m_text(new QLabel(this)), m_action(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("snackbar"));
+    m_text->setObjectName(QStringLiteral("snackbarText"));
+    m_text->setWordWrap(true);
+    m_action->setObjectName(QStringLiteral("snackbarAction"));
+    m_action->setFlat(true);
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->hide();
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kSnackbarMargin, 8, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_action);
+    connect(m_action, &QPushButton::clicked, this, &Snackbar::trigger);
+    if (host)
+        host->installEventFilter(this);
+    hide();
+    applyTheme();
+}
+
+Snackbar::Snackbar(QWidget* host) : Snackbar(host, ToastTimers::qt())
+{ }
+
+Snackbar* Snackbar::showOver(QWidget* context, Options options)
+{
+    QWidget* top = Navigator::rootOf(context);
+    if (!top)
+        top = context->window();
+    Snackbar* bar = nullptr;
+    for (QWidget* w = context; w && !bar; w = w == top ? nullptr : w->parentWidget())
+        bar = snackbarChildOf(w);
+    if (!bar)
+        bar = new Snackbar(top);
+    bar->showMessage(std::move(options));
+    return bar;
+}
+
+void Snackbar::showMessage(Options options)
+{
+    m_options = std::move(options);
+    m_text->setText(m_options.text);
+    m_action->setText(m_options.actionLabel);
+    m_action->setVisible(!m_options.actionLabel.isEmpty());
+    layout()->setContentsMargins(kSnackbarMargin, 8, m_action->isVisible() ? 8 : kSnackbarMargin, 8);
+    setAttribute(Qt::WA_TransparentForMouseEvents, m_action->isHidden());
+    applyTheme();
+    place();
+    show();
+    raise();
+    update();
+    const quint64 shown = ++m_shown;
+    m_timers.start(m_options.duration, this, [this, shown] {
+        if (shown == m_shown)
+            hide();
+    });
+}
+
+void Snackbar::setBottomInset(int inset)
+{
+    m_bottomInset = inset;
+    place();
+}
+
+void Snackbar::trigger()
+{
+    const std::function<void()> action = m_options.action;
+    ++m_shown;
+    hide();
+    if (action)
+        action();
+}
+
+void Snackbar::applyTheme()
+{
+    const Theme& t = theme();
+    const ColorScheme& s = t.colorScheme();
+    const QColor fore = m_options.error ? s.onError : s.onInverseSurface;
+    const QColor action = m_options.error ? s.onError : s.inversePrimary;
+    m_text->setFont(t.font(t.textTheme().bodyMedium));
+    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(fore.name()));
+    m_action->setFont(t.font(t.textTheme().labelLarge));
+    m_action->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px 12px; }")
+            .arg(action.name()));
+}
+
+void Snackbar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const ColorScheme& s = theme().colorScheme();
+    painter.setBrush(m_options.error ? s.error : s.inverseSurface);
+    const double radius = theme().tokens().radius.extraSmall;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+}
+
+bool Snackbar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        place();
+    return Themed<QWidget>::eventFilter(watched, event);
+}
+
+void Snackbar::place()
+{
+    const QWidget* host = parentWidget();
+    if (!host)
+        return;
+    const int w = std::max(0, std::min(host->width() - 2 * kSnackbarMargin, kSnackbarMaxWidth));
+    const int fitted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : sizeHint().height();
+    const int h = std::max(kSnackbarMinHeight, fitted);
+    setGeometry((host->width() - w) / 2, host->height() - m_bottomInset - kSnackbarMargin - h, w, h);
+}
+
+}  // namespace veskar
