@@ -1,21 +1,25 @@
 # Build speed, applied to the project's own targets once every folder has been added:
 #  - precompiled headers: the Qt, QCoro, nlohmann JSON and GoogleTest headers (each as far as
 #    the target uses that library) are parsed once per target instead of once per source;
-#  - unity builds for the libraries: their sources are compiled in batches, so the headers and
-#    the templates they share are compiled and optimised once per batch.
+#  - unity builds: the sources of each library and test program are compiled in batches, so the
+#    headers and the templates they share are compiled and optimised once per batch.
 # Both are on by default. VESKAR_PCH=OFF builds every source on its own (for checking that each
-# one includes what it uses); VESKAR_UNITY_BUILD=OFF compiles each library file by file. In a batch
-# the files share their unnamed namespaces, so two files of one library may not define helpers
-# of the same name there; the libraries in VESKAR_UNITY_EXCLUDED still do and are compiled file
-# by file.
+# one includes what it uses); VESKAR_UNITY_BUILD=OFF compiles every source on its own. In a batch
+# the files share their unnamed namespaces, so two files of one target may not define helpers of
+# the same name there; the files in VESKAR_UNITY_ALONE still do and are compiled on their own.
 include_guard(GLOBAL)
 
 option(VESKAR_PCH "Precompile the headers of Qt, QCoro, nlohmann JSON and GoogleTest" ON)
-option(VESKAR_UNITY_BUILD "Compile the sources of each library in batches" ON)
-# The helper service's core (veskar_service_hub) stays out as well: programs that use only its
-# request handling link it without the operating-system layer, which one batch of it would
-# pull in.
-set(VESKAR_UNITY_EXCLUDED veskar_panel veskar_platform veskar_service_hub)
+option(VESKAR_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
+# Files still defining a helper under a name another file of their target uses (paths from the
+# top of the tree).
+set(VESKAR_UNITY_ALONE src/panel/PaymentMethod.cpp src/panel/TrafficLog.cpp src/panel/SubscribeInfo.cpp
+  src/platform/linux/XdgAutostart.cpp src/platform/linux/SystemAppearanceLinux.cpp tests/model/ClashConfigTest.cpp
+  tests/l10n/InterfaceDirectionTest.cpp tests/dev-panel/GatewayEnvelopeTest.cpp tests/panel/GatewayVectorsTest.cpp
+  tests/platform/win32/StartupEntryTest.cpp)
+# The helper service's core stays out: programs that use only its request handling link it
+# without the operating-system layer, which one batch of it would pull in.
+set(VESKAR_UNITY_EXCLUDED veskar_service_hub)
 
 # The project's targets below `dir`, of the kinds that compile sources.
 function(_veskar_collect_targets dir out)
@@ -118,10 +122,16 @@ function(veskar_speed_up_build)
     if(VESKAR_PCH)
       _veskar_precompile(${target} "${libraries}")
     endif()
-    # Libraries only: test programs repeat helper names from file to file, which one batch
-    # cannot hold.
-    if(VESKAR_UNITY_BUILD AND type STREQUAL "STATIC_LIBRARY" AND NOT target IN_LIST VESKAR_UNITY_EXCLUDED)
+    if(VESKAR_UNITY_BUILD AND NOT target IN_LIST VESKAR_UNITY_EXCLUDED)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+        if(relative IN_LIST VESKAR_UNITY_ALONE)
+          set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
       # GCC takes a coroutine frame holding a type of a batched file's unnamed namespace for a
       # type of another file.
       if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
