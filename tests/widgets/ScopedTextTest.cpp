@@ -18,21 +18,6 @@
 namespace veskar {
 namespace {
 
-double luminance(const QColor& c)
-{
-    const auto channel = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The strongest contrast between the text the widget draws (on the background it stands on)
 // and that background: about the contrast of the text's own colour.
 double textContrast(QWidget& text, const QColor& background)

@@ -24,18 +24,6 @@ const ThemeTokens::Splash& splashTokens()
     return theme().tokens().splash;
 }
 
-double contrast(const QColor& a, const QColor& b)
-{
-    auto channel = [](double v) {
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    auto luminance = [&](const QColor& c) {
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 TEST(SplashStatus, ShowsTheLastThreeLinesFadingOut)
 {
     const auto& t = splashTokens();

@@ -12,11 +12,26 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veskar {
 
 constexpr QRgb kPurpleSeed = 0xFF6750A4;
 constexpr QRgb kTealSeed = 0xFF00897B;
+
+/// The contrast ratio of two colours as the web's accessibility rules define it (1 to 21).
+inline double contrast(const QColor& a, const QColor& b)
+{
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](const QColor& c) {
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 /// The English texts of the catalogue.
 inline const AppLocalizations& englishTexts()
