@@ -70,7 +70,7 @@ rules:
   - MATCH,Proxy
 )";
 
-class ActionHandlerTest : public testing::Test {
+class ActionHandlerTest : public ::testing::Test {
 protected:
     ActionHandlerTest()
         : m_home(fs::temp_directory_path() / ("standin-handler-" + randomId())),

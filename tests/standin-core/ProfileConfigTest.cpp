@@ -11,7 +11,7 @@ struct ValidationCase {
     const char* expected;  // "" when valid
 };
 
-class ProfileValidation : public testing::TestWithParam<ValidationCase> { };
+class ProfileValidation : public ::testing::TestWithParam<ValidationCase> { };
 
 TEST_P(ProfileValidation, NamesTheProblemAndItsLine)
 {
@@ -33,7 +33,7 @@ rules:
 )";
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileValidation,
-    testing::Values(ValidationCase{"valid", kValid, ""}, ValidationCase{"empty", "", ""},
+    ::testing::Values(ValidationCase{"valid", kValid, ""}, ValidationCase{"empty", "", ""},
         ValidationCase{"yamlSyntax", "proxies:\n  - {name: a\n", "line 3: end of map flow not found"},
         ValidationCase{"notAMapping", "- a\n- b\n", "line 1: a profile must be a mapping"},
         ValidationCase{"proxyWithoutServer", "proxies:\n  - name: a\n    type: socks5\n    port: 1\n",

@@ -34,7 +34,7 @@ struct MergeCase {
     const char* expected;  // JSON of "x", or the error
 };
 
-class YamlMergeKeys : public testing::TestWithParam<MergeCase> { };
+class YamlMergeKeys : public ::testing::TestWithParam<MergeCase> { };
 
 TEST_P(YamlMergeKeys, ResolveAsYaml11Says)
 {
@@ -53,7 +53,7 @@ TEST_P(YamlMergeKeys, ResolveAsYaml11Says)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, YamlMergeKeys,
-    testing::Values(MergeCase{"none", "x: {k: x}\n", R"({"k":"x"})"},
+    ::testing::Values(MergeCase{"none", "x: {k: x}\n", R"({"k":"x"})"},
         MergeCase{"oneMapping", "x: {<<: *a, own: 3}\n", R"({"k":"a","ka":"1","own":"3"})"},
         MergeCase{"ownKeyWins", "x: {<<: *a, k: x}\n", R"({"k":"x","ka":"1"})"},
         MergeCase{"ownKeyWinsWrittenFirst", "x: {k: x, <<: *a}\n", R"({"k":"x","ka":"1"})"},

@@ -38,7 +38,7 @@ struct Opened {
     QColor background;
 };
 
-struct Case {
+struct SurfaceCase {
     const char* name;
     std::function<Opened(Navigator& navigator, const Theme& theme)> open;
 };
@@ -48,7 +48,7 @@ struct Case {
 TEST(ScopedText, DialogsSheetsAndListRowsDrawTheirTextInTheColoursOfTheirWindow)
 {
     ScopedTheme instant(instantRoutes());
-    const Case cases[] = {
+    const SurfaceCase cases[] = {
         {"dialog title",
             [](Navigator& navigator, const Theme& theme) {
                 InputDialog::show(navigator, {QStringLiteral("Mixed port"), QStringLiteral("7891"), {}, {}});
@@ -80,7 +80,7 @@ TEST(ScopedText, DialogsSheetsAndListRowsDrawTheirTextInTheColoursOfTheirWindow)
             }},
     };
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
-        for (const Case& c : cases) {
+        for (const SurfaceCase& c : cases) {
             const std::string name =
                 std::string(c.name) + (brightness == Brightness::dark ? " in a dark window" : " in a light window");
             QWidget window;
