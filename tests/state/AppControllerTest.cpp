@@ -439,14 +439,6 @@ TEST_F(SelectionTest, GroupsThatStayEmptyAreLoggedNotShown)
     EXPECT_TRUE(dialogs.notices.isEmpty());
 }
 
-Proxy node(const QString& name)
-{
-    Proxy p;
-    p.name = name;
-    p.type = QStringLiteral("Shadowsocks");
-    return p;
-}
-
 QStringList names(const QList<Proxy>& proxies)
 {
     QStringList out;

@@ -25,6 +25,15 @@
 
 namespace veskar {
 
+/// A node of the given name, as the groups the tests set list them.
+inline Proxy node(const QString& name)
+{
+    Proxy p;
+    p.name = name;
+    p.type = QStringLiteral("Shadowsocks");
+    return p;
+}
+
 /// The controller over a scripted in-process core, a fake clock and fakes of every layer
 /// above it. The proxies reply holds the groups GLOBAL (DIRECT, Proxy, HK-01) and Proxy
 /// (HK-01, JP-01).

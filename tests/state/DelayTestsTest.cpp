@@ -16,11 +16,6 @@ using namespace Qt::StringLiterals;
 
 const QString kUrl = u"http://test.example/204"_s;
 
-Proxy node(const QString& name)
-{
-    return Proxy{name, u"Shadowsocks"_s, {}};
-}
-
 /// The controller over groups set by the test, and a measurement that waits a moment on a real
 /// timer and answers 100 ms (or fails for the names in `failing`).
 class DelayTestsTest : public ::testing::Test, public ControllerFixture {
