@@ -661,6 +661,11 @@ ApiService& Application::api() const
     return *m_p->api;
 }
 
+ClashCore& Application::core() const
+{
+    return *m_p->core;
+}
+
 AppDialogs& Application::dialogs() const
 {
     return *m_p->dialogs;

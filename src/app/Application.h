@@ -29,6 +29,7 @@ class StateProviders;
 class StateSelectors;
 class SubscribeInfoNotifier;
 class SubscriptionStatusNotifier;
+class ClashCore;
 class SubscriptionUpdateNotifier;
 class UrlLauncher;
 class UserInfoNotifier;
@@ -91,6 +92,7 @@ public:
 
     // What the pages of the home navigation are built with (valid once `start` has begun).
     ApiService& api() const;
+    ClashCore& core() const;
     AppDialogs& dialogs() const;
     UrlLauncher& urlLauncher() const;
     CoreConfigStatusNotifier& configStatus() const;

@@ -3,10 +3,12 @@
 #include "app/Application.h"
 #include "pages/dashboard/BannerImageCache.h"
 #include "pages/dashboard/CampusNetworkSwitch.h"
+#include "pages/dashboard/ProxySelector.h"
 #include "panel/ApiService.h"
 #include "platform/Clock.h"
 #include "state/AppController.h"
 #include "state/AppDialogs.h"
+#include "state/DelayTests.h"
 #include "state/GlobalState.h"
 #include "state/UrlLauncher.h"
 
@@ -71,8 +73,23 @@ HomeDashboard::HomeDashboard(Application& application) : m_images(std::make_uniq
         const std::optional<bool> answer = co_await std::move(asking);
         co_return answer.value_or(false);
     };
+    // The node card is made with each dashboard (one per sign-in), so it takes the
+    // synchronisation of that sign-in.
+    m_delayTests = std::make_unique<DelayTests>(controller, application.core());
+    DelayTests* delayTests = m_delayTests.get();
+    c.makeNodeSelector = [&application, &controller, delayTests]() -> QWidget* {
+        ProxySelector::Services s;
+        s.proxies = ProxiesServices{&controller, &application.providers(), &application.selectors(), delayTests};
+        s.status = &application.subscriptionStatus();
+        s.sync = &application.subscriptionSync();
+        s.subscribeInfo = &application.subscribeInfo();
+        s.toPage = [&controller](int index) {
+            controller.toPage(index);
+        };
+        return new ProxySelector(std::move(s));
+    };
     // The notice dialog and centre and the plan screens are not built yet; their controls do
-    // nothing until they are. The node selector comes with the proxies view.
+    // nothing until they are.
     c.log = log;
 }
 

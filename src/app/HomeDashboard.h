@@ -9,11 +9,12 @@ namespace veskar {
 class Application;
 class BannerImageCache;
 class CampusNetworkSwitch;
+class DelayTests;
 
 /// What the dashboard works with in the running application: the controller's operations, the
-/// account notifiers, the panel, the dialogs and the link opener, with the banner images and the
-/// campus-network switch that last as long as the application (every dashboard of the run shares
-/// them).
+/// account notifiers, the panel, the dialogs and the link opener, with the banner images, the
+/// campus-network switch and the node delay tests that last as long as the application (every
+/// dashboard of the run shares them).
 class HomeDashboard {
 public:
     explicit HomeDashboard(Application& application);
@@ -26,6 +27,7 @@ public:
 private:
     std::unique_ptr<BannerImageCache> m_images;
     std::unique_ptr<CampusNetworkSwitch> m_campus;
+    std::unique_ptr<DelayTests> m_delayTests;
     DashboardContext m_context;
 };
 

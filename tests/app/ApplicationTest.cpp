@@ -4,6 +4,7 @@
 #include "fakes/FreePort.h"
 #include "pages/auth/AppRootShell.h"
 #include "pages/dashboard/DashboardPage.h"
+#include "pages/dashboard/ProxySelector.h"
 #include "pages/dashboard/StartButton.h"
 #include "pages/dashboard/UserSubscriptionCard.h"
 #include "pages/home/HomePage.h"
@@ -161,6 +162,14 @@ TEST_F(ApplicationTest, ListsTheDashboardAndShowsItAfterSignIn)
         },
         30000))
         << dashboard->subscriptionCard()->emailText().toStdString();
+    // The node card sits below the account card and names the main group of the applied
+    // subscription.
+    auto* selector = dashboard->findChild<ProxySelector*>();
+    ASSERT_NE(selector, nullptr);
+    const QWidget* subscription = dashboard->subscriptionCard();
+    EXPECT_GT(selector->mapTo(dashboard, QPoint(0, 0)).y(), subscription->mapTo(dashboard, QPoint(0, 0)).y());
+    EXPECT_TRUE(waitUntil([selector] { return selector->mainGroupName().has_value(); }, 30000))
+        << selector->mainLineText().toStdString();
     EXPECT_TRUE(app.window()->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/dashboard-signed-in.png")));
 
     // A sign-out and a new sign-in make a new dashboard over the same surroundings.
