@@ -831,6 +831,11 @@ void AppController::setDelay(const Delay& delay)
     m_services.providers->delayDataSource.setDelay(delay);
 }
 
+void AppController::setDelays(const QList<Delay>& delays)
+{
+    m_services.providers->delayDataSource.setDelays(delays);
+}
+
 QCoro::Task<void> AppController::checkAndFixGlobalProxy()
 {
     if (!m_services.selectors->currentProfile.value()) {

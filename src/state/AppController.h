@@ -152,6 +152,7 @@ public:
     QCoro::Task<void> updateGroups();
     void updateGroupsDebounce() override;
     void setDelay(const Delay& delay) override;
+    void setDelays(const QList<Delay>& delays);
     QCoro::Task<void> checkAndFixGlobalProxy();
     std::optional<QString> getSelectedProxyName(const QString& groupName) const;
     void updateCurrentGroupName(const QString& groupName);

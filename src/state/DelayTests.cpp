@@ -99,12 +99,15 @@ QCoro::Task<void> DelayTests::delayTest(const QList<Proxy>& proxies, const std::
 {
     const std::shared_ptr<Run> run = std::make_shared<Run>(Run{distinctNames(proxies), testUrl, 0});
     // Every affected card shows that its test is under way before the first one is sent.
+    QList<Delay> underTest;
+    underTest.reserve(run->names.size());
     for (const QString& name : run->names) {
         const Target resolved = target(name, testUrl);
         if (!resolved.name.isEmpty()) {
-            m_controller.setDelay(Delay{resolved.name, resolved.url, 0});
+            underTest.append(Delay{resolved.name, resolved.url, 0});
         }
     }
+    m_controller.setDelays(underTest);
     const std::shared_ptr<bool> alive = m_alive;
     const qsizetype workers = std::min<qsizetype>(std::max(1, m_settings.maxInFlight), run->names.size());
     std::vector<QCoro::Task<void>> running;

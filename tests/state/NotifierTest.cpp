@@ -133,6 +133,32 @@ TEST_F(NotifierTest, SetDelayTellsOnlyRealChanges)
     EXPECT_EQ(told.count(), 2);
 }
 
+TEST_F(NotifierTest, SetDelaysStoresAllResultsWithOneChange)
+{
+    QSignalSpy told(&p.delayDataSource, &Watchable::changed);
+    const QString url = QStringLiteral("https://t.example/204");
+    const QString other = QStringLiteral("https://u.example/204");
+    p.delayDataSource.setDelays({});
+    EXPECT_EQ(told.count(), 0);
+    p.delayDataSource.setDelays({Delay{QStringLiteral("a"), url, 0}, Delay{QStringLiteral("b"), url, 0},
+        Delay{QStringLiteral("a"), other, 300}});
+    EXPECT_EQ(told.count(), 1);
+    const AppState::DelayMap before = p.delayDataSource.value();
+    EXPECT_EQ(before.value(url).value(QStringLiteral("b")), 0);
+    EXPECT_EQ(before.value(other).value(QStringLiteral("a")), 300);
+
+    // Results equal to the stored ones change nothing; a later result for the same node wins.
+    p.delayDataSource.setDelays({Delay{QStringLiteral("a"), url, 0}, Delay{QStringLiteral("b"), url, 0}});
+    EXPECT_EQ(told.count(), 1);
+    p.delayDataSource.setDelays({Delay{QStringLiteral("a"), url, 90}, Delay{QStringLiteral("b"), url, 120},
+        Delay{QStringLiteral("a"), url, 70}});
+    EXPECT_EQ(told.count(), 2);
+    EXPECT_EQ(p.delayDataSource.value().value(url).value(QStringLiteral("a")), 70);
+    EXPECT_EQ(p.delayDataSource.value().value(url).value(QStringLiteral("b")), 120);
+    // The earlier value is left as it was for whoever still holds it.
+    EXPECT_EQ(before.value(url).value(QStringLiteral("b")), 0);
+}
+
 TEST_F(NotifierTest, SetProfileAppendsNewAndReplacesKnownInPlace)
 {
     p.profiles.setProfile(StateFixture::profile(QStringLiteral("a"), QStringLiteral("A")));

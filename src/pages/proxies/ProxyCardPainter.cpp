@@ -7,7 +7,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTextLayout>
+
+#include <cmath>
 
 namespace veskar {
 
@@ -46,6 +50,106 @@ QColor delayColor(const Theme& theme, ProxiesRules::DelayDisplay::Tone tone)
         break;
     }
     return theme.colorScheme().onSurfaceVariant;
+}
+
+/// Draws a picture kept in the process's pixmap cache under `key`, making it with `draw` (on a
+/// transparent picture of `size` logical pixels at the target's pixel ratio) when it is missing.
+template<typename Draw>
+void drawCached(QPainter& painter, const QString& key, const QPointF& origin, const QSize& size, Draw draw)
+{
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString fullKey = key + QLatin1Char('@') + QString::number(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(fullKey, &picture)) {
+        picture = QPixmap((QSizeF(size) * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHints(painter.renderHints());
+        draw(p);
+        p.end();
+        QPixmapCache::insert(fullKey, picture);
+    }
+    painter.drawPixmap(origin, picture);
+}
+
+/// The name's lines: the first broken at a word where one fits, the rest cut on the last line.
+QStringList nameLinesOf(const QString& name, const QFont& font, double width, int lines)
+{
+    const QFontMetricsF metrics(font);
+    if (lines == 1 || metrics.horizontalAdvance(name) <= width) {
+        return {metrics.elidedText(name, Qt::ElideRight, width)};
+    }
+    QTextLayout layout(name, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    const int fit = std::max(1, line.textLength());
+    layout.endLayout();
+    return {name.left(fit).trimmed(), metrics.elidedText(name.mid(fit).trimmed(), Qt::ElideRight, width)};
+}
+
+/// Draws a node's name from a cached picture of it. Names are full of flags drawn by the colour
+/// emoji font, whose glyphs are compressed bitmaps that the text engine decodes and scales again
+/// at every paint; a scrolled grid would redo that for every card in sight at every frame.
+void drawName(QPainter& painter, const QRectF& box, const QFont& font, const QColor& color, const QString& name,
+    int lines, double lineHeight)
+{
+    // The picture keeps the box's fraction of a pixel so the text lands where it would unbuffered.
+    const QPointF origin(std::floor(box.left()), std::floor(box.top()));
+    const QPointF offset = box.topLeft() - origin;
+    const QSize size(static_cast<int>(std::ceil(box.width() + offset.x())),
+        static_cast<int>(std::ceil(box.height() + offset.y())));
+    if (size.isEmpty()) {
+        return;
+    }
+    const QString key = QStringLiteral("veskar-proxy-name/%1/%2/%3x%4/%5,%6/%7/%8")
+                            .arg(font.key(), color.name(QColor::HexArgb))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(offset.x())
+                            .arg(offset.y())
+                            .arg(lines)
+                            .arg(name);
+    drawCached(painter, key, origin, size, [&](QPainter& p) {
+        p.setFont(font);
+        p.setPen(color);
+        const QStringList text = nameLinesOf(name, font, box.width(), lines);
+        for (int i = 0; i < text.size(); ++i) {
+            p.drawText(QRectF(offset.x(), offset.y() + i * lineHeight, box.width(), lineHeight),
+                Qt::AlignLeft | Qt::AlignTop, text[i]);
+        }
+    });
+}
+
+/// Draws the card's rounded frame from a cached picture. Every card of a grid has the same few
+/// frames, and stroking an antialiased curve is the dearest thing a card paints.
+void drawFrame(QPainter& painter, const QRectF& rect, double radius, const QPen& pen, const QColor& fill)
+{
+    const QPointF origin(std::floor(rect.left()), std::floor(rect.top()));
+    const QPointF offset = rect.topLeft() - origin;
+    const QSize size(static_cast<int>(std::ceil(rect.width() + offset.x())),
+        static_cast<int>(std::ceil(rect.height() + offset.y())));
+    if (size.isEmpty()) {
+        return;
+    }
+    const QString key = QStringLiteral("veskar-proxy-frame/%1x%2/%3,%4/%5/%6/%7/%8")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(offset.x())
+                            .arg(offset.y())
+                            .arg(radius)
+                            .arg(pen.color().name(QColor::HexArgb))
+                            .arg(pen.widthF())
+                            .arg(fill.name(QColor::HexArgb));
+    drawCached(painter, key, origin, size, [&](QPainter& p) {
+        p.setPen(pen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(offset, rect.size()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    });
 }
 
 }  // namespace
@@ -101,11 +205,9 @@ void ProxyCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme&
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const double radius = theme.tokens().radius.medium;
-    const QRectF frame = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(CommonCard::borderColor(scheme, card.selected, interaction), card.selected ? 1.5 : 1));
-    painter.setBrush(CommonCard::backgroundColor(theme, CommonCardType::filled, card.selected, interaction));
-    painter.drawRoundedRect(frame, radius, radius);
+    drawFrame(painter, rect, theme.tokens().radius.medium,
+        QPen(CommonCard::borderColor(scheme, card.selected, interaction), card.selected ? 1.5 : 1),
+        CommonCard::backgroundColor(theme, CommonCardType::filled, card.selected, interaction));
 
     const Lines l = lines(theme);
     const QRectF inner = rect.adjusted(kCardPadding, 0, -kCardPadding, 0);
@@ -113,32 +215,10 @@ void ProxyCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme&
 
     // The name, cut after its lines.
     const QFont nameFont = cardFont(theme, text.bodyMedium);
-    painter.setFont(nameFont);
-    painter.setPen(card.selected ? scheme.onSecondaryContainer : scheme.onSurface);
     const QRectF nameBox(inner.left(), inner.top() + 8, inner.width() - (card.pinned ? 20 : 0),
         l.bodyMedium * nameLines);
-    const QFontMetricsF nameMetrics(nameFont);
-    if (nameLines == 1 || nameMetrics.horizontalAdvance(card.name) <= nameBox.width()) {
-        painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignTop,
-            nameMetrics.elidedText(card.name, Qt::ElideRight, nameBox.width()));
-    } else {
-        // Two lines: the first broken at a word where one fits, the rest cut on the second.
-        QTextLayout layout(card.name, nameFont);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(nameBox.width());
-        const int fit = std::max(1, line.textLength());
-        layout.endLayout();
-        const QString first = card.name.left(fit).trimmed();
-        const QString second = nameMetrics.elidedText(card.name.mid(fit).trimmed(), Qt::ElideRight, nameBox.width());
-        painter.drawText(QRectF(nameBox.left(), nameBox.top(), nameBox.width(), l.bodyMedium),
-            Qt::AlignLeft | Qt::AlignTop, first);
-        painter.drawText(QRectF(nameBox.left(), nameBox.top() + l.bodyMedium, nameBox.width(), l.bodyMedium),
-            Qt::AlignLeft | Qt::AlignTop, second);
-    }
+    drawName(painter, nameBox, nameFont, card.selected ? scheme.onSecondaryContainer : scheme.onSurface, card.name,
+        nameLines, l.bodyMedium);
 
     // The type or description.
     const QFont detailFont = cardFont(theme, text.bodySmall);
