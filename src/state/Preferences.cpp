@@ -74,6 +74,12 @@ bool Preferences::write(const QString& name, std::optional<nlohmann::json> value
     } else {
         next.erase(storedKey(name).toStdString());
     }
+    // The configuration is saved at start, on exit and after many settings; a save that would
+    // leave the file as it is costs a synced write and changes nothing, so it is not made. A file
+    // that has gone meanwhile is written again.
+    if (next == m_entries && QFileInfo::exists(m_settings.filePath)) {
+        return true;
+    }
     QDir().mkpath(QFileInfo(m_settings.filePath).absolutePath());
     QSaveFile file(m_settings.filePath);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -21,7 +21,8 @@ class SecretStore;
 /// application-support folder) holding every entry, each key carrying the build's brand word
 /// so editions never read each other's entries. Every write replaces the whole file through a
 /// temporary file and a rename, so a crash leaves the old file or the new one, never a torn
-/// one. Secrets (the WebDAV password) go to the secret store, never into this file.
+/// one; a write that changes no entry leaves the file alone. Secrets (the WebDAV password) go
+/// to the secret store, never into this file.
 ///
 /// A file that exists but cannot be read leaves the store closed for the rest of the process:
 /// reads give nothing, writes give false, and the controller offers to delete the file.

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <vector>
+
 namespace veskar {
 namespace {
 
@@ -132,6 +137,52 @@ TEST_F(PreferencesTest, TheLegacyPatchIsReadAndCleared)
     EXPECT_TRUE(prefs->clearClashConfig());
     EXPECT_EQ(prefs->getClashConfig(), std::nullopt);
     EXPECT_EQ(open()->getClashConfig(), std::nullopt);
+}
+
+// The file's identity: every write replaces the file by a new one through a rename.
+ino_t preferencesFileIdentity(const QString& path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(PreferencesTest, OnlyAWriteThatChangesAnEntryReplacesTheFile)
+{
+    auto prefs = open();
+    Config config;
+    ASSERT_TRUE(awaitTask(prefs->saveConfig(config)));
+    ASSERT_TRUE(prefs->setBool(QStringLiteral("autoLogin"), true));
+    Config changed = config;
+    changed.overrideDns = !config.overrideDns;
+
+    struct Step {
+        const char* what;
+        std::function<bool()> write;
+        bool replacesFile;
+    };
+    const std::vector<Step> steps = {
+        {"the same configuration", [&] { return awaitTask(prefs->saveConfig(config)); }, false},
+        {"the same flag", [&] { return prefs->setBool(QStringLiteral("autoLogin"), true); }, false},
+        {"removing an absent entry", [&] { return prefs->remove(QStringLiteral("email")); }, false},
+        {"a changed configuration", [&] { return awaitTask(prefs->saveConfig(changed)); }, true},
+        {"the configuration changed back", [&] { return awaitTask(prefs->saveConfig(config)); }, true},
+        {"a changed flag", [&] { return prefs->setBool(QStringLiteral("autoLogin"), false); }, true},
+        {"a new entry", [&] { return prefs->setString(QStringLiteral("email"), QStringLiteral("a@b.c")); }, true},
+        {"removing it", [&] { return prefs->remove(QStringLiteral("email")); }, true},
+    };
+    for (const Step& step : steps) {
+        const ino_t before = preferencesFileIdentity(path());
+        ASSERT_NE(before, 0u) << step.what;
+        EXPECT_TRUE(step.write()) << step.what;
+        EXPECT_EQ(preferencesFileIdentity(path()) != before, step.replacesFile) << step.what;
+    }
+
+    // A file deleted behind the store's back is written again by the next save, unchanged or not.
+    ASSERT_TRUE(QFile::remove(path()));
+    EXPECT_TRUE(awaitTask(prefs->saveConfig(config)));
+    auto reopened = open();
+    EXPECT_EQ(awaitTask(reopened->getConfig()), config);
+    EXPECT_EQ(reopened->getBool(QStringLiteral("autoLogin")), false);
 }
 
 TEST_F(PreferencesTest, AWriteThatFailsChangesNothingInMemory)
