@@ -3,6 +3,7 @@
 #include "app/AppTheme.h"
 #include "app/ControllerAccountHost.h"
 #include "app/ControllerShell.h"
+#include "app/DeferredDesktop.h"
 #include "app/FlowAuth.h"
 #include "app/FlowHomeAccount.h"
 #include "app/GatewayAccountSync.h"
@@ -191,6 +192,7 @@ struct Application::Parts {
     std::unique_ptr<SystemTrayService> trayService;
     std::unique_ptr<TrayManager> tray;
     std::unique_ptr<ShellDesktopServices> desktop;
+    std::unique_ptr<DeferredDesktop> deferredDesktop;
     std::unique_ptr<AppController> controller;
     std::unique_ptr<ControllerShell> shell;
     std::unique_ptr<ControllerAccountHost> accountHost;
@@ -281,8 +283,10 @@ QCoro::Task<void> Application::start()
     buildRoot();
     m_p->window->init(m_p->providers->windowSetting.value(), Window::displays());
     m_p->window->show();
-    // After the first frame: the controller's initialisation beside the account flow's start-up.
+    // After the first frame: the desktop layer, then the controller's initialisation beside the
+    // account flow's start-up.
     QTimer::singleShot(0, this, [this] {
+        buildDesktop();
         m_p->controller->init();
         m_p->flow->start();
         emit started();
@@ -432,12 +436,8 @@ void Application::buildPanel()
 void Application::buildController()
 {
     Parts& p = *m_p;
-    if (m_options.useDesktop) {
+    if (m_options.useDesktop)
         p.autoLaunch = createAutoLaunch(QStringLiteral("Quorvel"), QCoreApplication::applicationFilePath());
-        p.systemProxy = createSystemProxy();
-        p.proxyChannel = std::make_unique<SystemProxyChannel>(*p.systemProxy);
-        p.proxyChannel->setOwnPort(Brand::mixedPort());
-    }
     AppController::Services services;
     services.state = p.state.get();
     services.providers = p.providers.get();
@@ -458,14 +458,11 @@ void Application::buildController()
     services.urlLauncher = p.urlLauncher.get();
     services.pages = &p.home;
     p.shell = std::make_unique<ControllerShell>(*p.providers);
-    if (m_options.useDesktop) {
-        p.trayService = std::make_unique<SystemTrayService>();
-        Parts* parts = m_p.get();
-        p.tray = std::make_unique<TrayManager>(*p.trayService, *p.shell, *p.window, p.render.get(),
-            [parts] { return parts->api && parts->api->isLoggedIn(); });
-    }
-    p.desktop = std::make_unique<ShellDesktopServices>(p.tray.get(), p.autoLaunch.get(), p.proxyChannel.get());
-    services.desktop = p.desktop.get();
+    p.deferredDesktop = std::make_unique<DeferredDesktop>([this]() -> DesktopServices& {
+        buildDesktop();
+        return *m_p->desktop;
+    });
+    services.desktop = p.deferredDesktop.get();
     p.controller = std::make_unique<AppController>(services);
     p.shell->setController(p.controller.get());
     p.coreHost->setController(p.controller.get());
@@ -525,6 +522,29 @@ void Application::buildShell()
     p.windowManager =
         std::make_unique<WindowManager>(*p.window, shell, p.render.get(), p.autoLaunch.get(), p.windowExt.get());
     p.lifecycle = std::make_unique<AppStateManager>(shell, p.render.get(), p.frame.get(), &systemPrefersDark);
+    auto* probe = new ViewWidthProbe(*p.controller, p.navigator);
+    p.navigator->installEventFilter(probe);
+}
+
+void Application::buildDesktop()
+{
+    // None of this is in the first frame, and some of it is slow to make (the tray icon, the
+    // desktop's proxy settings, the network information back ends): it is made once the window
+    // is shown, or at the controller's first call to it if that comes sooner.
+    Parts& p = *m_p;
+    if (p.desktop)
+        return;
+    ShellController& shell = *p.shell;
+    if (m_options.useDesktop) {
+        p.systemProxy = createSystemProxy();
+        p.proxyChannel = std::make_unique<SystemProxyChannel>(*p.systemProxy);
+        p.proxyChannel->setOwnPort(Brand::mixedPort());
+        p.trayService = std::make_unique<SystemTrayService>();
+        Parts* parts = m_p.get();
+        p.tray = std::make_unique<TrayManager>(*p.trayService, shell, *p.window, p.render.get(),
+            [parts] { return parts->api && parts->api->isLoggedIn(); });
+    }
+    p.desktop = std::make_unique<ShellDesktopServices>(p.tray.get(), p.autoLaunch.get(), p.proxyChannel.get());
     ShellStoreLink::Managers managers;
     managers.window = p.windowManager.get();
     managers.tray = p.tray.get();
@@ -542,8 +562,6 @@ void Application::buildShell()
         controller.updateLocalIp();
         controller.addCheckIpNumDebounce();
     });
-    auto* probe = new ViewWidthProbe(controller, p.navigator);
-    p.navigator->installEventFilter(probe);
 }
 
 void Application::buildRoot()

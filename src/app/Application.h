@@ -115,6 +115,7 @@ private:
     void buildPanel();
     void buildController();
     void buildShell();
+    void buildDesktop();
     void buildRoot();
     void renderRoot();
     void replaceSubscriptionSync();

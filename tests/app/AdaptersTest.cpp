@@ -1,5 +1,7 @@
+#include "app/DeferredDesktop.h"
 #include "app/InstanceHandover.h"
 #include "app/StorePanelPreferences.h"
+#include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSecretStore.h"
 #include "state/Preferences.h"
 #include "support/AwaitTask.h"
@@ -7,7 +9,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,54 @@ TEST(StorePanelPreferencesTest, StoredKeysReachTheStoreUnderTheirOwnNames)
     EXPECT_EQ(preferences.getString(QStringLiteral("last_good_host")), QStringLiteral("http://127.0.0.1:9"));
     EXPECT_EQ(panel.getString(stored), QStringLiteral("http://127.0.0.1:9"));
     EXPECT_EQ(panel.getString(Preferences::key(QStringLiteral("missing"), QStringLiteral("tolmir"))), std::nullopt);
+}
+
+// Whichever call of the controller comes first makes the desktop layer, once, and every call
+// reaches that one layer.
+TEST(DeferredDesktopTest, TheFirstCallMakesTheLayerOnceAndEveryCallReachesIt)
+{
+    struct Case {
+        const char* first;
+        std::function<void(DesktopServices&)> call;
+    };
+    const std::vector<Case> cases = {
+        {"tray",
+            [](DesktopServices& d) {
+                d.updateTray(TrayState{});
+            }},
+        {"start-up entry",
+            [](DesktopServices& d) {
+                d.updateAutoLaunch(true);
+            }},
+        {"system proxy",
+            [](DesktopServices& d) {
+                EXPECT_TRUE(awaitTask(d.stopSystemProxy()));
+            }},
+        {"update check",
+            [](DesktopServices& d) {
+                d.autoCheckUpdate();
+            }},
+    };
+    for (const Case& c : cases) {
+        FakeDesktopServices layer;
+        int made = 0;
+        DeferredDesktop desktop([&]() -> DesktopServices& {
+            ++made;
+            return layer;
+        });
+        EXPECT_EQ(made, 0) << c.first;
+        c.call(desktop);
+        EXPECT_EQ(made, 1) << c.first;
+        desktop.updateTray(TrayState{});
+        desktop.updateAutoLaunch(false);
+        EXPECT_TRUE(awaitTask(desktop.stopSystemProxy()));
+        desktop.autoCheckUpdate();
+        EXPECT_EQ(made, 1) << c.first;
+        EXPECT_FALSE(layer.trays.empty()) << c.first;
+        EXPECT_EQ(layer.autoLaunch, false) << c.first;
+        EXPECT_GE(layer.systemProxyStops, 1) << c.first;
+        EXPECT_GE(layer.updateChecks, 1) << c.first;
+    }
 }
 
 TEST(InstanceHandoverTest, ALaterStartAsksTheRunningInstanceToShowItself)
