@@ -76,6 +76,10 @@ CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* par
     m_columnLayout->addWidget(m_keywordStrip);
     m_loadingBar->hide();
     m_fabBox->setObjectName(QStringLiteral("floatingButtonBox"));
+    // A navigation bar coming or going changes the column and the title area without a resize
+    // of the scaffold; the title bar and the floating button follow them.
+    m_titleArea->installEventFilter(this);
+    m_column->installEventFilter(this);
     connect(m_titleBox, &ChildSwapBox::released, this, [](QWidget* old) { old->deleteLater(); });
     connect(m_fabBox, &ChildSwapBox::released, this, [this](QWidget* old) {
         if (old != m_fab)
@@ -174,8 +178,11 @@ void CommonScaffold::setBottomNavigationBar(QWidget* bar)
         return;
     delete m_bottomBar;
     m_bottomBar = bar;
-    if (bar)
+    if (bar) {
         m_columnLayout->addWidget(bar);
+        bar->installEventFilter(this);
+    }
+    placeFab();
 }
 
 void CommonScaffold::setSideNavigationBar(QWidget* bar)
@@ -375,8 +382,7 @@ void CommonScaffold::rebuildTitleBar()
     }
     QWidget* bar = m_searching ? searchBar() : normalBar();
     m_titleBox->setChild(bar, m_searching ? QStringLiteral("searching") : QStringLiteral("normal"));
-    m_titleBox->setGeometry(m_titleArea->rect());
-    m_loadingBar->raise();
+    fitTitleBar();
 }
 
 QWidget* CommonScaffold::normalBar()
@@ -481,6 +487,14 @@ void CommonScaffold::rebuildKeywords()
     });
 }
 
+void CommonScaffold::fitTitleBar()
+{
+    m_titleBox->setGeometry(m_titleArea->rect());
+    m_loadingBar->setGeometry(0, m_titleArea->height() - m_loadingBar->height(), m_titleArea->width(),
+        m_loadingBar->height());
+    m_loadingBar->raise();
+}
+
 void CommonScaffold::placeFab()
 {
     const int margin = theme().tokens().spacing.l;
@@ -506,10 +520,20 @@ void CommonScaffold::resizeEvent(QResizeEvent* event)
 {
     Themed<QWidget>::resizeEvent(event);
     layout()->activate();
-    m_titleBox->setGeometry(m_titleArea->rect());
-    m_loadingBar->setGeometry(0, m_titleArea->height() - m_loadingBar->height(), m_titleArea->width(),
-        m_loadingBar->height());
+    fitTitleBar();
     placeFab();
+}
+
+bool CommonScaffold::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool moved = type == QEvent::Resize || type == QEvent::Move;
+    if (watched == m_titleArea && type == QEvent::Resize)
+        fitTitleBar();
+    else if ((watched == m_column && moved) ||
+        (watched == m_bottomBar && (moved || type == QEvent::Show || type == QEvent::Hide)))
+        placeFab();
+    return Themed<QWidget>::eventFilter(watched, event);
 }
 
 void CommonScaffold::paintEvent(QPaintEvent*)

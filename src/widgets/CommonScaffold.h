@@ -101,6 +101,7 @@ signals:
 
 protected:
     void applyTheme() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -114,6 +115,7 @@ private:
     QWidget* searchBar();
     void rebuildKeywords();
     void placeFab();
+    void fitTitleBar();
     void dropPageActions();
 
     QString m_title;

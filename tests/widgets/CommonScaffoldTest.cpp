@@ -400,3 +400,64 @@ TEST(CommonScaffoldLook, TitleActionsTooWideForTheBarScrollSideways)
 
 }  // namespace
 }  // namespace veskar
+
+namespace veskar {
+namespace {
+
+// The window changes its width first and the home page then moves its navigation (a rail in
+// wide windows, a bottom bar in narrow ones), without another resize of the scaffold.
+TEST(CommonScaffoldLook, TheTitleBarAndTheFloatingButtonFollowTheNavigationThatComesAndGoes)
+{
+    struct Step {
+        const char* name;
+        int width;
+        bool bottomBar;
+    };
+    CommonScaffold scaffold(new QLabel(QStringLiteral("body")), QStringLiteral("Home"));
+    auto* edit = new IconButton(QStringLiteral("tune"));
+    auto* bell = new IconButton(QStringLiteral("info"));
+    scaffold.setPageActions({edit, bell});
+    auto* fab = new IconButton(QStringLiteral("add"));
+    fab->setFilled(true);
+    fab->setBoxSize(56);
+    scaffold.setFloatingActionButton(fab);
+    scaffold.resize(1000, 700);
+    scaffold.show();
+    QCoreApplication::processEvents();
+    const int margin = scaffold.theme().tokens().spacing.l;
+    for (const Step& step : {Step{"wide", 1000, false}, Step{"narrow", 460, true}, Step{"wide again", 1100, false},
+             Step{"narrow again", 420, true}}) {
+        scaffold.resize(step.width, 700);
+        QWidget* bar = new QWidget;
+        if (step.bottomBar) {
+            bar->setFixedHeight(65);
+            scaffold.setSideNavigationBar(nullptr);
+            scaffold.setBottomNavigationBar(bar);
+        } else {
+            bar->setFixedWidth(80);
+            scaffold.setBottomNavigationBar(nullptr);
+            scaffold.setSideNavigationBar(bar);
+        }
+        QCoreApplication::processEvents();
+        const QRect barRect(bar->mapTo(&scaffold, QPoint()), bar->size());
+        const QRect fabRect(fab->mapTo(&scaffold, QPoint()), fab->size());
+        EXPECT_FALSE(fabRect.intersects(barRect)) << step.name << ": the button covers the navigation";
+        EXPECT_TRUE(scaffold.rect().contains(fabRect)) << step.name;
+        EXPECT_EQ(fabRect.right(), scaffold.width() - 1 - margin) << step.name;
+        const int floor = step.bottomBar ? barRect.top() : scaffold.height();
+        EXPECT_EQ(fabRect.bottom(), floor - 1 - margin) << step.name << ": clear of the edge below it";
+        // Every action lies whole inside the part of the title bar that is shown.
+        QWidget* area = scaffold.findChild<QWidget*>(QStringLiteral("titleArea"));
+        ASSERT_NE(area, nullptr);
+        for (QWidget* action : {edit, bell}) {
+            ASSERT_TRUE(action->isVisible()) << step.name;
+            const QRect shown(action->mapTo(area, QPoint()), action->size());
+            EXPECT_TRUE(area->rect().contains(shown)) << step.name << ": " << shown.x() << " of " << area->width();
+        }
+        EXPECT_EQ(bell->mapTo(area, QPoint()).x() + bell->width() + scaffold.theme().tokens().spacing.s, area->width())
+            << step.name << ": the last action ends the bar";
+    }
+}
+
+}  // namespace
+}  // namespace veskar

@@ -8,10 +8,12 @@
 #include "pages/dashboard/DashboardPage.h"
 #include "pages/dashboard/StartButton.h"
 #include "pages/dashboard/TrafficUsageCard.h"
+#include "pages/home/CommonNavigationBar.h"
 #include "pages/home/HomePage.h"
 #include "pages/home/HomePageView.h"
 #include "state/StateProviders.h"
 #include "support/SignedInApplication.h"
+#include "widgets/CommonScaffold.h"
 
 #include <QDir>
 #include <QPointer>
@@ -176,6 +178,23 @@ TEST(DashboardEndToEnd, StartFetchesAPageThroughTheNodeShowsTrafficAndStopCloses
         for (const auto& [form, width, height] : {std::tuple{"wide", 1100, 820}, std::tuple{"narrow", 460, 900}}) {
             app.window()->resize(width, height);
             waitUntil([] { return false; }, 500);  // the layout and the page's entrance settle
+            // The notice centre is always among the actions, whole inside the shown title bar,
+            // and the start button keeps clear of the navigation in both forms.
+            const QString shot = QString::fromUtf8(form) +
+                (mode == ThemeMode::dark ? QStringLiteral(" dark") : QStringLiteral(" light"));
+            QWidget* titleArea = homePage->scaffold()->findChild<QWidget*>(QStringLiteral("titleArea"));
+            QWidget* bell = homePage->scaffold()->findChild<QWidget*>(QStringLiteral("noticeCenterAction"));
+            ASSERT_TRUE(titleArea && bell) << shot.toStdString();
+            EXPECT_TRUE(bell->isVisible()) << shot.toStdString();
+            EXPECT_TRUE(titleArea->rect().contains(QRect(bell->mapTo(titleArea, QPoint()), bell->size())))
+                << shot.toStdString();
+            start = homePage->findChild<StartButton*>();
+            ASSERT_TRUE(start) << shot.toStdString();
+            QWidget* navigation = homePage->navigationBar();
+            const QRect startRect(start->mapTo(homePage, QPoint()), start->size());
+            EXPECT_FALSE(startRect.intersects(QRect(navigation->mapTo(homePage, QPoint()), navigation->size())))
+                << shot.toStdString();
+            EXPECT_TRUE(homePage->rect().contains(startRect)) << shot.toStdString();
             const QString name = QStringLiteral("running-%1-%2.png")
                                      .arg(QString::fromUtf8(form), mode == ThemeMode::dark ? u"dark" : u"light");
             EXPECT_TRUE(
