@@ -4,6 +4,7 @@
 // counted), in a network namespace with only the loopback device.
 #include "AppBenchmarkSupport.h"
 #include "app/Application.h"
+#include "app/HeapSettings.h"
 #include "app/HomePages.h"
 #include "fakes/FakeSecretStore.h"
 #include "pages/auth/AppRootShell.h"
@@ -119,6 +120,8 @@ void signedInAtRest(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // The process is set up as the application's `main` sets it up.
+    tuneHeapForLongRun();
     if (const std::string refused = appbench::enterLoopbackOnlyNetwork(); !refused.empty()) {
         std::fprintf(stderr, "app memory benchmark: %s; not starting the application\n", refused.c_str());
         return 1;

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/HeapSettings.h"
 #include "app/HomePages.h"
 #include "widgets/VeskarStyle.h"
 
@@ -28,6 +29,7 @@ veskar::Application::Options startOptions()
 
 int main(int argc, char** argv)
 {
+    veskar::tuneHeapForLongRun();
     QApplication app(argc, argv);
     // The kit's controls (check boxes, combo boxes) are drawn by its style, from the theme.
     veskar::VeskarStyle::install(app);

@@ -1,0 +1,21 @@
+#include "app/HeapSettings.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace veskar {
+
+void tuneHeapForLongRun()
+{
+#if defined(__GLIBC__)
+    // Downloaded profiles and images, decoded pictures and the core's large replies are blocks of
+    // hundreds of kilobytes that live for a moment. Above the threshold each is mapped on its own
+    // and returned when freed. Left to itself the C library raises the threshold after the first
+    // such block is freed, so later ones land in the heap, where a few small blocks that stay
+    // keep their pages resident for the rest of the run.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace veskar
