@@ -15,6 +15,8 @@
 #include "widgets/Theme.h"
 
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -47,17 +49,29 @@ protected:
 ProxiesTabFragment::ProxiesTabFragment(ProxiesServices services, QMap<QString, double>* scrollPositions,
     std::optional<QString> initialGroupName, QWidget* parent)
     : Themed<QWidget>(parent), m_services(services), m_scrollPositions(scrollPositions),
-      m_initialGroupName(std::move(initialGroupName)), m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this)),
-      m_empty(new NullStatus(appLocalizations().nullProxies(), this)),
+      m_initialGroupName(std::move(initialGroupName)), m_tabs(new QTabBar), m_tabsScroll(new QScrollArea(this)),
+      m_pages(new QStackedWidget(this)), m_empty(new NullStatus(appLocalizations().nullProxies(), this)),
       m_more(new IconButton(QStringLiteral("chevron"), this)), m_moreShade(new TabsMoreShade(this))
 {
     setObjectName(QStringLiteral("proxiesTab"));
     m_tabs->setObjectName(QStringLiteral("proxiesTabBar"));
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
-    m_tabs->setUsesScrollButtons(true);
+    // The tabs keep their whole width inside a scroll area; the more button is the only control
+    // beside them.
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->setElideMode(Qt::ElideNone);
     m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabsScroll->setObjectName(QStringLiteral("proxiesTabScroll"));
+    m_tabsScroll->setFrameShape(QFrame::NoFrame);
+    m_tabsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tabsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tabsScroll->setWidgetResizable(false);
+    m_tabsScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_tabsScroll->setWidget(m_tabs);
+    // The tabs lie on the sheet: neither the scroll area nor the bar paints a background.
+    m_tabsScroll->viewport()->setAutoFillBackground(false);
+    m_tabs->setAutoFillBackground(false);
     m_more->setObjectName(QStringLiteral("proxiesMoreButton"));
     m_more->setBoxSize(36);
     m_empty->setObjectName(QStringLiteral("proxiesEmpty"));
@@ -68,7 +82,7 @@ ProxiesTabFragment::ProxiesTabFragment(ProxiesServices services, QMap<QString, d
     auto* bar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 0, 16, 0);
-    barLayout->addWidget(m_tabs);
+    barLayout->addWidget(m_tabsScroll);
     barLayout->addStretch();
     layout->addWidget(bar);
     layout->addWidget(m_pages, 1);
@@ -76,6 +90,7 @@ ProxiesTabFragment::ProxiesTabFragment(ProxiesServices services, QMap<QString, d
     m_tabsRow = bar;
 
     connect(m_tabs, &QTabBar::currentChanged, this, &ProxiesTabFragment::onTab);
+    connect(m_tabs, &QTabBar::currentChanged, this, &ProxiesTabFragment::showCurrentTab);
     connect(m_more, &QAbstractButton::clicked, this, &ProxiesTabFragment::showMoreMenu);
     const auto& state = m_services.selectors->proxiesSelectorState;
     connect(&state, &Watchable::changed, this, [this] { onState(m_services.selectors->proxiesSelectorState.value()); });
@@ -215,12 +230,37 @@ void ProxiesTabFragment::resizeEvent(QResizeEvent* event)
 void ProxiesTabFragment::updateOverflow()
 {
     const int room = std::max(0, width() - 32);
-    m_overflow = m_tabs->count() > 0 && m_tabs->sizeHint().width() > room;
+    const QSize tabs = m_tabs->sizeHint();
+    m_tabs->resize(tabs);
+    m_tabsScroll->setFixedHeight(tabs.height());
+    m_overflow = m_tabs->count() > 0 && tabs.width() > room;
     // Room for the more button at the right end while it shows.
-    m_tabs->setMaximumWidth(std::max(0, room - (m_overflow ? m_more->sizeHint().width() + 16 : 0)));
+    const int shown = std::max(0, room - (m_overflow ? m_more->sizeHint().width() + 16 : 0));
+    m_tabsScroll->setMaximumWidth(std::min(shown, tabs.width()));
+    m_tabsScroll->setMinimumWidth(std::min(shown, tabs.width()));
     m_more->setVisible(m_overflow);
     m_moreShade->setVisible(m_overflow);
     placeMoreButton();
+    showCurrentTab();
+}
+
+void ProxiesTabFragment::showCurrentTab()
+{
+    const int index = m_tabs->currentIndex();
+    if (index < 0) {
+        return;
+    }
+    const QRect tab = m_tabs->tabRect(index);
+    QScrollBar* sideways = m_tabsScroll->horizontalScrollBar();
+    const int visible = m_tabsScroll->maximumWidth();
+    int offset = sideways->value();
+    if (tab.right() + 1 > offset + visible) {
+        offset = tab.right() + 1 - visible;
+    }
+    if (tab.left() < offset) {
+        offset = tab.left();
+    }
+    sideways->setValue(offset);
 }
 
 void ProxiesTabFragment::placeMoreButton()

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 
@@ -56,12 +57,15 @@ private:
     void ensureView(int index);
     void updateOverflow();
     void placeMoreButton();
+    void showCurrentTab();
 
     ProxiesServices m_services;
     QMap<QString, double>* m_scrollPositions;
     std::optional<QString> m_initialGroupName;
     std::optional<ProxiesSelectorState> m_previous;
     QTabBar* m_tabs;
+    /// Scrolls the tabs sideways under the more button, so the bar shows no arrows of its own.
+    QScrollArea* m_tabsScroll;
     QStackedWidget* m_pages;
     NullStatus* m_empty;
     IconButton* m_more;

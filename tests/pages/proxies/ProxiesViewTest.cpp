@@ -131,6 +131,45 @@ TEST_F(ProxiesViewTest, TabsTooWideShowTheMoreButtonAndItsMenuMovesToTheGroup)
     EXPECT_FALSE(more->isVisible());
 }
 
+// Tabs too wide for the sheet scroll under the sheet's own more button; the tab bar shows no
+// arrows of its own, and whichever tab becomes current is brought whole into view, left of the
+// more button.
+TEST_F(ProxiesViewTest, TheTabBarShowsOnlyTheSheetsControlsAndScrollsToTheCurrentTab)
+{
+    QList<Group> groups;
+    for (int i = 0; i < 10; ++i) {
+        groups.append(group(u"Streaming group %1"_s.arg(i), {u"HK"_s}));
+    }
+    setGroups(groups);
+    NavigatorWindow host(new QWidget, {420, 700});
+    ProxiesTabFragment* view = open(host);
+    settle();
+    auto* more = view->findChild<IconButton*>(u"proxiesMoreButton"_s);
+    ASSERT_TRUE(view->overflows());
+    const auto shownTabArea = [&] {
+        // The part of the bar where tabs can be seen: from the left spacing up to the more button.
+        const QPoint barLeft = view->tabBar()->parentWidget()->mapTo(view, QPoint());
+        return QRect(QPoint(barLeft.x(), 0), QPoint(more->geometry().left() - 1, view->height()));
+    };
+    struct Step {
+        const char* how;
+        int index;
+    };
+    for (const Step& step : {Step{"first", 0}, Step{"from the menu", 9}, Step{"a tap", 4}, Step{"back", 0}}) {
+        view->tabBar()->setCurrentIndex(step.index);
+        settle();
+        for (const QWidget* child : view->tabBar()->findChildren<QWidget*>()) {
+            EXPECT_FALSE(child->isVisible()) << step.how << ": the tab bar shows " << child->metaObject()->className();
+        }
+        const QRect tab(view->tabBar()->mapTo(view, view->tabBar()->tabRect(step.index).topLeft()),
+            view->tabBar()->tabRect(step.index).size());
+        EXPECT_TRUE(shownTabArea().contains(tab)) << step.how << ": tab " << step.index << " at " << tab.x() << ".."
+                                                  << tab.right() << " of " << shownTabArea().right();
+        const int text = view->tabBar()->fontMetrics().horizontalAdvance(view->tabBar()->tabText(step.index));
+        EXPECT_GT(tab.width(), text) << step.how << ": never squeezed";
+    }
+}
+
 TEST_F(ProxiesViewTest, AGroupReopensAtItsOffsetNoFurtherThanItReaches)
 {
     setGroups({bigGroup(u"Proxy"_s, 400, u"HK"_s)});
