@@ -3,6 +3,7 @@
 #include "Gallery.h"
 #include "GalleryCheck.h"
 #include "GalleryPanel.h"
+#include "support/AwaitTask.h"
 #include "widgets/ColorSchemeBox.h"
 #include "widgets/CommonCard.h"
 #include "widgets/Switch.h"
@@ -40,7 +41,8 @@ TEST(Gallery, AThemeChangeRepaintsTheOpenGalleryWithoutRebuildingIt)
     Gallery gallery;
     gallery.resize(gallery.sizeHint());
     gallery.show();
-    QApplication::processEvents();
+    // What the panels set up after their first frame is done before the widgets are counted.
+    ASSERT_TRUE(waitUntil([&] { return gallery.isSettled(); }, 20000));
     QList<QPointer<QWidget>> before;
     for (QWidget* w : gallery.findChildren<QWidget*>())
         before.append(w);

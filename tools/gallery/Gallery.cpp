@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "GalleryDashboard.h"
 #include "GalleryPanel.h"
 
 #include "widgets/ColorSchemeBox.h"
@@ -12,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace veskar {
 namespace {
 
@@ -19,7 +22,7 @@ const std::optional<QRgb> kChoices[] = {std::nullopt, 0xFF6750A4, 0xFF00897B, 0x
 
 }  // namespace
 
-Gallery::Gallery(QWidget* parent) : QWidget(parent), m_host(this)
+Gallery::Gallery(QWidget* parent) : QWidget(parent), m_host(this), m_dashboard(std::make_unique<GalleryDashboard>())
 {
     setObjectName(QStringLiteral("gallery"));
     setAutoFillBackground(true);
@@ -30,7 +33,7 @@ Gallery::Gallery(QWidget* parent) : QWidget(parent), m_host(this)
     auto* panels = new QHBoxLayout;
     panels->setSpacing(0);
     for (Brightness brightness : {Brightness::light, Brightness::dark}) {
-        auto* panel = new GalleryPanel(brightness, &m_host);
+        auto* panel = new GalleryPanel(brightness, &m_host, m_dashboard.get());
         m_panels.append(panel);
         panels->addWidget(panel);
     }
@@ -72,6 +75,17 @@ QWidget* Gallery::header()
     });
     row->addWidget(m_pureBlack);
     return box;
+}
+
+Gallery::~Gallery()
+{
+    // The dashboards read the store until they are gone.
+    qDeleteAll(m_panels);
+}
+
+bool Gallery::isSettled() const
+{
+    return std::all_of(m_panels.begin(), m_panels.end(), [](const GalleryPanel* p) { return p->isSettled(); });
 }
 
 void Gallery::showSelection()

@@ -5,9 +5,12 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 namespace veskar {
 
 class ColorSchemeBox;
+class GalleryDashboard;
 class GalleryPanel;
 class SwitchRow;
 
@@ -18,17 +21,21 @@ class Gallery : public QWidget {
     Q_OBJECT
 public:
     explicit Gallery(QWidget* parent = nullptr);
+    ~Gallery() override;
 
     QList<GalleryPanel*> panels() const { return m_panels; }
     QList<ColorSchemeBox*> seedChoices() const { return m_seeds; }
     /// Gives one row the keyboard focus, so the picture shows the focus look too.
     void showFocus();
+    /// Whether every panel has done what it sets up after its first frame (see GalleryPanel).
+    bool isSettled() const;
 
 private:
     QWidget* header();
     void showSelection();
 
     GalleryHost m_host;
+    std::unique_ptr<GalleryDashboard> m_dashboard;
     QList<ColorSchemeBox*> m_seeds;
     SwitchRow* m_pureBlack = nullptr;
     QList<GalleryPanel*> m_panels;

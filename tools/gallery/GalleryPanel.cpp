@@ -1,5 +1,6 @@
 #include "GalleryPanel.h"
 
+#include "GalleryDashboard.h"
 #include "RoleSwatches.h"
 
 #include "l10n/AppLocalizations.h"
@@ -117,7 +118,8 @@ TextStyle cardText(const Theme& t)
 
 }  // namespace
 
-GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, QWidget* parent)
+GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, const GalleryDashboard* dashboard,
+    QWidget* parent)
     : QWidget(parent), m_brightness(brightness)
 {
     setObjectName(brightness == Brightness::dark ? QStringLiteral("darkPanel") : QStringLiteral("lightPanel"));
@@ -141,6 +143,10 @@ GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, QWidget* p
     left->addWidget(section(QStringLiteral("Switches and radios"), controls()));
     left->addWidget(section(QStringLiteral("Chips and text"), chipsAndText()));
     left->addWidget(section(QStringLiteral("Scaffold, sheet, dialog and popup menu"), pageFrame()));
+    if (dashboard) {
+        dashboardFrame = dashboard->makeFrame(this);
+        left->addWidget(section(QStringLiteral("Dashboard: signed in, running, narrow window"), dashboardFrame));
+    }
     left->addStretch();
     right->addWidget(section(QStringLiteral("Cards"), cards()));
     right->addWidget(section(QStringLiteral("Colour choices"), colourChoices()));
@@ -151,6 +157,13 @@ GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, QWidget* p
     right->addWidget(section(QStringLiteral("Dashboard edit grid"), editGrid()));
     right->addWidget(section(QStringLiteral("Home navigation"), homeNavigation()));
     right->addStretch();
+    if (dashboardFrame)
+        GalleryDashboard::takeTheme(dashboardFrame);
+}
+
+bool GalleryPanel::isSettled() const
+{
+    return m_openingHeld && (!dashboardFrame || GalleryDashboard::isSettled(dashboardFrame));
 }
 
 QWidget* GalleryPanel::section(const QString& title, QWidget* content)
@@ -614,12 +627,13 @@ QWidget* GalleryPanel::pageFrame()
         if (!caught)
             continue;
         // Opened once the frame has its layout, and held a little under half-way.
-        QTimer::singleShot(200, opening, [opening] {
+        QTimer::singleShot(200, opening, [this, opening] {
             opening->open();
             if (Route* route = opening->route(); route && route->animation()) {
                 route->animation()->stop();
                 route->animation()->setProgress(0.35);
             }
+            m_openingHeld = true;
         });
     }
     return box;

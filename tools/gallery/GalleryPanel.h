@@ -10,6 +10,7 @@ class QPushButton;
 namespace veskar {
 
 class ColorSchemeBox;
+class GalleryDashboard;
 class ListItemHost;
 class SplashView;
 class Switch;
@@ -19,9 +20,14 @@ class Switch;
 class GalleryPanel : public QWidget {
     Q_OBJECT
 public:
-    GalleryPanel(Brightness brightness, ListItemHost* host, QWidget* parent = nullptr);
+    /// Shows the dashboard of `dashboard` when given one.
+    GalleryPanel(Brightness brightness, ListItemHost* host, const GalleryDashboard* dashboard = nullptr,
+        QWidget* parent = nullptr);
 
     Brightness brightness() const { return m_brightness; }
+    /// Whether what the panel sets up after its first frame is done: the row caught opening is
+    /// held part-way, and the dashboard has its account card and its title-bar controls.
+    bool isSettled() const;
 
     // What the screenshot check measures.
     QList<Switch*> switches;
@@ -32,6 +38,7 @@ public:
     QPushButton* outlinedButton = nullptr;
     SplashView* splash = nullptr;
     SplashView* narrowSplash = nullptr;
+    QWidget* dashboardFrame = nullptr;
 
 private:
     QWidget* section(const QString& title, QWidget* content);
@@ -49,6 +56,7 @@ private:
     QWidget* homeNavigation();
 
     Brightness m_brightness;
+    bool m_openingHeld = false;
 };
 
 }  // namespace veskar

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/CoreConfigStatus.h"
+#include "pages/dashboard/CampusNetworkSwitch.h"
+#include "pages/dashboard/DashboardContext.h"
+#include "panel/SubscribeInfoNotifier.h"
+#include "panel/SubscriptionStatusNotifier.h"
+#include "panel/UserInfoNotifier.h"
+#include "platform/SecretStore.h"
+#include "state/GlobalState.h"
+#include "state/Preferences.h"
+#include "state/StateProviders.h"
+#include "state/StateSelectors.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class QWidget;
+
+namespace veskar {
+
+/// What the gallery's dashboards read: a store of their own (its preference file in a
+/// throw-away folder) holding a signed-in account with a plan, a running proxy and six cards,
+/// and account notifiers that answer from fixed records. Nothing reaches a panel or a core; the
+/// switches only change this store.
+class GalleryDashboard {
+public:
+    GalleryDashboard();
+    ~GalleryDashboard();
+    GalleryDashboard(const GalleryDashboard&) = delete;
+    GalleryDashboard& operator=(const GalleryDashboard&) = delete;
+
+    const DashboardContext& context() const { return m_context; }
+    /// A home frame (title bar with the dashboard's actions, the start button) showing a new
+    /// dashboard in the narrow form. Built inside `parent`, so it takes the theme of the part of
+    /// the gallery it is shown in from the start.
+    QWidget* makeFrame(QWidget* parent) const;
+    /// Has every widget of the frame take its theme again once the frame has its place: the
+    /// dashboard makes its cards before they are inside the frame, where they take the
+    /// application's theme rather than the one of the part of the gallery they end up in.
+    static void takeTheme(QWidget* frame);
+    /// Whether the frame has its account card filled and its actions and start button installed.
+    static bool isSettled(const QWidget* frame);
+
+private:
+    // Keeps nothing: the gallery never signs in.
+    class NoSecrets final : public SecretStore {
+    public:
+        QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
+        QCoro::Task<void> write(QString, QString) override { co_return; }
+        QCoro::Task<void> remove(QString) override { co_return; }
+    };
+
+    QTemporaryDir m_folder;
+    NoSecrets m_secrets;
+    Preferences m_preferences;
+    GlobalState m_state;
+    std::unique_ptr<StateProviders> m_providers;
+    std::unique_ptr<StateSelectors> m_selectors;
+    CoreConfigStatusNotifier m_configStatus;
+    SubscriptionStatusNotifier m_subscriptionStatus;
+    UserInfoNotifier m_userInfo;
+    SubscribeInfoNotifier m_subscribeInfo;
+    std::unique_ptr<CampusNetworkSwitch> m_campus;
+    DashboardContext m_context;
+};
+
+}  // namespace veskar
