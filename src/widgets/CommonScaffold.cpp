@@ -80,6 +80,9 @@ CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* par
     // of the scaffold; the title bar and the floating button follow them.
     m_titleArea->installEventFilter(this);
     m_column->installEventFilter(this);
+    // A floating button that changes its size (the start button widening into the run time)
+    // asks its box for room; the box has no layout, so the scaffold gives it its new place.
+    m_fabBox->installEventFilter(this);
     connect(m_titleBox, &ChildSwapBox::released, this, [](QWidget* old) { old->deleteLater(); });
     connect(m_fabBox, &ChildSwapBox::released, this, [this](QWidget* old) {
         if (old != m_fab)
@@ -530,7 +533,7 @@ bool CommonScaffold::eventFilter(QObject* watched, QEvent* event)
     const bool moved = type == QEvent::Resize || type == QEvent::Move;
     if (watched == m_titleArea && type == QEvent::Resize)
         fitTitleBar();
-    else if ((watched == m_column && moved) ||
+    else if ((watched == m_column && moved) || (watched == m_fabBox && type == QEvent::LayoutRequest) ||
         (watched == m_bottomBar && (moved || type == QEvent::Show || type == QEvent::Hide)))
         placeFab();
     return Themed<QWidget>::eventFilter(watched, event);

@@ -457,6 +457,14 @@ TEST(CommonScaffoldLook, TheTitleBarAndTheFloatingButtonFollowTheNavigationThatC
         EXPECT_EQ(bell->mapTo(area, QPoint()).x() + bell->width() + scaffold.theme().tokens().spacing.s, area->width())
             << step.name << ": the last action ends the bar";
     }
+
+    // A button that grows (the start button widening into the run time) keeps its corner.
+    fab->setBoxSize(120);
+    QCoreApplication::processEvents();
+    const QRect grown(fab->mapTo(&scaffold, QPoint()), fab->size());
+    EXPECT_EQ(grown.width(), 120);
+    EXPECT_EQ(grown.right(), scaffold.width() - 1 - margin);
+    EXPECT_TRUE(scaffold.rect().contains(grown));
 }
 
 }  // namespace
