@@ -65,11 +65,61 @@ QCoro::Task<Config> DavPassword::load(Config config, const OrderedJson& stored)
     co_return config;
 }
 
+Config DavPassword::loadInBackground(Config config, const OrderedJson& stored, Found found)
+{
+    if (!config.dav) {
+        return config;
+    }
+    const QString key = keyOf(*config.dav);
+    m_currentKey = key;
+    if (storedWithPassword(stored)) {
+        return config;
+    }
+    config.dav->password.clear();
+    m_unreadable.insert(key);
+    m_awaited = key;
+    readInBackground(key, std::move(found));
+    return config;
+}
+
+QCoro::Task<void> DavPassword::readInBackground(QString key, Found found)
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    SecretStore& store = m_store;
+    const bool legacyMayExist = m_legacyMayExist;
+    std::optional<QString> password;
+    bool askedLegacy = false;
+    try {
+        auto reading = store.read(key);
+        password = co_await std::move(reading);
+        if (!password && legacyMayExist) {
+            askedLegacy = true;
+            auto readingLegacy = store.read(legacyStoreKey());
+            password = co_await std::move(readingLegacy);
+        }
+    } catch (const std::exception& e) {
+        // The entry stays unreadable: a later save keeps it.
+        qCWarning(lcDav) << "the WebDAV password could not be read from the secret store:" << e.what();
+        co_return;
+    }
+    if (alive.expired() || m_awaited != key) {
+        co_return;
+    }
+    m_awaited.reset();
+    if (askedLegacy) {
+        m_legacyMayExist = password.has_value();
+    }
+    m_unreadable.erase(key);
+    found(key, password.value_or(QString()));
+}
+
 QCoro::Task<bool> DavPassword::save(const Config& config)
 {
     const std::optional<QString> key = config.dav ? std::optional<QString>(keyOf(*config.dav)) : std::nullopt;
     try {
         if (m_currentKey && m_currentKey != key) {
+            // A background read of the old target's entry is no longer wanted.
+            m_awaited.reset();
             co_await m_store.remove(*m_currentKey);
             m_unreadable.erase(*m_currentKey);
         }
@@ -78,6 +128,8 @@ QCoro::Task<bool> DavPassword::save(const Config& config)
         // could not be read (and the older single entry) may hold the only copy of a password.
         bool settled = true;
         if (key && !config.dav->password.isEmpty()) {
+            // What the store answers later for this entry is older than what is written now.
+            m_awaited.reset();
             co_await m_store.write(*key, config.dav->password);
             m_unreadable.erase(*key);
         } else if (key && !m_unreadable.contains(*key)) {

@@ -4,6 +4,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -31,6 +33,15 @@ public:
     /// when the store has none or cannot be read.
     QCoro::Task<Config> load(Config config, const OrderedJson& stored);
 
+    /// The stored password of the entry `key`, once the secret store has answered.
+    using Found = std::function<void(const QString& key, const QString& password)>;
+    /// `load` without waiting for the secret store: the configuration comes back at once without
+    /// the password, and `found` gets it when the store answers. Until then the target's entry
+    /// counts as unreadable, so a save with an empty password keeps it. Nothing is delivered when
+    /// the store fails, once the target's entry has been written or removed meanwhile, or after
+    /// this object is gone.
+    Config loadInBackground(Config config, const OrderedJson& stored, Found found);
+
     /// Writes the current password to the target's entry, or removes that entry when the
     /// password is empty: the user cleared it. Only a target whose entry could not be read at
     /// load time keeps its entry on an empty password (the store was unavailable, not cleared).
@@ -39,12 +50,18 @@ public:
     QCoro::Task<bool> save(const Config& config);
 
 private:
+    QCoro::Task<void> readInBackground(QString key, Found found);
+
     SecretStore& m_store;
     /// The target whose entry the store holds, as loaded or last saved.
     std::optional<QString> m_currentKey;
     /// Entries that could not be read at load time.
     std::set<QString> m_unreadable;
     bool m_legacyMayExist = true;
+    /// The entry whose background read is still to be delivered.
+    std::optional<QString> m_awaited;
+    /// Gone with this object: a background read that ends later touches nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace veskar

@@ -2,10 +2,12 @@
 
 #include "core/ClashCore.h"
 #include "core/DownloadClient.h"
+#include "model/DavPassword.h"
 #include "platform/Clock.h"
 #include "state/Preferences.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace veskar {
 namespace {
@@ -95,7 +97,14 @@ Config GlobalState::firstRunConfig() const
 
 QCoro::Task<void> GlobalState::init()
 {
-    std::optional<Config> stored = co_await m_preferences.getConfig();
+    const std::weak_ptr<bool> alive = m_alive;
+    auto loading =
+        m_preferences.getConfigWithoutWaitingForSecrets([this, alive](const QString& key, const QString& password) {
+            if (!alive.expired()) {
+                fillDavPassword(key, password);
+            }
+        });
+    std::optional<Config> stored = co_await std::move(loading);
     if (!stored) {
         setConfig(firstRunConfig());
         const Config first = config();
@@ -103,6 +112,9 @@ QCoro::Task<void> GlobalState::init()
         co_await std::move(saveConfigStep);
     } else {
         setConfig(std::move(*stored));
+        if (const auto early = std::exchange(m_earlyDavPassword, std::nullopt)) {
+            fillDavPassword(early->first, early->second);
+        }
     }
     auto migrateOldDataStep = migrateOldData();
     co_await std::move(migrateOldDataStep);
@@ -118,6 +130,22 @@ QCoro::Task<void> GlobalState::init()
     if (m_settings.loadLanguage) {
         m_settings.loadLanguage(config().appSetting.locale);
     }
+}
+
+void GlobalState::fillDavPassword(const QString& key, const QString& password)
+{
+    if (!m_config) {
+        m_earlyDavPassword = std::make_pair(key, password);
+        return;
+    }
+    // Only into the target the password belongs to, and never over one set meanwhile.
+    const std::optional<DAV>& dav = m_config->dav;
+    if (password.isEmpty() || !dav || !dav->password.isEmpty() || DavPassword::storeKey(dav->uri, dav->user) != key) {
+        return;
+    }
+    Config next = *m_config;
+    next.dav->password = password;
+    setConfig(std::move(next));
 }
 
 QCoro::Task<void> GlobalState::migrateOldData()

@@ -85,6 +85,8 @@ public:
     /// and runs `init`.
     QCoro::Task<void> initApp(qint64 version, double viewWidth);
     /// Loads or creates the configuration, runs the stored-data migrations, loads the language.
+    /// The WebDAV password is not waited for: the secret store may be slow or hang, and the
+    /// window comes after this. It joins the configuration when the store answers.
     QCoro::Task<void> init();
     /// Moves the core-settings patch of older versions into the configuration.
     QCoro::Task<void> migrateOldData();
@@ -122,6 +124,7 @@ public:
 
 private:
     void log(const QString& text) const;
+    void fillDavPassword(const QString& key, const QString& password);
 
     Settings m_settings;
     Preferences& m_preferences;
@@ -140,6 +143,10 @@ private:
     bool m_passRunning = false;
     /// Raised by every stop, so a pass that was running when the loop stopped arms nothing.
     quint64 m_loopGeneration = 0;
+    /// A WebDAV password the secret store gave before the configuration was in place.
+    std::optional<std::pair<QString, QString>> m_earlyDavPassword;
+    /// Gone with the store: an answer of the secret store that comes later touches nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 /// The process-wide store. The application sets it once at start-up; tests set their own.

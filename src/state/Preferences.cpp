@@ -122,28 +122,45 @@ void Preferences::log(const QString& text) const
     }
 }
 
-QCoro::Task<std::optional<Config>> Preferences::getConfig()
+std::optional<std::pair<Config, OrderedJson>> Preferences::readConfig()
 {
     const nlohmann::json* entry = find(kConfig);
     if (!entry) {
-        co_return std::nullopt;
+        return std::nullopt;
     }
     const std::string text = entry->is_string() ? entry->get<std::string>() : entry->dump();
-    OrderedJson stored;
-    std::optional<Config> config;
     try {
-        stored = OrderedJson::parse(text);
+        OrderedJson stored = OrderedJson::parse(text);
         if (!stored.is_object()) {
             throw std::runtime_error("not an object");
         }
-        config = Config::compatibleFromJson(stored);
+        Config config = Config::compatibleFromJson(stored);
+        return std::make_pair(std::move(config), std::move(stored));
     } catch (const std::exception&) {
         keepAside(kConfig, text);
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<Config>> Preferences::getConfig()
+{
+    std::optional<std::pair<Config, OrderedJson>> read = readConfig();
+    if (!read) {
         co_return std::nullopt;
     }
-    auto withPassword = m_davPassword->load(*config, stored);
+    auto withPassword = m_davPassword->load(read->first, read->second);
     Config loaded = co_await std::move(withPassword);
     co_return loaded;
+}
+
+QCoro::Task<std::optional<Config>> Preferences::getConfigWithoutWaitingForSecrets(
+    std::function<void(const QString& key, const QString& password)> passwordFound)
+{
+    std::optional<std::pair<Config, OrderedJson>> read = readConfig();
+    if (!read) {
+        co_return std::nullopt;
+    }
+    co_return m_davPassword->loadInBackground(read->first, read->second, std::move(passwordFound));
 }
 
 QCoro::Task<bool> Preferences::saveConfig(const Config& config)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace veskar {
 
@@ -55,6 +56,10 @@ public:
     /// a configuration is first copied beside the store (the copy is named in the log) and then
     /// counts as absent, so the defaults written next do not lose it.
     QCoro::Task<std::optional<Config>> getConfig();
+    /// `getConfig` without waiting for the secret store: the WebDAV password, when one is kept
+    /// there, reaches `passwordFound` once the store answers (see `DavPassword::loadInBackground`).
+    QCoro::Task<std::optional<Config>> getConfigWithoutWaitingForSecrets(
+        std::function<void(const QString& key, const QString& password)> passwordFound);
     /// Writes the WebDAV password to the secret store and the configuration (without it) to
     /// the file; false when the file could not be written or the store is closed.
     QCoro::Task<bool> saveConfig(const Config& config);
@@ -72,6 +77,8 @@ public:
 private:
     QString storedKey(const QString& name) const;
     const nlohmann::json* find(const QString& name) const;
+    /// The stored configuration without its password, with the text it was read from.
+    std::optional<std::pair<Config, OrderedJson>> readConfig();
     bool write(const QString& name, std::optional<nlohmann::json> value);
     void keepAside(const QString& name, const std::string& text);
     void log(const QString& text) const;

@@ -1,6 +1,9 @@
 #include "fakes/AwaitTask.h"
 #include "support/StateFixture.h"
 
+#include "model/DavPassword.h"
+
+#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QHostAddress>
 
@@ -132,6 +135,124 @@ TEST_F(StartUpTest, TheStoredLocaleIsLoaded)
     store("{" + configEntry(R"({"appSetting": {"locale": "zh_CN"}})") + "}");
     start();
     EXPECT_EQ(loadedLocale, QStringLiteral("zh_CN"));
+}
+
+/// A secret store whose reads wait until the test lets them through, as a slow or hanging store
+/// does; it then answers from its entries, or fails.
+class GatedSecretStore final : public SecretStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++reads;
+        if (!m_open) {
+            auto opening = qCoro(&m_gate, &QObject::objectNameChanged);
+            co_await std::move(opening);
+        }
+        ++answered;
+        if (failing) {
+            throw std::runtime_error("secret store unavailable");
+        }
+        co_return secrets.contains(key) ? std::optional<QString>(secrets.value(key)) : std::nullopt;
+    }
+    QCoro::Task<void> write(QString key, QString secret) override
+    {
+        secrets.insert(key, secret);
+        co_return;
+    }
+    QCoro::Task<void> remove(QString key) override
+    {
+        secrets.remove(key);
+        co_return;
+    }
+    void open()
+    {
+        m_open = true;
+        m_gate.setObjectName(QStringLiteral("open"));
+    }
+
+    QMap<QString, QString> secrets;
+    bool failing = false;
+    int reads = 0;
+    int answered = 0;
+
+private:
+    // Its name changes once, when the store opens.
+    QObject m_gate;
+    bool m_open = false;
+};
+
+// Runs the store's start-up and marks its end (parameters by value: the test outlives it).
+QCoro::Task<void> initAndMark(GlobalState* state, bool* done)
+{
+    auto init = state->initApp(10, 1200);
+    co_await std::move(init);
+    *done = true;
+}
+
+// The window comes after the store's start-up: a slow secret store must not hold it up. The
+// WebDAV password joins the configuration when the store answers, unless the user has set one
+// meanwhile; an entry the store has not answered for is kept by a save.
+TEST(SlowSecretStoreStartUpTest, TheConfigurationIsReadyBeforeTheStoreAnswers)
+{
+    enum class Answer { password, failure };
+    struct Case {
+        const char* what;
+        Answer answer;
+        QString typedMeanwhile;
+        QString passwordAfter;
+        QString storedAfter;
+    };
+    const QString kept = QStringLiteral("kept-secret");
+    const Case cases[] = {
+        {"the store answers", Answer::password, QString(), kept, kept},
+        {"the store fails", Answer::failure, QString(), QString(), kept},
+        {"the user typed one first", Answer::password, QStringLiteral("typed"), QStringLiteral("typed"),
+            QStringLiteral("typed")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shared_preferences.json"));
+        DAV dav;
+        dav.uri = QStringLiteral("https://dav.example.org/backups");
+        dav.user = QStringLiteral("me");
+        dav.password = kept;
+        const QString entry = DavPassword::storeKey(dav.uri, dav.user);
+        GatedSecretStore secrets;
+        {
+            FakeSecretStore first;
+            Preferences writer(Preferences::Settings{path, QStringLiteral("tolmir"), {}}, first);
+            Config config;
+            config.dav = dav;
+            ASSERT_TRUE(awaitTask(writer.saveConfig(config))) << c.what;
+            secrets.secrets = first.secrets;
+        }
+        Preferences preferences(Preferences::Settings{path, QStringLiteral("tolmir"), {}}, secrets);
+        FakeScheduler scheduler;
+        GlobalState state(GlobalState::Settings{}, preferences, scheduler);
+        bool started = false;
+        auto starting = initAndMark(&state, &started);
+        ASSERT_TRUE(waitUntil([&started] { return started; })) << c.what;
+        ASSERT_TRUE(state.config().dav) << c.what;
+        EXPECT_EQ(state.config().dav->password, QString()) << c.what;
+        EXPECT_GE(secrets.reads, 1) << c.what;
+
+        // A save before the store has answered keeps the entry it holds.
+        ASSERT_TRUE(awaitTask(preferences.saveConfig(state.config()))) << c.what;
+        EXPECT_EQ(secrets.secrets.value(entry), kept) << c.what;
+        if (!c.typedMeanwhile.isEmpty()) {
+            Config typed = state.config();
+            typed.dav->password = c.typedMeanwhile;
+            state.setConfig(typed);
+            ASSERT_TRUE(awaitTask(preferences.saveConfig(typed))) << c.what;
+        }
+
+        secrets.failing = c.answer == Answer::failure;
+        secrets.open();
+        ASSERT_TRUE(waitUntil([&] { return secrets.answered == secrets.reads; })) << c.what;
+        EXPECT_EQ(state.config().dav->password, c.passwordAfter) << c.what;
+        ASSERT_TRUE(awaitTask(preferences.saveConfig(state.config()))) << c.what;
+        EXPECT_EQ(secrets.secrets.value(entry), c.storedAfter) << c.what;
+    }
 }
 
 class CoreParamsTest : public ::testing::Test {
