@@ -10,13 +10,28 @@ namespace veskar {
 
 AppRootShell::AppRootShell(AuthShell::PageFactory authPages, HomeFactory home, QWidget* parent)
     : Themed<QWidget>(parent), m_authPages(std::move(authPages)), m_home(std::move(home)),
-      m_host(new CrossFadeHost(300, this)), m_sync(new FirstSyncLayer(this)), m_busy(new BusyLayer(this))
+      m_host(new CrossFadeHost(300, this))
 {
     setObjectName(QStringLiteral("appRootShell"));
-    m_sync->hide();
-    m_busy->hide();
-    connect(m_sync, &FirstSyncLayer::logoutRequested, this, &AppRootShell::logoutRequested);
-    connect(m_sync, &FirstSyncLayer::retryRequested, this, &AppRootShell::syncRetryRequested);
+}
+
+// The card and the busy layer are made when first shown: most starts show neither, and the
+// window would otherwise lay both out before it can appear.
+FirstSyncLayer& AppRootShell::syncLayer()
+{
+    if (!m_sync) {
+        m_sync = new FirstSyncLayer(this);
+        connect(m_sync, &FirstSyncLayer::logoutRequested, this, &AppRootShell::logoutRequested);
+        connect(m_sync, &FirstSyncLayer::retryRequested, this, &AppRootShell::syncRetryRequested);
+    }
+    return *m_sync;
+}
+
+BusyLayer& AppRootShell::busyLayerMade()
+{
+    if (!m_busy)
+        m_busy = new BusyLayer(this);
+    return *m_busy;
 }
 
 SplashView* AppRootShell::splash() const
@@ -46,10 +61,16 @@ void AppRootShell::render(const RootView& view)
     }
     if (AuthShell* auth = authShell())
         auth->show(view.authScreen, view.authMessage);
-    m_sync->setVisible(view.firstSync.has_value());
-    if (view.firstSync)
-        m_sync->setView(*view.firstSync);
-    m_busy->setVisible(view.busy);
+    if (view.firstSync) {
+        syncLayer().setView(*view.firstSync);
+        m_sync->show();
+    } else if (m_sync) {
+        m_sync->hide();
+    }
+    if (view.busy)
+        busyLayerMade().show();
+    else if (m_busy)
+        m_busy->hide();
     placeLayers();
 }
 
@@ -78,10 +99,13 @@ void AppRootShell::resizeEvent(QResizeEvent* event)
 void AppRootShell::placeLayers()
 {
     m_host->setGeometry(rect());
-    m_sync->setGeometry(rect());
-    m_busy->setGeometry(rect());
-    m_sync->raise();
-    m_busy->raise();
+    // The busy layer lies above the card.
+    for (QWidget* layer : {static_cast<QWidget*>(m_sync), static_cast<QWidget*>(m_busy)}) {
+        if (layer) {
+            layer->setGeometry(rect());
+            layer->raise();
+        }
+    }
 }
 
 }  // namespace veskar

@@ -32,6 +32,7 @@ public:
     AuthShell* authShell() const;
     /// The home page while it is the content.
     QWidget* home() const;
+    /// The first-synchronisation card and the busy layer; none before they were first shown.
     FirstSyncLayer* firstSyncLayer() const { return m_sync; }
     BusyLayer* busyLayer() const { return m_busy; }
 
@@ -49,14 +50,16 @@ protected:
 private:
     QWidget* makeContent(const RootView& view);
     void placeLayers();
+    FirstSyncLayer& syncLayer();
+    BusyLayer& busyLayerMade();
 
     AuthShell::PageFactory m_authPages;
     HomeFactory m_home;
     RootView m_view;
     bool m_rendered = false;
     CrossFadeHost* m_host;
-    FirstSyncLayer* m_sync;
-    BusyLayer* m_busy;
+    FirstSyncLayer* m_sync = nullptr;
+    BusyLayer* m_busy = nullptr;
 };
 
 }  // namespace veskar

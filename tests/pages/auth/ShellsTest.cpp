@@ -79,6 +79,9 @@ TEST_F(ShellsTest, StartUpShowsLinesThenRetryAfterAFailure)
     render(splash({QStringLiteral("Initializing...")}));
     EXPECT_EQ(root->splash()->status().lines(), QStringList{QStringLiteral("Initializing...")});
     EXPECT_FALSE(root->splash()->status().showsRetry());
+    // The start-up screen alone makes neither the first-synchronisation card nor the busy layer.
+    EXPECT_EQ(root->firstSyncLayer(), nullptr);
+    EXPECT_EQ(root->busyLayer(), nullptr);
 }
 
 TEST_F(ShellsTest, SignedOutScreensSwitchAndShowTheirMessageOnce)
