@@ -44,12 +44,22 @@ protected:
     }
 };
 
+/// The scroll area of the tabs: as wide as the tabs when there is room, narrower down to
+/// nothing when there is not (it then scrolls).
+class TabStripScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override { return widget() ? widget()->size() : QSize(); }
+    QSize minimumSizeHint() const override { return {0, widget() ? widget()->height() : 0}; }
+};
+
 }  // namespace
 
 ProxiesTabFragment::ProxiesTabFragment(ProxiesServices services, QMap<QString, double>* scrollPositions,
     std::optional<QString> initialGroupName, QWidget* parent)
     : Themed<QWidget>(parent), m_services(services), m_scrollPositions(scrollPositions),
-      m_initialGroupName(std::move(initialGroupName)), m_tabs(new QTabBar), m_tabsScroll(new QScrollArea(this)),
+      m_initialGroupName(std::move(initialGroupName)), m_tabs(new QTabBar), m_tabsScroll(new TabStripScroll(this)),
       m_pages(new QStackedWidget(this)), m_empty(new NullStatus(appLocalizations().nullProxies(), this)),
       m_more(new IconButton(QStringLiteral("chevron"), this)), m_moreShade(new TabsMoreShade(this))
 {
@@ -237,7 +247,7 @@ void ProxiesTabFragment::updateOverflow()
     // Room for the more button at the right end while it shows.
     const int shown = std::max(0, room - (m_overflow ? m_more->sizeHint().width() + 16 : 0));
     m_tabsScroll->setMaximumWidth(std::min(shown, tabs.width()));
-    m_tabsScroll->setMinimumWidth(std::min(shown, tabs.width()));
+    m_tabsScroll->updateGeometry();
     m_more->setVisible(m_overflow);
     m_moreShade->setVisible(m_overflow);
     placeMoreButton();

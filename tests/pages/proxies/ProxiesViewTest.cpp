@@ -168,6 +168,18 @@ TEST_F(ProxiesViewTest, TheTabBarShowsOnlyTheSheetsControlsAndScrollsToTheCurren
         const int text = view->tabBar()->fontMetrics().horizontalAdvance(view->tabBar()->tabText(step.index));
         EXPECT_GT(tab.width(), text) << step.how << ": never squeezed";
     }
+
+    // The tabs do not hold the view at its width: a narrower window narrows it, and the tab in
+    // view stays whole in view.
+    view->tabBar()->setCurrentIndex(6);
+    settle();
+    host.navigator.resize(320, 700);
+    settle();
+    EXPECT_LE(view->width(), 320);
+    EXPECT_LE(view->minimumSizeHint().width(), 320);
+    const QRect tab(view->tabBar()->mapTo(view, view->tabBar()->tabRect(6).topLeft()),
+        view->tabBar()->tabRect(6).size());
+    EXPECT_TRUE(shownTabArea().contains(tab)) << tab.x() << ".." << tab.right() << " of " << shownTabArea().right();
 }
 
 TEST_F(ProxiesViewTest, AGroupReopensAtItsOffsetNoFurtherThanItReaches)
