@@ -113,6 +113,32 @@ QCoro::Task<void> DavPassword::readInBackground(QString key, Found found)
     found(key, password.value_or(QString()));
 }
 
+QCoro::Task<void> DavPassword::removeLegacyInBackground()
+{
+    if (m_removingLegacy) {
+        co_return;
+    }
+    m_removingLegacy = true;
+    const std::weak_ptr<bool> alive = m_alive;
+    SecretStore& store = m_store;
+    bool removed = false;
+    try {
+        auto removing = store.remove(legacyStoreKey());
+        co_await std::move(removing);
+        removed = true;
+    } catch (const std::exception& e) {
+        // Tried again at the next save.
+        qCWarning(lcDav) << "the older WebDAV password entry could not be removed from the secret store:" << e.what();
+    }
+    if (alive.expired()) {
+        co_return;
+    }
+    m_removingLegacy = false;
+    if (removed) {
+        m_legacyMayExist = false;
+    }
+}
+
 QCoro::Task<bool> DavPassword::save(const Config& config)
 {
     const std::optional<QString> key = config.dav ? std::optional<QString>(keyOf(*config.dav)) : std::nullopt;
@@ -137,7 +163,11 @@ QCoro::Task<bool> DavPassword::save(const Config& config)
         } else if (key) {
             settled = false;
         }
-        if (settled && m_legacyMayExist) {
+        if (settled && m_legacyMayExist && !key) {
+            // Without a target nothing moves into the older entry's place: it is only removed,
+            // and the save does not wait for that (the store may be slow, or absent at first).
+            removeLegacyInBackground();
+        } else if (settled && m_legacyMayExist) {
             co_await m_store.remove(legacyStoreKey());
             m_legacyMayExist = false;
         }

@@ -46,11 +46,13 @@ public:
     /// password is empty: the user cleared it. Only a target whose entry could not be read at
     /// load time keeps its entry on an empty password (the store was unavailable, not cleared).
     /// The entry of a target that was replaced or removed is deleted. Gives false when the
-    /// store could not be written; the password is then not kept anywhere else.
+    /// store could not be written; the password is then not kept anywhere else. Without a
+    /// target, the older single entry is removed without the save waiting for it.
     QCoro::Task<bool> save(const Config& config);
 
 private:
     QCoro::Task<void> readInBackground(QString key, Found found);
+    QCoro::Task<void> removeLegacyInBackground();
 
     SecretStore& m_store;
     /// The target whose entry the store holds, as loaded or last saved.
@@ -58,6 +60,7 @@ private:
     /// Entries that could not be read at load time.
     std::set<QString> m_unreadable;
     bool m_legacyMayExist = true;
+    bool m_removingLegacy = false;
     /// The entry whose background read is still to be delivered.
     std::optional<QString> m_awaited;
     /// Gone with this object: a background read that ends later touches nothing.

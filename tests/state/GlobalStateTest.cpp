@@ -161,6 +161,10 @@ public:
     }
     QCoro::Task<void> remove(QString key) override
     {
+        if (gateRemovals && !m_open) {
+            auto opening = qCoro(&m_gate, &QObject::objectNameChanged);
+            co_await std::move(opening);
+        }
         secrets.remove(key);
         co_return;
     }
@@ -172,6 +176,7 @@ public:
 
     QMap<QString, QString> secrets;
     bool failing = false;
+    bool gateRemovals = false;
     int reads = 0;
     int answered = 0;
 
@@ -253,6 +258,28 @@ TEST(SlowSecretStoreStartUpTest, TheConfigurationIsReadyBeforeTheStoreAnswers)
         ASSERT_TRUE(awaitTask(preferences.saveConfig(state.config()))) << c.what;
         EXPECT_EQ(secrets.secrets.value(entry), c.storedAfter) << c.what;
     }
+}
+
+// A first start saves its configuration twice before the window comes; the older single
+// WebDAV entry is cleared away meanwhile without the saves waiting for the store.
+TEST(SlowSecretStoreStartUpTest, AFirstStartDoesNotWaitForTheStore)
+{
+    QTemporaryDir dir;
+    GatedSecretStore secrets;
+    secrets.gateRemovals = true;
+    secrets.secrets.insert(DavPassword::legacyStoreKey(), QStringLiteral("older"));
+    Preferences preferences(
+        Preferences::Settings{dir.filePath(QStringLiteral("shared_preferences.json")), QStringLiteral("tolmir"), {}},
+        secrets);
+    FakeScheduler scheduler;
+    GlobalState state(GlobalState::Settings{}, preferences, scheduler);
+    bool started = false;
+    auto starting = initAndMark(&state, &started);
+    ASSERT_TRUE(waitUntil([&started] { return started; }));
+    EXPECT_TRUE(QFile::exists(preferences.filePath()));
+    EXPECT_TRUE(secrets.secrets.contains(DavPassword::legacyStoreKey()));
+    secrets.open();
+    EXPECT_TRUE(waitUntil([&secrets] { return !secrets.secrets.contains(DavPassword::legacyStoreKey()); }));
 }
 
 class CoreParamsTest : public ::testing::Test {
