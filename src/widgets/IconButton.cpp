@@ -38,9 +38,9 @@ void IconButton::setFilled(bool filled)
     update();
 }
 
-void IconButton::setDanger(bool danger)
+void IconButton::setTone(Tone tone)
 {
-    m_danger = danger;
+    m_tone = tone;
     update();
 }
 
@@ -59,7 +59,7 @@ void IconButton::paintEvent(QPaintEvent*)
     const int iconSize = m_iconSize > 0 ? m_iconSize : t.tokens().sizes.iconLarge;
     const int disc = m_filled ? std::min(width(), height()) : std::min({width(), height(), iconSize + 16});
     const QRectF circle((width() - disc) / 2.0, (height() - disc) / 2.0, disc, disc);
-    QColor content = m_danger ? s.error : s.onSurfaceVariant;
+    QColor content = m_tone == Tone::primary ? s.primary : m_tone == Tone::error ? s.error : s.onSurfaceVariant;
     if (m_filled) {
         p.setPen(Qt::NoPen);
         p.setBrush(s.primary);

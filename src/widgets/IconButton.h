@@ -11,6 +11,9 @@ namespace veskar {
 class IconButton : public Themed<QAbstractButton> {
     Q_OBJECT
 public:
+    /// The colour the icon is drawn in on the plain (not filled) form.
+    enum class Tone { onSurfaceVariant, primary, error };
+
     explicit IconButton(const QString& icon, QWidget* parent = nullptr);
 
     QString iconName() const { return m_icon; }
@@ -20,8 +23,9 @@ public:
     /// 0: the theme's large icon size.
     void setIconSize(int size);
     void setFilled(bool filled);
-    /// Draws the icon in the error colour (a danger action) instead of on-surface-variant.
-    void setDanger(bool danger);
+    /// On-surface-variant by default; primary for a page's own title-bar actions, error for a
+    /// danger action.
+    void setTone(Tone tone);
     QSize sizeHint() const override;
 
 protected:
@@ -34,7 +38,7 @@ private:
     int m_box = 0;
     int m_iconSize = 0;
     bool m_filled = false;
-    bool m_danger = false;
+    Tone m_tone = Tone::onSurfaceVariant;
     bool m_hovered = false;
 };
 

@@ -213,6 +213,7 @@ QList<QWidget*> DashboardPage::actions()
     QList<QWidget*> out;
     auto* edit = new IconButton(m_grid->isEditing() ? QStringLiteral("save") : QStringLiteral("edit"));
     edit->setObjectName(QStringLiteral("editLayoutAction"));
+    edit->setTone(IconButton::Tone::primary);
     edit->setToolTip(texts.editConsole());
     connect(edit, &IconButton::clicked, this, &DashboardPage::toggleEditing);
     connect(m_grid, &SuperGrid::editingChanged, edit,
@@ -224,6 +225,7 @@ QList<QWidget*> DashboardPage::actions()
     addRow->setContentsMargins(0, 0, 0, 0);
     auto* add = new IconButton(QStringLiteral("add-circle"));
     add->setObjectName(QStringLiteral("addWidgetAction"));
+    add->setTone(IconButton::Tone::primary);
     addRow->addWidget(add);
     addPlace->setFixedSize(add->sizeHint());
     add->setToolTip(texts.addWidget());
@@ -237,6 +239,7 @@ QList<QWidget*> DashboardPage::actions()
     out.append(addPlace);
     auto* notices = new IconButton(QStringLiteral("bell"));
     notices->setObjectName(QStringLiteral("noticeCenterAction"));
+    notices->setTone(IconButton::Tone::primary);
     notices->setToolTip(texts.noticeCenter());
     connect(notices, &IconButton::clicked, this, [this] {
         if (m_context.openNoticeCenter) {

@@ -17,9 +17,13 @@
 #include "widgets/SuperGrid.h"
 #include "widgets/Switch.h"
 #include "widgets/SwitchRow.h"
+#include "widgets/ThemeHost.h"
 
 #include <QSignalSpy>
+
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +360,47 @@ TEST_F(DashboardPageTest, TheAddActionShowsOnlyWhileEditingWithCardsLeftToAdd)
         page.grid()->addItem(page.grid()->addedItems().first());
     }
     EXPECT_TRUE(add->isHidden());
+    qDeleteAll(actions);
+}
+
+// The page's title-bar actions are its own controls, drawn in the primary colour rather than
+// the muted colour of the frame's back and search buttons.
+TEST_F(DashboardPageTest, TheTitleBarActionsAreDrawnInThePrimaryColour)
+{
+    DashboardPage page(w.context);
+    page.toggleEditing();  // the add action shows only while editing
+    const QList<QWidget*> actions = page.actions();
+    const QColor primary = ThemeHost::application().theme().colorScheme().primary;
+    for (const char* name : {"editLayoutAction", "addWidgetAction", "noticeCenterAction"}) {
+        QWidget* button = nullptr;
+        for (QWidget* action : actions) {
+            button =
+                action->objectName() == QLatin1String(name) ? action : action->findChild<QWidget*>(QLatin1String(name));
+            if (button)
+                break;
+        }
+        ASSERT_NE(button, nullptr) << name;
+        // The icon's ink: the pixel that differs most from the button's background.
+        const QImage image = button->grab().toImage();
+        const QColor background = image.pixelColor(0, 0);
+        QColor ink = background;
+        int inkDistance = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int d = std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                    std::abs(c.blue() - background.blue())});
+                if (d > inkDistance) {
+                    inkDistance = d;
+                    ink = c;
+                }
+            }
+        }
+        EXPECT_LE(std::max({std::abs(ink.red() - primary.red()), std::abs(ink.green() - primary.green()),
+                      std::abs(ink.blue() - primary.blue())}),
+            8)
+            << name << ": " << ink.name().toStdString() << " against " << primary.name().toStdString();
+    }
     qDeleteAll(actions);
 }
 
