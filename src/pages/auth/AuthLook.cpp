@@ -1,5 +1,6 @@
 #include "pages/auth/AuthLook.h"
 
+#include "widgets/CommonScrollBar.h"
 #include "widgets/Icons.h"
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
@@ -70,6 +71,10 @@ QScrollArea* AuthLook::transparentScroll(QWidget* content)
                                          " QWidget#authScrollContent { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    // The kit's bars draw themselves; a plain bar under the transparent style above is drawn
+    // as a black column over the gradient.
+    scroll->setVerticalScrollBar(new CommonScrollBar(Qt::Vertical));
+    scroll->setHorizontalScrollBar(new CommonScrollBar(Qt::Horizontal));
     scroll->setWidget(content);
     return scroll;
 }

@@ -7,14 +7,22 @@
 #include "pages/auth/LoginPage.h"
 #include "pages/auth/RegisterPage.h"
 #include "pages/auth/ResetPasswordPage.h"
+#include "widgets/CommonScrollBar.h"
 #include "widgets/Navigator.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace veskar {
 namespace {
@@ -81,7 +89,9 @@ TEST_P(ScreenshotsTest, RegistrationPage)
 {
     world.panel.config = Json::parse(
         R"({"is_email_verify": 1, "is_invite_force": 0, "email_whitelist_suffix": ["@mail.com", "@corp.net"]})");
-    for (const Shot shot : {Shot{"register-wide", 1100, 820}, Shot{"register-narrow", 420, 900}}) {
+    // The short one is the window's first size, where the form scrolls.
+    for (const Shot shot :
+        {Shot{"register-wide", 1100, 820}, Shot{"register-narrow", 420, 900}, Shot{"register-short", 900, 600}}) {
         ToastWindow window(new RegisterPage(world.context()));
         window.resize(shot.width, shot.height);
         window.show();
@@ -101,6 +111,43 @@ TEST_P(ScreenshotsTest, PasswordResetPage)
         window.resize(shot.width, shot.height);
         window.show();
         save(window, QLatin1String(shot.name) + suffix());
+    }
+}
+
+// At the window's first size the forms scroll: their scroll bar is the kit's, drawn over the
+// page's gradient, not a black column.
+TEST_P(ScreenshotsTest, AFormThatScrollsShowsTheKitsScrollBarOverTheGradient)
+{
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> pages = {
+        {"registration",
+            [this] {
+                return new RegisterPage(world.context());
+            }},
+        {"password reset",
+            [this] {
+                return new ResetPasswordPage(world.context());
+            }},
+    };
+    for (const auto& [name, make] : pages) {
+        ToastWindow window(make());
+        window.resize(900, 480);
+        window.show();
+        QCoreApplication::processEvents();
+        auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("authScroll"));
+        ASSERT_NE(scroll, nullptr) << name;
+        QScrollBar* bar = scroll->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << name << ": the form should scroll at this size";
+        EXPECT_NE(qobject_cast<CommonScrollBar*>(bar), nullptr) << name;
+        const QImage image = window.grab().toImage();
+        const QRect strip(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+        int black = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                black += std::max({c.red(), c.green(), c.blue()}) < 40 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(black, 0) << name;
     }
 }
 
