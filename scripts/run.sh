@@ -97,6 +97,12 @@ if ! secrets_running; then
     <"$work/keyring-password" >/dev/null 2>&1
   wait_for $! 100 secrets_running || fail "the private keyring did not start"
   rm -f "$work/keyring-password"
+  # A new daemon has no default keyring, and the first secret the application stores would
+  # open the desktop's "choose a password for a new keyring" prompt. The in-memory session
+  # keyring, open and gone with the daemon, becomes the default instead.
+  dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+    org.freedesktop.Secret.Service.SetAlias string:default objpath:/org/freedesktop/secrets/collection/session \
+    >/dev/null || fail "the private keyring has no default collection"
   started+=("a private D-Bus session with a throw-away keyring (no Secret Service was running)")
 fi
 
