@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace veskar {
 namespace {
@@ -111,22 +112,33 @@ void BM_ScrollGroupOf2000(benchmark::State& state)
         emptyMs = std::min(emptyMs, paintMs(empty, target));
     }
 
+    // Wall time counts whatever else the machine runs while a frame is made; the UI thread's
+    // own processor time is the frame's work.
+    const auto threadMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    };
     double worst = 0;
+    double worstWork = 0;
     int frames = 0;
     QScrollBar* bar = grid->verticalScrollBar();
     for (auto _ : state) {
         for (int y = 0; y <= bar->maximum(); y += 40) {
             QElapsedTimer frame;
+            const double workStart = threadMs();
             frame.start();
             bar->setValue(y);
             QCoreApplication::processEvents();
             paintMs(*grid, target);
             worst = std::max(worst, frame.nsecsElapsed() / 1e6);
+            worstWork = std::max(worstWork, threadMs() - workStart);
             ++frames;
         }
         bar->setValue(0);
     }
     state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_frame_work_ms"] = worstWork;
     state.counters["empty_frame_ms"] = emptyMs;
     state.counters["frames"] = frames;
 }
