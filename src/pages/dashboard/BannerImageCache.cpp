@@ -2,6 +2,8 @@
 
 #include "pages/dashboard/BannerRules.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -18,10 +20,62 @@ BannerImageCache::BannerImageCache(Settings settings, QObject* parent)
 
 BannerImageCache::~BannerImageCache() = default;
 
-const QImage* BannerImageCache::image(const QUrl& url) const
+QByteArray BannerImageCache::declaredFormat(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        return "png";
+    }
+    if (bytes.startsWith("\xFF\xD8\xFF")) {
+        return "jpeg";
+    }
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
+        return "gif";
+    }
+    if (bytes.startsWith("BM")) {
+        return "bmp";
+    }
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") {
+        return "webp";
+    }
+    return {};
+}
+
+QImage BannerImageCache::decode(const Entry& entry, std::optional<QSize> pixels)
+{
+    QBuffer buffer;
+    buffer.setData(entry.deflated ? qUncompress(entry.file) : entry.file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, entry.format);
+    // With the format the file declares only that one reader is loaded; guessing tries every
+    // image plugin there is, so it is left for files of other formats.
+    reader.setAutoDetectImageFormat(entry.format.isEmpty());
+    if (pixels) {
+        reader.setScaledSize(*pixels);
+    }
+    return reader.read();
+}
+
+std::optional<QSize> BannerImageCache::imageSize(const QUrl& url) const
 {
     const auto it = m_images.find(url);
-    return it == m_images.end() ? nullptr : &it.value();
+    return it == m_images.end() ? std::nullopt : std::optional<QSize>(it->size);
+}
+
+QImage BannerImageCache::picture(const QUrl& url, QSize pixels)
+{
+    const auto it = m_images.find(url);
+    if (it == m_images.end() || pixels.isEmpty()) {
+        return {};
+    }
+    Entry& entry = it.value();
+    QSize target = entry.size.scaled(pixels, Qt::KeepAspectRatio);
+    if (target.width() >= entry.size.width() || target.height() >= entry.size.height() || target.isEmpty()) {
+        target = entry.size;
+    }
+    if (entry.picture.isNull() || entry.picture.size() != target) {
+        entry.picture = decode(entry, target == entry.size ? std::nullopt : std::optional<QSize>(target));
+    }
+    return entry.picture;
 }
 
 void BannerImageCache::request(const QUrl& url)
@@ -65,22 +119,36 @@ void BannerImageCache::fetch(QUrl url)
     connect(reply, &QNetworkReply::finished, this, [this, reply, reason, url] {
         reply->deleteLater();
         m_loading.remove(url);
-        QImage decoded;
+        Entry entry;
         if (reason->isEmpty()) {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (reply->error() != QNetworkReply::NoError) {
                 *reason = reply->errorString();
             } else if (status < 200 || status > 299) {
                 *reason = QStringLiteral("HTTP %1").arg(status);
-            } else if (!decoded.loadFromData(reply->readAll())) {
-                *reason = QStringLiteral("the answer is no image");
+            } else {
+                entry.file = reply->readAll();
+                entry.format = declaredFormat(entry.file);
+                // Decoded once whole, so a file that is no image fails here and not when shown.
+                entry.size = decode(entry, std::nullopt).size();
+                if (entry.size.isEmpty()) {
+                    *reason = QStringLiteral("the answer is no image");
+                }
             }
         }
         if (!reason->isEmpty()) {
             emit failed(url, *reason);
             return;
         }
-        m_images.insert(url, decoded);
+        if (entry.format == "bmp") {
+            // A bitmap file holds its pixels uncompressed; deflated it takes a fraction.
+            QByteArray deflated = qCompress(entry.file, 1);
+            if (deflated.size() < entry.file.size()) {
+                entry.file = std::move(deflated);
+                entry.deflated = true;
+            }
+        }
+        m_images.insert(url, std::move(entry));
         emit loaded(url);
     });
 }

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace veskar {
 
@@ -135,10 +136,10 @@ bool CarouselBanner::openCurrent()
 
 BannerFit CarouselBanner::fitOf(int index) const
 {
-    const QImage* image = m_context.images && index >= 0 && index < m_items.size()
-        ? m_context.images->image(QUrl(m_items[index].image))
-        : nullptr;
-    return image ? BannerRules::fitFor(image->size(), size()) : BannerFit::cover;
+    const std::optional<QSize> image = m_context.images && index >= 0 && index < m_items.size()
+        ? m_context.images->imageSize(QUrl(m_items[index].image))
+        : std::nullopt;
+    return image ? BannerRules::fitFor(*image, size()) : BannerFit::cover;
 }
 
 void CarouselBanner::mouseReleaseEvent(QMouseEvent* event)
@@ -166,12 +167,19 @@ void CarouselBanner::leaveEvent(QEvent* event)
 void CarouselBanner::paintBanner(QPainter& p, const QRectF& box, int index) const
 {
     const ColorScheme& s = theme().colorScheme();
-    const QImage* image = m_context.images ? m_context.images->image(QUrl(m_items[index].image)) : nullptr;
-    if (image) {
-        p.drawImage(carouselBannerPlace(image->size(), box, fitOf(index)), *image);
-        return;
+    const QUrl url(m_items[index].image);
+    if (const std::optional<QSize> image = m_context.images ? m_context.images->imageSize(url) : std::nullopt) {
+        // The picture is asked for in device pixels, so it is decoded as sharp as it is drawn.
+        const QRectF place = carouselBannerPlace(*image, box, fitOf(index));
+        const double ratio = devicePixelRatioF();
+        const QImage picture =
+            m_context.images->picture(url, QSize(qCeil(place.width() * ratio), qCeil(place.height() * ratio)));
+        if (!picture.isNull()) {
+            p.drawImage(place, picture);
+            return;
+        }
     }
-    const bool loading = m_context.images && m_context.images->isLoading(QUrl(m_items[index].image));
+    const bool loading = m_context.images && m_context.images->isLoading(url);
     p.fillRect(box, loading ? s.surface : s.surfaceVariant);
     const int size = 24;
     const QPixmap icon = loading

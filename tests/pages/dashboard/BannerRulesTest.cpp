@@ -87,8 +87,7 @@ TEST(BannerImageCacheTest, FetchesEachAddressOnceAndKeepsItForTheRun)
     cache.request(server.url("/ok.png"));
     cache.request(server.url("/ok.png"));
     ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }));
-    ASSERT_NE(cache.image(server.url("/ok.png")), nullptr);
-    EXPECT_EQ(cache.image(server.url("/ok.png"))->size(), QSize(40, 20));
+    EXPECT_EQ(cache.imageSize(server.url("/ok.png")), QSize(40, 20));
     cache.request(server.url("/ok.png"));
     QCoreApplication::processEvents();
     EXPECT_EQ(cache.fetchCount(), 1);
@@ -111,13 +110,69 @@ TEST(BannerImageCacheTest, RefusesOtherSchemesOversizedAnswersNonImagesAndSlowSe
     }
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 5; }));
     for (const char* path : {"/big.png", "/text", "/slow"}) {
-        EXPECT_EQ(cache.image(server.url(path)), nullptr) << path;
+        EXPECT_FALSE(cache.imageSize(server.url(path)).has_value()) << path;
+        EXPECT_TRUE(cache.picture(server.url(path), QSize(40, 20)).isNull()) << path;
         EXPECT_FALSE(cache.isLoading(server.url(path))) << path;
     }
     // A failure is not kept: the next request tries again.
     cache.request(server.url("/text"));
     EXPECT_EQ(cache.fetchCount(), 4);
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 6; }));
+}
+
+TEST(BannerImageCacheTest, ShowsEachFormatAtTheSizeAskedButNeverAboveItsOwn)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0x60, 0xC0));
+    ImageServer server(image);
+    BannerImageCache cache(BannerImageCache::Settings{16 * 1024, std::chrono::seconds(10)});
+    QSignalSpy loaded(&cache, &BannerImageCache::loaded);
+    // bmp is kept deflated; xpm has no signature of its own and is recognised by its content.
+    const char* paths[] = {"/ok.png", "/ok.bmp", "/ok.xpm"};
+    for (const char* path : paths) {
+        cache.request(server.url(path));
+    }
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() == 3; }));
+    const std::pair<QSize, QSize> sizes[] = {
+        {{20, 10}, {20, 10}},
+        {{10, 10}, {10, 5}},  // proportions kept
+        {{400, 200}, {40, 20}},  // not blown up: the painter scales it
+        {{40, 20}, {40, 20}},
+        {{21, 10}, {20, 10}},
+        {{0, 0}, {0, 0}},
+    };
+    for (const char* path : paths) {
+        EXPECT_EQ(cache.imageSize(server.url(path)), QSize(40, 20)) << path;
+        for (const auto& [asked, shown] : sizes) {
+            const QImage picture = cache.picture(server.url(path), asked);
+            EXPECT_EQ(picture.size(), shown) << path << " asked " << asked.width() << "x" << asked.height();
+            if (!picture.isNull()) {
+                EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(0x20, 0x60, 0xC0))
+                    << path;
+            }
+        }
+    }
+    EXPECT_EQ(server.requests, 3);
+}
+
+TEST(BannerImageCacheTest, TheFormatIsTheOneTheBytesDeclare)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "png"},
+        {QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), "jpeg"},
+        {"GIF89a\x01\0", "gif"},
+        {"GIF87a", "gif"},
+        {"BM\x36\x10", "bmp"},
+        {QByteArray("RIFF\x24\0\0\0WEBPVP8 ", 16), "webp"},
+        {QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16), ""},
+        {"\x89PNG", ""},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ""},
+        {"not an image", ""},
+        {"", ""},
+    };
+    for (const auto& [bytes, format] : cases) {
+        EXPECT_EQ(BannerImageCache::declaredFormat(bytes), format) << bytes.toHex().toStdString();
+    }
 }
 
 }  // namespace

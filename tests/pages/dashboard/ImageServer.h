@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -8,7 +9,7 @@
 
 namespace veskar {
 
-/// A loopback server with a few fixed answers; "/slow" never answers.
+/// A loopback server with a few fixed answers (one image in three formats); "/slow" never answers.
 class ImageServer : public QObject {
 public:
     explicit ImageServer(QImage image = {})
@@ -17,9 +18,11 @@ public:
             image = QImage(40, 20, QImage::Format_RGB32);
             image.fill(Qt::red);
         }
-        QBuffer buffer(&m_png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        for (const char* format : {"png", "bmp", "xpm"}) {
+            QBuffer buffer(&m_files[QByteArray("/ok.") + format]);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+        }
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -41,8 +44,8 @@ private:
         ++requests;
         const QByteArray path = head.split(' ').value(1);
         QByteArray body;
-        if (path == "/ok.png") {
-            body = m_png;
+        if (m_files.contains(path)) {
+            body = m_files.value(path);
         } else if (path == "/big.png") {
             body = QByteArray(64 * 1024, 'x');
         } else if (path == "/text") {
@@ -56,7 +59,7 @@ private:
     }
 
     QTcpServer m_server;
-    QByteArray m_png;
+    QHash<QByteArray, QByteArray> m_files;  // "/ok.png", "/ok.bmp", "/ok.xpm"
 };
 
 }  // namespace veskar

@@ -83,7 +83,7 @@ TEST_P(DashboardScreenshotsTest, SignedInAndRunning)
         scaffold.show();
         ASSERT_TRUE(waitUntil([&] {
             return page->subscriptionCard()->view() == UserSubscriptionCard::View::full &&
-                w.images.image(server.url("/ok.png")) != nullptr;
+                w.images.imageSize(server.url("/ok.png")).has_value();
         }));
         waitUntil([] { return false; }, 400);  // the entrances and the floating button settle
         const QImage image = scaffold.grab().toImage();
