@@ -111,14 +111,32 @@ TEST(EmojiRuns, SplitsWholeSequencesWithoutEmptyRuns)
         {"CJK text", QString::fromUtf8("\u9999\u6e2f \U0001F1ED\U0001F1F0"),
             {{QString::fromUtf8("\u9999\u6e2f "), false}, {QString::fromUtf8("\U0001F1ED\U0001F1F0"), true}}},
         {"empty", QString(), {}},
+        {"ASCII with keycap characters", QStringLiteral("*#0 node-9 (x2)"),
+            {{QStringLiteral("*#0 node-9 (x2)"), false}}},
+        {"accents and a combining mark", QString::fromUtf8("Z\u00FCrich e\u0301"),
+            {{QString::fromUtf8("Z\u00FCrich e\u0301"), false}}},
+        {"text-default with the emoji selector", QString::fromUtf8("\u2764\uFE0F ok \u00A9\uFE0F"),
+            {{QString::fromUtf8("\u2764\uFE0F"), true}, {QStringLiteral(" ok "), false},
+                {QString::fromUtf8("\u00A9\uFE0F"), true}}},
+        {"text-default with the text selector", QString::fromUtf8("\u2764\uFE0E"),
+            {{QString::fromUtf8("\u2764\uFE0E"), false}}},
+        {"tag flag", QString::fromUtf8("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"),
+            {{QString::fromUtf8("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F"), true}}},
+        {"lone regional indicator", QString::fromUtf8("\U0001F1EF"), {{QString::fromUtf8("\U0001F1EF"), false}}},
+        {"lone surrogate", QString(QChar(0xD83D)) + QStringLiteral("a"),
+            {{QString(QChar(0xD83D)) + QStringLiteral("a"), false}}},
     };
-    for (const auto& c : cases) {
-        const auto runs = EmojiRuns::split(c.text);
-        ASSERT_EQ(runs.size(), c.runs.size()) << c.name;
-        for (qsizetype i = 0; i < runs.size(); ++i) {
-            EXPECT_EQ(runs[i].text, c.runs[i].text) << c.name << " run " << i;
-            EXPECT_EQ(runs[i].emoji, c.runs[i].emoji) << c.name << " run " << i;
-            EXPECT_FALSE(runs[i].text.isEmpty()) << c.name;
+    // Twice, the second time backwards: what one text leaves behind must not change the next.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qsizetype k = 0; k < std::ssize(cases); ++k) {
+            const Case& c = cases[pass == 0 ? k : std::ssize(cases) - 1 - k];
+            const auto runs = EmojiRuns::split(c.text);
+            ASSERT_EQ(runs.size(), c.runs.size()) << c.name;
+            for (qsizetype i = 0; i < runs.size(); ++i) {
+                EXPECT_EQ(runs[i].text, c.runs[i].text) << c.name << " run " << i;
+                EXPECT_EQ(runs[i].emoji, c.runs[i].emoji) << c.name << " run " << i;
+                EXPECT_FALSE(runs[i].text.isEmpty()) << c.name;
+            }
         }
     }
 }
