@@ -4,11 +4,16 @@
 #include "widgets/Hct.h"
 #include "widgets/TonalPalette.h"
 
+#include <QMutex>
+
 #include <algorithm>
+#include <array>
 
 namespace veskar {
 
-ColorScheme ColorScheme::fromSeed(QRgb seed, Brightness brightness)
+namespace {
+
+ColorScheme colorSchemeGenerate(QRgb seed, Brightness brightness)
 {
     const Hct hct = Hct::fromArgb(seed);
     const double hue = hct.hue();
@@ -65,6 +70,44 @@ ColorScheme ColorScheme::fromSeed(QRgb seed, Brightness brightness)
     r.onInverseSurface = c(n, dark ? 20 : 95);
     r.inversePrimary = c(p, dark ? 40 : 80);
     return r;
+}
+
+/// The last schemes made. The first window asks for the same seed and brightness several
+/// times, and each scheme solves some sixty colours; a few slots cover that and a user trying
+/// colours out, without growing.
+class ColorSchemeRecent {
+public:
+    ColorScheme get(QRgb seed, Brightness brightness)
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const Slot& slot : m_slots) {
+            if (slot.filled && slot.seed == seed && slot.brightness == brightness)
+                return slot.scheme;
+        }
+        Slot& slot = m_slots[m_next];
+        m_next = (m_next + 1) % m_slots.size();
+        slot = Slot{true, seed, brightness, colorSchemeGenerate(seed, brightness)};
+        return slot.scheme;
+    }
+
+private:
+    struct Slot {
+        bool filled = false;
+        QRgb seed = 0;
+        Brightness brightness = Brightness::light;
+        ColorScheme scheme;
+    };
+    QMutex m_mutex;
+    std::array<Slot, 8> m_slots;
+    size_t m_next = 0;
+};
+
+}  // namespace
+
+ColorScheme ColorScheme::fromSeed(QRgb seed, Brightness brightness)
+{
+    static ColorSchemeRecent recent;
+    return recent.get(seed, brightness);
 }
 
 QRgb ColorScheme::seedFor(std::optional<QRgb> primaryColor, std::optional<QRgb> systemPrimary)

@@ -208,6 +208,34 @@ TEST(ColorScheme, SeedFallsBackFromChosenToSystemToLightBlue)
         ColorScheme::fromSeed(0xFF6750A4, Brightness::light));
 }
 
+TEST(ColorScheme, RepeatedRequestsInAnyOrderGiveEachSeedAndBrightnessItsOwnScheme)
+{
+    // More seeds than the schemes kept, asked for in one order and again in another, so answers
+    // come both from kept schemes and from schemes made anew.
+    std::vector<std::pair<QRgb, Brightness>> requests;
+    for (int i = 0; i < 12; ++i) {
+        const QRgb seed = qRgb(20 * i, 255 - 15 * i, (90 * i) % 256);
+        requests.emplace_back(seed, Brightness::light);
+        requests.emplace_back(seed, Brightness::dark);
+    }
+    std::vector<ColorScheme> first;
+    for (const auto& [seed, brightness] : requests)
+        first.push_back(ColorScheme::fromSeed(seed, brightness));
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const size_t k = (i * 7) % requests.size();  // 7 is prime to 24: every request once
+        const auto& [seed, brightness] = requests[k];
+        const ColorScheme again = ColorScheme::fromSeed(seed, brightness);
+        EXPECT_EQ(again, first[k]) << hex(seed);
+        EXPECT_EQ(again.brightness, brightness) << hex(seed);
+    }
+    for (size_t k = 0; k + 1 < requests.size(); k += 2) {
+        EXPECT_NE(first[k].surface, first[k + 1].surface) << hex(requests[k].first);
+        if (k + 2 < requests.size()) {
+            EXPECT_NE(first[k].primary, first[k + 2].primary) << hex(requests[k].first);
+        }
+    }
+}
+
 TEST(ColorScheme, PureBlackBlackensTheSurfaceOnly)
 {
     const ColorScheme dark = ColorScheme::fromSeed(0xFF6750A4, Brightness::dark);
