@@ -84,21 +84,46 @@ QString textBodyString(const Json& data)
 }  // namespace
 
 SecureGateway::SecureGateway(OffsetProvider offsetProvider, const Clock& clock, QString masterKey)
-    : m_offsetProvider(std::move(offsetProvider)), m_clock(clock), m_random(gc::randomBytes)
+    : m_offsetProvider(std::move(offsetProvider)), m_clock(clock), m_random(gc::randomBytes),
+      m_masterKey(masterKey.isEmpty() ? QString::fromLatin1(build::kGatewayMasterKey) : std::move(masterKey))
+{ }
+
+void SecureGateway::deriveKeys() const
 {
-    if (masterKey.isEmpty()) {
-        masterKey = QString::fromLatin1(build::kGatewayMasterKey);
-    }
-    try {
-        const auto ikm = gc::base64UrlDecode(masterKey.toLatin1());
-        if (!ikm || ikm->size() != 32) {
-            throw FormatError("The gateway master key is not 32 bytes of Base64url");
+    // Deriving starts the crypto library; it waits for the first request instead of holding up
+    // the first window.
+    std::call_once(m_keysDerived, [this] {
+        try {
+            const auto ikm = gc::base64UrlDecode(m_masterKey.toLatin1());
+            if (!ikm || ikm->size() != 32) {
+                throw FormatError("The gateway master key is not 32 bytes of Base64url");
+            }
+            m_encKey = gc::hkdfSha256(*ikm, "secure-gateway-enc", 32);
+            m_macKey = gc::hkdfSha256(*ikm, "secure-gateway-mac", 32);
+        } catch (const std::exception& e) {
+            m_keyError = describe(e);
         }
-        m_encKey = gc::hkdfSha256(*ikm, "secure-gateway-enc", 32);
-        m_macKey = gc::hkdfSha256(*ikm, "secure-gateway-mac", 32);
-    } catch (const std::exception& e) {
-        m_keyError = describe(e);
+    });
+}
+
+void SecureGateway::requireKeys() const
+{
+    deriveKeys();
+    if (!m_keyError.isEmpty()) {
+        throw std::runtime_error(m_keyError.toStdString());
     }
+}
+
+const QByteArray& SecureGateway::encryptionKey() const
+{
+    deriveKeys();
+    return m_encKey;
+}
+
+const QByteArray& SecureGateway::macKey() const
+{
+    deriveKeys();
+    return m_macKey;
 }
 
 QString SecureGateway::canonicalizePath(const QString& path)
@@ -201,9 +226,7 @@ Json SecureGateway::innerDocument(const HttpRequestOptions& options)
 void SecureGateway::seal(HttpRequestOptions& options, const QString& endpoint, qint64 timestamp,
     const QByteArray& random) const
 {
-    if (!m_keyError.isEmpty()) {
-        throw std::runtime_error(m_keyError.toStdString());
-    }
+    requireKeys();
     const QByteArray plain = QByteArray::fromStdString(compactJson(innerDocument(options)));
     const QByteArray tsBytes = bigEndian64(timestamp);
     const QByteArray aad = tsBytes + random;
@@ -289,9 +312,7 @@ QCoro::Task<void> SecureGateway::onResponse(HttpResponse& response)
     }
     QString failure;
     try {
-        if (!m_keyError.isEmpty()) {
-            throw std::runtime_error(m_keyError.toStdString());
-        }
+        requireKeys();
         const Json& body = response.data.json;
         if (response.data.kind != ResponseData::Kind::json || !body.is_object() || !body.contains("ciphertext")) {
             throw FormatError("Missing ciphertext payload");

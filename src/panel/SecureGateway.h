@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 
 #include <functional>
+#include <mutex>
 
 namespace veskar {
 
@@ -20,7 +21,8 @@ public:
         "Mobile/15E148 MicroMessenger/8.0.66(0x18004228) NetType/WIFI Language/zh_CN";
     static constexpr const char* kInnerUserAgent = "veskar/ver-1.0.0";
 
-    /// `masterKey` defaults to the build's gateway key; `clock` gives the local time.
+    /// `masterKey` defaults to the build's gateway key; `clock` gives the local time. The keys
+    /// are derived from it when first needed.
     explicit SecureGateway(OffsetProvider offsetProvider, const Clock& clock = SystemClock::instance(),
         QString masterKey = QString());
 
@@ -43,8 +45,9 @@ public:
     /// Seals with a given timestamp and random value; the request becomes the outer POST.
     void seal(HttpRequestOptions& options, const QString& endpoint, qint64 timestampMs, const QByteArray& random) const;
 
-    const QByteArray& encryptionKey() const { return m_encKey; }
-    const QByteArray& macKey() const { return m_macKey; }
+    /// The derived keys (empty when the master key is no key).
+    const QByteArray& encryptionKey() const;
+    const QByteArray& macKey() const;
 
     class FormatError : public std::runtime_error {
     public:
@@ -52,13 +55,20 @@ public:
     };
 
 private:
+    /// Derives both keys once; a master key that is no key leaves m_keyError set.
+    void deriveKeys() const;
+    /// Throws the key error, if any, after deriving.
+    void requireKeys() const;
+
     OffsetProvider m_offsetProvider;
     const Clock& m_clock;
     QString m_defaultEndpoint;
     RandomSource m_random;
-    QByteArray m_encKey;
-    QByteArray m_macKey;
-    QString m_keyError;
+    QString m_masterKey;
+    mutable std::once_flag m_keysDerived;
+    mutable QByteArray m_encKey;
+    mutable QByteArray m_macKey;
+    mutable QString m_keyError;
 };
 
 }  // namespace veskar

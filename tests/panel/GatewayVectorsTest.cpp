@@ -94,6 +94,46 @@ TEST(GatewayVectors, DerivedKeysMatch)
     EXPECT_EQ(SecureGateway::kInnerUserAgent, vectors()["innerUserAgent"].get<std::string>());
 }
 
+TEST(GatewayVectors, AMasterKeyThatIsNoKeyFailsEveryUseAndNotTheConstruction)
+{
+    const char* const keys[] = {
+        "c2hvcnQ",  // 5 bytes
+        "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",  // 36 bytes
+        "not*base64url*at*all*but*forty*three*chars*",
+    };
+    const std::string keyError = "FormatException: The gateway master key is not 32 bytes of Base64url";
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        SecureGateway gateway(zeroOffset, g_clock, QString::fromLatin1(key));
+        gateway.setDefaultEndpoint(QStringLiteral("https://gw.example.test"));
+        HttpRequestOptions sealed = requestOf(vectors().at("requests").at(0).at("request"));
+        try {
+            gateway.seal(sealed, QStringLiteral("https://gw.example.test"), 1, QByteArray(16, '\1'));
+            ADD_FAILURE() << "sealed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), keyError);
+        }
+        HttpRequestOptions sent = requestOf(vectors().at("requests").at(0).at("request"));
+        try {
+            awaitTask(gateway.onRequest(sent));
+            ADD_FAILURE() << "sent";
+        } catch (const HttpError& e) {
+            EXPECT_FALSE(e.mayHaveReachedServer);
+            EXPECT_TRUE(e.message.contains(QString::fromStdString(keyError))) << e.message.toStdString();
+        }
+        HttpResponse reply;
+        reply.headers = {{"X-Response-Encrypted", "1"}, {"X-Response-Nonce", "AAAAAAAAAAAAAAAA"}};
+        try {
+            awaitTask(gateway.onResponse(reply));
+            ADD_FAILURE() << "opened";
+        } catch (const HttpError& e) {
+            EXPECT_TRUE(e.message.contains(QString::fromStdString(keyError))) << e.message.toStdString();
+        }
+        EXPECT_TRUE(gateway.encryptionKey().isEmpty());
+        EXPECT_TRUE(gateway.macKey().isEmpty());
+    }
+}
+
 TEST(GatewayVectors, SealedRequestsMatch)
 {
     SecureGateway gateway = vectorGateway();
