@@ -144,6 +144,8 @@ void BannerImageCache::fetch(QUrl url)
             // A bitmap file holds its pixels uncompressed; deflated it takes a fraction.
             QByteArray deflated = qCompress(entry.file, 1);
             if (deflated.size() < entry.file.size()) {
+                // The compressor's buffer is sized for the worst case; keep only what it wrote.
+                deflated.squeeze();
                 entry.file = std::move(deflated);
                 entry.deflated = true;
             }
