@@ -242,6 +242,17 @@ Application::~Application()
         m_p->relay->unmount();
     if (m_p->service)
         m_p->service->endAllRequests();
+    // Requests to the panel, the time service and the configuration addresses end the same way,
+    // as cancelled; otherwise their callers would wait for good once the clients are gone. Some
+    // callers are woken through queued calls: those are delivered now, while all is whole, not
+    // by a later turn of the event loop.
+    if (m_p->api)
+        m_p->api->client().cancelAll();
+    if (m_p->timeSync)
+        m_p->timeSync->cancelAll();
+    if (m_p->remoteConfigs)
+        m_p->remoteConfigs->cancelAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (m_p->coreHost)
         m_p->coreHost->setController(nullptr);
     m_p->frame.reset();

@@ -223,6 +223,11 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchSource(QSt
     co_return config;
 }
 
+void RemoteConfigRepository::cancelAll()
+{
+    m_client->cancelAll();
+}
+
 QCoro::Task<RemoteConfig> RemoteConfigRepository::fetch(std::chrono::milliseconds timeout)
 {
     auto diagnostics = std::make_shared<QStringList>();

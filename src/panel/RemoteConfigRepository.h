@@ -45,6 +45,9 @@ public:
 
     QCoro::Task<RemoteConfig> fetch(std::chrono::milliseconds timeout = std::chrono::milliseconds(15000));
     const QStringList& sources() const { return m_sources; }
+    /// Ends every request in flight now with a cancel failure, and every later one at once: for
+    /// the owner going away, while what the waiting callers reach is still whole.
+    void cancelAll();
     /// The document in the DNS answer (TXT items joined), decoded; none when unusable.
     static std::optional<RemoteConfig> decodeAnswers(const Json& reply);
 

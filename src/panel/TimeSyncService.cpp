@@ -125,6 +125,11 @@ QCoro::Task<TimeSyncResult> TimeSyncService::measure()
     co_return TimeSyncResult{0, false};
 }
 
+void TimeSyncService::cancelAll()
+{
+    m_client->cancelAll();
+}
+
 QCoro::Task<TimeSyncResult> TimeSyncService::sync()
 {
     if (m_inFlight) {

@@ -32,6 +32,9 @@ public:
         QObject* parent = nullptr);
 
     QCoro::Task<TimeSyncResult> sync();
+    /// Ends every request in flight now with a cancel failure, and every later one at once: for
+    /// the owner going away, while what the waiting callers reach is still whole.
+    void cancelAll();
     /// Offsets of 5 s or less either way count as none.
     static qint64 publishable(qint64 offset);
     /// The server time in milliseconds from the time service's body, or none.

@@ -26,9 +26,13 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace veskar {
 namespace {
@@ -110,6 +114,44 @@ TEST_F(ApplicationTest, ASecondStartHandsOverAndStartsNoCore)
     QFile file(pidPath);
     const QByteArray pidAfter = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     EXPECT_EQ(pidAfter, pidBefore);
+}
+
+// Log lines of the running test, for checks on what the application reports.
+QStringList& capturedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+// A request the application left waiting when it goes (here the time service's, which never
+// answers) ends as cancelled while everything its caller reaches is still whole, instead of
+// waiting for good on a client that is gone; nothing of it runs after the application is gone.
+TEST_F(ApplicationTest, GoingAwayEndsTheRequestsItLeftWaiting)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    Application::Options o = options();
+    o.timeEndpoint = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    capturedLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& line) { capturedLines().append(line); });
+    {
+        Application app(o);
+        ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+        auto starting = app.start();
+        ASSERT_TRUE(waitUntil([&silent] { return silent.hasPendingConnections(); }, 20000));
+        QCoreApplication::processEvents();
+    }
+    const qsizetype linesAtExit = capturedLines().size();
+    // A later turn of the event loop finds nothing of the application left to run.
+    QTest::qWait(200);
+    qInstallMessageHandler(previous);
+    const bool cancelled = std::any_of(capturedLines().cbegin(), capturedLines().cend(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("[TimeSync] request failed")) && line.contains(QStringLiteral("cancel"));
+    });
+    EXPECT_TRUE(cancelled) << capturedLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(capturedLines().size(), linesAtExit)
+        << capturedLines().mid(linesAtExit).join(QLatin1Char('\n')).toStdString();
 }
 
 #ifdef VESKAR_DEV_PANEL_PROGRAM

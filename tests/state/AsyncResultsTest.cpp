@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +35,13 @@ struct WithinCase {
     bool fails;
     bool finished;
 };
+
+// GoogleTest would otherwise print the case as raw bytes, padding included, which memory
+// checkers report as a read of uninitialised memory.
+void PrintTo(const WithinCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FinishesWithinTest : public ::testing::TestWithParam<WithinCase> { };
 

@@ -161,6 +161,14 @@ GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, const Gall
         GalleryDashboard::takeTheme(dashboardFrame);
 }
 
+GalleryPanel::~GalleryPanel()
+{
+    // The page frame's run ends while its scaffold is whole, so the run's coroutines finish
+    // instead of waiting for good.
+    if (m_endlessRun)
+        m_endlessRun->finish(std::nullopt);
+}
+
 bool GalleryPanel::isSettled() const
 {
     return m_openingHeld && (!dashboardFrame || GalleryDashboard::isSettled(dashboardFrame));
@@ -552,7 +560,8 @@ QWidget* GalleryPanel::pageFrame()
         co_await wait;
         co_return 0;
     };
-    QCoro::Task<int> endless = never(std::make_shared<RouteOutcome>());
+    m_endlessRun = std::make_shared<RouteOutcome>();
+    QCoro::Task<int> endless = never(m_endlessRun);
     scaffold->loadingRun(std::move(endless));
     grid->addWidget(navigator(scaffold), 0, 0);
 

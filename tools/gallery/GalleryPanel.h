@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class QPushButton;
 
 namespace veskar {
@@ -14,6 +16,7 @@ class GalleryDashboard;
 class ListItemHost;
 class SplashView;
 class Switch;
+struct RouteOutcome;
 
 /// Every component of the kit in every state it has, in the light or the dark form of the
 /// application's theme; follows theme changes without being rebuilt.
@@ -23,6 +26,7 @@ public:
     /// Shows the dashboard of `dashboard` when given one.
     GalleryPanel(Brightness brightness, ListItemHost* host, const GalleryDashboard* dashboard = nullptr,
         QWidget* parent = nullptr);
+    ~GalleryPanel() override;
 
     Brightness brightness() const { return m_brightness; }
     /// Whether what the panel sets up after its first frame is done: the row caught opening is
@@ -57,6 +61,8 @@ private:
 
     Brightness m_brightness;
     bool m_openingHeld = false;
+    /// Holds the page frame's loading run open; the run ends when the panel goes.
+    std::shared_ptr<RouteOutcome> m_endlessRun;
 };
 
 }  // namespace veskar

@@ -136,14 +136,21 @@ struct GatedFetch {
     std::vector<bool> calls;
     bool fail = false;
 
+    // The pass is a coroutine of its own that keeps its own pointer: the chain's function object,
+    // and so a lambda's captures, may be gone by the time the pass resumes.
+    static QCoro::Task<void> pass(GatedFetch* self, bool force)
+    {
+        self->calls.push_back(force);
+        co_await qCoro(&self->gate, &OutcomeSignal::settled);
+        if (self->fail) {
+            throw std::runtime_error("panel down");
+        }
+    }
+
     SubscriptionFetchChain::Fetch fetch()
     {
-        return [this](bool force) -> QCoro::Task<void> {
-            calls.push_back(force);
-            co_await qCoro(&gate, &OutcomeSignal::settled);
-            if (fail) {
-                throw std::runtime_error("panel down");
-            }
+        return [this](bool force) {
+            return pass(this, force);
         };
     }
 };
