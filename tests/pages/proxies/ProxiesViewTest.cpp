@@ -29,6 +29,16 @@ protected:
         return view;
     }
 
+    /// Ten groups whose tabs are too wide for a narrow sheet together.
+    void setTenWideGroups()
+    {
+        QList<Group> groups;
+        for (int i = 0; i < 10; ++i) {
+            groups.append(group(u"Streaming group %1"_s.arg(i), {u"HK"_s}));
+        }
+        setGroups(groups);
+    }
+
     void settle()
     {
         for (int i = 0; i < 3; ++i) {
@@ -104,11 +114,7 @@ TEST_F(ProxiesViewTest, NoGroupsShowTheEmptyStateAndBuiltInsAnEmptyGrid)
 
 TEST_F(ProxiesViewTest, TabsTooWideShowTheMoreButtonAndItsMenuMovesToTheGroup)
 {
-    QList<Group> groups;
-    for (int i = 0; i < 10; ++i) {
-        groups.append(group(u"Streaming group %1"_s.arg(i), {u"HK"_s}));
-    }
-    setGroups(groups);
+    setTenWideGroups();
     NavigatorWindow host(new QWidget, {420, 700});
     ProxiesTabFragment* view = open(host);
     auto* more = view->findChild<IconButton*>(u"proxiesMoreButton"_s);
@@ -136,11 +142,7 @@ TEST_F(ProxiesViewTest, TabsTooWideShowTheMoreButtonAndItsMenuMovesToTheGroup)
 // more button.
 TEST_F(ProxiesViewTest, TheTabBarShowsOnlyTheSheetsControlsAndScrollsToTheCurrentTab)
 {
-    QList<Group> groups;
-    for (int i = 0; i < 10; ++i) {
-        groups.append(group(u"Streaming group %1"_s.arg(i), {u"HK"_s}));
-    }
-    setGroups(groups);
+    setTenWideGroups();
     NavigatorWindow host(new QWidget, {420, 700});
     ProxiesTabFragment* view = open(host);
     settle();
