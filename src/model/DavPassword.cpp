@@ -25,6 +25,25 @@ QString keyOf(const DAV& dav)
     return DavPassword::storeKey(dav.uri, dav.user);
 }
 
+/// What a read of a target's entry found: its password, else the older single entry's while that
+/// may still exist, and whether the older entry was asked.
+struct EntryRead {
+    std::optional<QString> password;
+    bool askedLegacy = false;
+};
+
+QCoro::Task<EntryRead> readEntryOrLegacy(SecretStore& store, QString key, bool legacyMayExist)
+{
+    auto reading = store.read(key);
+    std::optional<QString> password = co_await std::move(reading);
+    if (password || !legacyMayExist) {
+        co_return EntryRead{std::move(password), false};
+    }
+    auto readingLegacy = store.read(DavPassword::legacyStoreKey());
+    std::optional<QString> legacy = co_await std::move(readingLegacy);
+    co_return EntryRead{std::move(legacy), true};
+}
+
 }  // namespace
 
 QString DavPassword::storeKey(const QString& uri, const QString& user)
@@ -50,12 +69,12 @@ QCoro::Task<Config> DavPassword::load(Config config, const OrderedJson& stored)
     }
     QString password;
     try {
-        auto found = co_await m_store.read(key);
-        if (!found && m_legacyMayExist) {
-            found = co_await m_store.read(legacyStoreKey());
-            m_legacyMayExist = found.has_value();
+        auto reading = readEntryOrLegacy(m_store, key, m_legacyMayExist);
+        const EntryRead found = co_await std::move(reading);
+        if (found.askedLegacy) {
+            m_legacyMayExist = found.password.has_value();
         }
-        password = found.value_or(QString());
+        password = found.password.value_or(QString());
         m_unreadable.erase(key);
     } catch (const std::exception& e) {
         m_unreadable.insert(key);
@@ -82,21 +101,15 @@ Config DavPassword::loadInBackground(Config config, const OrderedJson& stored, F
     return config;
 }
 
-QCoro::Task<void> DavPassword::readInBackground(QString key, Found found)
+QCoro::Task<void> DavPassword::readInBackground(QString key, Found deliver)
 {
     const std::weak_ptr<bool> alive = m_alive;
     SecretStore& store = m_store;
     const bool legacyMayExist = m_legacyMayExist;
-    std::optional<QString> password;
-    bool askedLegacy = false;
+    EntryRead found;
     try {
-        auto reading = store.read(key);
-        password = co_await std::move(reading);
-        if (!password && legacyMayExist) {
-            askedLegacy = true;
-            auto readingLegacy = store.read(legacyStoreKey());
-            password = co_await std::move(readingLegacy);
-        }
+        auto reading = readEntryOrLegacy(store, key, legacyMayExist);
+        found = co_await std::move(reading);
     } catch (const std::exception& e) {
         // The entry stays unreadable: a later save keeps it.
         qCWarning(lcDav) << "the WebDAV password could not be read from the secret store:" << e.what();
@@ -106,11 +119,11 @@ QCoro::Task<void> DavPassword::readInBackground(QString key, Found found)
         co_return;
     }
     m_awaited.reset();
-    if (askedLegacy) {
-        m_legacyMayExist = password.has_value();
+    if (found.askedLegacy) {
+        m_legacyMayExist = found.password.has_value();
     }
     m_unreadable.erase(key);
-    found(key, password.value_or(QString()));
+    deliver(key, found.password.value_or(QString()));
 }
 
 QCoro::Task<void> DavPassword::removeLegacyInBackground()

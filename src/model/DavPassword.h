@@ -51,7 +51,7 @@ public:
     QCoro::Task<bool> save(const Config& config);
 
 private:
-    QCoro::Task<void> readInBackground(QString key, Found found);
+    QCoro::Task<void> readInBackground(QString key, Found deliver);
     QCoro::Task<void> removeLegacyInBackground();
 
     SecretStore& m_store;

@@ -11,8 +11,8 @@
 namespace veskar {
 
 struct DelayTests::Run {
-    QStringList names;
-    std::optional<QString> testUrl;
+    /// What each distinct name resolved to when the run began: the nodes marked under test.
+    QList<Target> targets;
     qsizetype next = 0;
 };
 
@@ -84,12 +84,8 @@ QCoro::Task<void> DelayTests::worker(const std::shared_ptr<Run>& run)
 {
     const std::shared_ptr<Run> own = run;
     const std::shared_ptr<bool> alive = m_alive;
-    while (*alive && own->next < own->names.size()) {
-        const QString name = own->names[own->next++];
-        const Target resolved = target(name, own->testUrl);
-        if (resolved.name.isEmpty()) {
-            continue;
-        }
+    while (*alive && own->next < own->targets.size()) {
+        const Target resolved = own->targets[own->next++];
         auto measuring = measureAndStore(resolved);
         co_await measuring;
     }
@@ -97,19 +93,22 @@ QCoro::Task<void> DelayTests::worker(const std::shared_ptr<Run>& run)
 
 QCoro::Task<void> DelayTests::delayTest(const QList<Proxy>& proxies, const std::optional<QString>& testUrl)
 {
-    const std::shared_ptr<Run> run = std::make_shared<Run>(Run{distinctNames(proxies), testUrl, 0});
+    const std::shared_ptr<Run> run = std::make_shared<Run>();
+    for (const QString& name : distinctNames(proxies)) {
+        Target resolved = target(name, testUrl);
+        if (!resolved.name.isEmpty()) {
+            run->targets.append(std::move(resolved));
+        }
+    }
     // Every affected card shows that its test is under way before the first one is sent.
     QList<Delay> underTest;
-    underTest.reserve(run->names.size());
-    for (const QString& name : run->names) {
-        const Target resolved = target(name, testUrl);
-        if (!resolved.name.isEmpty()) {
-            underTest.append(Delay{resolved.name, resolved.url, 0});
-        }
+    underTest.reserve(run->targets.size());
+    for (const Target& resolved : run->targets) {
+        underTest.append(Delay{resolved.name, resolved.url, 0});
     }
     m_controller.setDelays(underTest);
     const std::shared_ptr<bool> alive = m_alive;
-    const qsizetype workers = std::min<qsizetype>(std::max(1, m_settings.maxInFlight), run->names.size());
+    const qsizetype workers = std::min<qsizetype>(std::max(1, m_settings.maxInFlight), run->targets.size());
     std::vector<QCoro::Task<void>> running;
     running.reserve(static_cast<std::size_t>(workers));
     for (qsizetype i = 0; i < workers; ++i) {

@@ -56,7 +56,7 @@ private:
     struct Run;
     /// The resolved node and address of a name; no name for a group without a choice.
     Target target(const QString& proxyName, const std::optional<QString>& testUrl) const;
-    /// Takes the run's next name until none is left.
+    /// Tests the run's next target until none is left.
     QCoro::Task<void> worker(const std::shared_ptr<Run>& run);
     QCoro::Task<void> measureAndStore(const Target& target);
 

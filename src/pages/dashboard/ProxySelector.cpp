@@ -213,16 +213,19 @@ void ProxySelector::rebuild()
     dim->setOpacity(active ? 1.0 : 0.5);
     m_badge->setVisible(m_view.badge.has_value());
     if (m_view.badge) {
-        const QColor colour = selectorBandColor(*m_view.badge);
-        QColor tint = colour;
-        tint.setAlphaF(0.12);
         m_badge->setText(QString::number(in.delay.value_or(0)) + QStringLiteral("ms"));
-        m_badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 30); border-radius: 6px; "
-                                              "padding: 2px 6px;")
-                                   .arg(colour.name())
-                                   .arg(colour.red())
-                                   .arg(colour.green())
-                                   .arg(colour.blue()));
+        // Every delay result of a group test rebuilds the card; the style is parsed again only
+        // when the band changes.
+        if (m_badgeBand != m_view.badge) {
+            m_badgeBand = m_view.badge;
+            const QColor colour = selectorBandColor(*m_view.badge);
+            m_badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2, %3, %4, 30); border-radius: 6px; "
+                                                  "padding: 2px 6px;")
+                                       .arg(colour.name())
+                                       .arg(colour.red())
+                                       .arg(colour.green())
+                                       .arg(colour.blue()));
+        }
     }
     using T = ProxySelectorRules::Trailing;
     m_progress->setVisible(m_view.trailing == T::progress);

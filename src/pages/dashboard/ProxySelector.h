@@ -82,6 +82,8 @@ private:
 
     Services m_services;
     ProxySelectorRules::View m_view;
+    /// The band whose colours the delay badge's style holds.
+    std::optional<ProxySelectorRules::Band> m_badgeBand;
     std::optional<QString> m_mainGroup;
     CommonCard* m_card;
     IconView* m_globe;

@@ -168,7 +168,16 @@ double ProxyCardPainter::cellHeight(const Theme& theme, ProxyCardType type)
 
 QRectF ProxyCardPainter::delayRect(const QRectF& rect, const Theme& theme, ProxyCardType type)
 {
-    const Lines l = lines(theme);
+    return delayRectIn(rect, lines(theme), type);
+}
+
+QRectF ProxyCardPainter::detailRect(const QRectF& rect, const Theme& theme, ProxyCardType type)
+{
+    return detailRectIn(rect, lines(theme), type);
+}
+
+QRectF ProxyCardPainter::delayRectIn(const QRectF& rect, const Lines& l, ProxyCardType type)
+{
     const QRectF inner = rect.adjusted(kCardPadding, 0, -kCardPadding, 0);
     const double nameBottom = inner.top() + 8 + l.bodyMedium * ProxiesRules::nameLines(type) + 8;
     if (type == ProxyCardType::expand) {
@@ -179,15 +188,14 @@ QRectF ProxyCardPainter::delayRect(const QRectF& rect, const Theme& theme, Proxy
     return {inner.right() - width, nameBottom, width, l.bodySmall};
 }
 
-QRectF ProxyCardPainter::detailRect(const QRectF& rect, const Theme& theme, ProxyCardType type)
+QRectF ProxyCardPainter::detailRectIn(const QRectF& rect, const Lines& l, ProxyCardType type)
 {
-    const Lines l = lines(theme);
     const QRectF inner = rect.adjusted(kCardPadding, 0, -kCardPadding, 0);
     const double top = inner.top() + 8 + l.bodyMedium * ProxiesRules::nameLines(type) + 8;
     if (type == ProxyCardType::expand) {
         return {inner.left(), top, inner.width(), l.bodySmall};
     }
-    const QRectF delay = delayRect(rect, theme, type);
+    const QRectF delay = delayRectIn(rect, l, type);
     return {inner.left(), top, delay.left() - inner.left() - 4, l.bodySmall};
 }
 
@@ -226,12 +234,12 @@ void ProxyCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme&
     QColor lighter = scheme.onSurfaceVariant;
     lighter.setAlphaF(0.8);
     painter.setPen(lighter);
-    const QRectF detail = detailRect(rect, theme, card.cardType);
+    const QRectF detail = detailRectIn(rect, l, card.cardType);
     painter.drawText(detail, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(detailFont).elidedText(card.detail, Qt::ElideRight, detail.width()));
 
     // The delay element.
-    const QRectF delay = delayRect(rect, theme, card.cardType);
+    const QRectF delay = delayRectIn(rect, l, card.cardType);
     const Qt::Alignment delayAlign =
         (card.cardType == ProxyCardType::expand ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
     const double mark = std::min(delay.height(), l.labelSmall);

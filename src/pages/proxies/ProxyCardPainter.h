@@ -51,6 +51,11 @@ public:
 
     /// The amber colour of slow nodes.
     static constexpr unsigned kSlowColor = 0xFFC57F0A;
+
+private:
+    // The same, from line heights already measured: a paint measures them once for all three.
+    static QRectF delayRectIn(const QRectF& rect, const Lines& lines, ProxyCardType type);
+    static QRectF detailRectIn(const QRectF& rect, const Lines& lines, ProxyCardType type);
 };
 
 }  // namespace veskar
