@@ -457,6 +457,7 @@ QCoro::Task<void> AppController::updateStatus(bool isStart)
         m_services.account->setTrafficThroughTunnel(false);
     }
     m_services.core->resetTraffic();
+    ++m_trafficResets;
     p.traffics.clear();
     p.totalTraffic.set(Traffic{});
     p.runTime.set(std::nullopt);
@@ -481,9 +482,18 @@ void AppController::updateRunTime()
 
 QCoro::Task<void> AppController::updateTraffic()
 {
+    // A reading still under way when the proxy stops must not bring back the figures the stop
+    // has just reset.
+    const quint64 resets = m_trafficResets;
     const Traffic traffic = co_await m_services.core->getTraffic();
+    if (resets != m_trafficResets) {
+        co_return;
+    }
     m_services.providers->traffics.add(traffic);
     const Traffic total = co_await m_services.core->getTotalTraffic();
+    if (resets != m_trafficResets) {
+        co_return;
+    }
     m_services.providers->totalTraffic.set(total);
 }
 

@@ -298,6 +298,8 @@ private:
     std::optional<qint64> m_lastProfileModified;
     bool m_suppressApplyLoading = false;
     bool m_exiting = false;
+    /// How often a stop has reset the traffic figures.
+    quint64 m_trafficResets = 0;
     std::unique_ptr<Impl> m_impl;
 };
 

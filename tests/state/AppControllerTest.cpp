@@ -199,6 +199,20 @@ TEST_F(AppControllerTest, StopResetsTheFiguresAndTheCoreInOrder)
     EXPECT_EQ(transport.count("getTraffic"), 1);
 }
 
+// A traffic reading that the core answers only after the proxy stopped (here it never answers
+// and ends with its time-out value) leaves the figures as the stop reset them.
+TEST_F(AppControllerTest, AReadingEndingAfterAStopLeavesTheFiguresReset)
+{
+    transport.silent("getTraffic");
+    awaitTask(controller.updateStatus(true));
+    ASSERT_TRUE(waitUntil([&] { return transport.count("getTraffic") == 1; }));
+    awaitTask(controller.updateStatus(false));
+    waitUntil([&] { return transport.count("getTotalTraffic") > 0; }, 500);
+    EXPECT_EQ(transport.count("getTotalTraffic"), 0);
+    EXPECT_TRUE(providers->traffics.value().isEmpty());
+    EXPECT_EQ(providers->totalTraffic.value().up.value(), 0);
+}
+
 TEST_F(AppControllerTest, AStartAfterTheFileChangedAppliesAgainWithoutCreatingFiles)
 {
     useProfile();
