@@ -87,10 +87,15 @@ QString Theme::cjkFamily(const QString& localeName)
     return QStringLiteral("Noto Sans CJK SC");
 }
 
+QStringList Theme::fontFamilies(const QString& localeName)
+{
+    return {QStringLiteral("Noto Sans"), cjkFamily(localeName), emojiFamily()};
+}
+
 QFont Theme::font() const
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Noto Sans"), cjkFamily(m_language), emojiFamily()});
+    f.setFamilies(fontFamilies(m_language));
     f.setPixelSize(qRound(m_text.bodyMedium.fontSize));
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -43,6 +44,8 @@ public:
     /// The Noto Sans CJK family whose glyph forms suit a locale (ja, ko, zh_TW, zh_Hant_HK...):
     /// JP, KR, TC for Traditional Chinese, SC for everything else.
     static QString cjkFamily(const QString& localeName);
+    /// The families of font(), in order, for a user-interface language.
+    static QStringList fontFamilies(const QString& localeName);
     /// The user-interface language (a locale name) that picks the CJK family.
     const QString& language() const { return m_language; }
     Theme withLanguage(const QString& localeName) const;

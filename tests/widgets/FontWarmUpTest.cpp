@@ -1,0 +1,54 @@
+#include "widgets/FontWarmUp.h"
+#include "widgets/Theme.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace veskar {
+namespace {
+
+QFont interfaceFont()
+{
+    QFont font;
+    font.setFamilies(Theme::fontFamilies(QStringLiteral("en")));
+    font.setPixelSize(14);
+    return font;
+}
+
+// The window's thread lays out text while the warm-up loads the same database beside it: both
+// finish, and the measures match those taken once it is done.
+TEST(FontWarmUpTest, TextMeasuredWhileItLoadsMatchesTextMeasuredAfter)
+{
+    std::vector<qreal> during;
+    {
+        const FontWarmUp warmUp(Theme::fontFamilies(QStringLiteral("en")));
+        for (const QString& text : {QStringLiteral("Veskar"), QStringLiteral("Sign in"), QStringLiteral("0123")})
+            during.push_back(QFontMetricsF(interfaceFont()).horizontalAdvance(text));
+    }
+    EXPECT_FALSE(QFontDatabase::families().isEmpty());
+    std::vector<qreal> after;
+    for (const QString& text : {QStringLiteral("Veskar"), QStringLiteral("Sign in"), QStringLiteral("0123")})
+        after.push_back(QFontMetricsF(interfaceFont()).horizontalAdvance(text));
+    EXPECT_EQ(during, after);
+    EXPECT_GT(after.front(), 0);
+}
+
+// A program that ends at once (a second start handing over to the first) waits for the
+// warm-up's thread instead of tearing the font database down under it.
+TEST(FontWarmUpTest, GoingAwayAtOnceWaitsForItsThread)
+{
+    for (int i = 0; i < 3; ++i) {
+        FontWarmUp warmUp(Theme::fontFamilies(QStringLiteral("ja")));
+        if (i == 1)
+            warmUp.wait();
+    }
+    EXPECT_GT(QFontMetricsF(interfaceFont()).horizontalAdvance(QStringLiteral("x")), 0);
+}
+
+}  // namespace
+}  // namespace veskar
