@@ -76,15 +76,17 @@ void AppRootShell::render(const RootView& view)
 
 QWidget* AppRootShell::makeContent(const RootView& view)
 {
+    // Made inside the host: a finished tree moved under the styled window afterwards would be
+    // polished a second time, widget by widget.
     switch (view.content) {
     case RootView::Content::auth:
-        return new AuthShell(m_authPages);
+        return new AuthShell(m_authPages, m_host);
     case RootView::Content::home:
         return m_home();
     case RootView::Content::splash:
         break;
     }
-    auto* splashView = new SplashView(appLocalizations());
+    auto* splashView = new SplashView(appLocalizations(), m_host);
     splashView->setStatus(view.splash);
     connect(splashView, &SplashView::retryRequested, this, &AppRootShell::retryRequested);
     return splashView;

@@ -26,7 +26,9 @@ void CrossFadeHost::setCurrent(QWidget* widget)
     finish();
     m_old = m_current;
     m_current = widget;
-    widget->setParent(this);
+    // A widget made here already is not moved again: that would restyle its whole tree.
+    if (widget->parentWidget() != this)
+        widget->setParent(this);
     widget->setGeometry(rect());
     widget->show();
     widget->raise();
