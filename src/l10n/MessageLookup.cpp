@@ -1,6 +1,7 @@
 #include "l10n/MessageLookup.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,95 @@ template<typename Found> void forEachPlaceholder(const QString& message, Found f
     }
 }
 
+// Reads a catalogue, a flat object of texts, in one pass without building a document: a
+// document that keeps its keys in order finds each key by a linear search, which made reading
+// a catalogue of a thousand messages a noticeable part of start-up. As with a document, a key
+// given twice keeps its first place and its last text.
+class CatalogueReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool wasObject() const { return m_wasObject; }
+    QStringList& keys() { return m_keys; }
+    QHash<QString, QString>& messages() { return m_messages; }
+    // The first key, in the catalogue's order, whose value is not a text; null when none.
+    QString firstKeyWithoutText() const
+    {
+        for (const QString& key : std::as_const(m_keys)) {
+            if (m_withoutText.contains(key))
+                return key;
+        }
+        return QString();
+    }
+
+    bool null() override { return nonText(); }
+    bool boolean(bool) override { return nonText(); }
+    bool number_integer(number_integer_t) override { return nonText(); }
+    bool number_unsigned(number_unsigned_t) override { return nonText(); }
+    bool number_float(number_float_t, const string_t&) override { return nonText(); }
+    bool binary(binary_t&) override { return nonText(); }
+    bool string(string_t& value) override
+    {
+        if (m_depth != 1)
+            return m_depth > 1;
+        m_withoutText.remove(m_key);
+        m_messages.insert(m_key, QString::fromStdString(value));
+        return true;
+    }
+    bool start_object(std::size_t) override
+    {
+        if (m_depth == 0)
+            m_wasObject = true;
+        else if (m_depth == 1)
+            nonText();
+        ++m_depth;
+        return true;
+    }
+    bool key(string_t& value) override
+    {
+        if (m_depth == 1) {
+            m_key = QString::fromStdString(value);
+            if (!m_messages.contains(m_key) && !m_withoutText.contains(m_key))
+                m_keys.append(m_key);
+        }
+        return true;
+    }
+    bool end_object() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        if (m_depth == 1)
+            nonText();
+        ++m_depth;
+        return m_depth > 1;
+    }
+    bool end_array() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // A value that is not a text: refused at the top, noted for its key inside the object.
+    bool nonText()
+    {
+        if (m_depth == 1) {
+            m_messages.remove(m_key);
+            m_withoutText.insert(m_key);
+        }
+        return m_depth >= 1;
+    }
+
+    QStringList m_keys;
+    QHash<QString, QString> m_messages;
+    int m_depth = 0;
+    bool m_wasObject = false;
+    QString m_key;
+    QSet<QString> m_withoutText;
+};
+
 }  // namespace
 
 std::unique_ptr<MessageLookup> MessageLookup::fromFile(const QString& localeName, const QString& path, QString* error)
@@ -56,27 +146,22 @@ std::unique_ptr<MessageLookup> MessageLookup::fromFile(const QString& localeName
 std::unique_ptr<MessageLookup> MessageLookup::fromJson(const QString& localeName, const QByteArray& json,
     QString* error)
 {
-    const auto document = nlohmann::ordered_json::parse(json.begin(), json.end(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    CatalogueReader reader;
+    const bool parsed = nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
+    if (!parsed || !reader.wasObject()) {
         if (error)
             *error = QStringLiteral("catalogue %1 is not a JSON object").arg(localeName);
         return nullptr;
     }
+    if (const QString key = reader.firstKeyWithoutText(); !key.isNull()) {
+        if (error)
+            *error = QStringLiteral("catalogue %1: the message of %2 is not a text").arg(localeName, key);
+        return nullptr;
+    }
     std::unique_ptr<MessageLookup> lookup(new MessageLookup);
     lookup->m_localeName = localeName;
-    lookup->m_keys.reserve(qsizetype(document.size()));
-    lookup->m_messages.reserve(qsizetype(document.size()));
-    for (const auto& [key, value] : document.items()) {
-        if (!value.is_string()) {
-            if (error)
-                *error = QStringLiteral("catalogue %1: the message of %2 is not a text")
-                             .arg(localeName, QString::fromStdString(key));
-            return nullptr;
-        }
-        const QString name = QString::fromStdString(key);
-        lookup->m_keys.append(name);
-        lookup->m_messages.insert(name, QString::fromStdString(value.get<std::string>()));
-    }
+    lookup->m_keys = std::move(reader.keys());
+    lookup->m_messages = std::move(reader.messages());
     return lookup;
 }
 

@@ -45,7 +45,18 @@ TEST(MessageLookupTest, ReadsKeysInOrderAndRefusesMalformedCatalogues)
     EXPECT_EQ(lookup->message(QStringLiteral("c")), nullptr);
     EXPECT_EQ(MessageLookup::placeholders(*lookup->message(QStringLiteral("a"))), QStringList{QStringLiteral("x")});
 
-    for (const char* broken : {"", "[]", "{\"a\": 1}", "{\"a\": \"unterminated}"}) {
+    // A key given twice keeps its first place and its last text.
+    auto twice = MessageLookup::fromJson(QStringLiteral("en"), R"({"b": "1", "a": "A", "b": "2"})", &error);
+    ASSERT_TRUE(twice) << error.toStdString();
+    EXPECT_EQ(twice->keys(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(*twice->message(QStringLiteral("b")), u"2");
+
+    // The first message that is not a text, in the catalogue's order, is the one named.
+    EXPECT_FALSE(MessageLookup::fromJson(QStringLiteral("en"), R"({"x": "ok", "y": 1, "z": null})", &error));
+    EXPECT_TRUE(error.contains(u"of y ")) << error.toStdString();
+
+    for (const char* broken : {"", "[]", "\"text\"", "null", "{\"a\": 1}", "{\"a\": \"unterminated}",
+             "{\"a\": {\"b\": \"x\"}}", "{\"a\": [\"x\"]}", "{\"a\": \"x\", \"a\": 2}", "{\"a\": \"x\"} trailing"}) {
         error.clear();
         EXPECT_FALSE(MessageLookup::fromJson(QStringLiteral("en"), broken, &error)) << broken;
         EXPECT_FALSE(error.isEmpty()) << broken;
