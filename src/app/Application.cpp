@@ -392,11 +392,12 @@ void Application::buildWindow()
     p.frame = std::make_unique<QWidget>();
     p.frame->setObjectName(QStringLiteral("applicationWindow"));
     p.frame->setWindowTitle(QStringLiteral("Quorvel"));
+    // The window before its content: it sets the frame's flags, which restyle what is inside.
+    p.render = std::make_unique<Render>(p.frame.get());
+    p.window = std::make_unique<Window>(p.frame.get(), p.render.get());
     auto* layout = new QVBoxLayout(p.frame.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(p.toasts);
-    p.render = std::make_unique<Render>(p.frame.get());
-    p.window = std::make_unique<Window>(p.frame.get(), p.render.get());
     p.dialogs = std::make_unique<NavigatorDialogs>(p.navigator);
     p.fileDialogs = std::make_unique<WindowFileDialogs>(p.frame.get());
     p.picker = std::make_unique<Picker>(*p.fileDialogs, p.paths->downloadDirPath());

@@ -13,7 +13,13 @@
 namespace veskar {
 
 Window::Window(QWidget* widget, Render* render) : m_widget(widget), m_render(render)
-{ }
+{
+    // Frameless from the start: changing a top-level widget's flags once it has content moves
+    // it to a new native window, which restyles every widget inside.
+    if (m_widget) {
+        m_widget->setWindowFlag(Qt::FramelessWindowHint, true);
+    }
+}
 
 std::optional<int> Window::takeInstanceLock(SingleInstanceLock& lock,
     const std::function<void(const QString& message)>& reportError)

@@ -24,7 +24,8 @@ public:
     /// The window goes no smaller than this (logical pixels).
     static constexpr QSize kMinimumSize{380, 500};
 
-    /// `render` may be absent (no rendering pause).
+    /// `render` may be absent (no rendering pause). Makes `widget` frameless; made before the
+    /// widget's content, so that content is styled once.
     Window(QWidget* widget, Render* render);
 
     /// Takes the single-instance lock before anything is shown. Nothing when start-up goes on;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -13,6 +15,27 @@ namespace veskar {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QEvent::Type type, int& count) : m_type(type), m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
 
 // Only another running instance ends start-up quietly; a lock that cannot be taken at all is
 // told to the user and ends with an error.
@@ -53,6 +76,21 @@ TEST(Window, InitRestoresTheStoredGeometryWithoutShowing)
     EXPECT_EQ(widget.pos(), QPoint(120, 90));
     EXPECT_EQ(widget.size(), QSize(1000, 700));
     EXPECT_EQ(widget.minimumSize(), QSize(380, 500));
+}
+
+// Restyling every widget of a built window was a good part of the time to the first window.
+TEST(Window, InitDoesNotRestyleContentMadeAfterTheWindow)
+{
+    QWidget widget;
+    widget.setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    Window window(&widget, nullptr);
+    auto* label = new QLabel(QStringLiteral("content"), &widget);
+    label->ensurePolished();
+    int restyled = 0;
+    EventCounter counter(label, QEvent::StyleChange, restyled);
+    window.init(WindowProps{}, {{QRect(0, 0, 1920, 1040), QSize(1920, 1080)}});
+    EXPECT_TRUE(widget.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(restyled, 0);
 }
 
 TEST(Window, ShowResumesDrawingAndHidePausesIt)
