@@ -47,12 +47,32 @@ template<typename Found> void forEachPlaceholder(const QString& message, Found f
 // given twice keeps its first place and its last text.
 class CatalogueReader final : public nlohmann::json_sax<nlohmann::json> {
 public:
+    explicit CatalogueReader(qsizetype expectedSize)
+    {
+        m_keys.reserve(expectedSize);
+        m_messages.reserve(expectedSize);
+    }
+
     bool wasObject() const { return m_wasObject; }
-    QStringList& keys() { return m_keys; }
+    // The keys in order, each once (a key given twice is rare: dropped only then).
+    QStringList& keys()
+    {
+        if (m_keys.size() != m_messages.size() + m_withoutText.size()) {
+            QSet<QString> seen;
+            m_keys.removeIf([&seen](const QString& key) {
+                const bool again = seen.contains(key);
+                seen.insert(key);
+                return again;
+            });
+        }
+        return m_keys;
+    }
     QHash<QString, QString>& messages() { return m_messages; }
     // The first key, in the catalogue's order, whose value is not a text; null when none.
     QString firstKeyWithoutText() const
     {
+        if (m_withoutText.isEmpty())
+            return QString();
         for (const QString& key : std::as_const(m_keys)) {
             if (m_withoutText.contains(key))
                 return key;
@@ -87,8 +107,7 @@ public:
     {
         if (m_depth == 1) {
             m_key = QString::fromStdString(value);
-            if (!m_messages.contains(m_key) && !m_withoutText.contains(m_key))
-                m_keys.append(m_key);
+            m_keys.append(m_key);
         }
         return true;
     }
@@ -146,16 +165,18 @@ std::unique_ptr<MessageLookup> MessageLookup::fromFile(const QString& localeName
 std::unique_ptr<MessageLookup> MessageLookup::fromJson(const QString& localeName, const QByteArray& json,
     QString* error)
 {
-    CatalogueReader reader;
+    // Most messages are short: about one per forty bytes.
+    CatalogueReader reader(json.size() / 40 + 1);
     const bool parsed = nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
     if (!parsed || !reader.wasObject()) {
         if (error)
             *error = QStringLiteral("catalogue %1 is not a JSON object").arg(localeName);
         return nullptr;
     }
-    if (const QString key = reader.firstKeyWithoutText(); !key.isNull()) {
+    const QString withoutText = reader.firstKeyWithoutText();
+    if (!withoutText.isNull()) {
         if (error)
-            *error = QStringLiteral("catalogue %1: the message of %2 is not a text").arg(localeName, key);
+            *error = QStringLiteral("catalogue %1: the message of %2 is not a text").arg(localeName, withoutText);
         return nullptr;
     }
     std::unique_ptr<MessageLookup> lookup(new MessageLookup);
