@@ -127,7 +127,8 @@ void SuperGrid::publish(const QList<GridItem*>& items)
 
 void SuperGrid::refreshAdded()
 {
-    m_added = m_addedBuilder ? m_addedBuilder(m_items) : QList<GridItem*>();
+    // Only the "Add" sheet of edit mode shows the cards left to add; until then they are not built.
+    m_added = m_editing && m_addedBuilder ? m_addedBuilder(m_items) : QList<GridItem*>();
     emit addedItemsChanged(m_added);
 }
 

@@ -38,6 +38,7 @@ public:
         QWidget* parent = nullptr);
 
     QList<GridItem*> items() const { return m_items; }
+    /// The cards the "Add" sheet offers, in edit mode; none outside it.
     QList<GridItem*> addedItems() const { return m_added; }
     int length() const { return static_cast<int>(m_items.size()); }
     int crossCount() const { return m_crossCount; }

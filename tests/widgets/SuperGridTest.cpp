@@ -73,6 +73,7 @@ protected:
         grid = new SuperGrid(
             cards, 8,
             [this](const QList<GridItem*>& onGrid) {
+                ++addListsBuilt;
                 QList<GridItem*> rest;
                 for (GridItem* c : cards + QList<GridItem*>{spare})
                     if (!onGrid.contains(c))
@@ -112,6 +113,7 @@ protected:
     SuperGrid* grid = nullptr;
     std::unique_ptr<SuperGrid> owned;
     QList<QPointer<GridItem>> everyCard;
+    int addListsBuilt = 0;
 };
 
 TEST_F(SuperGridTest, ADragRestingOnACardMovesItThereAndTheOthersShiftTowardItsPlace)
@@ -179,6 +181,23 @@ class SuperGridEditTest : public SuperGridTest {
 protected:
     SuperGridEditTest() { make({4, 4, 4, 4}); }
 };
+
+TEST_F(SuperGridEditTest, TheCardsLeftToAddAreBuiltOnlyInEditMode)
+{
+    EXPECT_EQ(addListsBuilt, 0) << "not while the grid is only shown";
+    EXPECT_TRUE(grid->addedItems().isEmpty());
+    QSignalSpy offered(grid, &SuperGrid::addedItemsChanged);
+    grid->setEditing(true);
+    EXPECT_EQ(addListsBuilt, 1);
+    EXPECT_EQ(grid->addedItems(), QList<GridItem*>{spare});
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered.at(0).at(0).value<QList<GridItem*>>(), QList<GridItem*>{spare});
+    grid->addItem(spare);
+    EXPECT_TRUE(grid->addedItems().isEmpty()) << "the added card is no longer offered";
+    grid->setEditing(false);
+    EXPECT_TRUE(grid->addedItems().isEmpty());
+    EXPECT_EQ(addListsBuilt, 2) << "leaving edit mode builds nothing";
+}
 
 TEST_F(SuperGridEditTest, TwoQuickDeletesRemoveOnlyTheFirstCard)
 {

@@ -65,7 +65,11 @@ void AppRootShell::render(const RootView& view)
         syncLayer().setView(*view.firstSync);
         m_sync->show();
     } else if (m_sync) {
+        // The card shows only until an account's first synchronisation is done: it is not kept
+        // for the rest of the run.
         m_sync->hide();
+        m_sync->deleteLater();
+        m_sync = nullptr;
     }
     if (view.busy)
         busyLayerMade().show();

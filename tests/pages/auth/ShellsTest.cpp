@@ -12,6 +12,7 @@
 #include "widgets/SplashView.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +156,19 @@ TEST_F(ShellsTest, TheFirstSynchronisationCardFollowsItsPhases)
     render(home);
     EXPECT_FALSE(card->isVisible());
     EXPECT_EQ(window->childAt(window->rect().center()), root->home());
+
+    // Once done the card is let go; a later first synchronisation (another account) shows a
+    // new one.
+    const QPointer<FirstSyncLayer> done(card);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(done.isNull());
+    EXPECT_EQ(root->firstSyncLayer(), nullptr);
+    home.firstSync = FirstSyncView{FirstSyncPhase::fetching, std::nullopt};
+    render(home);
+    ASSERT_NE(root->firstSyncLayer(), nullptr);
+    EXPECT_TRUE(root->firstSyncLayer()->isVisible());
+    EXPECT_EQ(root->firstSyncLayer()->subtitle(), QStringLiteral("Fetching subscription..."));
+    EXPECT_NE(window->childAt(window->rect().center()), root->home());
 }
 
 TEST_F(ShellsTest, SignOutGoesFromHomeBackToSignIn)
