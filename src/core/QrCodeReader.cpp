@@ -1,29 +1,56 @@
 #include "core/QrCodeReader.h"
 
+#include "core/ProgramModule.h"
+#include "core/qrmodule/QrModuleEntry.h"
+
+#include <QDebug>
 #include <QImage>
 #include <QRegularExpression>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
 namespace veskar::QrCodeReader {
 
+namespace {
+
+void takeQrText(void* context, const char* text, std::size_t size)
+{
+    *static_cast<std::optional<QString>*>(context) = QString::fromUtf8(text, qsizetype(size));
+}
+
+ProgramModule& qrReaderBesideProgram()
+{
+    static ProgramModule module(QLatin1String(qrmodule::kFileBaseName));
+    return module;
+}
+
+}  // namespace
+
 std::optional<QString> readFirst(const QString& imagePath)
+{
+    return readFirst(imagePath, qrReaderBesideProgram());
+}
+
+std::optional<QString> readFirst(const QString& imagePath, ProgramModule& module)
 {
     QImage image;
     if (!image.load(imagePath)) {
         return std::nullopt;
     }
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-        static_cast<int>(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid()) {
+    using ReadFirst = decltype(&veskarQrReadFirst);
+    ReadFirst read = nullptr;
+    try {
+        read = module.function<ReadFirst>(qrmodule::kReadFirst);
+    } catch (const NativeLibraryError& e) {
+        qWarning().noquote()
+            << QStringLiteral("The QR code reader component is missing: %1").arg(QString::fromLocal8Bit(e.what()));
         return std::nullopt;
     }
-    return QString::fromStdString(result.text());
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    std::optional<QString> text;
+    if (read(gray.constBits(), gray.width(), gray.height(), static_cast<int>(gray.bytesPerLine()), &takeQrText, &text) <
+        0) {
+        qWarning().noquote() << QStringLiteral("The QR code reader could not read %1").arg(imagePath);
+    }
+    return text;
 }
 
 std::optional<QString> readConfigUrl(const QString& imagePath)

@@ -1,10 +1,11 @@
 #include "state/Backup.h"
 
 #include "core/BackgroundWork.h"
+#include "core/ProgramModule.h"
 #include "model/BoundedJson.h"
 #include "state/StateProviders.h"
+#include "state/zipmodule/ZipModuleEntry.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,12 +14,8 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-#include <quazip/quazipnewinfo.h>
-
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 namespace veskar {
@@ -34,33 +31,66 @@ const QString kProfilesFolder = QStringLiteral("profiles");
     throw std::runtime_error(text.toStdString());
 }
 
-void addEntry(QuaZip& zip, const QString& name, const QByteArray& bytes)
+/// The ZIP module's entry points.
+struct ZipFunctions {
+    decltype(&veskarZipCreate) create = nullptr;
+    decltype(&veskarZipAdd) add = nullptr;
+    decltype(&veskarZipFinish) finish = nullptr;
+    decltype(&veskarZipFree) freeWriter = nullptr;
+    decltype(&veskarUnzipOpen) open = nullptr;
+    decltype(&veskarUnzipCount) count = nullptr;
+    decltype(&veskarUnzipStep) step = nullptr;
+    decltype(&veskarUnzipInfo) info = nullptr;
+    decltype(&veskarUnzipRead) read = nullptr;
+    decltype(&veskarUnzipHealthy) healthy = nullptr;
+    decltype(&veskarUnzipFree) freeReader = nullptr;
+};
+
+/// Loads the module on first use; a module that cannot be loaded, or lacks an entry point,
+/// fails the backup or restore before anything is read or written.
+ZipFunctions zipFunctions(ProgramModule& module)
 {
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || entry.write(bytes) != bytes.size()) {
-        fail(QStringLiteral("Could not add %1 to the backup").arg(name));
+    try {
+        ZipFunctions f;
+        f.create = module.function<decltype(f.create)>("veskarZipCreate");
+        f.add = module.function<decltype(f.add)>("veskarZipAdd");
+        f.finish = module.function<decltype(f.finish)>("veskarZipFinish");
+        f.freeWriter = module.function<decltype(f.freeWriter)>("veskarZipFree");
+        f.open = module.function<decltype(f.open)>("veskarUnzipOpen");
+        f.count = module.function<decltype(f.count)>("veskarUnzipCount");
+        f.step = module.function<decltype(f.step)>("veskarUnzipStep");
+        f.info = module.function<decltype(f.info)>("veskarUnzipInfo");
+        f.read = module.function<decltype(f.read)>("veskarUnzipRead");
+        f.healthy = module.function<decltype(f.healthy)>("veskarUnzipHealthy");
+        f.freeReader = module.function<decltype(f.freeReader)>("veskarUnzipFree");
+        return f;
+    } catch (const NativeLibraryError& e) {
+        fail(QStringLiteral("The backup's ZIP component is missing: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    entry.close();
-    if (entry.getZipError() != UNZ_OK) {
+}
+
+using ZipHandle = std::unique_ptr<void, void (*)(void*)>;
+
+void addEntry(const ZipFunctions& zip, void* writer, const QString& name, const QByteArray& bytes)
+{
+    if (!zip.add(writer, &name, &bytes)) {
         fail(QStringLiteral("Could not add %1 to the backup").arg(name));
     }
 }
 
 /// The current entry's bytes; more than it declared, or than the limit, refuses the archive.
-QByteArray readEntry(QuaZip& zip, const QuaZipFileInfo64& info)
+QByteArray readEntry(const ZipFunctions& zip, void* reader, const zipmodule::EntryInfo& info)
 {
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly)) {
+    const qint64 declared = qint64(info.uncompressedSize);
+    QByteArray bytes;
+    const int outcome = zip.read(reader, declared + 1, &bytes);
+    if (outcome == zipmodule::entryNotOpened) {
         fail(QStringLiteral("Could not read %1 in the backup").arg(info.name));
     }
-    const qint64 declared = qint64(info.uncompressedSize);
-    QByteArray bytes = entry.read(declared + 1);
-    const bool longer = bytes.size() > declared;
-    entry.close();
-    if (longer) {
+    if (bytes.size() > declared) {
         fail(QStringLiteral("%1 in the backup is larger than it declares").arg(info.name));
     }
-    if (entry.getZipError() != UNZ_OK || bytes.size() != declared) {
+    if (outcome != zipmodule::entryRead || bytes.size() != declared) {
         fail(QStringLiteral("%1 in the backup is damaged").arg(info.name));
     }
     return bytes;
@@ -82,19 +112,30 @@ OrderedJson decodeJson(const QByteArray& bytes, const QString& name)
 Backup::Backup(QString homeDir) : Backup(std::move(homeDir), Limits())
 { }
 
-Backup::Backup(QString homeDir, Limits limits) : m_homeDir(std::move(homeDir)), m_limits(limits)
+Backup::Backup(QString homeDir, Limits limits) : Backup(std::move(homeDir), limits, zipModule())
 { }
+
+Backup::Backup(QString homeDir, Limits limits, ProgramModule& zipModule)
+    : m_homeDir(std::move(homeDir)), m_limits(limits), m_zipModule(&zipModule)
+{ }
+
+ProgramModule& Backup::zipModule()
+{
+    static ProgramModule module(QLatin1String(zipmodule::kFileBaseName));
+    return module;
+}
 
 QCoro::Task<QByteArray> Backup::pack(const OrderedJson& config) const
 {
-    auto packing = runInBackground([home = m_homeDir, config = config] { return packNow(home, config); });
+    auto packing =
+        runInBackground([home = m_homeDir, config = config, zip = m_zipModule] { return packNow(home, config, *zip); });
     co_return co_await packing;
 }
 
 QCoro::Task<Backup::Contents> Backup::restoreFiles(const QByteArray& bytes) const
 {
-    auto restoring = runInBackground([home = m_homeDir, limits = m_limits, bytes = bytes] {
-        Contents contents = read(bytes, limits);
+    auto restoring = runInBackground([home = m_homeDir, limits = m_limits, bytes = bytes, zip = m_zipModule] {
+        Contents contents = read(bytes, limits, *zip);
         writeFiles(home, contents.files);
         return contents;
     });
@@ -103,13 +144,17 @@ QCoro::Task<Backup::Contents> Backup::restoreFiles(const QByteArray& bytes) cons
 
 QByteArray Backup::packNow(const QString& homeDir, const OrderedJson& config)
 {
-    QBuffer buffer;
-    QuaZip zip(&buffer);
-    zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdCreate)) {
+    return packNow(homeDir, config, zipModule());
+}
+
+QByteArray Backup::packNow(const QString& homeDir, const OrderedJson& config, ProgramModule& zipModule)
+{
+    const ZipFunctions zip = zipFunctions(zipModule);
+    const ZipHandle writer(zip.create(), zip.freeWriter);
+    if (!writer) {
         fail(QStringLiteral("Could not create the backup archive"));
     }
-    addEntry(zip, kConfigEntry, QByteArray::fromStdString(config.dump()));
+    addEntry(zip, writer.get(), kConfigEntry, QByteArray::fromStdString(config.dump()));
     const QDir home(homeDir);
     // Links are not followed: the archive holds only what lies in the profiles folder itself.
     QDirIterator walk(home.filePath(kProfilesFolder), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -123,13 +168,13 @@ QByteArray Backup::packNow(const QString& homeDir, const OrderedJson& config)
         if (!file.open(QIODevice::ReadOnly)) {
             fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
         }
-        addEntry(zip, home.relativeFilePath(path), file.readAll());
+        addEntry(zip, writer.get(), home.relativeFilePath(path), file.readAll());
     }
-    zip.close();
-    if (zip.getZipError() != UNZ_OK) {
+    QByteArray archive;
+    if (!zip.finish(writer.get(), &archive)) {
         fail(QStringLiteral("Could not finish the backup archive"));
     }
-    return buffer.data();
+    return archive;
 }
 
 std::optional<QString> Backup::refusal(const QString& name)
@@ -169,24 +214,27 @@ std::optional<QString> Backup::refusal(const QString& name)
 
 Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits)
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    QuaZip zip(&buffer);
-    zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    return read(bytes, limits, zipModule());
+}
+
+Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits, ProgramModule& zipModule)
+{
+    const ZipFunctions zip = zipFunctions(zipModule);
+    const ZipHandle reader(zip.open(&bytes), zip.freeReader);
+    if (!reader) {
         fail(QStringLiteral("The backup is not a ZIP archive"));
     }
-    const int count = zip.getEntriesCount();
+    const int count = zip.count(reader.get());
     if (count < 0 || count > limits.maxEntries) {
         fail(QStringLiteral("The backup holds more than %1 entries").arg(limits.maxEntries));
     }
     // The sizes the archive declares are checked before anything is unpacked, and each entry is
     // read no further than its declared size.
-    QList<QuaZipFileInfo64> infos;
+    QList<zipmodule::EntryInfo> infos;
     qint64 total = 0;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info)) {
+    for (bool more = zip.step(reader.get(), true); more; more = zip.step(reader.get(), false)) {
+        zipmodule::EntryInfo info;
+        if (!zip.info(reader.get(), &info)) {
             fail(QStringLiteral("The backup's entry list is damaged"));
         }
         if (info.uncompressedSize > quint64(limits.maxEntryBytes)) {
@@ -198,7 +246,7 @@ Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits)
         }
         infos.append(info);
     }
-    if (zip.getZipError() != UNZ_OK) {
+    if (!zip.healthy(reader.get())) {
         fail(QStringLiteral("The backup's entry list is damaged"));
     }
 
@@ -206,18 +254,18 @@ Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits)
     std::optional<QByteArray> configBytes;
     std::optional<QByteArray> clashConfigBytes;
     int index = 0;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile(), ++index) {
-        const QuaZipFileInfo64& info = infos.at(index);
+    for (bool more = zip.step(reader.get(), true); more; more = zip.step(reader.get(), false), ++index) {
+        const zipmodule::EntryInfo& info = infos.at(index);
         if (info.name == kConfigEntry) {
-            configBytes = readEntry(zip, info);
+            configBytes = readEntry(zip, reader.get(), info);
         } else if (info.name == kClashConfigEntry) {
-            clashConfigBytes = readEntry(zip, info);
-        } else if (info.name.endsWith(QLatin1Char('/')) && !info.isSymbolicLink()) {
+            clashConfigBytes = readEntry(zip, reader.get(), info);
+        } else if (info.name.endsWith(QLatin1Char('/')) && !info.isSymbolicLink) {
             continue;  // a folder: folders are made for the files inside them
-        } else if (auto why = info.isSymbolicLink() ? QStringLiteral("it is a link") : refusal(info.name)) {
+        } else if (auto why = info.isSymbolicLink ? QStringLiteral("it is a link") : refusal(info.name)) {
             contents.skipped.append(QStringLiteral("Skipped backup entry \"%1\": %2").arg(info.name, *why));
         } else {
-            contents.files.append(File{info.name, readEntry(zip, info)});
+            contents.files.append(File{info.name, readEntry(zip, reader.get(), info)});
         }
     }
     if (!configBytes) {

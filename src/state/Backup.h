@@ -14,6 +14,7 @@
 
 namespace veskar {
 
+class ProgramModule;
 class StateProviders;
 
 /// The backup archive: a ZIP holding "config.json" (the configuration without the WebDAV
@@ -26,6 +27,9 @@ class StateProviders;
 /// "core.pid" that would change what the application or the core does) is skipped with a log
 /// line. An archive larger than the limits is refused before anything is written, and the
 /// files are written only once the whole archive has been read and the configuration decoded.
+///
+/// The archive code is a module of the program (VeskarBackupZip beside it), loaded on first use;
+/// without it a backup or restore fails saying the component is missing, and nothing is written.
 class Backup {
 public:
     struct Limits {
@@ -55,6 +59,8 @@ public:
 
     explicit Backup(QString homeDir);
     Backup(QString homeDir, Limits limits);
+    /// With the ZIP module that `zipModule` loads, which must outlive the backup's work.
+    Backup(QString homeDir, Limits limits, ProgramModule& zipModule);
 
     /// Packs the configuration's JSON and the profiles folder on a background worker. Fails
     /// when a file cannot be read.
@@ -65,7 +71,9 @@ public:
 
     // The steps themselves, for any thread.
     static QByteArray packNow(const QString& homeDir, const OrderedJson& config);
+    static QByteArray packNow(const QString& homeDir, const OrderedJson& config, ProgramModule& zipModule);
     static Contents read(const QByteArray& bytes, const Limits& limits);
+    static Contents read(const QByteArray& bytes, const Limits& limits, ProgramModule& zipModule);
     /// Writes every file whole: all are first written beside the profiles, and only when every
     /// one was written are they moved into place, so a failed write replaces nothing.
     static void writeFiles(const QString& homeDir, const QList<File>& files);
@@ -78,9 +86,13 @@ public:
     /// WebDAV password, which a backup never holds, is kept for the same server and user.
     static void recover(StateProviders& providers, const Config& restored, RecoveryOption option);
 
+    /// The ZIP module beside the program.
+    static ProgramModule& zipModule();
+
 private:
     QString m_homeDir;
     Limits m_limits;
+    ProgramModule* m_zipModule;
 };
 
 }  // namespace veskar

@@ -1,5 +1,6 @@
 #include "core/DownloadClient.h"
 #include "core/Picker.h"
+#include "core/ProgramModule.h"
 #include "core/QrCodeReader.h"
 #include "core/VeskarHttpOverrides.h"
 
@@ -158,6 +159,30 @@ TEST(QrCodeReader, OnlyAnAddressIsAProfileCode)
     blank.save(blankPath);
     EXPECT_FALSE(QrCodeReader::readFirst(blankPath).has_value());
     EXPECT_FALSE(QrCodeReader::readFirst(dir.filePath(QStringLiteral("none.png"))).has_value());
+}
+
+QStringList* g_qrReaderLog = nullptr;
+
+void keepQrReaderLogLine(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_qrReaderLog->append(text);
+}
+
+TEST(QrCodeReader, WithoutItsModuleNothingIsReadAndTheReasonIsLogged)
+{
+    QTemporaryDir dir;
+    const QString code = qrImage(dir, "https://sub.example/s?token=1");
+    ProgramModule missing(QStringLiteral("VeskarQrReader"), dir.path());
+    QStringList lines;
+    g_qrReaderLog = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(keepQrReaderLogLine);
+    const std::optional<QString> text = QrCodeReader::readFirst(code, missing);
+    qInstallMessageHandler(previous);
+    g_qrReaderLog = nullptr;
+    EXPECT_FALSE(text.has_value());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("QR code reader component is missing"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(missing.path())) << lines[0].toStdString();
 }
 
 // Answers are copied out: GCC 12 moves a member named in co_return.

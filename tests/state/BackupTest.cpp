@@ -1,6 +1,8 @@
 #include "state/Backup.h"
 #include "ControllerFixture.h"
 
+#include "core/ProgramModule.h"
+
 #include <QBuffer>
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace veskar {
@@ -337,6 +340,39 @@ TEST(BackupRestore, AFileThatCannotBeWrittenReplacesNoOther)
     const QList<Backup::File> files{{u"profiles/100.yaml"_s, "restored"}, {u"profiles/200.yaml"_s, "x"}};
     EXPECT_THROW(Backup::writeFiles(f.home(), files), std::runtime_error);
     EXPECT_EQ(tree(f.profiles()), (std::map<QString, QByteArray>{{u"100.yaml"_s, "mine"}}));
+}
+
+TEST(BackupRestore, WithoutTheZipModuleBackupAndRestoreFailSayingSoAndChangeNothing)
+{
+    HomeFixture f;
+    writeFile(f.profiles() + u"/100.yaml"_s, "mine");
+    const auto before = tree(f.outer.path());
+    const QByteArray archive = zipOf({{u"config.json"_s, configJson(Config())}, {u"profiles/100.yaml"_s, "restored"}});
+    QTemporaryDir elsewhere;
+    ProgramModule missing(u"VeskarBackupZip"_s, elsewhere.path());
+    const Backup backup(f.home(), Backup::Limits(), missing);
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"backup",
+            [&] {
+                awaitTask(backup.pack(Config().toJson()));
+            }},
+        {"restore",
+            [&] {
+                awaitTask(backup.restoreFiles(archive));
+            }},
+    };
+    for (const auto& [what, run] : operations) {
+        SCOPED_TRACE(what);
+        try {
+            run();
+            ADD_FAILURE() << "succeeded";
+        } catch (const std::exception& e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(text.contains(u"ZIP component is missing"_s)) << e.what();
+            EXPECT_TRUE(text.contains(missing.path())) << e.what();
+        }
+        EXPECT_EQ(tree(f.outer.path()), before);
+    }
 }
 
 TEST(BackupRestore, EntryRefusalReasons)
