@@ -7,6 +7,7 @@
 #include "app/FlowAuth.h"
 #include "app/FlowHomeAccount.h"
 #include "app/GatewayAccountSync.h"
+#include "app/HeapSettings.h"
 #include "app/HomeLoading.h"
 #include "app/InstanceHandover.h"
 #include "app/RootViewMapper.h"
@@ -101,6 +102,9 @@
 namespace veskar {
 namespace {
 
+// How long the home page shows before the heap left by signing in is given back (ms).
+constexpr int homeSettleTime = 5000;
+
 QString appText(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -177,6 +181,8 @@ struct Application::Parts {
     QPointer<WindowHeader> titleBar;
     /// Whether the title bar is dark over the start-up screen (none before the first render).
     std::optional<bool> titleBarOnSplash;
+    /// Whether the home page shows with nothing over it.
+    bool homeSettled = false;
     QPointer<AppRootShell> root;
     std::unique_ptr<Render> render;
     std::unique_ptr<Window> window;
@@ -636,6 +642,14 @@ void Application::renderRoot()
     if (!p.root || !p.flow || !p.sync)
         return;
     p.root->render(RootViewMapper::map(p.flow->snapshot(), p.sync->value(), appLocalizations()));
+    // Signing in and the first synchronisation leave their screens, replies and parsed profiles
+    // behind as freed blocks among the home page's own: once the home page has shown for a
+    // while, with its first fetches and fades over, the pages they held go back.
+    const RootView& view = p.root->view();
+    const bool homeSettled = view.content == RootView::Content::home && !view.firstSync && !view.busy;
+    if (homeSettled && !p.homeSettled)
+        QTimer::singleShot(homeSettleTime, p.root, [] { releaseFreeHeap(); });
+    p.homeSettled = homeSettled;
     // The start-up screen is black in every theme: the title bar above it takes the dark form
     // of the theme meanwhile, so a light bar does not sit over a black window.
     const bool onSplash = p.root->view().content == RootView::Content::splash;

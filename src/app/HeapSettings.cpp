@@ -18,4 +18,11 @@ void tuneHeapForLongRun()
 #endif
 }
 
+void releaseFreeHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace veskar

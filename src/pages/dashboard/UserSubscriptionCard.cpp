@@ -54,24 +54,8 @@ UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWid
         },
         this);
     m_stack = new QStackedLayout(this);
-    auto* loading = new QWidget;
-    loading->setFixedHeight(180);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch();
-    loadingColumn->addWidget(new ProgressSpinner, 0, Qt::AlignHCenter);
-    auto* loadingText = subscriptionCardLabel(QStringLiteral("loadingText"));
-    loadingText->setText(appLocalizations().loading());
-    loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch();
-    m_loadingView = loading;
-    m_errorView = buildMessage(QStringLiteral("error"), appLocalizations().loadUserInfoFailed(),
-        appLocalizations().retry(), QStringLiteral("retryButton"));
-    m_emptyView = buildMessage(QStringLiteral("info"), appLocalizations().noMessage(), appLocalizations().refresh(),
-        QStringLiteral("emptyRefreshButton"));
     m_fullView = buildFull();
-    for (QWidget* view : {m_loadingView, m_errorView, m_emptyView, m_fullView}) {
-        m_stack->addWidget(view);
-    }
+    m_stack->addWidget(m_fullView);
 
     // The records reach the card through the notifiers; a change also ends an error view.
     const auto follow = [this] {
@@ -104,6 +88,55 @@ UserSubscriptionCard::~UserSubscriptionCard()
 void UserSubscriptionCard::refreshData()
 {
     m_chain->fetchData(true);
+}
+
+QWidget* UserSubscriptionCard::buildStateView(View view)
+{
+    const AppLocalizations& texts = appLocalizations();
+    switch (view) {
+    case View::loading:
+        break;
+    case View::error:
+        return buildMessage(QStringLiteral("error"), texts.loadUserInfoFailed(), texts.retry(),
+            QStringLiteral("retryButton"));
+    case View::empty:
+        return buildMessage(QStringLiteral("info"), texts.noMessage(), texts.refresh(),
+            QStringLiteral("emptyRefreshButton"));
+    case View::full:
+        return m_fullView;
+    }
+    auto* loading = new QWidget;
+    loading->setFixedHeight(180);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->addStretch();
+    loadingColumn->addWidget(new ProgressSpinner, 0, Qt::AlignHCenter);
+    auto* loadingText = subscriptionCardLabel(QStringLiteral("loadingText"));
+    loadingText->setText(texts.loading());
+    loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
+    loadingColumn->addStretch();
+    return loading;
+}
+
+void UserSubscriptionCard::showView(View view)
+{
+    // The loading, error and empty views are short-lived: each is made when the card turns to
+    // it and let go when the card turns away, so a card that shows the account holds only that.
+    if (view == m_stateViewKind) {
+        return;
+    }
+    QWidget* const next = buildStateView(view);
+    if (next != m_fullView) {
+        m_stack->addWidget(next);
+    }
+    m_stack->setCurrentWidget(next);
+    if (m_stateView) {
+        // Deleted later: the button that asked for this may be on it.
+        m_stack->removeWidget(m_stateView);
+        m_stateView->hide();
+        m_stateView->deleteLater();
+    }
+    m_stateView = next == m_fullView ? nullptr : next;
+    m_stateViewKind = view;
 }
 
 QWidget* UserSubscriptionCard::buildMessage(const QString& icon, const QString& text, const QString& button,
@@ -233,8 +266,7 @@ void UserSubscriptionCard::refresh()
     } else {
         m_view = View::full;
     }
-    QWidget* const views[] = {m_loadingView, m_errorView, m_emptyView, m_fullView};
-    m_stack->setCurrentWidget(views[static_cast<int>(m_view)]);
+    showView(m_view);
     if (m_view != View::full) {
         return;
     }

@@ -51,6 +51,8 @@ private:
     void refresh();
     void onAction();
     QWidget* buildFull();
+    QWidget* buildStateView(View view);
+    void showView(View view);
     QWidget* buildMessage(const QString& icon, const QString& text, const QString& button, const QString& name);
 
     const DashboardContext& m_context;
@@ -60,10 +62,10 @@ private:
     bool m_showFullEmail = true;
     View m_view = View::loading;
     QStackedLayout* m_stack;
-    QWidget* m_loadingView;
-    QWidget* m_errorView;
-    QWidget* m_emptyView;
     QWidget* m_fullView;
+    /// The loading, error or empty view while one is shown; none while the account shows.
+    QWidget* m_stateView = nullptr;
+    View m_stateViewKind = View::full;
     TooltipText* m_email = nullptr;
     IconButton* m_eye = nullptr;
     QLabel* m_plan = nullptr;

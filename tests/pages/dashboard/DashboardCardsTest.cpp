@@ -19,6 +19,7 @@
 #include "widgets/SwitchRow.h"
 #include "widgets/ThemeHost.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <QTest>
@@ -289,6 +290,11 @@ TEST_F(UserSubscriptionCardTest, ShowsTheAccountOnceLoadedAndMasksTheEmailOnTheE
     EXPECT_EQ(card.actionText(), QString());
     card.findChild<QAbstractButton*>(QStringLiteral("emailEyeButton"))->click();
     EXPECT_EQ(card.emailText(), QStringLiteral("a****l.example.com"));
+    // The loading view it passed through is gone, and no other view was made.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char* other : {"loadingText", "retryButton", "emptyRefreshButton"}) {
+        EXPECT_EQ(card.findChild<QWidget*>(QString::fromLatin1(other)), nullptr) << other;
+    }
 }
 
 TEST_F(UserSubscriptionCardTest, AFailedFetchShowsRetryAndARetryRecovers)
@@ -297,8 +303,13 @@ TEST_F(UserSubscriptionCardTest, AFailedFetchShowsRetryAndARetryRecovers)
     UserSubscriptionCard card(w.context);
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::error; }));
     w.failAccount = false;
-    card.findChild<QAbstractButton*>(QStringLiteral("retryButton"))->click();
+    const QPointer<QAbstractButton> retry = card.findChild<QAbstractButton*>(QStringLiteral("retryButton"));
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(retry->isVisibleTo(&card));
+    retry->click();
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(retry.isNull()) << "the error view is let go once the account shows";
 }
 
 TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)

@@ -1,0 +1,83 @@
+#include "app/HeapSettings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#if defined(__GLIBC__)
+#include <unistd.h>
+#endif
+
+// Under AddressSanitizer its own allocator serves malloc, not the C library's heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define VESKAR_HEAP_IS_GLIBC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESKAR_HEAP_IS_GLIBC 0
+#endif
+#endif
+#if !defined(VESKAR_HEAP_IS_GLIBC) && defined(__GLIBC__)
+#define VESKAR_HEAP_IS_GLIBC 1
+#elif !defined(VESKAR_HEAP_IS_GLIBC)
+#define VESKAR_HEAP_IS_GLIBC 0
+#endif
+
+namespace veskar {
+namespace {
+
+#if VESKAR_HEAP_IS_GLIBC
+// Resident bytes of this process, from /proc/self/statm.
+long long residentBytes()
+{
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    long long size = 0;
+    long long resident = 0;
+    const int read = std::fscanf(statm, "%lld %lld", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+#endif
+
+TEST(HeapSettingsTest, ReleasingTheFreeHeapGivesBackThePagesOfFreedBlocksAmidKeptOnes)
+{
+#if !VESKAR_HEAP_IS_GLIBC
+    GTEST_SKIP() << "only the GNU C library's heap keeps such pages";
+#else
+    // 16 MiB of heap blocks written to; every 32nd block stays, so the freed runs between them
+    // sit inside the heap, where freeing alone cannot hand them back.
+    constexpr std::size_t blockSize = 8 * 1024;
+    constexpr int blocks = 2048;
+    constexpr int keepEvery = 32;
+    std::vector<void*> all;
+    all.reserve(blocks);
+    for (int i = 0; i < blocks; ++i) {
+        void* block = std::malloc(blockSize);
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0x5a, blockSize);
+        all.push_back(block);
+    }
+    std::vector<void*> kept;
+    for (int i = 0; i < blocks; ++i) {
+        if (i % keepEvery == 0 || i == blocks - 1)
+            kept.push_back(all[i]);
+        else
+            std::free(all[i]);
+    }
+    const long long before = residentBytes();
+    releaseFreeHeap();
+    const long long after = residentBytes();
+    for (void* block : kept)
+        std::free(block);
+    ASSERT_GT(before, 0);
+    // About 15 MiB were freed; at least half of it must have left.
+    EXPECT_GE(before - after, 8LL * 1024 * 1024) << "before " << before << ", after " << after;
+#endif
+}
+
+}  // namespace
+}  // namespace veskar
