@@ -102,9 +102,6 @@
 namespace veskar {
 namespace {
 
-// How long the home page shows before the heap left by signing in is given back (ms).
-constexpr int homeSettleTime = 5000;
-
 QString appText(const std::string& text)
 {
     return QString::fromStdString(text);
@@ -181,8 +178,6 @@ struct Application::Parts {
     QPointer<WindowHeader> titleBar;
     /// Whether the title bar is dark over the start-up screen (none before the first render).
     std::optional<bool> titleBarOnSplash;
-    /// Whether the home page shows with nothing over it.
-    bool homeSettled = false;
     QPointer<AppRootShell> root;
     std::unique_ptr<Render> render;
     std::unique_ptr<Window> window;
@@ -219,6 +214,7 @@ struct Application::Parts {
     std::unique_ptr<Connectivity> connectivity;
     std::unique_ptr<ConnectivityManager> connectivityManager;
     std::unique_ptr<ShellStoreLink> storeLink;
+    std::unique_ptr<HeapTrimmer> heapTrimmer;
 };
 
 Application::Application(Options options, QObject* parent)
@@ -230,6 +226,8 @@ Application::Application(Options options, QObject* parent)
         sources.userProfile = std::nullopt;
     }
     m_p->paths = std::make_unique<AppPath>(sources);
+    // Start-up, signing in and a subscription's download leave much freed memory behind.
+    m_p->heapTrimmer = std::make_unique<HeapTrimmer>(std::chrono::seconds(5));
     m_p->lock = std::make_unique<SingleInstanceLock>(m_p->paths->lockFilePath());
     m_p->handover = std::make_unique<InstanceHandover>(m_p->paths->lockFilePath());
     if (m_options.secrets) {
@@ -306,6 +304,7 @@ QCoro::Task<void> Application::start()
         buildDesktop();
         m_p->controller->init();
         m_p->flow->start();
+        m_p->heapTrimmer->workDone();
         emit started();
     });
 }
@@ -643,13 +642,9 @@ void Application::renderRoot()
         return;
     p.root->render(RootViewMapper::map(p.flow->snapshot(), p.sync->value(), appLocalizations()));
     // Signing in and the first synchronisation leave their screens, replies and parsed profiles
-    // behind as freed blocks among the home page's own: once the home page has shown for a
-    // while, with its first fetches and fades over, the pages they held go back.
-    const RootView& view = p.root->view();
-    const bool homeSettled = view.content == RootView::Content::home && !view.firstSync && !view.busy;
-    if (homeSettled && !p.homeSettled)
-        QTimer::singleShot(homeSettleTime, p.root, [] { releaseFreeHeap(); });
-    p.homeSettled = homeSettled;
+    // behind as freed blocks among the home page's own: once the screens have settled, with the
+    // home page's first fetches and fades over, the pages they held go back.
+    p.heapTrimmer->workDone();
     // The start-up screen is black in every theme: the title bar above it takes the dark form
     // of the theme meanwhile, so a light bar does not sit over a black window.
     const bool onSplash = p.root->view().content == RootView::Content::splash;

@@ -21,8 +21,25 @@ void tuneHeapForLongRun()
 void releaseFreeHeap()
 {
 #if defined(__GLIBC__)
+    // Also the heaps of other threads: the font list loaded beside start-up, the name lookups.
     malloc_trim(0);
 #endif
+}
+
+HeapTrimmer::HeapTrimmer(std::chrono::milliseconds quiet, std::function<void()> release, QObject* parent)
+    : QObject(parent), m_release(std::move(release))
+{
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(quiet);
+    connect(&m_quiet, &QTimer::timeout, this, [this] {
+        if (m_release)
+            m_release();
+    });
+}
+
+void HeapTrimmer::workDone()
+{
+    m_quiet.start();
 }
 
 }  // namespace veskar

@@ -1,5 +1,7 @@
 #include "app/HeapSettings.h"
 
+#include <QTest>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +79,28 @@ TEST(HeapSettingsTest, ReleasingTheFreeHeapGivesBackThePagesOfFreedBlocksAmidKep
     // About 15 MiB were freed; at least half of it must have left.
     EXPECT_GE(before - after, 8LL * 1024 * 1024) << "before " << before << ", after " << after;
 #endif
+}
+
+using namespace std::chrono_literals;
+
+// A burst of work is followed by one release once it has been quiet; nothing is released
+// before any work, and work after a release brings one more.
+TEST(HeapTrimmerTest, ReleasesOnceAfterEachBurstOfWork)
+{
+    int released = 0;
+    HeapTrimmer trimmer(20ms, [&released] { ++released; });
+    EXPECT_FALSE(trimmer.pending());
+
+    for (int i = 0; i < 5; ++i)
+        trimmer.workDone();
+    EXPECT_EQ(released, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released == 1; }, 5000));
+    EXPECT_FALSE(trimmer.pending());
+
+    trimmer.workDone();
+    EXPECT_TRUE(trimmer.pending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return released == 2; }, 5000));
+    EXPECT_FALSE(trimmer.pending());
 }
 
 }  // namespace
