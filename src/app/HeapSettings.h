@@ -9,7 +9,8 @@
 namespace veskar {
 
 /// Sets the C library's heap up for a program that runs for days: large blocks are given back
-/// to the system when they are freed. Called once at the start of `main`, before any thread.
+/// to the system when they are freed, and threads share heaps instead of keeping one each.
+/// Called once at the start of `main`, before any thread.
 void tuneHeapForLongRun();
 
 /// Gives the pages of the C library's heaps (every thread's) that hold nothing back to the

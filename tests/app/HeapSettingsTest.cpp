@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,14 @@
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
+#include <malloc.h>
 #include <unistd.h>
 #endif
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 
 // Under AddressSanitizer its own allocator serves malloc, not the C library's heap.
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,7 +50,68 @@ long long residentBytes()
     std::fclose(statm);
     return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
 }
+
+// The number of heaps (arenas) the C library has made so far.
+int heapCount()
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    if (!out)
+        return -1;
+    malloc_info(0, out);
+    std::fclose(out);
+    int count = 0;
+    for (std::string info(text, size); info.find("<heap nr=") != std::string::npos;
+         info.erase(0, info.find("<heap nr=") + 1)) {
+        ++count;
+    }
+    std::free(text);
+    return count;
+}
 #endif
+
+TEST(HeapSettingsTest, ThreadsAllocatingAtOnceShareHeapsInsteadOfMakingOneEach)
+{
+#if !VESKAR_HEAP_IS_GLIBC
+    GTEST_SKIP() << "only the GNU C library's heap is set up";
+#else
+    tuneHeapForLongRun();
+    const int before = heapCount();
+    ASSERT_GT(before, 0);
+    // All alive and allocating together, so none can take over the heap of one that ended.
+    constexpr int threads = 16;
+    std::mutex mutex;
+    std::condition_variable allocated;
+    int ready = 0;
+    bool done = false;
+    std::vector<void*> blocks(threads, nullptr);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) {
+        workers.emplace_back([&, i] {
+            void* block = std::malloc(1024);
+            std::unique_lock lock(mutex);
+            blocks[i] = block;
+            ++ready;
+            allocated.notify_all();
+            allocated.wait(lock, [&] { return done; });
+        });
+    }
+    int during = 0;
+    {
+        std::unique_lock lock(mutex);
+        allocated.wait(lock, [&] { return ready == threads; });
+        during = heapCount();
+        done = true;
+    }
+    allocated.notify_all();
+    for (std::thread& worker : workers)
+        worker.join();
+    for (void* block : blocks)
+        std::free(block);
+    EXPECT_LE(during, std::max(before, 2)) << "before " << before;
+#endif
+}
 
 TEST(HeapSettingsTest, ReleasingTheFreeHeapGivesBackThePagesOfFreedBlocksAmidKeptOnes)
 {
