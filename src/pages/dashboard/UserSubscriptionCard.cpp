@@ -25,6 +25,10 @@ namespace veskar {
 
 namespace {
 
+// The height of the loading, error and empty views; the account's view is at least as tall, so
+// the card keeps its height whichever view shows.
+constexpr int stateViewHeight = 180;
+
 QLabel* subscriptionCardLabel(const QString& name)
 {
     auto* label = new QLabel;
@@ -55,6 +59,7 @@ UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWid
         this);
     m_stack = new QStackedLayout(this);
     m_fullView = buildFull();
+    m_fullView->setMinimumHeight(stateViewHeight);
     m_stack->addWidget(m_fullView);
 
     // The records reach the card through the notifiers; a change also ends an error view.
@@ -106,7 +111,7 @@ QWidget* UserSubscriptionCard::buildStateView(View view)
         return m_fullView;
     }
     auto* loading = new QWidget;
-    loading->setFixedHeight(180);
+    loading->setFixedHeight(stateViewHeight);
     auto* loadingColumn = new QVBoxLayout(loading);
     loadingColumn->addStretch();
     loadingColumn->addWidget(new ProgressSpinner, 0, Qt::AlignHCenter);
@@ -143,7 +148,7 @@ QWidget* UserSubscriptionCard::buildMessage(const QString& icon, const QString& 
     const QString& name)
 {
     auto* panel = new QWidget;
-    panel->setFixedHeight(180);
+    panel->setFixedHeight(stateViewHeight);
     auto* column = new QVBoxLayout(panel);
     column->addStretch();
     auto* mark = new IconView(icon);

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 
@@ -310,6 +311,35 @@ TEST_F(UserSubscriptionCardTest, AFailedFetchShowsRetryAndARetryRecovers)
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(retry.isNull()) << "the error view is let go once the account shows";
+}
+
+// The card keeps its height while it turns to loading or an error and back, also when the
+// account's own view is short.
+TEST_F(UserSubscriptionCardTest, KeepsItsHeightInEveryView)
+{
+    w.subscription.resetDay.reset();
+    QWidget column;
+    // The card at the dashboard's width, as tall as it asks to be.
+    auto* layout = new QVBoxLayout(&column);
+    auto* card = new UserSubscriptionCard(w.context);
+    layout->addWidget(card, 0, Qt::AlignTop);
+    column.resize(780, 800);
+    const auto height = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        layout->activate();
+        return card->height();
+    };
+    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::full; }));
+    const int full = height();
+    EXPECT_GE(full, 180) << "as tall as the loading and error views";
+    w.failAccount = true;
+    card->refreshData();
+    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::error; }));
+    EXPECT_EQ(height(), full);
+    w.failAccount = false;
+    card->refreshData();
+    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::full; }));
+    EXPECT_EQ(height(), full);
 }
 
 TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)
