@@ -592,8 +592,8 @@ void Application::buildRoot()
     HomeContext home{*p.providers, *p.selectors, *p.homeAccount, p.payments.get(), SystemClock::instance(),
         [&controller](int index, bool animate) { controller.toPage(index, animate); }, std::chrono::milliseconds(300)};
     Parts* parts = m_p.get();
-    p.root = new AppRootShell(AuthShell::pagesOf(*p.authContext), [parts, home]() -> QWidget* {
-        auto* page = new HomePage(home);
+    p.root = new AppRootShell(AuthShell::pagesOf(*p.authContext), [parts, home](QWidget* parent) -> QWidget* {
+        auto* page = new HomePage(home, parent);
         parts->home.setPage(page);
         return page;
     });

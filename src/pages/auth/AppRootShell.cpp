@@ -81,12 +81,12 @@ void AppRootShell::render(const RootView& view)
 QWidget* AppRootShell::makeContent(const RootView& view)
 {
     // Made inside the host: a finished tree moved under the styled window afterwards would be
-    // polished a second time, widget by widget.
+    // polished a second time, widget by widget, and keep both sets of style caches.
     switch (view.content) {
     case RootView::Content::auth:
         return new AuthShell(m_authPages, m_host);
     case RootView::Content::home:
-        return m_home();
+        return m_home(m_host);
     case RootView::Content::splash:
         break;
     }

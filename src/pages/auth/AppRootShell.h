@@ -21,7 +21,8 @@ class SplashView;
 class AppRootShell : public Themed<QWidget> {
     Q_OBJECT
 public:
-    using HomeFactory = std::function<QWidget*()>;
+    /// Makes the home page inside `parent`, the shell's content host.
+    using HomeFactory = std::function<QWidget*(QWidget* parent)>;
 
     AppRootShell(AuthShell::PageFactory authPages, HomeFactory home, QWidget* parent = nullptr);
 

@@ -153,7 +153,7 @@ TEST_P(ScreenshotsTest, AFormThatScrollsShowsTheKitsScrollBarOverTheGradient)
 
 TEST_P(ScreenshotsTest, FirstSynchronisationCardAndProbeDialog)
 {
-    AppRootShell root(AuthShell::pagesOf(world.context()), [] { return new QWidget; });
+    AppRootShell root(AuthShell::pagesOf(world.context()), [](QWidget* parent) { return new QWidget(parent); });
     root.resize(900, 640);
     root.show();
     RootView view;

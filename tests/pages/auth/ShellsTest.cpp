@@ -26,8 +26,8 @@ class ShellsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = new AppRootShell(AuthShell::pagesOf(world.context()), [] {
-            auto* home = new QLabel(QStringLiteral("home"));
+        root = new AppRootShell(AuthShell::pagesOf(world.context()), [](QWidget* parent) {
+            auto* home = new QLabel(QStringLiteral("home"), parent);
             home->setObjectName(QStringLiteral("home"));
             return home;
         });
