@@ -18,7 +18,7 @@ void takeQrText(void* context, const char* text, std::size_t size)
 
 ProgramModule& qrReaderBesideProgram()
 {
-    static ProgramModule module(QLatin1String(qrmodule::kFileBaseName));
+    static ProgramModule module{QLatin1String(qrmodule::kFileBaseName)};
     return module;
 }
 

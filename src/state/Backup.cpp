@@ -121,7 +121,7 @@ Backup::Backup(QString homeDir, Limits limits, ProgramModule& zipModule)
 
 ProgramModule& Backup::zipModule()
 {
-    static ProgramModule module(QLatin1String(zipmodule::kFileBaseName));
+    static ProgramModule module{QLatin1String(zipmodule::kFileBaseName)};
     return module;
 }
 
