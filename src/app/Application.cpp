@@ -304,6 +304,7 @@ QCoro::Task<void> Application::start()
         buildDesktop();
         m_p->controller->init();
         m_p->flow->start();
+        shareHeapsFromNowOn();
         m_p->heapTrimmer->workDone();
         emit started();
     });

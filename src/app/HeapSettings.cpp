@@ -15,10 +15,18 @@ void tuneHeapForLongRun()
     // such block is freed, so later ones land in the heap, where a few small blocks that stay
     // keep their pages resident for the rest of the run.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+void shareHeapsFromNowOn()
+{
+#if defined(__GLIBC__)
     // Each thread that allocates would otherwise get a heap of its own, up to eight for each
-    // processor: the short-lived workers (font list, name look-ups, the thread pool) leave a
-    // dozen such heaps resident, mostly empty, for the rest of the run. The main thread keeps
-    // its heap and the others share a second one; none of them allocates much or often.
+    // processor: the short-lived workers (name look-ups, the thread pool) leave a dozen such
+    // heaps resident, mostly empty, for the rest of the run. From now on no more are made and
+    // new threads take turns on those there are. Not before the first window: the font list
+    // loading beside start-up would then share the window thread's heap and each would wait
+    // for the other.
     mallopt(M_ARENA_MAX, 2);
 #endif
 }

@@ -9,9 +9,12 @@
 namespace veskar {
 
 /// Sets the C library's heap up for a program that runs for days: large blocks are given back
-/// to the system when they are freed, and threads share heaps instead of keeping one each.
-/// Called once at the start of `main`, before any thread.
+/// to the system when they are freed. Called once at the start of `main`, before any thread.
 void tuneHeapForLongRun();
+
+/// Threads started from now on share the heaps there are instead of making one each. Called once
+/// start-up has shown the window.
+void shareHeapsFromNowOn();
 
 /// Gives the pages of the C library's heaps (every thread's) that hold nothing back to the
 /// system. Freed blocks amid blocks still in use keep their pages otherwise, for as long as the

@@ -76,7 +76,7 @@ TEST(HeapSettingsTest, ThreadsAllocatingAtOnceShareHeapsInsteadOfMakingOneEach)
 #if !VESKAR_HEAP_IS_GLIBC
     GTEST_SKIP() << "only the GNU C library's heap is set up";
 #else
-    tuneHeapForLongRun();
+    shareHeapsFromNowOn();
     const int before = heapCount();
     ASSERT_GT(before, 0);
     // All alive and allocating together, so none can take over the heap of one that ended.
