@@ -54,8 +54,9 @@ public:
     }
 
     bool wasObject() const { return m_wasObject; }
-    // The keys in order, each once (a key given twice is rare: dropped only then).
-    QStringList& keys()
+    // The keys in order, each once (a key given twice is rare: dropped only then), and the texts;
+    // both are handed over, the reader is done with them.
+    QStringList takeKeys()
     {
         if (m_keys.size() != m_messages.size() + m_withoutText.size()) {
             QSet<QString> seen;
@@ -65,9 +66,9 @@ public:
                 return again;
             });
         }
-        return m_keys;
+        return std::move(m_keys);
     }
-    QHash<QString, QString>& messages() { return m_messages; }
+    QHash<QString, QString> takeMessages() { return std::move(m_messages); }
     // The first key, in the catalogue's order, whose value is not a text; null when none.
     QString firstKeyWithoutText() const
     {
@@ -181,8 +182,8 @@ std::unique_ptr<MessageLookup> MessageLookup::fromJson(const QString& localeName
     }
     std::unique_ptr<MessageLookup> lookup(new MessageLookup);
     lookup->m_localeName = localeName;
-    lookup->m_keys = std::move(reader.keys());
-    lookup->m_messages = std::move(reader.messages());
+    lookup->m_keys = reader.takeKeys();
+    lookup->m_messages = reader.takeMessages();
     return lookup;
 }
 

@@ -24,16 +24,19 @@ QFont interfaceFont()
 // finish, and the measures match those taken once it is done.
 TEST(FontWarmUpTest, TextMeasuredWhileItLoadsMatchesTextMeasuredAfter)
 {
+    const auto measures = [] {
+        std::vector<qreal> widths;
+        for (const QString& text : {QStringLiteral("Veskar"), QStringLiteral("Sign in"), QStringLiteral("0123")})
+            widths.push_back(QFontMetricsF(interfaceFont()).horizontalAdvance(text));
+        return widths;
+    };
     std::vector<qreal> during;
     {
         const FontWarmUp warmUp(Theme::fontFamilies(QStringLiteral("en")));
-        for (const QString& text : {QStringLiteral("Veskar"), QStringLiteral("Sign in"), QStringLiteral("0123")})
-            during.push_back(QFontMetricsF(interfaceFont()).horizontalAdvance(text));
+        during = measures();
     }
     EXPECT_FALSE(QFontDatabase::families().isEmpty());
-    std::vector<qreal> after;
-    for (const QString& text : {QStringLiteral("Veskar"), QStringLiteral("Sign in"), QStringLiteral("0123")})
-        after.push_back(QFontMetricsF(interfaceFont()).horizontalAdvance(text));
+    const std::vector<qreal> after = measures();
     EXPECT_EQ(during, after);
     EXPECT_GT(after.front(), 0);
 }

@@ -100,7 +100,7 @@ QWidget* UserSubscriptionCard::buildStateView(View view)
     const AppLocalizations& texts = appLocalizations();
     switch (view) {
     case View::loading:
-        break;
+        return buildLoading();
     case View::error:
         return buildMessage(QStringLiteral("error"), texts.loadUserInfoFailed(), texts.retry(),
             QStringLiteral("retryButton"));
@@ -108,15 +108,20 @@ QWidget* UserSubscriptionCard::buildStateView(View view)
         return buildMessage(QStringLiteral("info"), texts.noMessage(), texts.refresh(),
             QStringLiteral("emptyRefreshButton"));
     case View::full:
-        return m_fullView;
+        break;
     }
+    return m_fullView;
+}
+
+QWidget* UserSubscriptionCard::buildLoading()
+{
     auto* loading = new QWidget;
     loading->setFixedHeight(stateViewHeight);
     auto* loadingColumn = new QVBoxLayout(loading);
     loadingColumn->addStretch();
     loadingColumn->addWidget(new ProgressSpinner, 0, Qt::AlignHCenter);
     auto* loadingText = subscriptionCardLabel(QStringLiteral("loadingText"));
-    loadingText->setText(texts.loading());
+    loadingText->setText(appLocalizations().loading());
     loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
     loadingColumn->addStretch();
     return loading;

@@ -52,6 +52,7 @@ private:
     void onAction();
     QWidget* buildFull();
     QWidget* buildStateView(View view);
+    QWidget* buildLoading();
     void showView(View view);
     QWidget* buildMessage(const QString& icon, const QString& text, const QString& button, const QString& name);
 

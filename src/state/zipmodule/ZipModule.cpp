@@ -35,41 +35,52 @@ Reader* readerOf(void* handle)
     return static_cast<Reader*>(handle);
 }
 
-}  // namespace
+// Every entry point runs its body through this: an exception may not cross the C boundary, so
+// it becomes the entry point's failure value.
+template<typename Result, typename Body> Result guarded(Result failed, Body body)
+{
+    try {
+        return body();
+    } catch (...) {
+        return failed;
+    }
+}
 
-// Every entry point catches everything: an exception may not cross the C boundary.
+// A writer or reader with its archive opened in `mode`; null when it cannot be opened.
+template<typename Archive, typename... Args> void* openArchive(QuaZip::Mode mode, const Args&... args)
+{
+    return guarded<void*>(nullptr, [&]() -> void* {
+        auto archive = std::make_unique<Archive>(args...);
+        archive->zip.setUtf8Enabled(true);
+        if (!archive->zip.open(mode)) {
+            return nullptr;
+        }
+        return archive.release();
+    });
+}
+
+}  // namespace
 
 void* veskarZipCreate()
 {
-    try {
-        auto writer = std::make_unique<Writer>();
-        writer->zip.setUtf8Enabled(true);
-        if (!writer->zip.open(QuaZip::mdCreate)) {
-            return nullptr;
-        }
-        return writer.release();
-    } catch (...) {
-        return nullptr;
-    }
+    return openArchive<Writer>(QuaZip::mdCreate);
 }
 
 bool veskarZipAdd(void* handle, const QString* name, const QByteArray* bytes)
 {
-    try {
+    return guarded<bool>(false, [&] {
         QuaZipFile entry(&writerOf(handle)->zip);
         if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(*name)) || entry.write(*bytes) != bytes->size()) {
             return false;
         }
         entry.close();
         return entry.getZipError() == UNZ_OK;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool veskarZipFinish(void* handle, QByteArray* archive)
 {
-    try {
+    return guarded<bool>(false, [&] {
         Writer* writer = writerOf(handle);
         writer->zip.close();
         if (writer->zip.getZipError() != UNZ_OK) {
@@ -77,9 +88,7 @@ bool veskarZipFinish(void* handle, QByteArray* archive)
         }
         *archive = writer->buffer.data();
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void veskarZipFree(void* handle)
@@ -89,54 +98,37 @@ void veskarZipFree(void* handle)
 
 void* veskarUnzipOpen(const QByteArray* archive)
 {
-    try {
-        auto reader = std::make_unique<Reader>(*archive);
-        reader->zip.setUtf8Enabled(true);
-        if (!reader->zip.open(QuaZip::mdUnzip)) {
-            return nullptr;
-        }
-        return reader.release();
-    } catch (...) {
-        return nullptr;
-    }
+    return openArchive<Reader>(QuaZip::mdUnzip, *archive);
 }
 
 int veskarUnzipCount(void* handle)
 {
-    try {
-        return readerOf(handle)->zip.getEntriesCount();
-    } catch (...) {
-        return -1;
-    }
+    return guarded<int>(-1, [&] { return readerOf(handle)->zip.getEntriesCount(); });
 }
 
 bool veskarUnzipStep(void* handle, bool first)
 {
-    try {
+    return guarded<bool>(false, [&] {
         QuaZip& zip = readerOf(handle)->zip;
         return first ? zip.goToFirstFile() : zip.goToNextFile();
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool veskarUnzipInfo(void* handle, EntryInfo* info)
 {
-    try {
+    return guarded<bool>(false, [&] {
         QuaZipFileInfo64 found;
         if (!readerOf(handle)->zip.getCurrentFileInfo(&found)) {
             return false;
         }
         *info = EntryInfo{found.name, found.uncompressedSize, found.isSymbolicLink()};
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 int veskarUnzipRead(void* handle, qint64 maxBytes, QByteArray* bytes)
 {
-    try {
+    return guarded<int>(entryDamaged, [&] {
         QuaZipFile entry(&readerOf(handle)->zip);
         if (!entry.open(QIODevice::ReadOnly)) {
             return entryNotOpened;
@@ -144,18 +136,12 @@ int veskarUnzipRead(void* handle, qint64 maxBytes, QByteArray* bytes)
         *bytes = entry.read(maxBytes);
         entry.close();
         return entry.getZipError() == UNZ_OK ? entryRead : entryDamaged;
-    } catch (...) {
-        return entryDamaged;
-    }
+    });
 }
 
 bool veskarUnzipHealthy(void* handle)
 {
-    try {
-        return readerOf(handle)->zip.getZipError() == UNZ_OK;
-    } catch (...) {
-        return false;
-    }
+    return guarded<bool>(false, [&] { return readerOf(handle)->zip.getZipError() == UNZ_OK; });
 }
 
 void veskarUnzipFree(void* handle)
