@@ -31,6 +31,19 @@ endif()
 if(NOT WIN32 AND NOT APPLE AND NOT VESKAR_FUZZ AND NOT VESKAR_SANITIZE)
   target_compile_options(veskar_common INTERFACE -ffunction-sections -fdata-sections)
   target_link_options(veskar_common INTERFACE -Wl,--gc-sections)
+  # The code that runs from start to the signed-in window at rest is laid out side by side
+  # (scripts/startup-symbols.sh records it): the kernel maps a program's code in blocks around
+  # each page touched, so code spread over the whole program kept nearly all of it resident.
+  # Only LLVM's linker takes a list of functions; without it the layout is the default one.
+  find_program(VESKAR_LLD ld.lld)
+  if(VESKAR_LLD)
+    set(VESKAR_STARTUP_SYMBOLS ${CMAKE_CURRENT_LIST_DIR}/startup-symbols.txt)
+    target_link_options(veskar_common INTERFACE -fuse-ld=lld "LINKER:--symbol-ordering-file=${VESKAR_STARTUP_SYMBOLS}"
+      "LINKER:--no-warn-symbol-ordering")
+    set_property(TARGET veskar_common APPEND PROPERTY INTERFACE_LINK_DEPENDS ${VESKAR_STARTUP_SYMBOLS})
+  else()
+    message(STATUS "ld.lld not found: programs are linked without the start-up code layout")
+  endif()
 endif()
 
 if(WIN32)

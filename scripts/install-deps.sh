@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build tools
   build-essential cmake ninja-build pkg-config ccache git curl ca-certificates
+  # the linker that lays out the start-up code (cmake/VeskarCommon.cmake)
+  lld
   # the formatting check
   clang-format
   # Qt 6 and Qt-based libraries
