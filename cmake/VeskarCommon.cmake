@@ -35,12 +35,23 @@ if(NOT WIN32 AND NOT APPLE AND NOT VESKAR_FUZZ AND NOT VESKAR_SANITIZE)
   # (scripts/startup-symbols.sh records it): the kernel maps a program's code in blocks around
   # each page touched, so code spread over the whole program kept nearly all of it resident.
   # Only LLVM's linker takes a list of functions; without it the layout is the default one.
-  find_program(VESKAR_LLD ld.lld)
+  find_program(VESKAR_LLD NAMES ld.lld-15 ld.lld)
   if(VESKAR_LLD)
+    # GCC looks for the linker under the name ld.lld; a versioned one is reached through a link
+    # of that name in a folder of the build, which -B puts first.
+    set(_lld_dir ${CMAKE_BINARY_DIR}/linker)
+    file(MAKE_DIRECTORY ${_lld_dir})
+    file(CREATE_LINK ${VESKAR_LLD} ${_lld_dir}/ld.lld SYMBOLIC)
     set(VESKAR_STARTUP_SYMBOLS ${CMAKE_CURRENT_LIST_DIR}/startup-symbols.txt)
-    target_link_options(veskar_common INTERFACE -fuse-ld=lld "LINKER:--symbol-ordering-file=${VESKAR_STARTUP_SYMBOLS}"
-      "LINKER:--no-warn-symbol-ordering")
+    target_link_options(veskar_common INTERFACE -B${_lld_dir}/ -fuse-ld=lld
+      "LINKER:--symbol-ordering-file=${VESKAR_STARTUP_SYMBOLS}" "LINKER:--no-warn-symbol-ordering")
     set_property(TARGET veskar_common APPEND PROPERTY INTERFACE_LINK_DEPENDS ${VESKAR_STARTUP_SYMBOLS})
+    # From version 15 on it also packs the relative relocations (the loader reads a few
+    # kilobytes instead of a few hundred; the C library reads them from 2.36 on, Debian 12's).
+    execute_process(COMMAND ${VESKAR_LLD} --version OUTPUT_VARIABLE _lld_version ERROR_QUIET)
+    if(_lld_version MATCHES "LLD ([0-9]+)" AND CMAKE_MATCH_1 GREATER_EQUAL 15)
+      target_link_options(veskar_common INTERFACE "LINKER:-z,pack-relative-relocs")
+    endif()
   else()
     message(STATUS "ld.lld not found: programs are linked without the start-up code layout")
   endif()

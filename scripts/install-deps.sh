@@ -7,7 +7,7 @@ packages=(
   # build tools
   build-essential cmake ninja-build pkg-config ccache git curl ca-certificates
   # the linker that lays out the start-up code (cmake/VeskarCommon.cmake)
-  lld
+  lld-15
   # the formatting check
   clang-format
   # Qt 6 and Qt-based libraries
