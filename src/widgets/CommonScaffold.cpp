@@ -58,8 +58,7 @@ void take(QWidget* owner, QWidget* w)
 CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* parent)
     : Themed<QWidget>(parent), m_title(title), m_column(new QWidget(this)), m_columnLayout(new QVBoxLayout(m_column)),
       m_titleArea(new QWidget), m_titleBox(new FadeBox(nullptr, {}, m_titleArea)),
-      m_loadingBar(new LoadingBar(m_titleArea)), m_keywordStrip(new QWidget),
-      m_fabBox(new FadeScaleBox(nullptr, {}, this)), m_searchField(new QLineEdit(this))
+      m_fabBox(new FadeScaleBox(nullptr, {}, this))
 {
     setObjectName(QStringLiteral("commonScaffold"));
     auto* row = new QHBoxLayout(this);
@@ -70,11 +69,6 @@ CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* par
     m_columnLayout->setSpacing(0);
     m_titleArea->setObjectName(QStringLiteral("titleArea"));
     m_columnLayout->addWidget(m_titleArea);
-    m_keywordStrip->setObjectName(QStringLiteral("keywordStrip"));
-    new FlowLayout(m_keywordStrip, 8, 8);
-    m_keywordStrip->hide();
-    m_columnLayout->addWidget(m_keywordStrip);
-    m_loadingBar->hide();
     m_fabBox->setObjectName(QStringLiteral("floatingButtonBox"));
     // A navigation bar coming or going changes the column and the title area without a resize
     // of the scaffold; the title bar and the floating button follow them.
@@ -87,13 +81,6 @@ CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* par
     connect(m_fabBox, &ChildSwapBox::released, this, [this](QWidget* old) {
         if (old != m_fab)
             old->deleteLater();
-    });
-    m_searchField->setObjectName(QStringLiteral("searchField"));
-    m_searchField->setFrame(false);
-    m_searchField->hide();
-    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (m_onSearch)
-            m_onSearch(text);
     });
     setBody(body);
     applyTheme();
@@ -131,7 +118,9 @@ void CommonScaffold::setBody(QWidget* body)
     m_body = body;
     if (m_body) {
         m_body->setObjectName(m_body->objectName().isEmpty() ? QStringLiteral("scaffoldBody") : m_body->objectName());
-        m_columnLayout->insertWidget(2, m_body, 1);
+        // Below the title bar and the keyword strip, when there is one.
+        const int above = m_columnLayout->indexOf(m_keywordStrip ? m_keywordStrip : m_titleArea);
+        m_columnLayout->insertWidget(above + 1, m_body, 1);
     }
     m_fabBox->raise();
 }
@@ -207,7 +196,7 @@ void CommonScaffold::setCurrentPage(const QObject* page)
     m_onSearch = nullptr;
     m_searching = false;
     m_onKeywordsUpdate = nullptr;
-    {
+    if (m_searchField) {
         const QSignalBlocker quiet(m_searchField);
         m_searchField->clear();
     }
@@ -290,7 +279,7 @@ void CommonScaffold::startSearching()
 
 void CommonScaffold::clearSearch()
 {
-    if (m_searchField->text().isEmpty()) {
+    if (!m_searchField || m_searchField->text().isEmpty()) {
         m_searching = false;
         rebuildTitleBar();
         return;
@@ -305,7 +294,7 @@ void CommonScaffold::clearSearch()
 
 void CommonScaffold::exitSearching()
 {
-    {
+    if (m_searchField) {
         const QSignalBlocker quiet(m_searchField);
         m_searchField->clear();
     }
@@ -323,8 +312,10 @@ QList<QWidget*> CommonScaffold::shownActions() const
 void CommonScaffold::beginRun()
 {
     if (m_runs++ == 0) {
+        // The bar exists only while something runs.
+        m_loadingBar = new LoadingBar(m_titleArea);
+        fitTitleBar();
         m_loadingBar->show();
-        m_loadingBar->raise();
         emit loadingChanged(true);
     }
 }
@@ -352,7 +343,8 @@ void CommonScaffold::endRun(const std::exception_ptr& failure, const std::option
         }
     }
     if (--m_runs == 0) {
-        m_loadingBar->hide();
+        delete m_loadingBar;
+        m_loadingBar = nullptr;
         emit loadingChanged(false);
     }
 }
@@ -372,6 +364,12 @@ QCoro::Task<bool> CommonScaffold::loadingRun(QCoro::Task<> task, std::optional<Q
 void CommonScaffold::rebuildTitleBar()
 {
     // What the scaffold keeps comes back out of the old bar before that one goes.
+    if (m_searchField && !m_searching) {
+        // The text of a search ends with it; the next search starts with a new field.
+        m_searchField->hide();
+        m_searchField->deleteLater();
+        m_searchField = nullptr;
+    }
     QList<QWidget*> kept{m_leading, m_searchField};
     for (const auto* list : {&m_ownActions, &m_pageActions}) {
         for (const QPointer<QWidget>& w : *list)
@@ -454,6 +452,15 @@ QWidget* CommonScaffold::searchBar()
     back->setObjectName(QStringLiteral("exitSearchButton"));
     connect(back, &IconButton::clicked, this, &CommonScaffold::exitSearching);
     row->addWidget(back);
+    if (!m_searchField) {
+        m_searchField = new QLineEdit(this);
+        m_searchField->setObjectName(QStringLiteral("searchField"));
+        m_searchField->setFrame(false);
+        connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (m_onSearch)
+                m_onSearch(text);
+        });
+    }
     m_searchField->setPlaceholderText(appLocalizations().search());
     m_searchField->setFont(t.font(t.textTheme().titleLarge));
     row->addWidget(m_searchField, 1);
@@ -469,8 +476,22 @@ QWidget* CommonScaffold::searchBar()
 
 void CommonScaffold::rebuildKeywords()
 {
-    auto* flow = static_cast<FlowLayout*>(m_keywordStrip->layout());
-    while (QLayoutItem* item = flow->takeAt(0)) {
+    if (m_keywords.isEmpty() && m_keywordStrip) {
+        // A chip of the strip may be the sender of the press that deleted the last keyword.
+        m_columnLayout->removeWidget(m_keywordStrip);
+        m_keywordStrip->hide();
+        m_keywordStrip->deleteLater();
+        m_keywordStrip = nullptr;
+    } else if (!m_keywords.isEmpty() && !m_keywordStrip) {
+        m_keywordStrip = new QWidget;
+        m_keywordStrip->setObjectName(QStringLiteral("keywordStrip"));
+        new FlowLayout(m_keywordStrip, 8, 8);
+        m_columnLayout->insertWidget(m_columnLayout->indexOf(m_titleArea) + 1, m_keywordStrip);
+        m_keywordStrip->show();
+        applyTheme();
+    }
+    auto* flow = m_keywordStrip ? static_cast<FlowLayout*>(m_keywordStrip->layout()) : nullptr;
+    while (QLayoutItem* item = flow ? flow->takeAt(0) : nullptr) {
         if (item->widget())
             item->widget()->deleteLater();
         delete item;
@@ -481,7 +502,6 @@ void CommonScaffold::rebuildKeywords()
         connect(chip, &CommonChip::clicked, this, [this, keyword] { deleteKeyword(keyword); });
         flow->addWidget(chip);
     }
-    m_keywordStrip->setVisible(!m_keywords.isEmpty());
     emit keywordsChanged(m_keywords);
     // The page hears of the list after the frame, as it filters its view by it.
     QTimer::singleShot(0, this, [this, keywords = m_keywords] {
@@ -493,6 +513,8 @@ void CommonScaffold::rebuildKeywords()
 void CommonScaffold::fitTitleBar()
 {
     m_titleBox->setGeometry(m_titleArea->rect());
+    if (!m_loadingBar)
+        return;
     m_loadingBar->setGeometry(0, m_titleArea->height() - m_loadingBar->height(), m_titleArea->width(),
         m_loadingBar->height());
     m_loadingBar->raise();
@@ -515,8 +537,9 @@ void CommonScaffold::applyTheme()
 {
     const ThemeTokens& tokens = theme().tokens();
     m_titleArea->setFixedHeight(tokens.sizes.titleBar);
-    m_keywordStrip->layout()->setContentsMargins(tokens.spacing.l, tokens.spacing.l, tokens.spacing.l,
-        tokens.spacing.l);
+    if (m_keywordStrip)
+        m_keywordStrip->layout()->setContentsMargins(tokens.spacing.l, tokens.spacing.l, tokens.spacing.l,
+            tokens.spacing.l);
 }
 
 void CommonScaffold::resizeEvent(QResizeEvent* event)

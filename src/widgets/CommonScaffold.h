@@ -79,6 +79,7 @@ public:
     /// Empties the text, tells the handler, and leaves search mode.
     void exitSearching();
     bool isSearching() const { return m_searching; }
+    /// The search text's field, while searching.
     QLineEdit* searchField() const { return m_searchField; }
 
     /// The widgets of the title bar's action row, in order (the search button first when
@@ -139,10 +140,12 @@ private:
     QVBoxLayout* m_columnLayout;
     QWidget* m_titleArea;
     FadeBox* m_titleBox;
-    LoadingBar* m_loadingBar;
-    QWidget* m_keywordStrip;
     FadeScaleBox* m_fabBox;
-    QLineEdit* m_searchField;
+    // Made when first needed and given back when no longer: the loading bar while a run goes,
+    // the keyword strip while there are keywords, the search field while searching.
+    LoadingBar* m_loadingBar = nullptr;
+    QWidget* m_keywordStrip = nullptr;
+    QLineEdit* m_searchField = nullptr;
 };
 
 template<class T>

@@ -25,12 +25,24 @@ Snackbar* snackbarChildOf(const QWidget* widget)
 
 }  // namespace
 
-Snackbar::Snackbar(QWidget* host, ToastTimers& timers)
-    : Themed<QWidget>(host), m_timers(timers), m_text(new QLabel(this)), m_action(new QPushButton(this))
+Snackbar::Snackbar(QWidget* host, ToastTimers& timers) : Themed<QWidget>(host), m_timers(timers)
 {
     setObjectName(QStringLiteral("snackbar"));
+    if (host)
+        host->installEventFilter(this);
+    hide();
+}
+
+void Snackbar::makeContent()
+{
+    if (m_text)
+        return;
+    // Most bars of a session are never shown: the text and the action are made for a message
+    // and given back when it goes.
+    m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("snackbarText"));
     m_text->setWordWrap(true);
+    m_action = new QPushButton(this);
     m_action->setObjectName(QStringLiteral("snackbarAction"));
     m_action->setFlat(true);
     m_action->setCursor(Qt::PointingHandCursor);
@@ -41,10 +53,22 @@ Snackbar::Snackbar(QWidget* host, ToastTimers& timers)
     layout->addWidget(m_text, 1);
     layout->addWidget(m_action);
     connect(m_action, &QPushButton::clicked, this, &Snackbar::trigger);
-    if (host)
-        host->installEventFilter(this);
+}
+
+void Snackbar::dropContent()
+{
+    if (!m_text)
+        return;
     hide();
-    applyTheme();
+    delete layout();
+    // The action may be the sender of the press that ends the message; until they go, a next
+    // message must not show them.
+    m_text->hide();
+    m_action->hide();
+    m_text->deleteLater();
+    m_action->deleteLater();
+    m_text = nullptr;
+    m_action = nullptr;
 }
 
 Snackbar::Snackbar(QWidget* host) : Snackbar(host, ToastTimers::qt())
@@ -67,6 +91,7 @@ Snackbar* Snackbar::showOver(QWidget* context, Options options)
 void Snackbar::showMessage(Options options)
 {
     m_options = std::move(options);
+    makeContent();
     m_text->setText(m_options.text);
     m_action->setText(m_options.actionLabel);
     m_action->setVisible(!m_options.actionLabel.isEmpty());
@@ -80,7 +105,7 @@ void Snackbar::showMessage(Options options)
     const quint64 shown = ++m_shown;
     m_timers.start(m_options.duration, this, [this, shown] {
         if (shown == m_shown)
-            hide();
+            dropContent();
     });
 }
 
@@ -94,13 +119,15 @@ void Snackbar::trigger()
 {
     const std::function<void()> action = m_options.action;
     ++m_shown;
-    hide();
+    dropContent();
     if (action)
         action();
 }
 
 void Snackbar::applyTheme()
 {
+    if (!m_text)
+        return;
     const Theme& t = theme();
     const ColorScheme& s = t.colorScheme();
     const QColor fore = m_options.error ? s.onError : s.onInverseSurface;
@@ -134,7 +161,7 @@ bool Snackbar::eventFilter(QObject* watched, QEvent* event)
 void Snackbar::place()
 {
     const QWidget* host = parentWidget();
-    if (!host)
+    if (!host || !layout())
         return;
     const int w = std::max(0, std::min(host->width() - 2 * kSnackbarMargin, kSnackbarMaxWidth));
     const int fitted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w) : sizeHint().height();

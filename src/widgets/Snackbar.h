@@ -30,7 +30,7 @@ public:
         std::function<void()> action;
     };
 
-    /// A hidden bar over `host`, following its size.
+    /// A hidden bar over `host`, following its size; its text and action are made for a message.
     explicit Snackbar(QWidget* host, ToastTimers& timers);
     explicit Snackbar(QWidget* host);
 
@@ -55,11 +55,14 @@ protected:
 
 private:
     void place();
+    void makeContent();
+    /// Hides the bar and gives back what makeContent made.
+    void dropContent();
 
     ToastTimers& m_timers;
     Options m_options;
-    QLabel* m_text;
-    QPushButton* m_action;
+    QLabel* m_text = nullptr;
+    QPushButton* m_action = nullptr;
     int m_bottomInset = 0;
     /// Counts the messages shown, so the time of a replaced message ends nothing.
     quint64 m_shown = 0;

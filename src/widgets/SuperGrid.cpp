@@ -41,8 +41,7 @@ void relayout(Grid* grid)
 
 SuperGrid::SuperGrid(const QList<GridItem*>& children, int crossAxisCount, AddedItemsBuilder addedItemsBuilder,
     QWidget* parent)
-    : Themed<QWidget>(parent), m_grid(new Grid(crossAxisCount, spacing, spacing)), m_shield(new QWidget(this)),
-      m_placeholder(new CardGhost(this)), m_ghost(new CardGhost(this)), m_items(children),
+    : Themed<QWidget>(parent), m_grid(new Grid(crossAxisCount, spacing, spacing)), m_items(children),
       m_addedBuilder(std::move(addedItemsBuilder)), m_crossCount(crossAxisCount),
       m_glide(new ValueAnimation(300, Easing::linear, this)), m_drop(new ValueAnimation(1000, Easing::linear, this)),
       m_vanish(new ValueAnimation(300, Easing::easeIn, this)), m_shake(new ValueAnimation(120, Easing::easeInOut, this))
@@ -55,9 +54,6 @@ SuperGrid::SuperGrid(const QList<GridItem*>& children, int crossAxisCount, Added
     for (GridItem* item : std::as_const(m_items))
         m_grid->addItem(item);
     m_grid->installEventFilter(this);
-    m_shield->setObjectName(QStringLiteral("editShield"));
-    m_shield->installEventFilter(this);
-    m_shield->hide();
     m_reorder.setSingleShot(true);
     connect(&m_reorder, &QTimer::timeout, this, [this] { handleWill(m_willIndex); });
     connect(m_glide, &ValueAnimation::valueChanged, this, &SuperGrid::onGlide);
@@ -86,8 +82,19 @@ void SuperGrid::setEditing(bool editing)
         return;
     m_editing = editing;
     refreshAdded();
-    m_shield->setVisible(editing);
-    m_shield->raise();
+    // The shield and the ghosts are edit mode's alone: made when it starts, given back after.
+    if (editing) {
+        m_shield = new QWidget(this);
+        m_shield->setObjectName(QStringLiteral("editShield"));
+        m_shield->installEventFilter(this);
+        m_shield->setGeometry(m_grid->geometry());
+        m_shield->show();
+        m_shield->raise();
+    } else if (m_shield) {
+        m_shield->hide();
+        m_shield->deleteLater();
+        m_shield = nullptr;
+    }
     refreshDeleteButtons();
     refreshWobble();
     emit editingChanged(editing);
@@ -98,6 +105,26 @@ void SuperGrid::setEditing(bool editing)
         m_saveAfterDrop = true;
     else
         QTimer::singleShot(theme().tokens().motion.saveDelay, this, &SuperGrid::save);
+}
+
+void SuperGrid::makeGhosts()
+{
+    if (!m_ghost) {
+        m_ghost = new CardGhost(this);
+        m_ghost->hide();
+    }
+    if (!m_placeholder) {
+        m_placeholder = new CardGhost(this);
+        m_placeholder->hide();
+    }
+}
+
+void SuperGrid::dropGhosts()
+{
+    delete m_ghost;
+    delete m_placeholder;
+    m_ghost = nullptr;
+    m_placeholder = nullptr;
 }
 
 void SuperGrid::save()
@@ -287,6 +314,7 @@ void SuperGrid::startDrag(GridItem* item, QPoint pointer)
     m_scroller = nullptr;
     for (QWidget* w = parentWidget(); w && !m_scroller; w = w->parentWidget())
         m_scroller = qobject_cast<QAbstractScrollArea*>(w);
+    makeGhosts();
     m_ghost->setPicture(picture(item));
     m_ghost->setRaised(true);
     m_ghost->setFade(1, 1);
@@ -299,7 +327,8 @@ void SuperGrid::startDrag(GridItem* item, QPoint pointer)
     m_placeholder->setGeometry(area);
     m_placeholder->show();
     item->hide();
-    m_shield->raise();
+    if (m_shield)
+        m_shield->raise();
     m_ghost->show();
     m_ghost->raise();
     refreshWobble();
@@ -405,7 +434,7 @@ void SuperGrid::onGlide(double value)
         const QPointF at = m_offsets.at(it.key()) + from + (it.value() - from) * value;
         m_items.at(it.key())->move(at.toPoint());
     }
-    if (isDragging())
+    if (isDragging() && m_placeholder)
         m_placeholder->setGeometry(QRect(m_grid->mapTo(this, m_items.at(m_dragIndex)->pos()), m_placeholder->size()));
     placeDeleteButtons();
 }
@@ -428,8 +457,7 @@ void SuperGrid::endDrag()
     connect(m_drop, &ValueAnimation::finished, this, [this] {
         disconnect(m_drop, nullptr, this, nullptr);
         m_dropping = false;
-        m_ghost->hide();
-        m_placeholder->hide();
+        dropGhosts();
         m_scrollStep.stop();
         GridItem* dragged = m_items.at(m_dragIndex);
         QList<GridItem*> next = m_items;
@@ -455,6 +483,7 @@ void SuperGrid::deleteItem(GridItem* item)
     m_deleting = true;
     if (IconButton* button = m_deleteButtons.value(item))
         button->hide();
+    makeGhosts();
     m_ghost->setPicture(picture(item));
     m_ghost->setRaised(false);
     m_ghost->setFade(1, 1);
@@ -466,7 +495,7 @@ void SuperGrid::deleteItem(GridItem* item)
     connect(m_vanish, &ValueAnimation::valueChanged, this, [this](double v) { m_ghost->setFade(1 - 0.6 * v, 1 - v); });
     connect(m_vanish, &ValueAnimation::finished, this, [this, item] {
         disconnect(m_vanish, nullptr, this, nullptr);
-        m_ghost->hide();
+        dropGhosts();
         reset();
         measure();
         m_indexes.removeOne(static_cast<int>(m_items.indexOf(item)));
@@ -489,13 +518,14 @@ void SuperGrid::deleteItem(GridItem* item)
 bool SuperGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-        m_shield->setGeometry(m_grid->geometry());
+        if (m_shield)
+            m_shield->setGeometry(m_grid->geometry());
         placeDeleteButtons();
     }
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
         m_deleteButtons.contains(qobject_cast<GridItem*>(watched)))
         placeDeleteButtons();
-    if (watched != m_shield)
+    if (!m_shield || watched != m_shield)
         return Themed<QWidget>::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -526,7 +556,8 @@ bool SuperGrid::eventFilter(QObject* watched, QEvent* event)
 void SuperGrid::resizeEvent(QResizeEvent* event)
 {
     Themed<QWidget>::resizeEvent(event);
-    m_shield->setGeometry(m_grid->geometry());
+    if (m_shield)
+        m_shield->setGeometry(m_grid->geometry());
     placeDeleteButtons();
 }
 

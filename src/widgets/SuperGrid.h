@@ -98,11 +98,13 @@ private:
     void autoScroll();
     void follow();
     void leave(GridItem* item);
+    void makeGhosts();
+    void dropGhosts();
 
     Grid* m_grid;
-    QWidget* m_shield;  // takes the pointer in edit mode, so cards do not
-    CardGhost* m_placeholder;
-    CardGhost* m_ghost;
+    QWidget* m_shield = nullptr;  // takes the pointer in edit mode, so cards do not
+    CardGhost* m_placeholder = nullptr;  // made for a drag or a delete
+    CardGhost* m_ghost = nullptr;
     QList<GridItem*> m_items;
     QList<GridItem*> m_added;
     AddedItemsBuilder m_addedBuilder;

@@ -173,7 +173,9 @@ TEST_F(ScaffoldTest, SearchModeRules)
     EXPECT_FALSE(scaffold->isSearching());
     EXPECT_EQ(page->queries.last(), QString());
     EXPECT_EQ(navigator.routes().size(), 1);
-    EXPECT_TRUE(scaffold->searchField()->text().isEmpty());
+    scaffold->startSearching();
+    ASSERT_NE(scaffold->searchField(), nullptr);
+    EXPECT_TRUE(scaffold->searchField()->text().isEmpty()) << "the next search starts empty";
 }
 
 TEST_F(ScaffoldTest, KeywordsAreKeptOnceAndReachThePageAfterTheFrame)
@@ -211,10 +213,51 @@ QCoro::Task<int> gated(const Gate& gate, int value, bool fail)
     co_return value;
 }
 
-TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
+// The parts made on first use come up in the theme of that moment, not the one the scaffold was
+// made in, and in their place in the column.
+TEST_F(ScaffoldTest, PartsMadeOnFirstUseTakeTheThemeOfThatMoment)
 {
+    Page* page = addPage(QStringLiteral("logs"), true);
+    page->initPageState(page);
+    QCoreApplication::processEvents();
+    ThemeTokens tokens = instantRoutes().tokens();
+    tokens.spacing.l = 21;
+    tokens.sizes.loadingBar = 7;
+    const ScopedTheme dark(Theme::make(kTealSeed, Brightness::dark).withTokens(tokens));
+
+    scaffold->addKeyword(QStringLiteral("udp"));
+    QCoreApplication::processEvents();
+    auto* strip = scaffold->findChild<QWidget*>(QStringLiteral("keywordStrip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->layout()->contentsMargins(), QMargins(21, 21, 21, 21));
+    EXPECT_LE(strip->geometry().bottom(), scaffold->body()->geometry().top()) << "the strip sits above the body";
+    scaffold->deleteKeyword(QStringLiteral("udp"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(scaffold->findChild<QWidget*>(QStringLiteral("keywordStrip")), nullptr) << "given back";
+
+    scaffold->startSearching();
+    auto* searchBar = scaffold->findChild<QWidget*>(QStringLiteral("searchBar"));
+    ASSERT_NE(searchBar, nullptr);
+    EXPECT_EQ(searchBar->palette().color(QPalette::Window), QColor(0x21, 0x21, 0x21));
+    ASSERT_NE(scaffold->searchField(), nullptr);
+    EXPECT_EQ(scaffold->searchField()->font(), theme().font(theme().textTheme().titleLarge));
+    scaffold->exitSearching();
+
+    const Gate gate = std::make_shared<RouteOutcome>();
+    QCoro::Task<int> task = gated(gate, 1, false);
+    auto run = scaffold->loadingRun(std::move(task));
     auto* bar = scaffold->findChild<QWidget*>(QStringLiteral("loadingBar"));
     ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->height(), 7);
+    EXPECT_EQ(bar->geometry().bottom(), bar->parentWidget()->height() - 1) << "on the title bar's lower edge";
+    gate->finish(std::nullopt);
+    ASSERT_TRUE(run.isReady());
+    EXPECT_EQ(awaitTask(std::move(run)), std::optional<int>(1));
+}
+
+TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
+{
     const Gate first = std::make_shared<RouteOutcome>();
     const Gate second = std::make_shared<RouteOutcome>();
     // Named tasks, not temporaries, go into the runs: GCC 12 mishandles the latter.
@@ -222,6 +265,8 @@ TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
     QCoro::Task<int> failingTask = gated(second, 0, true);
     auto slow = scaffold->loadingRun(std::move(slowTask));
     auto failing = scaffold->loadingRun(std::move(failingTask));
+    auto* bar = scaffold->findChild<QWidget*>(QStringLiteral("loadingBar"));
+    ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     second->finish(std::nullopt);
     ASSERT_TRUE(failing.isReady()) << "failing";
@@ -238,7 +283,8 @@ TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
     ASSERT_TRUE(slow.isReady()) << "slow";
     EXPECT_EQ(awaitTask(std::move(slow)), std::optional<int>(1));
     EXPECT_FALSE(scaffold->isLoading());
-    EXPECT_FALSE(bar->isVisible());
+    bar = scaffold->findChild<QWidget*>(QStringLiteral("loadingBar"));
+    EXPECT_TRUE(!bar || !bar->isVisible());
     dialog->close();
 
     // A title given to the run titles the dialog; a task without a result reports success.

@@ -95,6 +95,59 @@ TEST_F(SnackbarTest, ATriggeredBarGoesBeforeItsActionRunsAndItsTimeEndsNothingLa
     EXPECT_TRUE(bar.isVisible());
 }
 
+// The bar is made with its host, long before its first message: the message comes up in the
+// theme of its own moment.
+TEST_F(SnackbarTest, AMessageTakesTheThemeOfItsMomentNotOfTheBarsMaking)
+{
+    const ScopedTheme dark(Theme::make(kTealSeed, Brightness::dark));
+    bar.showMessage({QStringLiteral("Saved"), 4s, false, QStringLiteral("Undo"), {}});
+    const ColorScheme& s = theme().colorScheme();
+    const QImage image = picture(bar, false);
+    EXPECT_LE(colourDistance(image.pixelColor(4, image.height() / 2), s.inverseSurface), 2);
+    ASSERT_NE(action(), nullptr);
+    EXPECT_TRUE(action()->styleSheet().contains(s.inversePrimary.name()));
+    EXPECT_EQ(action()->font(), theme().font(theme().textTheme().labelLarge));
+}
+
+// Each way a message goes (its time, a press of its action) leaves a bar that shows the next
+// message whole.
+TEST_F(SnackbarTest, TheNextMessageShowsWholeAfterOneWent)
+{
+    struct Going {
+        const char* name;
+        std::function<void(Snackbar&, FakeToastTimers&)> end;
+    };
+    const Going ways[] = {
+        {"its time",
+            [](Snackbar&, FakeToastTimers& t) {
+                t.advance(4s);
+            }},
+        {"its action",
+            [](Snackbar& b, FakeToastTimers&) {
+                b.trigger();
+            }},
+    };
+    for (const Going& way : ways) {
+        SCOPED_TRACE(way.name);
+        bar.showMessage({QStringLiteral("First"), 4s, false, QStringLiteral("Undo"), {}});
+        way.end(bar, timers);
+        EXPECT_FALSE(bar.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bar.showMessage({QStringLiteral("Second"), 4s, true, QStringLiteral("Retry"), {}});
+        ASSERT_TRUE(bar.isVisible());
+        const auto* text = bar.findChild<QLabel*>(QStringLiteral("snackbarText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_EQ(text->text(), QStringLiteral("Second"));
+        ASSERT_NE(action(), nullptr);
+        EXPECT_TRUE(action()->isVisible());
+        EXPECT_EQ(action()->text(), QStringLiteral("Retry"));
+        EXPECT_EQ(bar.geometry().bottom() + 1, 600 - 16);
+        EXPECT_EQ(bar.width(), 560);
+        timers.advance(4s);
+    }
+}
+
 TEST_F(SnackbarTest, SitsCentredAtTheBottomClearOfTheInsetAndFollowsItsHost)
 {
     bar.showMessage({QStringLiteral("Saved"), 4s, false, {}, {}});

@@ -1,6 +1,7 @@
 #include "widgets/SuperGrid.h"
 #include "TestSupport.h"
 #include "widgets/CardGhost.h"
+#include "widgets/Grid.h"
 #include "widgets/GridItem.h"
 #include "widgets/IconButton.h"
 #include "widgets/Navigator.h"
@@ -355,6 +356,34 @@ TEST_F(SuperGridTest, ADraggedCardAtTheEdgeOfAScrollViewScrollsItAndStaysUnderTh
     EXPECT_EQ(bar->value(), 0);
     grid->endDrag();
     settle(grid);
+}
+
+// In edit mode a cover over the cards takes the pointer, so a press drags a card instead of
+// pressing it; it is there each time edit mode starts and gone when it ends.
+TEST_F(SuperGridTest, EachEditModeTakesThePointerAndLeavesItToTheCardsAfter)
+{
+    make({4, 4});
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const QPoint atFirst = grid->grid()->mapTo(grid, centreOf(0));
+        EXPECT_TRUE(grid->childAt(atFirst) == cards.at(0) || cards.at(0)->isAncestorOf(grid->childAt(atFirst)));
+        grid->setEditing(true);
+        QWidget* cover = grid->childAt(atFirst);
+        ASSERT_NE(cover, nullptr);
+        EXPECT_FALSE(cover == cards.at(0) || cards.at(0)->isAncestorOf(cover));
+        // The cover lies exactly over the cards' grid.
+        QTest::mousePress(cover, Qt::LeftButton, {}, centreOf(0));
+        QTest::mouseMove(cover, centreOf(1));
+        EXPECT_TRUE(grid->isDragging());
+        QTest::mouseRelease(cover, Qt::LeftButton, {}, centreOf(1));
+        settle(grid);
+        EXPECT_FALSE(grid->isDragging());
+        grid->setEditing(false);
+        settle(grid);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const CardGhost* ghost : grid->findChildren<CardGhost*>())
+            EXPECT_FALSE(ghost->isVisible());
+    }
 }
 
 }  // namespace

@@ -73,39 +73,26 @@ std::optional<QString>& ProxySelector::rememberedGroupName()
 ProxySelector::ProxySelector(Services services, QWidget* parent)
     : Themed<QWidget>(parent), m_services(std::move(services)), m_card(new CommonCard(nullptr, this)),
       m_globe(new IconView(QStringLiteral("globe"))), m_caption(new QLabel), m_mainLine(new EmojiText({}, {}, 1)),
-      m_badge(new QLabel), m_progress(new ProgressSpinner), m_recovery(new IconButton(QStringLiteral("chevron"))),
-      m_retry(new IconButton(QStringLiteral("node-update"))), m_chevron(new IconView(QStringLiteral("chevron")))
+      m_chevron(new IconView(QStringLiteral("chevron")))
 {
     setObjectName(QStringLiteral("proxySelector"));
     m_card->setObjectName(QStringLiteral("proxySelectorCard"));
     m_mainLine->setObjectName(QStringLiteral("proxySelectorMainLine"));
-    m_badge->setObjectName(QStringLiteral("proxySelectorDelay"));
-    m_progress->setObjectName(QStringLiteral("proxySelectorProgress"));
-    m_recovery->setObjectName(QStringLiteral("proxySelectorRecovery"));
-    m_retry->setObjectName(QStringLiteral("proxySelectorRetry"));
     m_chevron->setObjectName(QStringLiteral("proxySelectorChevron"));
     const AppLocalizations& texts = appLocalizations();
     m_caption->setText(texts.nodeSelection());
-    m_retry->setToolTip(texts.retry());
-    m_retry->setAccessibleName(texts.retry());
-    m_progress->setFixedSize(20, 20);
-    m_badge->setAlignment(Qt::AlignCenter);
 
     auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(16, 12, 12, 12);
-    row->setSpacing(12);
-    row->addWidget(m_globe);
+    m_row = new QHBoxLayout(content);
+    m_row->setContentsMargins(16, 12, 12, 12);
+    m_row->setSpacing(12);
+    m_row->addWidget(m_globe);
     auto* texts2 = new QVBoxLayout;
     texts2->setSpacing(2);
     texts2->addWidget(m_caption);
     texts2->addWidget(m_mainLine);
-    row->addLayout(texts2, 1);
-    row->addWidget(m_badge);
-    row->addWidget(m_progress);
-    row->addWidget(m_recovery);
-    row->addWidget(m_retry);
-    row->addWidget(m_chevron);
+    m_row->addLayout(texts2, 1);
+    m_row->addWidget(m_chevron);
     m_card->setChild(content);
     m_card->setPressable(true);
     auto* layout = new QVBoxLayout(this);
@@ -117,16 +104,6 @@ ProxySelector::ProxySelector(Services services, QWidget* parent)
             const Profile& profile) { return controller->updateProfile(profile); });
 
     connect(m_card, &QAbstractButton::clicked, this, &ProxySelector::tap);
-    connect(m_recovery, &QAbstractButton::clicked, this, [this] {
-        if (const std::optional<SubscriptionRecoveryAction> action = recoveryAction()) {
-            action->action();
-        }
-    });
-    connect(m_retry, &QAbstractButton::clicked, this, [this] {
-        if (m_services.sync) {
-            m_services.sync->retry();
-        }
-    });
     const auto again = [this] {
         rebuild();
     };
@@ -151,6 +128,82 @@ ProxySelector::~ProxySelector()
     if (m_sheetRoute) {
         m_sheetRoute->close();
     }
+}
+
+void ProxySelector::place(QWidget* control)
+{
+    // The status controls keep their order between the main line and the chevron whichever
+    // of them is made first.
+    const QWidget* const order[] = {m_badge, m_progress, m_recovery, m_retry};
+    int at = m_row->indexOf(m_chevron);
+    bool after = false;
+    for (const QWidget* w : order) {
+        if (w == control)
+            after = true;
+        else if (after && w) {
+            at = m_row->indexOf(w);
+            break;
+        }
+    }
+    m_row->insertWidget(at, control);
+}
+
+void ProxySelector::makeBadge()
+{
+    if (!m_badge) {
+        m_badge = new QLabel;
+        m_badge->setObjectName(QStringLiteral("proxySelectorDelay"));
+        m_badge->setAlignment(Qt::AlignCenter);
+        m_badge->setFont(theme().font(theme().textTheme().labelSmall));
+        place(m_badge);
+    }
+}
+
+void ProxySelector::showTrailing(ProxySelectorRules::Trailing trailing)
+{
+    using T = ProxySelectorRules::Trailing;
+    if (trailing == T::progress && !m_progress) {
+        m_progress = new ProgressSpinner;
+        m_progress->setObjectName(QStringLiteral("proxySelectorProgress"));
+        m_progress->setFixedSize(20, 20);
+        place(m_progress);
+    }
+    if (trailing == T::recovery && !m_recovery) {
+        m_recovery = new IconButton(QStringLiteral("chevron"));
+        m_recovery->setObjectName(QStringLiteral("proxySelectorRecovery"));
+        connect(m_recovery, &QAbstractButton::clicked, this, [this] {
+            if (const std::optional<SubscriptionRecoveryAction> action = recoveryAction()) {
+                action->action();
+            }
+        });
+        place(m_recovery);
+    }
+    if (trailing == T::retry && !m_retry) {
+        const AppLocalizations& texts = appLocalizations();
+        m_retry = new IconButton(QStringLiteral("node-update"));
+        m_retry->setObjectName(QStringLiteral("proxySelectorRetry"));
+        m_retry->setToolTip(texts.retry());
+        m_retry->setAccessibleName(texts.retry());
+        connect(m_retry, &QAbstractButton::clicked, this, [this] {
+            if (m_services.sync) {
+                m_services.sync->retry();
+            }
+        });
+        place(m_retry);
+    }
+    if (trailing != T::progress) {
+        // Progress shows only while the subscription synchronises; its spinner goes after.
+        delete m_progress;
+        m_progress = nullptr;
+    }
+    const auto show = [](QWidget* control, bool shown) {
+        if (control)
+            control->setVisible(shown);
+    };
+    show(m_progress, trailing == T::progress);
+    show(m_retry, trailing == T::retry);
+    show(m_recovery, trailing == T::recovery);
+    m_chevron->setVisible(trailing == T::chevron);
 }
 
 ProxySelectorRules::Input ProxySelector::input() const
@@ -211,7 +264,10 @@ void ProxySelector::rebuild()
         m_mainLine->setGraphicsEffect(dim);
     }
     dim->setOpacity(active ? 1.0 : 0.5);
-    m_badge->setVisible(m_view.badge.has_value());
+    if (m_view.badge)
+        makeBadge();
+    if (m_badge)
+        m_badge->setVisible(m_view.badge.has_value());
     if (m_view.badge) {
         m_badge->setText(QString::number(in.delay.value_or(0)) + QStringLiteral("ms"));
         // Every delay result of a group test rebuilds the card; the style is parsed again only
@@ -228,10 +284,7 @@ void ProxySelector::rebuild()
         }
     }
     using T = ProxySelectorRules::Trailing;
-    m_progress->setVisible(m_view.trailing == T::progress);
-    m_retry->setVisible(m_view.trailing == T::retry);
-    m_chevron->setVisible(m_view.trailing == T::chevron);
-    m_recovery->setVisible(m_view.trailing == T::recovery);
+    showTrailing(m_view.trailing);
     if (m_view.trailing == T::recovery) {
         if (const std::optional<SubscriptionRecoveryAction> action = recoveryAction()) {
             m_recovery->setIconName(selectorIconName(action->icon));
@@ -274,7 +327,8 @@ void ProxySelector::applyTheme()
     m_caption->setFont(t.font(compact ? t.textTheme().labelMedium : t.textTheme().labelLarge));
     m_caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(s.onSurfaceVariant.name()));
     m_globe->setIconSize(compact ? 20 : 28);
-    m_badge->setFont(t.font(t.textTheme().labelSmall));
+    if (m_badge)
+        m_badge->setFont(t.font(t.textTheme().labelSmall));
 }
 
 void ProxySelector::resizeEvent(QResizeEvent* event)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace veskar {
@@ -78,6 +79,10 @@ private:
     void openCurrentPlanDetail();
     void openPlansPage();
     void scheduleGlobalCorrection();
+    // The delay badge and the trailing status controls are made the first time they show.
+    void makeBadge();
+    void showTrailing(ProxySelectorRules::Trailing trailing);
+    void place(QWidget* control);
     ProxySelectorRules::Input input() const;
 
     Services m_services;
@@ -89,11 +94,12 @@ private:
     IconView* m_globe;
     QLabel* m_caption;
     EmojiText* m_mainLine;
-    QLabel* m_badge;
-    ProgressSpinner* m_progress;
-    IconButton* m_recovery;
-    IconButton* m_retry;
     IconView* m_chevron;
+    QHBoxLayout* m_row = nullptr;
+    QLabel* m_badge = nullptr;
+    ProgressSpinner* m_progress = nullptr;
+    IconButton* m_recovery = nullptr;
+    IconButton* m_retry = nullptr;
     std::shared_ptr<NodeSubscriptionUpdate> m_update;
     QPointer<Route> m_sheetRoute;
     bool m_correctionPending = false;

@@ -9,6 +9,7 @@
 #include "widgets/Route.h"
 #include "widgets/Snackbar.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QTest>
 
@@ -47,7 +48,8 @@ TEST_F(ProxySelectorTest, WithoutGroupsTheCardSaysSoAndATapOnlyTellsIt)
     NavigatorWindow host(new QWidget);
     ProxySelector* selector = open(host);
     EXPECT_EQ(selector->mainLineText(), u"No nodes available"_s);
-    EXPECT_FALSE(selector->findChild<QLabel*>(u"proxySelectorDelay"_s)->isVisible());
+    const auto* badge = selector->findChild<QLabel*>(u"proxySelectorDelay"_s);
+    EXPECT_TRUE(!badge || !badge->isVisible());
     selector->card()->click();
     QCoreApplication::processEvents();
     ASSERT_NE(snackbar(host), nullptr);
@@ -120,6 +122,36 @@ TEST_F(ProxySelectorTest, ADeniedSubscriptionDimsTheCardAndOffersItsRecovery)
     QCoreApplication::processEvents();
     EXPECT_EQ(selector->mainLineText(), u"Invalid subscription"_s);
     EXPECT_EQ(recovery->toolTip(), u"Buy Reset Package"_s);
+}
+
+// The delay badge and the recovery button are made the first time they show: in the theme of
+// that moment, and in their place in the row whichever of them came first.
+TEST_F(ProxySelectorTest, StatusControlsMadeLaterTakeTheCurrentThemeAndTheirPlace)
+{
+    setGroups({group(u"Proxy"_s, {u"HK"_s})});
+    controller.updateCurrentSelectedMap(u"Proxy"_s, u"HK"_s);
+    NavigatorWindow host(new QWidget);
+    ProxySelector* selector = open(host);
+    const ScopedTheme later(Theme::make(kTealSeed, Brightness::dark).withTokens(instantRoutes().tokens()));
+
+    status.set(SubscriptionStatus::denied(SubscriptionDenialReason::expired));
+    QCoreApplication::processEvents();
+    auto* recovery = selector->findChild<IconButton*>(u"proxySelectorRecovery"_s);
+    ASSERT_NE(recovery, nullptr);
+    EXPECT_TRUE(recovery->isVisible());
+
+    status.set(SubscriptionStatus::allowedStatus());
+    controller.setDelay(Delay{u"HK"_s, providers->appSetting.value().testUrl, 300});
+    QCoreApplication::processEvents();
+    auto* badge = selector->findChild<QLabel*>(u"proxySelectorDelay"_s);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_FALSE(recovery->isVisible());
+    EXPECT_EQ(badge->font(), theme().font(theme().textTheme().labelSmall));
+    auto* row = qobject_cast<QBoxLayout*>(badge->parentWidget()->layout());
+    ASSERT_NE(row, nullptr);
+    EXPECT_LT(row->indexOf(badge), row->indexOf(recovery)) << "the badge comes before the trailing control";
+    EXPECT_LT(row->indexOf(recovery), row->indexOf(selector->findChild<QWidget*>(u"proxySelectorChevron"_s)));
 }
 
 }  // namespace
