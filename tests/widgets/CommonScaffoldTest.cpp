@@ -1,6 +1,7 @@
 #include "widgets/CommonScaffold.h"
 #include "TestSupport.h"
 #include "support/AwaitTask.h"
+#include "widgets/ActionRow.h"
 #include "widgets/BuildContextExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/KeepScope.h"
@@ -9,10 +10,9 @@
 #include "widgets/PageMixin.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -423,11 +423,10 @@ TEST(CommonScaffoldLook, TitleActionsTooWideForTheBarScrollSideways)
         QWidget* holder = actions.first();
         while (holder && holder->objectName() != QStringLiteral("titleActions"))
             holder = holder->parentWidget();
-        auto* row = qobject_cast<QAbstractScrollArea*>(holder);
+        auto* row = qobject_cast<ActionRow*>(holder);
         ASSERT_NE(row, nullptr);
-        QScrollBar* sideways = row->horizontalScrollBar();
         EXPECT_LE(row->geometry().right(), c.width) << c.name;
-        EXPECT_EQ(sideways->maximum() > 0, c.scrolls) << c.name;
+        EXPECT_EQ(row->maximumOffset() > 0, c.scrolls) << c.name;
         for (QWidget* action : actions)
             EXPECT_EQ(action->width(), action->sizeHint().width()) << c.name << ": never squeezed";
         if (!c.scrolls)
@@ -436,11 +435,27 @@ TEST(CommonScaffoldLook, TitleActionsTooWideForTheBarScrollSideways)
         for (int turn = 0; turn < 20; ++turn) {
             QWheelEvent wheel(QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton, {},
                 Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(row->viewport(), &wheel);
+            QCoreApplication::sendEvent(row, &wheel);
         }
-        EXPECT_EQ(sideways->value(), sideways->maximum()) << c.name;
+        EXPECT_EQ(row->offset(), row->maximumOffset()) << c.name;
         const QRect last(actions.last()->mapTo(row, QPoint()), actions.last()->size());
         EXPECT_TRUE(row->rect().contains(last)) << c.name;
+
+        // Back at the start, the keyboard brings each action it reaches into view.
+        for (int turn = 0; turn < 20; ++turn) {
+            QWheelEvent wheel(QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton, {},
+                Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(row, &wheel);
+        }
+        EXPECT_EQ(row->offset(), 0) << c.name;
+        QApplication::setActiveWindow(&scaffold);
+        actions.first()->setFocus(Qt::TabFocusReason);
+        for (int i = 1; i < actions.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), actions.at(i)) << c.name;
+            const QRect reached(actions.at(i)->mapTo(row, QPoint()), actions.at(i)->size());
+            EXPECT_TRUE(row->rect().contains(reached)) << c.name << ": action " << i;
+        }
     }
 }
 

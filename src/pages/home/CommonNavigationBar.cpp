@@ -2,12 +2,12 @@
 
 #include "pages/home/NavigationDestination.h"
 #include "widgets/IconButton.h"
+#include "widgets/ScrollColumn.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
 
 namespace veskar {
 namespace {
@@ -83,14 +83,6 @@ void CommonNavigationBar::rebuild(const QList<NavigationItem>& items, bool showL
         column->setContentsMargins(0, 8, 0, 12);
         column->setSpacing(4);
         // The destinations sit in the middle and scroll when the window is too low for them.
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("navRailScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // The rail's own colour shows through the scrolling column.
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget "
-                                             "{ background: transparent; }"));
         auto* list = new QWidget;
         auto* listLayout = new QVBoxLayout(list);
         listLayout->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +90,8 @@ void CommonNavigationBar::rebuild(const QList<NavigationItem>& items, bool showL
         listLayout->addStretch(1);
         addDestinations(listLayout, showLabel);
         listLayout->addStretch(1);
-        scroll->setWidget(list);
+        auto* scroll = new ScrollColumn(list);
+        scroll->setObjectName(QStringLiteral("navRailScroll"));
         column->addWidget(scroll, 1);
         m_labelToggle = new IconButton(QStringLiteral("menu"));
         m_labelToggle->setObjectName(QStringLiteral("navLabelToggle"));
