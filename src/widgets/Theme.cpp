@@ -110,7 +110,6 @@ QPalette Theme::palette() const
     p.setColor(QPalette::Base, s.surfaceContainerLowest);
     p.setColor(QPalette::AlternateBase, s.surfaceContainerLow);
     p.setColor(QPalette::Text, s.onSurface);
-    p.setColor(QPalette::PlaceholderText, s.onSurfaceVariant);
     p.setColor(QPalette::Button, s.surfaceContainer);
     p.setColor(QPalette::ButtonText, s.primary);
     p.setColor(QPalette::BrightText, s.onPrimary);
@@ -126,69 +125,35 @@ QPalette Theme::palette() const
     const QColor disabled = ColorExtension::withOpacity(s.onSurface, m_tokens.states.disabledContent);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabled);
+    // A field's hint is its text colour at half its opacity, enabled or not.
+    const auto half = [](QColor c) {
+        c.setAlpha((c.alpha() + 1) / 2);
+        return c;
+    };
+    p.setColor(QPalette::PlaceholderText, half(s.onSurface));
+    p.setColor(QPalette::Disabled, QPalette::PlaceholderText, half(disabled));
     return p;
 }
 
-QString Theme::styleSheet() const
+QString Theme::windowStyleSheet() const
 {
     const ColorScheme& s = m_scheme;
     const ThemeTokens& k = m_tokens;
-    // Qt drops a radius larger than half the height, so a pill button takes exactly half of
-    // its fixed height.
-    const int height = k.sizes.buttonHeight;
     const QList<std::pair<const char*, QString>> values = {
-        {"primary", css(s.primary)},
-        {"onPrimary", css(s.onPrimary)},
-        {"primaryHover", css(ColorExtension::blendDarken(s.primary, !s.isDark(), k.states.hover))},
-        {"primaryPressed", css(ColorExtension::blendDarken(s.primary, !s.isDark(), k.states.pressed))},
         {"hoverLayer", css(ColorExtension::withOpacity(s.primary, k.states.hover))},
-        {"pressedLayer", css(ColorExtension::withOpacity(s.primary, k.states.pressed))},
-        {"disabledFill", css(ColorExtension::withOpacity(s.onSurface, k.states.disabledContainer))},
-        {"disabledText", css(ColorExtension::withOpacity(s.onSurface, k.states.disabledContent))},
         {"outline", css(s.outline)},
-        {"field", css(s.surfaceContainerHighest)},
         {"onSurface", css(s.onSurface)},
-        {"tooltip", css(s.inverseSurface)},
-        {"onTooltip", css(s.onInverseSurface)},
         {"menu", css(s.surfaceContainer)},
         {"dialog", css(s.surfaceContainerHigh)},
         {"base", css(s.surfaceContainerLowest)},
         {"selection", css(s.secondaryContainer)},
         {"onSelection", css(s.onSecondaryContainer)},
         {"border", px(k.sizes.border)},
-        {"focusRing", px(k.sizes.focusRing)},
-        {"buttonRadius", px(height / 2.0)},
-        {"buttonInner", px(height - 2 * k.sizes.border)},
-        {"buttonPadding", px(k.sizes.buttonPaddingX)},
-        {"buttonWeight", QString::number(m_text.labelLarge.weight)},
         {"smallRadius", px(k.radius.extraSmall)},
-        {"fieldPadding", px(k.spacing.s - k.sizes.border)},
-        {"xs", px(k.spacing.xs)},
         {"s", px(k.spacing.s)},
         {"l", px(k.spacing.l)},
     };
     QString sheet = QStringLiteral(
-        "QPushButton { background: {primary}; color: {onPrimary}; border: {border} solid {primary};"
-        " border-radius: {buttonRadius}; min-height: {buttonInner}; max-height: {buttonInner};"
-        " padding: 0 {buttonPadding}; font-weight: {buttonWeight}; }"
-        "QPushButton:hover { background: {primaryHover}; border-color: {primaryHover}; }"
-        "QPushButton:pressed { background: {primaryPressed}; border-color: {primaryPressed}; }"
-        "QPushButton:focus { border-color: {outline}; }"
-        "QPushButton:disabled { background: {disabledFill}; border-color: transparent; color: {disabledText}; }"
-        "QPushButton[outlined=\"true\"] { background: transparent; color: {primary}; border-color: {outline}; }"
-        "QPushButton[outlined=\"true\"]:hover { background: {hoverLayer}; }"
-        "QPushButton[outlined=\"true\"]:pressed { background: {pressedLayer}; }"
-        "QPushButton[outlined=\"true\"]:focus { border-color: {primary}; }"
-        "QPushButton[outlined=\"true\"]:disabled { background: transparent; border-color: {disabledFill};"
-        " color: {disabledText}; }"
-        "QLineEdit, QPlainTextEdit, QTextEdit { background: {field}; color: {onSurface};"
-        " border: {border} solid {outline}; border-radius: {smallRadius}; padding: {fieldPadding};"
-        " selection-background-color: {primary}; selection-color: {onPrimary}; }"
-        "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: {focusRing} solid {primary}; }"
-        "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled { color: {disabledText};"
-        " border-color: {disabledFill}; }"
-        "QToolTip { background: {tooltip}; color: {onTooltip}; border: none; padding: {xs} {s};"
-        " border-radius: {smallRadius}; }"
         "QMenu { background: {menu}; color: {onSurface}; border-radius: {smallRadius}; padding: {s} 0; }"
         "QMenu::item { padding: {s} {l}; } QMenu::item:selected { background: {hoverLayer}; }"
         "QAbstractItemView { background: {base}; color: {onSurface}; border: {border} solid {outline};"

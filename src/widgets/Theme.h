@@ -55,8 +55,9 @@ public:
 
     /// The palette of stock controls.
     QPalette palette() const;
-    /// The style sheet of stock controls (buttons, inputs, tooltips, menus, dialogs).
-    QString styleSheet() const;
+    /// The style sheet of the stock windows: menus, dialogs and the lists inside them. ThemeHost gives it to each such
+    /// window when it arrives; the application style draws every other stock control.
+    QString windowStyleSheet() const;
 
     bool operator==(const Theme&) const = default;
 

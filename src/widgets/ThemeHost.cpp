@@ -1,7 +1,9 @@
 #include "widgets/ThemeHost.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHash>
+#include <QMenu>
 #include <QWidget>
 
 namespace veskar {
@@ -19,6 +21,30 @@ QString& currentLanguage()
 {
     static QString language;
     return language;
+}
+
+// Menus, dialogs and the lists of combo boxes: few, short-lived windows, which take the
+// theme's window sheet ahead of any sheet of their own.
+bool takesWindowSheet(const QWidget* widget)
+{
+    return widget->isWindow() &&
+        (qobject_cast<const QMenu*>(widget) || qobject_cast<const QDialog*>(widget) ||
+            widget->inherits("QComboBoxPrivateContainer"));
+}
+
+void applyWindowSheet(QWidget* widget)
+{
+    // The window's own sheet, kept aside the first time, so a theme change can put the new
+    // window sheet ahead of it again.
+    static const char* const ownSheet = "_veskar_own_style_sheet";
+    QVariant own = widget->property(ownSheet);
+    if (!own.isValid()) {
+        own = widget->styleSheet();
+        widget->setProperty(ownSheet, own);
+    }
+    const QString sheet = ThemeHost::of(widget).windowStyleSheet() + own.toString();
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }
 
 }  // namespace
@@ -63,7 +89,7 @@ ThemeHost& ThemeHost::application()
 {
     // Never destroyed: widgets may ask for it until the very end.
     static ThemeHost* host = [] {
-        // Scopes hand their palettes and fonts down to stock widgets through the style sheets.
+        // The colours and fonts of a widget's own style sheet reach the stock widgets inside it.
         QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
         return new ThemeHost(nullptr);
     }();
@@ -144,12 +170,14 @@ void ThemeHost::refreshDerived()
 void ThemeHost::change(const Theme& theme)
 {
     // A host applies its first theme even when it equals the default, so the stock controls
-    // get its palette and style sheet.
+    // get its palette and font.
     const Theme stamped = theme.withLanguage(currentLanguage());
     if (stamped == m_theme && m_applied)
         return;
     m_theme = stamped;
     m_applied = true;
+    // The stock windows take their sheet when they arrive, also where no scope exists.
+    watchArrivals();
     applyToRoot();
     broadcast();
     emit themeChanged();
@@ -157,16 +185,14 @@ void ThemeHost::change(const Theme& theme)
 
 void ThemeHost::applyToRoot()
 {
-    // The style sheet first: a new one puts back the palette the old one found, so the
-    // palette has to come after it.
+    // No style sheet here: the application style draws the stock controls from the theme of
+    // each widget, and a sheet would make Qt style every widget through its sheet style.
     if (m_root) {
-        m_root->setStyleSheet(m_theme.styleSheet());
         m_root->setPalette(m_theme.palette());
         m_root->setFont(m_theme.font());
         return;
     }
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        qApp->setStyleSheet(m_theme.styleSheet());
         QApplication::setPalette(m_theme.palette());
         QApplication::setFont(m_theme.font());
     }
@@ -205,10 +231,16 @@ void ThemeHost::broadcast()
 bool ThemeHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_root) {
-        // The application's host watches every widget arrive in its place.
+        // The application's host watches every widget arrive in its place, and the stock
+        // windows hear of theme changes too.
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
         const bool arrives = event->type() == QEvent::Polish || event->type() == QEvent::ParentChange;
-        if (arrives && watched->isWidgetType())
-            adopt(static_cast<QWidget*>(watched));
+        if (arrives)
+            adopt(widget);
+        if ((event->type() == QEvent::Polish || event->type() == changeEvent()) && takesWindowSheet(widget))
+            applyWindowSheet(widget);
         return false;
     }
     // A tree is often built apart and put in its place before it is shown: the scope looks

@@ -3,11 +3,18 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/ThemeHost.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -94,6 +101,156 @@ QColor comboText(const QStyleOption& option, const Theme& theme)
     return s.onSurface;
 }
 
+// A rounded box filled with one colour and edged with another; either may be transparent.
+// The fill reaches under the edge, so a translucent edge lies over the fill.
+void drawEdgedBox(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const QColor& edge,
+    double stroke)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (fill.alpha() > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect, radius, radius);
+    }
+    if (edge.alpha() > 0 && stroke > 0) {
+        const double inset = stroke / 2;
+        const double inner = std::max(0.0, radius - inset);
+        painter.setPen(QPen(edge, stroke));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), inner, inner);
+    }
+    painter.restore();
+}
+
+// The push button's colours in each state. A filled button darkens (lightens when dark) on
+// hover and press and shows focus as an outline edge; an outlined one lays the primary
+// colour's state layer over what is behind it and shows focus as a primary edge.
+struct ButtonColours {
+    QColor fill;
+    QColor edge;
+    QColor label;
+};
+
+ButtonColours buttonColours(const QStyleOption& option, const Theme& theme, bool outlined)
+{
+    const ColorScheme& s = theme.colorScheme();
+    const auto& states = theme.tokens().states;
+    const bool focus = option.state & QStyle::State_HasFocus;
+    const bool down = option.state & QStyle::State_Sunken;
+    const bool hover = option.state & QStyle::State_MouseOver;
+    const QColor disabledFill = ColorExtension::withOpacity(s.onSurface, states.disabledContainer);
+    const QColor disabledLabel = ColorExtension::withOpacity(s.onSurface, states.disabledContent);
+    if (outlined) {
+        if (!(option.state & QStyle::State_Enabled))
+            return {Qt::transparent, disabledFill, disabledLabel};
+        QColor fill = Qt::transparent;
+        if (down)
+            fill = ColorExtension::withOpacity(s.primary, states.pressed);
+        else if (hover)
+            fill = ColorExtension::withOpacity(s.primary, states.hover);
+        return {fill, focus ? s.primary : s.outline, s.primary};
+    }
+    if (!(option.state & QStyle::State_Enabled))
+        return {disabledFill, Qt::transparent, disabledLabel};
+    QColor fill = s.primary;
+    if (down)
+        fill = ColorExtension::blendDarken(s.primary, !s.isDark(), states.pressed);
+    else if (hover)
+        fill = ColorExtension::blendDarken(s.primary, !s.isDark(), states.hover);
+    return {fill, focus ? s.outline : fill, s.onPrimary};
+}
+
+bool isOutlined(const QWidget* widget)
+{
+    return widget && widget->property("outlined").toBool();
+}
+
+// A pill: half the height, unless the button asks for less.
+double buttonRadius(const QRect& rect, const QWidget* widget)
+{
+    const double pill = rect.height() / 2.0;
+    const QVariant asked = widget ? widget->property("cornerRadius") : QVariant();
+    return asked.isValid() ? std::min(pill, asked.toDouble()) : pill;
+}
+
+// The label's box: inside the edge and the horizontal padding.
+QRect buttonContents(const QRect& rect, const Theme& theme)
+{
+    const auto& sizes = theme.tokens().sizes;
+    const int side = sizes.border + sizes.buttonPaddingX;
+    return rect.adjusted(side, sizes.border, -side, -sizes.border);
+}
+
+// A line edit inside a combo box or spin box belongs to that control, which draws the field.
+bool isFieldLineEdit(const QWidget* widget)
+{
+    if (!qobject_cast<const QLineEdit*>(widget))
+        return false;
+    const QWidget* parent = widget->parentWidget();
+    return !qobject_cast<const QComboBox*>(parent) && !qobject_cast<const QAbstractSpinBox*>(parent);
+}
+
+bool isMultiLineField(const QWidget* widget)
+{
+    return qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
+}
+
+bool isItemView(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractItemView*>(widget);
+}
+
+// The frames whose viewport shows what the frame draws behind it.
+bool drawsBehindViewport(const QWidget* widget)
+{
+    return isMultiLineField(widget) || isItemView(widget);
+}
+
+// A list or table: the lowest container colour inside a one-pixel outline with small corners.
+void drawItemViewFrame(QPainter& painter, const QStyleOption& option, const Theme& theme)
+{
+    const ThemeTokens& tokens = theme.tokens();
+    const ColorScheme& s = theme.colorScheme();
+    drawEdgedBox(painter, option.rect, tokens.radius.extraSmall, s.surfaceContainerLowest, s.outline,
+        tokens.sizes.border);
+}
+
+// Selected rows take the secondary container colours of the theme where the view is.
+QPalette itemViewPalette(QPalette palette, const Theme& theme)
+{
+    const ColorScheme& s = theme.colorScheme();
+    palette.setColor(QPalette::Highlight, s.secondaryContainer);
+    palette.setColor(QPalette::HighlightedText, s.onSecondaryContainer);
+    palette.setColor(QPalette::Active, QPalette::Text, s.onSurface);
+    palette.setColor(QPalette::Inactive, QPalette::Text, s.onSurface);
+    return palette;
+}
+
+// The text field: the field colour with a one-pixel outline, a two-pixel primary ring while
+// focused and a faint outline while disabled.
+void drawField(QPainter& painter, const QStyleOption& option, const Theme& theme)
+{
+    const ColorScheme& s = theme.colorScheme();
+    const ThemeTokens& tokens = theme.tokens();
+    QColor edge = s.outline;
+    int stroke = tokens.sizes.border;
+    if (!(option.state & QStyle::State_Enabled)) {
+        edge = ColorExtension::withOpacity(s.onSurface, tokens.states.disabledContainer);
+    } else if (option.state & QStyle::State_HasFocus) {
+        edge = s.primary;
+        stroke = tokens.sizes.focusRing;
+    }
+    drawEdgedBox(painter, option.rect, tokens.radius.extraSmall, s.surfaceContainerHighest, edge, stroke);
+}
+
+// The text's distance from the field's edge: the resting edge and the padding inside it. The
+// wider focus ring takes its room from the padding, so the text does not move.
+int fieldInset(const Theme& theme)
+{
+    return theme.tokens().spacing.s;
+}
+
 }  // namespace
 
 VeskarStyle::VeskarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
@@ -113,6 +270,8 @@ int VeskarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
         return kCheckBoxSide;
+    case PM_ToolTipLabelFrameWidth:
+        return ThemeHost::of(widget).tokens().spacing.s;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -138,6 +297,16 @@ void VeskarStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
 {
     if (element == PE_IndicatorCheckBox && option && painter) {
         drawCheckBoxSquare(*option, *painter, ThemeHost::of(widget));
+        return;
+    }
+    if (element == PE_PanelTipLabel && option && painter) {
+        painter->fillRect(option->rect, ThemeHost::of(widget).colorScheme().inverseSurface);
+        return;
+    }
+    // The field is drawn whether or not the line edit asks for a frame: a frameless field is
+    // still a field.
+    if (element == PE_PanelLineEdit && option && painter && isFieldLineEdit(widget)) {
+        drawField(*painter, *option, ThemeHost::of(widget));
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -183,6 +352,47 @@ void VeskarStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
 void VeskarStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
     const QWidget* widget) const
 {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (button && painter && (element == CE_PushButton || element == CE_PushButtonBevel)) {
+        const Theme& theme = ThemeHost::of(widget);
+        const ButtonColours colours = buttonColours(*button, theme, isOutlined(widget));
+        drawEdgedBox(*painter, button->rect, buttonRadius(button->rect, widget), colours.fill, colours.edge,
+            theme.tokens().sizes.border);
+        if (element == CE_PushButtonBevel)
+            return;
+        QStyleOptionButton label(*button);
+        label.rect = buttonContents(button->rect, theme);
+        proxy()->drawControl(CE_PushButtonLabel, &label, painter, widget);
+        if (button->state & State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*button);
+            focus.rect = label.rect;
+            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+        }
+        return;
+    }
+    if (button && painter && element == CE_PushButtonLabel) {
+        QStyleOptionButton label(*button);
+        label.palette.setColor(QPalette::ButtonText,
+            buttonColours(*button, ThemeHost::of(widget), isOutlined(widget)).label);
+        QProxyStyle::drawControl(element, &label, painter, widget);
+        return;
+    }
+    if (element == CE_ShapedFrame && option && painter && isMultiLineField(widget)) {
+        drawField(*painter, *option, ThemeHost::of(widget));
+        return;
+    }
+    if (element == CE_ShapedFrame && option && painter && isItemView(widget)) {
+        drawItemViewFrame(*painter, *option, ThemeHost::of(widget));
+        return;
+    }
+    if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+        item && painter && element == CE_ItemViewItem && isItemView(widget)) {
+        QStyleOptionViewItem themed(*item);
+        themed.palette = itemViewPalette(item->palette, ThemeHost::of(widget));
+        QProxyStyle::drawControl(element, &themed, painter, widget);
+        return;
+    }
     const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
     if (element == CE_ComboBoxLabel && combo && !combo->editable) {
         QStyleOptionComboBox themed(*combo);
@@ -193,6 +403,94 @@ void VeskarStyle::drawControl(ControlElement element, const QStyleOption* option
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QSize VeskarStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+    const QWidget* widget) const
+{
+    if (type == CT_PushButton && qstyleoption_cast<const QStyleOptionButton*>(option)) {
+        // One height for every button; the label and its padding decide the width.
+        const auto& sizes = ThemeHost::of(widget).tokens().sizes;
+        return {contents.width() + 2 * (sizes.buttonPaddingX + sizes.border), sizes.buttonHeight};
+    }
+    if (type == CT_LineEdit && isFieldLineEdit(widget)) {
+        const int inset = fieldInset(ThemeHost::of(widget));
+        return contents + QSize(2 * inset, 2 * inset);
+    }
+    return QProxyStyle::sizeFromContents(type, option, contents, widget);
+}
+
+QRect VeskarStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    if (!option)
+        return QProxyStyle::subElementRect(element, option, widget);
+    switch (element) {
+    case SE_PushButtonContents:
+    case SE_PushButtonFocusRect:
+        if (qstyleoption_cast<const QStyleOptionButton*>(option))
+            return buttonContents(option->rect, ThemeHost::of(widget));
+        break;
+    case SE_LineEditContents:
+        if (isFieldLineEdit(widget)) {
+            const int inset = fieldInset(ThemeHost::of(widget));
+            return option->rect.adjusted(inset, inset, -inset, -inset);
+        }
+        break;
+    case SE_ShapedFrameContents:
+        if (isMultiLineField(widget)) {
+            const int inset = fieldInset(ThemeHost::of(widget));
+            return option->rect.adjusted(inset, inset, -inset, -inset);
+        }
+        if (isItemView(widget)) {
+            const int inset = ThemeHost::of(widget).tokens().sizes.border;
+            return option->rect.adjusted(inset, inset, -inset, -inset);
+        }
+        break;
+    default:
+        break;
+    }
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+void VeskarStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QPushButton*>(widget)) {
+        // Only the weight is the button's own: the family and size keep following the scope (a
+        // language change brings another CJK family). What the button set itself stays its own.
+        QFont weighted = widget->font();
+        weighted.setWeight(static_cast<QFont::Weight>(ThemeHost::of(widget).textTheme().labelLarge.weight));
+        weighted.setResolveMask(widget->font().resolveMask() | QFont::WeightResolved);
+        widget->setFont(weighted);
+        // The button keeps its height also where a layout is short of room; one that chose its
+        // own height, or whose own style sheet sizes it, keeps that.
+        const bool ownHeight = widget->minimumHeight() > 0 || widget->maximumHeight() < QWIDGETSIZE_MAX;
+        if (!ownHeight && !widget->testAttribute(Qt::WA_StyleSheet))
+            widget->setFixedHeight(ThemeHost::of(widget).tokens().sizes.buttonHeight);
+    }
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget); area && drawsBehindViewport(widget))
+        area->viewport()->setAutoFillBackground(false);
+    if (widget && widget->inherits("QTipLabel")) {
+        // A tooltip is the inverse surface of the theme where it points, with room round its
+        // text; its window is filled with that colour too, so its corners need no rounding.
+        const Theme& theme = ThemeHost::of(widget);
+        const ColorScheme& s = theme.colorScheme();
+        QPalette palette = widget->palette();
+        for (const auto role : {QPalette::ToolTipBase, QPalette::Window})
+            palette.setColor(role, s.inverseSurface);
+        for (const auto role : {QPalette::ToolTipText, QPalette::WindowText})
+            palette.setColor(role, s.onInverseSurface);
+        widget->setPalette(palette);
+        const auto& spacing = theme.tokens().spacing;
+        widget->setContentsMargins(spacing.s, spacing.xs, spacing.s, spacing.xs);
+    }
+}
+
+void VeskarStyle::unpolish(QWidget* widget)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget); area && drawsBehindViewport(widget))
+        area->viewport()->setAutoFillBackground(true);
+    QProxyStyle::unpolish(widget);
 }
 
 void VeskarStyle::install(QApplication& app)

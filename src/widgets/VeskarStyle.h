@@ -6,12 +6,22 @@ class QApplication;
 
 namespace veskar {
 
-/// The application style: the Fusion style underneath, with the metrics of the theme of
-/// each widget; the theme's palette and style sheet (set by ThemeHost) add the rest.
+/// The application style: the Fusion style underneath, with the metrics and colours of the
+/// theme of each widget (read when it paints, so scopes and theme changes need nothing more).
+/// It draws the push buttons (filled, or outlined with the `outlined` property; a
+/// `cornerRadius` property rounds a taller button less than a pill) and the text fields;
+/// the theme's palette (set by ThemeHost) adds the rest.
 class VeskarStyle : public QProxyStyle {
     Q_OBJECT
 public:
     VeskarStyle();
+
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+    /// Push buttons take the theme's label weight; multi-line fields and their viewports let
+    /// the field drawn around them show through.
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
         const QWidget* widget = nullptr) const override;
@@ -27,6 +37,10 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+        const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option,
         const QWidget* widget = nullptr) const override;
 
     /// Makes it the application's style.

@@ -14,9 +14,10 @@ constexpr int kSpinnerSize = 24;
 AuthSubmitButton::AuthSubmitButton(const QString& text, const QString& icon, QWidget* parent)
     : QPushButton(text, parent), m_text(text)
 {
-    // The kit's buttons are one height; the form's button is taller.
-    setStyleSheet(
-        QStringLiteral("QPushButton { min-height: %1px; max-height: %1px; border-radius: 12px; }").arg(kHeight - 2));
+    // The kit's buttons are one height; the form's button is taller, and rounded less than a
+    // pill.
+    setFixedHeight(kHeight);
+    setProperty("cornerRadius", 12);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (!icon.isEmpty()) {
         const QColor color = ThemeHost::of(this).colorScheme().onPrimary;

@@ -331,9 +331,13 @@ void UserSubscriptionCard::refresh()
         action == SubscriptionAction::remainingDays;
     const QColor background = renew ? s.errorContainer : s.primaryContainer;
     const QColor foreground = renew ? s.onErrorContainer : s.onPrimaryContainer;
-    m_action->setStyleSheet(
-        QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:10px;padding:10px;}")
-            .arg(ColorExtension::css(background), ColorExtension::css(foreground)));
+    // The label's box is as tall as the kit buttons' (less their edge), inside the padding.
+    const int height = t.tokens().sizes.buttonHeight - 2 * t.tokens().sizes.border;
+    m_action->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:10px;"
+                                           "padding:10px;min-height:%3px;max-height:%3px;font-weight:%4;}")
+                                .arg(ColorExtension::css(background), ColorExtension::css(foreground))
+                                .arg(height)
+                                .arg(t.textTheme().labelLarge.weight));
 }
 
 void UserSubscriptionCard::onAction()
