@@ -123,6 +123,11 @@ void drawEdgedBox(QPainter& painter, const QRectF& rect, double radius, const QC
     painter.restore();
 }
 
+bool isOutlined(const QWidget* widget)
+{
+    return widget && widget->property("outlined").toBool();
+}
+
 // The push button's colours in each state. A filled button darkens (lightens when dark) on
 // hover and press and shows focus as an outline edge; an outlined one lays the primary
 // colour's state layer over what is behind it and shows focus as a primary edge.
@@ -132,9 +137,15 @@ struct ButtonColours {
     QColor label;
 };
 
-ButtonColours buttonColours(const QStyleOption& option, const Theme& theme, bool outlined)
+ButtonColours buttonColours(const QStyleOption& option, const Theme& theme, const QWidget* widget)
 {
     const ColorScheme& s = theme.colorScheme();
+    const bool outlined = isOutlined(widget);
+    // A filled button may bring its own container and content colours (a tonal button).
+    const QVariant container = widget ? widget->property("containerColor") : QVariant();
+    const QVariant content = widget ? widget->property("contentColor") : QVariant();
+    const QColor primary = container.isValid() ? container.value<QColor>() : s.primary;
+    const QColor onPrimary = content.isValid() ? content.value<QColor>() : s.onPrimary;
     const auto& states = theme.tokens().states;
     const bool focus = option.state & QStyle::State_HasFocus;
     const bool down = option.state & QStyle::State_Sunken;
@@ -153,17 +164,12 @@ ButtonColours buttonColours(const QStyleOption& option, const Theme& theme, bool
     }
     if (!(option.state & QStyle::State_Enabled))
         return {disabledFill, Qt::transparent, disabledLabel};
-    QColor fill = s.primary;
+    QColor fill = primary;
     if (down)
-        fill = ColorExtension::blendDarken(s.primary, !s.isDark(), states.pressed);
+        fill = ColorExtension::blendDarken(primary, !s.isDark(), states.pressed);
     else if (hover)
-        fill = ColorExtension::blendDarken(s.primary, !s.isDark(), states.hover);
-    return {fill, focus ? s.outline : fill, s.onPrimary};
-}
-
-bool isOutlined(const QWidget* widget)
-{
-    return widget && widget->property("outlined").toBool();
+        fill = ColorExtension::blendDarken(primary, !s.isDark(), states.hover);
+    return {fill, focus ? s.outline : fill, onPrimary};
 }
 
 // A pill: half the height, unless the button asks for less.
@@ -355,7 +361,7 @@ void VeskarStyle::drawControl(ControlElement element, const QStyleOption* option
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
     if (button && painter && (element == CE_PushButton || element == CE_PushButtonBevel)) {
         const Theme& theme = ThemeHost::of(widget);
-        const ButtonColours colours = buttonColours(*button, theme, isOutlined(widget));
+        const ButtonColours colours = buttonColours(*button, theme, widget);
         drawEdgedBox(*painter, button->rect, buttonRadius(button->rect, widget), colours.fill, colours.edge,
             theme.tokens().sizes.border);
         if (element == CE_PushButtonBevel)
@@ -373,8 +379,7 @@ void VeskarStyle::drawControl(ControlElement element, const QStyleOption* option
     }
     if (button && painter && element == CE_PushButtonLabel) {
         QStyleOptionButton label(*button);
-        label.palette.setColor(QPalette::ButtonText,
-            buttonColours(*button, ThemeHost::of(widget), isOutlined(widget)).label);
+        label.palette.setColor(QPalette::ButtonText, buttonColours(*button, ThemeHost::of(widget), widget).label);
         QProxyStyle::drawControl(element, &label, painter, widget);
         return;
     }

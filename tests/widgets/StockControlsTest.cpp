@@ -228,6 +228,8 @@ struct ButtonCase {
     Press press;
     /// The fill, the edge and the label colour, from the scheme and the state opacities.
     std::function<QColor(const Theme&)> fill, edge, label;
+    /// A filled button with its own container and content colours (the error ones here).
+    bool tonal = false;
 };
 
 QColor surfaceOf(const Theme& t)
@@ -256,6 +258,10 @@ TEST_P(ButtonLook, DrawsTheStateInTheThemeColours)
     auto* before = new QLineEdit;
     auto* button = new QPushButton(QStringLiteral("Connect"));
     button->setProperty("outlined", c.outlined);
+    if (c.tonal) {
+        button->setProperty("containerColor", t.colorScheme().errorContainer);
+        button->setProperty("contentColor", t.colorScheme().onErrorContainer);
+    }
     host.column->addWidget(before);
     host.column->addWidget(button, 0, Qt::AlignLeft);
     host.show();
@@ -303,6 +309,10 @@ const ButtonCase kButtonCases[] = {
             return t.colorScheme().onPrimary;
         }},
     {"filled disabled", false, Press::disabled, disabledFillOf, disabledFillOf, disabledLabelOf},
+    {"tonal", false, Press::rest, [](const Theme& t) { return t.colorScheme().errorContainer; },
+        [](const Theme& t) { return t.colorScheme().errorContainer; },
+        [](const Theme& t) { return t.colorScheme().onErrorContainer; }, true},
+    {"tonal disabled", false, Press::disabled, disabledFillOf, disabledFillOf, disabledLabelOf, true},
     {"outlined", true, Press::rest, surfaceOf, [](const Theme& t) { return t.colorScheme().outline; },
         [](const Theme& t) {
             return t.colorScheme().primary;

@@ -12,11 +12,48 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace veskar {
+namespace {
+
+// The colour key beside a legend entry: a small bar with rounded ends.
+class LegendSwatch : public QWidget {
+public:
+    void setColour(const QColor& colour)
+    {
+        m_colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
+        painter.drawRoundedRect(QRectF(rect()), 2, 2);
+    }
+
+private:
+    QColor m_colour;
+};
+
+// Whichever text role the label's background calls for (a card's button background calls
+// for the button text colour).
+void setLegendTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette;
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, colour);
+    label->setPalette(palette);
+}
+
+}  // namespace
 
 TrafficUsageCard::TrafficUsageCard(const DashboardContext& context, QWidget* parent)
     : DashboardCard(184, parent), m_context(context)
@@ -39,9 +76,8 @@ TrafficUsageCard::TrafficUsageCard(const DashboardContext& context, QWidget* par
     legendRows->setHorizontalSpacing(6);
     const QString labels[] = {appLocalizations().upload(), appLocalizations().download()};
     for (int i = 0; i < 2; ++i) {
-        auto* swatch = new QWidget;
+        auto* swatch = new LegendSwatch;
         swatch->setFixedSize(20, 8);
-        swatch->setAttribute(Qt::WA_StyledBackground);
         m_swatches.append(swatch);
         auto* label = new QLabel(labels[i]);
         m_legendLabels.append(label);
@@ -109,14 +145,13 @@ void TrafficUsageCard::applyTheme()
     const QColor colors[] = {uploadColor(t), downloadColor(t)};
     const QColor text = t.colorScheme().onSurface;
     for (int i = 0; i < 2; ++i) {
-        m_swatches[i]->setStyleSheet(
-            QStringLiteral("background:%1;border-radius:2px;").arg(ColorExtension::css(colors[i])));
+        static_cast<LegendSwatch*>(m_swatches[i])->setColour(colors[i]);
         m_legendLabels[i]->setFont(t.font(t.textTheme().bodySmall));
-        m_legendLabels[i]->setStyleSheet(QStringLiteral("color:%1;").arg(ColorExtension::css(text)));
+        setLegendTextColour(m_legendLabels[i], text);
         m_figures[i]->setFont(t.font(t.textTheme().bodyMedium));
-        m_figures[i]->setStyleSheet(QStringLiteral("color:%1;").arg(ColorExtension::css(text)));
+        setLegendTextColour(m_figures[i], text);
         m_units[i]->setFont(t.font(t.textTheme().bodySmall));
-        m_units[i]->setStyleSheet(QStringLiteral("color:%1;").arg(ColorExtension::css(ColorExtension::toLight(text))));
+        setLegendTextColour(m_units[i], ColorExtension::toLight(text));
     }
     refresh();
 }

@@ -36,13 +36,22 @@ QLabel* subscriptionCardLabel(const QString& name)
     return label;
 }
 
+// Whichever text role the label's background calls for (a card's button background calls
+// for the button text colour).
+void setTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette;
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, colour);
+    label->setPalette(palette);
+}
+
 }  // namespace
 
 UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context)
 {
     setObjectName(QStringLiteral("userSubscriptionCard"));
-    setAttribute(Qt::WA_StyledBackground);
     m_chain = new SubscriptionFetchChain(
         [&context](bool force) -> QCoro::Task<void> {
             if (context.userInfo) {
@@ -201,6 +210,8 @@ QWidget* UserSubscriptionCard::buildFull()
     emailRow->addWidget(reload);
     identity->addLayout(emailRow);
     m_plan = subscriptionCardLabel(QStringLiteral("planBadge"));
+    // The badge's padding, and the indent a label with a frame gives its text.
+    m_plan->setContentsMargins(11, 2, 11, 2);
     identity->addWidget(m_plan, 0, Qt::AlignLeft);
     header->addLayout(identity, 1);
     auto* expiryColumn = new QVBoxLayout;
@@ -214,7 +225,7 @@ QWidget* UserSubscriptionCard::buildFull()
 
     auto* trafficBox = new QWidget;
     trafficBox->setObjectName(QStringLiteral("trafficBox"));
-    trafficBox->setAttribute(Qt::WA_StyledBackground);
+    m_trafficBox = trafficBox;
     auto* traffic = new QVBoxLayout(trafficBox);
     traffic->setContentsMargins(12, 10, 12, 10);
     traffic->setSpacing(8);
@@ -243,10 +254,6 @@ QWidget* UserSubscriptionCard::buildFull()
 void UserSubscriptionCard::applyTheme()
 {
     const Theme& t = theme();
-    const ColorScheme& s = t.colorScheme();
-    setStyleSheet(QStringLiteral("#userSubscriptionCard{background:%1;border-radius:12px;}"
-                                 "#trafficBox{background:%2;border-radius:8px;}")
-                      .arg(ColorExtension::css(s.surfaceContainer), ColorExtension::css(s.surfaceContainerHigh)));
     if (m_email) {
         m_plan->setFont(t.font(t.textTheme().labelMedium));
         m_expiryTitle->setFont(t.font(t.textTheme().labelSmall));
@@ -285,24 +292,22 @@ void UserSubscriptionCard::refresh()
     const AppLocalizations& texts = appLocalizations();
     const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
     const SubscriptionSummary summary(*m_subscription, now);
-    const QString color = QStringLiteral("color:%1;");
     m_email->setFullText(m_showFullEmail ? m_user->email : SubscriptionSummary::maskEmail(m_user->email));
     m_eye->setIconName(m_showFullEmail ? QStringLiteral("visibility") : QStringLiteral("visibility-off"));
     m_plan->setText(m_subscription->plan.name.isEmpty() ? texts.noSubscription() : m_subscription->plan.name);
-    m_plan->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:6px;padding:2px 8px;")
-                              .arg(ColorExtension::css(s.primaryContainer), ColorExtension::css(s.onPrimaryContainer)));
+    setTextColour(m_plan, s.onPrimaryContainer);
     m_expiry->setText(summary.expiryText(texts.noExpired(), texts.expired()));
-    m_expiry->setStyleSheet(color.arg(ColorExtension::css(summary.expiryAlarming() ? s.error : s.onSurface)));
-    m_expiryTitle->setStyleSheet(color.arg(ColorExtension::css(s.onSurfaceVariant)));
-    m_usedTitle->setStyleSheet(color.arg(ColorExtension::css(s.onSurfaceVariant)));
+    setTextColour(m_expiry, summary.expiryAlarming() ? s.error : s.onSurface);
+    setTextColour(m_expiryTitle, s.onSurfaceVariant);
+    setTextColour(m_usedTitle, s.onSurfaceVariant);
     m_traffic->setText(SubscriptionSummary::gigabytes(summary.used()) + QStringLiteral(" / ") +
         SubscriptionSummary::gigabytes(summary.total()));
-    m_traffic->setStyleSheet(color.arg(ColorExtension::css(summary.usageRatio() > 0.9 ? s.error : s.onSurface)));
+    setTextColour(m_traffic, summary.usageRatio() > 0.9 ? s.error : s.onSurface);
     m_bar->setUsage(summary.usageRatio(), summary.band());
     m_reset->setVisible(summary.showResetLine());
     if (summary.showResetLine()) {
         m_reset->setText(texts.trafficResetDate(QString::number(*m_subscription->resetDay)));
-        m_reset->setStyleSheet(color.arg(ColorExtension::css(s.onSurfaceVariant)));
+        setTextColour(m_reset, s.onSurfaceVariant);
     }
     const SubscriptionAction action = summary.action();
     m_action->setVisible(action != SubscriptionAction::none);
@@ -329,15 +334,32 @@ void UserSubscriptionCard::refresh()
     m_action->setText(label);
     const bool renew = action == SubscriptionAction::alreadyExpired || action == SubscriptionAction::todayExpired ||
         action == SubscriptionAction::remainingDays;
-    const QColor background = renew ? s.errorContainer : s.primaryContainer;
-    const QColor foreground = renew ? s.onErrorContainer : s.onPrimaryContainer;
-    // The label's box is as tall as the kit buttons' (less their edge), inside the padding.
-    const int height = t.tokens().sizes.buttonHeight - 2 * t.tokens().sizes.border;
-    m_action->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:10px;"
-                                           "padding:10px;min-height:%3px;max-height:%3px;font-weight:%4;}")
-                                .arg(ColorExtension::css(background), ColorExtension::css(foreground))
-                                .arg(height)
-                                .arg(t.textTheme().labelLarge.weight));
+    // A tonal button, taller than the kit's: their label box (less the edge) with 10 pixels
+    // above and below.
+    const int height = t.tokens().sizes.buttonHeight - 2 * t.tokens().sizes.border + 2 * 10;
+    m_action->setFixedHeight(height);
+    m_action->setProperty("cornerRadius", 10);
+    m_action->setProperty("containerColor", renew ? s.errorContainer : s.primaryContainer);
+    m_action->setProperty("contentColor", renew ? s.onErrorContainer : s.onPrimaryContainer);
+    m_action->update();
+    update();
+}
+
+void UserSubscriptionCard::paintEvent(QPaintEvent*)
+{
+    const ColorScheme& s = theme().colorScheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const auto box = [&](const QWidget* widget, const QColor& colour, double radius) {
+        if (!widget || !widget->isVisibleTo(this))
+            return;
+        painter.setBrush(colour);
+        painter.drawRoundedRect(QRectF(QRect(widget->mapTo(this, QPoint()), widget->size())), radius, radius);
+    };
+    box(this, s.surfaceContainer, 12);
+    box(m_trafficBox, s.surfaceContainerHigh, 8);
+    box(m_plan, s.primaryContainer, 6);
 }
 
 void UserSubscriptionCard::onAction()

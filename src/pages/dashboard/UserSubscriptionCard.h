@@ -46,6 +46,8 @@ public:
 
 protected:
     void applyTheme() override;
+    /// The card, the traffic box and the plan badge are drawn here, under their contents.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();
@@ -70,6 +72,7 @@ private:
     TooltipText* m_email = nullptr;
     IconButton* m_eye = nullptr;
     QLabel* m_plan = nullptr;
+    QWidget* m_trafficBox = nullptr;
     QLabel* m_expiryTitle = nullptr;
     QLabel* m_expiry = nullptr;
     QLabel* m_usedTitle = nullptr;
