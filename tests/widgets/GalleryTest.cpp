@@ -47,9 +47,20 @@ TEST(Gallery, AThemeChangeRepaintsTheOpenGalleryWithoutRebuildingIt)
     for (QWidget* w : gallery.findChildren<QWidget*>())
         before.append(w);
     GalleryPanel* dark = gallery.panels().last();
-    CommonCard* card = dark->findChild<CommonCard*>();
+    // A card nothing lies over: the list page's cards lie under a side sheet's scrim, which
+    // may still be fading in.
+    CommonCard* card = nullptr;
+    QPoint inCard;
+    for (CommonCard* candidate : dark->findChildren<CommonCard*>()) {
+        const QPoint point = candidate->mapTo(&gallery, QPoint(candidate->width() / 2, candidate->height() - 3));
+        const QWidget* shown = gallery.childAt(point);
+        if (candidate->isVisible() && shown && (shown == candidate || candidate->isAncestorOf(shown))) {
+            card = candidate;
+            inCard = point;
+            break;
+        }
+    }
     ASSERT_NE(card, nullptr);
-    const QPoint inCard = card->mapTo(&gallery, QPoint(card->width() / 2, card->height() - 3));
     const QColor oldCard = gallery.grab().toImage().pixelColor(inCard);
 
     // The teal choice at the top sets the application's theme.
