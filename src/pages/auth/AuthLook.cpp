@@ -66,16 +66,14 @@ QScrollArea* AuthLook::transparentScroll(QWidget* content)
     scroll->setWidgetResizable(true);
     scroll->setObjectName(QStringLiteral("authScroll"));
     content->setObjectName(QStringLiteral("authScrollContent"));
-    // The viewport and the content would otherwise fill themselves with the window colour.
-    scroll->setStyleSheet(QStringLiteral("QScrollArea#authScroll, QScrollArea#authScroll > QWidget,"
-                                         " QWidget#authScrollContent { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    // The kit's bars draw themselves; a plain bar under the transparent style above is drawn
-    // as a black column over the gradient.
+    // The kit's bars draw themselves over the gradient.
     scroll->setVerticalScrollBar(new CommonScrollBar(Qt::Vertical));
     scroll->setHorizontalScrollBar(new CommonScrollBar(Qt::Horizontal));
     scroll->setWidget(content);
+    // The viewport and the content (which setWidget makes fill itself) would otherwise fill
+    // themselves with the window colour over the gradient.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     return scroll;
 }
 
