@@ -128,6 +128,11 @@ bool isOutlined(const QWidget* widget)
     return widget && widget->property("outlined").toBool();
 }
 
+bool isTextButton(const QWidget* widget)
+{
+    return widget && widget->property("textButton").toBool();
+}
+
 // The push button's colours in each state. A filled button darkens (lightens when dark) on
 // hover and press and shows focus as an outline edge; an outlined one lays the primary
 // colour's state layer over what is behind it and shows focus as a primary edge.
@@ -146,6 +151,8 @@ ButtonColours buttonColours(const QStyleOption& option, const Theme& theme, cons
     const QVariant content = widget ? widget->property("contentColor") : QVariant();
     const QColor primary = container.isValid() ? container.value<QColor>() : s.primary;
     const QColor onPrimary = content.isValid() ? content.value<QColor>() : s.onPrimary;
+    if (isTextButton(widget))
+        return {Qt::transparent, Qt::transparent, content.isValid() ? content.value<QColor>() : s.primary};
     const auto& states = theme.tokens().states;
     const bool focus = option.state & QStyle::State_HasFocus;
     const bool down = option.state & QStyle::State_Sunken;
@@ -180,12 +187,22 @@ double buttonRadius(const QRect& rect, const QWidget* widget)
     return asked.isValid() ? std::min(pill, asked.toDouble()) : pill;
 }
 
-// The label's box: inside the edge and the horizontal padding.
-QRect buttonContents(const QRect& rect, const Theme& theme)
+// The label's box: inside the edge and the horizontal padding. A text button has no edge and
+// a narrow padding.
+QRect buttonContents(const QRect& rect, const Theme& theme, const QWidget* widget)
+{
+    const ThemeTokens& tokens = theme.tokens();
+    if (isTextButton(widget))
+        return rect.adjusted(tokens.spacing.s, 0, -tokens.spacing.s, 0);
+    const int side = tokens.sizes.border + tokens.sizes.buttonPaddingX;
+    return rect.adjusted(side, tokens.sizes.border, -side, -tokens.sizes.border);
+}
+
+// One height for every button; a text button is as tall as the others without their edge.
+int buttonHeight(const Theme& theme, const QWidget* widget)
 {
     const auto& sizes = theme.tokens().sizes;
-    const int side = sizes.border + sizes.buttonPaddingX;
-    return rect.adjusted(side, sizes.border, -side, -sizes.border);
+    return isTextButton(widget) ? sizes.buttonHeight - 2 * sizes.border : sizes.buttonHeight;
 }
 
 // A line edit inside a combo box or spin box belongs to that control, which draws the field.
@@ -367,7 +384,7 @@ void VeskarStyle::drawControl(ControlElement element, const QStyleOption* option
         if (element == CE_PushButtonBevel)
             return;
         QStyleOptionButton label(*button);
-        label.rect = buttonContents(button->rect, theme);
+        label.rect = buttonContents(button->rect, theme, widget);
         proxy()->drawControl(CE_PushButtonLabel, &label, painter, widget);
         if (button->state & State_HasFocus) {
             QStyleOptionFocusRect focus;
@@ -380,7 +397,16 @@ void VeskarStyle::drawControl(ControlElement element, const QStyleOption* option
     if (button && painter && element == CE_PushButtonLabel) {
         QStyleOptionButton label(*button);
         label.palette.setColor(QPalette::ButtonText, buttonColours(*button, ThemeHost::of(widget), widget).label);
+        // A text button shows the pointer over it by underlining its label.
+        const bool underline = isTextButton(widget) && (button->state & State_MouseOver);
+        painter->save();
+        if (underline) {
+            QFont font = painter->font();
+            font.setUnderline(true);
+            painter->setFont(font);
+        }
         QProxyStyle::drawControl(element, &label, painter, widget);
+        painter->restore();
         return;
     }
     if (element == CE_ShapedFrame && option && painter && isMultiLineField(widget)) {
@@ -414,9 +440,11 @@ QSize VeskarStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
     const QWidget* widget) const
 {
     if (type == CT_PushButton && qstyleoption_cast<const QStyleOptionButton*>(option)) {
-        // One height for every button; the label and its padding decide the width.
-        const auto& sizes = ThemeHost::of(widget).tokens().sizes;
-        return {contents.width() + 2 * (sizes.buttonPaddingX + sizes.border), sizes.buttonHeight};
+        // The label and its padding decide the width.
+        const Theme& theme = ThemeHost::of(widget);
+        const QRect box(0, 0, 1000, 1000);
+        const int padding = box.width() - buttonContents(box, theme, widget).width();
+        return {contents.width() + padding, buttonHeight(theme, widget)};
     }
     if (type == CT_LineEdit && isFieldLineEdit(widget)) {
         const int inset = fieldInset(ThemeHost::of(widget));
@@ -433,7 +461,7 @@ QRect VeskarStyle::subElementRect(SubElement element, const QStyleOption* option
     case SE_PushButtonContents:
     case SE_PushButtonFocusRect:
         if (qstyleoption_cast<const QStyleOptionButton*>(option))
-            return buttonContents(option->rect, ThemeHost::of(widget));
+            return buttonContents(option->rect, ThemeHost::of(widget), widget);
         break;
     case SE_LineEditContents:
         if (isFieldLineEdit(widget)) {
@@ -471,7 +499,7 @@ void VeskarStyle::polish(QWidget* widget)
         // own height, or whose own style sheet sizes it, keeps that.
         const bool ownHeight = widget->minimumHeight() > 0 || widget->maximumHeight() < QWIDGETSIZE_MAX;
         if (!ownHeight && !widget->testAttribute(Qt::WA_StyleSheet))
-            widget->setFixedHeight(ThemeHost::of(widget).tokens().sizes.buttonHeight);
+            widget->setFixedHeight(buttonHeight(ThemeHost::of(widget), widget));
     }
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget); area && drawsBehindViewport(widget))
         area->viewport()->setAutoFillBackground(false);

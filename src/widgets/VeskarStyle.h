@@ -9,8 +9,9 @@ namespace veskar {
 /// The application style: the Fusion style underneath, with the metrics and colours of the
 /// theme of each widget (read when it paints, so scopes and theme changes need nothing more).
 /// It draws the push buttons (filled, or outlined with the `outlined` property; a filled one
-/// takes `containerColor` and `contentColor` properties over the primary colours, and a
-/// `cornerRadius` property rounds a taller button less than a pill) and the text fields;
+/// takes `containerColor` and `contentColor` properties over the primary colours, a
+/// `textButton` one is only its label (in `contentColor` if given), and a `cornerRadius`
+/// property rounds a taller button less than a pill) and the text fields;
 /// the theme's palette (set by ThemeHost) adds the rest.
 class VeskarStyle : public QProxyStyle {
     Q_OBJECT

@@ -186,21 +186,53 @@ TEST(StockButton, TakesTheFixedHeightThePaddingAndTheLabelWeight)
 {
     const ThemeTokens& tokens = theme().tokens();
     const int weight = theme().textTheme().labelLarge.weight;
+    struct Variant {
+        const char* property;
+        int height;
+        int padding;  // on each side of the label
+    };
+    const Variant variants[] = {
+        {"", tokens.sizes.buttonHeight, tokens.sizes.buttonPaddingX + tokens.sizes.border},
+        {"outlined", tokens.sizes.buttonHeight, tokens.sizes.buttonPaddingX + tokens.sizes.border},
+        // A text button has no edge, and a narrow padding.
+        {"textButton", tokens.sizes.buttonHeight - 2 * tokens.sizes.border, tokens.spacing.s},
+    };
     for (const char* text : {"OK", "Connect", "Download the newest profile again"}) {
-        for (const bool outlined : {false, true}) {
+        for (const Variant& v : variants) {
             ControlWindow host;
             auto* button = new QPushButton(QString::fromUtf8(text));
-            button->setProperty("outlined", outlined);
+            if (*v.property)
+                button->setProperty(v.property, true);
             host.column->addWidget(button, 0, Qt::AlignLeft);
             host.show();
             EXPECT_EQ(button->font().weight(), weight) << text;
             const int label = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
             const QSize hint = button->sizeHint();
-            EXPECT_EQ(hint.height(), tokens.sizes.buttonHeight) << text;
-            EXPECT_EQ(hint.width(), label + 2 * (tokens.sizes.buttonPaddingX + tokens.sizes.border)) << text;
-            EXPECT_EQ(button->size(), hint) << text;
+            EXPECT_EQ(hint.height(), v.height) << text << v.property;
+            EXPECT_EQ(hint.width(), label + 2 * v.padding) << text << v.property;
+            EXPECT_EQ(button->size(), hint) << text << v.property;
         }
     }
+}
+
+TEST(StockButton, ATextButtonUnderlinesItsLabelUnderThePointer)
+{
+    ControlWindow host;
+    auto* button = new QPushButton(QStringLiteral("Back to login"));
+    button->setProperty("textButton", true);
+    const QColor colour(0xFF1E88E5);
+    button->setProperty("contentColor", colour);
+    host.column->addWidget(button, 0, Qt::AlignLeft);
+    host.show();
+    const QRect box(host.at(button, QPoint()), button->size());
+    const QImage resting = host.shown();
+    EXPECT_GT(pixelsNear(resting, box, colour), 20) << "the label in its own colour";
+    EXPECT_EQ(pixelsNear(resting, box, theme().colorScheme().primary), 0) << "a fill or an edge";
+    button->setAttribute(Qt::WA_UnderMouse);
+    const QImage hovered = host.shown();
+    // The underline: about a pixel row as wide as the label.
+    const int label = button->fontMetrics().horizontalAdvance(button->text());
+    EXPECT_GT(pixelsNear(hovered, box, colour), pixelsNear(resting, box, colour) + label / 2);
 }
 
 TEST(StockButton, KeepsItsLabelWeightThroughALanguageChange)

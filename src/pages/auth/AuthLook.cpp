@@ -80,14 +80,12 @@ QScrollArea* AuthLook::transparentScroll(QWidget* content)
 void AuthLook::styleTextButton(QPushButton* button, const Theme& theme, const QString& icon)
 {
     const QColor primary = theme.colorScheme().primary;
-    // The kit buttons' height (less the edge this one has not) and label weight.
-    const int height = theme.tokens().sizes.buttonHeight - 2 * theme.tokens().sizes.border;
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1;"
-                                         " padding: 0 8px; min-height: %2px; max-height: %2px; font-weight: %3; }"
-                                         "QPushButton:hover { text-decoration: underline; }")
-                              .arg(primary.name())
-                              .arg(height)
-                              .arg(theme.textTheme().labelLarge.weight));
+    button->setProperty("textButton", true);
+    button->setProperty("contentColor", primary);
+    // As tall as the kit's buttons without their edge, also when it was shown before.
+    const auto& sizes = theme.tokens().sizes;
+    button->setFixedHeight(sizes.buttonHeight - 2 * sizes.border);
+    button->update();
     button->setCursor(Qt::PointingHandCursor);
     if (!icon.isEmpty())
         button->setIcon(QIcon(Icons::pixmap(icon, primary, 18)));
