@@ -10,7 +10,6 @@
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStringDecoder>
@@ -63,23 +62,100 @@ QCoro::Task<QString> ProfileFiles::decodeUtf8InBackground(QByteArray bytes)
     co_return co_await decoding;
 }
 
+namespace {
+
+// The header's parameters are read by hand rather than with regular expressions, which would
+// load the expression engine for the first subscription download of every start.
+
+qsizetype skipSpaces(QStringView text, qsizetype at)
+{
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    return at;
+}
+
+/// At `at`, just after a parameter name: optional spaces, "=", optional spaces; the position of
+/// the value, or -1. `spaced` tells whether spaces came before the value.
+qsizetype valueAfterName(QStringView text, qsizetype at, bool* spaced = nullptr)
+{
+    at = skipSpaces(text, at);
+    if (at >= text.size() || text[at] != u'=')
+        return -1;
+    const qsizetype value = skipSpaces(text, at + 1);
+    if (spaced)
+        *spaced = value > at + 1;
+    return value;
+}
+
+/// The text from `at` up to the next ";" or the end.
+QStringView upToSemicolon(QStringView text, qsizetype at)
+{
+    const qsizetype end = text.indexOf(u';', at);
+    return text.mid(at, (end < 0 ? text.size() : end) - at);
+}
+
+/// filename*=charset'language'value (the value percent-encoded, at least one character): the
+/// raw value of the first such parameter.
+std::optional<QStringView> extendedFileName(QStringView header)
+{
+    static constexpr QLatin1String kName("filename*");
+    for (qsizetype at = header.indexOf(kName, 0, Qt::CaseInsensitive); at >= 0;
+         at = header.indexOf(kName, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype value = valueAfterName(header, at + kName.size());
+        if (value < 0)
+            continue;
+        const qsizetype charsetEnd = header.indexOf(u'\'', value);
+        const qsizetype languageEnd = charsetEnd < 0 ? -1 : header.indexOf(u'\'', charsetEnd + 1);
+        if (languageEnd < 0)
+            continue;
+        const QStringView encoded = upToSemicolon(header, languageEnd + 1);
+        if (!encoded.isEmpty())
+            return encoded;
+    }
+    return std::nullopt;
+}
+
+/// filename="value" or filename=value up to the next ";": the value of the first such parameter.
+/// An unclosed quote is part of a bare value; a parameter with only spaces after "=" has a
+/// blank value, one with nothing after "=" none.
+std::optional<QStringView> plainFileName(QStringView header)
+{
+    static constexpr QLatin1String kName("filename");
+    for (qsizetype at = header.indexOf(kName, 0, Qt::CaseInsensitive); at >= 0;
+         at = header.indexOf(kName, at + 1, Qt::CaseInsensitive)) {
+        bool spaced = false;
+        const qsizetype value = valueAfterName(header, at + kName.size(), &spaced);
+        if (value < 0)
+            continue;
+        if (value < header.size() && header[value] == u'"') {
+            const qsizetype close = header.indexOf(u'"', value + 1);
+            if (close >= 0)
+                return header.mid(value + 1, close - value - 1);
+        }
+        const QStringView bare = upToSemicolon(header, value);
+        if (!bare.isEmpty())
+            return bare;
+        if (spaced)
+            return header.mid(value - 1, 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<QString> ProfileFiles::fileNameForDisposition(const std::optional<QString>& header)
 {
     if (!header || header->isEmpty()) {
         return std::nullopt;
     }
-    static const QRegularExpression extended(QStringLiteral(R"(filename\*\s*=\s*([^']*)'[^']*'([^;]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression plain(QStringLiteral(R"re(filename\s*=\s*(?:"([^"]*)"|([^;]+)))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (const auto m = extended.match(*header); m.hasMatch()) {
-        const QString name = QUrl::fromPercentEncoding(m.captured(2).trimmed().toUtf8());
+    if (const auto encoded = extendedFileName(*header)) {
+        const QString name = QUrl::fromPercentEncoding(encoded->trimmed().toUtf8());
         if (!name.isEmpty()) {
             return name;
         }
     }
-    if (const auto m = plain.match(*header); m.hasMatch()) {
-        const QString name = (m.captured(1).isNull() ? m.captured(2) : m.captured(1)).trimmed();
+    if (const auto value = plainFileName(*header)) {
+        const QString name = value->trimmed().toString();
         if (!name.isEmpty()) {
             return name;
         }

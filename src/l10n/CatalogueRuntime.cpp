@@ -29,9 +29,13 @@ const QStringList& CatalogueRuntime::catalogueNames()
 {
     if (!m_catalogueNames) {
         QStringList names;
+        // Filtered here rather than by a name pattern: QDir matches patterns with a regular
+        // expression, which would load the expression engine at every start for this list.
         const QDir folder(m_folder);
-        for (const QString& file : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
-            names.append(file.chopped(5));
+        for (const QString& file : folder.entryList(QDir::Files, QDir::Name)) {
+            if (file.size() > 5 && file.endsWith(u".json", Qt::CaseInsensitive))
+                names.append(file.chopped(5));
+        }
         m_catalogueNames = names;
     }
     return *m_catalogueNames;

@@ -4,7 +4,6 @@
 #include "panel/PanelBuildSettings.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 
 namespace veskar {
 
@@ -33,18 +32,28 @@ qint64 TimeSyncService::publishable(qint64 offset)
 
 namespace {
 
-/// The time service wraps its JSON answer as "QZOutputJson={...};".
-QRegularExpressionMatch matchWrapper(const QString& body)
+/// The time service wraps its JSON answer as "QZOutputJson={...};": the object runs from the
+/// first wrapper to the last "};" after it. A plain search, so that no regular-expression
+/// engine is loaded at start for this one pattern.
+std::optional<QString> wrappedObject(const QString& body)
 {
-    static const QRegularExpression wrapper(QStringLiteral("QZOutputJson=({.*});"),
-        QRegularExpression::DotMatchesEverythingOption);
-    return wrapper.match(body);
+    static constexpr QLatin1String kWrapper("QZOutputJson={");
+    const qsizetype wrapper = body.indexOf(kWrapper);
+    if (wrapper < 0) {
+        return std::nullopt;
+    }
+    const qsizetype open = wrapper + kWrapper.size() - 1;
+    const qsizetype close = body.lastIndexOf(QLatin1String("};"));
+    if (close <= open) {
+        return std::nullopt;
+    }
+    return body.mid(open, close - open + 1);
 }
 
 /// The server time in the wrapped object's "t" (seconds or milliseconds), or none.
-std::optional<qint64> serverMsIn(const QRegularExpressionMatch& match)
+std::optional<qint64> serverMsIn(const QString& wrapped)
 {
-    const Json object = json::parseBounded<Json>(match.captured(1).toStdString());
+    const Json object = json::parseBounded<Json>(wrapped.toStdString());
     if (!object.is_object()) {
         throw std::runtime_error("the wrapped value is not an object");
     }
@@ -73,11 +82,11 @@ std::optional<qint64> serverMsIn(const QRegularExpressionMatch& match)
 
 std::optional<qint64> TimeSyncService::parseServerMs(const QString& body)
 {
-    const auto match = matchWrapper(body);
-    if (!match.hasMatch()) {
+    const std::optional<QString> wrapped = wrappedObject(body);
+    if (!wrapped) {
         return std::nullopt;
     }
-    return serverMsIn(match);
+    return serverMsIn(*wrapped);
 }
 
 QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
@@ -93,15 +102,15 @@ QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
         }
         const QString& body = *decoded;
         const qint64 end = m_clock.nowMs();
-        const auto match = matchWrapper(body);
-        if (!match.hasMatch()) {
+        const std::optional<QString> wrapped = wrappedObject(body);
+        if (!wrapped) {
             qDebug().noquote() << QStringLiteral("[TimeSync] parse failed: no match body=\"%1\" attempt=%2 status=%3")
                                       .arg(body)
                                       .arg(n)
                                       .arg(response.statusCode);
             co_return std::nullopt;
         }
-        const auto serverMs = serverMsIn(match);
+        const auto serverMs = serverMsIn(*wrapped);
         if (!serverMs) {
             co_return std::nullopt;
         }

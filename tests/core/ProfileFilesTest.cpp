@@ -178,7 +178,25 @@ TEST(ProfileFileNames, ContentDisposition)
     for (const auto& c : {Case{"attachment; filename=\"a b.yaml\"", QStringLiteral("a b.yaml")},
              Case{"attachment; filename=plain.yaml", QStringLiteral("plain.yaml")},
              Case{"attachment; filename*=UTF-8''%E8%AE%A2%E9%98%85", QString::fromUtf8("订阅")},
-             Case{"attachment", std::nullopt}, Case{"", std::nullopt}}) {
+             Case{"attachment", std::nullopt}, Case{"", std::nullopt},
+             // Names and the equals sign in any case and spacing; the extended form wins over
+             // the plain one wherever it stands.
+             Case{"attachment; FileName = \"x.yaml\"", QStringLiteral("x.yaml")},
+             Case{"attachment; filename=plain.yaml; FILENAME*= utf-8'en'%C3%A9.yaml", QString::fromUtf8("é.yaml")},
+             Case{"attachment; filename=a.yaml ; size=3", QStringLiteral("a.yaml")},
+             // An extended value without both quotes or without a value is not one: the plain
+             // parameter is taken.
+             Case{"attachment; filename*=UTF-8%E8; filename=b.yaml", QStringLiteral("b.yaml")},
+             Case{"attachment; filename*=UTF-8''; filename=c.yaml", QStringLiteral("c.yaml")},
+             // An unclosed quote belongs to a bare value.
+             Case{"attachment; filename=\"open.yaml", QStringLiteral("\"open.yaml")},
+             // A parameter with nothing after the equals sign is skipped; one with only spaces
+             // or an empty quoted value is the first parameter and names nothing.
+             Case{"attachment; filename=; filename=e.yaml", QStringLiteral("e.yaml")},
+             Case{"attachment; filename= ; filename=f.yaml", std::nullopt},
+             Case{"attachment; filename=\"\"; filename=g.yaml", std::nullopt},
+             Case{"attachment; filename", std::nullopt}, Case{"attachment; filename=", std::nullopt},
+             Case{"attachment; xfilename=h.yaml", QStringLiteral("h.yaml")}}) {
         EXPECT_EQ(ProfileFiles::fileNameForDisposition(QString::fromUtf8(c.header)), c.name) << c.header;
     }
     EXPECT_FALSE(ProfileFiles::fileNameForDisposition(std::nullopt).has_value());

@@ -4,6 +4,10 @@
 
 #include "support/QtPrinting.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace veskar {
@@ -97,6 +101,20 @@ TEST(CatalogueRuntimeTest, BeforeAnyLoadReadsDefaultsAsEnUs)
     EXPECT_EQ(greeting(runtime), u"built-in");
     EXPECT_EQ(runtime.currentLocale(), u"en_US");
     EXPECT_EQ(runtime.current().lookupKey(QStringLiteral("rule")), u"rule");
+}
+
+TEST(CatalogueRuntimeTest, CatalogueNamesAreTheFolderJsonFiles)
+{
+    // Files ending in ".json" in any case; not other files, folders or a bare ".json".
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"a.json", "B.JSON", "notes.txt", "c.json.bak", ".json"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("d.json")));
+    CatalogueRuntime runtime(folder.path());
+    EXPECT_EQ(runtime.catalogueNames(), (QStringList{QStringLiteral("B"), QStringLiteral("a")}));
 }
 
 TEST(CatalogueRuntimeTest, InitializeMessagesRegistersOnlyKnownNames)

@@ -109,6 +109,15 @@ TEST(TimeSync, ParsingAndPublishingRules)
         1'000'000'000'000);
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\"t\":\"5\"};")), std::nullopt);
     EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("{\"t\":5}")), std::nullopt);
+    // The wrapped object runs from the first wrapper to the last "};" after it, across lines.
+    EXPECT_EQ(TimeSyncService::parseServerMs(QStringLiteral("QZOutputJson={\n\"t\":1700000000,\"o\":{}};")),
+        1'700'000'000'000);
+    EXPECT_ANY_THROW(TimeSyncService::parseServerMs(
+        QStringLiteral("QZOutputJson={\"t\":1700000000}; QZOutputJson={\"t\":1800000000};")));
+    for (const char* body : {"QZOutputJson={\"t\":1700000000}", "}; QZOutputJson={\"t\":1700000000}",
+             "QZOutputJson=\"t\":1700000000};", "QZOutputJson={;"}) {
+        EXPECT_EQ(TimeSyncService::parseServerMs(QString::fromUtf8(body)), std::nullopt) << body;
+    }
     // Only a time between 2001 and 2100 is a time: nothing else can overflow or wrap into an
     // offset that puts every request outside the panel's window.
     for (const char* t :
