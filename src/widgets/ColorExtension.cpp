@@ -1,5 +1,8 @@
 #include "widgets/ColorExtension.h"
 
+#include <QPalette>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace veskar {
@@ -35,6 +38,14 @@ QColor ColorExtension::blendDarken(const QColor& c, bool darkScheme, double fact
     };
     return QColor::fromRgbF(mix(c.redF(), target.redF()), mix(c.greenF(), target.greenF()),
         mix(c.blueF(), target.blueF()), mix(c.alphaF(), target.alphaF()));
+}
+
+void ColorExtension::setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette;
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, colour);
+    widget->setPalette(palette);
 }
 
 }  // namespace veskar

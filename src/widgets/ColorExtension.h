@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+class QWidget;
+
 namespace veskar {
 
 /// Colour variants with fixed opacities (the opacity replaces the colour's own).
@@ -26,6 +28,9 @@ inline QColor toSoft(const QColor& c)
 QColor darken(const QColor& c);
 /// The linear blend towards white on a dark scheme, towards black otherwise.
 QColor blendDarken(const QColor& c, bool darkScheme, double factor);
+/// A label's or button's text in the colour, whichever text role its background calls for
+/// (through the palette: a style sheet would put the widget through Qt's style-sheet style).
+void setTextColour(QWidget* widget, const QColor& colour);
 }  // namespace ColorExtension
 
 }  // namespace veskar

@@ -1,5 +1,6 @@
 #include "widgets/Snackbar.h"
 
+#include "widgets/ColorExtension.h"
 #include "widgets/Navigator.h"
 #include "widgets/Theme.h"
 #include "widgets/ToastTimers.h"
@@ -133,11 +134,15 @@ void Snackbar::applyTheme()
     const QColor fore = m_options.error ? s.onError : s.onInverseSurface;
     const QColor action = m_options.error ? s.onError : s.inversePrimary;
     m_text->setFont(t.font(t.textTheme().bodyMedium));
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(fore.name()));
+    ColorExtension::setTextColour(m_text, fore);
     m_action->setFont(t.font(t.textTheme().labelLarge));
-    m_action->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px 12px; }")
-            .arg(action.name()));
+    // The action keeps the height of the kit's buttons (their height less the edge they have
+    // and it has not) on top of its own padding.
+    const auto& sizes = t.tokens().sizes;
+    m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
+                                           "padding: 8px 12px; min-height: %2px; max-height: %2px; }")
+                                .arg(action.name())
+                                .arg(sizes.buttonHeight - 2 * sizes.border));
 }
 
 void Snackbar::paintEvent(QPaintEvent*)

@@ -10,6 +10,7 @@
 #include "state/AppController.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
+#include "widgets/ColorExtension.h"
 #include "widgets/CommonCard.h"
 #include "widgets/EmojiText.h"
 #include "widgets/IconButton.h"
@@ -325,7 +326,7 @@ void ProxySelector::applyTheme()
     const ColorScheme& s = t.colorScheme();
     const bool compact = width() > 0 && width() < 400;
     m_caption->setFont(t.font(compact ? t.textTheme().labelMedium : t.textTheme().labelLarge));
-    m_caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(s.onSurfaceVariant.name()));
+    ColorExtension::setTextColour(m_caption, s.onSurfaceVariant);
     m_globe->setIconSize(compact ? 20 : 28);
     if (m_badge)
         m_badge->setFont(t.font(t.textTheme().labelSmall));

@@ -1,5 +1,6 @@
 #include "pages/dashboard/SheetStatusBar.h"
 
+#include "widgets/ColorExtension.h"
 #include "widgets/Icons.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
@@ -64,7 +65,7 @@ void SheetStatusBar::applyTheme()
     font.setPixelSize(14);
     m_text->setFont(font);
     m_text->setText(m_message->text);
-    m_text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+    ColorExtension::setTextColour(m_text, colour);
     m_spinner->setVisible(kind == 3);
     m_marker->setVisible(kind != 3);
     const QString icon = kind == 1 ? QStringLiteral("check")

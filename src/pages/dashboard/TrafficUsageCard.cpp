@@ -43,16 +43,6 @@ private:
     QColor m_colour;
 };
 
-// Whichever text role the label's background calls for (a card's button background calls
-// for the button text colour).
-void setLegendTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette;
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, colour);
-    label->setPalette(palette);
-}
-
 }  // namespace
 
 TrafficUsageCard::TrafficUsageCard(const DashboardContext& context, QWidget* parent)
@@ -147,11 +137,11 @@ void TrafficUsageCard::applyTheme()
     for (int i = 0; i < 2; ++i) {
         static_cast<LegendSwatch*>(m_swatches[i])->setColour(colors[i]);
         m_legendLabels[i]->setFont(t.font(t.textTheme().bodySmall));
-        setLegendTextColour(m_legendLabels[i], text);
+        ColorExtension::setTextColour(m_legendLabels[i], text);
         m_figures[i]->setFont(t.font(t.textTheme().bodyMedium));
-        setLegendTextColour(m_figures[i], text);
+        ColorExtension::setTextColour(m_figures[i], text);
         m_units[i]->setFont(t.font(t.textTheme().bodySmall));
-        setLegendTextColour(m_units[i], ColorExtension::toLight(text));
+        ColorExtension::setTextColour(m_units[i], ColorExtension::toLight(text));
     }
     refresh();
 }

@@ -36,16 +36,6 @@ QLabel* subscriptionCardLabel(const QString& name)
     return label;
 }
 
-// Whichever text role the label's background calls for (a card's button background calls
-// for the button text colour).
-void setTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette;
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, colour);
-    label->setPalette(palette);
-}
-
 }  // namespace
 
 UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWidget* parent)
@@ -295,19 +285,19 @@ void UserSubscriptionCard::refresh()
     m_email->setFullText(m_showFullEmail ? m_user->email : SubscriptionSummary::maskEmail(m_user->email));
     m_eye->setIconName(m_showFullEmail ? QStringLiteral("visibility") : QStringLiteral("visibility-off"));
     m_plan->setText(m_subscription->plan.name.isEmpty() ? texts.noSubscription() : m_subscription->plan.name);
-    setTextColour(m_plan, s.onPrimaryContainer);
+    ColorExtension::setTextColour(m_plan, s.onPrimaryContainer);
     m_expiry->setText(summary.expiryText(texts.noExpired(), texts.expired()));
-    setTextColour(m_expiry, summary.expiryAlarming() ? s.error : s.onSurface);
-    setTextColour(m_expiryTitle, s.onSurfaceVariant);
-    setTextColour(m_usedTitle, s.onSurfaceVariant);
+    ColorExtension::setTextColour(m_expiry, summary.expiryAlarming() ? s.error : s.onSurface);
+    ColorExtension::setTextColour(m_expiryTitle, s.onSurfaceVariant);
+    ColorExtension::setTextColour(m_usedTitle, s.onSurfaceVariant);
     m_traffic->setText(SubscriptionSummary::gigabytes(summary.used()) + QStringLiteral(" / ") +
         SubscriptionSummary::gigabytes(summary.total()));
-    setTextColour(m_traffic, summary.usageRatio() > 0.9 ? s.error : s.onSurface);
+    ColorExtension::setTextColour(m_traffic, summary.usageRatio() > 0.9 ? s.error : s.onSurface);
     m_bar->setUsage(summary.usageRatio(), summary.band());
     m_reset->setVisible(summary.showResetLine());
     if (summary.showResetLine()) {
         m_reset->setText(texts.trafficResetDate(QString::number(*m_subscription->resetDay)));
-        setTextColour(m_reset, s.onSurfaceVariant);
+        ColorExtension::setTextColour(m_reset, s.onSurfaceVariant);
     }
     const SubscriptionAction action = summary.action();
     m_action->setVisible(action != SubscriptionAction::none);
