@@ -19,11 +19,14 @@ struct ProxiesWorld : ControllerFixture {
               const QString u = url;
               const QString n = name;
               measured.append(n);
+              // Nothing of the fixture is read after the wait: a measurement still waiting when
+              // its test ends finishes during a later test, after this fixture is gone.
+              const int reply = replies.value(n, 120);
               QTimer timer;
               timer.setSingleShot(true);
               timer.start(1);
               co_await timer;
-              co_return Delay{n, u, replies.value(n, 120)};
+              co_return Delay{n, u, reply};
           })
     {
         providers->profiles.setProfile(profile(QStringLiteral("p1")));
