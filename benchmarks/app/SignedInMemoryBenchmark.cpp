@@ -105,6 +105,10 @@ void signedInAtRest(benchmark::State& state)
             state.SkipWithError("the managed subscription was not applied");
             return;
         }
+        // What the screens let go while the waits above polled outside any event loop is deleted
+        // now, as the application's own loop deletes it when control returns to it (a rest loop
+        // of its own would not: Qt deletes only when a loop returns to the level it was let go at).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // At rest: only the application's own timers run.
         QEventLoop rest;
         QTimer::singleShot(10000, &rest, &QEventLoop::quit);
