@@ -10,6 +10,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/LoadingBar.h"
 #include "widgets/Navigator.h"
+#include "widgets/ReleaseLater.h"
 #include "widgets/TooltipText.h"
 
 #include <QHBoxLayout>
@@ -366,9 +367,7 @@ void CommonScaffold::rebuildTitleBar()
     // What the scaffold keeps comes back out of the old bar before that one goes.
     if (m_searchField && !m_searching) {
         // The text of a search ends with it; the next search starts with a new field.
-        m_searchField->hide();
-        m_searchField->deleteLater();
-        m_searchField = nullptr;
+        releaseLater(m_searchField);
     }
     QList<QWidget*> kept{m_leading, m_searchField};
     for (const auto* list : {&m_ownActions, &m_pageActions}) {
@@ -476,31 +475,32 @@ QWidget* CommonScaffold::searchBar()
 
 void CommonScaffold::rebuildKeywords()
 {
-    if (m_keywords.isEmpty() && m_keywordStrip) {
+    if (m_keywords.isEmpty()) {
         // A chip of the strip may be the sender of the press that deleted the last keyword.
-        m_columnLayout->removeWidget(m_keywordStrip);
-        m_keywordStrip->hide();
-        m_keywordStrip->deleteLater();
-        m_keywordStrip = nullptr;
-    } else if (!m_keywords.isEmpty() && !m_keywordStrip) {
-        m_keywordStrip = new QWidget;
-        m_keywordStrip->setObjectName(QStringLiteral("keywordStrip"));
-        new FlowLayout(m_keywordStrip, 8, 8);
-        m_columnLayout->insertWidget(m_columnLayout->indexOf(m_titleArea) + 1, m_keywordStrip);
-        m_keywordStrip->show();
-        applyTheme();
-    }
-    auto* flow = m_keywordStrip ? static_cast<FlowLayout*>(m_keywordStrip->layout()) : nullptr;
-    while (QLayoutItem* item = flow ? flow->takeAt(0) : nullptr) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    for (const QString& keyword : std::as_const(m_keywords)) {
-        auto* chip = new CommonChip(keyword, ChipType::delete_);
-        chip->setObjectName(QStringLiteral("keywordChip"));
-        connect(chip, &CommonChip::clicked, this, [this, keyword] { deleteKeyword(keyword); });
-        flow->addWidget(chip);
+        if (m_keywordStrip)
+            m_columnLayout->removeWidget(m_keywordStrip);
+        releaseLater(m_keywordStrip);
+    } else {
+        if (!m_keywordStrip) {
+            m_keywordStrip = new QWidget;
+            m_keywordStrip->setObjectName(QStringLiteral("keywordStrip"));
+            new FlowLayout(m_keywordStrip, 8, 8);
+            m_columnLayout->insertWidget(m_columnLayout->indexOf(m_titleArea) + 1, m_keywordStrip);
+            m_keywordStrip->show();
+            applyTheme();
+        }
+        auto* flow = static_cast<FlowLayout*>(m_keywordStrip->layout());
+        while (QLayoutItem* item = flow->takeAt(0)) {
+            if (item->widget())
+                item->widget()->deleteLater();
+            delete item;
+        }
+        for (const QString& keyword : std::as_const(m_keywords)) {
+            auto* chip = new CommonChip(keyword, ChipType::delete_);
+            chip->setObjectName(QStringLiteral("keywordChip"));
+            connect(chip, &CommonChip::clicked, this, [this, keyword] { deleteKeyword(keyword); });
+            flow->addWidget(chip);
+        }
     }
     emit keywordsChanged(m_keywords);
     // The page hears of the list after the frame, as it filters its view by it.

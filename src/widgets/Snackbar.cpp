@@ -2,6 +2,7 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/Navigator.h"
+#include "widgets/ReleaseLater.h"
 #include "widgets/Theme.h"
 #include "widgets/ToastTimers.h"
 
@@ -64,12 +65,8 @@ void Snackbar::dropContent()
     delete layout();
     // The action may be the sender of the press that ends the message; until they go, a next
     // message must not show them.
-    m_text->hide();
-    m_action->hide();
-    m_text->deleteLater();
-    m_action->deleteLater();
-    m_text = nullptr;
-    m_action = nullptr;
+    releaseLater(m_text);
+    releaseLater(m_action);
 }
 
 Snackbar::Snackbar(QWidget* host) : Snackbar(host, ToastTimers::qt())

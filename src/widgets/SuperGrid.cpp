@@ -8,6 +8,7 @@
 #include "widgets/GridItem.h"
 #include "widgets/IconButton.h"
 #include "widgets/Navigator.h"
+#include "widgets/ReleaseLater.h"
 #include "widgets/Sheets.h"
 #include "widgets/ValueAnimation.h"
 #include "widgets/WobbleEffect.h"
@@ -90,10 +91,8 @@ void SuperGrid::setEditing(bool editing)
         m_shield->setGeometry(m_grid->geometry());
         m_shield->show();
         m_shield->raise();
-    } else if (m_shield) {
-        m_shield->hide();
-        m_shield->deleteLater();
-        m_shield = nullptr;
+    } else {
+        releaseLater(m_shield);
     }
     refreshDeleteButtons();
     refreshWobble();

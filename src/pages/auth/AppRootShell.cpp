@@ -4,6 +4,7 @@
 #include "pages/auth/BusyLayer.h"
 #include "pages/auth/CrossFadeHost.h"
 #include "pages/auth/FirstSyncLayer.h"
+#include "widgets/ReleaseLater.h"
 #include "widgets/SplashView.h"
 
 namespace veskar {
@@ -67,9 +68,7 @@ void AppRootShell::render(const RootView& view)
     } else if (m_sync) {
         // The card shows only until an account's first synchronisation is done: it is not kept
         // for the rest of the run.
-        m_sync->hide();
-        m_sync->deleteLater();
-        m_sync = nullptr;
+        releaseLater(m_sync);
     }
     if (view.busy)
         busyLayerMade().show();

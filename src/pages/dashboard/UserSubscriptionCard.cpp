@@ -12,6 +12,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/ReleaseLater.h"
 #include "widgets/TooltipText.h"
 
 #include <QHBoxLayout>
@@ -141,10 +142,11 @@ void UserSubscriptionCard::showView(View view)
     if (m_stateView) {
         // Deleted later: the button that asked for this may be on it.
         m_stack->removeWidget(m_stateView);
-        m_stateView->hide();
-        m_stateView->deleteLater();
+        releaseLater(m_stateView);
     }
-    m_stateView = next == m_fullView ? nullptr : next;
+    if (next != m_fullView) {
+        m_stateView = next;
+    }
     m_stateViewKind = view;
 }
 
