@@ -79,8 +79,8 @@ void AppRootShell::render(const RootView& view)
 
 QWidget* AppRootShell::makeContent(const RootView& view)
 {
-    // Made inside the host: a finished tree moved under the styled window afterwards would be
-    // polished a second time, widget by widget, and keep both sets of style caches.
+    // Made inside the host: a finished tree moved under the window afterwards would be polished
+    // a second time, widget by widget.
     switch (view.content) {
     case RootView::Content::auth:
         return new AuthShell(m_authPages, m_host);
