@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace veskar;
 using namespace veskar::test;
 
@@ -469,7 +471,12 @@ TEST_F(StartupRoadTest, BootstrapFailuresByStage)
 TEST_F(StartupRoadTest, FailOverAndNoSecondSendOfAPost)
 {
     Gateway main(healthy);
-    Gateway spare(healthy);
+    // Both endpoints are probed at once and the first healthy answer wins, so the spare fails
+    // its start-up probe to leave the main endpoint certain.
+    bool spareProbed = false;
+    Gateway spare([&](const Json& inner) {
+        return std::exchange(spareProbed, true) ? healthy(inner) : StubReply::json(500, Json::object());
+    });
     awaitTask(manager->bootstrap({main.server.origin(), spare.server.origin()}, {}, offset.provider()));
     api->updateBaseUrl(main.server.origin());
     api->setAuthToken(QStringLiteral("tok"));

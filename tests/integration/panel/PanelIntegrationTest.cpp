@@ -429,8 +429,12 @@ TEST_F(PanelIntegration, BootstrapWithDeadUnhealthyAndHealthyEndpoints)
 
 TEST_F(PanelIntegration, FailOverAndNoSecondSendOfAPost)
 {
+    // Both gateways are probed at once and the first healthy answer wins, so gateway 1 is kept
+    // silent until gateway 0 has become the main endpoint.
+    panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway1"}, {"mode", "stopped"}});
     awaitTask(manager->bootstrap({panel().gateway(0), panel().gateway(1)}, {}, offset.provider()));
     ASSERT_EQ(manager->mainEndpoint(), panel().gateway(0));
+    panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway1"}, {"mode", "healthy"}});
     signIn();
     panel().control(QStringLiteral("/control/health"), Json{{"endpoint", "gateway0"}, {"mode", "stopped"}});
     EXPECT_EQ(awaitTask(api->fetchUserInfo()).data.email, QStringLiteral("demo@veskar.test"));
