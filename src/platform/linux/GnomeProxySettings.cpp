@@ -1,12 +1,7 @@
 #include "platform/linux/GnomeProxySettings.h"
 
+#include "platform/linux/GioFunctions.h"
 #include "platform/linux/ProxyServerText.h"
-
-// GLib's headers name struct members "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
 
 namespace veskar {
 
@@ -21,26 +16,29 @@ std::array<std::string SystemProxySetting::*, 4> serverFields()
         &SystemProxySetting::socksServer};
 }
 
-std::string takeString(gchar* text)
+std::string takeString(const GioFunctions& g, gchar* text)
 {
     std::string out = text ? text : "";
-    g_free(text);
+    g.free(text);
     return out;
 }
 
 }  // namespace
 
-GnomeProxySettings::GnomeProxySettings()
+GnomeProxySettings::GnomeProxySettings() : m_gio(gio())
 {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    GSettingsSchema* schema = source ? g_settings_schema_source_lookup(source, kSchema, TRUE) : nullptr;
+    if (!m_gio) {
+        return;
+    }
+    GSettingsSchemaSource* source = m_gio->settings_schema_source_get_default();
+    GSettingsSchema* schema = source ? m_gio->settings_schema_source_lookup(source, kSchema, TRUE) : nullptr;
     if (!schema) {
         return;
     }
-    g_settings_schema_unref(schema);
-    m_proxy = g_settings_new(kSchema);
+    m_gio->settings_schema_unref(schema);
+    m_proxy = m_gio->settings_new(kSchema);
     for (std::size_t i = 0; i < kChildren.size(); ++i) {
-        m_servers[i] = g_settings_get_child(m_proxy, kChildren[i]);
+        m_servers[i] = m_gio->settings_get_child(m_proxy, kChildren[i]);
     }
 }
 
@@ -48,11 +46,11 @@ GnomeProxySettings::~GnomeProxySettings()
 {
     for (GSettings* child : m_servers) {
         if (child) {
-            g_object_unref(child);
+            m_gio->object_unref(child);
         }
     }
     if (m_proxy) {
-        g_object_unref(m_proxy);
+        m_gio->object_unref(m_proxy);
     }
 }
 
@@ -67,23 +65,23 @@ std::optional<SystemProxySetting> GnomeProxySettings::read() const
         return std::nullopt;
     }
     SystemProxySetting setting;
-    const std::string mode = takeString(g_settings_get_string(m_proxy, "mode"));
-    const std::string url = takeString(g_settings_get_string(m_proxy, "autoconfig-url"));
+    const std::string mode = takeString(*m_gio, m_gio->settings_get_string(m_proxy, "mode"));
+    const std::string url = takeString(*m_gio, m_gio->settings_get_string(m_proxy, "autoconfig-url"));
     setting.useServers = mode == "manual";
     // "auto" without a script address means automatic detection.
     setting.useAutoConfigUrl = mode == "auto" && !url.empty();
     setting.autoDetect = mode == "auto" && url.empty();
     setting.autoConfigUrl = url;
 
-    gchar** hosts = g_settings_get_strv(m_proxy, "ignore-hosts");
+    gchar** hosts = m_gio->settings_get_strv(m_proxy, "ignore-hosts");
     for (gchar** h = hosts; h && *h; ++h) {
         setting.bypass.emplace_back(*h);
     }
-    g_strfreev(hosts);
+    m_gio->strfreev(hosts);
 
     for (std::size_t i = 0; i < m_servers.size(); ++i) {
-        const std::string host = takeString(g_settings_get_string(m_servers[i], "host"));
-        const int port = g_settings_get_int(m_servers[i], "port");
+        const std::string host = takeString(*m_gio, m_gio->settings_get_string(m_servers[i], "host"));
+        const int port = m_gio->settings_get_int(m_servers[i], "port");
         setting.*serverFields()[i] = ProxyServerText::join(host, port);
     }
     return setting;
@@ -108,14 +106,14 @@ bool GnomeProxySettings::write(const SystemProxySetting& setting)
     bool ok = true;
     for (std::size_t i = 0; i < m_servers.size(); ++i) {
         const auto [host, port] = ProxyServerText::split(setting.*serverFields()[i]);
-        ok = g_settings_set_string(m_servers[i], "host", host.c_str()) && ok;
-        ok = g_settings_set_int(m_servers[i], "port", port) && ok;
+        ok = m_gio->settings_set_string(m_servers[i], "host", host.c_str()) && ok;
+        ok = m_gio->settings_set_int(m_servers[i], "port", port) && ok;
     }
-    ok = g_settings_set_strv(m_proxy, "ignore-hosts", hosts.data()) && ok;
-    ok = g_settings_set_string(m_proxy, "autoconfig-url", url.c_str()) && ok;
+    ok = m_gio->settings_set_strv(m_proxy, "ignore-hosts", hosts.data()) && ok;
+    ok = m_gio->settings_set_string(m_proxy, "autoconfig-url", url.c_str()) && ok;
     // The mode last, so a reader never sees the new mode with the old servers.
-    ok = g_settings_set_string(m_proxy, "mode", mode) && ok;
-    g_settings_sync();
+    ok = m_gio->settings_set_string(m_proxy, "mode", mode) && ok;
+    m_gio->settings_sync();
     return ok;
 }
 

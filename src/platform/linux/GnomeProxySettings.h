@@ -8,9 +8,11 @@ using GSettings = struct _GSettings;
 
 namespace veskar {
 
+struct GioFunctions;
+
 /// GNOME's proxy setting: the `org.gnome.system.proxy` settings and their children `http`,
 /// `https`, `ftp` and `socks`, through the session's settings back end (dconf on a desktop;
-/// `GSETTINGS_BACKEND` picks another). Unavailable when the schema is not installed.
+/// `GSETTINGS_BACKEND` picks another). Unavailable when GIO or the schema is not installed.
 class GnomeProxySettings final : public ProxySettingsStore {
 public:
     GnomeProxySettings();
@@ -23,6 +25,7 @@ public:
     bool write(const SystemProxySetting& setting) override;
 
 private:
+    const GioFunctions* m_gio;
     GSettings* m_proxy = nullptr;
     std::array<GSettings*, 4> m_servers{};  ///< http, https, ftp, socks
 };
