@@ -6,9 +6,7 @@
 #include <openssl/params.h>
 #include <openssl/rand.h>
 
-#include <QtGlobal>
-
-#ifndef Q_OS_WIN
+#ifndef VESKAR_CRYPTO_LINKED
 #include <dlfcn.h>
 #endif
 
@@ -65,7 +63,7 @@ const unsigned char* bytes(const QByteArray& b)
 
 /// The crypto library is loaded when the gateway first seals or opens a message instead of with
 /// the program: start-up does neither before its window is up, and loading and relocating the
-/// library is a millisecond of every start. Windows links it as usual.
+/// library is a millisecond of every start. Where the build links it (Windows), it is used as linked.
 struct Crypto {
 #define VESKAR_CRYPTO_FIELD(name) decltype(&::name) name;
     VESKAR_CRYPTO_FUNCTIONS(VESKAR_CRYPTO_FIELD)
@@ -75,10 +73,10 @@ struct Crypto {
 std::optional<Crypto> loadCrypto()
 {
     Crypto c{};
-#ifdef Q_OS_WIN
-#define VESKAR_CRYPTO_LINKED(name) c.name = &::name;
-    VESKAR_CRYPTO_FUNCTIONS(VESKAR_CRYPTO_LINKED)
-#undef VESKAR_CRYPTO_LINKED
+#ifdef VESKAR_CRYPTO_LINKED
+#define VESKAR_CRYPTO_ADDRESS(name) c.name = &::name;
+    VESKAR_CRYPTO_FUNCTIONS(VESKAR_CRYPTO_ADDRESS)
+#undef VESKAR_CRYPTO_ADDRESS
 #else
     // By the versioned name of the OpenSSL 3 library the build found, from the system's library
     // folders as the linker would have; it stays loaded for the rest of the run.
