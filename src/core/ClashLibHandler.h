@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ClashLibRecords.h"
-#include "core/NativeLibrary.h"
 #include "model/Traffic.h"
+#include "platform/NativeLibrary.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

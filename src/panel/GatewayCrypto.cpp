@@ -1,14 +1,14 @@
 #include "panel/GatewayCrypto.h"
 
+#ifndef VESKAR_CRYPTO_LINKED
+#include "platform/NativeLibrary.h"
+#endif
+
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 #include <openssl/params.h>
 #include <openssl/rand.h>
-
-#ifndef VESKAR_CRYPTO_LINKED
-#include <dlfcn.h>
-#endif
 
 #include <memory>
 #include <optional>
@@ -78,19 +78,16 @@ std::optional<Crypto> loadCrypto()
     VESKAR_CRYPTO_FUNCTIONS(VESKAR_CRYPTO_ADDRESS)
 #undef VESKAR_CRYPTO_ADDRESS
 #else
-    // By the versioned name of the OpenSSL 3 library the build found, from the system's library
-    // folders as the linker would have; it stays loaded for the rest of the run.
-    void* library = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return std::nullopt;
-    bool complete = true;
-#define VESKAR_CRYPTO_LOOKUP(name)                                                                                     \
-    c.name = reinterpret_cast<decltype(c.name)>(dlsym(library, #name));                                                \
-    complete = complete && c.name;
-    VESKAR_CRYPTO_FUNCTIONS(VESKAR_CRYPTO_LOOKUP)
+    try {
+        // By the versioned name of the OpenSSL 3 library the build found, from the system's
+        // library folders as the linker would have; it stays loaded for the rest of the run.
+        static NativeLibrary library(QStringLiteral("libcrypto.so.3"));
+#define VESKAR_CRYPTO_LOOKUP(name) c.name = library.function<decltype(c.name)>(#name);
+        VESKAR_CRYPTO_FUNCTIONS(VESKAR_CRYPTO_LOOKUP)
 #undef VESKAR_CRYPTO_LOOKUP
-    if (!complete)
+    } catch (const NativeLibraryError&) {
         return std::nullopt;
+    }
 #endif
     return c;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/NativeLibrary.h"
+#include "platform/NativeLibrary.h"
 
 #include <QStringList>
 

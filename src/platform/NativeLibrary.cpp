@@ -1,4 +1,4 @@
-#include "core/NativeLibrary.h"
+#include "platform/NativeLibrary.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
