@@ -12,13 +12,10 @@
 #include "panel/SubscriptionUpdateNotifier.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
-#include "widgets/FontWarmUp.h"
-#include "widgets/Theme.h"
 #include "widgets/VeskarStyle.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -143,7 +140,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QApplication qtApp(argc, argv);
-    const FontWarmUp fonts(Theme::fontFamilies(QLocale().name()));
     QApplication::setQuitOnLastWindowClosed(false);
     VeskarStyle::install(qtApp);
     benchmark::RegisterBenchmark("SignedInAtRest/resident_memory", signedInAtRest)

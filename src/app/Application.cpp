@@ -83,9 +83,11 @@
 #include "state/StateCoreHost.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
+#include "widgets/FontWarmUp.h"
 #include "widgets/MessageStack.h"
 #include "widgets/Navigator.h"
 #include "widgets/NavigatorDialogs.h"
+#include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
 
 #include <QApplication>
@@ -93,6 +95,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
@@ -101,6 +104,9 @@
 
 namespace veskar {
 namespace {
+
+// How long start-up waits for the window's first frame before it goes on without it.
+constexpr std::chrono::milliseconds kFirstFrameWait{1000};
 
 QString appText(const std::string& text)
 {
@@ -215,6 +221,7 @@ struct Application::Parts {
     std::unique_ptr<ConnectivityManager> connectivityManager;
     std::unique_ptr<ShellStoreLink> storeLink;
     std::unique_ptr<HeapTrimmer> heapTrimmer;
+    std::unique_ptr<FontWarmUp> fonts;
 };
 
 Application::Application(Options options, QObject* parent)
@@ -276,10 +283,6 @@ std::optional<int> Application::takeInstanceLock()
             m_p->handover->handOver();
         return exitCode;
     }
-    m_p->handover->listen([this] {
-        if (m_p->window)
-            m_p->window->show();
-    });
     return std::nullopt;
 }
 
@@ -290,17 +293,28 @@ QCoro::Task<void> Application::start()
     co_await buildState();
     if (!self)
         co_return;
+    buildTheme();
+    showFrame();
+    // The font list loads beside the rest of start-up instead of at the first text, but only
+    // once the window is mapped: a thread busy beside the main one slows the window system's
+    // round trips of mapping it.
+    m_p->fonts = std::make_unique<FontWarmUp>(Theme::fontFamilies(QLocale().name()));
     buildWindow();
     VeskarHttpOverrides::install();
     buildPanel();
     buildController();
     buildShell();
     buildRoot();
-    m_p->window->init(m_p->providers->windowSetting.value(), Window::displays());
-    m_p->window->show();
-    // After the first frame: the desktop layer, then the controller's initialisation beside the
-    // account flow's start-up.
-    QTimer::singleShot(0, this, [this] {
+    m_p->toasts->show();
+    // After the first frame is on the screen: later starts are handed over from now on, the
+    // desktop layer is made, then the controller's initialisation runs beside the account flow's
+    // start-up. A start meanwhile finds no one to hand over to and ends, while this window is
+    // about to show anyway.
+    m_p->window->afterFirstFrame(kFirstFrameWait, [this] {
+        m_p->handover->listen([this] {
+            if (m_p->window)
+                m_p->window->show();
+        });
         buildDesktop();
         m_p->controller->init();
         m_p->flow->start();
@@ -383,6 +397,24 @@ QCoro::Task<void> Application::buildState()
     p.configStatus = std::make_unique<CoreConfigStatusNotifier>(SystemClock::instance());
 }
 
+void Application::showFrame()
+{
+    // The window is mapped before its content is made, which lays out text: the first text
+    // waits for the system's font list. The content is in place before the window draws its
+    // first frame, which happens in the event loop.
+    Parts& p = *m_p;
+    p.frame = std::make_unique<QWidget>();
+    p.frame->setObjectName(QStringLiteral("applicationWindow"));
+    p.frame->setWindowTitle(QStringLiteral("Quorvel"));
+    // The window before its content: it sets the frame's flags, which restyle what is inside.
+    p.render = std::make_unique<Render>(p.frame.get());
+    p.window = std::make_unique<Window>(p.frame.get(), p.render.get());
+    auto* layout = new QVBoxLayout(p.frame.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    p.window->init(p.providers->windowSetting.value(), Window::displays());
+    p.window->show();
+}
+
 void Application::buildWindow()
 {
     Parts& p = *m_p;
@@ -395,15 +427,9 @@ void Application::buildWindow()
     // with its own window colour under its tint.
     p.titleBar->setAutoFillBackground(true);
     p.toasts = new MessageStack(header);
-    p.frame = std::make_unique<QWidget>();
-    p.frame->setObjectName(QStringLiteral("applicationWindow"));
-    p.frame->setWindowTitle(QStringLiteral("Quorvel"));
-    // The window before its content: it sets the frame's flags, which restyle what is inside.
-    p.render = std::make_unique<Render>(p.frame.get());
-    p.window = std::make_unique<Window>(p.frame.get(), p.render.get());
-    auto* layout = new QVBoxLayout(p.frame.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(p.toasts);
+    // Shown once the root is in it: the window is already on the screen.
+    p.toasts->hide();
+    p.frame->layout()->addWidget(p.toasts);
     p.dialogs = std::make_unique<NavigatorDialogs>(p.navigator);
     p.fileDialogs = std::make_unique<WindowFileDialogs>(p.frame.get());
     p.picker = std::make_unique<Picker>(*p.fileDialogs, p.paths->downloadDirPath());
@@ -411,6 +437,13 @@ void Application::buildWindow()
     MessageStack* toasts = p.toasts;
     connect(&providers.safeMessageOffset, &Watchable::changed, toasts,
         [toasts, &providers] { toasts->setOffset(providers.safeMessageOffset.value()); });
+}
+
+void Application::buildTheme()
+{
+    // Before the window exists: the application's palette set once it does is also handed to
+    // its native window, which takes it for a change of the system's appearance.
+    const StateProviders& providers = *m_p->providers;
     // The theme follows the theme settings, the system's brightness and its accent colours.
     for (const Watchable* source : std::initializer_list<const Watchable*>{&providers.themeSetting,
              &providers.appBrightness, &providers.appSchemes})

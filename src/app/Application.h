@@ -73,8 +73,8 @@ public:
     std::optional<int> takeInstanceLock();
 
     /// Starts the core, loads the store, sets up the window and the layers around the root
-    /// shell and shows it; the controller's initialisation and the account flow's start-up
-    /// follow after the first frame.
+    /// shell and shows the window; listening for later starts to hand over, the controller's
+    /// initialisation and the account flow's start-up follow after the first frame.
     QCoro::Task<void> start();
 
     // What tests look at and drive.
@@ -111,6 +111,8 @@ private:
     struct Parts;
     void buildCore();
     QCoro::Task<void> buildState();
+    void buildTheme();
+    void showFrame();
     void buildWindow();
     void buildPanel();
     void buildController();

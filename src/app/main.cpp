@@ -1,12 +1,9 @@
 #include "app/Application.h"
 #include "app/HeapSettings.h"
 #include "app/HomePages.h"
-#include "widgets/FontWarmUp.h"
-#include "widgets/Theme.h"
 #include "widgets/VeskarStyle.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QStringList>
 
 namespace {
@@ -34,8 +31,6 @@ int main(int argc, char** argv)
 {
     veskar::tuneHeapForLongRun();
     QApplication app(argc, argv);
-    // The font list loads beside the rest of start-up instead of at the first text.
-    const veskar::FontWarmUp fonts(veskar::Theme::fontFamilies(QLocale().name()));
     // The kit's controls (check boxes, combo boxes) are drawn by its style, from the theme.
     veskar::VeskarStyle::install(app);
     QApplication::setApplicationName(QStringLiteral("Veskar"));

@@ -8,9 +8,62 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <utility>
 
 namespace veskar {
+namespace {
+
+/// Waits beside a window for its first exposure, which the window draws and hands to the screen
+/// while handling it; the work runs in the next turn of the event loop, after that.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget& widget, std::function<void()> work, std::chrono::milliseconds fallback)
+        : QObject(&widget), m_work(std::move(work))
+    {
+        if (QWindow* window = widget.windowHandle()) {
+            if (window->isExposed()) {
+                runSoon();
+            } else {
+                window->installEventFilter(this);
+            }
+        }
+        QTimer::singleShot(fallback, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            runSoon();
+        }
+        return false;
+    }
+
+private:
+    void runSoon()
+    {
+        QTimer::singleShot(0, this, [this] { run(); });
+    }
+
+    void run()
+    {
+        if (!m_work) {
+            return;
+        }
+        const std::function<void()> work = std::exchange(m_work, nullptr);
+        deleteLater();
+        work();
+    }
+
+    std::function<void()> m_work;
+};
+
+}  // namespace
 
 Window::Window(QWidget* widget, Render* render) : m_widget(widget), m_render(render)
 {
@@ -87,6 +140,13 @@ void Window::show()
     m_widget->show();
     m_widget->raise();
     m_widget->activateWindow();
+}
+
+void Window::afterFirstFrame(std::chrono::milliseconds fallback, std::function<void()> work)
+{
+    if (m_widget) {
+        new FirstFrameWatch(*m_widget, std::move(work), fallback);
+    }
 }
 
 void Window::hide()

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -42,6 +43,11 @@ public:
 
     /// Resumes drawing, shows the window (restored when minimised) and gives it the focus.
     void show() override;
+    /// Runs `work` once, as soon as the window's first frame has been drawn and handed to the
+    /// screen, so that work which need not be in that frame does not hold it back. After
+    /// `fallback` it runs anyway, for a window that is not shown or never reported as on
+    /// screen; never once the widget is gone.
+    void afterFirstFrame(std::chrono::milliseconds fallback, std::function<void()> work);
     /// Pauses drawing after the delay and hides the window (it leaves the taskbar too).
     void hide() override;
     bool isVisible() const override;

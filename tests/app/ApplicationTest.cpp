@@ -29,6 +29,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,16 @@ TEST_F(ApplicationTest, StartsInOrderAndOffersRetryWhenThePanelIsOutOfReach)
     Application app(options());
     ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
     QSignalSpy started(&app, &Application::started);
+    // The controller's start-up waits for the window's first frame.
+    std::optional<bool> exposedAtStart;
+    QObject::connect(&app, &Application::started, &app, [&app, &exposedAtStart] {
+        exposedAtStart = app.window()->windowHandle() && app.window()->windowHandle()->isExposed();
+    });
     auto starting = app.start();
     ASSERT_TRUE(started.wait(20000));
     ASSERT_NE(app.window(), nullptr);
     EXPECT_TRUE(app.window()->isVisible());
+    EXPECT_EQ(exposedAtStart, std::optional<bool>(true));
     // The first run stored its configuration in the home folder.
     const QString stored = app.state().preferences().filePath();
     EXPECT_TRUE(stored.startsWith(dir.path())) << stored.toStdString();

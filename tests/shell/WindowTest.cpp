@@ -7,9 +7,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace veskar {
 namespace {
@@ -109,6 +112,57 @@ TEST(Window, ShowResumesDrawingAndHidePausesIt)
     EXPECT_FALSE(render.paused());
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(widget.isMinimized());
+}
+
+// Start-up work that waits for the first frame runs once, after the window has drawn it; a window
+// that is never on the screen does not hold it back for good, and a window that is gone never
+// runs it.
+TEST(Window, AfterFirstFrameRunsOnceTheFrameIsDrawn)
+{
+    QWidget widget;
+    int painted = 0;
+    EventCounter paints(&widget, QEvent::Paint, painted);
+    Window window(&widget, nullptr);
+    window.show();
+    int runs = 0;
+    int paintedAtRun = -1;
+    window.afterFirstFrame(60s, [&] {
+        ++runs;
+        paintedAtRun = painted;
+    });
+    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 5000));
+    EXPECT_GE(paintedAtRun, 1);
+    // Shown again later: the work is not run again.
+    window.hide();
+    window.show();
+    QTest::qWait(50);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(Window, AfterFirstFrameGoesOnWithoutAFrameAfterTheWait)
+{
+    QWidget widget;
+    Window window(&widget, nullptr);
+    int runs = 0;
+    window.afterFirstFrame(20ms, [&] { ++runs; });
+    QTest::qWait(5);
+    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(Window, AfterFirstFrameNeverRunsOnceTheWindowIsGone)
+{
+    auto widget = std::make_unique<QWidget>();
+    Window window(widget.get(), nullptr);
+    window.show();
+    int runs = 0;
+    window.afterFirstFrame(20ms, [&] { ++runs; });
+    widget.reset();
+    QTest::qWait(100);
+    EXPECT_EQ(runs, 0);
 }
 
 }  // namespace
