@@ -83,7 +83,6 @@
 #include "state/StateCoreHost.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
-#include "widgets/FontWarmUp.h"
 #include "widgets/MessageStack.h"
 #include "widgets/Navigator.h"
 #include "widgets/NavigatorDialogs.h"
@@ -221,7 +220,6 @@ struct Application::Parts {
     std::unique_ptr<ConnectivityManager> connectivityManager;
     std::unique_ptr<ShellStoreLink> storeLink;
     std::unique_ptr<HeapTrimmer> heapTrimmer;
-    std::unique_ptr<FontWarmUp> fonts;
 };
 
 Application::Application(Options options, QObject* parent)
@@ -295,10 +293,6 @@ QCoro::Task<void> Application::start()
         co_return;
     buildTheme();
     showFrame();
-    // The font list loads beside the rest of start-up instead of at the first text, but only
-    // once the window is mapped: a thread busy beside the main one slows the window system's
-    // round trips of mapping it.
-    m_p->fonts = std::make_unique<FontWarmUp>(Theme::fontFamilies(QLocale().name()));
     buildWindow();
     VeskarHttpOverrides::install();
     buildPanel();

@@ -24,9 +24,7 @@ void shareHeapsFromNowOn()
     // Each thread that allocates would otherwise get a heap of its own, up to eight for each
     // processor: the short-lived workers (name look-ups, the thread pool) leave a dozen such
     // heaps resident, mostly empty, for the rest of the run. From now on no more are made and
-    // new threads take turns on those there are. Not before the first window: the font list
-    // loading beside start-up would then share the window thread's heap and each would wait
-    // for the other.
+    // new threads take turns on those there are.
     mallopt(M_ARENA_MAX, 2);
 #endif
 }
@@ -34,7 +32,7 @@ void shareHeapsFromNowOn()
 void releaseFreeHeap()
 {
 #if defined(__GLIBC__)
-    // Also the heaps of other threads: the font list loaded beside start-up, the name lookups.
+    // Also the heaps of other threads: the name lookups, the thread pool.
     malloc_trim(0);
 #endif
 }
