@@ -24,4 +24,16 @@ const GioFunctions* gio()
     return loaded ? &*loaded : nullptr;
 }
 
+bool hasSettingsSchema(const GioFunctions& g, const char* id, const char* key)
+{
+    GSettingsSchemaSource* source = g.settings_schema_source_get_default();
+    GSettingsSchema* schema = source ? g.settings_schema_source_lookup(source, id, TRUE) : nullptr;
+    if (!schema) {
+        return false;
+    }
+    const bool found = !key || g.settings_schema_has_key(schema, key);
+    g.settings_schema_unref(schema);
+    return found;
+}
+
 }  // namespace veskar

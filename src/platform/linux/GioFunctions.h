@@ -40,4 +40,7 @@ struct GioFunctions {
 /// and the GNOME settings are then unavailable.
 const GioFunctions* gio();
 
+/// Whether the settings schema `id` is installed and, when `key` is given, has that key.
+bool hasSettingsSchema(const GioFunctions& g, const char* id, const char* key = nullptr);
+
 }  // namespace veskar

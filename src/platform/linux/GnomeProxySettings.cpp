@@ -27,15 +27,9 @@ std::string takeString(const GioFunctions& g, gchar* text)
 
 GnomeProxySettings::GnomeProxySettings() : m_gio(gio())
 {
-    if (!m_gio) {
+    if (!m_gio || !hasSettingsSchema(*m_gio, kSchema)) {
         return;
     }
-    GSettingsSchemaSource* source = m_gio->settings_schema_source_get_default();
-    GSettingsSchema* schema = source ? m_gio->settings_schema_source_lookup(source, kSchema, TRUE) : nullptr;
-    if (!schema) {
-        return;
-    }
-    m_gio->settings_schema_unref(schema);
     m_proxy = m_gio->settings_new(kSchema);
     for (std::size_t i = 0; i < kChildren.size(); ++i) {
         m_servers[i] = m_gio->settings_get_child(m_proxy, kChildren[i]);

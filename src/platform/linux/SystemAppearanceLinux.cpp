@@ -10,17 +10,7 @@ std::optional<bool> systemPrefersDark()
 {
     constexpr const char* kSchema = "org.gnome.desktop.interface";
     const GioFunctions* g = gio();
-    if (!g) {
-        return std::nullopt;
-    }
-    GSettingsSchemaSource* source = g->settings_schema_source_get_default();
-    GSettingsSchema* schema = source ? g->settings_schema_source_lookup(source, kSchema, TRUE) : nullptr;
-    if (!schema) {
-        return std::nullopt;
-    }
-    const bool hasKey = g->settings_schema_has_key(schema, "color-scheme");
-    g->settings_schema_unref(schema);
-    if (!hasKey) {
+    if (!g || !hasSettingsSchema(*g, kSchema, "color-scheme")) {
         return std::nullopt;
     }
     GSettings* settings = g->settings_new(kSchema);
