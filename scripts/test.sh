@@ -10,6 +10,7 @@
 # Options can be combined (--native --sanitize). Extra arguments after -- go to every ctest
 # run (for example -- -R Brand).
 # VESKAR_DEBUG_INFO=OFF builds without debug information (as CI does).
+# VESKAR_JOBS=N builds and runs the tests with N jobs (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -39,7 +40,7 @@ status=0
 echo "== Formatting (scripts/format.sh formats in place)"
 bash scripts/format.sh --check || status=1
 
-jobs=$(nproc)
+jobs=${VESKAR_JOBS:-$(nproc)}
 build_root=${VESKAR_BUILD_ROOT:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/veskar/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
