@@ -277,9 +277,9 @@ QCoro::Task<Delay> ClashCore::getDelay(QString url, QString proxyName)
     co_return Delay::fromJson(json::parseBounded<nlohmann::json>(reply.toStdString()));
 }
 
-QCoro::Task<void> ClashCore::startListener()
+QCoro::Task<bool> ClashCore::startListener()
 {
-    co_await m_interface.startListener();
+    co_return co_await m_interface.startListener();
 }
 
 QCoro::Task<void> ClashCore::stopListener()

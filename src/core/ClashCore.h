@@ -57,7 +57,8 @@ public:
     QCoro::Task<Delay> getDelay(QString url, QString proxyName);
     /// Empty text: updated. Throws CoreNoAnswerError when the core does not answer.
     QCoro::Task<QString> updateGeoData(UpdateGeoDataParams params);
-    QCoro::Task<void> startListener();
+    /// True when the core opened its listeners; a refusal or no answer gives false.
+    QCoro::Task<bool> startListener();
     QCoro::Task<void> stopListener();
     void startLog();
     void stopLog();

@@ -279,7 +279,11 @@ QCoro::Task<void> AppController::restartCore()
     co_await std::move(applyProfileStep);
     if (m_services.providers->runTime.value()) {
         auto handleStartStep = m_services.state->handleStart();
-        co_await std::move(handleStartStep);
+        if (!co_await std::move(handleStartStep)) {
+            auto stopStep = updateStatus(false);
+            co_await std::move(stopStep);
+            startRefused();
+        }
     }
 }
 
@@ -434,7 +438,11 @@ QCoro::Task<void> AppController::updateStatus(bool isStart)
                 return updateTraffic();
             }};
         auto handleStartStep = state.handleStart(std::move(tasks));
-        co_await std::move(handleStartStep);
+        if (!co_await std::move(handleStartStep)) {
+            p.runTime.set(std::nullopt);
+            startRefused();
+            co_return;
+        }
         if (m_services.account) {
             m_services.account->setTrafficThroughTunnel(true);
         }
@@ -462,6 +470,12 @@ QCoro::Task<void> AppController::updateStatus(bool isStart)
     p.totalTraffic.set(Traffic{});
     p.runTime.set(std::nullopt);
     addCheckIpNumDebounce();
+}
+
+void AppController::startRefused()
+{
+    log(QStringLiteral("the proxy was not started: the core refused or did not answer"));
+    showNotifier(appLocalizations().coreInitializationFailed());
 }
 
 void AppController::updateStart()

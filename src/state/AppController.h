@@ -259,6 +259,8 @@ signals:
 
 private:
     struct Impl;
+    /// Tells the user that the proxy stays stopped because the core did not start its listeners.
+    void startRefused();
     QCoro::Task<void> handlePreference();
     QCoro::Task<bool> initCoreAttempt();
     QCoro::Task<void> initStatus();

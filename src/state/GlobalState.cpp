@@ -185,17 +185,25 @@ bool GlobalState::isStart() const
     return m_startTime && *m_startTime < m_scheduler.clock().now();
 }
 
-QCoro::Task<void> GlobalState::handleStart(std::optional<std::vector<UpdateTask>> tasks)
+QCoro::Task<bool> GlobalState::handleStart(std::optional<std::vector<UpdateTask>> tasks)
 {
     if (!m_startTime) {
         m_startTime = m_scheduler.clock().now();
     }
     if (m_core) {
         auto startListenerStep = m_core->startListener();
-        co_await std::move(startListenerStep);
+        if (!co_await std::move(startListenerStep)) {
+            // Without listeners nothing may count as running: the system proxy follows the run
+            // time and would point at a closed port.
+            log(QStringLiteral("the core did not start its listeners"));
+            m_startTime.reset();
+            stopUpdateTasks();
+            co_return false;
+        }
     }
     // The loop runs on its own; the start is done once its first pass has begun.
     startUpdateTasks(std::move(tasks));
+    co_return true;
 }
 
 QCoro::Task<void> GlobalState::handleStop()
@@ -243,19 +251,20 @@ QCoro::Task<void> GlobalState::executorUpdateTask()
     const quint64 generation = m_loopGeneration;
     // The list may be replaced by a start during the pass; this pass keeps its own.
     const std::vector<UpdateTask> tasks = m_updateTasks;
-    try {
-        for (const UpdateTask& task : tasks) {
-            if (generation != m_loopGeneration) {
-                break;
-            }
+    for (const UpdateTask& task : tasks) {
+        if (generation != m_loopGeneration) {
+            break;
+        }
+        // One bad reading (a garbled traffic reply) must not freeze the run time and the
+        // traffic until the next start: it is logged and the loop goes on.
+        try {
             auto taskStep = task();
             co_await std::move(taskStep);
+        } catch (const std::exception& e) {
+            log(QStringLiteral("run task failed: ") + QString::fromStdString(e.what()));
+        } catch (...) {
+            log(QStringLiteral("run task failed"));
         }
-    } catch (...) {
-        m_passRunning = false;
-        // A failing task ends the loop until the next start.
-        ++m_loopGeneration;
-        throw;
     }
     m_passRunning = false;
 }

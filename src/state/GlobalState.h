@@ -100,8 +100,9 @@ public:
     /// True when a start time is set and lies before now.
     bool isStart() const;
     /// Records the start time (a second start keeps the first), starts the core's listeners
-    /// and starts the run loop without waiting for it.
-    QCoro::Task<void> handleStart(std::optional<std::vector<UpdateTask>> tasks = std::nullopt);
+    /// and starts the run loop without waiting for it. False when the core refused or did not
+    /// answer: the run is then stopped (no start time, no loop).
+    QCoro::Task<bool> handleStart(std::optional<std::vector<UpdateTask>> tasks = std::nullopt);
     /// Clears the start time, stops the core's listeners and ends the run loop.
     QCoro::Task<void> handleStop();
     /// Runs one pass now and then one per period; at most one loop exists.

@@ -1,4 +1,5 @@
 #include "ControllerFixture.h"
+#include "l10n/AppLocalizations.h"
 
 #include <QSignalSpy>
 
@@ -197,6 +198,55 @@ TEST_F(AppControllerTest, StopResetsTheFiguresAndTheCoreInOrder)
     EXPECT_EQ(account.contexts, (std::vector<bool>{true, false}));
     advance(5s);
     EXPECT_EQ(transport.count("getTraffic"), 1);
+}
+
+// A start the core refuses, or does not answer, must not count as running: the system proxy
+// follows the run time and would point at a closed port.
+struct RefusedStartCase {
+    const char* name;
+    bool silent;
+};
+
+class RefusedStartTest : public ::testing::TestWithParam<RefusedStartCase>, public ControllerFixture { };
+
+TEST_P(RefusedStartTest, TheProxyStaysStoppedWithAMessage)
+{
+    if (GetParam().silent) {
+        transport.silent("startListener");
+    } else {
+        transport.answer("startListener", false);
+    }
+    awaitTask(controller.updateStatus(true));
+    EXPECT_FALSE(state.startTime().has_value());
+    EXPECT_FALSE(state.isUpdateTimerActive());
+    EXPECT_EQ(providers->runTime.value(), std::nullopt);
+    EXPECT_TRUE(account.contexts.empty());
+    EXPECT_EQ(dialogs.notices, QStringList{appLocalizations().coreInitializationFailed()});
+    advance(3s);
+    EXPECT_EQ(transport.count("getTraffic"), 0);
+    EXPECT_EQ(providers->runTime.value(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RefusedStartTest,
+    ::testing::Values(RefusedStartCase{"refused", false}, RefusedStartCase{"unanswered", true}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(AppControllerTest, AGarbledTrafficReplyIsSkippedAndTheLoopGoesOn)
+{
+    transport.answer("getTraffic", "not a traffic record");
+    awaitTask(controller.updateStatus(true));
+    // The pass with the bad reply ends and arms the next one.
+    ASSERT_TRUE(waitUntil([&] { return state.isUpdateTimerActive(); }));
+    EXPECT_EQ(transport.count("getTraffic"), 1);
+    transport.answer("getTraffic", R"({"up": 10, "down": 20})");
+    for (int i = 0; i < 4; ++i) {
+        advance(500ms);
+        ASSERT_TRUE(waitUntil([&] { return state.isUpdateTimerActive(); }));
+    }
+    EXPECT_GE(transport.count("getTraffic"), 3);
+    EXPECT_EQ(providers->runTime.value(), 2000);
+    EXPECT_FALSE(providers->traffics.value().isEmpty());
+    awaitTask(controller.updateStatus(false));
 }
 
 // A traffic reading that the core answers only after the proxy stopped (here it never answers

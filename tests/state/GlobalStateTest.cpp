@@ -466,23 +466,18 @@ TEST_F(RunLoopTest, AStopDuringAPassEndsTheLoop)
     EXPECT_FALSE(f.state.startTime().has_value());
 }
 
-TEST_F(RunLoopTest, AFailingTaskStopsTheLoopUntilTheNextStart)
+TEST_F(RunLoopTest, AFailingTaskIsSkippedAndTheLoopGoesOn)
 {
-    bool fail = true;
     GlobalState::UpdateTask failing = [&]() -> QCoro::Task<void> {
         passes.push_back({f.scheduler.clock().nowMs() - start, 0});
-        if (fail) {
-            throw std::runtime_error("core gone");
-        }
+        throw std::runtime_error("core gone");
         co_return;
     };
-    awaitTask(f.state.handleStart(std::vector{failing}));
-    f.scheduler.advance(3s);
-    EXPECT_EQ(passes.size(), 1u);
-    fail = false;
-    awaitTask(f.state.handleStart());
-    f.scheduler.advance(1s);
-    EXPECT_EQ(passes.size(), 3u);
+    awaitTask(f.state.handleStart(std::vector{failing, recorder(1)}));
+    f.scheduler.advance(2500ms);
+    EXPECT_EQ(passes,
+        (std::vector<std::pair<qint64, int>>{{0, 0}, {0, 1}, {1000, 0}, {1000, 1}, {2000, 0}, {2000, 1}}));
+    EXPECT_TRUE(f.state.isUpdateTimerActive());
 }
 
 }  // namespace
