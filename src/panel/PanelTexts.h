@@ -1,307 +1,307 @@
 #pragma once
 
+#include "l10n/AppLocalizations.h"
+
 #include <QString>
 
 namespace veskar::texts {
 
-// The English texts of the messages the panel client produces.
+// The messages the panel client produces, in the user-interface language of the moment.
 inline QString pleaseLoginFirst()
 {
-    return QStringLiteral("Please log in first");
+    return appLocalizations().pleaseLoginFirst();
 }
 inline QString requestFailed()
 {
-    return QStringLiteral("Request failed");
+    return appLocalizations().requestFailed();
 }
 inline QString networkErrorCheckConnection()
 {
-    return QStringLiteral("Network error, please check your connection");
+    return appLocalizations().networkErrorCheckConnection();
 }
 inline QString gatewayResponseFormatError()
 {
-    return QStringLiteral("Invalid response format");
+    return appLocalizations().gatewayResponseFormatError();
 }
 inline QString gatewayEmptyResponseData()
 {
-    return QStringLiteral("Empty response data");
+    return appLocalizations().gatewayEmptyResponseData();
 }
 inline QString gatewayRequestFailedWithError(const QString& e)
 {
-    return QStringLiteral("Gateway request failed: ") + e;
+    return appLocalizations().gatewayRequestFailedWithError(e);
 }
 inline QString gatewayResponseInvalidWithError(const QString& e)
 {
-    return QStringLiteral("Invalid gateway response: ") + e;
+    return appLocalizations().gatewayResponseInvalidWithError(e);
 }
 inline QString cannotGetConfigError()
 {
-    return QStringLiteral("Cannot get config, please try again later");
+    return appLocalizations().cannotGetConfigError();
 }
 inline QString parseFailed()
 {
-    return QStringLiteral("Parse failed");
+    return appLocalizations().parseFailed();
 }
 inline QString unknownPlan()
 {
-    return QStringLiteral("Unknown plan");
+    return appLocalizations().unknownPlan();
 }
 inline QString resetPasswordFailed()
 {
-    return QStringLiteral("Failed to reset password");
+    return appLocalizations().resetPasswordFailed();
 }
 inline QString loadUserInfoFailed()
 {
-    return QStringLiteral("Failed to load user info");
+    return appLocalizations().loadUserInfoFailed();
 }
 inline QString gettingPlanInfoFailed()
 {
-    return QStringLiteral("Failed to get plan info");
+    return appLocalizations().gettingPlanInfoFailed();
 }
 inline QString getPlanDetailFailed()
 {
-    return QStringLiteral("Failed to get plan detail");
+    return appLocalizations().getPlanDetailFailed();
 }
 inline QString createOrderFailed()
 {
-    return QStringLiteral("Failed to create order");
+    return appLocalizations().createOrderFailed();
 }
 inline QString cancelOrderFailed()
 {
-    return QStringLiteral("Failed to cancel order");
+    return appLocalizations().cancelOrderFailed();
 }
 inline QString checkCouponFailed()
 {
-    return QStringLiteral("Failed to check coupon");
+    return appLocalizations().checkCouponFailed();
 }
 inline QString replyFailed()
 {
-    return QStringLiteral("Failed to reply");
+    return appLocalizations().replyFailed();
 }
 inline QString failedToCloseTicket()
 {
-    return QStringLiteral("Failed to close ticket");
+    return appLocalizations().failedToCloseTicket();
 }
 inline QString withdrawFailed()
 {
-    return QStringLiteral("The withdrawal application failed");
+    return appLocalizations().withdrawFailed();
 }
 inline QString transferFailed()
 {
-    return QStringLiteral("Transfer failed");
+    return appLocalizations().transferFailed();
 }
 inline QString transferSuccess()
 {
-    return QStringLiteral("Transfer success");
+    return appLocalizations().transferSuccess();
 }
 inline QString getWithdrawConfigFailed()
 {
-    return QStringLiteral("Failed to get withdraw config");
+    return appLocalizations().getWithdrawConfigFailed();
 }
 inline QString loadingFailed()
 {
-    return QStringLiteral("Loading failed");
+    return appLocalizations().loadingFailed();
 }
 inline QString newVersionAvailable()
 {
-    return QStringLiteral("A new version is available");
+    return appLocalizations().newVersionAvailable();
 }
 inline QString waitingPayment()
 {
-    return QStringLiteral("Waiting payment");
+    return appLocalizations().waitingPayment();
 }
 inline QString openingService()
 {
-    return QStringLiteral("Opening service");
+    return appLocalizations().openingService();
 }
 inline QString canceled()
 {
-    return QStringLiteral("Canceled");
+    return appLocalizations().canceled();
 }
 inline QString completed()
 {
-    return QStringLiteral("Completed");
+    return appLocalizations().completed();
 }
 inline QString deduction()
 {
-    return QStringLiteral("Deduction");
+    return appLocalizations().deduction();
 }
 inline QString unknownStatus()
 {
-    return QStringLiteral("Unknown");
+    return appLocalizations().unknownStatus();
 }
 inline QString low()
 {
-    return QStringLiteral("Low");
+    return appLocalizations().low();
 }
 inline QString medium()
 {
-    return QStringLiteral("Medium");
+    return appLocalizations().medium();
 }
 inline QString high()
 {
-    return QStringLiteral("High");
+    return appLocalizations().high();
 }
 inline QString unknown()
 {
-    return QStringLiteral("Unknown");
+    return appLocalizations().unknown();
 }
 inline QString ticketStatusPending()
 {
-    return QStringLiteral("Pending");
+    return appLocalizations().ticketStatusPending();
 }
 inline QString ticketStatusClosed()
 {
-    return QStringLiteral("Closed");
+    return appLocalizations().ticketStatusClosed();
 }
 inline QString ticketStatusProcessed()
 {
-    return QStringLiteral("Processed");
+    return appLocalizations().ticketStatusProcessed();
 }
 inline QString discountPercentOff(qint64 percent)
 {
-    return QString::number(percent) + QStringLiteral("% off");
+    return appLocalizations().discountPercentOff(percent);
 }
 inline QString noPlan()
 {
-    return QStringLiteral("You currently do not have a valid subscription package, please purchase after use");
+    return appLocalizations().noPlan();
 }
 inline QString planExpired()
 {
-    return QStringLiteral("Your subscription package has expired, please renew after use");
+    return appLocalizations().planExpired();
 }
 inline QString trafficExhausted()
 {
-    return QStringLiteral(
-        "Your current plan traffic has been exhausted. Please wait for reset or purchase a traffic reset.");
+    return appLocalizations().trafficExhausted();
 }
 inline QString subscriptionAccessDenied()
 {
-    return QStringLiteral("Your subscription is currently unavailable. Please purchase or renew and try again.");
+    return appLocalizations().subscriptionAccessDenied();
 }
 inline QString waitingCoreApplyTimeout()
 {
-    return QStringLiteral("Timed out waiting for the core to apply configuration");
+    return appLocalizations().waitingCoreApplyTimeout();
 }
 inline QString subscriptionContentEmpty()
 {
-    return QStringLiteral("Subscription content is empty");
+    return appLocalizations().subscriptionContentEmpty();
 }
 inline QString subscriptionUpdateFailedFallback()
 {
-    return QStringLiteral("Subscription update failed");
+    return appLocalizations().subscriptionUpdateFailedFallback();
 }
 inline QString renewSubscription()
 {
-    return QStringLiteral("Renew subscription");
+    return appLocalizations().renewSubscription();
 }
 inline QString buyResetPackage()
 {
-    return QStringLiteral("Buy Reset Package");
+    return appLocalizations().buyResetPackage();
 }
 inline QString buyPlan()
 {
-    return QStringLiteral("Buy a plan");
+    return appLocalizations().buyPlan();
 }
 inline QString bootSyncingTime()
 {
-    return QStringLiteral("Syncing time...");
+    return appLocalizations().bootSyncingTime();
 }
 inline QString bootFetchingConfig()
 {
-    return QStringLiteral("Fetching config...");
+    return appLocalizations().bootFetchingConfig();
 }
 inline QString bootConfigFetched()
 {
-    return QStringLiteral("Config fetched");
+    return appLocalizations().bootConfigFetched();
 }
 inline QString bootCheckingAvailability()
 {
-    return QStringLiteral("Checking availability...");
+    return appLocalizations().bootCheckingAvailability();
 }
 inline QString bootInitCompleted()
 {
-    return QStringLiteral("Initialization complete");
+    return appLocalizations().bootInitCompleted();
 }
 inline QString bootConfigLoadFailedCannotConnectApi()
 {
-    return QStringLiteral("Config load failed: unable to connect to the API");
+    return appLocalizations().bootConfigLoadFailedCannotConnectApi();
 }
 inline QString bootConfigFetchTimeout()
 {
-    return QStringLiteral("Config request timed out");
+    return appLocalizations().bootConfigFetchTimeout();
 }
 inline QString bootCannotConnectApiWithError(const QString& e)
 {
-    return QStringLiteral("Unable to connect to the API: ") + e;
+    return appLocalizations().bootCannotConnectApiWithError(QVariant(e));
 }
 inline QString bootConfigHostsEmpty()
 {
-    return QStringLiteral("Invalid config: hosts is empty");
+    return appLocalizations().bootConfigHostsEmpty();
 }
 inline QString gatewayCheckingAvailabilityWithCount(int n, int total)
 {
-    return QStringLiteral("Checking availability... (%1/%2)").arg(n).arg(total);
+    return appLocalizations().gatewayCheckingAvailabilityWithCount(n, total);
 }
 inline QString gatewayAvailableEndpointConfirmed()
 {
-    return QStringLiteral("Available endpoint confirmed");
+    return appLocalizations().gatewayAvailableEndpointConfirmed();
 }
 inline QString gatewayProbeFailedNoAvailable()
 {
-    return QStringLiteral("No available endpoints, please check your network and try again");
+    return appLocalizations().gatewayProbeFailedNoAvailable();
 }
 inline QString gatewayProbeCanceled()
 {
-    return QStringLiteral("Endpoint probing canceled");
+    return appLocalizations().gatewayProbeCanceled();
 }
 inline QString gatewayProbingAvailableEndpoints()
 {
-    return QStringLiteral("Probing available endpoints...");
+    return appLocalizations().gatewayProbingAvailableEndpoints();
 }
 inline QString gatewayProbeSwitchedToAvailable()
 {
-    return QStringLiteral("Switched to an available endpoint");
+    return appLocalizations().gatewayProbeSwitchedToAvailable();
 }
 inline QString gatewayProbeErrorTryLater()
 {
-    return QStringLiteral("Probe error, please try again later");
+    return appLocalizations().gatewayProbeErrorTryLater();
 }
 inline QString gatewayMainEndpointNetworkFailed()
 {
-    return QStringLiteral("Main endpoint network connection failed");
+    return appLocalizations().gatewayMainEndpointNetworkFailed();
 }
-
 inline QString bootInitializing()
 {
-    return QStringLiteral("Initializing...");
+    return appLocalizations().bootInitializing();
 }
 inline QString bootCheckingLoginStatus()
 {
-    return QStringLiteral("Checking login status...");
+    return appLocalizations().bootCheckingLoginStatus();
 }
 inline QString bootSessionInvalidTryingAutoLogin()
 {
-    return QStringLiteral("Session expired, trying auto login...");
+    return appLocalizations().bootSessionInvalidTryingAutoLogin();
 }
 inline QString bootTryingAutoLogin()
 {
-    return QStringLiteral("Trying auto login...");
+    return appLocalizations().bootTryingAutoLogin();
 }
 inline QString loginExpiredPleaseLoginAgain()
 {
-    return QStringLiteral("Session expired, please log in again");
+    return appLocalizations().loginExpiredPleaseLoginAgain();
 }
 inline QString gatewayProbeFailed()
 {
-    return QStringLiteral("Endpoint probe failed");
+    return appLocalizations().gatewayProbeFailed();
 }
 inline QString noFoundSubscription()
 {
-    return QStringLiteral("No found subscription");
+    return appLocalizations().noFoundSubscription();
 }
 inline QString subscriptionDownloadFailedHttp(int status)
 {
-    return QStringLiteral("Subscription download failed: HTTP %1").arg(status);
+    return appLocalizations().subscriptionDownloadFailedHttp(status);
 }
 
 }  // namespace veskar::texts
