@@ -42,7 +42,12 @@ WindowHeader::WindowHeader(QWidget* parent)
     connect(m_pin, &IconButton::clicked, this, &WindowHeader::togglePinned);
     connect(m_minimize, &IconButton::clicked, this, &WindowHeader::minimize);
     connect(m_maximize, &IconButton::clicked, this, &WindowHeader::toggleMaximized);
-    connect(m_close, &IconButton::clicked, this, &WindowHeader::closeRequested);
+    connect(m_close, &IconButton::clicked, this, [this] {
+        emit closeRequested();
+        // The same close the system asks for: whoever decides about closing (hide to the tray
+        // or exit) sees it as such.
+        window()->close();
+    });
     showFlags();
 }
 

@@ -33,7 +33,7 @@ public:
     void toggleMaximized();
 
 signals:
-    /// The close button was pressed.
+    /// The close button was pressed; the window is then asked to close, as by the system.
     void closeRequested();
 
 protected:

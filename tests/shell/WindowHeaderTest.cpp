@@ -84,12 +84,13 @@ TEST_F(WindowHeaderFixture, AMaximiseFromOutsideTakesTwoPressesToRestore)
 
 TEST_F(WindowHeaderFixture, MinimiseAndCloseAct)
 {
+    click("minimizeButton");
+    EXPECT_TRUE(window.isMinimized());
+    // Close asks the window to close as the system would; nothing here refuses it.
     QSignalSpy close(header, &WindowHeader::closeRequested);
     click("closeButton");
     EXPECT_EQ(close.size(), 1);
-    EXPECT_TRUE(window.isVisible());
-    click("minimizeButton");
-    EXPECT_TRUE(window.isMinimized());
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(WindowHeader, ReadsTheWindowsStateWhenFirstShown)

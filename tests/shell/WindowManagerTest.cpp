@@ -3,9 +3,12 @@
 #include "fakes/FakeShellController.h"
 #include "shell/Render.h"
 #include "shell/Window.h"
+#include "shell/WindowHeader.h"
 #include "support/AwaitTask.h"
+#include "widgets/IconButton.h"
 
 #include <QCloseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -79,6 +82,16 @@ TEST_F(SettledWindowManager, MaximisingWritesNothing)
 TEST_F(WindowManagerFixture, CloseIsHandedToTheController)
 {
     EXPECT_FALSE(widget.close());
+    EXPECT_TRUE(widget.isVisible());
+    EXPECT_EQ(controller.calls, QStringList{QStringLiteral("handleBackOrExit")});
+}
+
+// The title bar's close button closes as the system's close does.
+TEST_F(WindowManagerFixture, TheTitleBarsCloseButtonIsHandedToTheController)
+{
+    auto* header = new WindowHeader(&widget);
+    header->show();
+    QTest::mouseClick(header->findChild<IconButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
     EXPECT_TRUE(widget.isVisible());
     EXPECT_EQ(controller.calls, QStringList{QStringLiteral("handleBackOrExit")});
 }
