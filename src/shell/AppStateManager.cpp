@@ -11,7 +11,8 @@ namespace veskar {
 
 AppStateManager::AppStateManager(ShellController& controller, Render* render, QWidget* window,
     std::function<std::optional<bool>()> prefersDark, QObject* parent)
-    : QObject(parent), m_controller(controller), m_render(render), m_prefersDark(std::move(prefersDark))
+    : QObject(parent), m_controller(controller), m_render(render), m_window(window),
+      m_prefersDark(std::move(prefersDark))
 {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, &AppStateManager::lifecycleChanged);
@@ -19,6 +20,7 @@ AppStateManager::AppStateManager(ShellController& controller, Render* render, QW
     }
     if (window) {
         window->setAttribute(Qt::WA_Hover);
+        m_outOfSight = !window->isVisible() || window->isMinimized();
     }
 }
 
@@ -47,6 +49,24 @@ void AppStateManager::appearanceChanged()
 
 bool AppStateManager::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_window) {
+        // Desktop systems never suspend an application; a main window out of sight (hidden or
+        // minimised) is the pause, and its return the resume.
+        switch (event->type()) {
+        case QEvent::Hide:
+        case QEvent::Show:
+        case QEvent::WindowStateChange: {
+            const bool outOfSight = !m_window->isVisible() || m_window->isMinimized();
+            if (outOfSight != m_outOfSight) {
+                m_outOfSight = outOfSight;
+                lifecycleChanged(outOfSight ? Qt::ApplicationSuspended : Qt::ApplicationActive);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::HoverMove:

@@ -16,7 +16,8 @@ class Render;
 class ShellController;
 
 /// Ties the application to the system's life-cycle and appearance: when the system suspends
-/// the application the configuration is saved and drawing pauses; every other life-cycle
+/// the application, or the main window is hidden or minimised (which is all a desktop system
+/// tells), the configuration is saved and drawing pauses; every other life-cycle
 /// change and any pointer press, hover or wheel turn over the window resumes drawing; a change
 /// of the system's light or dark appearance reaches the controller.
 class AppStateManager : public QObject {
@@ -38,6 +39,8 @@ protected:
 private:
     ShellController& m_controller;
     QPointer<Render> m_render;
+    QPointer<QWidget> m_window;
+    bool m_outOfSight = true;
     std::function<std::optional<bool>()> m_prefersDark;
 };
 

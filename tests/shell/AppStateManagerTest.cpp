@@ -43,6 +43,30 @@ TEST_F(AppStateFixture, SuspendedSavesOnceAndPausesOtherStatesResume)
     EXPECT_EQ(controller.calls.size(), 1);
 }
 
+// A desktop system never reports a suspended application: the main window hidden or minimised
+// is the pause (a save and drawing paused, with its log line), and its return the resume.
+TEST_F(AppStateFixture, AHiddenOrMinimisedWindowIsThePause)
+{
+    QStringList lines;
+    QObject::connect(&render, &Render::logged, [&lines](const QString& line) { lines << line; });
+    window.show();
+    QCoreApplication::processEvents();
+    controller.calls.clear();
+    window.hide();
+    EXPECT_EQ(controller.calls, QStringList{QStringLiteral("savePreferences")});
+    ASSERT_TRUE(waitUntil([&] { return render.paused(); }));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("pause")});
+    window.show();
+    EXPECT_FALSE(render.paused());
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("pause"), QStringLiteral("resume")}));
+
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(controller.calls.count(QStringLiteral("savePreferences")), 2);
+    ASSERT_TRUE(waitUntil([&] { return render.paused(); }));
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(render.paused());
+}
+
 TEST_F(AppStateFixture, PointerActivityResumesDrawing)
 {
     const QPointF at(10, 10);
