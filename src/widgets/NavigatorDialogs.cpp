@@ -2,6 +2,7 @@
 
 #include "widgets/BuildContextExtension.h"
 #include "widgets/MessageDialog.h"
+#include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 #include "widgets/Route.h"
 
@@ -32,21 +33,7 @@ void NavigatorDialogs::showNotifier(const QString& text)
 
 void NavigatorDialogs::popToFirstRoute()
 {
-    Navigator* navigator = m_context ? Navigator::rootOf(m_context) : nullptr;
-    if (!navigator) {
-        return;
-    }
-    // The topmost first, so each route closes over what it was opened on. A closing route's
-    // waiter may run at once and close others itself.
-    QList<QPointer<Route>> routes;
-    for (Route* route : navigator->routes()) {
-        routes.append(route);
-    }
-    for (qsizetype i = routes.size() - 1; i > 0; --i) {
-        if (routes[i]) {
-            routes[i]->close();
-        }
-    }
+    NamedRoutes::popToFirst(m_context ? Navigator::rootOf(m_context) : nullptr);
 }
 
 }  // namespace veskar

@@ -1,0 +1,53 @@
+#include "widgets/NamedRoutes.h"
+
+#include "widgets/Navigator.h"
+#include "widgets/Route.h"
+
+#include <QList>
+
+namespace veskar {
+
+NamedRoutes::NamedRoutes(Navigator* navigator) : m_navigator(navigator)
+{ }
+
+const QStringList& NamedRoutes::names()
+{
+    static const QStringList all{QStringLiteral("/home"), QStringLiteral("/editor"), QStringLiteral("/scan"),
+        QStringLiteral("/customer_service"), QStringLiteral("/tickets"), QStringLiteral("/ticket_detail"),
+        QStringLiteral("/traffic_detail"), QStringLiteral("/change_password")};
+    return all;
+}
+
+void NamedRoutes::add(const QString& name, Builder builder)
+{
+    m_builders[name] = std::move(builder);
+}
+
+QCoro::Task<std::optional<QVariant>> NamedRoutes::pushNamed(QString name, QVariant argument)
+{
+    const auto it = m_builders.find(name);
+    if (it == m_builders.end() || !m_navigator)
+        co_return std::nullopt;
+    QWidget* page = it->second(argument);
+    if (!page)
+        co_return std::nullopt;
+    QPointer<Navigator> navigator = m_navigator;
+    co_return co_await navigator->pushPage(page);
+}
+
+void NamedRoutes::popToFirst(Navigator* navigator)
+{
+    if (!navigator)
+        return;
+    // The topmost first, so each route closes over what it was opened on; a closing route's
+    // waiter may close others itself.
+    QList<QPointer<Route>> routes;
+    for (Route* route : navigator->routes())
+        routes.append(route);
+    for (qsizetype i = routes.size() - 1; i > 0; --i) {
+        if (routes[i])
+            routes[i]->close();
+    }
+}
+
+}  // namespace veskar
