@@ -5,6 +5,7 @@
 #include "pages/dashboard/CampusNetworkSwitch.h"
 #include "pages/dashboard/ProxySelector.h"
 #include "panel/ApiService.h"
+#include "panel/SubscriptionUpdateNotifier.h"
 #include "platform/Clock.h"
 #include "state/AppController.h"
 #include "state/AppDialogs.h"

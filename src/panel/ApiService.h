@@ -123,10 +123,6 @@ public:
     /// opened content as bytes, every status accepted, and the larger size cap and deadline of
     /// subscriptions. A `silent` download never asks the user about fail-over.
     static HttpRequestOptions subscriptionDownloadOptions(bool silent);
-    /// The update document from a plain client, its Windows entry merged in; none on any
-    /// failure, including a reply that names no release (a page, an error document).
-    QCoro::Task<std::optional<Json>> checkAppUpdate(QString url);
-    static Json extractPlatformSpecificUpdateInfo(const Json& object);
 
 signals:
     /// A panel reply had status 401 (once per reply; the request's own outcome is unaffected).

@@ -2,6 +2,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeSecretStore.h"
 #include "panel/AddressPolicy.h"
+#include "panel/ReleaseClient.h"
 
 #include "PanelTestSupport.h"
 #include <QCoreApplication>
@@ -438,6 +439,7 @@ TEST_F(ApiServiceTest, DownloadGoesSealedToTheAddressOrigin)
 
 TEST_F(ApiServiceTest, AppUpdateDocument)
 {
+    ReleaseClient releases;
     StubHttpServer updates([](const StubRequest& r) {
         if (r.path == "/missing") {
             return StubReply::json(404, Json::object());
@@ -461,18 +463,18 @@ TEST_F(ApiServiceTest, AppUpdateDocument)
         return StubReply::json(200,
             Json::parse(R"({"version":"2.1.0","platforms":{"windows":{"download_url":"u","tag_name":"w2"}}})"));
     });
-    const auto doc = awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/update")));
+    const auto doc = awaitTask(releases.fetch(updates.origin() + QStringLiteral("/update")));
     ASSERT_TRUE(doc);
     EXPECT_EQ(compactJson(*doc),
         R"({"version":"2.1.0","tag_name":"w2","body":"A new version is available","download_url":"u"})");
     // Whatever names no release is a failed check, never a made-up release.
     for (const char* path : {"/missing", "/text", "/page", "/error", "/list"}) {
-        EXPECT_FALSE(awaitTask(api->checkAppUpdate(updates.origin() + QString::fromLatin1(path)))) << path;
+        EXPECT_FALSE(awaitTask(releases.fetch(updates.origin() + QString::fromLatin1(path)))) << path;
     }
-    const auto fromText = awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/text-release")));
+    const auto fromText = awaitTask(releases.fetch(updates.origin() + QStringLiteral("/text-release")));
     ASSERT_TRUE(fromText);
     EXPECT_EQ((*fromText)["tag_name"], "v3");
-    EXPECT_FALSE(awaitTask(api->checkAppUpdate(QStringLiteral("  "))));
+    EXPECT_FALSE(awaitTask(releases.fetch(QStringLiteral("  "))));
 }
 
 namespace {
@@ -591,6 +593,7 @@ TEST_F(ApiServiceTest, DownloadKeepsTheCallersHeadersAndLimits)
 
 TEST_F(ApiServiceTest, UpdateCheckUsesPlainHttpOnlyOnLoopback)
 {
+    ReleaseClient releases;
     const Json document = Json::parse(R"({"version":"9.9.9"})");
     StubHttpServer proxy([&](const StubRequest&) { return StubReply::json(200, document); });
     StubHttpServer updates([](const StubRequest& r) {
@@ -601,8 +604,8 @@ TEST_F(ApiServiceTest, UpdateCheckUsesPlainHttpOnlyOnLoopback)
     });
     QNetworkProxyFactory::setApplicationProxyFactory(new RemoteHostsProxy(proxy.port()));
     const auto unset = qScopeGuard([] { QNetworkProxyFactory::setApplicationProxyFactory(nullptr); });
-    EXPECT_FALSE(awaitTask(api->checkAppUpdate(QStringLiteral("http://updates.example.com/doc"))));
-    EXPECT_FALSE(awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/moved"))));
+    EXPECT_FALSE(awaitTask(releases.fetch(QStringLiteral("http://updates.example.com/doc"))));
+    EXPECT_FALSE(awaitTask(releases.fetch(updates.origin() + QStringLiteral("/moved"))));
     EXPECT_TRUE(proxy.requests.isEmpty());
-    EXPECT_EQ((*awaitTask(api->checkAppUpdate(updates.origin() + QStringLiteral("/doc"))))["version"], "2.0.0");
+    EXPECT_EQ((*awaitTask(releases.fetch(updates.origin() + QStringLiteral("/doc"))))["version"], "2.0.0");
 }
