@@ -31,7 +31,7 @@ WindowHeader::WindowHeader(QWidget* parent)
     setObjectName(QStringLiteral("windowHeader"));
     setFixedHeight(kHeight);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 0, 0, 0);
+    placeMargins(row);
     row->setSpacing(0);
     row->addWidget(new AppIcon(this));
     row->addStretch(1);
@@ -49,6 +49,21 @@ WindowHeader::WindowHeader(QWidget* parent)
         window()->close();
     });
     showFlags();
+}
+
+void WindowHeader::placeMargins(QLayout* row) const
+{
+    // The gap belongs beside the icon, which changes sides with the reading direction; the
+    // buttons reach the window's edge.
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    row->setContentsMargins(rightToLeft ? 0 : 8, 0, rightToLeft ? 8 : 0, 0);
+}
+
+void WindowHeader::changeEvent(QEvent* event)
+{
+    Themed<QWidget>::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && layout())
+        placeMargins(layout());
 }
 
 void WindowHeader::togglePinned()

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QLayout;
+
 namespace veskar {
 
 class IconButton;
@@ -37,6 +39,7 @@ signals:
     void closeRequested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -46,6 +49,7 @@ protected:
 
 private:
     void showFlags();
+    void placeMargins(QLayout* row) const;
 
     IconButton* m_pin;
     IconButton* m_minimize;

@@ -20,9 +20,20 @@ protected:
     /// Takes what the widget keeps from its theme (fonts, sizes, durations); the most
     /// derived constructor calls it once, the theme changes call it again.
     virtual void applyTheme() { }
+    /// Sets the widget's own texts from the catalogue; the most derived constructor calls it
+    /// once, a change of the user-interface language (`QEvent::LanguageChange`, which reaches
+    /// every widget of an open window) calls it again.
+    virtual void retranslate() { }
 
     bool event(QEvent* e) override
     {
+        if (e->type() == QEvent::LanguageChange) {
+            const bool handled = Base::event(e);
+            retranslate();
+            this->updateGeometry();
+            this->update();
+            return handled;
+        }
         const bool themeChanged =
             e->type() == ThemeHost::changeEvent() || e->type() == QEvent::ParentChange || e->type() == QEvent::Polish;
         const bool handled = Base::event(e);

@@ -76,4 +76,9 @@ void CampusNetworkCard::showResult(const QString& text, bool failed)
     DialogHelper::showMessageDialog(this, text, failed ? MessageIcon::error : MessageIcon::success);
 }
 
+void CampusNetworkCard::retranslate()
+{
+    setInfo(Info{appLocalizations().campusnetworkmode(), QStringLiteral("school")});
+}
+
 }  // namespace veskar

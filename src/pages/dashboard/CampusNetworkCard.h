@@ -21,6 +21,9 @@ public:
     void closeProgress() override;
     void showResult(const QString& text, bool failed) override;
 
+protected:
+    void retranslate() override;
+
 private:
     QCoro::Task<void> onSwitched(bool on);
     void refresh();

@@ -65,7 +65,7 @@ DashboardPage::DashboardPage(const DashboardContext& context, QWidget* parent)
     headerIcon->setFixedSize(20, 20);
     headerIcon->setColor([](const Theme& t) { return t.colorScheme().primary; });
     headerRow->addWidget(headerIcon);
-    m_headerText = new QLabel(appLocalizations().feature());
+    m_headerText = new QLabel;
     headerRow->addWidget(m_headerText, 1);
     m_column->addWidget(m_header);
 
@@ -105,6 +105,7 @@ DashboardPage::DashboardPage(const DashboardContext& context, QWidget* parent)
             becameCurrent();
         }
     });
+    retranslate();
     applyTheme();
     refreshLayout();
     if (m_isCurrent->value()) {
@@ -196,6 +197,11 @@ void DashboardPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     refreshLayout();
+}
+
+void DashboardPage::retranslate()
+{
+    m_headerText->setText(appLocalizations().feature());
 }
 
 void DashboardPage::applyTheme()

@@ -57,6 +57,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void applyTheme() override;
+    void retranslate() override;
 
 private:
     void becameCurrent();

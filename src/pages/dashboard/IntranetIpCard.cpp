@@ -44,4 +44,10 @@ void IntranetIpCard::refresh()
     m_value->setChild(shown, address ? *address : QStringLiteral("loading"));
 }
 
+void IntranetIpCard::retranslate()
+{
+    setInfo(Info{appLocalizations().intranetIP(), QStringLiteral("devices")});
+    refresh();
+}
+
 }  // namespace veskar

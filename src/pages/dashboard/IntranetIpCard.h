@@ -15,6 +15,9 @@ public:
     /// What the value line shows now: the address, the no-network text, or empty for the spinner.
     QString shownText() const { return m_shown; }
 
+protected:
+    void retranslate() override;
+
 private:
     void refresh();
 

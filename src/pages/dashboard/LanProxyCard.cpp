@@ -9,6 +9,7 @@
 #include "widgets/ListSection.h"
 #include "widgets/Sheets.h"
 #include "widgets/SwitchRow.h"
+#include "widgets/TooltipText.h"
 
 #include <QScrollArea>
 
@@ -87,6 +88,12 @@ QWidget* LanProxyCard::detailsBody(const DashboardContext& context)
     QObject::connect(&p.localIp, &Watchable::changed, lan, refresh);
     QObject::connect(&p.patchClashConfig, &Watchable::changed, lan, refresh);
     return generateListView(generateSection({lan, address, port, endpoint}));
+}
+
+void LanProxyCard::retranslate()
+{
+    setInfo(Info{appLocalizations().allowLan(), QStringLiteral("device-hub")});
+    text()->setFullText(appLocalizations().view());
 }
 
 }  // namespace veskar

@@ -17,6 +17,9 @@ public:
     /// Writes the switch and saves the preferences at once.
     static void write(const DashboardContext& context, bool on);
 
+protected:
+    void retranslate() override;
+
 private:
     void showDetails();
 

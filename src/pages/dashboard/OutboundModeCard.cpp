@@ -55,4 +55,13 @@ void OutboundModeCard::refresh()
     }
 }
 
+void OutboundModeCard::retranslate()
+{
+    setInfo(Info{appLocalizations().outboundMode(), QStringLiteral("call-split")});
+    const QList<Mode> modes = OutboundModeChoice::offered();
+    for (int i = 0; i < modes.size() && i < m_rows.size(); ++i) {
+        m_rows[i]->setTitle(appLocalizations().lookupKey(enumName(modes[i])));
+    }
+}
+
 }  // namespace veskar

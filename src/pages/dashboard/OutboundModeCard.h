@@ -14,6 +14,9 @@ public:
     explicit OutboundModeCard(const DashboardContext& context, QWidget* parent = nullptr);
     RadioRow* row(Mode mode) const;
 
+protected:
+    void retranslate() override;
+
 private:
     void refresh();
 

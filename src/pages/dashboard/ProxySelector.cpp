@@ -443,4 +443,10 @@ void ProxySelector::showProxiesSheet()
     m_sheetRoute = navigator->open(route);
 }
 
+void ProxySelector::retranslate()
+{
+    m_caption->setText(appLocalizations().nodeSelection());
+    rebuild();
+}
+
 }  // namespace veskar

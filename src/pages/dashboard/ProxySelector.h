@@ -69,6 +69,7 @@ public:
     static std::optional<QString>& rememberedGroupName();
 
 protected:
+    void retranslate() override;
     void applyTheme() override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include "widgets/ListSection.h"
 #include "widgets/Sheets.h"
 #include "widgets/SwitchRow.h"
+#include "widgets/TooltipText.h"
 
 #include <QScrollArea>
 
@@ -51,6 +52,12 @@ QWidget* SystemProxyCard::settingsBody(const DashboardContext& context)
     QObject::connect(&p.networkSetting, &Watchable::changed, row,
         [row, &p] { row->setValue(p.networkSetting.value().systemProxy); });
     return generateListView(generateSection({row}));
+}
+
+void SystemProxyCard::retranslate()
+{
+    setInfo(Info{appLocalizations().systemProxy(), QStringLiteral("shuffle")});
+    text()->setFullText(appLocalizations().options());
 }
 
 }  // namespace veskar

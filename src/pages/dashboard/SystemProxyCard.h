@@ -13,6 +13,9 @@ public:
     explicit SystemProxyCard(const DashboardContext& context, QWidget* parent = nullptr);
     static QWidget* settingsBody(const DashboardContext& context);
 
+protected:
+    void retranslate() override;
+
 private:
     const DashboardContext& m_context;
 };

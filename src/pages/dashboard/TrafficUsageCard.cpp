@@ -180,4 +180,13 @@ void TrafficUsageCard::placeLegend()
     m_legend->setVisible(widest + 24 + 20 <= room);
 }
 
+void TrafficUsageCard::retranslate()
+{
+    setInfo(Info{appLocalizations().trafficUsage(), QStringLiteral("data-saver")});
+    const QString labels[] = {appLocalizations().upload(), appLocalizations().download()};
+    for (int i = 0; i < 2 && i < m_legendLabels.size(); ++i) {
+        m_legendLabels[i]->setText(labels[i]);
+    }
+}
+
 }  // namespace veskar

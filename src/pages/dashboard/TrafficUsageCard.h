@@ -27,6 +27,7 @@ public:
     QWidget* legend() const { return m_legend; }
 
 protected:
+    void retranslate() override;
     void applyTheme() override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include "widgets/RadioRow.h"
 #include "widgets/Sheets.h"
 #include "widgets/SwitchRow.h"
+#include "widgets/TooltipText.h"
 
 #include <QScrollArea>
 
@@ -68,6 +69,12 @@ QWidget* TunCard::settingsBody(const DashboardContext& context)
     QList<QWidget*> rows = generateSection({tun});
     rows += generateSection(stacks, texts.stackMode());
     return generateListView(rows);
+}
+
+void TunCard::retranslate()
+{
+    setInfo(Info{appLocalizations().tun(), QStringLiteral("line-chart")});
+    text()->setFullText(appLocalizations().options());
 }
 
 }  // namespace veskar

@@ -14,6 +14,9 @@ public:
     /// The sheet's rows (the application's TUN settings).
     static QWidget* settingsBody(const DashboardContext& context);
 
+protected:
+    void retranslate() override;
+
 private:
     const DashboardContext& m_context;
 };

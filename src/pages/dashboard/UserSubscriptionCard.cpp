@@ -402,4 +402,11 @@ QString UserSubscriptionCard::actionText() const
     return m_action && !m_action->isHidden() ? m_action->text() : QString();
 }
 
+void UserSubscriptionCard::retranslate()
+{
+    m_expiryTitle->setText(appLocalizations().expirationTime());
+    m_usedTitle->setText(appLocalizations().alreadyTraffic());
+    refresh();
+}
+
 }  // namespace veskar

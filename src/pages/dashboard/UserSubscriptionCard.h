@@ -46,6 +46,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     /// The card, the traffic box and the plan badge are drawn here, under their contents.
     void paintEvent(QPaintEvent* event) override;
 

@@ -89,6 +89,13 @@ void HomePage::rebuild()
     m_snack->setBottomInset(bottom ? m_bar->height() : 0);
 }
 
+void HomePage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        rebuild();
+}
+
 void HomePage::updatePageController(const QList<NavigationItem>& items)
 {
     const PageLabel current = m_context.providers.currentPageLabel.value();

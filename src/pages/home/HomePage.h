@@ -43,6 +43,7 @@ signals:
     void paymentRefreshFinished();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -30,13 +30,18 @@ NavigationDestination::NavigationDestination(PageLabel label, bool showLabel, QW
     : Themed<QAbstractButton>(parent), m_label(label), m_showLabel(showLabel)
 {
     setObjectName(QStringLiteral("navDestination_") + enumName(label));
-    setText(Navigation::labelText(label));
-    setToolTip(text());
-    setAccessibleName(text());
+    retranslate();
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void NavigationDestination::retranslate()
+{
+    setText(Navigation::labelText(m_label));
+    setToolTip(text());
+    setAccessibleName(text());
 }
 
 void NavigationDestination::setSelected(bool selected)

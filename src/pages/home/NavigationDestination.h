@@ -21,6 +21,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void retranslate() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -315,4 +315,9 @@ void ProxiesTabFragment::showMoreMenu()
     Sheets::showSheet(this, body, appLocalizations().proxyGroup(), Sheets::SheetOptions{false, 380});
 }
 
+void ProxiesTabFragment::retranslate()
+{
+    m_empty->setLabel(appLocalizations().nullProxies());
+}
+
 }  // namespace veskar

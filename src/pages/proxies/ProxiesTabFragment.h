@@ -48,6 +48,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void applyTheme() override;
+    void retranslate() override;
 
 private:
     void onState(const ProxiesSelectorState& state);
