@@ -46,6 +46,23 @@ TEST(LanguageMenuButtonTest, ChoosingAnEntrySetsTheLanguage)
     EXPECT_EQ(button.label(), QString());
 }
 
+TEST(LanguageMenuButtonTest, TheMenuOpensAgainAfterAChoiceClosedIt)
+{
+    HeldSetting<AppSettingProps> setting;
+    LanguageMenuButton button(setting.notifier);
+    button.show();
+    for (const QString& choice : {QStringLiteral("日本語"), QStringLiteral("Default"), QStringLiteral("English")}) {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        ASSERT_NE(button.openMenu(), nullptr);
+        QMenu& menu = *button.openMenu();
+        menu.setActiveAction(actionNamed(menu, choice));
+        QTest::keyClick(&menu, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(button.openMenu(), nullptr) << choice.toStdString();
+    }
+    EXPECT_EQ(setting.value.locale, QStringLiteral("en"));
+}
+
 TEST(LanguageMenuButtonTest, AnUnofferedLocaleShowsAsItsTextWithNoTick)
 {
     HeldSetting<AppSettingProps> setting;
