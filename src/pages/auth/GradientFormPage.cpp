@@ -104,6 +104,11 @@ void GradientFormPage::setBusy(bool busy)
     m_send->setFormBusy(busy);
 }
 
+bool GradientFormPage::isBusy() const
+{
+    return m_submit && m_submit->isBusy();
+}
+
 QCoro::Task<> GradientFormPage::sendCodeTo(const QString& email, const QString& emptyMessage, AuthPanel& panel)
 {
     QPointer<GradientFormPage> self(this);

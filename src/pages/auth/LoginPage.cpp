@@ -80,8 +80,12 @@ QWidget* LoginPage::buildForm()
     column->addWidget(m_email);
     column->addWidget(m_password);
     connect(m_email, &AuthField::submitted, this, [this] { m_password->edit()->setFocus(); });
-    // Enter starts a login even while one is running, as the keyboard's Done action does.
-    connect(m_password, &AuthField::submitted, this, [this] { login(); });
+    // Enter does what the button does: a second sign-in while one runs would replace the first
+    // one's session under the home page it opens.
+    connect(m_password, &AuthField::submitted, this, [this] {
+        if (!m_busy)
+            login();
+    });
 
     auto* boxes = new QHBoxLayout;
     m_rememberBox = new QCheckBox;

@@ -96,9 +96,11 @@ public:
     QCoro::Task<void> resetPassword(const QString& email, const QString& emailCode, const QString& password) override
     {
         resets.append({email, emailCode, password});
-        if (resetFailure)
-            throw PanelError(*resetFailure);
-        co_return;
+        const std::optional<QString> failure = resetFailure;
+        if (gate)
+            co_await qCoro(gate, &Gate::opened);
+        if (failure)
+            throw PanelError(*failure);
     }
 
     Json config = Json::object();

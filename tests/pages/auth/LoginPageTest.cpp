@@ -104,7 +104,7 @@ TEST_F(LoginPageTest, AFailedSignInShowsItsTextAndKeepsTheStoredAccount)
     EXPECT_EQ(page->errorBox()->text(), QStringLiteral("Request failed: wrong password"));
 }
 
-TEST_F(LoginPageTest, WhileSigningInTheButtonWaitsButEnterStartsAnotherAttempt)
+TEST_F(LoginPageTest, WhileSigningInNeitherTheButtonNorEnterStartsAnotherAttempt)
 {
     Gate gate;
     world.flow.gate = &gate;
@@ -117,9 +117,12 @@ TEST_F(LoginPageTest, WhileSigningInTheButtonWaitsButEnterStartsAnotherAttempt)
     QTest::mouseClick(page->loginButton(), Qt::LeftButton);
     EXPECT_EQ(world.flow.logins.size(), 1);
     QTest::keyClick(page->passwordField()->edit(), Qt::Key_Return);
-    EXPECT_EQ(world.flow.logins.size(), 2);
+    EXPECT_EQ(world.flow.logins.size(), 1);
     gate.open();
     QTRY_VERIFY(!page->loginButton()->isBusy());
+    // Once the first attempt is over, Enter signs in again.
+    QTest::keyClick(page->passwordField()->edit(), Qt::Key_Return);
+    EXPECT_EQ(world.flow.logins.size(), 2);
 }
 
 TEST_F(LoginPageTest, OneTickedBoxDisablesTheOther)

@@ -96,6 +96,23 @@ TEST_F(RegisterPageTest, ARegistrationKeepsTheAccountAndSignsIn)
         (SavedCredentials::Stored{QStringLiteral("ann@b.org"), QStringLiteral("12345678"), false, true}));
 }
 
+TEST_F(RegisterPageTest, EnterWhileARegistrationRunsStartsNoSecond)
+{
+    world.panel.config = Json::parse(R"({"is_email_verify": 1})");
+    open();
+    Gate gate;
+    world.flow.gate = &gate;
+    fill(QStringLiteral("ann@mail.com"), QStringLiteral("12345678"));
+    page->codeField()->edit()->setText(QStringLiteral("123456"));
+    QTest::keyClick(page->codeField()->edit(), Qt::Key_Return);
+    QTRY_COMPARE(world.flow.logins.size(), 1);
+    QTest::keyClick(page->codeField()->edit(), Qt::Key_Return);
+    gate.open();
+    QTRY_VERIFY(!page->registerButton()->isBusy());
+    EXPECT_EQ(world.panel.registrations.size(), 1);
+    EXPECT_EQ(world.flow.logins.size(), 1);
+}
+
 TEST_F(RegisterPageTest, AFailedRegistrationStoresNothingAndSignsNobodyIn)
 {
     world.panel.registerFailure = QStringLiteral("Exception: Request failed: taken");
