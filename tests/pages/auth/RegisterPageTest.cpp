@@ -159,7 +159,8 @@ TEST_F(RegisterPageTest, TheSendButtonCountsDownAfterACodeWasSent)
     gate.open();
     QTRY_COMPARE(page->sendButton()->text(), QStringLiteral("60Seconds"));
     EXPECT_EQ(world.panel.codeRequests, QStringList{QStringLiteral("ann@mail.com")});
-    EXPECT_EQ(window->toasts, QStringList{QStringLiteral("Email code sent successfully, please check your email")});
+    EXPECT_EQ(window->snackbar(), QStringLiteral("Email code sent successfully, please check your email"));
+    EXPECT_TRUE(window->toasts.isEmpty());
     EXPECT_FALSE(page->sendButton()->isEnabled());
     EXPECT_TRUE(page->registerButton()->isEnabled());
     world.scheduler.advance(std::chrono::seconds(60));
