@@ -14,6 +14,7 @@
 #include "widgets/GridItem.h"
 #include "widgets/ListItem.h"
 #include "widgets/RadioRow.h"
+#include "widgets/Snackbar.h"
 #include "widgets/SuperGrid.h"
 #include "widgets/Switch.h"
 #include "widgets/SwitchRow.h"
@@ -69,6 +70,22 @@ TEST_F(StartButtonTest, APressStartsAndTurnsTheSystemProxyOnAndTheNextStops)
     EXPECT_FALSE(button.shownRunning());
     EXPECT_FALSE(w.f.providers->networkSetting.value().systemProxy);
     EXPECT_EQ(button.shownText(), QStringLiteral("Open Connect"));
+}
+
+TEST_F(StartButtonTest, APressWithNoProfileChosenSaysWhyAndStartsNothing)
+{
+    w.makeReady();
+    w.f.providers->currentProfileId.set(std::nullopt);
+    QWidget window;
+    auto* button = new StartButton(w.context, &window);
+    window.show();
+    button->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.statusCalls.empty());
+    EXPECT_FALSE(button->shownRunning());
+    auto* bar = window.findChild<Snackbar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), QStringLiteral("No profile, Please add a profile"));
 }
 
 TEST_F(StartButtonTest, AFailedStartShowsStoppedAgainAndTheNextPressWorks)
