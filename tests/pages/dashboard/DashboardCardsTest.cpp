@@ -491,6 +491,17 @@ TEST_F(DashboardPageTest, BecomingCurrentLoadsBannersAndPopsUpOneNotice)
     EXPECT_EQ(w.noticeFetches, 1);
 }
 
+TEST_F(DashboardPageTest, WithNothingToShowANoticeInNoneIsTakenAsSeen)
+{
+    w.remote.notice = 1;
+    w.notices = Json::parse(R"([{"show":1,"tags":["OpenClash"],"title":"Maintenance","content":"Tonight"}])");
+    w.context.showNotice = nullptr;
+    DashboardPage page(w.context);
+    awaitTask(page.checkNotices());
+    EXPECT_FALSE(page.noticeShown());
+    EXPECT_EQ(w.noticeFetches, 0);
+}
+
 TEST_F(DashboardPageTest, WithNoticesOffNoRequestIsMadeAndAFailedConfigurationDropsTheBanners)
 {
     w.remote.notice = 0;
