@@ -257,10 +257,14 @@ TEST(IntranetIpCardTest, SpinnerWhileLookingUpThenTheAddressOrNoNetwork)
     w.f.providers->localIp.assign(std::nullopt);
     IntranetIpCard card(w.context);
     EXPECT_EQ(card.shownText(), QString());
+    // No address known yet: the card asks for one rather than spinning until the LAN sheet opens.
+    EXPECT_EQ(w.localIpLookups, 1);
     w.f.providers->localIp.assign(QString());
     EXPECT_EQ(card.shownText(), QStringLiteral("No network"));
     w.f.providers->localIp.assign(QStringLiteral("10.1.2.3"));
     EXPECT_EQ(card.shownText(), QStringLiteral("10.1.2.3"));
+    IntranetIpCard known(w.context);
+    EXPECT_EQ(w.localIpLookups, 1);
 }
 
 TEST(TrafficUsageCardTest, EqualHalvesAndZeroBytesBeforeAnythingWasCarried)
