@@ -375,6 +375,8 @@ TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
     EXPECT_EQ(card.planText(), QStringLiteral("No subscription"));
     EXPECT_EQ(card.actionText(), QStringLiteral("Buy a plan"));
+    EXPECT_EQ(card.actionIcon(), QStringLiteral("cart"));
+    EXPECT_FALSE(card.findChild<QAbstractButton*>(QStringLiteral("subscriptionAction"))->icon().isNull());
     card.findChild<QAbstractButton*>(QStringLiteral("subscriptionAction"))->click();
     EXPECT_TRUE(plansOpened);
 }
