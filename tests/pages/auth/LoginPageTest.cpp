@@ -206,6 +206,12 @@ TEST_F(LoginPageTest, LinksSwitchToRegistrationAndPasswordReset)
 TEST_F(LoginPageTest, EyeButtonShowsAndHidesThePassword)
 {
     open();
+    // The eye lies inside the field, at its end.
+    QLineEdit* edit = page->passwordField()->edit();
+    const QRect eye(page->passwordField()->eyeButton()->mapTo(edit, QPoint()),
+        page->passwordField()->eyeButton()->size());
+    EXPECT_TRUE(edit->rect().contains(eye));
+    EXPECT_GT(eye.left(), edit->width() / 2);
     EXPECT_EQ(page->passwordField()->edit()->echoMode(), QLineEdit::Password);
     QTest::mouseClick(page->passwordField()->eyeButton(), Qt::LeftButton);
     EXPECT_EQ(page->passwordField()->edit()->echoMode(), QLineEdit::Normal);
