@@ -54,6 +54,8 @@ LoginPage::LoginPage(const AuthContext& context, QWidget* parent) : Themed<QWidg
     m_stack->addWidget(m_narrowView);
     m_language = new LanguageMenuButton(m_context.appSetting, this);
     m_theme = new ThemeMenuButton(m_context.themeSetting, this);
+    // A chosen language changes the button's label and so its width: the theme button moves.
+    m_language->installEventFilter(this);
     retranslate();
     applyTheme();
     placeLayout();
@@ -267,6 +269,13 @@ void LoginPage::placeLayout()
         update();
     }
     placeCornerButtons();
+}
+
+bool LoginPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_language && event->type() == QEvent::Resize)
+        m_theme->move(m_language->geometry().right() + 1 + kCornerGap, kCornerMargin);
+    return QWidget::eventFilter(watched, event);
 }
 
 void LoginPage::placeCornerButtons()

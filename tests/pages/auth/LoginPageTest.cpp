@@ -6,6 +6,8 @@
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/auth/AuthField.h"
 #include "pages/auth/AuthSubmitButton.h"
+#include "pages/auth/LanguageMenuButton.h"
+#include "pages/auth/ThemeMenuButton.h"
 #include "panel/ApiService.h"
 #include "widgets/IconButton.h"
 
@@ -201,6 +203,19 @@ TEST_F(LoginPageTest, LinksSwitchToRegistrationAndPasswordReset)
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("registerLink")), Qt::LeftButton);
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("forgotLink")), Qt::LeftButton);
     EXPECT_EQ(world.flow.calls, (QStringList{QStringLiteral("showRegister"), QStringLiteral("showResetPassword")}));
+}
+
+TEST_F(LoginPageTest, AChosenLanguageMovesTheThemeButtonAlong)
+{
+    open(900);
+    for (const char* locale : {"zh_TW", "ru", "en"}) {
+        AppSettingProps next = world.appSetting.value;
+        next.locale = QString::fromLatin1(locale);
+        world.appSetting.notifier.set(next);
+        const QRect language = page->languageButton()->geometry();
+        EXPECT_FALSE(page->languageButton()->label().isEmpty()) << locale;
+        EXPECT_EQ(page->themeButton()->x(), language.right() + 1 + 25) << locale;
+    }
 }
 
 TEST_F(LoginPageTest, EyeButtonShowsAndHidesThePassword)
