@@ -123,7 +123,7 @@ void AppFlowController::installEndpointHooks()
         connect(m_s.endpoints, &GatewayEndpointManager::probeNotice, this,
             [dialogs](const QString& text) { dialogs->showNotifier(text); });
         connect(m_s.endpoints, &GatewayEndpointManager::probeFailure, this,
-            [dialogs](const QString& text) { dialogs->showMessage(texts::gatewayProbeFailed(), text); });
+            [dialogs](const QString& text) { dialogs->showMessage(texts::gatewayProbeFailed(), text, false); });
     }
 }
 

@@ -114,7 +114,7 @@ void SubscriptionUpdateNotifier::fail(SubscriptionFailure failure, const std::op
         s.errorMessage = failure.message;
         s.failureKind = failure.kind;
         s.bootstrapStatus = SubscriptionRules::bootstrapStatusForFailure(failure.kind);
-        s.initialSyncCompleted = true;
+        // A failure leaves the first synchronisation open: its card offers Retry and Logout.
     });
 }
 

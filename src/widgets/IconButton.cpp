@@ -2,6 +2,7 @@
 
 #include "widgets/Icons.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace veskar {
@@ -66,7 +67,7 @@ void IconButton::paintEvent(QPaintEvent*)
         p.drawEllipse(circle);
         content = s.onPrimary;
     }
-    if (m_hovered || isDown() || hasFocus()) {
+    if (m_hovered || isDown() || showsFocus()) {
         QColor overlay = content;
         overlay.setAlphaF(static_cast<float>(isDown() ? t.tokens().states.pressed : t.tokens().states.hover));
         p.setPen(Qt::NoPen);
@@ -84,6 +85,22 @@ void IconButton::enterEvent(QEnterEvent* event)
     m_hovered = true;
     update();
     Themed<QAbstractButton>::enterEvent(event);
+}
+
+void IconButton::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    update();
+    Themed<QAbstractButton>::focusInEvent(event);
+}
+
+void IconButton::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    update();
+    Themed<QAbstractButton>::focusOutEvent(event);
 }
 
 void IconButton::leaveEvent(QEvent* event)

@@ -27,11 +27,16 @@ public:
     /// danger action.
     void setTone(Tone tone);
     QSize sizeHint() const override;
+    /// Whether the disc marks the focus: only focus that came from the keyboard shows, so a
+    /// window that hands its first button the focus when it opens shows none.
+    bool showsFocus() const { return m_keyboardFocus; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString m_icon;
@@ -40,6 +45,7 @@ private:
     bool m_filled = false;
     Tone m_tone = Tone::onSurfaceVariant;
     bool m_hovered = false;
+    bool m_keyboardFocus = false;
 };
 
 }  // namespace veskar

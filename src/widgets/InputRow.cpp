@@ -1,11 +1,12 @@
 #include "widgets/InputRow.h"
 
 #include "widgets/DialogOutcome.h"
+#include "widgets/NavigatorListItemHost.h"
 
 namespace veskar {
 
 InputRow::InputRow(const QString& title, ListItemHost* host, QWidget* parent)
-    : ListItem(title, parent), m_host(host), m_request{title, {}, {}, {}}
+    : ListItem(title, parent), m_host(NavigatorListItemHost::orOwn(host, this, m_ownHost)), m_request{title, {}, {}, {}}
 {
     setObjectName(QStringLiteral("inputRow"));
     relayout();

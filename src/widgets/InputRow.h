@@ -3,6 +3,8 @@
 #include "widgets/ListItem.h"
 #include "widgets/ListItemHost.h"
 
+#include <memory>
+
 namespace veskar {
 
 /// A row that opens a text input dialog. After the dialog closes it reports the submitted or
@@ -27,6 +29,8 @@ protected:
     void onActivated() override;
 
 private:
+    // A row made without a host opens its dialogs and pages through one of its own.
+    std::unique_ptr<ListItemHost> m_ownHost;
     ListItemHost* m_host;
     ListItemHost::InputRequest m_request;
 };

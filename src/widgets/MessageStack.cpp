@@ -80,17 +80,26 @@ void MessageStack::setOffset(QPointF offset)
     syncItems();
 }
 
+void MessageStack::setBarless(bool barless)
+{
+    if (barless == m_barless)
+        return;
+    m_barless = barless;
+    syncItems();
+}
+
 QRect MessageStack::layerGeometry() const
 {
-    return QRect(static_cast<int>(std::round(m_offset.x())), static_cast<int>(std::round(m_offset.y())),
+    const QPointF offset = m_barless ? QPointF() : m_offset;
+    return QRect(static_cast<int>(std::round(offset.x())), static_cast<int>(std::round(offset.y())),
         width() / 2 + kStackExtraWidth, height());
 }
 
 void MessageStack::syncItems()
 {
     // Without an offset nothing is built: messages wait in the list and all appear once it is
-    // set, each starting its own time then.
-    const bool shown = !m_offset.isNull();
+    // set, each starting its own time then. A screen with no bar has nothing to wait for.
+    const bool shown = m_barless || !m_offset.isNull();
     for (auto it = m_items.begin(); it != m_items.end();) {
         const bool kept = shown && std::any_of(m_messages.begin(), m_messages.end(), [&it](const CommonMessage& m) {
             return m.id == it.key();

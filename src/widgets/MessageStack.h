@@ -20,7 +20,7 @@ class ToastTimers;
 /// column at the bottom left, the oldest at the top, 12 apart, cut at the top when it is taller
 /// than the room. The stack takes no pointer input, and nothing of it is shown while its offset
 /// is zero (the home page sets the offset once its navigation bar has its size; messages wait
-/// until then).
+/// until then), unless no screen with a navigation bar is up.
 class MessageStack : public Themed<QWidget>, public MessageManager {
     Q_OBJECT
 public:
@@ -44,6 +44,10 @@ public:
     /// Moves the whole stack (right of a navigation rail, above a navigation bar).
     void setOffset(QPointF offset);
     QPointF offset() const { return m_offset; }
+    /// Whether the screen shown has no navigation bar to wait for (the signed-out screens): the
+    /// stack then shows at once, in the corner itself.
+    void setBarless(bool barless);
+    bool isBarless() const { return m_barless; }
     /// The area the column lies in, in the stack's coordinates.
     QRect layerGeometry() const;
 
@@ -66,6 +70,7 @@ private:
     QList<CommonMessage> m_messages;
     QHash<QString, MessageItem*> m_items;
     QPointF m_offset;
+    bool m_barless = false;
 };
 
 }  // namespace veskar

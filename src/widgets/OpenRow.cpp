@@ -1,9 +1,12 @@
 #include "widgets/OpenRow.h"
 
+#include "widgets/NavigatorListItemHost.h"
+
 namespace veskar {
 
 OpenRow::OpenRow(const QString& title, ListItemHost* host, QWidget* parent)
-    : ListItem(title, parent), m_host(host), m_request{{}, title, {}, false, false}
+    : ListItem(title, parent),
+      m_host(NavigatorListItemHost::orOwn(host, this, m_ownHost)), m_request{{}, title, {}, false, false}
 {
     setObjectName(QStringLiteral("openRow"));
     relayout();

@@ -3,6 +3,8 @@
 #include "widgets/ListItem.h"
 #include "widgets/ListItemHost.h"
 
+#include <memory>
+
 namespace veskar {
 
 /// A row that opens a sub-page: in mobile view the row grows into a full page, in wider
@@ -20,6 +22,8 @@ protected:
     void onActivated() override;
 
 private:
+    // A row made without a host opens its dialogs and pages through one of its own.
+    std::unique_ptr<ListItemHost> m_ownHost;
     ListItemHost* m_host;
     ListItemHost::PageRequest m_request;
 };

@@ -1,11 +1,12 @@
 #include "widgets/OptionsRow.h"
 
 #include "widgets/DialogOutcome.h"
+#include "widgets/NavigatorListItemHost.h"
 
 namespace veskar {
 
 OptionsRow::OptionsRow(const QString& title, ListItemHost* host, QWidget* parent)
-    : ListItem(title, parent), m_host(host), m_request{title, {}, {}, {}}
+    : ListItem(title, parent), m_host(NavigatorListItemHost::orOwn(host, this, m_ownHost)), m_request{title, {}, {}, {}}
 {
     setObjectName(QStringLiteral("optionsRow"));
     relayout();

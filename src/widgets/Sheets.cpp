@@ -1,11 +1,53 @@
 #include "widgets/Sheets.h"
 
+#include "l10n/CatalogueRuntime.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
 #include "widgets/Navigator.h"
 #include "widgets/SheetFrame.h"
 
 namespace veskar {
+namespace {
+
+// What a screen reader says of the dimmed area around a sheet and of a tap on it, in the
+// interface's language: not catalogue texts but the platform's own words, kept here.
+struct ScrimTexts {
+    const char16_t* locale;
+    const char16_t* label;
+    const char16_t* onTapHint;
+};
+constexpr ScrimTexts kScrimTexts[] = {
+    {u"en", u"Scrim", u"Close Bottom Sheet"},
+    {u"fa", u"پوشش", u"بستن برگه پایینی"},
+    {u"ja", u"スクリム", u"ボトムシートを閉じる"},
+    {u"ko", u"스크림", u"하단 시트 닫기"},
+    {u"ru", u"Затемнение", u"Закрыть нижнюю панель"},
+    {u"vi", u"Lớp phủ", u"Đóng trang dưới cùng"},
+    {u"zh_CN", u"遮罩", u"关闭底部面板"},
+    {u"zh_TW", u"遮罩", u"關閉底部面板"},
+    {u"zh_HK", u"遮罩", u"關閉底部面板"},
+};
+
+const ScrimTexts& scrimTexts()
+{
+    const QString current = CatalogueRuntime::instance().currentLocale();
+    // The whole name first (the Chinese forms differ by country), then its language.
+    for (const QString& name : {current, current.section(u'_', 0, 0)}) {
+        for (const ScrimTexts& texts : kScrimTexts) {
+            if (name == QStringView(texts.locale))
+                return texts;
+        }
+    }
+    return kScrimTexts[0];
+}
+
+void labelBarrier(Route& route)
+{
+    const ScrimTexts& texts = scrimTexts();
+    route.setBarrierLabel(QString::fromUtf16(texts.label), QString::fromUtf16(texts.onTapHint));
+}
+
+}  // namespace
 
 QCoro::Task<std::optional<QVariant>> Sheets::showSheet(QWidget* context, QWidget* body, const QString& title,
     SheetOptions options)
@@ -18,6 +60,7 @@ QCoro::Task<std::optional<QVariant>> Sheets::showSheet(QWidget* context, QWidget
     if (navigator->viewMode() != ViewMode::mobile)
         co_return co_await showModalSideSheet(context, body, title, options.width, options.isScrollControlled);
     auto* route = new Route(RouteKind::bottomSheet, new SheetFrame(SheetFrame::Form::bottom, body));
+    labelBarrier(*route);
     route->setScrollControlled(options.isScrollControlled);
     co_return co_await navigator->push(route);
 }
@@ -31,7 +74,7 @@ QCoro::Task<std::optional<QVariant>> Sheets::showModalSideSheet(QWidget* context
         co_return std::nullopt;
     }
     auto* route = new Route(RouteKind::sideSheet, new SheetFrame(SheetFrame::Form::side, body, title));
-    route->setBarrierLabel(QObject::tr("Scrim"), QObject::tr("Close Bottom Sheet"));
+    labelBarrier(*route);
     route->setMaxWidth(maxWidth);
     route->setScrollControlled(isScrollControlled);
     co_return co_await navigator->push(route);

@@ -2,6 +2,7 @@
 #include "fakes/FakeAccountHost.h"
 #include "fakes/FakeAppDialogs.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakePanelPreferences.h"
 #include "fakes/FakeSecretStore.h"
 #include "panel/ApiService.h"
 #include "panel/PanelTexts.h"
@@ -78,6 +79,7 @@ protected:
             return QStringList{QStringLiteral("https://panel/sub?token=a")};
         };
         s.dialogs = &dialogs;
+        s.endpoints = endpoints;
         controller = std::make_unique<AppFlowController>(std::move(s));
         return *controller;
     }
@@ -111,6 +113,7 @@ protected:
     FakeClock clock;
     FakeAccountHost host;
     FakeAppDialogs dialogs;
+    GatewayEndpointManager* endpoints = nullptr;
     SubscribeInfoNotifier subscription{noSubscription, clock};
     UserInfoNotifier user{noUser};
     UserDataNotifier userData{user, subscription};
@@ -194,6 +197,17 @@ TEST_F(AppFlowControllerTest, StartUpTable)
         EXPECT_EQ(secrets.secrets.value(kToken), c.tokenAfter ? QString::fromLatin1(c.tokenAfter) : QString());
         EXPECT_TRUE(f.snapshot().error == std::nullopt);
     }
+}
+
+TEST_F(AppFlowControllerTest, AFailedProbeIsToldInADialogWithNothingToCancel)
+{
+    FakePanelPreferences preferences;
+    GatewayEndpointManager manager(preferences, clock);
+    endpoints = &manager;
+    awaitTask(flow().start());
+    emit manager.probeFailure(QStringLiteral("No available endpoints"));
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Endpoint probe failed: No available endpoints")});
+    EXPECT_EQ(dialogs.cancelables, QList<bool>{false});
 }
 
 TEST_F(AppFlowControllerTest, ProgressLinesOfEachRunStartWithInitializing)

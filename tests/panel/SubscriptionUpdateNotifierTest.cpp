@@ -199,7 +199,8 @@ TEST_F(SubscriptionUpdateTest, DownloadReplyTable)
         next = c.response;
         const SubscriptionBootstrapStatus outcome = run(true);
         const SubscriptionUpdateState& s = sync().value();
-        EXPECT_TRUE(s.initialSyncCompleted);
+        // Only a stored profile ends the first synchronisation; a failure keeps its card up.
+        EXPECT_EQ(s.initialSyncCompleted, c.stored.has_value());
         if (c.stored) {
             EXPECT_EQ(outcome, SubscriptionBootstrapStatus::success);
             ASSERT_EQ(host->saved.size(), 1);

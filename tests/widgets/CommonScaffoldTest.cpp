@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -331,6 +332,28 @@ public:
     QStringList shown;
     void message(const QString& text) override { shown.append(text); }
 };
+
+TEST(IconButton, OnlyFocusFromTheKeyboardShowsTheFocusDisc)
+{
+    IconButton button(QStringLiteral("pin"));
+    const struct {
+        QEvent::Type type;
+        Qt::FocusReason reason;
+        bool shown;
+    } steps[] = {
+        {QEvent::FocusIn, Qt::ActiveWindowFocusReason, false},
+        {QEvent::FocusIn, Qt::OtherFocusReason, false},
+        {QEvent::FocusIn, Qt::TabFocusReason, true},
+        {QEvent::FocusOut, Qt::MouseFocusReason, false},
+        {QEvent::FocusIn, Qt::BacktabFocusReason, true},
+        {QEvent::FocusIn, Qt::MouseFocusReason, false},
+    };
+    for (const auto& step : steps) {
+        QFocusEvent event(step.type, step.reason);
+        QCoreApplication::sendEvent(&button, &event);
+        EXPECT_EQ(button.showsFocus(), step.shown) << step.reason;
+    }
+}
 
 TEST(BuildContextExtension, ShowNotifierReachesTheNearestMessageManagerOrNothing)
 {

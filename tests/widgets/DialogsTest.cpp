@@ -4,14 +4,20 @@
 #include "widgets/DialogHelper.h"
 #include "widgets/GrowingTextField.h"
 #include "widgets/InputDialog.h"
+#include "widgets/InputRow.h"
 #include "widgets/Navigator.h"
+#include "widgets/OpenRow.h"
 #include "widgets/OptionsDialog.h"
+#include "widgets/OptionsRow.h"
 #include "widgets/RadioRow.h"
+#include "widgets/Route.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +90,63 @@ TEST_F(DialogsTest, InputDialogButtonsAndResults)
         EXPECT_EQ(awaitTask(std::move(task)), c.result) << c.name;
         EXPECT_EQ(openDialogs(), 0) << c.name;
     }
+}
+
+TEST_F(DialogsTest, RowsWithoutAHostOfTheirOwnOpenTheKitsDialogsAndSheets)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* input = new InputRow(QStringLiteral("Port"), nullptr);
+    input->setValue(QStringLiteral("7890"));
+    auto* options = new OptionsRow(QStringLiteral("Mode"), nullptr);
+    options->setRequest({QStringLiteral("Mode"), {1, 2}, 1, [](const QVariant& v) {
+                             return v.toString();
+                         }});
+    auto* open = new OpenRow(QStringLiteral("DNS"), nullptr);
+    open->setRequest({[] {
+                          auto* body = new QLabel(QStringLiteral("servers"));
+                          body->setObjectName(QStringLiteral("dnsBody"));
+                          return body;
+                      },
+        QStringLiteral("DNS"), 360, false, false});
+    for (QWidget* row : {static_cast<QWidget*>(input), static_cast<QWidget*>(options), static_cast<QWidget*>(open)})
+        column->addWidget(row);
+    Navigator rows;
+    rows.resize(800, 600);
+    rows.setRootPage(page);
+    rows.show();
+    auto topOf = [&rows]() -> QWidget* {
+        return rows.topRoute() ? rows.topRoute()->content() : nullptr;
+    };
+
+    QSignalSpy edited(input, &InputRow::edited);
+    QTest::mouseClick(input, Qt::LeftButton);
+    auto* inputDialog = qobject_cast<InputDialog*>(topOf());
+    ASSERT_NE(inputDialog, nullptr);
+    EXPECT_EQ(inputDialog->field()->text(), QStringLiteral("7890"));
+    inputDialog->field()->setText(QStringLiteral("7891"));
+    QTest::keyClick(inputDialog->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return edited.count() == 1; }));
+    EXPECT_EQ(edited.first().first().toString(), QStringLiteral("7891"));
+
+    QSignalSpy chosen(options, &OptionsRow::chosen);
+    rows.finishTransitions();
+    QTest::mouseClick(options, Qt::LeftButton);
+    auto* optionsDialog = qobject_cast<OptionsDialog*>(topOf());
+    ASSERT_NE(optionsDialog, nullptr);
+    ASSERT_EQ(optionsDialog->rows().size(), 2);
+    optionsDialog->rows().at(1)->activate();
+    ASSERT_TRUE(waitUntil([&] { return chosen.count() == 1; }));
+    EXPECT_EQ(chosen.first().first(), QVariant(2));
+
+    // A wide window: the open row's page comes as a side sheet.
+    rows.finishTransitions();
+    QTest::mouseClick(open, Qt::LeftButton);
+    rows.finishTransitions();
+    ASSERT_EQ(rows.routes().size(), 2);
+    auto* body = rows.findChild<QLabel*>(QStringLiteral("dnsBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isVisible());
 }
 
 TEST_F(DialogsTest, DialogsInANarrowWindowShrinkTheirContentAndKeepTheirButtonsWhole)

@@ -66,6 +66,24 @@ TEST_F(MessageStackTest, ToastsWaitForTheOffsetThenAppearTogether)
     EXPECT_TRUE(stack.messages().isEmpty());
 }
 
+TEST_F(MessageStackTest, OnAScreenWithoutBarsToastsShowAtOnceInTheCorner)
+{
+    stack.setOffset(kRail);
+    stack.setOffset(QPointF());
+    stack.setBarless(true);
+    stack.message(QStringLiteral("signed out"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("signed out")});
+    EXPECT_EQ(stack.layerGeometry().topLeft(), QPoint(0, 0));
+    // A rail left from an earlier home page does not push them aside.
+    stack.setOffset(kRail);
+    EXPECT_EQ(stack.layerGeometry().topLeft(), QPoint(0, 0));
+    timers.advance(3450ms);
+    EXPECT_TRUE(stack.messages().isEmpty());
+    // Back on a screen with a bar, the stack keeps clear of it again.
+    stack.setBarless(false);
+    EXPECT_EQ(stack.layerGeometry().topLeft(), kRail.toPoint());
+}
+
 TEST_F(MessageStackTest, EqualTextsAreTwoToastsStackedTwelveApart)
 {
     stack.setOffset(kRail);

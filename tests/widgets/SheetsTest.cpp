@@ -1,5 +1,7 @@
 #include "widgets/Sheets.h"
 #include "TestSupport.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "support/AwaitTask.h"
 #include "widgets/CommonPopupBox.h"
 #include "widgets/CommonPopupMenu.h"
@@ -64,13 +66,37 @@ TEST(Sheets, ShowSheetTakesItsFormFromTheViewModeAndCapsItsWidth)
         EXPECT_EQ(layer->contentRect().right(), c.windowWidth - 1) << c.name << ": flush with the right edge";
         EXPECT_EQ(route->content()->findChild<QWidget*>(QStringLiteral("sheetTitle")) != nullptr, c.titled) << c.name;
         EXPECT_EQ(route->content()->findChild<QWidget*>(QStringLiteral("sheetCloseButton")) != nullptr, c.titled);
-        if (c.titled) {
-            EXPECT_EQ(layer->accessibleName(), QStringLiteral("Scrim")) << "the barrier is announced";
-            EXPECT_EQ(layer->accessibleDescription(), QStringLiteral("Close Bottom Sheet"));
-        }
+        // Both forms announce their barrier.
+        EXPECT_EQ(layer->accessibleName(), QStringLiteral("Scrim")) << c.name;
+        EXPECT_EQ(layer->accessibleDescription(), QStringLiteral("Close Bottom Sheet")) << c.name;
         // A tap on the barrier completes with nothing.
         QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_FALSE(awaitTask(std::move(sheet)).has_value()) << c.name;
+    }
+}
+
+TEST(Sheets, TheBarrierIsAnnouncedInTheInterfacesLanguage)
+{
+    ScopedTheme instant(instantRoutes());
+    const struct {
+        const char* locale;
+        QString label;
+        QString hint;
+    } cases[] = {
+        {"ja", QStringLiteral("スクリム"), QStringLiteral("ボトムシートを閉じる")},
+        {"zh_TW", QStringLiteral("遮罩"), QStringLiteral("關閉底部面板")},
+        {"en", QStringLiteral("Scrim"), QStringLiteral("Close Bottom Sheet")},
+    };
+    for (const auto& c : cases) {
+        AppLocalizations::load(*LocaleRecord::fromString(QString::fromLatin1(c.locale)));
+        for (int width : {500, 1000}) {
+            Window w(width);
+            auto sheet = Sheets::showSheet(w.root, new QLabel, QStringLiteral("Sort"));
+            EXPECT_EQ(w.topLayer()->accessibleName(), c.label) << c.locale << " " << width;
+            EXPECT_EQ(w.topLayer()->accessibleDescription(), c.hint) << c.locale << " " << width;
+            w.navigator.maybePop();
+            awaitTask(std::move(sheet));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "pages/auth/BusyLayer.h"
 #include "pages/auth/CrossFadeHost.h"
 #include "pages/auth/FirstSyncLayer.h"
+#include "widgets/MessageStack.h"
 #include "widgets/ReleaseLater.h"
 #include "widgets/SplashView.h"
 
@@ -53,6 +54,10 @@ QWidget* AppRootShell::home() const
 void AppRootShell::render(const RootView& view)
 {
     const bool sameContent = m_rendered && m_view.content == view.content;
+    // The flow's message belongs to the state it arrived with: the same state drawn again (a busy
+    // flag, a synchronisation step) does not show it again, while an attempt that ended does.
+    const bool freshMessage = !view.busy &&
+        (!sameContent || m_view.busy || m_view.authScreen != view.authScreen || m_view.authMessage != view.authMessage);
     m_view = view;
     m_rendered = true;
     if (!sameContent) {
@@ -60,8 +65,14 @@ void AppRootShell::render(const RootView& view)
     } else if (SplashView* current = splash()) {
         current->setStatus(view.splash);
     }
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* toasts = qobject_cast<MessageStack*>(w)) {
+            toasts->setBarless(view.content == RootView::Content::auth);
+            break;
+        }
+    }
     if (AuthShell* auth = authShell())
-        auth->show(view.authScreen, view.authMessage);
+        auth->show(view.authScreen, freshMessage ? view.authMessage : std::nullopt);
     if (view.firstSync) {
         syncLayer().setView(*view.firstSync);
         m_sync->show();

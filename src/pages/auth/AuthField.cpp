@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kFieldHeight = 44;
 constexpr int kAuthFieldIconSize = 20;
+constexpr int kEyeBox = 36;
+constexpr int kEyeInset = 4;
 
 }  // namespace
 
@@ -36,11 +38,15 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
     column->addLayout(m_row);
     if (config.password) {
         m_edit->setEchoMode(QLineEdit::Password);
-        m_eye = new IconButton(QStringLiteral("eye"));
+        // The eye sits inside the field at its end; the text stops short of it.
+        m_eye = new IconButton(QStringLiteral("eye"), m_edit);
         m_eye->setObjectName(config.objectName + QStringLiteral("Eye"));
-        m_eye->setBoxSize(36);
+        m_eye->setBoxSize(kEyeBox);
         m_eye->setIconSize(kAuthFieldIconSize);
-        m_row->addWidget(m_eye);
+        m_eye->setCursor(Qt::PointingHandCursor);
+        m_edit->setTextMargins(0, 0, kEyeBox, 0);
+        m_edit->installEventFilter(this);
+        placeEye();
         connect(m_eye, &IconButton::clicked, this, [this] { showText(!isTextShown()); });
     }
     m_message = new QLabel;
@@ -51,6 +57,18 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
     connect(m_edit, &QLineEdit::returnPressed, this, &AuthField::submitted);
     connect(m_edit, &QLineEdit::textEdited, this, &AuthField::textEdited);
     applyTheme();
+}
+
+bool AuthField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && event->type() == QEvent::Resize)
+        placeEye();
+    return Themed<QWidget>::eventFilter(watched, event);
+}
+
+void AuthField::placeEye()
+{
+    m_eye->setGeometry(m_edit->width() - kEyeBox - kEyeInset, (m_edit->height() - kEyeBox) / 2, kEyeBox, kEyeBox);
 }
 
 QString AuthField::text() const

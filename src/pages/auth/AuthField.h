@@ -52,8 +52,10 @@ signals:
 
 protected:
     void applyTheme() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeEye();
     void showText(bool shown);
 
     QString m_icon;

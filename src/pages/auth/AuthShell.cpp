@@ -4,7 +4,7 @@
 #include "pages/auth/LoginPage.h"
 #include "pages/auth/RegisterPage.h"
 #include "pages/auth/ResetPasswordPage.h"
-#include "widgets/BuildContextExtension.h"
+#include "widgets/Snackbar.h"
 
 #include <QVBoxLayout>
 
@@ -40,8 +40,11 @@ void AuthShell::show(AuthScreen screen, const std::optional<QString>& message)
         m_screen = screen;
         m_host->setCurrent(m_factory(screen));
     }
-    if (message && !message->isEmpty())
-        BuildContextExtension::showNotifier(this, *message);
+    if (message && !message->isEmpty()) {
+        Snackbar::Options bar;
+        bar.text = *message;
+        Snackbar::showOver(this, std::move(bar));
+    }
 }
 
 QWidget* AuthShell::page() const

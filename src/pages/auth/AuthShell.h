@@ -13,7 +13,7 @@ namespace veskar {
 class CrossFadeHost;
 
 /// Switches between the sign-in, registration and password-reset pages (a fresh page each
-/// time the screen changes, cross-fading), and shows the flow's message as a toast.
+/// time the screen changes, cross-fading), and shows the flow's message as a snackbar.
 class AuthShell : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
     static PageFactory pagesOf(const AuthContext& context);
 
     /// Shows the screen's page (the one shown stays when it is already that screen) and the
-    /// message, when there is one, as a toast.
+    /// message, when there is one, as a snackbar.
     void show(AuthScreen screen, const std::optional<QString>& message);
     std::optional<AuthScreen> screen() const { return m_screen; }
     QWidget* page() const;

@@ -3,10 +3,10 @@
 #include "widgets/Themed.h"
 
 #include <QAbstractButton>
+#include <QMenu>
+#include <QPointer>
 
 #include <optional>
-
-class QMenu;
 
 namespace veskar {
 
@@ -37,7 +37,8 @@ private:
     QString m_icon;
     QString m_label;
     std::optional<QColor> m_dot;
-    QMenu* m_menu = nullptr;
+    // The menu deletes itself once closed, so the button only watches it.
+    QPointer<QMenu> m_menu;
 };
 
 }  // namespace veskar

@@ -9,8 +9,8 @@
 #include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/CodeCountdown.h"
 #include "pages/auth/SendCodeButton.h"
-#include "widgets/BuildContextExtension.h"
 #include "widgets/IconButton.h"
+#include "widgets/Snackbar.h"
 #include "widgets/ThemeHost.h"
 
 #include <QHBoxLayout>
@@ -104,6 +104,11 @@ void GradientFormPage::setBusy(bool busy)
     m_send->setFormBusy(busy);
 }
 
+bool GradientFormPage::isBusy() const
+{
+    return m_submit && m_submit->isBusy();
+}
+
 QCoro::Task<> GradientFormPage::sendCodeTo(const QString& email, const QString& emptyMessage, AuthPanel& panel)
 {
     QPointer<GradientFormPage> self(this);
@@ -129,7 +134,9 @@ QCoro::Task<> GradientFormPage::sendCodeTo(const QString& email, const QString& 
         self->setError(AuthRules::failureText(failure));
     } else {
         self->m_send->countdown().start();
-        BuildContextExtension::showNotifier(self, appLocalizations().emailCodeSendSuccess());
+        Snackbar::Options sent;
+        sent.text = appLocalizations().emailCodeSendSuccess();
+        Snackbar::showOver(self, std::move(sent));
     }
     self->setBusy(false);
 }

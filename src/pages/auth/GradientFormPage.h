@@ -46,6 +46,8 @@ protected:
     /// The form's button and its e-mail code's send button, which a running request disables.
     void setControls(AuthSubmitButton* submit, SendCodeButton* send);
     void setBusy(bool busy);
+    /// A request of the form runs; Enter waits for it as the disabled button does.
+    bool isBusy() const;
     /// Asks the panel for an e-mail code for the address; an empty address shows
     /// `emptyMessage` instead. A sent code starts the send button's count-down.
     QCoro::Task<> sendCodeTo(const QString& email, const QString& emptyMessage, AuthPanel& panel);

@@ -54,6 +54,8 @@ LoginPage::LoginPage(const AuthContext& context, QWidget* parent) : Themed<QWidg
     m_stack->addWidget(m_narrowView);
     m_language = new LanguageMenuButton(m_context.appSetting, this);
     m_theme = new ThemeMenuButton(m_context.themeSetting, this);
+    // A chosen language changes the button's label and so its width: the theme button moves.
+    m_language->installEventFilter(this);
     retranslate();
     applyTheme();
     placeLayout();
@@ -80,8 +82,12 @@ QWidget* LoginPage::buildForm()
     column->addWidget(m_email);
     column->addWidget(m_password);
     connect(m_email, &AuthField::submitted, this, [this] { m_password->edit()->setFocus(); });
-    // Enter starts a login even while one is running, as the keyboard's Done action does.
-    connect(m_password, &AuthField::submitted, this, [this] { login(); });
+    // Enter does what the button does: a second sign-in while one runs would replace the first
+    // one's session under the home page it opens.
+    connect(m_password, &AuthField::submitted, this, [this] {
+        if (!m_busy)
+            login();
+    });
 
     auto* boxes = new QHBoxLayout;
     m_rememberBox = new QCheckBox;
@@ -263,6 +269,13 @@ void LoginPage::placeLayout()
         update();
     }
     placeCornerButtons();
+}
+
+bool LoginPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_language && event->type() == QEvent::Resize)
+        m_theme->move(m_language->geometry().right() + 1 + kCornerGap, kCornerMargin);
+    return QWidget::eventFilter(watched, event);
 }
 
 void LoginPage::placeCornerButtons()

@@ -56,7 +56,10 @@ RegisterPage::RegisterPage(const AuthContext& context, QWidget* parent) : Gradie
         [this](const QString& suffix) { m_address.chooseSuffix(suffix); });
     connect(m_send, &QPushButton::clicked, this, [this] { sendCode(); });
     connect(m_register, &QPushButton::clicked, this, [this] { registerAccount(); });
-    connect(m_code, &AuthField::submitted, this, [this] { registerAccount(); });
+    connect(m_code, &AuthField::submitted, this, [this] {
+        if (!isBusy())
+            registerAccount();
+    });
     AuthFlow& flow = m_context.flow;
     connect(this, &GradientFormPage::backRequested, this, [&flow] { flow.backToLogin(std::nullopt); });
     setControls(m_register, m_send);

@@ -8,7 +8,6 @@
 #include "pages/auth/AuthRules.h"
 #include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/SendCodeButton.h"
-#include "widgets/BuildContextExtension.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -39,7 +38,10 @@ ResetPasswordPage::ResetPasswordPage(const AuthContext& context, QWidget* parent
     formColumn()->addWidget(m_reset);
     connect(m_email, &AuthField::submitted, this, [this] { m_code->edit()->setFocus(); });
     connect(m_code, &AuthField::submitted, this, [this] { m_password->edit()->setFocus(); });
-    connect(m_password, &AuthField::submitted, this, [this] { resetPassword(); });
+    connect(m_password, &AuthField::submitted, this, [this] {
+        if (!isBusy())
+            resetPassword();
+    });
     connect(m_send, &QPushButton::clicked, this, [this] { sendCode(); });
     connect(m_reset, &QPushButton::clicked, this, [this] { resetPassword(); });
     AuthFlow& flow = m_context.flow;
@@ -94,11 +96,10 @@ QCoro::Task<> ResetPasswordPage::resetPassword()
         }
         co_return;
     }
+    // The sign-in page that replaces this one shows the message; shown here as well it came twice.
     const QString done = appLocalizations().resetPasswordSuccess();
-    if (self) {
-        BuildContextExtension::showNotifier(self, done);
+    if (self)
         self->setBusy(false);
-    }
     flow.backToLogin(done);
 }
 

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QWidgetAction>
 
+#include <memory>
+
 namespace veskar {
 namespace {
 
@@ -31,9 +33,11 @@ public:
         auto* iconLabel = new QLabel;
         iconLabel->setPixmap(icon);
         row->addWidget(iconLabel);
-        row->addWidget(new QLabel(text), 1);
+        m_text = new QLabel(text);
+        row->addWidget(m_text, 1);
         row->addWidget(trailing);
     }
+    QLabel* text() const { return m_text; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -43,6 +47,7 @@ protected:
     }
 
 private:
+    QLabel* m_text;
     std::function<void()> m_onPress;
 };
 
@@ -120,27 +125,44 @@ void ThemeMenuButton::fillMenu(QMenu& menu)
     const ModeEntry modes[] = {{ThemeMenu::Choice::system, ThemeMode::system, "brightness-auto", texts.auto_()},
         {ThemeMenu::Choice::light, ThemeMode::light, "sun", texts.light()},
         {ThemeMenu::Choice::dark, ThemeMode::dark, "moon", texts.dark()}};
-    for (const ModeEntry& mode : modes) {
-        const bool chosen = current.themeMode == mode.mode;
-        const QColor color = chosen ? t.colorScheme().primary : t.colorScheme().onSurfaceVariant;
-        QAction* action =
-            menu.addAction(QIcon(Icons::pixmap(QLatin1String(mode.icon), color, kThemeMenuButtonIconSize)), mode.text);
-        action->setCheckable(true);
-        action->setChecked(chosen);
-        if (chosen) {
-            QFont bold = action->font();
-            bold.setBold(true);
-            action->setFont(bold);
-        }
-        const ThemeMenu::Choice choice = mode.choice;
-        connect(action, &QAction::triggered, this, [this, choice] { choose(choice); });
-    }
-    menu.addSeparator();
     QPointer<QMenu> owner(&menu);
     auto closeMenu = [owner] {
         if (owner)
             owner->close();
     };
+    for (const ModeEntry& mode : modes) {
+        const bool chosen = current.themeMode == mode.mode;
+        const QColor color = chosen ? t.colorScheme().primary : t.colorScheme().onSurfaceVariant;
+        // The chosen mode carries a tick at the end, which a stock entry with an icon cannot show.
+        auto* tick = new QLabel;
+        tick->setObjectName(QLatin1String(mode.icon) + QStringLiteral("Tick"));
+        tick->setFixedSize(kThemeMenuButtonIconSize, kThemeMenuButtonIconSize);
+        if (chosen)
+            tick->setPixmap(Icons::pixmap(QStringLiteral("check"), color, kThemeMenuButtonIconSize));
+        auto entry = std::make_shared<QPointer<QAction>>();
+        auto* row = new ThemeMenuRow(Icons::pixmap(QLatin1String(mode.icon), color, kThemeMenuButtonIconSize),
+            mode.text, tick, [entry, closeMenu] {
+                if (QAction* chosenEntry = *entry)
+                    chosenEntry->trigger();
+                closeMenu();
+            });
+        QWidgetAction* action = rowAction(menu, QLatin1String(mode.icon), row);
+        *entry = action;
+        action->setText(mode.text);
+        action->setCheckable(true);
+        action->setChecked(chosen);
+        if (chosen) {
+            QFont bold = row->text()->font();
+            bold.setBold(true);
+            row->text()->setFont(bold);
+            QPalette palette = row->text()->palette();
+            palette.setColor(QPalette::WindowText, color);
+            row->text()->setPalette(palette);
+        }
+        const ThemeMenu::Choice choice = mode.choice;
+        connect(action, &QAction::triggered, this, [this, choice] { choose(choice); });
+    }
+    menu.addSeparator();
     auto* pureBlackSwitch = new Switch(current.pureBlack);
     pureBlackSwitch->setObjectName(QStringLiteral("pureBlackSwitch"));
     connect(pureBlackSwitch, &Switch::clicked, this, [this, closeMenu](bool on) {

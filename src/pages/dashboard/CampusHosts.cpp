@@ -52,13 +52,21 @@ bool CampusHosts::isHostName(const QString& name)
         return false;
     }
     const QStringList labels = name.split(QLatin1Char('.'));
-    if (labels.size() < 2) {
-        return false;
-    }
-    for (const QString& part : labels) {
+    bool named = false;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QString& part = labels[i];
+        // The core's table takes "*" for any one label and a leading "+" for the name and all
+        // names below it; patterns alone would match every name and are refused.
+        if (part == u"*" || (i == 0 && part == u"+")) {
+            continue;
+        }
         if (!label.match(part).hasMatch()) {
             return false;
         }
+        named = true;
+    }
+    if (!named) {
+        return false;
     }
     // A last label of digits only would make an address look like a name.
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));

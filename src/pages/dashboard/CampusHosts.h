@@ -33,8 +33,10 @@ public:
     /// space and a valid host name count: the lines reach the core's hosts table, where any
     /// other form could redirect names it was never meant for.
     static std::optional<std::pair<QString, QString>> parseLine(const QString& line);
-    /// A DNS host name: dot-separated labels of letters, digits and inner hyphens, 1 to 63
-    /// characters each, 253 at most in all, at least two labels, not all digits at the end.
+    /// A name the core's hosts table takes: dot-separated labels of letters, digits and inner
+    /// hyphens, 1 to 63 characters each, 253 at most in all, not all digits at the end; a label
+    /// may be "*" (any one label) and the first may be "+" (the name and every name below it),
+    /// as long as some label is a real one.
     static bool isHostName(const QString& name);
 
     struct Merge {

@@ -270,7 +270,9 @@ void DashboardPage::becameCurrent()
 
 QCoro::Task<void> DashboardPage::checkNotices()
 {
-    if (m_noticeShown || m_checkingNotices || !m_context.remoteConfig || !m_context.fetchNotices) {
+    // Without a way to show it, the session's one notice is left for a page that can.
+    if (m_noticeShown || m_checkingNotices || !m_context.remoteConfig || !m_context.fetchNotices ||
+        !m_context.showNotice) {
         co_return;
     }
     QPointer<DashboardPage> self(this);

@@ -23,6 +23,10 @@ IntranetIpCard::IntranetIpCard(const DashboardContext& context, QWidget* parent)
     column->addWidget(m_value);
     setChild(body);
     connect(&context.providers->localIp, &Watchable::changed, this, &IntranetIpCard::refresh);
+    // The address is otherwise looked up only on a change of the network or when the LAN sheet
+    // opens: a card that finds none asks once, so it does not spin until then.
+    if (!context.providers->localIp.value() && context.updateLocalIp)
+        context.updateLocalIp();
     refresh();
 }
 

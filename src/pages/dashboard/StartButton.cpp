@@ -8,6 +8,7 @@
 #include "state/StateSelectors.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/Icons.h"
+#include "widgets/Snackbar.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QFontMetricsF>
@@ -80,6 +81,14 @@ void StartButton::refreshAvailable()
 void StartButton::onPressed()
 {
     if (!m_available) {
+        return;
+    }
+    // Profiles may be there with none chosen (the account's own failed to arrive): a start would
+    // run nothing, so the press says why instead.
+    if (!running() && !m_context.selectors->currentProfile.value()) {
+        Snackbar::Options why;
+        why.text = appLocalizations().nullProfileDesc();
+        Snackbar::showOver(this, std::move(why));
         return;
     }
     const std::optional<bool> start = m_switch.press(running());

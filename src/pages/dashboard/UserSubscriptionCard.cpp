@@ -11,6 +11,7 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
+#include "widgets/Icons.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/ReleaseLater.h"
 #include "widgets/TooltipText.h"
@@ -304,26 +305,33 @@ void UserSubscriptionCard::refresh()
     const SubscriptionAction action = summary.action();
     m_action->setVisible(action != SubscriptionAction::none);
     QString label;
+    QString icon;
     switch (action) {
     case SubscriptionAction::none:
         break;
     case SubscriptionAction::buyPlan:
         label = texts.buyPlan();
+        icon = QStringLiteral("cart");
         break;
     case SubscriptionAction::alreadyExpired:
         label = texts.alreadyExpired();
+        icon = QStringLiteral("renew");
         break;
     case SubscriptionAction::todayExpired:
         label = texts.todayExpired();
+        icon = QStringLiteral("renew");
         break;
     case SubscriptionAction::remainingDays:
         label = texts.remainingDaysPrefix() + QString::number(*summary.daysLeft()) + texts.remainingDaysSuffix();
+        icon = QStringLiteral("renew");
         break;
     case SubscriptionAction::buyResetPackage:
         label = texts.buyResetPackage();
+        icon = QStringLiteral("refresh-arrow");
         break;
     }
     m_action->setText(label);
+    m_actionIcon = icon;
     const bool renew = action == SubscriptionAction::alreadyExpired || action == SubscriptionAction::todayExpired ||
         action == SubscriptionAction::remainingDays;
     // A tonal button, taller than the kit's: their label box (less the edge) with 10 pixels
@@ -333,6 +341,11 @@ void UserSubscriptionCard::refresh()
     m_action->setProperty("cornerRadius", 10);
     m_action->setProperty("containerColor", renew ? s.errorContainer : s.primaryContainer);
     m_action->setProperty("contentColor", renew ? s.onErrorContainer : s.onPrimaryContainer);
+    constexpr int actionIconSize = 18;
+    m_action->setIconSize(QSize(actionIconSize, actionIconSize));
+    m_action->setIcon(icon.isEmpty()
+            ? QIcon()
+            : QIcon(Icons::pixmap(icon, renew ? s.onErrorContainer : s.onPrimaryContainer, actionIconSize)));
     m_action->update();
     update();
 }

@@ -41,6 +41,8 @@ public:
     QString resetText() const;
     /// The action button's label; empty while it is hidden.
     QString actionText() const;
+    /// The icon before the action's text, by name; empty without an action.
+    QString actionIcon() const { return m_actionIcon; }
     /// Asks the panel again (what the refresh and retry controls do).
     void refreshData();
 
@@ -81,6 +83,7 @@ private:
     UsageBar* m_bar = nullptr;
     QLabel* m_reset = nullptr;
     QPushButton* m_action = nullptr;
+    QString m_actionIcon;
 };
 
 }  // namespace veskar

@@ -11,6 +11,7 @@
 #include "panel/HttpTypes.h"
 #include "state/Preferences.h"
 #include "widgets/MessageManager.h"
+#include "widgets/Snackbar.h"
 
 #include <QCoro/QCoroSignal>
 #include <QObject>
@@ -96,9 +97,11 @@ public:
     QCoro::Task<void> resetPassword(const QString& email, const QString& emailCode, const QString& password) override
     {
         resets.append({email, emailCode, password});
-        if (resetFailure)
-            throw PanelError(*resetFailure);
-        co_return;
+        const std::optional<QString> failure = resetFailure;
+        if (gate)
+            co_await qCoro(gate, &Gate::opened);
+        if (failure)
+            throw PanelError(*failure);
     }
 
     Json config = Json::object();
@@ -147,6 +150,15 @@ public:
             layout->addWidget(content);
     }
     void message(const QString& text) override { toasts.append(text); }
+    /// The text of the snackbar shown over the window, or an empty text.
+    QString snackbar() const
+    {
+        for (const Snackbar* bar : findChildren<Snackbar*>()) {
+            if (bar->isVisible())
+                return bar->text();
+        }
+        return {};
+    }
     QStringList toasts;
 };
 

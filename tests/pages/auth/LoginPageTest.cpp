@@ -6,6 +6,8 @@
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/auth/AuthField.h"
 #include "pages/auth/AuthSubmitButton.h"
+#include "pages/auth/LanguageMenuButton.h"
+#include "pages/auth/ThemeMenuButton.h"
 #include "panel/ApiService.h"
 #include "widgets/IconButton.h"
 
@@ -104,7 +106,7 @@ TEST_F(LoginPageTest, AFailedSignInShowsItsTextAndKeepsTheStoredAccount)
     EXPECT_EQ(page->errorBox()->text(), QStringLiteral("Request failed: wrong password"));
 }
 
-TEST_F(LoginPageTest, WhileSigningInTheButtonWaitsButEnterStartsAnotherAttempt)
+TEST_F(LoginPageTest, WhileSigningInNeitherTheButtonNorEnterStartsAnotherAttempt)
 {
     Gate gate;
     world.flow.gate = &gate;
@@ -117,9 +119,12 @@ TEST_F(LoginPageTest, WhileSigningInTheButtonWaitsButEnterStartsAnotherAttempt)
     QTest::mouseClick(page->loginButton(), Qt::LeftButton);
     EXPECT_EQ(world.flow.logins.size(), 1);
     QTest::keyClick(page->passwordField()->edit(), Qt::Key_Return);
-    EXPECT_EQ(world.flow.logins.size(), 2);
+    EXPECT_EQ(world.flow.logins.size(), 1);
     gate.open();
     QTRY_VERIFY(!page->loginButton()->isBusy());
+    // Once the first attempt is over, Enter signs in again.
+    QTest::keyClick(page->passwordField()->edit(), Qt::Key_Return);
+    EXPECT_EQ(world.flow.logins.size(), 2);
 }
 
 TEST_F(LoginPageTest, OneTickedBoxDisablesTheOther)
@@ -200,9 +205,28 @@ TEST_F(LoginPageTest, LinksSwitchToRegistrationAndPasswordReset)
     EXPECT_EQ(world.flow.calls, (QStringList{QStringLiteral("showRegister"), QStringLiteral("showResetPassword")}));
 }
 
+TEST_F(LoginPageTest, AChosenLanguageMovesTheThemeButtonAlong)
+{
+    open(900);
+    for (const char* locale : {"zh_TW", "ru", "en"}) {
+        AppSettingProps next = world.appSetting.value;
+        next.locale = QString::fromLatin1(locale);
+        world.appSetting.notifier.set(next);
+        const QRect language = page->languageButton()->geometry();
+        EXPECT_FALSE(page->languageButton()->label().isEmpty()) << locale;
+        EXPECT_EQ(page->themeButton()->x(), language.right() + 1 + 25) << locale;
+    }
+}
+
 TEST_F(LoginPageTest, EyeButtonShowsAndHidesThePassword)
 {
     open();
+    // The eye lies inside the field, at its end.
+    QLineEdit* edit = page->passwordField()->edit();
+    const QRect eye(page->passwordField()->eyeButton()->mapTo(edit, QPoint()),
+        page->passwordField()->eyeButton()->size());
+    EXPECT_TRUE(edit->rect().contains(eye));
+    EXPECT_GT(eye.left(), edit->width() / 2);
     EXPECT_EQ(page->passwordField()->edit()->echoMode(), QLineEdit::Password);
     QTest::mouseClick(page->passwordField()->eyeButton(), Qt::LeftButton);
     EXPECT_EQ(page->passwordField()->edit()->echoMode(), QLineEdit::Normal);

@@ -7,6 +7,7 @@
 #include "widgets/Switch.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +45,23 @@ TEST(LanguageMenuButtonTest, ChoosingAnEntrySetsTheLanguage)
     actionNamed(*button.openMenu(), QStringLiteral("Default"))->trigger();
     EXPECT_EQ(setting.value.locale, std::nullopt);
     EXPECT_EQ(button.label(), QString());
+}
+
+TEST(LanguageMenuButtonTest, TheMenuOpensAgainAfterAChoiceClosedIt)
+{
+    HeldSetting<AppSettingProps> setting;
+    LanguageMenuButton button(setting.notifier);
+    button.show();
+    for (const QString& choice : {QStringLiteral("日本語"), QStringLiteral("Default"), QStringLiteral("English")}) {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        ASSERT_NE(button.openMenu(), nullptr);
+        QMenu& menu = *button.openMenu();
+        menu.setActiveAction(actionNamed(menu, choice));
+        QTest::keyClick(&menu, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(button.openMenu(), nullptr) << choice.toStdString();
+    }
+    EXPECT_EQ(setting.value.locale, QStringLiteral("en"));
 }
 
 TEST(LanguageMenuButtonTest, AnUnofferedLocaleShowsAsItsTextWithNoTick)
@@ -88,6 +106,25 @@ TEST_F(ThemeMenuButtonTest, ModeEntriesSetTheModeAndTheDotFollows)
     EXPECT_TRUE(actionNamed(menu, QStringLiteral("Dark"))->isChecked());
     actionNamed(menu, QStringLiteral("Light"))->trigger();
     EXPECT_EQ(button->dot(), QColor(0xFFFFC107));
+}
+
+TEST_F(ThemeMenuButtonTest, TheChosenModeCarriesATickAndAPressOnItsRowChoosesIt)
+{
+    setting.value.themeMode = ThemeMode::dark;
+    QMenu& menu = openMenu();
+    const struct {
+        const char* tick;
+        bool shown;
+    } ticks[] = {{"brightness-autoTick", false}, {"sunTick", false}, {"moonTick", true}};
+    for (const auto& t : ticks) {
+        auto* tick = menu.findChild<QLabel*>(QString::fromLatin1(t.tick));
+        ASSERT_NE(tick, nullptr) << t.tick;
+        EXPECT_EQ(!tick->pixmap().isNull(), t.shown) << t.tick;
+    }
+    auto* light = menu.findChild<QWidget*>(QStringLiteral("sunRow"));
+    ASSERT_NE(light, nullptr);
+    QTest::mouseClick(light, Qt::LeftButton, {}, QPoint(8, light->height() / 2));
+    EXPECT_EQ(setting.value.themeMode, ThemeMode::light);
 }
 
 TEST_F(ThemeMenuButtonTest, PureBlackFlipsFromTheRowOrTheSwitch)

@@ -96,6 +96,23 @@ TEST_F(RegisterPageTest, ARegistrationKeepsTheAccountAndSignsIn)
         (SavedCredentials::Stored{QStringLiteral("ann@b.org"), QStringLiteral("12345678"), false, true}));
 }
 
+TEST_F(RegisterPageTest, EnterWhileARegistrationRunsStartsNoSecond)
+{
+    world.panel.config = Json::parse(R"({"is_email_verify": 1})");
+    open();
+    Gate gate;
+    world.flow.gate = &gate;
+    fill(QStringLiteral("ann@mail.com"), QStringLiteral("12345678"));
+    page->codeField()->edit()->setText(QStringLiteral("123456"));
+    QTest::keyClick(page->codeField()->edit(), Qt::Key_Return);
+    QTRY_COMPARE(world.flow.logins.size(), 1);
+    QTest::keyClick(page->codeField()->edit(), Qt::Key_Return);
+    gate.open();
+    QTRY_VERIFY(!page->registerButton()->isBusy());
+    EXPECT_EQ(world.panel.registrations.size(), 1);
+    EXPECT_EQ(world.flow.logins.size(), 1);
+}
+
 TEST_F(RegisterPageTest, AFailedRegistrationStoresNothingAndSignsNobodyIn)
 {
     world.panel.registerFailure = QStringLiteral("Exception: Request failed: taken");
@@ -142,7 +159,8 @@ TEST_F(RegisterPageTest, TheSendButtonCountsDownAfterACodeWasSent)
     gate.open();
     QTRY_COMPARE(page->sendButton()->text(), QStringLiteral("60Seconds"));
     EXPECT_EQ(world.panel.codeRequests, QStringList{QStringLiteral("ann@mail.com")});
-    EXPECT_EQ(window->toasts, QStringList{QStringLiteral("Email code sent successfully, please check your email")});
+    EXPECT_EQ(window->snackbar(), QStringLiteral("Email code sent successfully, please check your email"));
+    EXPECT_TRUE(window->toasts.isEmpty());
     EXPECT_FALSE(page->sendButton()->isEnabled());
     EXPECT_TRUE(page->registerButton()->isEnabled());
     world.scheduler.advance(std::chrono::seconds(60));

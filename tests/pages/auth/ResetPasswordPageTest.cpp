@@ -53,8 +53,23 @@ TEST_F(ResetPasswordPageTest, ASuccessfulResetReturnsToSignInWithTheMessage)
     EXPECT_EQ(world.panel.resets,
         (QList<QStringList>{{QStringLiteral("ann@mail.com"), QStringLiteral("123456"), QStringLiteral("x")}}));
     EXPECT_EQ(world.flow.calls.first(), QStringLiteral("backToLogin:") + done);
-    EXPECT_EQ(window->toasts, QStringList{done});
+    // The sign-in page it returns to shows the message; the page itself adds no second one.
+    QTest::qWait(0);
+    EXPECT_TRUE(window->toasts.isEmpty());
     EXPECT_TRUE(world.secrets.secrets.isEmpty());
+}
+
+TEST_F(ResetPasswordPageTest, EnterWhileAResetRunsStartsNoSecond)
+{
+    Gate gate;
+    world.panel.gate = &gate;
+    fill(QStringLiteral("ann@mail.com"), QStringLiteral("123456"), QStringLiteral("x"));
+    QTest::keyClick(page->newPasswordField()->edit(), Qt::Key_Return);
+    QTest::keyClick(page->newPasswordField()->edit(), Qt::Key_Return);
+    EXPECT_EQ(world.panel.resets.size(), 1);
+    gate.open();
+    QTRY_COMPARE(world.flow.calls.size(), 1);
+    EXPECT_EQ(world.panel.resets.size(), 1);
 }
 
 TEST_F(ResetPasswordPageTest, AFailedResetShowsItsTextAndKeepsTheFields)

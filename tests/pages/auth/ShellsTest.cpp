@@ -8,6 +8,8 @@
 #include "pages/auth/LoginPage.h"
 #include "pages/auth/RegisterPage.h"
 #include "pages/auth/ResetPasswordPage.h"
+#include "widgets/MessageStack.h"
+#include "widgets/Snackbar.h"
 #include "widgets/SplashStatusPanel.h"
 #include "widgets/SplashView.h"
 
@@ -58,6 +60,12 @@ protected:
         return v;
     }
 
+    void hideSnackbars()
+    {
+        for (Snackbar* bar : window->findChildren<Snackbar*>())
+            bar->hide();
+    }
+
     AuthWorld world;
     AppRootShell* root = nullptr;
     std::unique_ptr<ToastWindow> window;
@@ -97,7 +105,12 @@ TEST_F(ShellsTest, SignedOutScreensSwitchAndShowTheirMessageOnce)
     EXPECT_NE(qobject_cast<ResetPasswordPage*>(root->authShell()->page()), nullptr);
     render(auth(AuthScreen::login, QStringLiteral("Session expired, please log in again")));
     EXPECT_NE(qobject_cast<LoginPage*>(root->authShell()->page()), nullptr);
-    EXPECT_EQ(window->toasts, QStringList{QStringLiteral("Session expired, please log in again")});
+    EXPECT_EQ(window->snackbar(), QStringLiteral("Session expired, please log in again"));
+    EXPECT_TRUE(window->toasts.isEmpty());
+    // The same state drawn again (the synchronisation's state changed) does not show it again.
+    hideSnackbars();
+    render(auth(AuthScreen::login, QStringLiteral("Session expired, please log in again")));
+    EXPECT_EQ(window->snackbar(), QString());
 }
 
 TEST_F(ShellsTest, TheSignInPageStaysWhenASignInFailsOnIt)
@@ -111,7 +124,36 @@ TEST_F(ShellsTest, TheSignInPageStaysWhenASignInFailsOnIt)
     render(auth(AuthScreen::login, QStringLiteral("Request failed: wrong")));
     EXPECT_EQ(root->authShell()->page(), page);
     EXPECT_FALSE(root->busyLayer()->isVisible());
-    EXPECT_EQ(window->toasts, QStringList{QStringLiteral("Request failed: wrong")});
+    EXPECT_EQ(window->snackbar(), QStringLiteral("Request failed: wrong"));
+    // A second attempt that fails the same way shows it again, once.
+    hideSnackbars();
+    busy.authMessage = QStringLiteral("Request failed: wrong");
+    render(busy);
+    EXPECT_EQ(window->snackbar(), QString());
+    render(auth(AuthScreen::login, QStringLiteral("Request failed: wrong")));
+    EXPECT_EQ(window->snackbar(), QStringLiteral("Request failed: wrong"));
+    hideSnackbars();
+    render(auth(AuthScreen::login, QStringLiteral("Request failed: wrong")));
+    EXPECT_EQ(window->snackbar(), QString());
+    EXPECT_TRUE(window->toasts.isEmpty());
+}
+
+TEST_F(ShellsTest, ToastsRaisedOnTheSignedOutScreensShowThere)
+{
+    auto* stackRoot = new AppRootShell(AuthShell::pagesOf(world.context()),
+        [](QWidget* parent) { return new QLabel(QStringLiteral("home"), parent); });
+    MessageStack stack(stackRoot);
+    stack.resize(800, 600);
+    stack.show();
+    stackRoot->render(auth(AuthScreen::login));
+    stack.message(QStringLiteral("Proxy stopped"));
+    EXPECT_EQ(stack.items().size(), 1);
+    // The home page's toasts wait for its navigation bar.
+    RootView home;
+    home.content = RootView::Content::home;
+    stackRoot->render(home);
+    stack.message(QStringLiteral("later"));
+    EXPECT_EQ(stack.items().size(), 0);
 }
 
 TEST_F(ShellsTest, TheFirstSynchronisationCardFollowsItsPhases)

@@ -11,7 +11,7 @@ namespace {
 
 using Hosts = QMap<QString, QString>;
 
-TEST(CampusHostsTest, OnlyAnAddressOneSpaceAndAHostNameMakeALine)
+TEST(CampusHostsTest, OnlyAnAddressOneSpaceAndANameTheCoresTableTakesMakeALine)
 {
     const std::pair<const char*, bool> cases[] = {
         {"10.0.0.1 portal.campus.edu", true},
@@ -23,9 +23,22 @@ TEST(CampusHostsTest, OnlyAnAddressOneSpaceAndAHostNameMakeALine)
         {"10.0.0.1 portal.campus.edu extra", false},
         {"portal.campus.edu 10.0.0.1", false},
         {"10.0.0.999 portal.campus.edu", false},
-        {"10.0.0.1 localhost", false},
-        {"10.0.0.1 *.campus.edu", false},
-        {"10.0.0.1 +.campus.edu", false},
+        {"10.0.0.1 localhost", true},
+        {"10.0.0.1 portal", true},
+        {"10.0.0.1 *.campus.edu", true},
+        {"10.0.0.1 *.example", true},
+        {"10.0.0.1 portal.*.edu", true},
+        {"10.0.0.1 +.campus.edu", true},
+        {"10.0.0.1 *", false},
+        {"10.0.0.1 +", false},
+        {"10.0.0.1 *.*", false},
+        {"10.0.0.1 campus.+.edu", false},
+        {"10.0.0.1 **.campus.edu", false},
+        {"10.0.0.1 a*.campus.edu", false},
+        {"10.0.0.1 .campus.edu", false},
+        {"10.0.0.1 campus..edu", false},
+        {"10.0.0.1 campus.edu.", false},
+        {"10.0.0.1 12345", false},
         {"10.0.0.1 -bad.campus.edu", false},
         {"10.0.0.1 10.0.0.2", false},
         {"fe80::1%eth0 portal.campus.edu", false},

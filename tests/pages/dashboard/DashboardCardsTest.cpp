@@ -14,6 +14,7 @@
 #include "widgets/GridItem.h"
 #include "widgets/ListItem.h"
 #include "widgets/RadioRow.h"
+#include "widgets/Snackbar.h"
 #include "widgets/SuperGrid.h"
 #include "widgets/Switch.h"
 #include "widgets/SwitchRow.h"
@@ -69,6 +70,22 @@ TEST_F(StartButtonTest, APressStartsAndTurnsTheSystemProxyOnAndTheNextStops)
     EXPECT_FALSE(button.shownRunning());
     EXPECT_FALSE(w.f.providers->networkSetting.value().systemProxy);
     EXPECT_EQ(button.shownText(), QStringLiteral("Open Connect"));
+}
+
+TEST_F(StartButtonTest, APressWithNoProfileChosenSaysWhyAndStartsNothing)
+{
+    w.makeReady();
+    w.f.providers->currentProfileId.set(std::nullopt);
+    QWidget window;
+    auto* button = new StartButton(w.context, &window);
+    window.show();
+    button->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.statusCalls.empty());
+    EXPECT_FALSE(button->shownRunning());
+    auto* bar = window.findChild<Snackbar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->text(), QStringLiteral("No profile, Please add a profile"));
 }
 
 TEST_F(StartButtonTest, AFailedStartShowsStoppedAgainAndTheNextPressWorks)
@@ -240,10 +257,14 @@ TEST(IntranetIpCardTest, SpinnerWhileLookingUpThenTheAddressOrNoNetwork)
     w.f.providers->localIp.assign(std::nullopt);
     IntranetIpCard card(w.context);
     EXPECT_EQ(card.shownText(), QString());
+    // No address known yet: the card asks for one rather than spinning until the LAN sheet opens.
+    EXPECT_EQ(w.localIpLookups, 1);
     w.f.providers->localIp.assign(QString());
     EXPECT_EQ(card.shownText(), QStringLiteral("No network"));
     w.f.providers->localIp.assign(QStringLiteral("10.1.2.3"));
     EXPECT_EQ(card.shownText(), QStringLiteral("10.1.2.3"));
+    IntranetIpCard known(w.context);
+    EXPECT_EQ(w.localIpLookups, 1);
 }
 
 TEST(TrafficUsageCardTest, EqualHalvesAndZeroBytesBeforeAnythingWasCarried)
@@ -354,6 +375,8 @@ TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
     EXPECT_EQ(card.planText(), QStringLiteral("No subscription"));
     EXPECT_EQ(card.actionText(), QStringLiteral("Buy a plan"));
+    EXPECT_EQ(card.actionIcon(), QStringLiteral("cart"));
+    EXPECT_FALSE(card.findChild<QAbstractButton*>(QStringLiteral("subscriptionAction"))->icon().isNull());
     card.findChild<QAbstractButton*>(QStringLiteral("subscriptionAction"))->click();
     EXPECT_TRUE(plansOpened);
 }
@@ -472,6 +495,17 @@ TEST_F(DashboardPageTest, BecomingCurrentLoadsBannersAndPopsUpOneNotice)
     w.f.providers->currentPageLabel.set(PageLabel::dashboard);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.noticeFetches, 1);
+}
+
+TEST_F(DashboardPageTest, WithNothingToShowANoticeInNoneIsTakenAsSeen)
+{
+    w.remote.notice = 1;
+    w.notices = Json::parse(R"([{"show":1,"tags":["OpenClash"],"title":"Maintenance","content":"Tonight"}])");
+    w.context.showNotice = nullptr;
+    DashboardPage page(w.context);
+    awaitTask(page.checkNotices());
+    EXPECT_FALSE(page.noticeShown());
+    EXPECT_EQ(w.noticeFetches, 0);
 }
 
 TEST_F(DashboardPageTest, WithNoticesOffNoRequestIsMadeAndAFailedConfigurationDropsTheBanners)

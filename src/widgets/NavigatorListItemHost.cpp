@@ -1,0 +1,67 @@
+#include "widgets/NavigatorListItemHost.h"
+
+#include "widgets/InputDialog.h"
+#include "widgets/Navigator.h"
+#include "widgets/OptionsDialog.h"
+#include "widgets/Sheets.h"
+
+namespace veskar {
+namespace {
+
+void openPage(QWidget* context, const ListItemHost::PageRequest& request)
+{
+    if (!context || !Navigator::of(context) || !request.body)
+        return;
+    Sheets::ExtendPageOptions options;
+    if (request.extendPageWidth)
+        options.width = static_cast<int>(*request.extendPageWidth);
+    options.isBlur = request.isBlur;
+    options.isScaffold = request.isScaffold;
+    Sheets::showExtendPage(context, request.body(), request.title, options);
+}
+
+}  // namespace
+
+ListItemHost* NavigatorListItemHost::orOwn(ListItemHost* host, QWidget* row, std::unique_ptr<ListItemHost>& own)
+{
+    if (host)
+        return host;
+    own = std::make_unique<NavigatorListItemHost>(row);
+    return own.get();
+}
+
+QCoro::Task<std::optional<QString>> NavigatorListItemHost::showInputDialog(InputRequest request)
+{
+    // Dialogs lie over the whole window, as every dialog of the application does.
+    Navigator* navigator = m_context ? Navigator::rootOf(m_context) : nullptr;
+    if (!navigator)
+        co_return std::nullopt;
+    co_return co_await InputDialog::show(*navigator, std::move(request));
+}
+
+QCoro::Task<std::optional<QVariant>> NavigatorListItemHost::showOptionsDialog(OptionsRequest request)
+{
+    Navigator* navigator = m_context ? Navigator::rootOf(m_context) : nullptr;
+    if (!navigator)
+        co_return std::nullopt;
+    co_return co_await OptionsDialog::show(*navigator, std::move(request));
+}
+
+ViewMode NavigatorListItemHost::viewMode() const
+{
+    const Navigator* navigator = m_context ? Navigator::of(m_context) : nullptr;
+    return navigator ? navigator->viewMode() : ViewMode::desktop;
+}
+
+void NavigatorListItemHost::openContainer(QWidget* row, const PageRequest& request)
+{
+    // In the mobile view the sheets open a sub-page as a full page with a back control.
+    openPage(row, request);
+}
+
+void NavigatorListItemHost::showExtendPage(const PageRequest& request)
+{
+    openPage(m_context, request);
+}
+
+}  // namespace veskar
