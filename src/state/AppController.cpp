@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QUrl>
 
 #include <algorithm>
 #include <coroutine>
@@ -1420,7 +1421,19 @@ bool AppController::isManagedProfile(const Profile& profile) const
         return false;
     }
     const std::optional<QString> managed = m_services.subscription->managedSubscribeUrl();
-    return managed && !managed->trimmed().isEmpty() && managed->trimmed() == profile.url.trimmed();
+    if (!managed || managed->trimmed().isEmpty()) {
+        return false;
+    }
+    if (managed->trimmed() == profile.url.trimmed()) {
+        return true;
+    }
+    // The panel may have moved to another address since the profile was stored: the account's
+    // subscription (its path and token) under another origin is still the account's, and is
+    // refreshed from the address the account gives now.
+    const QUrl current(managed->trimmed());
+    const QUrl stored(profile.url.trimmed());
+    return current.isValid() && stored.isValid() && current.hasQuery() && current.path() == stored.path() &&
+        current.query() == stored.query();
 }
 
 QCoro::Task<void> AppController::refreshProfile(const Profile& profile)

@@ -49,8 +49,9 @@ SuperGrid::SuperGrid(const QList<GridItem*>& children, int crossAxisCount, Added
 {
     setObjectName(QStringLiteral("superGrid"));
     auto* layout = new QVBoxLayout(this);
-    // Room for the delete buttons that stick out of the top-right corners.
-    layout->setContentsMargins(0, deleteOverhang, deleteOverhang, 0);
+    // Room above for the delete buttons that stick out of the top-right corners; to the right
+    // they reach past the grid onto its parent, so the cards stay as wide as the page's others.
+    layout->setContentsMargins(0, deleteOverhang, 0, 0);
     layout->addWidget(m_grid);
     for (GridItem* item : std::as_const(m_items))
         m_grid->addItem(item);
@@ -167,6 +168,33 @@ void SuperGrid::addItem(GridItem* item)
     publish(m_items + QList<GridItem*>{item});
 }
 
+SuperGrid::~SuperGrid()
+{
+    // Buttons on the parent would outlive the grid.
+    for (IconButton* button : std::as_const(m_deleteButtons)) {
+        if (button->parentWidget() != this)
+            delete button;
+    }
+}
+
+void SuperGrid::moveEvent(QMoveEvent* event)
+{
+    Themed<QWidget>::moveEvent(event);
+    placeDeleteButtons();
+}
+
+void SuperGrid::showEvent(QShowEvent* event)
+{
+    Themed<QWidget>::showEvent(event);
+    placeDeleteButtons();
+}
+
+void SuperGrid::hideEvent(QHideEvent* event)
+{
+    Themed<QWidget>::hideEvent(event);
+    placeDeleteButtons();
+}
+
 void SuperGrid::refreshDeleteButtons()
 {
     for (auto it = m_deleteButtons.begin(); it != m_deleteButtons.end();) {
@@ -181,7 +209,7 @@ void SuperGrid::refreshDeleteButtons()
         for (GridItem* item : std::as_const(m_items)) {
             if (m_deleteButtons.contains(item))
                 continue;
-            auto* button = new IconButton(QStringLiteral("close"), this);
+            auto* button = new IconButton(QStringLiteral("close"), parentWidget() ? parentWidget() : this);
             button->setObjectName(QStringLiteral("deleteCardButton"));
             button->setFilled(true);
             button->setBoxSize(deleteBox);
@@ -200,11 +228,13 @@ void SuperGrid::placeDeleteButtons()
 {
     for (auto it = m_deleteButtons.cbegin(); it != m_deleteButtons.cend(); ++it) {
         GridItem* item = it.key();
-        const QRect r(m_grid->mapTo(this, item->pos()), item->size());
+        QWidget* host = it.value()->parentWidget();
+        const QRect r(m_grid->mapTo(host, item->pos()), item->size());
         it.value()->setGeometry(r.right() + 1 + deleteOverhang - deleteBox, r.top() - deleteOverhang, deleteBox,
             deleteBox);
         const bool dragged = m_dragIndex >= 0 && m_items.value(m_dragIndex) == item;
-        it.value()->setVisible(m_editing && item->isVisibleTo(m_grid) && !dragged);
+        const bool gridShown = host == this || !isHidden();
+        it.value()->setVisible(m_editing && gridShown && item->isVisibleTo(m_grid) && !dragged);
         it.value()->raise();
     }
 }

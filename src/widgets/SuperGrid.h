@@ -36,6 +36,7 @@ public:
 
     SuperGrid(const QList<GridItem*>& children, int crossAxisCount, AddedItemsBuilder addedItemsBuilder,
         QWidget* parent = nullptr);
+    ~SuperGrid() override;
 
     QList<GridItem*> items() const { return m_items; }
     /// The cards the "Add" sheet offers, in edit mode; none outside it.
@@ -52,7 +53,8 @@ public:
     /// Opens the "Add" sheet in edit mode; none outside it.
     Route* showAddModal();
 
-    /// The delete button of a card, while in edit mode.
+    /// The delete button of a card, while in edit mode. It sticks out of the card's corner
+    /// beyond the grid, so it lies on the grid's parent when there is one.
     IconButton* deleteButton(GridItem* item) const { return m_deleteButtons.value(item); }
     /// Shrinks the card out, lets the others glide, then removes it. Ignored outside edit
     /// mode, while busy, or for a card not on the grid.
@@ -79,6 +81,9 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void publish(const QList<GridItem*>& items);

@@ -275,9 +275,13 @@ TEST_F(SuperGridTest, DeleteButtonsStayAtTheCardsCornersWhenTheGridIsLaidOut)
     for (int width : {400, 600, 300}) {
         window.resize(width, 400);
         QCoreApplication::processEvents();
+        // The cards take the grid's whole width, as wide as the page's other content.
+        EXPECT_EQ(grid->grid()->width(), grid->width()) << width;
         for (GridItem* card : cards) {
-            const QRect corner(card->parentWidget()->mapTo(grid, card->geometry().topLeft()), card->size());
-            const QRect button = grid->deleteButton(card)->geometry();
+            IconButton* deleteButton = grid->deleteButton(card);
+            const QRect corner(card->parentWidget()->mapTo(deleteButton->parentWidget(), card->geometry().topLeft()),
+                card->size());
+            const QRect button = deleteButton->geometry();
             EXPECT_EQ(button.right(), corner.right() + 8) << width;
             EXPECT_EQ(button.top(), corner.top() - 8) << width;
         }

@@ -9,12 +9,16 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace veskar {
 namespace {
 
 constexpr int kBottomBarHeight = 65;
 constexpr int kBottomBarRadius = 16;
 constexpr int kRailWidth = 80;
+// The destinations' usual width, less than the rail's by its margins.
+constexpr int kRailDestinationWidth = 72;
 
 }  // namespace
 
@@ -97,6 +101,11 @@ void CommonNavigationBar::rebuild(const QList<NavigationItem>& items, bool showL
         m_labelToggle->setObjectName(QStringLiteral("navLabelToggle"));
         connect(m_labelToggle, &QAbstractButton::clicked, this, &CommonNavigationBar::labelToggleRequested);
         column->addWidget(m_labelToggle, 0, Qt::AlignHCenter);
+        // The rail grows with a destination whose label is wider than the usual width.
+        int widest = 0;
+        for (const NavigationDestination* destination : std::as_const(m_destinations))
+            widest = std::max(widest, destination->sizeHint().width());
+        setFixedWidth(std::max(kRailWidth, widest + kRailWidth - kRailDestinationWidth));
     }
     m_content->show();
     update();

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace veskar {
 namespace {
 
@@ -15,6 +17,7 @@ constexpr int kIconSize = 20;
 constexpr int kLabelGap = 4;
 constexpr int kLabelHeight = 16;
 constexpr int kVerticalPadding = 6;
+constexpr int kLabelInset = 4;
 
 QFont destinationFont(const Theme& theme, bool selected)
 {
@@ -55,7 +58,13 @@ void NavigationDestination::setSelected(bool selected)
 QSize NavigationDestination::sizeHint() const
 {
     const int height = kVerticalPadding * 2 + kIndicator + (m_showLabel ? kLabelGap + kLabelHeight : 0);
-    return {kDestinationWidth, height};
+    // A label wider than the destination widens it (measured bold, as when selected) rather than
+    // being cut: a Japanese or Persian name of a page is wider than an English one.
+    int width = kDestinationWidth;
+    if (m_showLabel)
+        width =
+            std::max(width, QFontMetrics(destinationFont(theme(), true)).horizontalAdvance(text()) + 2 * kLabelInset);
+    return {width, height};
 }
 
 void NavigationDestination::paintEvent(QPaintEvent*)
@@ -84,7 +93,8 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         p.setPen(m_selected ? c.onSurface : c.onSurfaceVariant);
         p.setFont(destinationFont(t, m_selected));
         const QRect labelRect(0, static_cast<int>(indicator.bottom()) + kLabelGap, width(), kLabelHeight);
-        p.drawText(labelRect, Qt::AlignCenter, QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, width() - 4));
+        p.drawText(labelRect, Qt::AlignCenter,
+            QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, width() - kLabelInset));
     }
 }
 

@@ -244,6 +244,18 @@ TEST_F(StateStandinTest, OnlyTheManagedProfileGoesThroughTheAccount)
     EXPECT_EQ(subscription.syncs, QStringList{subscription.managedUrl.value()});
     EXPECT_TRUE(web.requests.isEmpty());
 
+    // Stored when the panel had another address: the same subscription is still the account's,
+    // and the account's synchronisation refreshes it from the address it gives now.
+    subscription.managedUrl = web.url("managed") + QStringLiteral("?token=abc");
+    Profile moved = Profile::normal(QStringLiteral("Plan"), QStringLiteral("http://127.0.0.1:1/sub/managed?token=abc"));
+    controller->setProfile(moved);
+    subscription.syncs.clear();
+    awaitTask(controller->updateProfile(moved));
+    EXPECT_EQ(subscription.syncs, QStringList{moved.url});
+    EXPECT_TRUE(web.requests.isEmpty());
+    subscription.managedUrl = web.url("managed");
+    subscription.syncs = QStringList{subscription.managedUrl.value()};
+
     struct Failure {
         std::optional<QString> reported;
         const char* shown;

@@ -7,11 +7,13 @@
 #include "pages/auth/LoginPage.h"
 #include "pages/auth/RegisterPage.h"
 #include "pages/auth/ResetPasswordPage.h"
+#include "pages/auth/ThemeMenuButton.h"
 #include "widgets/CommonScrollBar.h"
 #include "widgets/Navigator.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -83,6 +85,25 @@ TEST_P(ScreenshotsTest, SignInPage)
             page->autoLoginBox()->click();
         save(window, QLatin1String(shot.name) + suffix());
     }
+}
+
+TEST_P(ScreenshotsTest, CornerMenus)
+{
+    // A chosen language with a long label beside the theme button, and the theme menu open.
+    world.appSetting.value.locale = QStringLiteral("zh_TW");
+    world.themeSetting.value.themeMode = GetParam() == Brightness::dark ? ThemeMode::dark : ThemeMode::light;
+    ToastWindow window(new LoginPage(world.context()));
+    window.resize(1100, 720);
+    window.show();
+    auto* page = window.findChild<LoginPage*>();
+    save(window, QStringLiteral("login-language") + suffix());
+    QTest::mouseClick(page->themeButton(), Qt::LeftButton);
+    QMenu* menu = page->themeButton()->openMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->adjustSize();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menu->grab().save(shotPath(QStringLiteral("theme-menu") + suffix())));
+    menu->close();
 }
 
 TEST_P(ScreenshotsTest, RegistrationPage)

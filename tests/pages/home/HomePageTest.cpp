@@ -1,5 +1,7 @@
 #include "pages/home/HomePage.h"
 #include "HomeFakes.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "pages/home/CommonNavigationBar.h"
 #include "pages/home/HomePageView.h"
 #include "pages/home/NavigationDestination.h"
@@ -228,6 +230,26 @@ TEST_F(HomePageTest, TheRailMenuButtonTogglesAllLabels)
     settle();
     EXPECT_FALSE(world.providers().appSetting.value().showLabel);
     EXPECT_EQ(labelsShown(), 0);
+}
+
+TEST_F(HomePageTest, RailLabelsWiderThanTheRailWidenItInsteadOfBeingCut)
+{
+    AppLocalizations::load(*LocaleRecord::fromString(QStringLiteral("ja")));
+    world.providers().appSetting.update([](AppSettingProps s) {
+        s.showLabel = true;
+        return std::optional(s);
+    });
+    open(900);
+    const Theme& t = m_page->navigationBar()->theme();
+    TextStyle bold = t.textTheme().labelSmall;
+    bold.fontSize = 12;
+    bold.weight = 700;
+    const QFontMetrics metrics(t.font(bold));
+    for (NavigationDestination* d : m_page->navigationBar()->destinations()) {
+        EXPECT_GE(d->width(), metrics.horizontalAdvance(d->text())) << d->text().toStdString();
+        EXPECT_LE(d->width(), m_page->navigationBar()->width()) << d->text().toStdString();
+    }
+    useEnglishTexts();
 }
 
 TEST_F(HomePageTest, TheBottomBarAlwaysShowsLabels)
