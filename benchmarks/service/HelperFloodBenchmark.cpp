@@ -1,7 +1,8 @@
 // The helper's /ping, each on a connection of its own as the application makes them, on a
-// quiet helper and while a process of another user keeps 2,000 connections at the helper (each
-// one it loses opened again at once). The goal: under the flood within 2x of the quiet figure.
-// The flood runs under another user, which needs root; without it the benchmark says so.
+// quiet helper and while a process of another user has opened 2,000 connections at the helper
+// (argument 0), or keeps 2,000 open by opening a new one for each the helper closes (argument
+// 1). The goal: under the flood of 2,000 within 2x of the quiet figure. The flood runs under
+// another user, which needs root; without it the benchmark says so.
 
 #include "service/hub/CoreLauncher.h"
 #include "service/hub/HelperService.h"
@@ -71,9 +72,9 @@ std::string ping(std::uint16_t port)
     return answer;
 }
 
-// In a child running as another user: keeps kFloodConnections open at the port, opening a new
-// one for each the helper closes. Ends with its parent.
-pid_t startFlood(std::uint16_t port)
+// In a child running as another user: opens kFloodConnections at the port and, with
+// `reopen`, a new one for each the helper closes. Ends with its parent.
+pid_t startFlood(std::uint16_t port, bool reopen)
 {
     int ready[2];
     if (::pipe(ready) != 0) {
@@ -108,7 +109,7 @@ pid_t startFlood(std::uint16_t port)
         for (pollfd& socket : sockets) {
             if (socket.revents != 0) {
                 ::close(socket.fd);
-                socket.fd = connectTo(port);
+                socket.fd = reopen ? connectTo(port) : -1;
                 socket.revents = 0;
             }
         }
@@ -156,7 +157,7 @@ void BM_PingUnderForeignFlood(benchmark::State& state)
         return;
     }
     Helper helper;
-    const pid_t flood = startFlood(helper.service->port());
+    const pid_t flood = startFlood(helper.service->port(), state.range(0) != 0);
     if (flood < 0) {
         state.SkipWithError("the flood did not start");
         return;
@@ -167,7 +168,7 @@ void BM_PingUnderForeignFlood(benchmark::State& state)
 }
 
 BENCHMARK(BM_PingQuiet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PingUnderForeignFlood)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PingUnderForeignFlood)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -58,14 +58,22 @@ struct DiagAnswer {
 
 DiagAnswer socketDiagUid(std::uint16_t from, std::uint16_t to)
 {
-    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    // One socket to the kernel per thread, kept: a flood of connections is checked one after
+    // the other, and each check is one question and one answer on it.
+    struct DiagSocket {
+        int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+        ~DiagSocket()
+        {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    };
+    thread_local const DiagSocket diag;
+    const int fd = diag.fd;
     if (fd < 0) {
         return {};
     }
-    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* f) {
-        ::close(*f);
-        delete f;
-    });
     struct {
         nlmsghdr header;
         inet_diag_req_v2 request;
@@ -73,6 +81,9 @@ DiagAnswer socketDiagUid(std::uint16_t from, std::uint16_t to)
     message.header.nlmsg_len = sizeof message;
     message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
     message.header.nlmsg_flags = NLM_F_REQUEST;
+    // Numbered, so an answer left over from an earlier question is never taken for this one.
+    thread_local std::uint32_t sequence = 0;
+    message.header.nlmsg_seq = ++sequence;
     message.request.sdiag_family = AF_INET;
     message.request.sdiag_protocol = IPPROTO_TCP;
     message.request.idiag_states = ~0U;
@@ -90,8 +101,12 @@ DiagAnswer socketDiagUid(std::uint16_t from, std::uint16_t to)
     // The netlink macros cast in the C way; the same sums spelled out.
     constexpr std::size_t kHeaderSize = (sizeof(nlmsghdr) + NLMSG_ALIGNTO - 1) & ~std::size_t(NLMSG_ALIGNTO - 1);
     alignas(nlmsghdr) char reply[4096];
-    const ssize_t n = ::recv(fd, reply, sizeof reply, 0);
     const auto* header = reinterpret_cast<const nlmsghdr*>(reply);
+    ssize_t n = 0;
+    do {
+        n = ::recv(fd, reply, sizeof reply, 0);
+    } while ((n < 0 && errno == EINTR) ||
+        (n >= static_cast<ssize_t>(kHeaderSize) && header->nlmsg_seq != message.header.nlmsg_seq));
     if (n < static_cast<ssize_t>(kHeaderSize) || header->nlmsg_len < kHeaderSize ||
         header->nlmsg_len > static_cast<std::size_t>(n)) {
         return {};
