@@ -34,14 +34,14 @@ std::optional<std::string> readLink(const std::string& path)
     return target;
 }
 
-// The socket inode of the IPv4 connection 127.0.0.1:from -> 127.0.0.1:to.
-std::optional<std::string> connectionInode(std::uint16_t from, std::uint16_t to)
+// The table's row of the IPv4 connection 127.0.0.1:from -> 127.0.0.1:to that a process holds.
+std::optional<ProcNetTcpRow> connectionRow(std::uint16_t from, std::uint16_t to)
 {
     const std::string local = loopbackTableAddress(from);
     const std::string remote = loopbackTableAddress(to);
-    for (const ProcNetTcpRow& row : readProcNetTcp()) {
+    for (ProcNetTcpRow& row : readProcNetTcp()) {
         if (row.local == local && row.remote == remote && row.inode != "0") {
-            return row.inode;
+            return std::move(row);
         }
     }
     return std::nullopt;
@@ -136,14 +136,8 @@ std::optional<std::string> peerUser(std::uint16_t peerPort, std::uint16_t localP
         return answer.uid;
     }
     // Without the kernel's socket diagnostics: the table itself.
-    const std::string local = loopbackTableAddress(peerPort);
-    const std::string remote = loopbackTableAddress(localPort);
-    for (const ProcNetTcpRow& row : readProcNetTcp()) {
-        if (row.local == local && row.remote == remote && row.inode != "0") {
-            return row.uid;
-        }
-    }
-    return std::nullopt;
+    const std::optional<ProcNetTcpRow> row = connectionRow(peerPort, localPort);
+    return row ? std::optional(row->uid) : std::nullopt;
 }
 
 std::string ownUser()
@@ -153,11 +147,11 @@ std::string ownUser()
 
 std::optional<std::string> peerExecutable(std::uint16_t peerPort, std::uint16_t localPort)
 {
-    const std::optional<std::string> inode = connectionInode(peerPort, localPort);
-    if (!inode) {
+    const std::optional<ProcNetTcpRow> row = connectionRow(peerPort, localPort);
+    if (!row) {
         return std::nullopt;
     }
-    const std::string wanted = "socket:[" + *inode + "]";
+    const std::string wanted = "socket:[" + row->inode + "]";
     // Every process holding the socket must be the same program, else nobody is trusted.
     std::optional<std::string> owner;
     DirHandle proc(::opendir("/proc"));
