@@ -480,6 +480,26 @@ void HttpServer::onAccept(beast::error_code ec, tcp::socket socket)
         return;
     }
     m_starved = false;
+    admit(std::move(socket));
+    // Whoever else waits in the listen queue is taken at once, without a round through the
+    // run time for each: a flood of refused callers then leaves the queue little time full.
+    for (int taken = 0; taken < kAcceptBatch && !m_gate->full(); ++taken) {
+        tcp::socket next(asio::make_strand(m_io));
+        beast::error_code acceptError;
+        m_acceptor.non_blocking(true, acceptError);
+        if (!acceptError) {
+            m_acceptor.accept(next, acceptError);
+        }
+        if (acceptError) {
+            break;
+        }
+        admit(std::move(next));
+    }
+    acceptWhenRoom();
+}
+
+void HttpServer::admit(tcp::socket socket)
+{
     const std::optional<std::string> user = allowedUser(socket);
     if (user && m_gate->enter(*user)) {
         std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks, *user)->start();
@@ -489,7 +509,6 @@ void HttpServer::onAccept(beast::error_code ec, tcp::socket socket)
         beast::error_code ignored;
         socket.close(ignored);
     }
-    acceptWhenRoom();
 }
 
 std::optional<std::string> HttpServer::allowedUser(tcp::socket& socket) const

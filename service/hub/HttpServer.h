@@ -83,6 +83,11 @@ private:
     void acceptWhenRoom();
     void accept();
     void onAccept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    /// Serves an accepted connection, or closes it when its caller is refused.
+    void admit(boost::asio::ip::tcp::socket socket);
+    /// Connections taken from the listen queue at most after one accept, before the run time
+    /// gets its turn again.
+    static constexpr int kAcceptBatch = 64;
     /// The peer's user when it may use the API (empty text without a user check), else nothing.
     std::optional<std::string> allowedUser(boost::asio::ip::tcp::socket& socket) const;
 
