@@ -14,17 +14,43 @@ HttpServer::CallerCheck applicationCallerCheck(std::string folder, std::string e
     };
 }
 
+HttpServer::UserCheck applicationUserCheck(std::function<bool(const std::string& user)> allowed)
+{
+    if (!allowed) {
+        allowed = [own = ownUser()](const std::string& user) {
+            return user == own;
+        };
+    }
+    return
+        [allowed = std::move(allowed)](std::uint16_t peerPort, std::uint16_t localPort) -> std::optional<std::string> {
+            std::optional<std::string> user = peerUser(peerPort, localPort);
+            if (!user || !allowed(*user)) {
+                return std::nullopt;
+            }
+            return user;
+        };
+}
+
+namespace {
+
+HttpServer::CallerChecks callerChecks(const HelperSettings& settings, const std::string& ownFolder)
+{
+    if (!settings.callerCheck) {
+        return {};
+    }
+    const std::string executable = settings.clientName + (nativePathRules() == PathRules::windows ? ".exe" : "");
+    return {applicationUserCheck(settings.userAllowed), applicationCallerCheck(ownFolder, executable)};
+}
+
+}  // namespace
+
 HelperService::HelperService(const HelperConfig& config, const HelperSettings& settings, CoreLauncher& launcher,
     std::string ownFolder)
     : m_config(config), m_settings(settings), m_logs(std::make_shared<LogRing>()),
       m_faultLog([logs = m_logs](const std::string& text) { logs->pushLog(text); }),
       m_core(launcher, m_logs, settings.expectedCoreDigest, ownFolder),
       m_routes(helperToken(settings.expectedCoreDigest, config), config.port, m_core),
-      m_server(m_io, m_routes,
-          settings.callerCheck ? applicationCallerCheck(ownFolder,
-                                     settings.clientName + (nativePathRules() == PathRules::windows ? ".exe" : ""))
-                               : HttpServer::CallerCheck(),
-          settings.limits, m_faultLog)
+      m_server(m_io, m_routes, callerChecks(settings, ownFolder), settings.limits, m_faultLog)
 { }
 
 HelperService::~HelperService()

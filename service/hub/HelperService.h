@@ -54,4 +54,8 @@ private:
 /// The caller check of a build: the peer must be the named executable in the folder.
 HttpServer::CallerCheck applicationCallerCheck(std::string folder, std::string executableName);
 
+/// The user check of a build: the peer's user must be one `allowed` accepts (unset: the user
+/// this program runs as).
+HttpServer::UserCheck applicationUserCheck(std::function<bool(const std::string& user)> allowed);
+
 }  // namespace veskar::service

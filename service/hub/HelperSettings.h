@@ -7,6 +7,7 @@
 #include "brand/BrandTexts.h"
 #include "service/hub/HttpServer.h"
 
+#include <functional>
 #include <string>
 
 #ifndef VESKAR_HELPER_CORE_SHA256
@@ -35,6 +36,9 @@ struct HelperSettings {
     bool systemChosenPort = false;
     /// Deadlines and the session cap of the listener.
     HttpServer::Limits limits{};
+    /// With the caller check: whether a user (in the form of `peerUser`) may use the API.
+    /// Unset: only the user the service runs as.
+    std::function<bool(const std::string& user)> userAllowed{};
 
     static HelperSettings built()
     {

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -27,41 +29,95 @@ namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 
-// Counts the open sessions. At the cap the server stops accepting and leaves a call here that
-// the next session to end makes, so waiting callers stay in the listen backlog meanwhile.
+// Counts the open sessions, in all and per user. At the cap the server stops accepting and
+// leaves a call here that the next session to end makes, so waiting callers stay in the listen
+// backlog meanwhile; the sessions waiting for a request are asked to make room.
 struct SessionGate {
     std::mutex mutex;
     std::size_t open = 0;
     std::size_t cap = 1;
+    std::size_t perPeerCap = 1;
+    std::map<std::string, std::size_t> perPeer;
     std::function<void()> resume;
+    /// The sessions waiting for a request, each by a call that asks it to end if it has waited
+    /// long enough.
+    std::map<const void*, std::function<void()>> waiting;
 
     // Whether one more session fits; if not, `later` runs once one has ended.
     bool roomOr(std::function<void()> later)
     {
         const std::lock_guard lock(mutex);
         if (open < cap) {
+            resume = nullptr;
             return true;
         }
         resume = std::move(later);
         return false;
     }
 
-    void enter()
+    bool full()
     {
         const std::lock_guard lock(mutex);
-        ++open;
+        return open >= cap;
     }
 
-    void leave()
+    // Counts a session of the user in, unless the user holds its share already. Without a
+    // user check (an empty user) only the total counts.
+    bool enter(const std::string& peer)
+    {
+        const std::lock_guard lock(mutex);
+        if (!peer.empty()) {
+            std::size_t& held = perPeer[peer];
+            if (held >= perPeerCap) {
+                return false;
+            }
+            ++held;
+        }
+        ++open;
+        return true;
+    }
+
+    void leave(const std::string& peer, const void* session)
     {
         std::function<void()> call;
         {
             const std::lock_guard lock(mutex);
             --open;
+            if (!peer.empty() && --perPeer[peer] == 0) {
+                perPeer.erase(peer);
+            }
+            waiting.erase(session);
             call = std::move(resume);
             resume = nullptr;
         }
         if (call) {
+            call();
+        }
+    }
+
+    void startWaiting(const void* session, std::function<void()> squeeze)
+    {
+        const std::lock_guard lock(mutex);
+        waiting[session] = std::move(squeeze);
+    }
+
+    void stopWaiting(const void* session)
+    {
+        const std::lock_guard lock(mutex);
+        waiting.erase(session);
+    }
+
+    // Asks every session waiting for a request to end if it has waited long enough.
+    void squeeze()
+    {
+        std::vector<std::function<void()>> calls;
+        {
+            const std::lock_guard lock(mutex);
+            for (const auto& [session, call] : waiting) {
+                calls.push_back(call);
+            }
+        }
+        for (const auto& call : calls) {
             call();
         }
     }
@@ -97,33 +153,87 @@ std::size_t effectiveSessionCap(std::size_t configured)
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
+    // The session counts in the gate already (under `peer`); it counts out when it ends.
     Session(tcp::socket socket, RouteDispatcher& routes, const HttpServer::Limits& limits,
-        const HttpServer::FaultLog& faultLog, std::shared_ptr<SessionGate> gate)
-        : m_stream(std::move(socket)), m_routes(routes), m_limits(limits), m_faultLog(faultLog), m_gate(std::move(gate))
-    {
-        m_gate->enter();
-    }
+        const HttpServer::FaultLog& faultLog, std::shared_ptr<SessionGate> gate, const HttpServer::CallerChecks& checks,
+        std::string peer)
+        : m_stream(std::move(socket)), m_routes(routes), m_limits(limits), m_faultLog(faultLog),
+          m_gate(std::move(gate)), m_checks(checks), m_peer(std::move(peer))
+    { }
 
-    ~Session() { m_gate->leave(); }
+    ~Session() { m_gate->leave(m_peer, this); }
 
-    // Begins on the session's own strand, where all its work runs.
+    // Begins on the session's own strand, where all its work runs: the program check first,
+    // which may take a while, so it runs here rather than where connections are accepted.
     void start()
     {
-        asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->readNext(); });
+        asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
+            if (self->m_checks.program && !self->peerPasses(self->m_checks.program)) {
+                self->close();
+                return;
+            }
+            self->readNext();
+        });
     }
 
 private:
+    bool peerPasses(const HttpServer::CallerCheck& check)
+    {
+        beast::error_code ec;
+        const tcp::endpoint peer = m_stream.socket().remote_endpoint(ec);
+        if (ec) {
+            return false;
+        }
+        const tcp::endpoint local = m_stream.socket().local_endpoint(ec);
+        return !ec && check(peer.port(), local.port());
+    }
+
+    // Whether the peer's user may still use the API; checked before every request.
+    bool userStillAllowed()
+    {
+        if (!m_checks.user) {
+            return true;
+        }
+        return peerPasses([this](std::uint16_t peer, std::uint16_t local) {
+            const std::optional<std::string> user = m_checks.user(peer, local);
+            return user && *user == m_peer;
+        });
+    }
+
+    void close()
+    {
+        beast::error_code ignored;
+        m_stream.socket().close(ignored);
+    }
+
     void readNext()
     {
         m_parser.emplace();
         m_parser->body_limit(HttpServer::kBodyLimit);
         m_stream.expires_after(m_limits.headerTimeout);
+        m_waitingSince = std::chrono::steady_clock::now();
+        m_gate->startWaiting(this, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                asio::post(self->m_stream.get_executor(), [self] { self->endIfIdle(); });
+            }
+        });
         http::async_read_header(m_stream, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
     }
 
+    // Every session is taken and callers wait: one that has waited long enough for a request
+    // makes room.
+    void endIfIdle()
+    {
+        if (m_waitingSince && std::chrono::steady_clock::now() - *m_waitingSince >= m_limits.idleWhenFull) {
+            close();
+        }
+    }
+
     void onHeader(beast::error_code ec)
     {
+        m_waitingSince.reset();
+        m_gate->stopWaiting(this);
         if (ec) {
             onRead(ec);
             return;
@@ -157,6 +267,11 @@ private:
         }
         if (!ec) {
             request.body = message.body();
+        }
+        // The connection may have passed to another user since it was accepted.
+        if (!userStillAllowed()) {
+            close();
+            return;
         }
         const HttpResponse reply = answer(request, keepAlive);
 
@@ -230,6 +345,10 @@ private:
     const HttpServer::Limits m_limits;
     const HttpServer::FaultLog m_faultLog;
     const std::shared_ptr<SessionGate> m_gate;
+    const HttpServer::CallerChecks m_checks;
+    const std::string m_peer;
+    /// Since when the session waits for a request, while it does.
+    std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     http::response<http::string_body> m_response;
@@ -238,11 +357,11 @@ private:
 
 }  // namespace
 
-HttpServer::HttpServer(asio::io_context& io, RouteDispatcher& routes, CallerCheck callerCheck, Limits limits,
+HttpServer::HttpServer(asio::io_context& io, RouteDispatcher& routes, CallerChecks callerChecks, Limits limits,
     FaultLog faultLog)
-    : m_io(io), m_routes(routes), m_callerCheck(std::move(callerCheck)), m_limits(limits),
-      m_faultLog(std::move(faultLog)), m_gate(std::make_shared<SessionGate>()), m_acceptor(asio::make_strand(io)),
-      m_backoff(m_acceptor.get_executor())
+    : m_io(io), m_routes(routes), m_checks(std::move(callerChecks)), m_limits(limits), m_faultLog(std::move(faultLog)),
+      m_gate(std::make_shared<SessionGate>()), m_acceptor(asio::make_strand(io)), m_backoff(m_acceptor.get_executor()),
+      m_squeeze(m_acceptor.get_executor())
 { }
 
 HttpServer::~HttpServer()
@@ -288,6 +407,7 @@ void HttpServer::start()
     {
         const std::lock_guard lock(m_gate->mutex);
         m_gate->cap = effectiveSessionCap(m_limits.maxSessions);
+        m_gate->perPeerCap = std::max<std::size_t>(std::min(m_limits.maxSessionsPerPeer, m_gate->cap), 1);
     }
     asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); });
 }
@@ -299,6 +419,7 @@ void HttpServer::close()
         beast::error_code ignored;
         m_acceptor.close(ignored);
         m_backoff.cancel();
+        m_squeeze.cancel();
     });
 }
 
@@ -311,17 +432,32 @@ void HttpServer::acceptWhenRoom()
     const bool room = m_gate->roomOr([this] { asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); }); });
     if (room) {
         accept();
+        return;
     }
+    // Callers wait while sessions sit idle: those that waited long enough end, and the rest
+    // are looked at again shortly.
+    m_gate->squeeze();
+    m_squeeze.expires_after(m_limits.idleWhenFull);
+    m_squeeze.async_wait([this](beast::error_code ec) {
+        if (!ec) {
+            acceptWhenRoom();
+        }
+    });
 }
 
 void HttpServer::accept()
 {
+    if (m_accepting) {
+        return;
+    }
+    m_accepting = true;
     m_acceptor.async_accept(asio::make_strand(m_io),
         [this](beast::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
 }
 
 void HttpServer::onAccept(beast::error_code ec, tcp::socket socket)
 {
+    m_accepting = false;
     if (ec == asio::error::operation_aborted || !m_acceptor.is_open()) {
         return;
     }
@@ -344,25 +480,49 @@ void HttpServer::onAccept(beast::error_code ec, tcp::socket socket)
         return;
     }
     m_starved = false;
-    if (callerAllowed(socket)) {
-        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate)->start();
-    } else {
-        // A refused caller keeps nothing: no session, no descriptor.
-        beast::error_code ignored;
-        socket.close(ignored);
+    admit(std::move(socket));
+    // Whoever else waits in the listen queue is taken at once, without a round through the
+    // run time for each: a flood of refused callers then leaves the queue little time full.
+    for (int taken = 0; taken < kAcceptBatch && !m_gate->full(); ++taken) {
+        tcp::socket next(asio::make_strand(m_io));
+        beast::error_code acceptError;
+        m_acceptor.non_blocking(true, acceptError);
+        if (!acceptError) {
+            m_acceptor.accept(next, acceptError);
+        }
+        if (acceptError) {
+            break;
+        }
+        admit(std::move(next));
     }
     acceptWhenRoom();
 }
 
-bool HttpServer::callerAllowed(tcp::socket& socket) const
+void HttpServer::admit(tcp::socket socket)
+{
+    const std::optional<std::string> user = allowedUser(socket);
+    if (user && m_gate->enter(*user)) {
+        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks, *user)->start();
+    } else {
+        // A refused caller, or one more of a user holding its share, keeps nothing: no
+        // session, no descriptor.
+        beast::error_code ignored;
+        socket.close(ignored);
+    }
+}
+
+std::optional<std::string> HttpServer::allowedUser(tcp::socket& socket) const
 {
     beast::error_code ec;
     const tcp::endpoint peer = socket.remote_endpoint(ec);
     if (ec) {
-        return false;
+        return std::nullopt;
     }
     const tcp::endpoint local = socket.local_endpoint(ec);
-    return !ec && peer.address().is_loopback() && (!m_callerCheck || m_callerCheck(peer.port(), local.port()));
+    if (ec || !peer.address().is_loopback()) {
+        return std::nullopt;
+    }
+    return m_checks.user ? m_checks.user(peer.port(), local.port()) : std::optional<std::string>(std::string());
 }
 
 std::vector<std::thread> startWorkers(asio::io_context& io, unsigned count, HttpServer::FaultLog faultLog)

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -36,19 +37,51 @@ private:
     int m_fd;
 };
 
+// A started core, reaped by whichever comes first: its own exit (a watcher thread waits for
+// it) or terminateAndWait. The process id stays taken until the reap under the lock, so a
+// kill never reaches another process that was given the same id.
 class PosixChild : public CoreLauncher::Child {
 public:
-    explicit PosixChild(pid_t pid) : m_pid(pid) { }
-    void terminateAndWait() override
+    explicit PosixChild(pid_t pid) : m_state(std::make_shared<State>(pid)) { }
+
+    // Reaps the core as soon as it exits by itself, so it does not linger as a zombie.
+    void watch()
     {
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        std::thread([state = m_state] {
+            siginfo_t info{};
+            while (::waitid(P_PID, static_cast<id_t>(state->pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+            }
+            state->reap(false);
+        }).detach();
     }
 
+    void terminateAndWait() override { m_state->reap(true); }
+
 private:
-    pid_t m_pid;
+    struct State {
+        explicit State(pid_t id) : pid(id) { }
+
+        void reap(bool kill)
+        {
+            const std::lock_guard lock(mutex);
+            if (reaped) {
+                return;
+            }
+            if (kill) {
+                ::kill(pid, SIGKILL);
+            }
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            reaped = true;
+        }
+
+        const pid_t pid;
+        std::mutex mutex;
+        bool reaped = false;
+    };
+
+    std::shared_ptr<State> m_state;
 };
 
 void closeRange(int from, int to)
@@ -250,6 +283,7 @@ std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image, con
     }
     auto child = std::make_unique<PosixChild>(pid);
     try {
+        child->watch();
         std::thread(readLines, stderrPipe[0], std::move(stderrLines)).detach();
     } catch (const std::system_error& e) {
         // The failure is answered; the core must not run on untracked.

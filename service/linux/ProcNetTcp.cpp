@@ -15,8 +15,8 @@ std::vector<ProcNetTcpRow> readProcNetTcp()
     while (std::getline(table, line)) {
         std::istringstream fields(line);
         ProcNetTcpRow row;
-        std::string slot, timer, retransmits, uid, timeout;
-        if (fields >> slot >> row.local >> row.remote >> row.state >> row.queues >> timer >> retransmits >> uid >>
+        std::string slot, timer, retransmits, timeout;
+        if (fields >> slot >> row.local >> row.remote >> row.state >> row.queues >> timer >> retransmits >> row.uid >>
             timeout >> row.inode) {
             rows.push_back(std::move(row));
         }

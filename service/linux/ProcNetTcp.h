@@ -14,6 +14,7 @@ struct ProcNetTcpRow {
     std::string remote;
     std::string state;
     std::string queues;
+    std::string uid;
     std::string inode;
 };
 

@@ -7,6 +7,20 @@
 
 namespace veskar::service {
 
+std::optional<std::string> peerUser(std::uint16_t peerPort, std::uint16_t localPort)
+{
+    const std::optional<std::uint32_t> pid = win32::loopbackConnectionOwner(peerPort, localPort);
+    if (!pid || *pid == 0) {
+        return std::nullopt;
+    }
+    return win32::processUserSid(*pid);
+}
+
+std::string ownUser()
+{
+    return win32::currentUserSid();
+}
+
 std::optional<std::string> peerExecutable(std::uint16_t peerPort, std::uint16_t localPort)
 {
     const std::optional<std::uint32_t> pid = win32::loopbackConnectionOwner(peerPort, localPort);

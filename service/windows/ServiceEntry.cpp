@@ -4,6 +4,7 @@
 // itself stopped (so the service manager sees an orderly stop, not a crash) and the process
 // ends with exit code 0.
 
+#include "platform/win32/HelperServiceCommands.h"
 #include "platform/win32/WideText.h"
 #include "service/hub/CoreLauncher.h"
 #include "service/hub/HelperService.h"
@@ -15,6 +16,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <string>
 
 namespace veskar::service {
 
@@ -22,6 +25,21 @@ namespace {
 
 SERVICE_STATUS_HANDLE g_statusHandle = nullptr;
 HANDLE g_stopRequested = nullptr;
+
+// The user the registration recorded (only administrators may write there), if any.
+std::optional<std::string> installedSid(const std::string& serviceName)
+{
+    const std::wstring key = win32::toWide(win32::serviceParametersSubkey(serviceName));
+    const std::wstring value = win32::toWide(win32::kAllowedSidValue);
+    wchar_t text[256] = {};
+    DWORD size = sizeof text;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), value.c_str(), RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    const std::string sid = win32::fromWide(text);
+    return win32::isSidText(sid) ? std::optional(sid) : std::nullopt;
+}
 
 SERVICE_STATUS statusOf(DWORD state)
 {
@@ -74,7 +92,14 @@ void runService()
     if (!SetServiceStatus(g_statusHandle, &running)) {
         return;
     }
-    const HelperSettings settings = HelperSettings::built();
+    HelperSettings settings = HelperSettings::built();
+    // Only the user the service was installed for may use it; without one recorded, only the
+    // service's own user (so no user's program at all).
+    if (const std::optional<std::string> sid = installedSid(config.serviceName)) {
+        settings.userAllowed = [sid = *sid](const std::string& user) {
+            return user == sid;
+        };
+    }
     static const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
     static HelperService service(config, settings, *launcher, parentFolder(ownExecutablePath(), PathRules::windows));
     std::string failure;

@@ -8,6 +8,10 @@
 
 #include <optional>
 
+#ifndef VESKAR_DOWNLOAD_MAX_BYTES
+#define VESKAR_DOWNLOAD_MAX_BYTES (qint64(64) << 20)
+#endif
+
 namespace veskar {
 
 std::optional<QString> DownloadResponse::header(const QByteArray& lowerCaseName) const
@@ -23,8 +27,18 @@ DownloadClient::DownloadClient(std::function<QString()> userAgent) : DownloadCli
 { }
 
 DownloadClient::DownloadClient(std::function<QString()> userAgent, Timeouts timeouts)
-    : m_userAgent(std::move(userAgent)), m_timeouts(timeouts), m_network(std::make_unique<QNetworkAccessManager>())
+    : DownloadClient(std::move(userAgent), timeouts, builtMaxBodyBytes())
 { }
+
+DownloadClient::DownloadClient(std::function<QString()> userAgent, Timeouts timeouts, qint64 maxBodyBytes)
+    : m_userAgent(std::move(userAgent)), m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes),
+      m_network(std::make_unique<QNetworkAccessManager>())
+{ }
+
+qint64 DownloadClient::builtMaxBodyBytes()
+{
+    return qint64(VESKAR_DOWNLOAD_MAX_BYTES);
+}
 
 DownloadClient::~DownloadClient() = default;
 
@@ -57,17 +71,47 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
         sent = true;
         timer.start(m_timeouts.receive);
     };
+    // A server that sends a byte now and then never lets the silence run out: the attempt as a
+    // whole has a deadline too.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        timedOut = QStringLiteral("not finished within %1 ms").arg(m_timeouts.overall.count());
+        reply->abort();
+    });
+    // The body is taken as it arrives, so no more than the cap is ever held.
+    QByteArray body;
+    std::optional<QString> tooLarge;
+    auto refuseLarger = [&](qint64 size) {
+        if (size > m_maxBodyBytes && !tooLarge && !timedOut) {
+            tooLarge = QStringLiteral("the body is larger than %1 bytes").arg(m_maxBodyBytes);
+            reply->abort();
+        }
+    };
     QObject::connect(reply, &QNetworkReply::requestSent, &timer, receiving);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, receiving);
-    QObject::connect(reply, &QNetworkReply::readyRead, &timer, receiving);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [&] {
+        receiving();
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid()) {
+            refuseLarger(announced.toLongLong());
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
+        receiving();
+        body += reply->read(m_maxBodyBytes + 1 - body.size());
+        refuseLarger(body.size() + reply->bytesAvailable());
+    });
     timer.start(m_timeouts.send);
+    deadline.start(m_timeouts.overall);
     if (!reply->isFinished()) {
         co_await qCoro(reply).waitForFinished();
     }
     timer.stop();
+    deadline.stop();
+    QObject::disconnect(reply, nullptr, nullptr, nullptr);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    if (timedOut) {
-        throw DownloadError("Download failed: " + timedOut->toStdString());
+    if (timedOut || tooLarge) {
+        throw DownloadError("Download failed: " + (timedOut ? *timedOut : *tooLarge).toStdString());
     }
     DownloadResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -79,7 +123,12 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
     if (reply->error() != QNetworkReply::NoError || !statusOk) {
         throw DownloadError("Download failed: " + reply->errorString().toStdString());
     }
-    response.body = reply->readAll();
+    body += reply->read(m_maxBodyBytes + 1 - body.size());
+    if (body.size() > m_maxBodyBytes || reply->bytesAvailable() > 0) {
+        throw DownloadError(
+            QStringLiteral("Download failed: the body is larger than %1 bytes").arg(m_maxBodyBytes).toStdString());
+    }
+    response.body = std::move(body);
     for (const auto& [name, value] : reply->rawHeaderPairs()) {
         response.headers.insert(name.toLower(), value);
     }

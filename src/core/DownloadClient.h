@@ -40,21 +40,28 @@ public:
         std::chrono::milliseconds send{std::chrono::seconds(35)};
         /// Once it has been sent: the longest silence while the answer is awaited and read.
         std::chrono::milliseconds receive{std::chrono::seconds(40)};
+        /// From the start of a request until its whole body is in, however steadily it comes.
+        std::chrono::milliseconds overall{std::chrono::minutes(3)};
     };
 
-    /// `userAgent` is read at every request.
+    /// `userAgent` is read at every request. A body larger than `maxBodyBytes` (announced or
+    /// received) fails the download as soon as it shows.
     explicit DownloadClient(std::function<QString()> userAgent);
     DownloadClient(std::function<QString()> userAgent, Timeouts timeouts);
+    DownloadClient(std::function<QString()> userAgent, Timeouts timeouts, qint64 maxBodyBytes);
     ~DownloadClient();
 
     QCoro::Task<DownloadResponse> getFileResponseForUrl(QUrl url);
 
     /// The default user agent: "Torvane/v<version> clash-verge Platform/windows".
     static QString defaultUserAgent(const QString& version);
+    /// The body cap this program was built with.
+    static qint64 builtMaxBodyBytes();
 
 private:
     std::function<QString()> m_userAgent;
     Timeouts m_timeouts;
+    qint64 m_maxBodyBytes;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 

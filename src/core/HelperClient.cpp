@@ -134,7 +134,7 @@ QCoro::Task<bool> HelperService::registerService()
     }
     co_await m_control.endListeners(m_settings.helperPort, m_settings.helperPath);
     const std::string parameters = win32::registerServiceParameters(m_settings.serviceName.toStdString(),
-        m_settings.helperPath.toStdString(), status == Status::presence);
+        m_settings.helperPath.toStdString(), status == Status::presence, win32::currentUserSid());
     const bool launched = runas(m_settings.commandShell, QString::fromStdString(parameters));
     co_await QCoro::sleepFor(m_settings.afterRegister);
     co_return launched;

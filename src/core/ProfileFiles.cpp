@@ -52,7 +52,9 @@ QCoro::Task<QString> ProfileFiles::decodeUtf8InBackground(QByteArray bytes)
         co_return QString();
     }
     auto decoding = runInBackground([bytes = std::move(bytes)] {
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        // Stateless: a sequence cut off at the end is an error, where a decoder waiting for more
+        // input would drop it without one.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(bytes);
         if (decoder.hasError()) {
             throw std::runtime_error("The profile is not valid UTF-8 text");

@@ -177,6 +177,22 @@ QNetworkRequest::RedirectPolicy qtRedirectPolicy(RedirectPolicy policy)
     return QNetworkRequest::NoLessSafeRedirectPolicy;
 }
 
+// Whether a reply that has a status lost its body on the way: the connection closed early,
+// the framing broke, or a compressed body would not unpack (which the HTTP stack reports as
+// the error it also gives a 4xx status, so only below 400 does it mean that).
+bool bodyBroke(QNetworkReply::NetworkError code, int status)
+{
+    switch (code) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProtocolFailure:
+        return true;
+    case QNetworkReply::UnknownContentError:
+        return status < 400;
+    default:
+        return false;
+    }
+}
+
 // The finished reply as a response, or the failure it ended in.
 HttpResponse responseOf(QNetworkReply& reply, const HttpRequestOptions& options, const ReplyWatch& watch,
     bool requestStarted)
@@ -188,8 +204,13 @@ HttpResponse responseOf(QNetworkReply& reply, const HttpRequestOptions& options,
         error.mayHaveReachedServer = *watch.abortedAs != HttpErrorKind::connectionTimeout || requestStarted;
         throw error;
     }
-    if (!status.isValid() || code == QNetworkReply::RemoteHostClosedError) {
-        const NetworkFailure failure = networkFailureOf(code);
+    // A reply whose body did not arrive whole is a failed transfer, not its status with part of
+    // a body.
+    if (!status.isValid() || bodyBroke(code, status.toInt())) {
+        NetworkFailure failure = networkFailureOf(code);
+        if (status.isValid() && failure == NetworkFailure{}) {
+            failure = {HttpErrorKind::unknown, UnderlyingError::httpProtocol, true};
+        }
         HttpError error(failure.kind, reply.errorString(), options);
         error.underlying = failure.underlying;
         error.underlyingText = reply.errorString();

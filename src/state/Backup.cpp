@@ -177,6 +177,27 @@ QByteArray Backup::packNow(const QString& homeDir, const OrderedJson& config, Pr
     return archive;
 }
 
+QByteArray Backup::readArchive(const QString& path, const Limits& limits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
+    }
+    // The size is known before anything is read; a file that grows meanwhile is still read no
+    // further than the cap.
+    if (file.size() > limits.maxArchiveBytes) {
+        fail(QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+    }
+    QByteArray bytes = file.read(limits.maxArchiveBytes + 1);
+    if (bytes.size() > limits.maxArchiveBytes) {
+        fail(QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+    }
+    if (file.error() != QFileDevice::NoError) {
+        fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
+    }
+    return bytes;
+}
+
 std::optional<QString> Backup::refusal(const QString& name)
 {
     if (name.contains(QLatin1Char('\\'))) {
@@ -219,6 +240,9 @@ Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits)
 
 Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits, ProgramModule& zipModule)
 {
+    if (bytes.size() > limits.maxArchiveBytes) {
+        fail(QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+    }
     const ZipFunctions zip = zipFunctions(zipModule);
     const ZipHandle reader(zip.open(&bytes), zip.freeReader);
     if (!reader) {
@@ -278,6 +302,74 @@ Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits, Pro
     return contents;
 }
 
+namespace {
+
+/// The moves that put restored files in place, undone in reverse when one of them fails.
+class Placement {
+public:
+    explicit Placement(QString keptFolder) : m_kept(std::move(keptFolder)) { }
+
+    /// Moves `staged` to `target`, keeping a file already there to put back.
+    void place(const QString& staged, const QString& target, const QString& name)
+    {
+        Step step{staged, target, {}};
+        if (QFileInfo(target).isSymLink() || QFileInfo::exists(target)) {
+            step.kept = m_kept + QLatin1Char('/') + QString::number(m_steps.size());
+            move(target, step.kept, name);
+        }
+        m_steps.append(step);
+        move(staged, target, name);
+        m_steps.last().placed = true;
+    }
+
+    /// Puts back what was there before, newest first.
+    void undo() noexcept
+    {
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+            std::error_code ignored;
+            if (it->placed) {
+                std::filesystem::rename(it->target.toStdU16String(), it->staged.toStdU16String(), ignored);
+            }
+            if (!it->kept.isEmpty()) {
+                std::filesystem::rename(it->kept.toStdU16String(), it->target.toStdU16String(), ignored);
+            }
+        }
+        m_steps.clear();
+    }
+
+private:
+    struct Step {
+        QString staged;
+        QString target;
+        QString kept;
+        bool placed = false;
+    };
+
+    static void move(const QString& from, const QString& to, const QString& name)
+    {
+        std::error_code error;
+        std::filesystem::rename(from.toStdU16String(), to.toStdU16String(), error);
+        if (error) {
+            fail(QStringLiteral("Could not write %1: %2").arg(name, QString::fromStdString(error.message())));
+        }
+    }
+
+    QString m_kept;
+    QList<Step> m_steps;
+};
+
+/// The folders missing on the way to `folder`, outermost first.
+QStringList missingFolders(const QString& folder)
+{
+    QStringList missing;
+    for (QString at = folder; !QFileInfo::exists(at); at = QFileInfo(at).path()) {
+        missing.prepend(at);
+    }
+    return missing;
+}
+
+}  // namespace
+
 void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
 {
     if (files.isEmpty()) {
@@ -285,23 +377,35 @@ void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
     }
     const QDir home(homeDir);
     const QString profiles = home.filePath(kProfilesFolder);
-    if (!QDir().mkpath(profiles)) {
-        fail(QStringLiteral("Could not create %1").arg(profiles));
+    if (!QDir().mkpath(homeDir)) {
+        fail(QStringLiteral("Could not create %1").arg(homeDir));
     }
-    const QString realProfiles = QFileInfo(profiles).canonicalFilePath();
-    QTemporaryDir staging(QDir(profiles).filePath(QStringLiteral(".restore-XXXXXX")));
+    // Everything is staged beside the home folder first, under the names it will have, so a
+    // name the file system refuses, a full disk or an unreadable folder fail before the home
+    // folder is touched.
+    QTemporaryDir staging(QDir::cleanPath(home.absolutePath()) + QStringLiteral(".restore-XXXXXX"));
     if (!staging.isValid()) {
         fail(QStringLiteral("Could not prepare the restore: %1").arg(staging.errorString()));
     }
-    for (int i = 0; i < files.size(); ++i) {
-        QSaveFile staged(staging.filePath(QString::number(i)));
-        const QByteArray& bytes = files[i].bytes;
-        if (!staged.open(QIODevice::WriteOnly) || staged.write(bytes) != bytes.size() || !staged.commit()) {
-            fail(QStringLiteral("Could not write %1: %2").arg(files[i].name, staged.errorString()));
+    const QDir staged(staging.path());
+    for (const File& file : files) {
+        const QString path = staged.filePath(file.name);
+        QSaveFile out(path);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !out.open(QIODevice::WriteOnly) ||
+            out.write(file.bytes) != file.bytes.size() || !out.commit()) {
+            fail(QStringLiteral("Could not write %1: %2").arg(file.name, out.errorString()));
         }
     }
+    const QString kept = staged.filePath(QStringLiteral(".replaced"));
+    if (!QDir().mkpath(kept)) {
+        fail(QStringLiteral("Could not prepare the restore in %1").arg(staging.path()));
+    }
     // Every target is checked before the first file is moved, so a refusal replaces nothing.
+    const QString realHome = QFileInfo(homeDir).canonicalFilePath();
+    const QString realProfiles = QFileInfo::exists(profiles) ? QFileInfo(profiles).canonicalFilePath()
+                                                             : realHome + QLatin1Char('/') + kProfilesFolder;
     QStringList targets;
+    QStringList created;
     for (const File& file : files) {
         const QString target = home.filePath(file.name);
         const QString folder = QFileInfo(target).absolutePath();
@@ -311,19 +415,30 @@ void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
             existing = QFileInfo(existing).path();
         }
         const QString realExisting = QFileInfo(existing).canonicalFilePath();
-        const bool inside = realExisting == realProfiles || realExisting.startsWith(realProfiles + QLatin1Char('/'));
-        if (!inside || !QDir().mkpath(folder) || QFileInfo(target).isDir()) {
+        const bool inside = realExisting == realProfiles || realExisting.startsWith(realProfiles + QLatin1Char('/')) ||
+            (realExisting == realHome && !QFileInfo::exists(profiles));
+        if (!inside || QFileInfo(target).isDir()) {
             fail(QStringLiteral("Could not write %1 inside the profiles folder").arg(file.name));
         }
         targets.append(target);
     }
-    for (int i = 0; i < files.size(); ++i) {
-        std::error_code error;
-        std::filesystem::rename(staging.filePath(QString::number(i)).toStdU16String(), targets[i].toStdU16String(),
-            error);
-        if (error) {
-            fail(QStringLiteral("Could not write %1: %2").arg(files[i].name, QString::fromStdString(error.message())));
+    Placement placement(kept);
+    try {
+        for (int i = 0; i < files.size(); ++i) {
+            const QString folder = QFileInfo(targets[i]).absolutePath();
+            const QStringList missing = missingFolders(folder);
+            if (!QDir().mkpath(folder)) {
+                fail(QStringLiteral("Could not create %1").arg(folder));
+            }
+            created += missing;
+            placement.place(staged.filePath(files[i].name), targets[i], files[i].name);
         }
+    } catch (...) {
+        placement.undo();
+        for (auto it = created.rbegin(); it != created.rend(); ++it) {
+            QDir().rmdir(*it);
+        }
+        throw;
     }
 }
 

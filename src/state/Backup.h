@@ -37,6 +37,8 @@ public:
         /// The unpacked size of one entry and of all entries together.
         qint64 maxEntryBytes = qint64(64) << 20;
         qint64 maxTotalBytes = qint64(256) << 20;
+        /// The archive itself, refused before it is read.
+        qint64 maxArchiveBytes = qint64(256) << 20;
     };
 
     struct File {
@@ -74,8 +76,11 @@ public:
     static QByteArray packNow(const QString& homeDir, const OrderedJson& config, ProgramModule& zipModule);
     static Contents read(const QByteArray& bytes, const Limits& limits);
     static Contents read(const QByteArray& bytes, const Limits& limits, ProgramModule& zipModule);
-    /// Writes every file whole: all are first written beside the profiles, and only when every
-    /// one was written are they moved into place, so a failed write replaces nothing.
+    /// The archive file's bytes; a file larger than the limit is refused before it is read.
+    static QByteArray readArchive(const QString& path, const Limits& limits);
+    /// Writes every file whole: all are first written into a folder beside the home folder, and
+    /// only when every one was written are they moved into place; a move that fails puts back
+    /// what the earlier ones replaced, so a failed restore leaves the home folder as it was.
     static void writeFiles(const QString& homeDir, const QList<File>& files);
     /// Why an entry of this name may not be restored as a file, or nothing when it may.
     static std::optional<QString> refusal(const QString& name);

@@ -138,6 +138,52 @@ TEST(DownloadClient, SendingAndReceivingHaveTheirOwnTimeouts)
     }
 }
 
+TEST(DownloadClient, EachAttemptHasADeadlineAndTheBodyACap)
+{
+    EXPECT_EQ(DownloadClient::Timeouts().overall, 3min);
+    EXPECT_EQ(DownloadClient::builtMaxBodyBytes(), qint64(64) << 20);
+
+    const QByteArray unannounced = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(4000, 'x');
+    StubHttpServer server([&](const StubRequest& r) {
+        if (r.path == "/trickle") {
+            // A byte every 10 ms never leaves the connection silent for the idle limit.
+            StubReply reply{200, {{"Content-Length", "1000"}}, "x", StubReply::Mode::drip};
+            reply.dripMs = 10;
+            return reply;
+        }
+        if (r.path == "/announced") {
+            return StubReply{200, {{"Content-Length", "1000001"}}, "x", StubReply::Mode::drip};
+        }
+        if (r.path == "/unannounced") {
+            return StubReply{0, {}, unannounced, StubReply::Mode::stall};
+        }
+        return StubReply{200, {}, QByteArray(1000, 'y'), StubReply::Mode::respond};
+    });
+    DownloadClient client([] { return QStringLiteral("ua"); }, {60s, 5s, 300ms}, 1000);
+    const auto get = [&](const char* path) {
+        return client.getFileResponseForUrl(
+            QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(QString::fromLatin1(path))));
+    };
+    struct Case {
+        const char* path;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"/trickle", "Download failed: not finished within 300 ms"},
+        {"/announced", "Download failed: the body is larger than 1000 bytes"},
+        {"/unannounced", "Download failed: the body is larger than 1000 bytes"},
+    };
+    for (const Case& c : cases) {
+        try {
+            awaitTask(get(c.path));
+            ADD_FAILURE() << c.path << ": downloaded";
+        } catch (const DownloadError& e) {
+            EXPECT_STREQ(e.what(), c.failure) << c.path;
+        }
+    }
+    EXPECT_EQ(awaitTask(get("/at-the-cap")).body, QByteArray(1000, 'y'));
+}
+
 QString qrImage(const QTemporaryDir& dir, const QByteArray& text)
 {
     const QString path = dir.filePath(QString::number(qHash(text)) + QStringLiteral(".png"));

@@ -128,6 +128,28 @@ TEST_F(ProfileFilesTest, RejectedProfileWritesNothingAndKeepsTheOldFile)
     EXPECT_EQ(validated, QStringList{QString()});
 }
 
+TEST_F(ProfileFilesTest, BytesThatAreNotUtf8AreRefusedAndWriteNothing)
+{
+    awaitTask(files.saveFile(profile(QStringLiteral("p")), "good: 1\n"));
+    validated.clear();
+    const QByteArray cases[] = {
+        QByteArray("a: caf\xe9\n"),
+        QByteArray("a: 1\n# \xe2\x82"),  // cut off at the end
+        QByteArray("a: \xc0\xaf\n"),
+        QByteArray("a: \xed\xa0\x80\n"),
+    };
+    for (const QByteArray& bytes : cases) {
+        try {
+            awaitTask(files.saveFile(profile(QStringLiteral("p")), bytes));
+            ADD_FAILURE() << "saved: " << bytes.toHex().constData();
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "The profile is not valid UTF-8 text") << bytes.toHex().constData();
+        }
+    }
+    EXPECT_TRUE(validated.isEmpty()) << "the core never sees a text with replaced bytes";
+    EXPECT_EQ(fileContent(QStringLiteral("p")), QByteArray("good: 1\n"));
+}
+
 TEST_F(ProfileFilesTest, ReadingCreatesNothingAndAnEmptyFileIsMissing)
 {
     EXPECT_FALSE(files.check(QStringLiteral("p")));

@@ -225,3 +225,28 @@ TEST(HttpClient, OneTokenCancelsEveryRequestItCarriesAndItsChildren)
     token->whenCancelled([&] { ran = true; });
     EXPECT_TRUE(ran);
 }
+
+TEST(HttpClient, AReplyWhoseBodyDidNotArriveWholeIsANetworkFailure)
+{
+    // Zeros compress far beyond the ratio the HTTP stack accepts for a body this large.
+    const QByteArray bomb = qCompress(QByteArray(16 << 20, '\0')).mid(4);
+    StubHttpServer server([&](const StubRequest& r) {
+        if (r.path == "/cut-length") {
+            return StubReply{200, {{"Content-Length", "100"}}, "hello", StubReply::Mode::cut};
+        }
+        if (r.path == "/bomb") {
+            return StubReply{200, {{"Content-Encoding", "deflate"}}, bomb, StubReply::Mode::respond};
+        }
+        return StubReply{200, {{"Content-Encoding", "deflate"}}, "0123456789", StubReply::Mode::respond};
+    });
+    HttpClient client;
+    client.defaults().baseUrl = QUrl(server.origin());
+    client.defaults().receiveTimeout = std::chrono::seconds(30);
+    for (const char* path : {"/cut-length", "/bomb", "/not-deflate"}) {
+        SCOPED_TRACE(path);
+        const HttpError e = errorOf(client, client.options("GET", QString::fromLatin1(path)));
+        EXPECT_NE(e.message, QStringLiteral("(no failure)"));
+        EXPECT_TRUE(e.isNetworkLike());
+        EXPECT_FALSE(e.response.has_value());
+    }
+}

@@ -131,6 +131,20 @@ TEST_F(CoreProcessTest, ANewStartReplacesTheTrackedCoreAndStopIsRepeatable)
     EXPECT_FALSE(m_core.hasCore());
 }
 
+#ifndef _WIN32
+TEST_F(CoreProcessTest, ACoreThatExitsByItselfIsReapedAtOnce)
+{
+    ASSERT_EQ(m_core.startCore({testCorePath(), "4242"}), "");
+    ASSERT_TRUE(waitForLog("waiting\n")) << logs();
+    const long pid = reportedPids(logs()).at(0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    // A zombie still counts as running until its parent reaps it.
+    EXPECT_TRUE(waitUntil([&] { return !processRuns(pid); }));
+    m_core.stopCore();
+    EXPECT_FALSE(m_core.hasCore());
+}
+#endif
+
 TEST_F(CoreProcessTest, OverlappingStartsLeaveNoCoreUntracked)
 {
     std::vector<std::thread> callers;

@@ -339,6 +339,8 @@ TEST(HttpServerLimits, CallersBeyondTheCapWaitUntilASessionEnds)
     FailingCore core;
     HttpServer::Limits limits;
     limits.maxSessions = 3;
+    // Idle sessions are not made to end here: the waiting itself is under test.
+    limits.idleWhenFull = std::chrono::minutes(10);
     Listener listener(core, limits);
     const std::uint16_t port = listener.port();
     std::vector<std::unique_ptr<RawHttpClient>> clients;

@@ -255,6 +255,7 @@ TEST_F(ActionHandlerTest, UpdateConfigRefusesBadInputAndKeepsTheRunningConfigura
     write("profiles/broken.yaml", "proxies:\n  - {name: a, type: socks5}\n");
     write("profiles/escape.yaml", "proxy-providers:\n  x: {type: file, path: ../p1/sub.yaml}\n");
     write("profiles/absolute.yaml", "proxy-providers:\n  x: {type: file, path: /etc/passwd}\n");
+    write("profiles/latin1.yaml", "proxies:\n  - {name: caf\xe9, type: socks5, server: 127.0.0.1, port: 1}\n");
     struct Case {
         const char* profile;
         const char* expectedStart;
@@ -265,6 +266,7 @@ TEST_F(ActionHandlerTest, UpdateConfigRefusesBadInputAndKeepsTheRunningConfigura
         {"broken", "line 2: proxy \"a\" has no server"},
         {"escape", "line 2: provider \"x\": the path \"../p1/sub.yaml\" leaves the profile's provider folder"},
         {"absolute", "line 2: provider \"x\": the path \"/etc/passwd\" leaves the profile's provider folder"},
+        {"latin1", "line 2: the text is not valid UTF-8"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(apply({}, {}, c.profile).starts_with(c.expectedStart)) << c.profile;

@@ -342,6 +342,51 @@ TEST(BackupRestore, AFileThatCannotBeWrittenReplacesNoOther)
     EXPECT_EQ(tree(f.profiles()), (std::map<QString, QByteArray>{{u"100.yaml"_s, "mine"}}));
 }
 
+TEST_F(BackupTest, ARestoreThatFailsPartWayLeavesTheHomeFolderAsItWas)
+{
+    writeFile(home() + u"/profiles/100.yaml"_s, "mine");
+    writeFile(home() + u"/profiles/providers/100/nodes.yaml"_s, "nodes");
+    providers->profiles.setProfile(profile(QStringLiteral("100"), QStringLiteral("Mine")));
+    providers->currentProfileId.set(QStringLiteral("100"));
+    const Config before = state.config();
+    const QString besideHome = QFileInfo(home()).absolutePath();
+    const auto files = tree(besideHome);
+    // The file system takes no name part longer than 255 bytes.
+    const QString tooLong = u"profiles/providers/100/"_s + QString(300, u'n') + u".yaml"_s;
+    const QByteArray archive = zipOf({{u"config.json"_s, configJson(restoredConfig())},
+        {u"profiles/100.yaml"_s, "restored"}, {u"profiles/providers/100/nodes.yaml"_s, "restored"},
+        {u"profiles/providers/100/new/set.yaml"_s, "new"}, {tooLong, "x"}});
+
+    EXPECT_THROW(awaitTask(controller.recoveryData(archive, RecoveryOption::all)), std::runtime_error);
+    EXPECT_EQ(tree(besideHome), files) << "nothing replaced, nothing added, no staging left behind";
+    EXPECT_FALSE(QFileInfo::exists(home() + u"/profiles/providers/100/new"_s));
+    EXPECT_EQ(state.config(), before);
+}
+
+TEST(BackupRestore, AnArchiveFileOverTheCapIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"backup.zip"_s);
+    const QByteArray archive = zipOf({{u"config.json"_s, configJson(Config())}, {u"profiles/100.yaml"_s, "good"}});
+    writeFile(path, archive);
+    Backup::Limits limits;
+    limits.maxArchiveBytes = archive.size();
+    EXPECT_EQ(Backup::readArchive(path, limits), archive);
+    EXPECT_EQ(Backup::read(archive, limits).files.size(), 1);
+    limits.maxArchiveBytes = archive.size() - 1;
+    for (const auto& refuse : std::initializer_list<std::function<void()>>{[&] { Backup::readArchive(path, limits); },
+             [&] {
+                 Backup::read(archive, limits);
+             }}) {
+        try {
+            refuse();
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"larger than"_s)) << e.what();
+        }
+    }
+}
+
 TEST(BackupRestore, WithoutTheZipModuleBackupAndRestoreFailSayingSoAndChangeNothing)
 {
     HomeFixture f;

@@ -1,6 +1,7 @@
 #include "ProfileConfig.h"
 
 #include "AsciiText.h"
+#include "Utf8Text.h"
 #include "YamlMap.h"
 
 #include <algorithm>
@@ -115,6 +116,12 @@ nlohmann::json toJson(const YAML::Node& node)
 // The YAML document of a text; a syntax error names its line, after `context`.
 YAML::Node loadYaml(const std::string& text, const std::string& context)
 {
+    // The YAML reader passes bytes through as they are; a text that is not UTF-8 would reach the
+    // proxies and rules with its bad bytes, so it is refused as the real core refuses it.
+    if (const auto bad = firstInvalidUtf8(text)) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(*bad), '\n');
+        throw ProfileError(context + "the text is not valid UTF-8", static_cast<int>(line));
+    }
     try {
         return YAML::Load(text);
     } catch (const YAML::ParserException& error) {

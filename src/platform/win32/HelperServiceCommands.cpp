@@ -50,7 +50,33 @@ std::string_view fileNamePart(std::string_view path)
     return pos == std::string_view::npos ? path : path.substr(pos + 1);
 }
 
-std::string registerServiceParameters(std::string_view serviceName, std::string_view helperPath, bool replaceStale)
+std::string serviceParametersSubkey(std::string_view serviceName)
+{
+    return "SYSTEM\\CurrentControlSet\\Services\\" + std::string(serviceName) + "\\Parameters";
+}
+
+bool isSidText(std::string_view text)
+{
+    if (text.size() < 5 || text.substr(0, 4) != "S-1-") {
+        return false;
+    }
+    std::size_t digits = 0;
+    for (const char c : text.substr(4)) {
+        if (c >= '0' && c <= '9') {
+            if (++digits > 10) {
+                return false;
+            }
+        } else if (c == '-' && digits > 0) {
+            digits = 0;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+std::string registerServiceParameters(std::string_view serviceName, std::string_view helperPath, bool replaceStale,
+    std::string_view allowedSid)
 {
     std::vector<std::string> parts{"/c"};
     if (replaceStale) {
@@ -65,6 +91,15 @@ std::string registerServiceParameters(std::string_view serviceName, std::string_
     parts.emplace_back(serviceName);
     parts.push_back("binPath= \"" + std::string(helperPath) + "\"");
     parts.emplace_back("start= auto");
+    if (isSidText(allowedSid)) {
+        // Only administrators may write below the service's key, so no user can name another.
+        for (const std::string& p : {std::string("&&"), std::string("reg"), std::string("add"),
+                 "\"HKLM\\" + serviceParametersSubkey(serviceName) + "\"", std::string("/v"),
+                 std::string(kAllowedSidValue), std::string("/t"), std::string("REG_SZ"), std::string("/d"),
+                 std::string(allowedSid), std::string("/f")}) {
+            parts.push_back(p);
+        }
+    }
     parts.emplace_back("&&");
     parts.emplace_back("sc");
     parts.emplace_back("start");

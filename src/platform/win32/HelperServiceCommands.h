@@ -18,10 +18,21 @@ enum class ScQueryState {
 /// Reads the exit code and standard output of "sc query <name>".
 ScQueryState parseScQuery(int exitCode, std::string_view output);
 
+/// The registry key below HKEY_LOCAL_MACHINE, and the value in it, where the registration
+/// records the user the helper service serves.
+std::string serviceParametersSubkey(std::string_view serviceName);
+inline constexpr std::string_view kAllowedSidValue = "AllowedSid";
+
+/// Whether the text is a well-formed string SID: "S-1-", then numbers of 1 to 10 digits with
+/// one dash between two.
+bool isSidText(std::string_view text);
+
 /// The parameters of the elevated "cmd.exe" that (re-)registers and starts the helper service.
 /// With `replaceStale` the running helper executable is ended and the old registration deleted
-/// first.
-std::string registerServiceParameters(std::string_view serviceName, std::string_view helperPath, bool replaceStale);
+/// first. The registration records `allowedSid` (the installing user), the only user whose
+/// programs the service answers; a text that is no SID is left out, and then none is.
+std::string registerServiceParameters(std::string_view serviceName, std::string_view helperPath, bool replaceStale,
+    std::string_view allowedSid);
 
 /// The file-name part of a Windows or POSIX path.
 std::string_view fileNamePart(std::string_view path);

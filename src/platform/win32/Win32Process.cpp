@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <iphlpapi.h>
 #include <shellapi.h>
+#include <sddl.h>
 // clang-format on
 #endif
 
@@ -97,6 +98,47 @@ std::optional<std::string> processImagePath(std::uint32_t pid)
     return fromWide(std::wstring_view(path, length));
 }
 
+namespace {
+
+// The string SID of the user a process's token names.
+std::optional<std::string> tokenUserSid(HANDLE process)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token)) {
+        return std::nullopt;
+    }
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    const bool read = size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size);
+    CloseHandle(token);
+    wchar_t* text = nullptr;
+    if (!read || !ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+        return std::nullopt;
+    }
+    std::string sid = fromWide(text);
+    LocalFree(text);
+    return sid;
+}
+
+}  // namespace
+
+std::optional<std::string> processUserSid(std::uint32_t pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) {
+        return std::nullopt;
+    }
+    std::optional<std::string> sid = tokenUserSid(process);
+    CloseHandle(process);
+    return sid;
+}
+
+std::string currentUserSid()
+{
+    return tokenUserSid(GetCurrentProcess()).value_or(std::string());
+}
+
 bool terminateProcess(std::uint32_t pid)
 {
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
@@ -142,6 +184,16 @@ std::optional<std::uint32_t> loopbackConnectionOwner(std::uint16_t, std::uint16_
 std::optional<std::string> processImagePath(std::uint32_t)
 {
     return std::nullopt;
+}
+
+std::optional<std::string> processUserSid(std::uint32_t)
+{
+    return std::nullopt;
+}
+
+std::string currentUserSid()
+{
+    return {};
 }
 
 bool terminateProcess(std::uint32_t)

@@ -21,6 +21,13 @@ std::optional<std::uint32_t> loopbackConnectionOwner(std::uint16_t from, std::ui
 /// not exist or cannot be queried.
 std::optional<std::string> processImagePath(std::uint32_t pid);
 
+/// The string SID ("S-1-5-...") of the user a running process runs as, or nothing when the
+/// process cannot be queried or on systems other than Windows.
+std::optional<std::string> processUserSid(std::uint32_t pid);
+
+/// The string SID of the user this program runs as; empty on systems other than Windows.
+std::string currentUserSid();
+
 /// Ends the process at once. False when it could not be opened or ended.
 bool terminateProcess(std::uint32_t pid);
 

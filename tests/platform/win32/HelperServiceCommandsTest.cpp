@@ -28,10 +28,30 @@ TEST(ScQuery, ReadsStateFromExitCodeAndOutput)
 TEST(RegisterService, BuildsTheElevatedCommandLine)
 {
     const std::string helper = R"(C:\Program Files\Veskar\VeskarHelperService.exe)";
-    EXPECT_EQ(registerServiceParameters("tolmirHelperService", helper, false),
+    EXPECT_EQ(registerServiceParameters("tolmirHelperService", helper, false, ""),
         R"(/c sc create tolmirHelperService binPath= "C:\Program Files\Veskar\VeskarHelperService.exe" start= auto && sc start tolmirHelperService)");
-    EXPECT_EQ(registerServiceParameters("tolmirHelperService", helper, true),
+    EXPECT_EQ(registerServiceParameters("tolmirHelperService", helper, true, ""),
         R"(/c taskkill /F /IM VeskarHelperService.exe & sc delete tolmirHelperService & sc create tolmirHelperService binPath= "C:\Program Files\Veskar\VeskarHelperService.exe" start= auto && sc start tolmirHelperService)");
+    // The installing user is recorded where only administrators may write.
+    EXPECT_EQ(registerServiceParameters("tolmirHelperService", helper, false, "S-1-5-21-100-200-300-1001"),
+        R"(/c sc create tolmirHelperService binPath= "C:\Program Files\Veskar\VeskarHelperService.exe" start= auto && reg add "HKLM\SYSTEM\CurrentControlSet\Services\tolmirHelperService\Parameters" /v AllowedSid /t REG_SZ /d S-1-5-21-100-200-300-1001 /f && sc start tolmirHelperService)");
+    // Anything else never reaches the command line.
+    EXPECT_EQ(registerServiceParameters("tolmirHelperService", helper, false, "S-1-5-18 & calc"),
+        registerServiceParameters("tolmirHelperService", helper, false, ""));
+}
+
+TEST(RegisterService, OnlyWellFormedSidsAreRecorded)
+{
+    struct Case {
+        const char* text;
+        bool sid;
+    };
+    for (const Case c : {Case{"S-1-5-18", true}, Case{"S-1-5-21-1004336348-1177238915-682003330-512", true},
+             Case{"", false}, Case{"S-1-", false}, Case{"S-1-5--18", false}, Case{"S-1-5-18-", false},
+             Case{"s-1-5-18", false}, Case{"S-2-5-18", false}, Case{"S-1-5-12345678901", false},
+             Case{"S-1-5-18 & calc", false}, Case{"Everyone", false}}) {
+        EXPECT_EQ(isSidText(c.text), c.sid) << c.text;
+    }
 }
 
 TEST(ShellExecuteResult, AnythingAboveThirtyTwoIsSuccess)

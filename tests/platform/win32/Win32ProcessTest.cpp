@@ -113,6 +113,14 @@ TEST(Win32Process, ImagePathOfThisProcess)
     EXPECT_FALSE(processImagePath(0xFFFFFFF0u).has_value());
 }
 
+TEST(Win32Process, UserOfThisProcess)
+{
+    const std::string own = currentUserSid();
+    EXPECT_TRUE(isSidText(own)) << own;
+    EXPECT_EQ(processUserSid(GetCurrentProcessId()), own);
+    EXPECT_FALSE(processUserSid(0xFFFFFFF0u).has_value());
+}
+
 TEST(Win32Process, PortListenerIsEndedOnlyWhenItIsTheExpectedProgram)
 {
     ListenerChild child;
@@ -205,6 +213,8 @@ TEST(Win32Process, OtherSystemsHaveNoTableAndEndNothing)
     EXPECT_FALSE(endProcessIfImage(1, "/bin/true"));
     EXPECT_EQ(shellExecuteRunas("cmd.exe", "/c exit"), 0);
     EXPECT_EQ(systemCommandShell(), "cmd.exe");
+    EXPECT_EQ(currentUserSid(), "");
+    EXPECT_FALSE(processUserSid(1).has_value());
 }
 
 }  // namespace
