@@ -1,6 +1,7 @@
 #include "pages/dashboard/UserSubscriptionCard.h"
 
 #include "l10n/AppLocalizations.h"
+#include "model/DisplayFormat.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/SubscriptionFetchChain.h"
 #include "pages/dashboard/SubscriptionSummary.h"
@@ -292,8 +293,8 @@ void UserSubscriptionCard::refresh()
     ColorExtension::setTextColour(m_expiry, summary.expiryAlarming() ? s.error : s.onSurface);
     ColorExtension::setTextColour(m_expiryTitle, s.onSurfaceVariant);
     ColorExtension::setTextColour(m_usedTitle, s.onSurfaceVariant);
-    m_traffic->setText(SubscriptionSummary::gigabytes(summary.used()) + QStringLiteral(" / ") +
-        SubscriptionSummary::gigabytes(summary.total()));
+    m_traffic->setText(DisplayFormat::formatTrafficGbFromBytes(summary.used()) + QStringLiteral(" / ") +
+        DisplayFormat::formatTrafficGbFromBytes(summary.total()));
     ColorExtension::setTextColour(m_traffic, summary.usageRatio() > 0.9 ? s.error : s.onSurface);
     m_bar->setUsage(summary.usageRatio(), summary.band());
     m_reset->setVisible(summary.showResetLine());
