@@ -9,12 +9,12 @@
 #include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/SavedCredentials.h"
 #include "pages/auth/SendCodeButton.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -75,7 +75,7 @@ QWidget* RegisterPage::loadingView() const
     // White on the gradient in both brightnesses.
     AuthLook::drawInWhite(spinner);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
-    auto* text = new QLabel(appLocalizations().loadingConfig());
+    auto* text = new PlainLabel(appLocalizations().loadingConfig());
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     text->setPalette(palette);

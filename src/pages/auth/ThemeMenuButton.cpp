@@ -4,10 +4,10 @@
 #include "pages/auth/ThemeColorDialog.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/Switch.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,10 +28,10 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(12);
-        auto* iconLabel = new QLabel;
+        auto* iconLabel = new PlainLabel;
         iconLabel->setPixmap(icon);
         row->addWidget(iconLabel);
-        row->addWidget(new QLabel(text), 1);
+        row->addWidget(new PlainLabel(text), 1);
         row->addWidget(trailing);
     }
 

@@ -12,12 +12,12 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/ReleaseLater.h"
 #include "widgets/TooltipText.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -33,7 +33,7 @@ constexpr int stateViewHeight = 180;
 
 QLabel* subscriptionCardLabel(const QString& name)
 {
-    auto* label = new QLabel;
+    auto* label = new PlainLabel;
     label->setObjectName(name);
     return label;
 }
@@ -161,7 +161,7 @@ QWidget* UserSubscriptionCard::buildMessage(const QString& icon, const QString& 
     auto* mark = new IconView(icon);
     mark->setFixedSize(32, 32);
     column->addWidget(mark, 0, Qt::AlignHCenter);
-    auto* label = new QLabel(text);
+    auto* label = new PlainLabel(text);
     column->addWidget(label, 0, Qt::AlignHCenter);
     auto* action = new QPushButton(button);
     action->setObjectName(name);
