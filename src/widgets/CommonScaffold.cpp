@@ -352,7 +352,6 @@ void CommonScaffold::endRun(const std::exception_ptr& failure, const std::option
 
 QCoro::Task<bool> CommonScaffold::loadingRun(QCoro::Task<> task, std::optional<QString> title)
 {
-    // Named tasks in the awaited call: GCC 12 mishandles temporaries there.
     QCoro::Task<bool> succeeded = [](QCoro::Task<> t) -> QCoro::Task<bool> {
         co_await std::move(t);
         co_return true;

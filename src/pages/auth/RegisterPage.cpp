@@ -141,7 +141,6 @@ QCoro::Task<> RegisterPage::sendCode()
 {
     const QString email = m_address.composed();
     const QString emptyMessage = appLocalizations().emailInput();
-    // Named arguments, not temporaries, in the awaited call: GCC 12 mishandles the latter.
     co_await sendCodeTo(email, emptyMessage, m_context.panel);
 }
 
