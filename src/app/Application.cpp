@@ -286,8 +286,12 @@ std::optional<int> Application::takeInstanceLock()
 {
     const std::optional<int> exitCode = Window::takeInstanceLock(*m_p->lock, [](const QString& message) {
         qCritical().noquote() << message;
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QMessageBox::critical(nullptr, QString(), message);
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            // The message names a folder, which may hold anything a file name can.
+            QMessageBox box(QMessageBox::Critical, QString(), message);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        }
     });
     if (exitCode) {
         // Another instance runs for this home folder: it shows its window and this start ends

@@ -187,7 +187,6 @@ std::optional<SubscriptionInfo> ClashCore::subscriptionInfoFormCore(const nlohma
 QCoro::Task<QList<Group>> ClashCore::getProxiesGroups()
 {
     const QString reply = co_await m_interface.getProxies();
-    // Temporaries stay out of co_await expressions: GCC 12 may destroy them twice.
     auto decoding = runInBackground([text = reply.toStdString()] { return decodeGroups(text); });
     co_return co_await decoding;
 }

@@ -93,7 +93,6 @@ QCoro::Task<InvokeReply> ClashHandlerInterface::invoke(ActionMethod method, std:
 
 QCoro::Task<InvokeReply> ClashHandlerInterface::waitFor(std::shared_ptr<Pending> pending)
 {
-    // A named awaiter: GCC 12 destroys a temporary operand of co_await twice.
     Awaiter awaiter{std::move(pending)};
     InvokeReply reply = co_await awaiter;
     co_return reply;

@@ -1,5 +1,7 @@
 #include "model/TrafficValue.h"
 
+#include "model/NumExt.h"
+
 namespace veskar {
 
 TrafficValueShow TrafficValue::trafficValueShow() const
@@ -26,16 +28,7 @@ TrafficValueShow TrafficValue::trafficValueShow() const
 
 QString TrafficValue::fixed(double value)
 {
-    QString text = QString::number(value, 'f', 2);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0'))) {
-            text.chop(1);
-        }
-        if (text.endsWith(QLatin1Char('.'))) {
-            text.chop(1);
-        }
-    }
-    return text;
+    return NumExt::fixed(value);
 }
 
 QString TrafficValue::unitName(TrafficUnit unit)

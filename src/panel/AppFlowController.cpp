@@ -261,7 +261,6 @@ void AppFlowController::afterLoginSideEffects()
 
 QCoro::Task<void> AppFlowController::login(const QString& emailArgument, const QString& passwordArgument)
 {
-    // Copies: the caller's texts may be gone once this waits.
     const QString email = emailArgument;
     const QString password = passwordArgument;
     QPointer<AppFlowController> self(this);

@@ -1,5 +1,6 @@
 #include "panel/Coupon.h"
 
+#include "model/DisplayFormat.h"
 #include "model/FieldTable.h"
 #include "panel/PanelTexts.h"
 
@@ -42,7 +43,7 @@ qint64 Coupon::calculateDiscountedPrice(qint64 price) const
 QString Coupon::getDiscountDescription() const
 {
     if (type == 1) {
-        return QStringLiteral("-¥") + QString::number(double(value) / 100.0, 'f', 2);
+        return QLatin1Char('-') + DisplayFormat::formatCnyFromCents(value);
     }
     if (type == 2) {
         return texts::discountPercentOff(value);

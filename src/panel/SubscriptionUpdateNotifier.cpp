@@ -457,7 +457,6 @@ QCoro::Task<SubscriptionBootstrapStatus> SubscriptionUpdateNotifier::bootstrapSu
 
 QCoro::Task<void> SubscriptionUpdateNotifier::updateManagedProfile(const QString& previousSubscribeUrl)
 {
-    // A copy: the caller's text may be gone once this waits.
     const QString previous = previousSubscribeUrl;
     QPointer<SubscriptionUpdateNotifier> self(this);
     const std::optional<QString> previousArgument = previous;

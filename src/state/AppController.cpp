@@ -204,7 +204,6 @@ QCoro::Task<void> AppController::handlePreference()
 QCoro::Task<bool> AppController::initCore()
 {
     if (auto attempt = m_impl->initAttempt) {
-        // Named: GCC 12 destroys a braced temporary awaited in place twice.
         InitAttemptAwaiter awaiter{attempt};
         co_return co_await awaiter;
     }

@@ -43,7 +43,6 @@ struct SleepAwaiter {
 
 QCoro::Task<void> Scheduler::sleep(std::chrono::milliseconds delay)
 {
-    // Named: GCC 12 destroys a braced temporary awaited in place twice.
     SleepAwaiter awaiter{*this, delay};
     co_await awaiter;
 }

@@ -4,7 +4,7 @@
 #include "widgets/Navigator.h"
 
 #include "widgets/GrowingTextField.h"
-#include <QLabel>
+#include "widgets/PlainLabel.h"
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,11 +34,11 @@ GrowingTextField* AddDialog::addField(const Field& field, int maxLines, const QS
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* label = new QLabel(field.label);
+    auto* label = new PlainLabel(field.label);
     label->setObjectName(name + QStringLiteral("Label"));
     auto* edit = new GrowingTextField(field.value, maxLines);
     edit->setObjectName(name);
-    error = new QLabel;
+    error = new PlainLabel;
     error->setObjectName(name + QStringLiteral("Error"));
     QPalette palette = error->palette();
     palette.setColor(QPalette::WindowText, theme().colorScheme().error);

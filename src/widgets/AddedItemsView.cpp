@@ -3,10 +3,10 @@
 #include "widgets/Grid.h"
 #include "widgets/GridItem.h"
 #include "widgets/IconButton.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/SuperGrid.h"
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -49,7 +49,7 @@ void AddedItemsView::rebuild(const QList<GridItem*>& items)
         const GridParentData& spans = card->parentData();
         const int width = pictureColumn * std::max(1, spans.crossAxisCellCount);
         card->resize(width, card->heightForWidth(width) > 0 ? card->heightForWidth(width) : width / 2);
-        auto* picture = new QLabel;
+        auto* picture = new PlainLabel;
         picture->setPixmap(card->grab());
         picture->setScaledContents(true);
         picture->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,9 +1,9 @@
 #include "widgets/CommonDialog.h"
 
+#include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,7 +11,8 @@
 namespace veskar {
 
 CommonDialog::CommonDialog(const QString& title, QWidget* content, QWidget* parent)
-    : Themed<QWidget>(parent), m_title(new QLabel(title)), m_layout(new QVBoxLayout(this)), m_buttons(new QHBoxLayout)
+    : Themed<QWidget>(parent), m_title(new PlainLabel(title)), m_layout(new QVBoxLayout(this)),
+      m_buttons(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("commonDialog"));
     m_title->setObjectName(QStringLiteral("dialogTitle"));

@@ -10,12 +10,12 @@
 #include "widgets/IconButton.h"
 #include "widgets/LoadingBar.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ReleaseLater.h"
 #include "widgets/TooltipText.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -327,7 +327,7 @@ void CommonScaffold::endRun(const std::exception_ptr& failure, const std::option
         // The dialog is shown, not awaited; the bar goes as it opens.
         if (Navigator* navigator = Navigator::rootOf(this)) {
             auto* dialog = new CommonDialog(title.value_or(appLocalizations().tip()));
-            auto* message = new QLabel(failureText(failure));
+            auto* message = new PlainLabel(failureText(failure));
             message->setObjectName(QStringLiteral("dialogMessage"));
             message->setWordWrap(true);
             message->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -352,7 +352,6 @@ void CommonScaffold::endRun(const std::exception_ptr& failure, const std::option
 
 QCoro::Task<bool> CommonScaffold::loadingRun(QCoro::Task<> task, std::optional<QString> title)
 {
-    // Named tasks in the awaited call: GCC 12 mishandles temporaries there.
     QCoro::Task<bool> succeeded = [](QCoro::Task<> t) -> QCoro::Task<bool> {
         co_await std::move(t);
         co_return true;

@@ -3,10 +3,10 @@
 #include "widgets/CommonDialog.h"
 #include "widgets/IconView.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -34,7 +34,7 @@ CommonDialog* rowDialog(QWidget* leading, int gap, const QString& message, int m
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(gap);
     row->addWidget(leading);
-    auto* text = new QLabel(message);
+    auto* text = new PlainLabel(message);
     text->setObjectName(QStringLiteral("dialogMessage"));
     text->setWordWrap(true);
     QFont font = text->font();

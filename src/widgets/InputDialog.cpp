@@ -2,9 +2,9 @@
 
 #include "l10n/AppLocalizations.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -21,7 +21,7 @@ InputDialog::InputDialog(const ListItemHost::InputRequest& request, QWidget* par
     m_field->setObjectName(QStringLiteral("inputField"));
     row->addWidget(m_field, 1);
     if (request.suffix) {
-        auto* suffix = new QLabel(*request.suffix);
+        auto* suffix = new PlainLabel(*request.suffix);
         suffix->setObjectName(QStringLiteral("inputSuffix"));
         row->addWidget(suffix);
     }

@@ -100,7 +100,6 @@ QCoro::Task<> ListPage::add()
     std::optional<Field> key;
     if (m_kind == Kind::pairs)
         key = Field{texts.key(), QString(), {}};
-    // Named arguments, not temporaries, in the awaited call: GCC 12 mishandles the latter.
     const Field valueField{texts.value(), QString(), {}};
     QCoro::Task<std::optional<ListPageItem>> dialog = AddDialog::show(*navigator, m_title, key, valueField);
     const std::optional<ListPageItem> result = co_await std::move(dialog);

@@ -2,8 +2,8 @@
 
 #include "l10n/AppLocalizations.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 
@@ -19,12 +19,11 @@ constexpr int kMessageDialogMaxHeight = 200;
 
 MessageDialog::MessageDialog(const QString& title, const QString& message, bool cancelable,
     const std::optional<QString>& confirmText, QWidget* parent)
-    : CommonDialog(title, nullptr, parent), m_message(new QLabel(message))
+    : CommonDialog(title, nullptr, parent), m_message(new PlainLabel(message))
 {
     setObjectName(QStringLiteral("messageDialog"));
     m_message->setObjectName(QStringLiteral("dialogMessage"));
     m_message->setWordWrap(true);
-    m_message->setTextFormat(Qt::PlainText);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* scroll = new QScrollArea;

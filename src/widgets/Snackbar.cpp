@@ -2,12 +2,12 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ReleaseLater.h"
 #include "widgets/Theme.h"
 #include "widgets/ToastTimers.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -41,7 +41,7 @@ void Snackbar::makeContent()
         return;
     // Most bars of a session are never shown: the text and the action are made for a message
     // and given back when it goes.
-    m_text = new QLabel(this);
+    m_text = new PlainLabel(this);
     m_text->setObjectName(QStringLiteral("snackbarText"));
     m_text->setWordWrap(true);
     m_action = new QPushButton(this);

@@ -2,6 +2,7 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/ElidedText.h"
+#include "widgets/PlainLabel.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -125,7 +126,7 @@ bool TooltipText::event(QEvent* event)
             const QFontMetrics tipMetrics(QToolTip::font());
             const int tipHeight = tipMetrics.height() + 2 * theme().tokens().spacing.xs;
             const QPoint above = mapToGlobal(QPoint(0, -tipHeight - theme().tokens().spacing.xs));
-            QToolTip::showText(above.y() >= 0 ? above : mapToGlobal(QPoint(0, height())), m_text, this);
+            QToolTip::showText(above.y() >= 0 ? above : mapToGlobal(QPoint(0, height())), plainToolTip(m_text), this);
         } else {
             QToolTip::hideText();
         }

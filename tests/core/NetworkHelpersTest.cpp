@@ -231,7 +231,6 @@ TEST(QrCodeReader, WithoutItsModuleNothingIsReadAndTheReasonIsLogged)
     EXPECT_TRUE(lines[0].contains(missing.path())) << lines[0].toStdString();
 }
 
-// Answers are copied out: GCC 12 moves a member named in co_return.
 class ScriptedDialogs final : public FileDialogs {
 public:
     QCoro::Task<std::optional<QString>> openFile(QString) override { co_return std::optional<QString>(answer); }

@@ -25,7 +25,6 @@ public:
         if (unreadable) {
             co_return std::nullopt;
         }
-        // A named copy: GCC 12 moves a member named in co_return out of the object.
         std::optional<SystemProxySetting> current = setting;
         co_return current;
     }

@@ -261,7 +261,6 @@ TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
 {
     const Gate first = std::make_shared<RouteOutcome>();
     const Gate second = std::make_shared<RouteOutcome>();
-    // Named tasks, not temporaries, go into the runs: GCC 12 mishandles the latter.
     QCoro::Task<int> slowTask = gated(first, 1, false);
     QCoro::Task<int> failingTask = gated(second, 0, true);
     auto slow = scaffold->loadingRun(std::move(slowTask));

@@ -1,9 +1,9 @@
 #include "pages/auth/AuthErrorBox.h"
 
 #include "widgets/Icons.h"
+#include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 
 namespace veskar {
@@ -25,11 +25,11 @@ AuthErrorBox::AuthErrorBox(bool withIcon, QWidget* parent) : Themed<QWidget>(par
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
     if (withIcon) {
-        m_icon = new QLabel;
+        m_icon = new PlainLabel;
         m_icon->setFixedSize(kAuthErrorBoxIconSize, kAuthErrorBoxIconSize);
         row->addWidget(m_icon, 0, Qt::AlignTop);
     }
-    m_label = new QLabel;
+    m_label = new PlainLabel;
     m_label->setObjectName(QStringLiteral("authErrorText"));
     m_label->setWordWrap(true);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);

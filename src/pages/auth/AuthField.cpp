@@ -2,10 +2,10 @@
 
 #include "widgets/IconButton.h"
 #include "widgets/Icons.h"
+#include "widgets/PlainLabel.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -25,7 +25,7 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_caption = new QLabel(config.caption);
+    m_caption = new PlainLabel(config.caption);
     m_caption->setObjectName(config.objectName + QStringLiteral("Caption"));
     column->addWidget(m_caption);
     m_row = new QHBoxLayout;
@@ -49,7 +49,7 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
         placeEye();
         connect(m_eye, &IconButton::clicked, this, [this] { showText(!isTextShown()); });
     }
-    m_message = new QLabel;
+    m_message = new PlainLabel;
     m_message->setObjectName(config.objectName + QStringLiteral("Message"));
     m_message->setWordWrap(true);
     m_message->hide();

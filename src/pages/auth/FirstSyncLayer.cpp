@@ -4,10 +4,10 @@
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/auth/AuthLook.h"
 #include "widgets/Icons.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,14 +43,14 @@ FirstSyncLayer::FirstSyncLayer(QWidget* parent) : Themed<QWidget>(parent)
     column->setSpacing(14);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
-    m_badge = new QLabel;
+    m_badge = new PlainLabel;
     m_badge->setFixedSize(kFirstSyncLayerBadge, kFirstSyncLayerBadge);
     m_badge->setAlignment(Qt::AlignCenter);
     heading->addWidget(m_badge, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = new QLabel(appLocalizations().subscriptionUpdateLoadingConfig());
-    m_subtitle = new QLabel;
+    m_title = new PlainLabel(appLocalizations().subscriptionUpdateLoadingConfig());
+    m_subtitle = new PlainLabel;
     m_subtitle->setObjectName(QStringLiteral("firstSyncSubtitle"));
     m_subtitle->setWordWrap(true);
     texts->addWidget(m_title);
@@ -70,7 +70,7 @@ FirstSyncLayer::FirstSyncLayer(QWidget* parent) : Themed<QWidget>(parent)
     auto* spinner = new ProgressSpinner;
     spinner->setFixedSize(16, 16);
     hint->addWidget(spinner);
-    auto* hintText = new QLabel(appLocalizations().subscriptionUpdateSyncingHint());
+    auto* hintText = new PlainLabel(appLocalizations().subscriptionUpdateSyncingHint());
     hintText->setWordWrap(true);
     hint->addWidget(hintText, 1);
     progressColumn->addLayout(hint);

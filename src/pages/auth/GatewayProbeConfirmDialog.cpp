@@ -5,9 +5,9 @@
 #include "widgets/Icons.h"
 #include "widgets/KeyValueRow.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -67,13 +67,13 @@ GatewayProbeConfirmDialog::GatewayProbeConfirmDialog(const GatewayProbePrompt& p
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
     heading->addWidget(new IssueBadge);
-    auto* title = new QLabel(texts.networkIssue());
+    auto* title = new PlainLabel(texts.networkIssue());
     title->setObjectName(QStringLiteral("probeTitle"));
     AuthLook::setTextStyle(title, t, t.textTheme().titleLarge, t.colorScheme().onSurface);
     heading->addWidget(title, 1);
     column->addLayout(heading);
 
-    auto* question = new QLabel(texts.gatewayProbeConfirmPrompt());
+    auto* question = new PlainLabel(texts.gatewayProbeConfirmPrompt());
     question->setWordWrap(true);
     column->addWidget(question);
 
@@ -98,7 +98,7 @@ GatewayProbeConfirmDialog::GatewayProbeConfirmDialog(const GatewayProbePrompt& p
     rows->addWidget(m_reason);
     column->addWidget(box);
 
-    auto* tip = new QLabel(texts.gatewayProbeTip());
+    auto* tip = new PlainLabel(texts.gatewayProbeTip());
     tip->setWordWrap(true);
     AuthLook::setTextStyle(tip, t, t.textTheme().bodySmall, t.colorScheme().onSurfaceVariant);
     column->addWidget(tip);

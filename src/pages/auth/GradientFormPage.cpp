@@ -10,11 +10,11 @@
 #include "pages/auth/CodeCountdown.h"
 #include "pages/auth/SendCodeButton.h"
 #include "widgets/IconButton.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/Snackbar.h"
 #include "widgets/ThemeHost.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -46,10 +46,10 @@ GradientFormPage::GradientFormPage(QWidget* parent) : Themed<QWidget>(parent)
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(12);
     column->addStretch(1);
-    m_title = new QLabel;
+    m_title = new PlainLabel;
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_title->setAlignment(Qt::AlignCenter);
-    m_subtitle = new QLabel;
+    m_subtitle = new PlainLabel;
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
     column->addWidget(m_title);
@@ -65,7 +65,7 @@ GradientFormPage::GradientFormPage(QWidget* parent) : Themed<QWidget>(parent)
     m_card->column()->addLayout(m_formColumn);
     auto* backRow = new QHBoxLayout;
     backRow->addStretch(1);
-    m_backPrompt = new QLabel;
+    m_backPrompt = new PlainLabel;
     m_backLink = new QPushButton;
     m_backLink->setObjectName(QStringLiteral("backToLoginLink"));
     backRow->addWidget(m_backPrompt);

@@ -14,12 +14,12 @@
 #include "pages/auth/ThemeMenuButton.h"
 #include "shell/AppIcon.h"
 #include "widgets/Icons.h"
+#include "widgets/PlainLabel.h"
 
 #include <QCheckBox>
 #include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -68,9 +68,9 @@ QWidget* LoginPage::buildForm()
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_title = new QLabel;
+    m_title = new PlainLabel;
     m_title->setObjectName(QStringLiteral("loginTitle"));
-    m_welcome = new QLabel;
+    m_welcome = new PlainLabel;
     m_welcome->setWordWrap(true);
     column->addWidget(m_title);
     column->addWidget(m_welcome);
@@ -160,9 +160,9 @@ QScrollArea* LoginPage::buildNarrow()
     column->setContentsMargins(16, 72, 16, 24);
     column->setSpacing(12);
     column->addStretch(1);
-    m_narrowName = new QLabel(AppIcon::displayName());
+    m_narrowName = new PlainLabel(AppIcon::displayName());
     m_narrowName->setAlignment(Qt::AlignCenter);
-    m_narrowTagline = new QLabel;
+    m_narrowTagline = new PlainLabel;
     m_narrowTagline->setAlignment(Qt::AlignCenter);
     m_narrowTagline->setWordWrap(true);
     column->addWidget(m_narrowName);
@@ -170,7 +170,7 @@ QScrollArea* LoginPage::buildNarrow()
     column->addSpacing(12);
     m_card = new AuthCard;
     column->addWidget(m_card, 0, Qt::AlignHCenter);
-    m_narrowRights = new QLabel;
+    m_narrowRights = new PlainLabel;
     m_narrowRights->setObjectName(QStringLiteral("narrowRights"));
     m_narrowRights->setAlignment(Qt::AlignCenter);
     column->addSpacing(8);

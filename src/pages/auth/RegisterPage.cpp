@@ -9,12 +9,12 @@
 #include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/SavedCredentials.h"
 #include "pages/auth/SendCodeButton.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
 
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -78,7 +78,7 @@ QWidget* RegisterPage::loadingView() const
     // White on the gradient in both brightnesses.
     AuthLook::drawInWhite(spinner);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
-    auto* text = new QLabel(appLocalizations().loadingConfig());
+    auto* text = new PlainLabel(appLocalizations().loadingConfig());
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     text->setPalette(palette);
@@ -144,7 +144,6 @@ QCoro::Task<> RegisterPage::sendCode()
 {
     const QString email = m_address.composed();
     const QString emptyMessage = appLocalizations().emailInput();
-    // Named arguments, not temporaries, in the awaited call: GCC 12 mishandles the latter.
     co_await sendCodeTo(email, emptyMessage, m_context.panel);
 }
 

@@ -66,7 +66,6 @@ QCoro::Task<> ResetPasswordPage::sendCode()
 {
     const QString email = m_email->text();
     const QString emptyMessage = appLocalizations().pleaseInputEmail();
-    // Named arguments, not temporaries, in the awaited call: GCC 12 mishandles the latter.
     co_await sendCodeTo(email, emptyMessage, m_context.panel);
 }
 

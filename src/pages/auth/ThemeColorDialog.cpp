@@ -3,10 +3,10 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/auth/ThemeMenu.h"
 #include "widgets/Icons.h"
+#include "widgets/PlainLabel.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -64,7 +64,7 @@ ThemeColorDialog::ThemeColorDialog(const std::optional<quint32>& current, bool w
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* description = new QLabel(appLocalizations().themeDesc());
+    auto* description = new PlainLabel(appLocalizations().themeDesc());
     description->setWordWrap(true);
     description->setEnabled(false);
     column->addWidget(description);

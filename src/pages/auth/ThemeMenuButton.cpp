@@ -4,10 +4,10 @@
 #include "pages/auth/ThemeColorDialog.h"
 #include "widgets/Icons.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/Switch.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,10 +30,10 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(12);
-        auto* iconLabel = new QLabel;
+        auto* iconLabel = new PlainLabel;
         iconLabel->setPixmap(icon);
         row->addWidget(iconLabel);
-        m_text = new QLabel(text);
+        m_text = new PlainLabel(text);
         row->addWidget(m_text, 1);
         row->addWidget(trailing);
     }
@@ -134,7 +134,7 @@ void ThemeMenuButton::fillMenu(QMenu& menu)
         const bool chosen = current.themeMode == mode.mode;
         const QColor color = chosen ? t.colorScheme().primary : t.colorScheme().onSurfaceVariant;
         // The chosen mode carries a tick at the end, which a stock entry with an icon cannot show.
-        auto* tick = new QLabel;
+        auto* tick = new PlainLabel;
         tick->setObjectName(QLatin1String(mode.icon) + QStringLiteral("Tick"));
         tick->setFixedSize(kThemeMenuButtonIconSize, kThemeMenuButtonIconSize);
         if (chosen)

@@ -18,10 +18,10 @@
 #include "widgets/GridItem.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/SuperGrid.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,7 +65,7 @@ DashboardPage::DashboardPage(const DashboardContext& context, QWidget* parent)
     headerIcon->setFixedSize(20, 20);
     headerIcon->setColor([](const Theme& t) { return t.colorScheme().primary; });
     headerRow->addWidget(headerIcon);
-    m_headerText = new QLabel;
+    m_headerText = new PlainLabel;
     headerRow->addWidget(m_headerText, 1);
     m_column->addWidget(m_header);
 

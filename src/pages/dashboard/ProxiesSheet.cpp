@@ -11,11 +11,11 @@
 #include "widgets/IconView.h"
 #include "widgets/ListDivider.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,7 +49,7 @@ ProxiesSheet::ProxiesSheet(ProxiesServices services, QMap<QString, double>* scro
     m_testButton->setToolTip(texts.testingNodeLatency());
     m_closeButton->setToolTip(texts.close());
 
-    auto* title = new QLabel(texts.nodeSelection(), m_header);
+    auto* title = new PlainLabel(texts.nodeSelection(), m_header);
     title->setObjectName(QStringLiteral("proxiesSheetTitle"));
     auto* icon = new IconView(QStringLiteral("globe"), m_header);
     auto* headerLayout = new QHBoxLayout(m_header);

@@ -16,6 +16,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
 #include "widgets/Snackbar.h"
@@ -23,7 +24,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -73,7 +73,7 @@ std::optional<QString>& ProxySelector::rememberedGroupName()
 
 ProxySelector::ProxySelector(Services services, QWidget* parent)
     : Themed<QWidget>(parent), m_services(std::move(services)), m_card(new CommonCard(nullptr, this)),
-      m_globe(new IconView(QStringLiteral("globe"))), m_caption(new QLabel), m_mainLine(new EmojiText({}, {}, 1)),
+      m_globe(new IconView(QStringLiteral("globe"))), m_caption(new PlainLabel), m_mainLine(new EmojiText({}, {}, 1)),
       m_chevron(new IconView(QStringLiteral("chevron")))
 {
     setObjectName(QStringLiteral("proxySelector"));
@@ -152,7 +152,7 @@ void ProxySelector::place(QWidget* control)
 void ProxySelector::makeBadge()
 {
     if (!m_badge) {
-        m_badge = new QLabel;
+        m_badge = new PlainLabel;
         m_badge->setObjectName(QStringLiteral("proxySelectorDelay"));
         m_badge->setAlignment(Qt::AlignCenter);
         m_badge->setFont(theme().font(theme().textTheme().labelSmall));

@@ -2,18 +2,18 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/Icons.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 
 namespace veskar {
 
 SheetStatusBar::SheetStatusBar(QWidget* parent)
-    : Themed<QWidget>(parent), m_marker(new QLabel(this)), m_spinner(new ProgressSpinner(this)),
-      m_text(new QLabel(this))
+    : Themed<QWidget>(parent), m_marker(new PlainLabel(this)), m_spinner(new ProgressSpinner(this)),
+      m_text(new PlainLabel(this))
 {
     setObjectName(QStringLiteral("sheetStatusBar"));
     m_text->setObjectName(QStringLiteral("sheetStatusText"));

@@ -1,5 +1,7 @@
 #include "pages/dashboard/SubscriptionSummary.h"
 
+#include "model/DisplayFormat.h"
+
 #include <QStringList>
 #include <QTimeZone>
 
@@ -101,15 +103,8 @@ QString SubscriptionSummary::expiryText(const QString& noExpiryText, const QStri
     if (pastExpiry()) {
         return expiredText;
     }
-    const QDate date = QDateTime::fromMSecsSinceEpoch(*m_info.expiredAt * 1000, m_now.timeZone()).date();
-    return QString::number(date.year()) + QLatin1Char('-') +
-        QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0')) + QLatin1Char('-') +
-        QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
-QString SubscriptionSummary::gigabytes(qint64 bytes)
-{
-    return QString::number(static_cast<double>(bytes) / 1073741824.0, 'f', 2) + QStringLiteral(" GB");
+    return DisplayFormat::formatEpochSeconds(*m_info.expiredAt, DateTimePattern::date, m_now.timeZone())
+        .value_or(noExpiryText);
 }
 
 QString SubscriptionSummary::maskEmail(const QString& email)

@@ -43,8 +43,6 @@ public:
     /// none when there is no expiry, and `expiredText` when it has passed.
     QString expiryText(const QString& noExpiryText, const QString& expiredText) const;
 
-    /// "1.50 GB": the byte count over 2^30 with two decimals.
-    static QString gigabytes(qint64 bytes);
     /// The first letter of the local part, "****", the last letter of the domain's first label
     /// and the rest of the domain; a text that is not one "@" address is returned as it is.
     static QString maskEmail(const QString& email);

@@ -7,11 +7,11 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/DonutChart.h"
 #include "widgets/IconView.h"
+#include "widgets/PlainLabel.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -69,7 +69,7 @@ TrafficUsageCard::TrafficUsageCard(const DashboardContext& context, QWidget* par
         auto* swatch = new LegendSwatch;
         swatch->setFixedSize(20, 8);
         m_swatches.append(swatch);
-        auto* label = new QLabel(labels[i]);
+        auto* label = new PlainLabel(labels[i]);
         m_legendLabels.append(label);
         legendRows->addWidget(swatch, i, 0);
         legendRows->addWidget(label, i, 1);
@@ -85,9 +85,9 @@ TrafficUsageCard::TrafficUsageCard(const DashboardContext& context, QWidget* par
         arrow->setColor(i == 0 ? IconView::ColorOf(&TrafficUsageCard::uploadColor)
                                : IconView::ColorOf(&TrafficUsageCard::downloadColor));
         m_arrows.append(arrow);
-        auto* figure = new QLabel;
+        auto* figure = new PlainLabel;
         figure->setObjectName(i == 0 ? QStringLiteral("uploadFigure") : QStringLiteral("downloadFigure"));
-        auto* unit = new QLabel;
+        auto* unit = new PlainLabel;
         unit->setObjectName(i == 0 ? QStringLiteral("uploadUnit") : QStringLiteral("downloadUnit"));
         m_figures.append(figure);
         m_units.append(unit);

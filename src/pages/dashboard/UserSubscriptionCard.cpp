@@ -1,6 +1,7 @@
 #include "pages/dashboard/UserSubscriptionCard.h"
 
 #include "l10n/AppLocalizations.h"
+#include "model/DisplayFormat.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/SubscriptionFetchChain.h"
 #include "pages/dashboard/SubscriptionSummary.h"
@@ -12,12 +13,12 @@
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/Icons.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/ReleaseLater.h"
 #include "widgets/TooltipText.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -33,7 +34,7 @@ constexpr int stateViewHeight = 180;
 
 QLabel* subscriptionCardLabel(const QString& name)
 {
-    auto* label = new QLabel;
+    auto* label = new PlainLabel;
     label->setObjectName(name);
     return label;
 }
@@ -161,7 +162,7 @@ QWidget* UserSubscriptionCard::buildMessage(const QString& icon, const QString& 
     auto* mark = new IconView(icon);
     mark->setFixedSize(32, 32);
     column->addWidget(mark, 0, Qt::AlignHCenter);
-    auto* label = new QLabel(text);
+    auto* label = new PlainLabel(text);
     column->addWidget(label, 0, Qt::AlignHCenter);
     auto* action = new QPushButton(button);
     action->setObjectName(name);
@@ -293,8 +294,8 @@ void UserSubscriptionCard::refresh()
     ColorExtension::setTextColour(m_expiry, summary.expiryAlarming() ? s.error : s.onSurface);
     ColorExtension::setTextColour(m_expiryTitle, s.onSurfaceVariant);
     ColorExtension::setTextColour(m_usedTitle, s.onSurfaceVariant);
-    m_traffic->setText(SubscriptionSummary::gigabytes(summary.used()) + QStringLiteral(" / ") +
-        SubscriptionSummary::gigabytes(summary.total()));
+    m_traffic->setText(DisplayFormat::formatTrafficGbFromBytes(summary.used()) + QStringLiteral(" / ") +
+        DisplayFormat::formatTrafficGbFromBytes(summary.total()));
     ColorExtension::setTextColour(m_traffic, summary.usageRatio() > 0.9 ? s.error : s.onSurface);
     m_bar->setUsage(summary.usageRatio(), summary.band());
     m_reset->setVisible(summary.showResetLine());

@@ -54,6 +54,13 @@ public:
     QSize minimumSizeHint() const override { return {0, widget() ? widget()->height() : 0}; }
 };
 
+/// A tab shows the group's name as it is: the tab bar takes an "&" for a shortcut mark, so
+/// each is doubled, and the name itself is kept as the tab's data.
+QString tabLabel(const QString& name)
+{
+    return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 }  // namespace
 
 ProxiesTabFragment::ProxiesTabFragment(ProxiesServices services, QMap<QString, double>* scrollPositions,
@@ -120,7 +127,7 @@ ProxyGroupView* ProxiesTabFragment::groupView(int index) const
     if (index < 0 || index >= m_tabs->count()) {
         return nullptr;
     }
-    return m_views.value(m_tabs->tabText(index));
+    return m_views.value(m_tabs->tabData(index).toString());
 }
 
 void ProxiesTabFragment::applyTheme()
@@ -154,7 +161,8 @@ void ProxiesTabFragment::relabelTabs(const QStringList& names)
 {
     m_building = true;
     for (int i = 0; i < names.size() && i < m_tabs->count(); ++i) {
-        m_tabs->setTabText(i, names[i]);
+        m_tabs->setTabText(i, tabLabel(names[i]));
+        m_tabs->setTabData(i, names[i]);
     }
     m_building = false;
     onTab(m_tabs->currentIndex());
@@ -177,7 +185,7 @@ void ProxiesTabFragment::rebuildTabs(const ProxiesSelectorState& state)
         }
     }
     for (const QString& name : state.groupNames) {
-        m_tabs->addTab(name);
+        m_tabs->setTabData(m_tabs->addTab(tabLabel(name)), name);
     }
     const int start = ProxiesRules::startTab(state.groupNames, m_initialGroupName, state.currentGroupName);
     const bool empty = start < 0;
@@ -196,7 +204,7 @@ void ProxiesTabFragment::rebuildTabs(const ProxiesSelectorState& state)
 
 void ProxiesTabFragment::ensureView(int index)
 {
-    const QString name = m_tabs->tabText(index);
+    const QString name = m_tabs->tabData(index).toString();
     QPointer<ProxyGroupView>& view = m_views[name];
     if (!view) {
         std::optional<double> offset;

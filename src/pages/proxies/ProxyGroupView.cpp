@@ -8,6 +8,7 @@
 #include "state/DelayTests.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/Theme.h"
 
@@ -291,7 +292,7 @@ bool ProxyGroupView::viewportEvent(QEvent* event)
             if (type != ProxyCardType::expand &&
                 ProxyCardPainter::detailRect(rect, theme(), type).contains(help->pos()) &&
                 ProxyCardPainter::detailIsCut(rect, theme(), card)) {
-                QToolTip::showText(help->globalPos(), card.detail, viewport());
+                QToolTip::showText(help->globalPos(), plainToolTip(card.detail), viewport());
                 return true;
             }
         }

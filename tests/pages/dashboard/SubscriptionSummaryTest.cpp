@@ -103,11 +103,8 @@ TEST(SubscriptionSummaryTest, ExpiryIsAlarmingWhenSoonOrUnknown)
     EXPECT_FALSE(SubscriptionSummary(subscription(20 * day, 0, gib), fixedNow()).expiryAlarming());
 }
 
-TEST(SubscriptionSummaryTest, GigabytesAndBarBands)
+TEST(SubscriptionSummaryTest, BarBands)
 {
-    EXPECT_EQ(SubscriptionSummary::gigabytes(gib + gib / 2), QStringLiteral("1.50 GB"));
-    EXPECT_EQ(SubscriptionSummary::gigabytes(0), QStringLiteral("0.00 GB"));
-    EXPECT_EQ(SubscriptionSummary::gigabytes(100 * gib), QStringLiteral("100.00 GB"));
     struct Case {
         qint64 used;
         qint64 total;

@@ -1,0 +1,71 @@
+#include "model/DisplayFormat.h"
+
+#include <QDateTime>
+
+#include <limits>
+
+namespace veskar {
+
+namespace {
+
+QString twoDecimals(qint64 count, qint64 unit)
+{
+    return QString::number(static_cast<double>(count) / static_cast<double>(unit), 'f', 2);
+}
+
+}  // namespace
+
+QString DisplayFormat::formatCnyFromCents(qint64 cents)
+{
+    // Whole numbers, not a double: a large balance keeps its last cent.
+    const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
+    return QStringLiteral("¥") + (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
+        QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString DisplayFormat::formatTrafficGbFromBytes(qint64 bytes)
+{
+    return twoDecimals(bytes, qint64(1) << 30) + QStringLiteral(" GB");
+}
+
+QString DisplayFormat::formatBytes(qint64 bytes)
+{
+    constexpr qint64 kb = 1024;
+    constexpr qint64 mb = kb * 1024;
+    constexpr qint64 gb = mb * 1024;
+    if (bytes < kb) {
+        return QString::number(bytes) + QStringLiteral(" B");
+    }
+    if (bytes < mb) {
+        return twoDecimals(bytes, kb) + QStringLiteral(" KB");
+    }
+    if (bytes < gb) {
+        return twoDecimals(bytes, mb) + QStringLiteral(" MB");
+    }
+    return twoDecimals(bytes, gb) + QStringLiteral(" GB");
+}
+
+std::optional<QString> DisplayFormat::formatEpochSeconds(qint64 seconds, DateTimePattern pattern, const QTimeZone& zone)
+{
+    // Past this many seconds the milliseconds of the instant no longer fit.
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 1000;
+    if (seconds > limit || seconds < -limit) {
+        return std::nullopt;
+    }
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds, zone);
+    if (!at.isValid()) {
+        return std::nullopt;
+    }
+    const QString date = QString::number(at.date().year()) + at.toString(QStringLiteral("-MM-dd"));
+    switch (pattern) {
+    case DateTimePattern::date:
+        return date;
+    case DateTimePattern::minutes:
+        return date + at.toString(QStringLiteral(" HH:mm"));
+    case DateTimePattern::seconds:
+        return date + at.toString(QStringLiteral(" HH:mm:ss"));
+    }
+    return std::nullopt;
+}
+
+}  // namespace veskar

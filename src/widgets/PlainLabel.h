@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLabel>
+
+namespace veskar {
+
+/// The kit's label. Its text is shown as the characters it holds: a name from the panel that
+/// looks like markup ("<b>", "<img src=...>", "&amp;") is shown as typed, never rendered and
+/// never made to load an image. A stock label guesses and renders anything that looks like
+/// HTML, so screens use this one; rich text goes through RichTextView alone.
+class PlainLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit PlainLabel(QWidget* parent = nullptr);
+    explicit PlainLabel(const QString& text, QWidget* parent = nullptr);
+};
+
+/// A tooltip that shows `text` as typed. A tooltip, like a stock label, renders whatever looks
+/// like HTML, so the text is handed over already escaped.
+QString plainToolTip(const QString& text);
+
+}  // namespace veskar

@@ -1,0 +1,378 @@
+// Texts from outside (a plan or node name from the panel or a profile, a panel's message, what
+// the user typed) reach the screen as the characters they are: never read as markup, never
+// made to load a picture, and cut only where the layout cuts them.
+#include "pages/auth/AuthErrorBox.h"
+#include "pages/dashboard/DashboardPage.h"
+#include "pages/dashboard/DashboardWorld.h"
+#include "pages/dashboard/ProxySelector.h"
+#include "pages/dashboard/UserSubscriptionCard.h"
+#include "pages/proxies/ProxiesTabFragment.h"
+#include "pages/proxies/ProxiesWorld.h"
+#include "pages/proxies/ProxyGroupView.h"
+#include "panel/SubscriptionStatusNotifier.h"
+#include "widgets/CommonScaffold.h"
+#include "widgets/DialogHelper.h"
+#include "widgets/EmojiText.h"
+#include "widgets/FakeToastTimers.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/MessageItem.h"
+#include "widgets/MessageStack.h"
+#include "widgets/Navigator.h"
+#include "widgets/Route.h"
+#include "widgets/Snackbar.h"
+#include "widgets/TooltipText.h"
+
+#include <QDir>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace std::chrono_literals;
+
+namespace veskar {
+namespace {
+
+struct Hostile {
+    const char* name;
+    QString text;
+};
+
+const QList<Hostile>& hostileTexts()
+{
+    static const QList<Hostile> texts = {
+        {"bold", QStringLiteral("<b>Std</b>")},
+        {"local image", QStringLiteral("Standard <img src=\"file:///etc/hostname\"><b>Std</b>")},
+        {"entity", QStringLiteral("Tom &amp; Jerry")},
+        {"script end", QStringLiteral("</script><script>alert(1)</script>")},
+        {"long word", QString(5000, QLatin1Char('W'))},
+        {"right-to-left override", QStringLiteral("invoice") + QChar(0x202E) + QStringLiteral("fdp.exe")},
+        {"lone surrogate", QStringLiteral("A") + QChar(0xD800) + QStringLiteral("B")},
+    };
+    return texts;
+}
+
+/// What a screen shows for a text: the shown lines, and whether its layout cuts them.
+struct Shown {
+    QStringList lines;
+    bool mayBeCut = false;
+};
+
+/// What a label shows: the text as set when it is plain, else what its markup renders to.
+QString shownBy(const QLabel* label)
+{
+    const bool rich = label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!rich) {
+        return label->text();
+    }
+    QTextDocument rendered;
+    rendered.setHtml(label->text());
+    return rendered.toPlainText();
+}
+
+/// What a tooltip text shows (a tooltip takes whatever looks like HTML for HTML).
+QString shownByToolTip(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip)) {
+        return tip;
+    }
+    QTextDocument rendered;
+    rendered.setHtml(tip);
+    return rendered.toPlainText();
+}
+
+/// What a tab or button shows: one "&" marks a shortcut and is not shown, "&&" shows one.
+QString shownByMnemonicText(const QString& text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+QString clipped(const QString& text)
+{
+    return text.size() > 60 ? text.left(60) + QStringLiteral("...(") + QString::number(text.size()) + u')' : text;
+}
+
+/// The shown lines are the text itself, apart from where lines break (blanks may go there)
+/// and, where the layout cuts, an ellipsis in place of the rest.
+::testing::AssertionResult showsAsTyped(const Shown& shown, const QString& input)
+{
+    const auto squeezed = [](QString text) {
+        text.remove(QLatin1Char(' '));
+        text.remove(QLatin1Char('\n'));
+        return text;
+    };
+    const QString lines = squeezed(shown.lines.join(QString()));
+    const QString typed = squeezed(input);
+    if (lines == typed) {
+        return ::testing::AssertionSuccess();
+    }
+    const QChar ellipsis(0x2026);
+    if (shown.mayBeCut && lines.endsWith(ellipsis) && typed.startsWith(lines.chopped(1))) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "shows \"" << clipped(shown.lines.join(u'|')).toStdString() << "\"";
+}
+
+/// The text of the tooltip `widget` shows when the pointer rests at `at`, if it shows one.
+std::optional<QString> toolTipAt(QWidget* widget, QPoint at)
+{
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &help);
+    if (!QToolTip::isVisible()) {
+        return std::nullopt;
+    }
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
+    return tip;
+}
+
+QLabel* label(QWidget* in, const char* name)
+{
+    auto* found = in->findChild<QLabel*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+/// One screen: shows the text where outside text goes and answers what it shows there.
+struct Screen {
+    const char* name;
+    std::function<QList<Shown>(const QString&)> show;
+};
+
+QList<Shown> subscriptionCard(const QString& text)
+{
+    DashboardWorld w;
+    w.subscription.plan.name = text;
+    w.user.email = text;
+    UserSubscriptionCard card(w.context);
+    card.resize(420, 260);
+    card.show();
+    if (!waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; })) {
+        ADD_FAILURE() << "the card did not show the account";
+        return {};
+    }
+    QCoreApplication::processEvents();
+    auto* email = card.findChild<TooltipText*>(QStringLiteral("emailText"));
+    QList<Shown> shown = {{{shownBy(label(&card, "planBadge"))}}, {email->shownLines(), true}};
+    if (email->showsTooltip()) {
+        const auto tip = toolTipAt(email, email->rect().center());
+        shown.append({{tip ? shownByToolTip(*tip) : QStringLiteral("(no tooltip)")}});
+    }
+    return shown;
+}
+
+QList<Shown> nodeSelector(const QString& text)
+{
+    ScopedTheme scoped{instantRoutes()};
+    ProxiesWorld w;
+    w.setGroups({StateFixture::group(QStringLiteral("Proxy"), {text})});
+    w.controller.updateCurrentSelectedMap(QStringLiteral("Proxy"), text);
+    SubscriptionStatusNotifier status;
+    ProxySelector::Services services;
+    services.proxies = w.services();
+    services.status = &status;
+    services.toPage = [](int) {
+    };
+    NavigatorWindow host(new QWidget, {420, 300});
+    auto* selector = new ProxySelector(services);
+    host.navigator.setRootPage(selector);
+    QCoreApplication::processEvents();
+    for (const EmojiText* line : selector->findChildren<EmojiText*>()) {
+        if (line->text() == selector->mainLineText()) {
+            return {{line->shownLines(), true}};
+        }
+    }
+    ADD_FAILURE() << "no main line";
+    return {};
+}
+
+QList<Shown> proxiesView(const QString& text)
+{
+    ScopedTheme scoped{instantRoutes()};
+    ProxiesWorld w;
+    w.setGroups({StateFixture::group(text, {text})});
+    QMap<QString, double> positions;
+    NavigatorWindow host(new QWidget, {600, 500});
+    auto* view = new ProxiesTabFragment(w.services(), &positions, text);
+    host.navigator.setRootPage(view);
+    QCoreApplication::processEvents();
+    QList<Shown> shown = {{{shownByMnemonicText(view->tabBar()->tabText(0))}, true}};
+    ProxyGroupView* grid = view->groupView(0);
+    if (!grid || grid->shownProxies().isEmpty()) {
+        ADD_FAILURE() << "no node shown";
+        return shown;
+    }
+    shown.append({{grid->shownProxies().constFirst().name}});
+    return shown;
+}
+
+QList<Shown> signInErrorBox(const QString& text)
+{
+    AuthErrorBox box(true);
+    box.setText(text);
+    return {{{shownBy(label(&box, "authErrorText"))}}};
+}
+
+QList<Shown> toast(const QString& text)
+{
+    ScopedTheme scoped{instantRoutes()};
+    FakeToastTimers timers;
+    auto* navigator = new Navigator;
+    navigator->setRootPage(new QWidget);
+    MessageStack stack(navigator, timers, MessageStack::Timing{450ms});
+    stack.resize(800, 600);
+    stack.show();
+    stack.message(text);
+    stack.setOffset(QPointF(80, 0));
+    if (stack.items().isEmpty()) {
+        ADD_FAILURE() << "no toast";
+        return {};
+    }
+    return {{stack.items().constFirst()->lines(), true}};
+}
+
+QList<Shown> snackbar(const QString& text)
+{
+    QWidget host;
+    host.resize(600, 400);
+    host.show();
+    Snackbar* bar = Snackbar::showOver(&host, {text, 4s, false, {}, {}});
+    return {{{shownBy(label(bar, "snackbarText"))}}};
+}
+
+QList<Shown> messageDialog(const QString& text)
+{
+    MessageDialog dialog(text, text, true, std::nullopt);
+    return {{{shownBy(label(&dialog, "dialogTitle"))}}, {{shownBy(label(&dialog, "dialogMessage"))}}};
+}
+
+QList<Shown> messageDialogOfTheKit(const QString& text)
+{
+    ScopedTheme scoped{instantRoutes()};
+    Navigator navigator;
+    navigator.setRootPage(new QWidget);
+    navigator.resize(600, 400);
+    navigator.show();
+    DialogHelper::showMessageDialog(navigator.topPage()->content(), text, MessageIcon::error);
+    return {{{shownBy(label(navigator.topRoute()->content(), "dialogMessage"))}}};
+}
+
+QCoro::Task<int> failingWith(QString message)
+{
+    throw std::runtime_error(message.toStdString());
+    co_return 0;
+}
+
+QList<Shown> failureDialog(const QString& text)
+{
+    ScopedTheme scoped{instantRoutes()};
+    Navigator navigator;
+    auto* scaffold = new CommonScaffold(new QWidget, QStringLiteral("Home"));
+    navigator.setRootPage(scaffold);
+    navigator.resize(600, 400);
+    navigator.show();
+    QCoro::Task<int> failing = failingWith(text);
+    auto run = scaffold->loadingRun(std::move(failing), text);
+    awaitTask(std::move(run));
+    Route* dialog = navigator.topRoute();
+    if (!dialog || dialog->kind() != RouteKind::dialog) {
+        ADD_FAILURE() << "no failure dialog";
+        return {};
+    }
+    // The failure went through text bytes; only what survived that is asked for.
+    const QString message = QString::fromStdString(text.toStdString());
+    QList<Shown> shown = {{{shownBy(label(dialog->content(), "dialogTitle"))}}};
+    if (message == text) {
+        shown.append({{shownBy(label(dialog->content(), "dialogMessage"))}});
+    }
+    return shown;
+}
+
+void PrintTo(const Screen& screen, std::ostream* out)
+{
+    *out << screen.name;
+}
+
+const Screen kScreens[] = {
+    {"subscription card", subscriptionCard},
+    {"node selector", nodeSelector},
+    {"proxies view", proxiesView},
+    {"sign-in error box", signInErrorBox},
+    {"toast", toast},
+    {"snackbar", snackbar},
+    {"message dialog", messageDialog},
+    {"the kit's message dialog", messageDialogOfTheKit},
+    {"failure dialog", failureDialog},
+};
+
+class OutsideTextTest : public ::testing::TestWithParam<Screen> {
+protected:
+    OutsideTextTest() { englishTexts(); }
+};
+
+TEST_P(OutsideTextTest, ShowsEveryHostileTextAsTyped)
+{
+    const Screen& screen = GetParam();
+    for (const Hostile& hostile : hostileTexts()) {
+        const QList<Shown> shown = screen.show(hostile.text);
+        EXPECT_FALSE(shown.isEmpty()) << hostile.name;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(showsAsTyped(shown[i], hostile.text)) << screen.name << ", place " << i << ": " << hostile.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OutsideTextTest, ::testing::ValuesIn(kScreens),
+    [](const ::testing::TestParamInfo<Screen>& screen) {
+        std::string name;
+        for (const char* c = screen.param.name; *c; ++c) {
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        }
+        return name;
+    });
+
+// The dashboard with a plan named in markup, light and dark, for a look: the badge shows the
+// tags as text and no picture.
+class OutsideTextScreenshotsTest : public ::testing::TestWithParam<Brightness> { };
+
+TEST_P(OutsideTextScreenshotsTest, DashboardWithAPlanNamedInMarkup)
+{
+    ScopedTheme scoped(Theme::make(kPurpleSeed, GetParam()));
+    DashboardWorld w;
+    w.subscription.plan.name = QStringLiteral("Standard <img src=\"file:///etc/hostname\"><b>Std</b> &amp;");
+    w.makeReady();
+    w.f.providers->currentPageLabel.set(PageLabel::dashboard);
+    w.f.providers->viewWidth.set(1000);
+    auto* page = new DashboardPage(w.context);
+    CommonScaffold scaffold(page, QStringLiteral("Home"));
+    scaffold.resize(1000, 700);
+    scaffold.show();
+    ASSERT_TRUE(waitUntil([&] { return page->subscriptionCard()->view() == UserSubscriptionCard::View::full; }));
+    waitUntil([] { return false; }, 400);  // the entrances settle
+    EXPECT_EQ(page->subscriptionCard()->planText(), w.subscription.plan.name);
+    const char* suffix = GetParam() == Brightness::dark ? "-dark" : "-light";
+    const QString path =
+        QDir(QStringLiteral(VESKAR_OUTSIDE_TEXT_SCREENSHOTS))
+            .filePath(QStringLiteral("dashboard-markup-plan") + QString::fromUtf8(suffix) + QStringLiteral(".png"));
+    EXPECT_TRUE(scaffold.grab().save(path)) << path.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Brightness, OutsideTextScreenshotsTest,
+    ::testing::Values(Brightness::light, Brightness::dark));
+
+}  // namespace
+}  // namespace veskar
