@@ -10,7 +10,17 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace veskar::test {
+
+/// Ends a test's child server with the test: a test that crashes would otherwise leave it
+/// running, holding the output pipe CTest waits on, so the whole run hangs.
+inline void endWithParent(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 /// The development panel as a child process with a gateway key of the test's own, waited for
 /// by its ready line (no fixed ports: every listener is picked by the system). The program and
@@ -29,6 +39,7 @@ public:
         env.insert(QStringLiteral("VESKAR_DEV_PANEL_MASTER_KEY"), masterKey);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        endWithParent(m_process);
         m_process.start(program, {QStringLiteral("--seed"), seed});
         QByteArray line;
         while (!line.contains('\n') && m_process.waitForReadyRead(30000)) {

@@ -40,6 +40,7 @@ public:
     {
         for (int attempt = 0; attempt < 5 && !m_port; ++attempt) {
             const quint16 port = freeLoopbackPort();
+            test::endWithParent(m_process);
             m_process.start(QStringLiteral(VESKAR_MICROSOCKS),
                 {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port)});
             if (!m_process.waitForStarted(5000))
