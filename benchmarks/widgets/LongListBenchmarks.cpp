@@ -6,7 +6,7 @@
 #include "widgets/LongListModel.h"
 #include "widgets/LongListView.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -111,13 +111,3 @@ BENCHMARK(BM_ReplaceWithEveryRowNew)->UseManualTime()->Unit(benchmark::kMillisec
 
 }  // namespace
 }  // namespace veskar
-
-// The list needs the application object of a GUI program.
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace veskar {
 
@@ -295,22 +296,14 @@ LongListDelegate::Hit LongListDelegate::hitTest(const QRect& rowRect, const Long
 
 bool LongListDelegate::setHovered(const std::optional<QString>& key, Hit hit)
 {
-    if (key == m_hoveredKey && hit == m_hovered) {
-        return false;
-    }
-    m_hoveredKey = key;
-    m_hovered = hit;
-    return true;
+    const RowPart next{key, hit};
+    return std::exchange(m_hovered, next) != next;
 }
 
 bool LongListDelegate::setPressed(const std::optional<QString>& key, Hit hit)
 {
-    if (key == m_pressedKey && hit == m_pressed) {
-        return false;
-    }
-    m_pressedKey = key;
-    m_pressed = hit;
-    return true;
+    const RowPart next{key, hit};
+    return std::exchange(m_pressed, next) != next;
 }
 
 void LongListDelegate::paintChip(QPainter& painter, const QRectF& box, const QString& text, double overlay) const
@@ -373,11 +366,11 @@ void LongListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const Geometry g = geometry(option.rect, row);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const auto layer = [&](Hit::Part part, int chip) -> double {
-        const Hit hit{part, chip};
-        if (m_pressedKey == row.key && m_pressed == hit) {
+        const RowPart here{row.key, Hit{part, chip}};
+        if (m_pressed == here) {
             return tokens.states.pressed;
         }
-        return m_hoveredKey == row.key && m_hovered == hit ? tokens.states.hover : 0;
+        return m_hovered == here ? tokens.states.hover : 0;
     };
 
     painter->save();

@@ -89,10 +89,14 @@ private:
     /// The widths of chip texts: the same few node and level names come back in row after row.
     mutable QHash<QString, double> m_chipWidths;
     mutable int m_measurements = 0;
-    std::optional<QString> m_hoveredKey;
-    Hit m_hovered;
-    std::optional<QString> m_pressedKey;
-    Hit m_pressed;
+    /// A part of the row holding a key.
+    struct RowPart {
+        std::optional<QString> key;
+        Hit hit;
+        bool operator==(const RowPart&) const = default;
+    };
+    RowPart m_hovered;
+    RowPart m_pressed;
 };
 
 }  // namespace veskar
