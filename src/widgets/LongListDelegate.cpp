@@ -16,6 +16,36 @@
 
 namespace veskar {
 
+namespace {
+
+/// More different chip texts than a profile has node names are not worth remembering.
+constexpr qsizetype kChipWidthsKept = 4096;
+
+/// A one-line text as last cut to its box for painting.
+struct CutLine {
+    QString text;
+    QString cut;
+};
+
+/// Draws a one-line text cut to its box (nothing when empty), cutting it again only when it
+/// changed.
+void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+    CutLine& kept)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    if (kept.text != text) {
+        kept.text = text;
+        kept.cut = QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width());
+    }
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, kept.cut);
+}
+
+}  // namespace
+
 /// What the rows take from the theme, worked out once per theme.
 struct LongListDelegate::Style {
     QFont title;
@@ -48,23 +78,9 @@ struct LongListDelegate::Layout {
     QStringList chipTexts;
     double chipsHeight = 0;
     // The one-line texts as last cut for painting.
-    QString subtitle;
-    QString subtitleCut;
-    QString time;
-    QString timeCut;
+    CutLine subtitle;
+    CutLine time;
 };
-
-namespace {
-
-/// More different chip texts than a profile has node names are not worth remembering.
-constexpr qsizetype kChipWidthsKept = 4096;
-
-QString cut(const QString& text, const QFont& font, double width)
-{
-    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
-}
-
-}  // namespace
 
 LongListDelegate::LongListDelegate(const LongListModel& model, QWidget& view)
     : QAbstractItemDelegate(&view), m_model(model), m_view(view)
@@ -384,24 +400,8 @@ void LongListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(selected ? scheme.onSecondaryContainer : scheme.onSurface);
     layout.titleText->draw(painter, g.title.topLeft());
 
-    if (!row.subtitle.isEmpty()) {
-        if (layout.subtitle != row.subtitle) {
-            layout.subtitle = row.subtitle;
-            layout.subtitleCut = cut(row.subtitle, s.subtitle, g.subtitle.width());
-        }
-        painter->setFont(s.subtitle);
-        painter->setPen(scheme.onSurfaceVariant);
-        painter->drawText(g.subtitle, Qt::AlignLeft | Qt::AlignVCenter, layout.subtitleCut);
-    }
-    if (!row.time.isEmpty()) {
-        if (layout.time != row.time) {
-            layout.time = row.time;
-            layout.timeCut = cut(row.time, s.time, g.time.width());
-        }
-        painter->setFont(s.time);
-        painter->setPen(scheme.primary);
-        painter->drawText(g.time, Qt::AlignLeft | Qt::AlignVCenter, layout.timeCut);
-    }
+    drawLine(*painter, g.subtitle, row.subtitle, s.subtitle, scheme.onSurfaceVariant, layout.subtitle);
+    drawLine(*painter, g.time, row.time, s.time, scheme.primary, layout.time);
 
     painter->setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < g.chips.size(); ++i) {
