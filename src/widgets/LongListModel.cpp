@@ -1,9 +1,9 @@
 #include "widgets/LongListModel.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace veskar {
 
@@ -50,23 +50,32 @@ int LongListModel::indexOf(const QString& key) const
 
 void LongListModel::replace(QList<LongListRow> rows)
 {
-    QList<LongListRow> next;
-    next.reserve(rows.size());
-    QSet<QString> seen;
-    seen.reserve(rows.size());
-    for (LongListRow& row : rows) {
-        if (!seen.contains(row.key)) {
-            seen.insert(row.key);
-            next.append(std::move(row));
+    // Read through const access: the caller's list usually shares its rows with a list the
+    // caller keeps, and a write would copy all of them.
+    QList<LongListRow> next = std::move(rows);
+    QHash<QString, int> order;
+    order.reserve(next.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        const QString& key = std::as_const(next)[i].key;
+        if (order.contains(key)) {
+            continue;
         }
+        order.insert(key, static_cast<int>(kept));
+        if (kept != i) {
+            next[kept] = std::as_const(next)[i];
+        }
+        ++kept;
+    }
+    if (kept < next.size()) {
+        next.resize(kept);
     }
     if (next.size() > m_capacity) {
         next.remove(0, next.size() - m_capacity);
-    }
-    QHash<QString, int> order;
-    order.reserve(next.size());
-    for (int i = 0; i < next.size(); ++i) {
-        order.insert(next[i].key, i);
+        order.clear();
+        for (int i = 0; i < next.size(); ++i) {
+            order.insert(std::as_const(next)[i].key, i);
+        }
     }
 
     emit aboutToReplace();
@@ -146,13 +155,13 @@ void LongListModel::insertNew(const QList<LongListRow>& next)
     }
 }
 
-void LongListModel::takeTexts(QList<LongListRow>& next)
+void LongListModel::takeTexts(const QList<LongListRow>& next)
 {
     int first = -1;
     int last = -1;
     for (int i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i] != next[i]) {
-            m_rows[i] = std::move(next[i]);
+            m_rows[i] = next[i];
             first = first < 0 ? i : first;
             last = i;
         }

@@ -59,7 +59,7 @@ private:
     void removeMissing(const QHash<QString, int>& keep);
     void reorderLike(const QHash<QString, int>& order);
     void insertNew(const QList<LongListRow>& next);
-    void takeTexts(QList<LongListRow>& next);
+    void takeTexts(const QList<LongListRow>& next);
 
     int m_capacity;
     QList<LongListRow> m_rows;

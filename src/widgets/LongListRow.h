@@ -23,3 +23,6 @@ struct LongListRow {
 };
 
 }  // namespace veskar
+
+// Moved in memory as a block when a list of rows makes room, as its texts are.
+Q_DECLARE_TYPEINFO(veskar::LongListRow, Q_RELOCATABLE_TYPE);
