@@ -9,7 +9,7 @@
 #include "support/StandinControllerFixture.h"
 #include "widgets/Navigator.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -215,13 +215,3 @@ BENCHMARK(BM_DelayTestOf2000AgainstTheStandin)->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 }  // namespace veskar
-
-// The widgets need the application object of a GUI program.
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

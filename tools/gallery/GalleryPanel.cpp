@@ -1,6 +1,7 @@
 #include "GalleryPanel.h"
 
 #include "GalleryDashboard.h"
+#include "GalleryLongList.h"
 #include "RoleSwatches.h"
 
 #include "l10n/AppLocalizations.h"
@@ -156,6 +157,7 @@ GalleryPanel::GalleryPanel(Brightness brightness, ListItemHost* host, const Gall
     right->addWidget(section(QStringLiteral("Start-up screen"), startUp()));
     right->addWidget(section(QStringLiteral("Dashboard edit grid"), editGrid()));
     right->addWidget(section(QStringLiteral("Home navigation"), homeNavigation()));
+    right->addWidget(section(QStringLiteral("Long list: 300 painted rows"), makeGalleryLongList()));
     right->addStretch();
     if (dashboardFrame)
         GalleryDashboard::takeTheme(dashboardFrame);

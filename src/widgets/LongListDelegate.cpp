@@ -1,0 +1,424 @@
+#include "widgets/LongListDelegate.h"
+
+#include "widgets/ColorExtension.h"
+#include "widgets/Icons.h"
+#include "widgets/LongListModel.h"
+#include "widgets/ThemeHost.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QTextLayout>
+
+#include <cmath>
+#include <utility>
+
+namespace veskar {
+
+namespace {
+
+/// More different chip texts than a profile has node names are not worth remembering.
+constexpr qsizetype kChipWidthsKept = 4096;
+
+/// A one-line text as last cut to its box for painting.
+struct CutLine {
+    QString text;
+    QString cut;
+};
+
+/// Draws a one-line text cut to its box (nothing when empty), cutting it again only when it
+/// changed.
+void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+    CutLine& kept)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    if (kept.text != text) {
+        kept.text = text;
+        kept.cut = QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width());
+    }
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, kept.cut);
+}
+
+}  // namespace
+
+/// What the rows take from the theme, worked out once per theme.
+struct LongListDelegate::Style {
+    QFont title;
+    QFont subtitle;
+    QFont time;
+    QFont chip;
+    QFontMetricsF chipMetrics{QFont()};
+    double titleLine = 0;
+    double subtitleLine = 0;
+    double timeLine = 0;
+    double padX = 0;
+    double padY = 0;
+    double lineGap = 0;
+    double blockGap = 0;
+    double chipGap = 0;
+    double chipPadX = 0;
+    double chipHeight = 0;
+    double trailingBox = 0;
+    int icon = 0;
+};
+
+/// One row's measurements at the current width, with the texts they were made from.
+struct LongListDelegate::Layout {
+    QString title;
+    QStringList chips;
+    std::unique_ptr<QTextLayout> titleText;
+    double titleHeight = 0;
+    /// The chips' boxes from the top left of the chips' block, and their texts cut to fit.
+    QList<QRectF> chipBoxes;
+    QStringList chipTexts;
+    double chipsHeight = 0;
+    // The one-line texts as last cut for painting.
+    CutLine subtitle;
+    CutLine time;
+};
+
+LongListDelegate::LongListDelegate(const LongListModel& model, QWidget& view)
+    : QAbstractItemDelegate(&view), m_model(model), m_view(view)
+{
+    // Measurements go with their rows, so they never outnumber the rows held.
+    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            m_layouts.remove(m_model.row(i).key);
+        }
+    });
+    connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_layouts.clear(); });
+}
+
+LongListDelegate::~LongListDelegate() = default;
+
+void LongListDelegate::setTrailingIcon(const QString& icon)
+{
+    if (icon != m_trailingIcon) {
+        // The title's width depends on whether a control sits beside it.
+        m_trailingIcon = icon;
+        m_layouts.clear();
+    }
+}
+
+bool LongListDelegate::setWidth(int width)
+{
+    if (width == m_width) {
+        return false;
+    }
+    m_width = width;
+    m_layouts.clear();
+    return true;
+}
+
+void LongListDelegate::forgetMeasurements()
+{
+    m_style.reset();
+    m_layouts.clear();
+    m_chipWidths.clear();
+}
+
+double LongListDelegate::chipWidth(const QString& chip) const
+{
+    // Chips are full of flags drawn by the colour emoji font, whose glyphs are compressed
+    // pictures decoded again at every measurement.
+    const auto found = m_chipWidths.constFind(chip);
+    if (found != m_chipWidths.cend()) {
+        return *found;
+    }
+    if (m_chipWidths.size() >= kChipWidthsKept) {
+        m_chipWidths.clear();
+    }
+    return *m_chipWidths.insert(chip, style().chipMetrics.horizontalAdvance(chip));
+}
+
+const LongListDelegate::Style& LongListDelegate::style() const
+{
+    if (m_style) {
+        return *m_style;
+    }
+    const Theme& theme = ThemeHost::of(&m_view);
+    const TextTheme& text = theme.textTheme();
+    const ThemeTokens& tokens = theme.tokens();
+    auto s = std::make_unique<Style>();
+    s->title = theme.font(text.bodyLarge);
+    s->subtitle = theme.font(text.bodyMedium);
+    s->time = theme.font(text.bodySmall);
+    s->chip = theme.font(text.labelMedium);
+    s->chipMetrics = QFontMetricsF(s->chip);
+    s->titleLine = QFontMetricsF(s->title).height();
+    s->subtitleLine = QFontMetricsF(s->subtitle).height();
+    s->timeLine = QFontMetricsF(s->time).height();
+    s->padX = tokens.spacing.l;
+    s->padY = tokens.spacing.m;
+    s->lineGap = tokens.spacing.xs;
+    s->blockGap = tokens.spacing.s;
+    s->chipGap = tokens.spacing.s;
+    s->chipPadX = tokens.spacing.s;
+    s->chipHeight = std::ceil(s->chipMetrics.height()) + 2 * tokens.spacing.xs;
+    s->trailingBox = tokens.sizes.chipHeight;
+    s->icon = tokens.sizes.icon;
+    m_style = std::move(s);
+    return *m_style;
+}
+
+double LongListDelegate::contentWidth() const
+{
+    return std::max(1.0, m_width - 2 * style().padX);
+}
+
+double LongListDelegate::titleWidth() const
+{
+    const Style& s = style();
+    return std::max(1.0, contentWidth() - (m_trailingIcon.isEmpty() ? 0 : s.trailingBox + s.blockGap));
+}
+
+std::shared_ptr<LongListDelegate::Layout> LongListDelegate::measure(const LongListRow& row) const
+{
+    ++m_measurements;
+    const Style& s = style();
+    auto layout = std::make_shared<Layout>();
+    layout->title = row.title;
+    layout->chips = row.chips;
+
+    QString title = row.title;
+    title.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout->titleText = std::make_unique<QTextLayout>(title, s.title);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->titleText->setTextOption(option);
+    // The shaped lines are kept and drawn as they are at every paint.
+    layout->titleText->setCacheEnabled(true);
+    const double width = titleWidth();
+    double height = 0;
+    layout->titleText->beginLayout();
+    for (QTextLine line = layout->titleText->createLine(); line.isValid(); line = layout->titleText->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout->titleText->endLayout();
+    layout->titleHeight = std::max(height, s.titleLine);
+
+    const double content = contentWidth();
+    double x = 0;
+    double y = 0;
+    for (const QString& chip : row.chips) {
+        const double full = chipWidth(chip) + 2 * s.chipPadX;
+        const double w = std::min(std::ceil(full), content);
+        if (x > 0 && x + w > content) {
+            x = 0;
+            y += s.chipHeight + s.chipGap;
+        }
+        layout->chipBoxes.append(QRectF(x, y, w, s.chipHeight));
+        layout->chipTexts.append(full > w ? s.chipMetrics.elidedText(chip, Qt::ElideRight, w - 2 * s.chipPadX) : chip);
+        x += w + s.chipGap;
+    }
+    layout->chipsHeight = row.chips.isEmpty() ? 0 : y + s.chipHeight;
+    return layout;
+}
+
+LongListDelegate::Layout& LongListDelegate::layoutOf(const LongListRow& row) const
+{
+    auto found = m_layouts.find(row.key);
+    if (found == m_layouts.end() || (*found)->title != row.title || (*found)->chips != row.chips) {
+        found = m_layouts.insert(row.key, measure(row));
+    }
+    return **found;
+}
+
+double LongListDelegate::heightOf(const LongListRow& row, const Layout& layout) const
+{
+    const Style& s = style();
+    double height = s.padY + layout.titleHeight;
+    if (!row.subtitle.isEmpty()) {
+        height += s.lineGap + s.subtitleLine;
+    }
+    if (!row.time.isEmpty()) {
+        height += s.lineGap + s.timeLine;
+    }
+    if (!row.chips.isEmpty()) {
+        height += s.blockGap + layout.chipsHeight;
+    }
+    return height + s.padY;
+}
+
+QSize LongListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const Style& s = style();
+    if (m_width <= 0 || !index.isValid()) {
+        // Not laid out yet: rows are measured once the view knows its width.
+        return {std::max(m_width, 0), static_cast<int>(std::ceil(2 * s.padY + s.titleLine))};
+    }
+    const LongListRow& row = m_model.row(index.row());
+    return {m_width, static_cast<int>(std::ceil(heightOf(row, layoutOf(row))))};
+}
+
+LongListDelegate::Geometry LongListDelegate::geometry(const QRect& rowRect, const LongListRow& row) const
+{
+    const Style& s = style();
+    const Layout& layout = layoutOf(row);
+    const double left = rowRect.left() + s.padX;
+    const double top = rowRect.top() + s.padY;
+    const double content = contentWidth();
+    Geometry g;
+    g.title = QRectF(left, top, titleWidth(), layout.titleHeight);
+    double y = top + layout.titleHeight;
+    if (!row.subtitle.isEmpty()) {
+        y += s.lineGap;
+        g.subtitle = QRectF(left, y, content, s.subtitleLine);
+        y += s.subtitleLine;
+    }
+    if (!row.time.isEmpty()) {
+        y += s.lineGap;
+        g.time = QRectF(left, y, content, s.timeLine);
+        y += s.timeLine;
+    }
+    if (!row.chips.isEmpty()) {
+        y += s.blockGap;
+        for (const QRectF& box : layout.chipBoxes) {
+            g.chips.append(box.translated(left, y));
+        }
+    }
+    if (!m_trailingIcon.isEmpty()) {
+        // Level with the title's first line.
+        g.trailing = QRectF(left + content - s.trailingBox, top + (s.titleLine - s.trailingBox) / 2, s.trailingBox,
+            s.trailingBox);
+    }
+    return g;
+}
+
+LongListDelegate::Hit LongListDelegate::hitTest(const QRect& rowRect, const LongListRow& row, const QPoint& point) const
+{
+    if (!rowRect.contains(point)) {
+        return {};
+    }
+    const Geometry g = geometry(rowRect, row);
+    const QPointF at(point);
+    if (!g.trailing.isEmpty() && g.trailing.contains(at)) {
+        return {Hit::Part::trailing, -1};
+    }
+    for (int i = 0; i < g.chips.size(); ++i) {
+        if (g.chips[i].contains(at)) {
+            return {Hit::Part::chip, i};
+        }
+    }
+    return {Hit::Part::row, -1};
+}
+
+bool LongListDelegate::setHovered(const std::optional<QString>& key, Hit hit)
+{
+    const RowPart next{key, hit};
+    return std::exchange(m_hovered, next) != next;
+}
+
+bool LongListDelegate::setPressed(const std::optional<QString>& key, Hit hit)
+{
+    const RowPart next{key, hit};
+    return std::exchange(m_pressed, next) != next;
+}
+
+void LongListDelegate::paintChip(QPainter& painter, const QRectF& box, const QString& text, double overlay) const
+{
+    // From a picture kept in the pixmap cache: the colour emoji font decodes and scales its
+    // glyphs again at every paint, and the same chips come back in row after row.
+    const Theme& theme = ThemeHost::of(&m_view);
+    const ColorScheme& scheme = theme.colorScheme();
+    const ThemeTokens& tokens = theme.tokens();
+    const Style& s = style();
+    const QPointF origin(std::floor(box.left()), std::floor(box.top()));
+    const QPointF offset = box.topLeft() - origin;
+    const QSize size(static_cast<int>(std::ceil(box.width() + offset.x())),
+        static_cast<int>(std::ceil(box.height() + offset.y())));
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QColor outline = ColorExtension::withOpacity(theme.dividerColor(), tokens.states.chipOutline);
+    const QString key = QStringLiteral("veskar-list-chip/%1/%2/%3/%4/%5x%6/%7,%8/%9/%10")
+                            .arg(s.chip.key(), outline.name(QColor::HexArgb),
+                                scheme.onSurfaceVariant.name(QColor::HexArgb), scheme.onSurface.name(QColor::HexArgb))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(offset.x())
+                            .arg(offset.y())
+                            .arg(overlay)
+                            .arg(ratio) +
+        QLatin1Char('/') + text;
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((QSizeF(size) * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double border = tokens.sizes.border;
+        const QRectF inner(offset, box.size());
+        p.setPen(QPen(outline, border));
+        p.setBrush(overlay > 0 ? ColorExtension::withOpacity(scheme.onSurface, overlay) : QColor(Qt::transparent));
+        p.drawRoundedRect(inner.adjusted(border / 2, border / 2, -border / 2, -border / 2), tokens.radius.small,
+            tokens.radius.small);
+        p.setFont(s.chip);
+        p.setPen(scheme.onSurfaceVariant);
+        p.drawText(inner, Qt::AlignCenter, text);
+        p.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter.drawPixmap(origin, picture);
+}
+
+void LongListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!index.isValid() || m_width <= 0) {
+        return;
+    }
+    const Theme& theme = ThemeHost::of(&m_view);
+    const ColorScheme& scheme = theme.colorScheme();
+    const ThemeTokens& tokens = theme.tokens();
+    const Style& s = style();
+    const LongListRow& row = m_model.row(index.row());
+    Layout& layout = layoutOf(row);
+    const Geometry g = geometry(option.rect, row);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const auto layer = [&](Hit::Part part, int chip) -> double {
+        const RowPart here{row.key, Hit{part, chip}};
+        if (m_pressed == here) {
+            return tokens.states.pressed;
+        }
+        return m_hovered == here ? tokens.states.hover : 0;
+    };
+
+    painter->save();
+    if (selected) {
+        painter->fillRect(option.rect, scheme.secondaryContainer);
+    }
+    if (option.state.testFlag(QStyle::State_MouseOver)) {
+        painter->fillRect(option.rect, ColorExtension::withOpacity(scheme.onSurface, tokens.states.hover));
+    }
+
+    painter->setPen(selected ? scheme.onSecondaryContainer : scheme.onSurface);
+    layout.titleText->draw(painter, g.title.topLeft());
+
+    drawLine(*painter, g.subtitle, row.subtitle, s.subtitle, scheme.onSurfaceVariant, layout.subtitle);
+    drawLine(*painter, g.time, row.time, s.time, scheme.primary, layout.time);
+
+    painter->setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < g.chips.size(); ++i) {
+        paintChip(*painter, g.chips[i], layout.chipTexts[i], layer(Hit::Part::chip, i));
+    }
+    if (!g.trailing.isEmpty()) {
+        const double over = layer(Hit::Part::trailing, -1);
+        if (over > 0) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(ColorExtension::withOpacity(scheme.onSurface, over));
+            painter->drawEllipse(g.trailing);
+        }
+        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPointF corner = g.trailing.center() - QPointF(s.icon / 2.0, s.icon / 2.0);
+        painter->drawPixmap(corner, Icons::pixmap(m_trailingIcon, scheme.onSurfaceVariant, s.icon, ratio));
+    }
+    painter->restore();
+}
+
+}  // namespace veskar

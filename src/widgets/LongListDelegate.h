@@ -1,0 +1,102 @@
+#pragma once
+
+#include "widgets/LongListRow.h"
+
+#include <QAbstractItemDelegate>
+#include <QHash>
+#include <QList>
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+
+namespace veskar {
+
+class LongListModel;
+
+/// Paints the rows of a long list from the theme, with no widget per row: the title wrapped
+/// over its lines, a subtitle and a time line each cut to one line, keyword chips wrapped
+/// under them, and an optional control at the end of the title line. A row is measured once
+/// per content width and texts (its title broken into lines and its chips placed are kept
+/// for painting too); a new width or a new theme forgets every measurement.
+class LongListDelegate : public QAbstractItemDelegate {
+    Q_OBJECT
+public:
+    /// The part of a row a point is on.
+    struct Hit {
+        enum class Part { none, row, chip, trailing };
+        Part part = Part::none;
+        /// The chip's position in the row's chips.
+        int chip = -1;
+        bool isControl() const { return part == Part::chip || part == Part::trailing; }
+        bool operator==(const Hit&) const = default;
+    };
+    /// Where the parts of a row lie.
+    struct Geometry {
+        QRectF title;
+        QRectF subtitle;
+        QRectF time;
+        QList<QRectF> chips;
+        QRectF trailing;
+    };
+
+    /// Paints the rows of `model` in `view`, whose theme it reads.
+    LongListDelegate(const LongListModel& model, QWidget& view);
+    ~LongListDelegate() override;
+
+    /// The icon of the control at the end of every row's title line; none when empty.
+    void setTrailingIcon(const QString& icon);
+    const QString& trailingIcon() const { return m_trailingIcon; }
+    /// The width rows take; false when it is the width already measured at.
+    bool setWidth(int width);
+    int width() const { return m_width; }
+    /// Forgets every measurement (the theme's fonts or sizes changed).
+    void forgetMeasurements();
+    /// How many times a row was measured, and how many rows have their measurements kept.
+    int measurements() const { return m_measurements; }
+    int measuredRows() const { return static_cast<int>(m_layouts.size()); }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    Geometry geometry(const QRect& rowRect, const LongListRow& row) const;
+    Hit hitTest(const QRect& rowRect, const LongListRow& row, const QPoint& point) const;
+
+    /// The part under the pointer and the part held pressed, shown by the paint; true when
+    /// that changed.
+    bool setHovered(const std::optional<QString>& key, Hit hit);
+    bool setPressed(const std::optional<QString>& key, Hit hit);
+
+private:
+    struct Style;
+    struct Layout;
+
+    const Style& style() const;
+    Layout& layoutOf(const LongListRow& row) const;
+    std::shared_ptr<Layout> measure(const LongListRow& row) const;
+    double heightOf(const LongListRow& row, const Layout& layout) const;
+    double chipWidth(const QString& chip) const;
+    void paintChip(QPainter& painter, const QRectF& box, const QString& text, double overlay) const;
+    double titleWidth() const;
+    double contentWidth() const;
+
+    const LongListModel& m_model;
+    QWidget& m_view;
+    QString m_trailingIcon;
+    int m_width = 0;
+    mutable std::unique_ptr<Style> m_style;
+    mutable QHash<QString, std::shared_ptr<Layout>> m_layouts;
+    /// The widths of chip texts: the same few node and level names come back in row after row.
+    mutable QHash<QString, double> m_chipWidths;
+    mutable int m_measurements = 0;
+    /// A part of the row holding a key.
+    struct RowPart {
+        std::optional<QString> key;
+        Hit hit;
+        bool operator==(const RowPart&) const = default;
+    };
+    RowPart m_hovered;
+    RowPart m_pressed;
+};
+
+}  // namespace veskar

@@ -1,0 +1,207 @@
+#include "widgets/LongListModel.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <utility>
+
+namespace veskar {
+
+LongListModel::LongListModel(int capacity, QObject* parent)
+    : QAbstractListModel(parent), m_capacity(std::max(1, capacity))
+{ }
+
+int LongListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant LongListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size()) {
+        return {};
+    }
+    const LongListRow& row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.title;
+    case KeyRole:
+        return row.key;
+    case SubtitleRole:
+        return row.subtitle;
+    case TimeRole:
+        return row.time;
+    case ChipsRole:
+        return row.chips;
+    default:
+        return {};
+    }
+}
+
+int LongListModel::indexOf(const QString& key) const
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].key == key) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void LongListModel::replace(QList<LongListRow> rows)
+{
+    // Read through const access: the caller's list usually shares its rows with a list the
+    // caller keeps, and a write would copy all of them.
+    QList<LongListRow> next = std::move(rows);
+    QHash<QString, int> order;
+    order.reserve(next.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        const QString& key = std::as_const(next)[i].key;
+        if (order.contains(key)) {
+            continue;
+        }
+        order.insert(key, static_cast<int>(kept));
+        if (kept != i) {
+            next[kept] = std::as_const(next)[i];
+        }
+        ++kept;
+    }
+    if (kept < next.size()) {
+        next.resize(kept);
+    }
+    if (next.size() > m_capacity) {
+        next.remove(0, next.size() - m_capacity);
+        order.clear();
+        for (int i = 0; i < next.size(); ++i) {
+            order.insert(std::as_const(next)[i].key, i);
+        }
+    }
+
+    emit aboutToReplace();
+    // Removed first, then the survivors put in the new order, then the new rows inserted
+    // among them: each step is one the views and the selection follow on their own.
+    removeMissing(order);
+    reorderLike(order);
+    insertNew(next);
+    takeTexts(next);
+    emit replaced();
+}
+
+void LongListModel::removeMissing(const QHash<QString, int>& keep)
+{
+    for (auto last = m_rows.size() - 1; last >= 0;) {
+        if (keep.contains(m_rows[last].key)) {
+            --last;
+            continue;
+        }
+        auto first = last;
+        while (first > 0 && !keep.contains(m_rows[first - 1].key)) {
+            --first;
+        }
+        beginRemoveRows({}, static_cast<int>(first), static_cast<int>(last));
+        m_rows.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+}
+
+void LongListModel::reorderLike(const QHash<QString, int>& order)
+{
+    const auto inOrder = std::is_sorted(m_rows.cbegin(), m_rows.cend(),
+        [&](const LongListRow& a, const LongListRow& b) { return order.value(a.key) < order.value(b.key); });
+    if (inOrder) {
+        return;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QList<LongListRow> before = m_rows;
+    std::sort(m_rows.begin(), m_rows.end(),
+        [&](const LongListRow& a, const LongListRow& b) { return order.value(a.key) < order.value(b.key); });
+    QHash<QString, int> now;
+    now.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        now.insert(m_rows[i].key, i);
+    }
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& index : from) {
+        to.append(this->index(now.value(before[index.row()].key)));
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void LongListModel::insertNew(const QList<LongListRow>& next)
+{
+    // The rows held now are the new list less its new rows, in the same order.
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < next.size();) {
+        if (at < m_rows.size() && m_rows[at].key == next[i].key) {
+            ++at;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < next.size() && (at >= m_rows.size() || next[end].key != m_rows[at].key)) {
+            ++end;
+        }
+        beginInsertRows({}, static_cast<int>(at), static_cast<int>(at + end - i - 1));
+        m_rows.insert(at, end - i, LongListRow{});
+        std::copy(next.cbegin() + i, next.cbegin() + end, m_rows.begin() + at);
+        endInsertRows();
+        at += end - i;
+        i = end;
+    }
+}
+
+void LongListModel::takeTexts(const QList<LongListRow>& next)
+{
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i] != next[i]) {
+            m_rows[i] = next[i];
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    if (first >= 0) {
+        emit dataChanged(index(first), index(last));
+    }
+}
+
+void LongListModel::append(LongListRow row)
+{
+    const int at = indexOf(row.key);
+    if (at >= 0) {
+        if (m_rows[at] != row) {
+            m_rows[at] = std::move(row);
+            emit dataChanged(index(at), index(at));
+        }
+        return;
+    }
+    if (m_rows.size() >= m_capacity) {
+        beginRemoveRows({}, 0, 0);
+        m_rows.removeFirst();
+        endRemoveRows();
+    }
+    const auto end = static_cast<int>(m_rows.size());
+    beginInsertRows({}, end, end);
+    m_rows.append(std::move(row));
+    endInsertRows();
+}
+
+bool LongListModel::remove(const QString& key)
+{
+    const int at = indexOf(key);
+    if (at < 0) {
+        return false;
+    }
+    beginRemoveRows({}, at, at);
+    m_rows.remove(at);
+    endRemoveRows();
+    return true;
+}
+
+}  // namespace veskar

@@ -1,0 +1,392 @@
+#include "widgets/LongListModel.h"
+#include "widgets/LongListView.h"
+
+#include "GalleryLongList.h"
+#include "TestSupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+LongListRow row(const QString& key, const QString& title = {}, const QStringList& chips = {})
+{
+    return {key, title.isEmpty() ? u"Title of "_s + key : title, {}, {}, chips};
+}
+
+QList<LongListRow> rows(const QStringList& keys)
+{
+    QList<LongListRow> out;
+    for (const QString& key : keys) {
+        out.append(row(key));
+    }
+    return out;
+}
+
+QStringList keysOf(const LongListModel& model)
+{
+    QStringList keys;
+    for (const LongListRow& r : model.rows()) {
+        keys.append(r.key);
+    }
+    return keys;
+}
+
+/// What the views were told, in order: "removed 1-2", "inserted 0-0", "changed 3-3", "reordered".
+class ModelEvents {
+public:
+    explicit ModelEvents(LongListModel& model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_context,
+            [this](const QModelIndex&, int a, int b) { events.append(u"removed %1-%2"_s.arg(a).arg(b)); });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_context,
+            [this](const QModelIndex&, int a, int b) { events.append(u"inserted %1-%2"_s.arg(a).arg(b)); });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &m_context,
+            [this](const QModelIndex& a, const QModelIndex& b) {
+                events.append(u"changed %1-%2"_s.arg(a.row()).arg(b.row()));
+            });
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, &m_context,
+            [this] { events.append(u"reordered"_s); });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_context, [this] { events.append(u"reset"_s); });
+    }
+    QStringList events;
+
+private:
+    QObject m_context;
+};
+
+struct ReplaceCase {
+    const char* name;
+    QList<LongListRow> next;
+    QStringList keys;
+    QStringList events;
+    int capacity = 100;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LongListReplace : public testing::TestWithParam<ReplaceCase> { };
+
+TEST_P(LongListReplace, TellsTheViewsTheLeastChange)
+{
+    const ReplaceCase& c = GetParam();
+    LongListModel model(c.capacity);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.replace(rows({u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+    ModelEvents seen(model);
+
+    model.replace(c.next);
+
+    EXPECT_EQ(keysOf(model), c.keys);
+    EXPECT_EQ(seen.events, c.events);
+    for (const LongListRow& r : c.next) {
+        const int at = model.indexOf(r.key);
+        if (at >= 0 && c.name != std::string("duplicateKeysKeepTheFirst")) {
+            EXPECT_EQ(model.row(at), r) << qPrintable(r.key);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongListReplace,
+    testing::Values(
+        ReplaceCase{"nothingChanged", rows({u"a"_s, u"b"_s, u"c"_s, u"d"_s}), {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, {}},
+        ReplaceCase{"appendedAtTheEnd", rows({u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s}),
+            {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s}, {u"inserted 4-5"_s}},
+        ReplaceCase{"oldestDroppedOneAdded", rows({u"b"_s, u"c"_s, u"d"_s, u"e"_s}), {u"b"_s, u"c"_s, u"d"_s, u"e"_s},
+            {u"removed 0-0"_s, u"inserted 3-3"_s}},
+        ReplaceCase{"middleReplaced", rows({u"a"_s, u"x"_s, u"d"_s}), {u"a"_s, u"x"_s, u"d"_s},
+            {u"removed 1-2"_s, u"inserted 1-1"_s}},
+        ReplaceCase{"textsChanged", {row(u"a"_s), row(u"b"_s, u"new"_s), row(u"c"_s), row(u"d"_s, u"new"_s)},
+            {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, {u"changed 1-3"_s}},
+        ReplaceCase{"reversed", rows({u"d"_s, u"c"_s, u"b"_s, u"a"_s}), {u"d"_s, u"c"_s, u"b"_s, u"a"_s},
+            {u"reordered"_s}},
+        ReplaceCase{"reorderedWithRemovedAndNew", rows({u"c"_s, u"a"_s, u"e"_s}), {u"c"_s, u"a"_s, u"e"_s},
+            {u"removed 3-3"_s, u"removed 1-1"_s, u"reordered"_s, u"inserted 2-2"_s}},
+        ReplaceCase{"duplicateKeysKeepTheFirst", {row(u"a"_s), row(u"a"_s, u"later"_s), row(u"b"_s)}, {u"a"_s, u"b"_s},
+            {u"removed 2-3"_s}},
+        ReplaceCase{"emptied", {}, {}, {u"removed 0-3"_s}},
+        ReplaceCase{"overCapacityKeepsTheLast", rows({u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s}),
+            {u"c"_s, u"d"_s, u"e"_s, u"f"_s}, {u"removed 0-1"_s, u"inserted 2-3"_s}, 4}),
+    [](const testing::TestParamInfo<ReplaceCase>& param) { return std::string(param.param.name); });
+
+TEST(LongListModel, AppendDropsTheOldestWhenFullAndRemoveTakesOneRow)
+{
+    LongListModel model(3);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ModelEvents seen(model);
+    for (const QString& key : {u"a"_s, u"b"_s, u"c"_s, u"d"_s}) {
+        model.append(row(key));
+    }
+    model.append(row(u"b"_s, u"again"_s));
+    EXPECT_TRUE(model.remove(u"c"_s));
+    EXPECT_FALSE(model.remove(u"zz"_s));
+
+    EXPECT_EQ(keysOf(model), (QStringList{u"b"_s, u"d"_s}));
+    EXPECT_EQ(model.row(0).title, u"again"_s);
+    EXPECT_EQ(seen.events,
+        (QStringList{u"inserted 0-0"_s, u"inserted 1-1"_s, u"inserted 2-2"_s, u"removed 0-0"_s, u"inserted 2-2"_s,
+            u"changed 0-0"_s, u"removed 1-1"_s}));
+}
+
+TEST(LongListModel, TakesABoundedListThroughARowMaker)
+{
+    FixedList<int> list(3, {1, 2, 3, 4});
+    LongListModel model;
+    model.replace(list, [](int n) { return row(QString::number(n)); });
+    EXPECT_EQ(keysOf(model), (QStringList{u"2"_s, u"3"_s, u"4"_s}));
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+QString longTitle(int n)
+{
+    return u"tcp://a-rather-long-host-name-number-%1.example.com/203.0.113.%1:443 and more words to wrap"_s.arg(n);
+}
+
+/// A shown list of rows k0, k1, ... with long titles and a chip or two.
+struct ShownList {
+    explicit ShownList(int count, int width = 400, int height = 300)
+    {
+        view.resize(width, height);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        model.replace(make(count));
+        settle();
+    }
+
+    static QList<LongListRow> make(int count, int from = 0)
+    {
+        QList<LongListRow> out;
+        for (int i = from; i < from + count; ++i) {
+            LongListRow r = row(u"k%1"_s.arg(i), longTitle(i), {u"Proxy"_s, u"Node %1"_s.arg(i)});
+            r.subtitle = u"process-%1 · just now"_s.arg(i);
+            out.append(r);
+        }
+        return out;
+    }
+
+    QModelIndex indexOf(const QString& key) const { return model.index(model.indexOf(key)); }
+    QRect rectOf(const QString& key) const { return view.visualRect(indexOf(key)); }
+    LongListDelegate::Geometry geometryOf(const QString& key) const
+    {
+        return view.rowDelegate().geometry(rectOf(key), model.row(model.indexOf(key)));
+    }
+
+    LongListModel model;
+    LongListView view{model};
+};
+
+TEST(LongListView, MeasuresEachRowOncePerWidthAndTexts)
+{
+    ShownList list(20);
+    const LongListDelegate& delegate = list.view.rowDelegate();
+    EXPECT_EQ(delegate.measurements(), 20);
+    EXPECT_EQ(delegate.measuredRows(), 20);
+    const int wide = list.rectOf(u"k3"_s).height();
+
+    // New times and subtitles, same titles and chips: nothing is measured again.
+    QList<LongListRow> later = ShownList::make(20);
+    for (LongListRow& r : later) {
+        r.time = u"12:00:01"_s;
+    }
+    list.model.replace(later);
+    settle();
+    list.view.viewport()->repaint();
+    EXPECT_EQ(delegate.measurements(), 20);
+
+    // A narrower list: every row is measured again at the new width, and wraps further.
+    list.view.resize(240, 300);
+    settle();
+    EXPECT_EQ(delegate.measurements(), 40);
+    EXPECT_EQ(delegate.measuredRows(), 20);
+    const int narrow = list.rectOf(u"k3"_s).height();
+    EXPECT_GT(narrow, wide);
+
+    // A row whose title changed under the same key is measured again.
+    later[3].title = later[3].title.repeated(3);
+    list.model.replace(later);
+    settle();
+    EXPECT_EQ(delegate.measurements(), 41);
+    EXPECT_GT(list.rectOf(u"k3"_s).height(), narrow);
+
+    // Rows that leave take their measurements with them.
+    list.model.replace(later.mid(10));
+    EXPECT_EQ(delegate.measuredRows(), 10);
+}
+
+struct PressCase {
+    const char* name;
+    QString trailingIcon;
+    /// Where the press lands in row k1: "trailing", "chip1" or "title".
+    QString where;
+    QStringList closed;
+    QStringList chipped;
+    QStringList selected;
+};
+
+void PrintTo(const PressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LongListPress : public testing::TestWithParam<PressCase> { };
+
+TEST_P(LongListPress, ControlsReportTheRowsKeyWithoutSelectingIt)
+{
+    const PressCase& c = GetParam();
+    ShownList list(5);
+    list.view.setTrailingIcon(c.trailingIcon);
+    settle();
+    QSignalSpy closed(&list.view, &LongListView::trailingClicked);
+    QSignalSpy chipped(&list.view, &LongListView::chipClicked);
+    const LongListDelegate::Geometry g = list.geometryOf(u"k1"_s);
+    // Without a trailing control, the same spot at the end of the title line.
+    const QRectF trailingSpot(g.title.right() - 10, g.title.top(), 10, 10);
+    const QPointF at = c.where == u"trailing"_s ? (g.trailing.isEmpty() ? trailingSpot.center() : g.trailing.center())
+        : c.where == u"chip1"_s                 ? g.chips.value(1).center()
+                                                : g.title.center();
+
+    QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {}, at.toPoint());
+
+    QStringList closedKeys;
+    for (const QList<QVariant>& args : closed) {
+        closedKeys.append(args.at(0).toString());
+    }
+    QStringList chips;
+    for (const QList<QVariant>& args : chipped) {
+        chips.append(args.at(0).toString() + u":"_s + args.at(1).toString());
+    }
+    EXPECT_EQ(closedKeys, c.closed);
+    EXPECT_EQ(chips, c.chipped);
+    EXPECT_EQ(list.view.selectedKeys(), c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongListPress,
+    testing::Values(PressCase{"closeButton", u"close"_s, u"trailing"_s, {u"k1"_s}, {}, {}},
+        PressCase{"chip", u"close"_s, u"chip1"_s, {}, {u"k1:Node 1"_s}, {}},
+        PressCase{"title", u"close"_s, u"title"_s, {}, {}, {u"k1"_s}},
+        PressCase{"noTrailingControl", QString(), u"trailing"_s, {}, {}, {u"k1"_s}}),
+    [](const testing::TestParamInfo<PressCase>& param) { return std::string(param.param.name); });
+
+TEST(LongListView, APressReleasedOffTheControlDoesNothing)
+{
+    ShownList list(5);
+    list.view.setTrailingIcon(u"close"_s);
+    settle();
+    QSignalSpy closed(&list.view, &LongListView::trailingClicked);
+    QTest::mousePress(list.view.viewport(), Qt::LeftButton, {}, list.geometryOf(u"k1"_s).trailing.center().toPoint());
+    QTest::mouseRelease(list.view.viewport(), Qt::LeftButton, {}, list.geometryOf(u"k2"_s).trailing.center().toPoint());
+    EXPECT_EQ(closed.size(), 0);
+    EXPECT_TRUE(list.view.selectedKeys().isEmpty());
+}
+
+TEST(LongListView, KeepsTheSelectionByKeyAcrossAReplacement)
+{
+    ShownList list(10);
+    list.view.selectionModel()->select(list.indexOf(u"k5"_s), QItemSelectionModel::ClearAndSelect);
+
+    // Rows before it gone, new rows in front, the rest in another order.
+    QList<LongListRow> next = ShownList::make(3, 100);
+    next += ShownList::make(1, 7);
+    next += ShownList::make(1, 5);
+    next += ShownList::make(1, 2);
+    list.model.replace(next);
+    EXPECT_EQ(list.view.selectedKeys(), QStringList{u"k5"_s});
+
+    list.model.replace(ShownList::make(4, 200));
+    EXPECT_TRUE(list.view.selectedKeys().isEmpty());
+}
+
+TEST(LongListView, KeepsTheFirstSurvivingRowInSightWhereItWas)
+{
+    ShownList list(100);
+    list.view.scrollTo(list.indexOf(u"k40"_s), QAbstractItemView::PositionAtTop);
+    list.view.verticalScrollBar()->setValue(list.view.verticalScrollBar()->value() + 15);
+    settle();
+    const int top = list.rectOf(u"k41"_s).top();
+
+    // The oldest ten and the row at the top go; fifteen new rows come in front.
+    QList<LongListRow> next = ShownList::make(15, 500);
+    next += ShownList::make(30, 10);
+    next += ShownList::make(59, 41);
+    list.model.replace(next);
+    settle();
+
+    EXPECT_EQ(list.rectOf(u"k41"_s).top(), top);
+}
+
+TEST(LongListView, FollowsAThemeChange)
+{
+    ShownList list(5);
+    list.view.selectionModel()->select(list.indexOf(u"k1"_s), QItemSelectionModel::ClearAndSelect);
+    settle();
+    const QRect selected = list.rectOf(u"k1"_s);
+    const QPoint spot(selected.left() + 2, selected.center().y());
+    const auto shown = [&] {
+        return picture(list.view).pixelColor(list.view.viewport()->mapTo(&list.view, spot));
+    };
+    EXPECT_EQ(shown(), theme().colorScheme().secondaryContainer);
+
+    {
+        ScopedTheme dark(purpleLight().withBrightness(Brightness::dark));
+        settle();
+        EXPECT_EQ(shown(), theme().colorScheme().secondaryContainer);
+        EXPECT_NE(theme().colorScheme().secondaryContainer, purpleLight().colorScheme().secondaryContainer);
+    }
+
+    // Larger titles: the rows are measured again and grow.
+    const int before = list.rectOf(u"k1"_s).height();
+    TextTheme larger = purpleLight().textTheme();
+    larger.bodyLarge.fontSize *= 2;
+    ScopedTheme big(purpleLight().withTextTheme(larger));
+    settle();
+    EXPECT_GT(list.rectOf(u"k1"_s).height(), before);
+}
+
+class LongListLook : public testing::TestWithParam<Brightness> { };
+
+// Pictures to look at: the gallery's list with a row selected and the pointer on a close
+// control, written beside the test program.
+TEST_P(LongListLook, SavesAPicture)
+{
+    ScopedTheme theme(purpleLight().withBrightness(GetParam()));
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(&frame);
+    auto* view = static_cast<LongListView*>(makeGalleryLongList());
+    column->addWidget(view);
+    frame.resize(420, 560);
+    frame.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    settle();
+    const QModelIndex hovered = view->model()->index(3, 0);
+    const LongListDelegate::Geometry g =
+        view->rowDelegate().geometry(view->visualRect(hovered), view->listModel().row(hovered.row()));
+    QTest::mouseMove(view->viewport(), g.trailing.center().toPoint());
+    settle();
+    const QString name = GetParam() == Brightness::dark ? u"long-list-dark.png"_s : u"long-list-light.png"_s;
+    EXPECT_TRUE(frame.grab().save(QDir::current().filePath(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Brightness, LongListLook, testing::Values(Brightness::light, Brightness::dark));
+
+}  // namespace
+}  // namespace veskar
