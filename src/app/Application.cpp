@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/AppLanguage.h"
 #include "app/AppTheme.h"
 #include "app/ControllerAccountHost.h"
 #include "app/ControllerShell.h"
@@ -7,6 +8,7 @@
 #include "app/FlowAuth.h"
 #include "app/FlowHomeAccount.h"
 #include "app/GatewayAccountSync.h"
+#include "app/GroupRefresh.h"
 #include "app/HeapSettings.h"
 #include "app/HomeLoading.h"
 #include "app/InstanceHandover.h"
@@ -14,6 +16,7 @@
 #include "app/StorePanelPreferences.h"
 #include "app/SyncManagedSubscription.h"
 #include "app/WindowFileDialogs.h"
+#include "app/WindowUpdatePrompts.h"
 #include "brand/Brand.h"
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
@@ -27,6 +30,7 @@
 #include "core/ProfileFiles.h"
 #include "core/SingleInstanceLock.h"
 #include "core/VeskarHttpOverrides.h"
+#include "l10n/AppLocalizationDelegate.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/auth/ApiAuthPanel.h"
@@ -40,7 +44,9 @@
 #include "panel/AppFlowController.h"
 #include "panel/BootstrapPipeline.h"
 #include "panel/GatewayEndpointManager.h"
+#include "panel/PanelUpdateSource.h"
 #include "panel/PaymentSuccessNotifier.h"
+#include "panel/ReleaseClient.h"
 #include "panel/RemoteConfigRepository.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
@@ -72,6 +78,7 @@
 #include "shell/WindowHeader.h"
 #include "shell/WindowHeaderContainer.h"
 #include "shell/WindowManager.h"
+#include "shell/WindowResizeEdges.h"
 #include "state/AppController.h"
 #include "state/ConnectivityManager.h"
 #include "state/Debouncer.h"
@@ -83,7 +90,9 @@
 #include "state/StateCoreHost.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
+#include "state/UpdateCheck.h"
 #include "widgets/MessageStack.h"
+#include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 #include "widgets/NavigatorDialogs.h"
 #include "widgets/Theme.h"
@@ -219,6 +228,13 @@ struct Application::Parts {
     std::unique_ptr<ConnectivityManager> connectivityManager;
     std::unique_ptr<ShellStoreLink> storeLink;
     std::unique_ptr<HeapTrimmer> heapTrimmer;
+    std::unique_ptr<AppLanguage> language;
+    std::unique_ptr<GroupRefresh> groupRefresh;
+    std::unique_ptr<NamedRoutes> routes;
+    std::unique_ptr<ReleaseClient> releases;
+    std::unique_ptr<PanelUpdateSource> updateSource;
+    std::unique_ptr<WindowUpdatePrompts> updatePrompts;
+    std::unique_ptr<UpdateCheck> updateCheck;
 };
 
 Application::Application(Options options, QObject* parent)
@@ -370,7 +386,7 @@ QCoro::Task<void> Application::buildState()
     };
     settings.loadLanguage = [](const std::optional<QString>& text) {
         const std::optional<LocaleRecord> chosen = Other::getLocaleForString(text);
-        AppLocalizations::load(chosen ? *chosen : LocaleRecord::fromQLocale(QLocale::system()));
+        AppLocalizationDelegate::load(chosen ? *chosen : LocaleRecord::fromQLocale(QLocale::system()));
     };
     p.state = std::make_unique<GlobalState>(settings, *p.preferences, p.scheduler);
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -402,10 +418,15 @@ void Application::showFrame()
     // The window before its content: it sets the frame's flags, which restyle what is inside.
     p.render = std::make_unique<Render>(p.frame.get());
     p.window = std::make_unique<Window>(p.frame.get(), p.render.get());
+    // Frameless, so the window's edges and corners are its own to offer for resizing.
+    new WindowResizeEdges(p.frame.get());
     auto* layout = new QVBoxLayout(p.frame.get());
     layout->setContentsMargins(0, 0, 0, 0);
     p.window->init(p.providers->windowSetting.value(), Window::displays());
-    p.window->show();
+    // A silent launch leaves the tray as the only sign: the window is never mapped, so nothing
+    // of it flashes up before the controller's start-up would hide it again.
+    if (!p.providers->appSetting.value().silentLaunch)
+        p.window->show();
 }
 
 void Application::buildWindow()
@@ -424,6 +445,7 @@ void Application::buildWindow()
     p.toasts->hide();
     p.frame->layout()->addWidget(p.toasts);
     p.dialogs = std::make_unique<NavigatorDialogs>(p.navigator);
+    p.routes = std::make_unique<NamedRoutes>(p.navigator);
     p.fileDialogs = std::make_unique<WindowFileDialogs>(p.frame.get());
     p.picker = std::make_unique<Picker>(*p.fileDialogs, p.paths->downloadDirPath());
     p.urlLauncher = std::make_unique<SystemUrlLauncher>();
@@ -436,7 +458,22 @@ void Application::buildTheme()
 {
     // Before the window exists: the application's palette set once it does is also handed to
     // its native window, which takes it for a change of the system's appearance.
-    const StateProviders& providers = *m_p->providers;
+    StateProviders& providers = *m_p->providers;
+    if (!m_options.systemPrefersDark)
+        m_options.systemPrefersDark = &systemPrefersDark;
+    // The desktop's brightness matters only to the theme mode that follows the system; it is
+    // read when that mode is first in use, later changes arrive as appearance changes.
+    const auto readBrightness = [this, &providers] {
+        if (providers.themeSetting.value().themeMode != ThemeMode::system || providers.appBrightness.value())
+            return;
+        if (const std::optional<bool> dark = m_options.systemPrefersDark())
+            providers.appBrightness.set(*dark ? Brightness::dark : Brightness::light);
+    };
+    readBrightness();
+    connect(&providers.themeSetting, &Watchable::changed, this, readBrightness);
+    // Also before any widget: the fonts take the language's forms from the first frame on.
+    m_p->language =
+        std::make_unique<AppLanguage>(providers, [] { return LocaleRecord::fromQLocale(QLocale::system()); });
     // The theme follows the theme settings, the system's brightness and its accent colours.
     for (const Watchable* source : std::initializer_list<const Watchable*>{&providers.themeSetting,
              &providers.appBrightness, &providers.appSchemes})
@@ -565,7 +602,17 @@ void Application::buildShell()
     p.windowExt = std::make_unique<WindowExtManager>();
     p.windowManager =
         std::make_unique<WindowManager>(*p.window, shell, p.render.get(), p.autoLaunch.get(), p.windowExt.get());
-    p.lifecycle = std::make_unique<AppStateManager>(shell, p.render.get(), p.frame.get(), &systemPrefersDark);
+    p.lifecycle = std::make_unique<AppStateManager>(shell, p.render.get(), p.frame.get(), m_options.systemPrefersDark);
+    AppController& controller = *p.controller;
+    connect(p.render.get(), &Render::logged, this, [&controller](const QString& line) { controller.log(line); });
+    StateProviders& providers = *p.providers;
+    Render& render = *p.render;
+    p.groupRefresh = std::make_unique<GroupRefresh>(p.scheduler,
+        GroupRefresh::Hooks{[&providers] { return providers.runTime.value().has_value(); },
+            [&render] { return !render.paused(); },
+            [&controller] {
+                controller.updateGroupsDebounce();
+            }});
     auto* probe = new ViewWidthProbe(*p.controller, p.navigator);
     p.navigator->installEventFilter(probe);
 }
@@ -588,7 +635,15 @@ void Application::buildDesktop()
         p.tray = std::make_unique<TrayManager>(*p.trayService, shell, *p.window, p.render.get(),
             [parts] { return parts->api && parts->api->isLoggedIn(); });
     }
-    p.desktop = std::make_unique<ShellDesktopServices>(p.tray.get(), p.autoLaunch.get(), p.proxyChannel.get());
+    // The release document is read only when a check runs.
+    p.releases = std::make_unique<ReleaseClient>();
+    p.updateSource = std::make_unique<PanelUpdateSource>(
+        *p.remoteConfigs, [parts = m_p.get()] { return parts->remoteConfig; }, *p.releases);
+    p.updatePrompts = std::make_unique<WindowUpdatePrompts>(*p.dialogs, p.frame.get(), *p.urlLauncher);
+    p.updateCheck = std::make_unique<UpdateCheck>(*p.state, *p.updateSource, *p.updatePrompts, &p.home);
+    UpdateCheck& updates = *p.updateCheck;
+    p.desktop = std::make_unique<ShellDesktopServices>(p.tray.get(), p.autoLaunch.get(), p.proxyChannel.get(),
+        [&updates] { updates.autoCheckUpdate(); });
     ShellStoreLink::Managers managers;
     managers.window = p.windowManager.get();
     managers.tray = p.tray.get();
@@ -631,6 +686,13 @@ void Application::buildRoot()
     connect(p.root, &AppRootShell::syncRetryRequested, this, [this] { subscriptionSync().retry(false); });
     connect(p.flow.get(), &AppFlowController::changed, this, &Application::renderRoot);
     replaceSubscriptionSync();
+    // The root's own texts (start-up lines, the failed start-up screen) come from its mapping,
+    // the tray menu's from the controller.
+    connect(p.language.get(), &AppLanguage::changed, this, [this] {
+        renderRoot();
+        if (m_p->desktop)
+            m_p->controller->updateTray();
+    });
 }
 
 SubscriptionUpdateNotifier& Application::subscriptionSync()
@@ -685,6 +747,11 @@ void Application::renderRoot()
 QWidget* Application::window() const
 {
     return m_p->frame.get();
+}
+
+NamedRoutes& Application::routes() const
+{
+    return *m_p->routes;
 }
 
 AppController& Application::controller() const

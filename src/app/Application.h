@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,7 @@ class AppRootShell;
 class CoreConfigStatusNotifier;
 class GlobalState;
 class HomePage;
+class NamedRoutes;
 class SecretStore;
 class StateProviders;
 class StateSelectors;
@@ -59,6 +61,8 @@ public:
         /// Whether the tray, hotkeys, start-up entry and system proxy of the desktop are used
         /// (tests leave the desktop alone).
         bool useDesktop = true;
+        /// Whether the desktop is dark (nothing when it does not say); none: the system's.
+        std::function<std::optional<bool>()> systemPrefersDark;
     };
 
     explicit Application(Options options, QObject* parent = nullptr);
@@ -76,6 +80,9 @@ public:
     /// shell and shows the window; listening for later starts to hand over, the controller's
     /// initialisation and the account flow's start-up follow after the first frame.
     QCoro::Task<void> start();
+
+    /// The window's named pages: screens register theirs here and open each other by name.
+    NamedRoutes& routes() const;
 
     // What tests look at and drive.
     QWidget* window() const;

@@ -1,5 +1,7 @@
 #include "app/Application.h"
 #include "app/HomePages.h"
+#include "brand/Brand.h"
+#include "core/AppPath.h"
 #include "fakes/FakeSecretStore.h"
 #include "fakes/FreePort.h"
 #include "pages/auth/AppRootShell.h"
@@ -20,6 +22,7 @@
 #include "widgets/CommonScaffold.h"
 #include "widgets/SplashView.h"
 #include "widgets/TestSupport.h"
+#include "widgets/ThemeHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +59,20 @@ protected:
         o.useHelperService = false;
         o.useDesktop = false;
         return o;
+    }
+
+    /// Stores the configuration where the application started with `options()` reads it.
+    bool storeConfig(const Config& config)
+    {
+        AppPath::Sources sources = AppPath::systemSources();
+        sources.appSupportDir = dir.path();
+        sources.userProfile = std::nullopt;
+        const QString home = AppPath(sources).homeDirPath();
+        QDir().mkpath(home);
+        Preferences preferences(Preferences::Settings{QDir(home).filePath(QStringLiteral("shared_preferences.json")),
+                                    QString::fromStdString(BrandTextSet::built().brandWord), {}},
+            secrets);
+        return awaitTask(preferences.saveConfig(config));
     }
 
     QTemporaryDir dir;
@@ -121,6 +138,61 @@ TEST_F(ApplicationTest, ASecondStartHandsOverAndStartsNoCore)
     QFile file(pidPath);
     const QByteArray pidAfter = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     EXPECT_EQ(pidAfter, pidBefore);
+}
+
+// Records every time the application's window is shown or exposed.
+class ShowWatch final : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool isWindow = watched->objectName() == QStringLiteral("applicationWindow") ||
+            (qobject_cast<QWindow*>(watched) && watched->objectName().startsWith(QStringLiteral("applicationWindow")));
+        if (isWindow && (event->type() == QEvent::Show || event->type() == QEvent::Expose))
+            ++shows;
+        return false;
+    }
+};
+
+TEST_F(ApplicationTest, ASilentLaunchNeverShowsTheWindow)
+{
+    Config config;
+    config.appSetting.silentLaunch = true;
+    ASSERT_TRUE(storeConfig(config));
+    ShowWatch watch;
+    qApp->installEventFilter(&watch);
+    Application app(options());
+    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+    QSignalSpy started(&app, &Application::started);
+    auto starting = app.start();
+    ASSERT_TRUE(started.wait(20000));
+    ASSERT_TRUE(waitUntil([&app] { return app.providers().init.value(); }, 20000));
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(watch.shows, 0);
+    EXPECT_FALSE(app.window()->isVisible());
+}
+
+// With the theme following the system, a dark desktop gives a dark window from the start.
+TEST_F(ApplicationTest, ADarkDesktopStartsDarkWhenTheThemeFollowsTheSystem)
+{
+    Config config;
+    config.themeProps.themeMode = ThemeMode::system;
+    ASSERT_TRUE(storeConfig(config));
+    Application::Options o = options();
+    o.systemPrefersDark = [] {
+        return std::optional<bool>(true);
+    };
+    Application app(o);
+    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+    QSignalSpy started(&app, &Application::started);
+    auto starting = app.start();
+    ASSERT_TRUE(waitUntil([&app] { return app.window() != nullptr; }, 20000));
+    EXPECT_EQ(ThemeHost::application().theme().brightness(), Brightness::dark);
+    ASSERT_TRUE(started.wait(20000));
+    EXPECT_EQ(app.providers().appBrightness.value(), std::optional(Brightness::dark));
 }
 
 // Log lines of the running test, for checks on what the application reports.
