@@ -276,6 +276,8 @@ Application::~Application()
         m_p->timeSync->cancelAll();
     if (m_p->remoteConfigs)
         m_p->remoteConfigs->cancelAll();
+    if (m_p->releases)
+        m_p->releases->cancelAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (m_p->coreHost)
         m_p->coreHost->setController(nullptr);
