@@ -232,6 +232,7 @@ struct Application::Parts {
     std::unique_ptr<GroupRefresh> groupRefresh;
     std::unique_ptr<NamedRoutes> routes;
     std::unique_ptr<ReleaseClient> releases;
+    std::unique_ptr<RemoteConfigRepository> updateConfigs;
     std::unique_ptr<PanelUpdateSource> updateSource;
     std::unique_ptr<WindowUpdatePrompts> updatePrompts;
     std::unique_ptr<UpdateCheck> updateCheck;
@@ -278,9 +279,14 @@ Application::~Application()
         m_p->remoteConfigs->cancelAll();
     if (m_p->releases)
         m_p->releases->cancelAll();
+    if (m_p->updateConfigs)
+        m_p->updateConfigs->cancelAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (m_p->coreHost)
         m_p->coreHost->setController(nullptr);
+    // The window hides as it goes: that is no pause of the application, whose save would still
+    // be writing when the store is gone.
+    m_p->lifecycle.reset();
     m_p->frame.reset();
 }
 
@@ -639,8 +645,12 @@ void Application::buildDesktop()
     }
     // The release document is read only when a check runs.
     p.releases = std::make_unique<ReleaseClient>();
+    // A repository of its own: a fetch again must not share the start-up's requests.
+    RemoteConfigSettings configSettings;
+    configSettings.sources = m_options.configSources;
+    p.updateConfigs = std::make_unique<RemoteConfigRepository>(configSettings);
     p.updateSource = std::make_unique<PanelUpdateSource>(
-        *p.remoteConfigs, [parts = m_p.get()] { return parts->remoteConfig; }, *p.releases);
+        *p.updateConfigs, [parts = m_p.get()] { return parts->remoteConfig; }, *p.releases);
     p.updatePrompts = std::make_unique<WindowUpdatePrompts>(*p.dialogs, p.frame.get(), *p.urlLauncher);
     p.updateCheck = std::make_unique<UpdateCheck>(*p.state, *p.updateSource, *p.updatePrompts, &p.home);
     UpdateCheck& updates = *p.updateCheck;
