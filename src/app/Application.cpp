@@ -232,6 +232,7 @@ struct Application::Parts {
     std::unique_ptr<GroupRefresh> groupRefresh;
     std::unique_ptr<NamedRoutes> routes;
     std::unique_ptr<ReleaseClient> releases;
+    std::unique_ptr<RemoteConfigRepository> updateConfigs;
     std::unique_ptr<PanelUpdateSource> updateSource;
     std::unique_ptr<WindowUpdatePrompts> updatePrompts;
     std::unique_ptr<UpdateCheck> updateCheck;
@@ -276,9 +277,16 @@ Application::~Application()
         m_p->timeSync->cancelAll();
     if (m_p->remoteConfigs)
         m_p->remoteConfigs->cancelAll();
+    if (m_p->releases)
+        m_p->releases->cancelAll();
+    if (m_p->updateConfigs)
+        m_p->updateConfigs->cancelAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (m_p->coreHost)
         m_p->coreHost->setController(nullptr);
+    // The window hides as it goes: that is no pause of the application, whose save would still
+    // be writing when the store is gone.
+    m_p->lifecycle.reset();
     m_p->frame.reset();
 }
 
@@ -475,6 +483,9 @@ void Application::buildTheme()
     };
     readBrightness();
     connect(&providers.themeSetting, &Watchable::changed, this, readBrightness);
+    // Also before any widget: the fonts take the language's forms from the first frame on.
+    m_p->language =
+        std::make_unique<AppLanguage>(providers, [] { return LocaleRecord::fromQLocale(QLocale::system()); });
     // The theme follows the theme settings, the system's brightness and its accent colours.
     for (const Watchable* source : std::initializer_list<const Watchable*>{&providers.themeSetting,
              &providers.appBrightness, &providers.appSchemes})
@@ -638,8 +649,12 @@ void Application::buildDesktop()
     }
     // The release document is read only when a check runs.
     p.releases = std::make_unique<ReleaseClient>();
+    // A repository of its own: a fetch again must not share the start-up's requests.
+    RemoteConfigSettings configSettings;
+    configSettings.sources = m_options.configSources;
+    p.updateConfigs = std::make_unique<RemoteConfigRepository>(configSettings);
     p.updateSource = std::make_unique<PanelUpdateSource>(
-        *p.remoteConfigs, [parts = m_p.get()] { return parts->remoteConfig; }, *p.releases);
+        *p.updateConfigs, [parts = m_p.get()] { return parts->remoteConfig; }, *p.releases);
     p.updatePrompts = std::make_unique<WindowUpdatePrompts>(*p.dialogs, p.frame.get(), *p.urlLauncher);
     p.updateCheck = std::make_unique<UpdateCheck>(*p.state, *p.updateSource, *p.updatePrompts, &p.home);
     UpdateCheck& updates = *p.updateCheck;
@@ -687,8 +702,6 @@ void Application::buildRoot()
     connect(p.root, &AppRootShell::syncRetryRequested, this, [this] { subscriptionSync().retry(false); });
     connect(p.flow.get(), &AppFlowController::changed, this, &Application::renderRoot);
     replaceSubscriptionSync();
-    p.language =
-        std::make_unique<AppLanguage>(*p.providers, [] { return LocaleRecord::fromQLocale(QLocale::system()); });
     // The root's own texts (start-up lines, the failed start-up screen) come from its mapping,
     // the tray menu's from the controller.
     connect(p.language.get(), &AppLanguage::changed, this, [this] {

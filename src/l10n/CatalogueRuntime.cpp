@@ -66,6 +66,7 @@ const MessageLookup* CatalogueRuntime::findGeneratedMessagesFor(const QString& n
 
 bool CatalogueRuntime::initializeMessages(const QString& localeName)
 {
+    const std::lock_guard lock(m_mutex);
     const QString found = LocaleNames::firstKnown(localeName, catalogueNames());
     if (found.isEmpty())
         return false;
@@ -84,6 +85,7 @@ bool CatalogueRuntime::initializeMessages(const QString& localeName)
 
 const AppLocalizations& CatalogueRuntime::load(const LocaleRecord& locale)
 {
+    const std::lock_guard lock(m_mutex);
     LocaleRecord record = locale;
     record.language = LocaleNames::currentLanguageCode(record.language);
     const QString name = (record.country && record.country->isEmpty()) ? record.language : record.toString();
@@ -98,6 +100,7 @@ const AppLocalizations& CatalogueRuntime::load(const LocaleRecord& locale)
 
 const AppLocalizations& CatalogueRuntime::current()
 {
+    const std::lock_guard lock(m_mutex);
     if (m_accessors.empty())
         m_accessors.push_back(std::make_unique<AppLocalizations>(*this));
     return *m_accessors.back();
@@ -105,6 +108,7 @@ const AppLocalizations& CatalogueRuntime::current()
 
 QString CatalogueRuntime::lookup(const QString& key, const QString& defaultText, const MessageArguments& arguments)
 {
+    const std::lock_guard lock(m_mutex);
     if (m_currentLocale.isEmpty())
         m_currentLocale = QStringLiteral("en_US");
     if (!m_registry)

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
 private:
     const MessageLookup* findGeneratedMessagesFor(const QString& name);
 
+    // Messages are also read on worker threads (the panel client's texts while a reply is
+    // decoded there); lookups fill the tables and the remembered catalogue, so they take turns.
+    std::recursive_mutex m_mutex;
     QString m_folder;
     std::optional<QStringList> m_catalogueNames;
     std::map<QString, std::unique_ptr<MessageLookup>> m_built;  // none when unreadable

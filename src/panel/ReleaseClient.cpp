@@ -18,6 +18,14 @@ ReleaseClient::ReleaseClient(Settings settings) : m_settings(settings)
 ReleaseClient::ReleaseClient() : ReleaseClient(Settings{})
 { }
 
+ReleaseClient::~ReleaseClient() = default;
+
+void ReleaseClient::cancelAll()
+{
+    if (m_client)
+        m_client->cancelAll();
+}
+
 Json ReleaseClient::extractPlatformSpecificUpdateInfo(const Json& object)
 {
     auto textOf = [](const Json& o, const char* key) -> std::optional<std::string> {
@@ -80,7 +88,9 @@ QCoro::Task<std::optional<Json>> ReleaseClient::fetch(QString url)
     if (url.isEmpty() || !isAllowedPanelAddress(QUrl(url))) {
         co_return std::nullopt;
     }
-    HttpClient plain;
+    if (!m_client)
+        m_client = std::make_unique<HttpClient>();
+    HttpClient& plain = *m_client;
     HttpRequestOptions& d = plain.defaults();
     d.headers = {{"Accept", "application/json"}, {"User-Agent", SecureGateway::kOuterUserAgent}};
     d.connectTimeout = m_settings.connectTimeout;
