@@ -247,8 +247,11 @@ QString ApiService::handleError(const std::exception_ptr& failure, const QString
 QCoro::Task<Json> ApiService::requestMap(QByteArray method, QString path, QString context, RequestSpec requestSpec)
 {
     if (requestSpec.requiresAuth) {
-        co_await requireToken(
-            requestSpec.unauthMessage.isEmpty() ? texts::pleaseLoginFirst() : requestSpec.unauthMessage);
+        // A named local: GCC 12 destroys a conditional's temporary inside co_await twice, which
+        // frees a catalogue text's shared data under its other owners.
+        const QString unauthMessage =
+            requestSpec.unauthMessage.isEmpty() ? texts::pleaseLoginFirst() : requestSpec.unauthMessage;
+        co_await requireToken(unauthMessage);
     }
     HttpRequestOptions options = m_client->options(std::move(method), std::move(path), std::move(requestSpec.data));
     options.acceptAllStatuses = requestSpec.acceptAllStatuses;
