@@ -91,6 +91,7 @@
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "state/UpdateCheck.h"
+#include "widgets/BaseScrollBehavior.h"
 #include "widgets/MessageStack.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
@@ -247,6 +248,8 @@ Application::Application(Options options, QObject* parent)
         sources.userProfile = std::nullopt;
     }
     m_p->paths = std::make_unique<AppPath>(sources);
+    // Every list of the application can be dragged with the mouse, as with a finger.
+    BaseScrollBehavior::install(QCoreApplication::instance());
     // Start-up, signing in and a subscription's download leave much freed memory behind.
     m_p->heapTrimmer = std::make_unique<HeapTrimmer>(std::chrono::seconds(5));
     m_p->lock = std::make_unique<SingleInstanceLock>(m_p->paths->lockFilePath());

@@ -19,6 +19,7 @@ RouteLayer::RouteLayer(Route* route, ValueAnimation* animation, const QImage& be
     : Themed<QWidget>(parent), m_route(route), m_animation(animation), m_behind(behind)
 {
     setObjectName(QStringLiteral("routeLayer"));
+    setAttribute(Qt::WA_NoMousePropagation);
     setAccessibleName(route->barrierLabel());
     setAccessibleDescription(route->barrierOnTapHint());
     QWidget* content = route->content();
@@ -141,8 +142,14 @@ void RouteLayer::resizeEvent(QResizeEvent*)
 
 void RouteLayer::mousePressEvent(QMouseEvent* event)
 {
+    // The layer keeps every press from what lies beneath (it propagates no mouse input), but
+    // does not take presses on its content: a list in a dialog still drags under the mouse.
+    if (contentRect().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    if (m_route && m_route->barrierDismissible() && !contentRect().contains(event->position().toPoint()))
+    if (m_route && m_route->barrierDismissible())
         m_route->close();
 }
 

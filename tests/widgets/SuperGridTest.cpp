@@ -1,5 +1,6 @@
 #include "widgets/SuperGrid.h"
 #include "TestSupport.h"
+#include "widgets/BaseScrollBehavior.h"
 #include "widgets/CardGhost.h"
 #include "widgets/Grid.h"
 #include "widgets/GridItem.h"
@@ -388,6 +389,40 @@ TEST_F(SuperGridTest, EachEditModeTakesThePointerAndLeavesItToTheCardsAfter)
         for (const CardGhost* ghost : grid->findChildren<CardGhost*>())
             EXPECT_FALSE(ghost->isVisible());
     }
+}
+
+// The application lets lists be dragged with the mouse; in edit mode a press on the cards
+// still drags the card it lands on, and the view around the grid stays where it is.
+TEST_F(SuperGridTest, InEditModeADragInAScrollViewMovesTheCardNotTheView)
+{
+    std::unique_ptr<BaseScrollBehavior> behavior(BaseScrollBehavior::install(QCoreApplication::instance()));
+    QScrollArea view;
+    view.resize(420, 200);
+    view.setWidgetResizable(true);
+    make({8, 8, 8, 8, 8, 8});
+    owned.release();
+    view.setWidget(grid);
+    grid->setMinimumHeight(6 * 76);
+    view.show();
+    QCoreApplication::processEvents();
+    grid->setEditing(true);
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWidget* cover = grid->childAt(grid->grid()->mapTo(grid, centreOf(0)));
+    ASSERT_NE(cover, nullptr);
+    QSignalSpy published(grid, &SuperGrid::itemsChanged);
+    QTest::mousePress(cover, Qt::LeftButton, {}, centreOf(0));
+    QTest::mouseMove(cover, centreOf(0) + QPoint(0, 20));
+    QTest::mouseMove(cover, centreOf(1));
+    EXPECT_TRUE(grid->isDragging());
+    EXPECT_FALSE(behavior->dragging());
+    QCoreApplication::processEvents();  // the reorder wait of this fixture is zero
+    settle(grid);
+    QTest::mouseRelease(cover, Qt::LeftButton, {}, centreOf(1));
+    settle(grid);
+    EXPECT_EQ(bar->value(), 0);
+    ASSERT_EQ(published.size(), 1);
+    EXPECT_EQ(order(grid->items(), cards), (QList<int>{1, 0, 2, 3, 4, 5}));
 }
 
 }  // namespace

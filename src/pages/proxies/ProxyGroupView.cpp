@@ -50,6 +50,9 @@ ProxyGroupView::ProxyGroupView(ProxiesServices services, const QString& groupNam
     // A group member's own choice shows in its description.
     connect(&m_services.providers->groups, &Watchable::changed, this, repaint);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        // A card that moved away from under the pointer is no longer pressed: the release
+        // after a drag of the list clicks nothing and leaves no card drawn pressed.
+        m_pressed = -1;
         if (m_onScroll) {
             m_onScroll(value);
         }

@@ -1,6 +1,7 @@
 #include "ProxiesWorld.h"
 #include "pages/proxies/ProxiesTabFragment.h"
 #include "pages/proxies/ProxyGroupView.h"
+#include "widgets/BaseScrollBehavior.h"
 #include "widgets/IconButton.h"
 #include "widgets/Route.h"
 #include "widgets/SettingTextCard.h"
@@ -251,6 +252,32 @@ TEST_F(ProxiesViewTest, APressChoosesTheNodeAndClosesTheSheet)
     EXPECT_EQ(dialogs.notices, QStringList{u"The current proxy group cannot be selected."_s});
     again->groupView(1)->pressCard(0, true);
     EXPECT_TRUE(waitUntil([&] { return measured == QStringList{u"HK"_s}; }));
+}
+
+// The list of nodes drags with the mouse; a drag that starts on a card chooses nothing.
+TEST_F(ProxiesViewTest, ADragThatStartsOnACardScrollsTheNodesAndChoosesNothing)
+{
+    QStringList names;
+    for (int i = 0; i < 60; ++i)
+        names.append(u"Node %1"_s.arg(i));
+    setGroups({group(u"Proxy"_s, names)});
+    std::unique_ptr<BaseScrollBehavior> behavior(BaseScrollBehavior::install(QCoreApplication::instance()));
+    NavigatorWindow host(new QWidget);
+    auto* view = new ProxiesTabFragment(services(), &positions, u"Proxy"_s);
+    host.navigator.setRootPage(view);
+    settle();
+    ProxyGroupView* grid = view->groupView(0);
+    ASSERT_GT(grid->verticalScrollBar()->maximum(), 80);
+    const std::optional<QString> before = selectors->getProxyName(u"Proxy"_s);
+    const QPoint at = grid->cellRect(4).center().toPoint();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(grid->viewport(), at - QPoint(0, 20 * step));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at - QPoint(0, 80));
+    settle();
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 80);
+    EXPECT_EQ(selectors->getProxyName(u"Proxy"_s), before);
+    EXPECT_FALSE(behavior->dragging());
 }
 
 }  // namespace
