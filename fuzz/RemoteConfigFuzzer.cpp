@@ -2,7 +2,7 @@
 // Base64url document, a DNS-over-HTTPS answer with its TXT pieces, the time service's reply
 // and the update document.
 #include "model/BoundedJson.h"
-#include "panel/ApiService.h"
+#include "panel/ReleaseClient.h"
 #include "panel/RemoteConfig.h"
 #include "panel/RemoteConfigRepository.h"
 #include "panel/TimeSyncService.h"
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parsed.is_discarded()) {
         (void)RemoteConfigRepository::decodeAnswers(parsed);
         if (parsed.is_object()) {
-            const Json update = ApiService::extractPlatformSpecificUpdateInfo(parsed);
+            const Json update = ReleaseClient::extractPlatformSpecificUpdateInfo(parsed);
             for (const char* key : {"version", "tag_name", "body"}) {
                 if (!update.contains(key)) {
                     std::abort();  // these three are always filled in
