@@ -3,12 +3,12 @@
 #include "l10n/AppLocalizations.h"
 #include "widgets/ActionRow.h"
 #include "widgets/CommonChip.h"
-#include "widgets/CommonDialog.h"
 #include "widgets/FadeBox.h"
 #include "widgets/FadeScaleBox.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadingBar.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ReleaseLater.h"
@@ -326,21 +326,8 @@ void CommonScaffold::endRun(const std::exception_ptr& failure, const std::option
     if (failure) {
         // The dialog is shown, not awaited; the bar goes as it opens.
         if (Navigator* navigator = Navigator::rootOf(this)) {
-            auto* dialog = new CommonDialog(title.value_or(appLocalizations().tip()));
-            auto* message = new PlainLabel(failureText(failure));
-            message->setObjectName(QStringLiteral("dialogMessage"));
-            message->setWordWrap(true);
-            message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            dialog->setContent(message);
-            auto* route = navigator->open(new Route(RouteKind::dialog, dialog));
-            const auto closeIt = [route = QPointer<Route>(route)] {
-                if (route)
-                    route->close();
-            };
-            connect(dialog->addButton(appLocalizations().cancel(), QStringLiteral("cancelButton")),
-                &QPushButton::clicked, dialog, closeIt);
-            connect(dialog->addButton(appLocalizations().confirm(), QStringLiteral("confirmButton")),
-                &QPushButton::clicked, dialog, closeIt);
+            navigator->open(new Route(RouteKind::dialog,
+                new MessageDialog(title.value_or(appLocalizations().tip()), failureText(failure), true, std::nullopt)));
         }
     }
     if (--m_runs == 0) {
