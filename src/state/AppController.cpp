@@ -11,6 +11,7 @@
 #include "core/ProfileFiles.h"
 #include "core/VeskarHttpOverrides.h"
 #include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
 #include "platform/Clock.h"
 #include "state/AccountSync.h"
 #include "state/AppDialogs.h"
@@ -61,10 +62,8 @@ QString failureText(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const ControllerException& e) {
         return QStringLiteral("Exception: ") + QString::fromStdString(e.what());
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return FailureText::of(std::current_exception(), FailureText::unknownError());
     }
 }
 

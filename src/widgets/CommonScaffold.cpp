@@ -1,6 +1,7 @@
 #include "widgets/CommonScaffold.h"
 
 #include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
 #include "widgets/ActionRow.h"
 #include "widgets/CommonChip.h"
 #include "widgets/FadeBox.h"
@@ -24,18 +25,6 @@
 
 namespace veskar {
 namespace {
-
-// The text of a failure: its own message for the exceptions the code base throws.
-QString failureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
 
 // The widgets of `list` that still exist.
 QList<QWidget*> living(const QList<QPointer<QWidget>>& list)
@@ -327,7 +316,8 @@ void CommonScaffold::endRun(const std::exception_ptr& failure, const std::option
         // The dialog is shown, not awaited; the bar goes as it opens.
         if (Navigator* navigator = Navigator::rootOf(this)) {
             navigator->open(new Route(RouteKind::dialog,
-                new MessageDialog(title.value_or(appLocalizations().tip()), failureText(failure), true, std::nullopt)));
+                new MessageDialog(title.value_or(appLocalizations().tip()), FailureText::of(failure, QString()), true,
+                    std::nullopt)));
         }
     }
     if (--m_runs == 0) {
