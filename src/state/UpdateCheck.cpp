@@ -4,7 +4,7 @@
 #include "model/FailureText.h"
 #include "state/GlobalState.h"
 #include "state/LoadingIndicator.h"
-#include "state/Other.h"
+#include "state/ReleaseVersion.h"
 #include "state/UpdatePrompts.h"
 #include "state/UpdateSource.h"
 #include "state/UrlLauncher.h"
