@@ -1,7 +1,7 @@
 #include "app/AppLanguage.h"
 
 #include "l10n/AppLocalizationDelegate.h"
-#include "state/Other.h"
+#include "state/LocaleSetting.h"
 #include "state/StateProviders.h"
 #include "widgets/ThemeHost.h"
 

@@ -84,7 +84,7 @@
 #include "state/Debouncer.h"
 #include "state/GlobalState.h"
 #include "state/HelperServiceAccess.h"
-#include "state/Other.h"
+#include "state/LocaleSetting.h"
 #include "state/Preferences.h"
 #include "state/Scheduler.h"
 #include "state/StateCoreHost.h"

@@ -52,6 +52,10 @@ std::string sanitizeSegment(std::string_view text);
 /// 32-bit FNV-1a over the UTF-16 code units of the text (whole units, not bytes).
 std::uint32_t fnv1a32(std::string_view text);
 
+/// The name the application shows itself under: window title, tray, start-up entry, TUN device
+/// and the files it exports.
+inline constexpr char kDisplayName[] = "Quorvel";
+
 /// The remote-configuration source used when the build names none.
 inline constexpr std::string_view kBuiltInConfigSource = "cfg.veskar.net";
 }  // namespace Brand

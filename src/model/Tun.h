@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brand/Brand.h"
 #include "model/Enums.h"
 #include "model/Json.h"
 
@@ -13,7 +14,7 @@ namespace veskar {
 /// The core's TUN device settings. A record built without arguments is the built-in one.
 struct Tun {
     bool enable = false;
-    QString device = QStringLiteral("Quorvel");  ///< the application's display name
+    QString device = QString::fromUtf8(Brand::kDisplayName);
     TunStack stack = TunStack::mixed;
     QStringList dnsHijack = {QStringLiteral("any:53")};
     QStringList routeAddress;

@@ -1,5 +1,6 @@
 #include "panel/AppFlowController.h"
 
+#include "model/FailureText.h"
 #include "panel/AccountHost.h"
 #include "panel/ApiService.h"
 #include "panel/PanelTexts.h"
@@ -15,19 +16,6 @@
 namespace veskar {
 
 namespace {
-
-QString failureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PanelError& e) {
-        return e.text();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return texts::unknown();
-    }
-}
 
 /// A stored secret, or the empty text when it is absent or the store cannot be read.
 QCoro::Task<QString> readSecret(SecretStore& secrets, const QString& key)
@@ -139,7 +127,7 @@ QCoro::Task<void> AppFlowController::start()
             setValue(std::move(result));
         }
     } catch (...) {
-        const QString text = failureText(std::current_exception());
+        const QString text = FailureText::of(std::current_exception(), texts::unknown());
         if (self && run == m_run) {
             setSnapshot(AppFlowSnapshot{false, std::nullopt, text});
         }
@@ -193,7 +181,7 @@ QCoro::Task<AppFlowState> AppFlowController::runFlow()
             check = co_await m_s.api->checkStoredLogin();
         } catch (...) {
             // The panel could not be asked: the session is kept and start-up can be retried.
-            const QString error = failureText(std::current_exception());
+            const QString error = FailureText::of(std::current_exception(), texts::unknown());
             co_return AppBootstrapping{m_lines, error,
                 BootstrapPipeline::buildErrorDetails(QStringLiteral("checkLogin"), error)};
         }
@@ -278,8 +266,7 @@ QCoro::Task<void> AppFlowController::login(const QString& emailArgument, const Q
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (self) {
-            QString text = failureText(failure);
-            text.remove(QStringLiteral("Exception: "));
+            const QString text = FailureText::of(failure, texts::unknown(), FailureText::Prefix::removed);
             setValue(AppUnauthenticated{AuthPage::login, text});
         }
         std::rethrow_exception(failure);

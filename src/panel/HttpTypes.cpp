@@ -187,19 +187,4 @@ std::optional<QString> strictUtf8(const QByteArray& bytes)
     return text;
 }
 
-QString exceptionText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PanelError& e) {
-        return e.text();
-    } catch (const HttpError& e) {
-        return e.message;
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 }  // namespace veskar

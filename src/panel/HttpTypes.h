@@ -192,7 +192,4 @@ private:
 /// The bytes as UTF-8 text; none when they are not valid UTF-8.
 std::optional<QString> strictUtf8(const QByteArray& bytes);
 
-/// The message of any exception as text.
-QString exceptionText(const std::exception_ptr& error);
-
 }  // namespace veskar

@@ -1,5 +1,6 @@
 #include "panel/SubscriptionStatus.h"
 
+#include "model/FailureText.h"
 #include "panel/HttpTypes.h"
 #include "panel/PanelTexts.h"
 
@@ -116,7 +117,7 @@ QString SubscriptionRules::formatFailure(const std::exception_ptr& error)
         }
         return e.message.isEmpty() ? texts::requestFailed() : e.message;
     } catch (...) {
-        return exceptionText(std::current_exception()).remove(QStringLiteral("Exception: "));
+        return FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
     }
 }
 

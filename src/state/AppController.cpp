@@ -11,6 +11,7 @@
 #include "core/ProfileFiles.h"
 #include "core/VeskarHttpOverrides.h"
 #include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
 #include "platform/Clock.h"
 #include "state/AccountSync.h"
 #include "state/AppDialogs.h"
@@ -18,10 +19,13 @@
 #include "state/AsyncResults.h"
 #include "state/Debouncer.h"
 #include "state/DesktopServices.h"
+#include "state/ExportFileNames.h"
+#include "state/GlobalGroupRepair.h"
 #include "state/GlobalState.h"
 #include "state/LoadingIndicator.h"
+#include "state/LocalAddress.h"
 #include "state/ManagedSubscription.h"
-#include "state/Other.h"
+#include "state/NameOrder.h"
 #include "state/PageController.h"
 #include "state/Preferences.h"
 #include "state/SafeRun.h"
@@ -45,13 +49,7 @@
 namespace veskar {
 namespace {
 
-const QString kDirect = QStringLiteral("DIRECT");
-const QString kReject = QStringLiteral("REJECT");
-
-bool isDirectOrReject(const QString& name)
-{
-    return name == kDirect || name == kReject;
-}
+using GlobalGroupRepair::isDirectOrReject;
 
 /// A failure shown with the "Exception: " prefix, as failures that carry a message are.
 class ControllerException : public std::runtime_error {
@@ -66,10 +64,8 @@ QString failureText(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const ControllerException& e) {
         return QStringLiteral("Exception: ") + QString::fromStdString(e.what());
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
+        return FailureText::of(std::current_exception(), FailureText::unknownError());
     }
 }
 
@@ -775,21 +771,14 @@ void AppController::updateCurrentSelectedMap(const QString& groupName, const QSt
         next.selectedMap.insert(groupName, name);
         p.profiles.setProfile(next);
     };
-    if (StateSelectors::isGlobalGroup(groupName) && isDirectOrReject(proxyName)) {
-        const std::optional<Group> group = Group::getGroup(p.groups.value(), groupName);
-        if (group) {
-            const auto other = std::find_if(group->all.begin(), group->all.end(),
-                [](const Proxy& x) { return !isDirectOrReject(x.name); });
-            if (other != group->all.end()) {
-                const QString name = other->name;
-                store(name);
-                // Sent after the current event, as the selection it corrects may still be
-                // on its way.
-                QMetaObject::invokeMethod(
-                    this, [this, groupName, name] { changeProxy(groupName, name); }, Qt::QueuedConnection);
-                return;
-            }
-        }
+    if (const std::optional<QString> repaired =
+            GlobalGroupRepair::repairTarget(groupName, proxyName, p.groups.value())) {
+        const QString name = *repaired;
+        store(name);
+        // Sent after the current event, as the selection it corrects may still be on its way.
+        QMetaObject::invokeMethod(
+            this, [this, groupName, name] { changeProxy(groupName, name); }, Qt::QueuedConnection);
+        return;
     }
     store(proxyName);
 }
@@ -872,16 +861,12 @@ QCoro::Task<void> AppController::checkAndFixGlobalProxy()
         co_return;
     }
     const Group group = *global;
-    const std::optional<QString> selected = getSelectedProxyName(group.name);
-    if (!selected || !isDirectOrReject(*selected)) {
+    const std::optional<QString> repaired =
+        GlobalGroupRepair::repairTarget(group.name, getSelectedProxyName(group.name), groups);
+    if (!repaired) {
         co_return;
     }
-    const auto other =
-        std::find_if(group.all.begin(), group.all.end(), [](const Proxy& x) { return !isDirectOrReject(x.name); });
-    if (other == group.all.end()) {
-        co_return;
-    }
-    const QString name = other->name;
+    const QString name = *repaired;
     updateCurrentSelectedMap(group.name, name);
     auto changeProxyStep = changeProxy(group.name, name);
     co_await std::move(changeProxyStep);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brand/Brand.h"
 #include "core/ClashManagerHost.h"
 #include "model/ColorSchemes.h"
 #include "model/Delay.h"
@@ -100,7 +101,7 @@ public:
         /// The pause before a picked profile file is read in, once its page is shown.
         std::chrono::milliseconds fileProfilePause{300};
         /// The name the log export's file starts with.
-        QString displayName = QStringLiteral("Quorvel");
+        QString displayName = QString::fromUtf8(Brand::kDisplayName);
     };
 
     AppController(Services services, Settings settings, QObject* parent = nullptr);

@@ -1,6 +1,6 @@
 #include "state/Profiles.h"
 
-#include "state/Other.h"
+#include "state/CopyLabel.h"
 
 #include <algorithm>
 

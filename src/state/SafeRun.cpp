@@ -6,17 +6,6 @@
 
 namespace veskar {
 
-QString SafeRunDetail::failureMessage(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 void SafeRunDetail::showFailure(AppDialogs* dialogs, const QString& text, bool silence,
     const std::optional<QString>& title)
 {

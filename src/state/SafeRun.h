@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FailureText.h"
 #include "state/AppDialogs.h"
 
 #include <QCoro/QCoroTask>
@@ -19,8 +20,6 @@ template<class T> using SafeRunResult = std::conditional_t<std::is_void_v<T>, bo
 
 namespace SafeRunDetail {
 
-/// The text a failure is shown with: its own message, or "unknown error".
-QString failureMessage(const std::exception_ptr& failure);
 /// Shows the failure's text as a toast when `silence`, else as a message dialog titled `title`
 /// (the catalogue's tip when none) that is not waited for. Nothing without dialogs.
 void showFailure(AppDialogs* dialogs, const QString& text, bool silence, const std::optional<QString>& title);
@@ -41,7 +40,7 @@ QCoro::Task<SafeRunResult<T>> run(AppDialogs* dialogs, std::function<QCoro::Task
     } catch (...) {
         failure = std::current_exception();
     }
-    showFailure(dialogs, failureMessage(failure), silence, title);
+    showFailure(dialogs, FailureText::of(failure, FailureText::unknownError()), silence, title);
     co_return SafeRunResult<T>{};
 }
 

@@ -1,9 +1,10 @@
 #include "state/UpdateCheck.h"
 
 #include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
 #include "state/GlobalState.h"
 #include "state/LoadingIndicator.h"
-#include "state/Other.h"
+#include "state/ReleaseVersion.h"
 #include "state/UpdatePrompts.h"
 #include "state/UpdateSource.h"
 #include "state/UrlLauncher.h"
@@ -161,7 +162,7 @@ QCoro::Task<void> UpdateCheck::checkInto(QString address, std::shared_ptr<Update
 QCoro::Task<void> UpdateCheck::showFailure(QString text)
 {
     const AppLocalizations& texts = appLocalizations();
-    const QString message = texts.updateInfoProcessingFailedWithError(text.remove(QStringLiteral("Exception: ")));
+    const QString message = texts.updateInfoProcessingFailedWithError(FailureText::withoutExceptionPrefix(text));
     auto showing = m_prompts.showMessage(texts.checkUpdate(), message, true, QString());
     co_await showing;
 }

@@ -1,14 +1,15 @@
 #include "widgets/CommonScaffold.h"
 
 #include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
 #include "widgets/ActionRow.h"
 #include "widgets/CommonChip.h"
-#include "widgets/CommonDialog.h"
 #include "widgets/FadeBox.h"
 #include "widgets/FadeScaleBox.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadingBar.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ReleaseLater.h"
@@ -24,18 +25,6 @@
 
 namespace veskar {
 namespace {
-
-// The text of a failure: its own message for the exceptions the code base throws.
-QString failureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
 
 // The widgets of `list` that still exist.
 QList<QWidget*> living(const QList<QPointer<QWidget>>& list)
@@ -326,21 +315,9 @@ void CommonScaffold::endRun(const std::exception_ptr& failure, const std::option
     if (failure) {
         // The dialog is shown, not awaited; the bar goes as it opens.
         if (Navigator* navigator = Navigator::rootOf(this)) {
-            auto* dialog = new CommonDialog(title.value_or(appLocalizations().tip()));
-            auto* message = new PlainLabel(failureText(failure));
-            message->setObjectName(QStringLiteral("dialogMessage"));
-            message->setWordWrap(true);
-            message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            dialog->setContent(message);
-            auto* route = navigator->open(new Route(RouteKind::dialog, dialog));
-            const auto closeIt = [route = QPointer<Route>(route)] {
-                if (route)
-                    route->close();
-            };
-            connect(dialog->addButton(appLocalizations().cancel(), QStringLiteral("cancelButton")),
-                &QPushButton::clicked, dialog, closeIt);
-            connect(dialog->addButton(appLocalizations().confirm(), QStringLiteral("confirmButton")),
-                &QPushButton::clicked, dialog, closeIt);
+            navigator->open(new Route(RouteKind::dialog,
+                new MessageDialog(title.value_or(appLocalizations().tip()), FailureText::of(failure, QString()), true,
+                    std::nullopt)));
         }
     }
     if (--m_runs == 0) {

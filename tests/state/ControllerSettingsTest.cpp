@@ -7,7 +7,7 @@
 #include "fakes/FakeHomeNavigation.h"
 #include "l10n/AppLocalizations.h"
 #include "state/ConnectivityManager.h"
-#include "state/Other.h"
+#include "state/LocalAddress.h"
 #include "state/PageController.h"
 #include "state/SafeRun.h"
 #include "state/UrlLauncher.h"

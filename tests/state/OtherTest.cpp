@@ -1,7 +1,12 @@
-#include "state/Other.h"
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeClock.h"
 #include "state/AsyncResults.h"
+#include "state/CopyLabel.h"
+#include "state/ElapsedTimeText.h"
+#include "state/ExportFileNames.h"
+#include "state/LocaleSetting.h"
+#include "state/NameOrder.h"
+#include "state/UniqueIds.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeLoadingIndicator.h"
 #include "model/ReleaseDocument.h"
-#include "state/Other.h"
+#include "state/ReleaseVersion.h"
 #include "state/UpdatePrompts.h"
 #include "state/UpdateSource.h"
 #include "support/StateFixture.h"

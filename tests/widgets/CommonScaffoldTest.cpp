@@ -11,9 +11,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace veskar {
 namespace {
@@ -214,6 +217,16 @@ QCoro::Task<int> gated(const Gate& gate, int value, bool fail)
     co_return value;
 }
 
+// As `gated`, failing with the given message.
+QCoro::Task<int> failsWith(const Gate& gate, const std::string& message)
+{
+    RouteOutcome::Awaiter opened{gate};
+    co_await opened;
+    if (!message.empty())
+        throw std::runtime_error(message);
+    co_return 0;
+}
+
 // The parts made on first use come up in the theme of that moment, not the one the scaffold was
 // made in, and in their place in the column.
 TEST_F(ScaffoldTest, PartsMadeOnFirstUseTakeTheThemeOfThatMoment)
@@ -279,6 +292,11 @@ TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
     EXPECT_EQ(dialog->content()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("tip"));
     EXPECT_EQ(dialog->content()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
         QStringLiteral("Gateway unreachable"));
+    // The kit's message dialog: plain text, and a long failure scrolls within its cap.
+    EXPECT_EQ(dialog->content()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->textFormat(), Qt::PlainText);
+    auto* scroll = dialog->content()->findChild<QScrollArea*>(QStringLiteral("messageScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->maximumHeight(), 200);
     first->finish(std::nullopt);
     ASSERT_TRUE(slow.isReady()) << "slow";
     EXPECT_EQ(awaitTask(std::move(slow)), std::optional<int>(1));
@@ -302,6 +320,28 @@ TEST_F(ScaffoldTest, TheLoadingBarStaysWhileAnyRunGoesAndAFailureOpensADialog)
     }();
     QCoro::Task<bool> plainRun = scaffold->loadingRun(std::move(plain));
     EXPECT_TRUE(awaitTask(std::move(plainRun)));
+}
+
+// Pictures to look at: a long failure in the run's dialog, light and dark.
+TEST_F(ScaffoldTest, PicturesOfALongFailure)
+{
+    std::string message;
+    for (int i = 0; i < 12; ++i)
+        message += "The subscription address answered 502 three times in a row. ";
+    for (Brightness brightness : {Brightness::light, Brightness::dark}) {
+        const ScopedTheme scoped(Theme::make(kPurpleSeed, brightness).withTokens(instantRoutes().tokens()));
+        const Gate gate = std::make_shared<RouteOutcome>();
+        QCoro::Task<int> failing = failsWith(gate, message);
+        auto run = scaffold->loadingRun(std::move(failing));
+        gate->finish(std::nullopt);
+        ASSERT_TRUE(run.isReady());
+        awaitTask(std::move(run));
+        QCoreApplication::processEvents();
+        const QString name = brightness == Brightness::light ? QStringLiteral("scaffold-failure-light.png")
+                                                             : QStringLiteral("scaffold-failure-dark.png");
+        EXPECT_TRUE(navigator.grab().save(QDir::current().filePath(name)));
+        navigator.topRoute()->close();
+    }
 }
 
 TEST_F(ScaffoldTest, SubPagesHaveABackArrowAndPushedPagesTheAutomaticBackControl)

@@ -1,5 +1,6 @@
 #include "pages/auth/AuthRules.h"
 
+#include "model/FailureText.h"
 #include "panel/HttpTypes.h"
 
 #include <QRegularExpression>
@@ -78,12 +79,7 @@ std::optional<QString> AuthRules::newPassword(const QString& text) const
 
 QString AuthRules::failureText(const std::exception_ptr& failure)
 {
-    return withoutExceptionPrefix(exceptionText(failure));
-}
-
-QString AuthRules::withoutExceptionPrefix(QString text)
-{
-    return text.remove(QStringLiteral("Exception: "));
+    return FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed);
 }
 
 }  // namespace veskar

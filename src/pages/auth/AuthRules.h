@@ -31,7 +31,6 @@ public:
 
     /// A failure's text as the signed-out screens show it: every "Exception: " removed.
     static QString failureText(const std::exception_ptr& failure);
-    static QString withoutExceptionPrefix(QString text);
 
 private:
     AppLocalizations m_texts;

@@ -1,6 +1,6 @@
 #include "pages/auth/LocaleMenu.h"
 
-#include "state/Other.h"
+#include "state/LocaleSetting.h"
 
 namespace veskar {
 

@@ -1,6 +1,7 @@
 #include "pages/dashboard/CampusNetworkSwitch.h"
 
 #include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
 #include "pages/dashboard/CampusNetworkView.h"
 #include "state/Preferences.h"
 #include "state/StateProviders.h"
@@ -8,17 +9,6 @@
 namespace veskar {
 
 namespace {
-
-QString campusSwitchFailureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
 
 /// The view, while its owner exists.
 CampusNetworkView* campusSwitchView(const QPointer<QObject>& owner, CampusNetworkView* view)
@@ -99,7 +89,7 @@ QCoro::Task<void> CampusNetworkSwitch::run(bool on, QObject* viewOwner, CampusNe
     if (failure) {
         const AppLocalizations& texts = appLocalizations();
         const QString text = (on ? texts.enablefailed() : texts.campusmodeofffailed()) + QStringLiteral(": ") +
-            campusSwitchFailureText(failure);
+            FailureText::of(failure, QStringLiteral("unknown failure"));
         log(text);
         if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
             shown->closeProgress();

@@ -1,7 +1,7 @@
 #include "pages/dashboard/GlobalProxyCorrection.h"
 
-#include "pages/dashboard/ProxySelectorRules.h"
 #include "state/AppController.h"
+#include "state/GlobalGroupRepair.h"
 
 namespace veskar {
 
@@ -9,8 +9,7 @@ QCoro::Task<void> correctGlobalProxy(AppController& controller, const QString& m
 {
     const QString group = mainGroupName;
     const std::optional<QString> selected = controller.getSelectedProxyName(group);
-    const std::optional<QString> node =
-        ProxySelectorRules::globalCorrection(group, selected, controller.getCurrentGroups());
+    const std::optional<QString> node = GlobalGroupRepair::repairTarget(group, selected, controller.getCurrentGroups());
     if (!node) {
         co_return;
     }

@@ -6,11 +6,6 @@ namespace veskar {
 
 namespace {
 
-bool selectorIsBuiltIn(const QString& name)
-{
-    return name == u"DIRECT" || name == u"REJECT";
-}
-
 bool selectorHasText(const std::optional<QString>& text)
 {
     return text && !text->isEmpty();
@@ -29,24 +24,6 @@ std::optional<QString> ProxySelectorRules::mainGroup(const QStringList& groupNam
         }
     }
     return groupNames.first();
-}
-
-std::optional<QString> ProxySelectorRules::globalCorrection(const QString& mainGroupName,
-    const std::optional<QString>& selected, const QList<Group>& groups)
-{
-    if (!StateSelectors::isGlobalGroup(mainGroupName) || !selected || !selectorIsBuiltIn(*selected)) {
-        return std::nullopt;
-    }
-    const std::optional<Group> group = Group::getGroup(groups, mainGroupName);
-    if (!group) {
-        return std::nullopt;
-    }
-    for (const Proxy& p : group->all) {
-        if (!selectorIsBuiltIn(p.name)) {
-            return p.name;
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<ProxySelectorRules::Band> ProxySelectorRules::band(const std::optional<int>& shownDelay)

@@ -19,11 +19,6 @@ namespace ProxySelectorRules {
 /// groups.
 std::optional<QString> mainGroup(const QStringList& groupNames);
 
-/// A global group left on "DIRECT" or "REJECT" by the core is moved to its first real node:
-/// the node to choose, or none when nothing needs to change (or nothing else is there).
-std::optional<QString> globalCorrection(const QString& mainGroupName, const std::optional<QString>& selected,
-    const QList<Group>& groups);
-
 /// What the card is given on each rebuild.
 struct Input {
     QStringList groupNames;

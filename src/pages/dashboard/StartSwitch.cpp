@@ -1,6 +1,6 @@
 #include "pages/dashboard/StartSwitch.h"
 
-#include "state/Other.h"
+#include "state/ElapsedTimeText.h"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #include "pages/dashboard/SubscriptionFetchChain.h"
 
+#include "model/FailureText.h"
+
 #include <QPointer>
 
 namespace veskar {
@@ -83,10 +85,8 @@ QCoro::Task<bool> SubscriptionFetchChain::runChain(bool force)
             auto subscription = m_fetchSubscription(forced);
             co_await std::move(subscription);
             failure.reset();
-        } catch (const std::exception& e) {
-            failure = QString::fromStdString(e.what());
         } catch (...) {
-            failure = QStringLiteral("unknown failure");
+            failure = FailureText::of(std::current_exception(), QStringLiteral("unknown failure"));
         }
         if (!self) {
             co_return false;

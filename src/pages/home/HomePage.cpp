@@ -1,6 +1,7 @@
 #include "pages/home/HomePage.h"
 
 #include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
 #include "pages/home/CommonNavigationBar.h"
 #include "pages/home/HomeAccount.h"
 #include "pages/home/HomePageView.h"
@@ -17,20 +18,6 @@
 #include <QVBoxLayout>
 
 namespace veskar {
-namespace {
-
-QString homeErrorText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-}  // namespace
 
 HomePage::HomePage(HomeContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context))
 {
@@ -188,12 +175,10 @@ QCoro::Task<void> HomePage::importConfig()
                 self->showError(*message);
         }
     } catch (...) {
-        const QString text = homeErrorText(std::current_exception());
+        const QString text = FailureText::of(std::current_exception(), FailureText::unknownError());
         qWarning().noquote() << QStringLiteral("[Home][_importConfig] error: ") + text;
         if (self) {
-            QString shown = text;
-            shown.remove(QStringLiteral("Exception: "));
-            self->showError(appLocalizations().importConfigFailedWithError(shown));
+            self->showError(appLocalizations().importConfigFailedWithError(FailureText::withoutExceptionPrefix(text)));
         }
     }
     if (self)
@@ -222,7 +207,7 @@ QCoro::Task<void> HomePage::refreshUserInfoAfterPayment()
         co_await account.refreshUserInfo();
     } catch (...) {
         qWarning().noquote() << QStringLiteral("[Home][payment] refresh user info failed: ") +
-                homeErrorText(std::current_exception());
+                FailureText::of(std::current_exception(), FailureText::unknownError());
     }
 }
 

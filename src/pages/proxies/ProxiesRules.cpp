@@ -1,13 +1,10 @@
 #include "pages/proxies/ProxiesRules.h"
 
+#include "state/GlobalGroupRepair.h"
+
 #include <algorithm>
 
 namespace veskar {
-
-bool ProxiesRules::isDirectOrReject(const QString& proxyName)
-{
-    return proxyName == u"DIRECT" || proxyName == u"REJECT";
-}
 
 bool ProxiesRules::isComputedSelected(GroupType type)
 {
@@ -43,7 +40,7 @@ double ProxiesRules::restoredOffset(double savedOffset, double maxExtent)
 QList<Proxy> ProxiesRules::shownProxies(const QList<Proxy>& sorted)
 {
     QList<Proxy> out = sorted;
-    out.removeIf([](const Proxy& p) { return isDirectOrReject(p.name); });
+    out.removeIf([](const Proxy& p) { return GlobalGroupRepair::isDirectOrReject(p.name); });
     return out;
 }
 

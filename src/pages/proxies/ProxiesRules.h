@@ -15,8 +15,6 @@ namespace veskar {
 /// The decisions of the proxies view and its cards, kept apart from the widgets that show them.
 namespace ProxiesRules {
 
-/// "DIRECT" and "REJECT" are built into every profile; the grids never show them.
-bool isDirectOrReject(const QString& proxyName);
 /// Groups whose member the core picks itself (the user's pick only pins it).
 bool isComputedSelected(GroupType type);
 

@@ -6,6 +6,7 @@
 #include "pages/proxies/ProxiesRules.h"
 #include "pages/proxies/ProxyCardActions.h"
 #include "state/DelayTests.h"
+#include "state/GlobalGroupRepair.h"
 #include "support/StandinControllerFixture.h"
 
 #include <QSignalSpy>
@@ -65,7 +66,7 @@ TEST_F(ProxiesStandinTest, AGlobalGroupOnDirectIsRecordedAndSwitchedInTheCore)
     const std::optional<Group> before = coreGroup(*main);
     ASSERT_TRUE(before);
     const auto firstNode = std::find_if(before->all.begin(), before->all.end(),
-        [](const Proxy& p) { return !ProxiesRules::isDirectOrReject(p.name); });
+        [](const Proxy& p) { return !GlobalGroupRepair::isDirectOrReject(p.name); });
     ASSERT_NE(firstNode, before->all.end());
 
     awaitTask(correctGlobalProxy(*controller, *main));

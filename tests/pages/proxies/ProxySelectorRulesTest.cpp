@@ -1,4 +1,5 @@
 #include "pages/dashboard/ProxySelectorRules.h"
+#include "support/GroupOf.h"
 
 #include <gtest/gtest.h>
 
@@ -26,40 +27,6 @@ TEST(ProxySelectorRulesTest, TheMainGroupIsTheFirstGlobalOneElseTheFirst)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(mainGroup(c.groups), c.main) << c.name;
-    }
-}
-
-Group group(const QString& name, const QStringList& members)
-{
-    Group g;
-    g.name = name;
-    for (const QString& m : members) {
-        g.all.append(Proxy{m, u"Shadowsocks"_s, {}});
-    }
-    return g;
-}
-
-TEST(ProxySelectorRulesTest, AGlobalGroupOnABuiltInTargetMovesToItsFirstNode)
-{
-    const QList<Group> groups{group(u"GLOBAL"_s, {u"DIRECT"_s, u"REJECT"_s, u"Proxy"_s, u"HK"_s}),
-        group(u"Only-Global"_s, {u"DIRECT"_s, u"REJECT"_s}), group(u"Proxy"_s, {u"DIRECT"_s, u"HK"_s})};
-    struct Case {
-        const char* name;
-        QString main;
-        std::optional<QString> selected;
-        std::optional<QString> node;
-    };
-    const Case cases[] = {
-        {"on_direct", u"GLOBAL"_s, u"DIRECT"_s, u"Proxy"_s},
-        {"on_reject", u"GLOBAL"_s, u"REJECT"_s, u"Proxy"_s},
-        {"on_a_node", u"GLOBAL"_s, u"HK"_s, std::nullopt},
-        {"no_selection", u"GLOBAL"_s, std::nullopt, std::nullopt},
-        {"only_built_ins", u"Only-Global"_s, u"DIRECT"_s, std::nullopt},
-        {"not_global", u"Proxy"_s, u"DIRECT"_s, std::nullopt},
-        {"not_in_core_list", u"Other-GLOBAL"_s, u"DIRECT"_s, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(globalCorrection(c.main, c.selected, groups), c.node) << c.name;
     }
 }
 
@@ -168,7 +135,7 @@ TEST(ProxySelectorRulesTest, BuyingAPlanOpensThePlanListOnlyWhenTheHomePageHasOn
 
 TEST(ProxySelectorRulesTest, TheLatencyTestMeasuresTheCurrentGroupElseTheFirst)
 {
-    const QList<Group> groups{group(u"Proxy"_s, {u"HK"_s}), group(u"Media"_s, {u"JP"_s})};
+    const QList<Group> groups{groupOf(u"Proxy"_s, {u"HK"_s}), groupOf(u"Media"_s, {u"JP"_s})};
     EXPECT_EQ(testedGroup(groups, u"Media"_s)->name, u"Media"_s);
     EXPECT_EQ(testedGroup(groups, u"Gone"_s)->name, u"Proxy"_s);
     EXPECT_EQ(testedGroup(groups, std::nullopt)->name, u"Proxy"_s);

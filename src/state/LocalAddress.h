@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace veskar {
+
+/// The machine's own address on the local network.
+namespace Other {
+
+/// The machine's preferred local address (Wi-Fi and Ethernet first, IPv4 first), or "".
+QString getLocalIpAddress();
+
+}  // namespace Other
+
+}  // namespace veskar
