@@ -429,7 +429,7 @@ void Application::showFrame()
     Parts& p = *m_p;
     p.frame = std::make_unique<QWidget>();
     p.frame->setObjectName(QStringLiteral("applicationWindow"));
-    p.frame->setWindowTitle(QStringLiteral("Quorvel"));
+    p.frame->setWindowTitle(QString::fromUtf8(Brand::kDisplayName));
     // The window before its content: it sets the frame's flags, which restyle what is inside.
     p.render = std::make_unique<Render>(p.frame.get());
     p.window = std::make_unique<Window>(p.frame.get(), p.render.get());
@@ -533,7 +533,8 @@ void Application::buildController()
 {
     Parts& p = *m_p;
     if (m_options.useDesktop)
-        p.autoLaunch = createAutoLaunch(QStringLiteral("Quorvel"), QCoreApplication::applicationFilePath());
+        p.autoLaunch =
+            createAutoLaunch(QString::fromUtf8(Brand::kDisplayName), QCoreApplication::applicationFilePath());
     AppController::Services services;
     services.state = p.state.get();
     services.providers = p.providers.get();

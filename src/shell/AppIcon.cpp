@@ -1,5 +1,6 @@
 #include "shell/AppIcon.h"
 
+#include "brand/Brand.h"
 #include "widgets/Icons.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ constexpr int kGap = 8;
 
 QString AppIcon::displayName()
 {
-    return QStringLiteral("Quorvel");
+    return QString::fromUtf8(Brand::kDisplayName);
 }
 
 AppIcon::AppIcon(QWidget* parent) : Themed<QWidget>(parent)
