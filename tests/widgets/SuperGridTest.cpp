@@ -62,6 +62,20 @@ class SuperGridTest : public testing::Test {
 protected:
     explicit SuperGridTest(int reorderDelay = 0) : m_theme(gridTheme(reorderDelay)) { }
 
+    /// Six full-width cards in a view lower than they are, in edit mode, so the view can scroll.
+    void showInEditModeInAScrollView(QScrollArea& view)
+    {
+        view.resize(420, 200);
+        view.setWidgetResizable(true);
+        make({8, 8, 8, 8, 8, 8});
+        owned.release();
+        view.setWidget(grid);
+        grid->setMinimumHeight(6 * 76);
+        view.show();
+        QCoreApplication::processEvents();
+        grid->setEditing(true);
+    }
+
     void make(const QList<int>& spans, QWidget* parent = nullptr)
     {
         for (int span : spans) {
@@ -333,15 +347,7 @@ TEST_F(SuperGridEditTest, TheAddSheetOffersTheCardsNotOnTheGridAndAddsTheOneChos
 TEST_F(SuperGridTest, ADraggedCardAtTheEdgeOfAScrollViewScrollsItAndStaysUnderThePointer)
 {
     QScrollArea view;
-    view.resize(420, 200);
-    view.setWidgetResizable(true);
-    make({8, 8, 8, 8, 8, 8});
-    owned.release();
-    view.setWidget(grid);
-    grid->setMinimumHeight(6 * 76);
-    view.show();
-    QCoreApplication::processEvents();
-    grid->setEditing(true);
+    showInEditModeInAScrollView(view);
     QScrollBar* bar = view.verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     grid->startDrag(cards.at(0), centreOf(0));
@@ -397,15 +403,7 @@ TEST_F(SuperGridTest, InEditModeADragInAScrollViewMovesTheCardNotTheView)
 {
     std::unique_ptr<BaseScrollBehavior> behavior(BaseScrollBehavior::install(QCoreApplication::instance()));
     QScrollArea view;
-    view.resize(420, 200);
-    view.setWidgetResizable(true);
-    make({8, 8, 8, 8, 8, 8});
-    owned.release();
-    view.setWidget(grid);
-    grid->setMinimumHeight(6 * 76);
-    view.show();
-    QCoreApplication::processEvents();
-    grid->setEditing(true);
+    showInEditModeInAScrollView(view);
     QScrollBar* bar = view.verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     QWidget* cover = grid->childAt(grid->grid()->mapTo(grid, centreOf(0)));
