@@ -2,10 +2,14 @@
 // the answers derived from them. Tolerant records must always give a record, strict ones a
 // record or a read error; no value may overflow, wrap or crash.
 #include "model/BoundedJson.h"
+#include "panel/AuthAnswer.h"
 #include "panel/Coupon.h"
+#include "panel/GuestConfig.h"
 #include "panel/InviteCode.h"
+#include "panel/Notice.h"
 #include "panel/Order.h"
 #include "panel/PaymentMethod.h"
+#include "panel/PaymentResult.h"
 #include "panel/Plan.h"
 #include "panel/RemoteConfig.h"
 #include "panel/SubscribeInfo.h"
@@ -13,6 +17,7 @@
 #include "panel/Ticket.h"
 #include "panel/TrafficLog.h"
 #include "panel/UserInfo.h"
+#include "panel/WithdrawConfig.h"
 #include "platform/Clock.h"
 
 #include "FuzzQt.h"
@@ -65,5 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)ticket.statusText();
     });
     fuzz::ignoringFailures([&] { RemoteConfig::fromJson(inner); });
+    fuzz::ignoringFailures([&] { (void)Notice::listFromJson(inner); });
+    fuzz::ignoringFailures([&] { (void)Notice::fromJson(inner); });
+    fuzz::ignoringFailures([&] { (void)WithdrawConfig::fromJson(inner); });
+    (void)PaymentResult::fromReply(object).next();
+    (void)AuthAnswer::fromJson(inner);
+    (void)GuestConfig::fromJson(inner);
     return 0;
 }

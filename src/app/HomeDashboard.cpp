@@ -58,7 +58,7 @@ HomeDashboard::HomeDashboard(Application& application) : m_images(std::make_uniq
     c.remoteConfig = remoteConfig;
     ApiService& api = application.api();
     c.fetchNotices = [&api] {
-        return api.fetchNotices();
+        return api.fetchNoticesJson();
     };
     // Banner links open straight in the browser; the launcher refuses anything but web links.
     UrlLauncher& launcher = application.urlLauncher();

@@ -308,7 +308,7 @@ Json object(std::initializer_list<std::pair<const char*, Json>> members)
 }
 }  // namespace
 
-QCoro::Task<Json> ApiService::login(QString email, QString password)
+QCoro::Task<AuthAnswer> ApiService::login(QString email, QString password)
 {
     HttpRequestOptions options = m_client->options("POST", QStringLiteral("/api/v1/passport/auth/login"),
         object({{"email", json::str(email.trimmed())}, {"password", json::str(password.trimmed())}}));
@@ -320,10 +320,10 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
             const Json& reply = response.data.json;
             const Json* data = dataOf(reply);
             if (data && data->is_object()) {
-                const Json* token = json::field(*data, "auth_data");
-                if (token && token->is_string() && !token->get<std::string>().empty()) {
-                    setAuthToken(json::qstr(token->get<std::string>()));
-                    co_return *data;
+                AuthAnswer answer = AuthAnswer::fromJson(*data);
+                if (!answer.authData.isEmpty()) {
+                    setAuthToken(answer.authData);
+                    co_return answer;
                 }
             }
             if (const Json* m = json::field(reply, "message")) {
@@ -341,17 +341,18 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
     failWith(handleError(failure, texts::requestFailed()));
 }
 
-QCoro::Task<Json> ApiService::registerAccount(QString email, QString password, QString inviteCode,
+QCoro::Task<AuthAnswer> ApiService::registerAccount(QString email, QString password, QString inviteCode,
     std::optional<QString> emailCode)
 {
     const Json body = object({{"email", json::str(email)}, {"password", json::str(password)},
         {"invite_code", json::str(inviteCode)}, {"email_code", json::str(emailCode.value_or(QString()))}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/passport/auth/register"),
         texts::requestFailed(), anyStatus(asForm(withData(body))));
-    if (!dataOf(reply)) {
+    const Json* data = dataOf(reply);
+    if (!data) {
         failWith(texts::requestFailed());
     }
-    co_return reply;
+    co_return AuthAnswer::fromJson(*data);
 }
 
 QCoro::Task<void> ApiService::sendEmailVerify(QString email)
@@ -534,27 +535,22 @@ QCoro::Task<QList<PaymentMethod>> ApiService::fetchPaymentMethods()
     co_return methods;
 }
 
-QCoro::Task<Json> ApiService::submitPayment(QString tradeNo, qint64 method)
+QCoro::Task<PaymentResult> ApiService::submitPayment(QString tradeNo, qint64 method)
 {
     const QString token = co_await requireToken(texts::pleaseLoginFirst());
     RequestSpec requestSpec = anyStatus(withData(object({{"trade_no", json::str(tradeNo)}, {"method", method}})));
     requestSpec.headers = {{"Authorization", token.toUtf8()}};
     const Json reply =
         co_await requestMap("POST", QStringLiteral("/api/v1/user/order/checkout"), texts::requestFailed(), requestSpec);
-    Json result = Json::object();
-    const Json* type = json::field(reply, "type");
-    result["type"] = type ? *type : Json(1);
-    const Json* data = dataOf(reply);
-    result["data"] = data ? json::str(SafeTypeConverter::textForm(*data)) : std::string();
-    co_return result;
+    co_return PaymentResult::fromReply(reply);
 }
 
-QCoro::Task<Json> ApiService::checkCoupon(QString code, qint64 planId)
+QCoro::Task<Coupon> ApiService::checkCoupon(QString code, qint64 planId)
 {
     const Json body = object({{"code", json::str(code)}, {"plan_id", planId}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/coupon/check"),
         texts::checkCouponFailed(), authed(body));
-    co_return requiredData(reply, Json::value_t::object);
+    co_return Coupon::fromJson(requiredData(reply, Json::value_t::object));
 }
 
 QCoro::Task<InviteCodeResponse> ApiService::fetchInviteCodes()
@@ -664,14 +660,21 @@ QCoro::Task<bool> ApiService::changePassword(QString oldPassword, QString newPas
     co_return true;
 }
 
-QCoro::Task<Json> ApiService::fetchWithdrawConfig()
+QCoro::Task<WithdrawConfig> ApiService::fetchWithdrawConfig()
 {
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/comm/config"),
         texts::getWithdrawConfigFailed(), authed());
-    co_return requiredData(reply, Json::value_t::object);
+    co_return WithdrawConfig::fromJson(requiredData(reply, Json::value_t::object));
 }
 
-QCoro::Task<Json> ApiService::fetchNotices()
+QCoro::Task<QList<Notice>> ApiService::fetchNotices()
+{
+    auto fetching = fetchNoticesJson();
+    const Json list = co_await std::move(fetching);
+    co_return Notice::listFromJson(list);
+}
+
+QCoro::Task<Json> ApiService::fetchNoticesJson()
 {
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/user/notice/fetch"), texts::loadingFailed(), authed());
@@ -693,10 +696,10 @@ QCoro::Task<QList<TrafficLog>> ApiService::fetchTrafficLogs()
     co_return logs;
 }
 
-QCoro::Task<Json> ApiService::fetchCommConfig()
+QCoro::Task<GuestConfig> ApiService::fetchCommConfig()
 {
-    if (m_commConfig) {
-        co_return Json(*m_commConfig);
+    if (m_guestConfig) {
+        co_return GuestConfig(*m_guestConfig);
     }
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/guest/comm/config"), texts::cannotGetConfigError(), {});
@@ -704,32 +707,15 @@ QCoro::Task<Json> ApiService::fetchCommConfig()
     if (!data || !data->is_object()) {
         failWith(texts::gatewayEmptyResponseData());
     }
-    m_commConfig = *data;
-    co_return *data;
+    m_guestConfig = GuestConfig::fromJson(*data);
+    co_return GuestConfig(*m_guestConfig);
 }
 
-QCoro::Task<Json> ApiService::fetchEmailWhitelistConfig()
+QCoro::Task<GuestConfig> ApiService::fetchEmailWhitelistConfig()
 {
-    if (m_emailWhitelistConfig) {
-        co_return Json(*m_emailWhitelistConfig);
-    }
-    Json config = co_await fetchCommConfig();
-    if (config.contains("email_whitelist_suffix") && config["email_whitelist_suffix"].is_array()) {
-        Json suffixes = Json::array();
-        for (const Json& e : config["email_whitelist_suffix"]) {
-            QString text = e.is_null() ? QString() : SafeTypeConverter::textForm(e);
-            if (text.isEmpty()) {
-                continue;
-            }
-            if (!text.startsWith(u'@')) {
-                text.prepend(u'@');
-            }
-            suffixes.push_back(json::str(text));
-        }
-        config["email_whitelist_suffix"] = suffixes;
-    }
-    m_emailWhitelistConfig = config;
-    co_return config;
+    // Reading the configuration already puts the endings into the form registration uses.
+    auto fetching = fetchCommConfig();
+    co_return co_await std::move(fetching);
 }
 
 QCoro::Task<HttpResponse> ApiService::downloadWithGateway(QString url, std::shared_ptr<CancelToken> cancelToken,

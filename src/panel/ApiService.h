@@ -1,9 +1,14 @@
 #pragma once
 
+#include "panel/AuthAnswer.h"
+#include "panel/Coupon.h"
+#include "panel/GuestConfig.h"
 #include "panel/HttpClient.h"
 #include "panel/InviteCode.h"
+#include "panel/Notice.h"
 #include "panel/Order.h"
 #include "panel/PaymentMethod.h"
+#include "panel/PaymentResult.h"
 #include "panel/Plan.h"
 #include "panel/SecureGateway.h"
 #include "panel/SharedOutcome.h"
@@ -11,6 +16,7 @@
 #include "panel/Ticket.h"
 #include "panel/TrafficLog.h"
 #include "panel/UserInfo.h"
+#include "panel/WithdrawConfig.h"
 
 #include <QObject>
 
@@ -77,8 +83,8 @@ public:
     static QString handleError(const std::exception_ptr& failure, const QString& context);
 
     // Panel operations.
-    QCoro::Task<Json> login(QString email, QString password);
-    QCoro::Task<Json> registerAccount(QString email, QString password, QString inviteCode,
+    QCoro::Task<AuthAnswer> login(QString email, QString password);
+    QCoro::Task<AuthAnswer> registerAccount(QString email, QString password, QString inviteCode,
         std::optional<QString> emailCode);
     QCoro::Task<void> sendEmailVerify(QString email);
     QCoro::Task<void> resetPassword(QString email, QString emailCode, QString password);
@@ -97,8 +103,8 @@ public:
     QCoro::Task<QString> createOrder(qint64 planId, QString period, std::optional<QString> couponCode);
     QCoro::Task<bool> cancelOrder(QString tradeNo);
     QCoro::Task<QList<PaymentMethod>> fetchPaymentMethods();
-    QCoro::Task<Json> submitPayment(QString tradeNo, qint64 method);
-    QCoro::Task<Json> checkCoupon(QString code, qint64 planId);
+    QCoro::Task<PaymentResult> submitPayment(QString tradeNo, qint64 method);
+    QCoro::Task<Coupon> checkCoupon(QString code, qint64 planId);
     QCoro::Task<InviteCodeResponse> fetchInviteCodes();
     QCoro::Task<void> createInviteCode();
     QCoro::Task<QList<Ticket>> fetchTickets();
@@ -110,11 +116,16 @@ public:
     QCoro::Task<bool> transferCommission(qint64 amount);
     QCoro::Task<bool> redeemGiftCard(QString code);
     QCoro::Task<bool> changePassword(QString oldPassword, QString newPassword);
-    QCoro::Task<Json> fetchWithdrawConfig();
-    QCoro::Task<Json> fetchNotices();
+    QCoro::Task<WithdrawConfig> fetchWithdrawConfig();
+    QCoro::Task<QList<Notice>> fetchNotices();
+    /// The notice list as the panel sent it. To be removed once the dashboard reads the
+    /// records of `fetchNotices`.
+    QCoro::Task<Json> fetchNoticesJson();
     QCoro::Task<QList<TrafficLog>> fetchTrafficLogs();
-    QCoro::Task<Json> fetchCommConfig();
-    QCoro::Task<Json> fetchEmailWhitelistConfig();
+    /// The guest configuration, asked once per run (kept across sign-outs).
+    QCoro::Task<GuestConfig> fetchCommConfig();
+    /// The guest configuration with its address endings in the form registration uses.
+    QCoro::Task<GuestConfig> fetchEmailWhitelistConfig();
     /// A sealed GET of a full subscription address, sent to that address's origin with the
     /// caller's headers, accepted statuses, reply type, time-outs and size cap.
     QCoro::Task<HttpResponse> downloadWithGateway(QString url, std::shared_ptr<CancelToken> cancelToken,
@@ -146,8 +157,7 @@ private:
     /// The memory copy is authoritative once the stored entry was read, set or cleared, so a
     /// cleared token is never brought back from storage.
     bool m_tokenSettled = false;
-    std::optional<Json> m_emailWhitelistConfig;
-    std::optional<Json> m_commConfig;
+    std::optional<GuestConfig> m_guestConfig;
     std::optional<SubscribeResponse> m_subscribeReply;
     std::optional<qint64> m_subscribeReplyAtMs;
     SharedOutcome<SubscribeResponse>::Handle m_subscribeInFlight;

@@ -225,10 +225,9 @@ QCoro::Task<std::optional<QString>> AppFlowController::tryAutoLogin(const std::o
         m_s.api->clearAuthToken();
     }
     try {
-        const Json answer = co_await m_s.api->login(email, password);
-        const Json* token = json::field(answer, "auth_data");
-        if (token && token->is_string() && !token->get<std::string>().empty()) {
-            co_return json::qstr(token->get<std::string>());
+        const AuthAnswer answer = co_await m_s.api->login(email, password);
+        if (!answer.authData.isEmpty()) {
+            co_return answer.authData;
         }
     } catch (...) {
     }

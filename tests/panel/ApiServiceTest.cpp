@@ -97,10 +97,15 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
     };
     const Case cases[] = {
         {"register ok", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr(compactJson(
-                 co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt)));
+             co_return (co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt))
+                 .authData;
          }),
-            200, R"({"data":true})", R"({"data":true})", "/api/v1/passport/auth/register"},
+            200, R"({"data":{"auth_data":"R-1"}})", "R-1", "/api/v1/passport/auth/register"},
+        {"register without a token", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt))
+                 .authData;
+         }),
+            200, R"({"data":true})", "", "/api/v1/passport/auth/register"},
         {"register null data", text([](ApiService& a) -> QCoro::Task<QString> {
              co_await a.registerAccount(QStringLiteral("e"), QStringLiteral("p"), QString(), std::nullopt);
              co_return QString();
@@ -174,13 +179,24 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
          }),
             200, R"({"data":null})", "0", "/api/v1/user/order/getPaymentMethod"},
         {"submit payment", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr(compactJson(co_await a.submitPayment(QStringLiteral("T1"), 2)));
+             const PaymentResult paid = co_await a.submitPayment(QStringLiteral("T1"), 2);
+             co_return QString::number(paid.type) + u'|' + paid.data;
          }),
-            200, R"({"data":"u"})", R"({"type":1,"data":"u"})", "/api/v1/user/order/checkout"},
+            200, R"({"data":"u"})", "1|u", "/api/v1/user/order/checkout"},
+        {"submit payment with a text kind", text([](ApiService& a) -> QCoro::Task<QString> {
+             const PaymentResult paid = co_await a.submitPayment(QStringLiteral("T1"), 2);
+             co_return QString::number(paid.type) + u'|' + paid.data;
+         }),
+            200, R"({"type":"0","data":"qr"})", "0|qr", "/api/v1/user/order/checkout"},
         {"check coupon", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr(compactJson(co_await a.checkCoupon(QStringLiteral("C"), 2)));
+             const Coupon coupon = co_await a.checkCoupon(QStringLiteral("C"), 2);
+             co_return coupon.code + u'|' + QString::number(coupon.type) + u'|' + QString::number(coupon.value);
          }),
-            200, R"({"data":{"code":"C"}})", R"({"code":"C"})", "/api/v1/user/coupon/check"},
+            200, R"({"data":{"code":"C","type":2,"value":"15"}})", "C|2|15", "/api/v1/user/coupon/check"},
+        {"check coupon not an object", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.checkCoupon(QStringLiteral("C"), 2)).code;
+         }),
+            200, R"({"data":"C"})", "!Invalid response format", "/api/v1/user/coupon/check"},
         {"invite codes without stat", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchInviteCodes()).codes.size());
          }),
@@ -251,19 +267,34 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
          }),
             200, R"({"data":false,"message":"m"})", "!m", "/api/v1/user/changePassword"},
         {"withdraw config", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr(compactJson(co_await a.fetchWithdrawConfig()));
+             co_return (co_await a.fetchWithdrawConfig()).methods.join(u',');
          }),
-            200, R"({"data":{"withdraw_close":0}})", R"({"withdraw_close":0})", "/api/v1/user/comm/config"},
+            200, R"({"data":{"withdraw_methods":["A"," ",3],"withdraw_close":0}})", "A,3", "/api/v1/user/comm/config"},
+        {"withdraw config without methods", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return (co_await a.fetchWithdrawConfig()).methods.join(u',');
+         }),
+            200, R"({"data":{"withdraw_close":0}})", "!other: member 'withdraw_methods' is not a list",
+            "/api/v1/user/comm/config"},
         {"notices", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr(compactJson(co_await a.fetchNotices()));
+             const QList<Notice> notices = co_await a.fetchNotices();
+             co_return QString::number(notices.size()) + u'|' + notices.value(0).title.value_or(QString());
          }),
-            200, R"({"data":[{"title":"t"}]})", R"([{"title":"t"}])", "/api/v1/user/notice/fetch"},
+            200, R"({"data":[{"title":"t"}]})", "1|t", "/api/v1/user/notice/fetch"},
+        {"notices not a list", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchNotices()).size());
+         }),
+            200, R"({"data":{"title":"t"}})", "!Invalid response format", "/api/v1/user/notice/fetch"},
+        {"notice with a text show", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchNotices()).size());
+         }),
+            200, R"({"data":[{"show":1},{"show":"1"}]})", "!other: member 'show' is not a boolean, an integer or null",
+            "/api/v1/user/notice/fetch"},
         {"traffic logs", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchTrafficLogs()).size());
          }),
             200, R"({"data":{},"message":"none"})", "!none", "/api/v1/user/stat/getTrafficLog"},
         {"guest config", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return json::qstr(compactJson(co_await a.fetchCommConfig()));
+             co_return (co_await a.fetchCommConfig()).suffixes.join(u',');
          }),
             200, R"({"data":[]})", "!Empty response data", "/api/v1/guest/comm/config"},
     };
@@ -312,8 +343,8 @@ TEST_F(ApiServiceTest, BodiesAndQueriesAsSent)
 TEST_F(ApiServiceTest, LoginTrimsStoresTokenAndMapsFailures)
 {
     reply(200, R"({"data":{"auth_data":"T-1","is_admin":0}})");
-    const Json data = awaitTask(api->login(QStringLiteral("  a@b  "), QStringLiteral(" pw ")));
-    EXPECT_EQ(data["auth_data"], "T-1");
+    const AuthAnswer data = awaitTask(api->login(QStringLiteral("  a@b  "), QStringLiteral(" pw ")));
+    EXPECT_EQ(data.authData, QStringLiteral("T-1"));
     EXPECT_EQ(inners.last()["body"], R"({"email":"a@b","password":"pw"})");
     EXPECT_TRUE(api->isLoggedIn());
     EXPECT_EQ(secrets.secrets.value(QStringLiteral("auth_token::test")), QStringLiteral("T-1"));
@@ -410,8 +441,9 @@ TEST_F(ApiServiceTest, NoEndpointOrPlainRemoteEndpointSendsNothing)
 TEST_F(ApiServiceTest, GuestConfigCachedAndWhitelistRewritten)
 {
     reply(200, R"({"data":{"email_whitelist_suffix":["gmail.com","@qq.com","",null,5]}})");
-    const Json whitelist = awaitTask(api->fetchEmailWhitelistConfig());
-    EXPECT_EQ(whitelist["email_whitelist_suffix"], Json::parse(R"(["@gmail.com","@qq.com","@5"])"));
+    const GuestConfig whitelist = awaitTask(api->fetchEmailWhitelistConfig());
+    EXPECT_EQ(whitelist.suffixes,
+        (QStringList{QStringLiteral("@gmail.com"), QStringLiteral("@qq.com"), QStringLiteral("@5")}));
     api->clearAuthToken();
     awaitTask(api->fetchCommConfig());
     EXPECT_EQ(inners.size(), 1);

@@ -486,12 +486,12 @@ TEST_F(StartupRoadTest, FailOverAndNoSecondSendOfAPost)
     main.server.close();
     main.inners.clear();
     try {
-        awaitTask(api->fetchWithdrawConfig());
+        awaitTask(api->fetchCommConfig());
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
     }
     EXPECT_EQ(manager->mainEndpoint(), spare.server.origin());
-    EXPECT_EQ(spare.inners.last()["path"], "/api/v1/user/comm/config");
+    EXPECT_EQ(spare.inners.last()["path"], "/api/v1/guest/comm/config");
 
     // An order that timed out waiting for its reply may have been made: never sent again.
     Gateway slow([](const Json& inner) {

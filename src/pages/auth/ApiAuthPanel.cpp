@@ -4,7 +4,7 @@
 
 namespace veskar {
 
-QCoro::Task<Json> ApiAuthPanel::fetchEmailWhitelistConfig()
+QCoro::Task<GuestConfig> ApiAuthPanel::fetchEmailWhitelistConfig()
 {
     co_return co_await m_api.fetchEmailWhitelistConfig();
 }

@@ -11,7 +11,7 @@ class ApiAuthPanel final : public AuthPanel {
 public:
     explicit ApiAuthPanel(ApiService& api) : m_api(api) { }
 
-    QCoro::Task<Json> fetchEmailWhitelistConfig() override;
+    QCoro::Task<GuestConfig> fetchEmailWhitelistConfig() override;
     QCoro::Task<void> sendEmailVerify(const QString& email) override;
     QCoro::Task<void> registerAccount(const QString& email, const QString& password, const QString& inviteCode,
         const std::optional<QString>& emailCode) override;

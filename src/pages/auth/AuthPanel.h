@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/PanelJson.h"
+#include "panel/GuestConfig.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -16,7 +16,7 @@ public:
     virtual ~AuthPanel() = default;
     /// The guest configuration (whether an e-mail code or an invitation is required, the
     /// allowed address endings).
-    virtual QCoro::Task<Json> fetchEmailWhitelistConfig() = 0;
+    virtual QCoro::Task<GuestConfig> fetchEmailWhitelistConfig() = 0;
     virtual QCoro::Task<void> sendEmailVerify(const QString& email) = 0;
     /// No e-mail code is sent as an empty one.
     virtual QCoro::Task<void> registerAccount(const QString& email, const QString& password, const QString& inviteCode,

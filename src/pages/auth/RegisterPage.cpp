@@ -91,9 +91,9 @@ QCoro::Task<> RegisterPage::loadConfig()
 {
     QPointer<RegisterPage> self(this);
     AuthPanel& panel = m_context.panel;
-    std::optional<Json> config;
+    std::optional<GuestConfig> config;
     try {
-        QCoro::Task<Json> fetching = panel.fetchEmailWhitelistConfig();
+        QCoro::Task<GuestConfig> fetching = panel.fetchEmailWhitelistConfig();
         config = co_await std::move(fetching);
     } catch (...) {
         // The form then works with its defaults.
@@ -101,7 +101,7 @@ QCoro::Task<> RegisterPage::loadConfig()
     if (!self)
         co_return;
     if (config)
-        self->applyConfig(GuestConfig::fromJson(*config));
+        self->applyConfig(*config);
     else
         self->setError(appLocalizations().cannotGetConfigError());
     self->m_loadingConfig = false;

@@ -2,8 +2,8 @@
 
 #include "pages/auth/AuthContext.h"
 #include "pages/auth/GradientFormPage.h"
-#include "pages/auth/GuestConfig.h"
 #include "pages/auth/RegisterEmail.h"
+#include "panel/GuestConfig.h"
 
 #include <QCoro/QCoroTask>
 

@@ -165,9 +165,8 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
     const std::vector<Case> cases = {
         {"login",
             [](ApiService& a) -> QCoro::Task<QString> {
-                co_return json::qstr(
-                    (co_await a.login(QStringLiteral(" demo@veskar.test "), QStringLiteral(" demo-password ")))
-                        .value("auth_data", ""));
+                co_return (co_await a.login(QStringLiteral(" demo@veskar.test "), QStringLiteral(" demo-password ")))
+                    .authData;
             },
             {"POST", "/api/v1/passport/auth/login", "", R"({"email":"demo@veskar.test","password":"demo-password"})",
                 kJson},
@@ -233,13 +232,12 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
             {"GET", "/api/v1/user/order/getPaymentMethod", "", "", kJson}, "2"},
         {"submit payment",
             [](ApiService& a) -> QCoro::Task<QString> {
-                co_return json::qstr(
-                    compactJson((co_await a.submitPayment(QStringLiteral("2026121500000002"), 1))["type"]));
+                co_return QString::number((co_await a.submitPayment(QStringLiteral("2026121500000002"), 1)).type);
             },
             {"POST", "/api/v1/user/order/checkout", "", R"({"method":1,"trade_no":"2026121500000002"})", kJson}, "1"},
         {"coupon",
             [](ApiService& a) -> QCoro::Task<QString> {
-                co_return json::qstr((co_await a.checkCoupon(QStringLiteral("HALF"), 2)).value("code", ""));
+                co_return (co_await a.checkCoupon(QStringLiteral("HALF"), 2)).code;
             },
             {"POST", "/api/v1/user/coupon/check", "", R"({"code":"HALF","plan_id":2})", kJson}, "HALF"},
         {"invite codes",
@@ -314,9 +312,9 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
             "yes"},
         {"withdraw config",
             [](ApiService& a) -> QCoro::Task<QString> {
-                co_return QString::number((co_await a.fetchWithdrawConfig()).value("withdraw_close", -1));
+                co_return (co_await a.fetchWithdrawConfig()).methods.join(u',');
             },
-            {"GET", "/api/v1/user/comm/config", "", "", kJson}, "0"},
+            {"GET", "/api/v1/user/comm/config", "", "", kJson}, "Alipay,USDT"},
         {"notices",
             [](ApiService& a) -> QCoro::Task<QString> {
                 co_return QString::number((co_await a.fetchNotices()).size());
@@ -329,9 +327,9 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
             {"GET", "/api/v1/user/stat/getTrafficLog", "", "", kJson}, "2"},
         {"guest config",
             [](ApiService& a) -> QCoro::Task<QString> {
-                co_return json::qstr(compactJson((co_await a.fetchEmailWhitelistConfig())["email_whitelist_suffix"]));
+                co_return (co_await a.fetchEmailWhitelistConfig()).suffixes.join(u',');
             },
-            {"GET", "/api/v1/guest/comm/config", "", "", kJson}, R"(["@gmail.com","@veskar.test"])"},
+            {"GET", "/api/v1/guest/comm/config", "", "", kJson}, "@gmail.com,@veskar.test"},
         {"send e-mail code",
             [](ApiService& a) -> QCoro::Task<QString> {
                 co_await a.sendEmailVerify(QStringLiteral("new@veskar.test"));
@@ -341,10 +339,9 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
             "sent"},
         {"register",
             [](ApiService& a) -> QCoro::Task<QString> {
-                const Json reply = co_await a.registerAccount(QStringLiteral("new@veskar.test"),
+                const AuthAnswer reply = co_await a.registerAccount(QStringLiteral("new@veskar.test"),
                     QStringLiteral("new-password-2"), QString(), QStringLiteral("123456"));
-                co_return json::qstr(reply["data"].value("auth_data", "")).isEmpty() ? QStringLiteral("no token")
-                                                                                     : QStringLiteral("registered");
+                co_return reply.authData.isEmpty() ? QStringLiteral("no token") : QStringLiteral("registered");
             },
             {"POST", "/api/v1/passport/auth/register", "",
                 "email=new%40veskar.test&password=new-password-2&invite_code=&email_code=123456", kForm},

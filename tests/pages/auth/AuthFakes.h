@@ -67,10 +67,10 @@ public:
         std::optional<QString> emailCode;
     };
 
-    QCoro::Task<Json> fetchEmailWhitelistConfig() override
+    QCoro::Task<GuestConfig> fetchEmailWhitelistConfig() override
     {
         const std::optional<QString> failure = configFailure;
-        const Json answer = config;
+        const GuestConfig answer = GuestConfig::fromJson(config);
         if (gate)
             co_await qCoro(gate, &Gate::opened);
         if (failure)

@@ -1,0 +1,52 @@
+#include "panel/Notice.h"
+
+#include "model/FieldTable.h"
+
+namespace veskar {
+
+namespace {
+
+bool shownFrom(const Json& v, std::string_view key)
+{
+    if (v.is_boolean()) {
+        return v.get<bool>();
+    }
+    if (v.is_number_integer()) {
+        return json::lenientInteger(&v, false) == 1;
+    }
+    json::memberIsNot(key, "a boolean, an integer or null");
+}
+
+QStringList tagsFrom(const Json& v, std::string_view key)
+{
+    QStringList tags;
+    for (const Json& tag : json::memberList(v, key)) {
+        if (tag.is_string()) {
+            tags.append(json::qstr(tag.get<std::string>()));
+        }
+    }
+    return tags;
+}
+
+constexpr auto kFields = json::fieldTable<Notice>("notice", json::field("show", &Notice::shown).readWith(shownFrom),
+    json::field("title", &Notice::title), json::field("content", &Notice::content),
+    json::field("img_url", &Notice::imgUrl), json::field("created_at", &Notice::createdAt),
+    json::field("tags", &Notice::tags).readWith(tagsFrom));
+
+}  // namespace
+
+Notice Notice::fromJson(const Json& object)
+{
+    return kFields.read<json::PanelStrict>(object);
+}
+
+QList<Notice> Notice::listFromJson(const Json& list)
+{
+    QList<Notice> notices;
+    for (const Json& notice : json::memberList(list, "data")) {
+        notices.append(fromJson(notice));
+    }
+    return notices;
+}
+
+}  // namespace veskar

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "panel/PanelJson.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace veskar {
+
+/// One of the panel's notices (announcements). The panel sends `show` as a boolean or an
+/// integer and the texts as texts; any other kind there fails the reading, so a garbled list is
+/// reported instead of being shown half.
+struct Notice {
+    /// Marked for display: `show` is true or the integer 1.
+    bool shown = false;
+    std::optional<QString> title;
+    std::optional<QString> content;
+    std::optional<QString> imgUrl;
+    /// Seconds since 1970.
+    std::optional<qint64> createdAt;
+    /// The texts of `tags`; other elements are no tags.
+    QStringList tags;
+
+    static Notice fromJson(const Json& object);
+    /// The notices of the panel's list, in its order; fails on an element that is no notice.
+    static QList<Notice> listFromJson(const Json& list);
+    bool isTagged(const QString& tag) const { return tags.contains(tag); }
+
+    bool operator==(const Notice&) const = default;
+};
+
+}  // namespace veskar
