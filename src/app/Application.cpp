@@ -40,6 +40,7 @@
 #include "pages/auth/SavedCredentials.h"
 #include "pages/home/HomeContext.h"
 #include "pages/home/HomePage.h"
+#include "panel/AccountLists.h"
 #include "panel/ApiService.h"
 #include "panel/AppFlowController.h"
 #include "panel/BootstrapPipeline.h"
@@ -177,6 +178,7 @@ struct Application::Parts {
     std::optional<RemoteConfig> remoteConfig;
     std::unique_ptr<BootstrapPipeline> pipeline;
     std::unique_ptr<UserInfoNotifier> userInfo;
+    std::unique_ptr<AccountLists> accountLists;
     std::unique_ptr<SubscribeInfoNotifier> subscribeInfo;
     std::unique_ptr<UserDataNotifier> userData;
     std::unique_ptr<SubscriptionStatusNotifier> subscriptionStatus;
@@ -521,7 +523,8 @@ void Application::buildPanel()
         *p.endpoints, *p.api);
     p.userInfo = std::make_unique<UserInfoNotifier>(*p.api);
     p.subscribeInfo = std::make_unique<SubscribeInfoNotifier>(*p.api, SystemClock::instance());
-    p.userData = std::make_unique<UserDataNotifier>(*p.userInfo, *p.subscribeInfo);
+    p.accountLists = std::make_unique<AccountLists>(*p.api);
+    p.userData = std::make_unique<UserDataNotifier>(*p.userInfo, *p.subscribeInfo, p.accountLists.get());
     p.subscriptionStatus = std::make_unique<SubscriptionStatusNotifier>();
     p.payments = std::make_unique<PaymentSuccessNotifier>();
     p.accountSync = std::make_unique<GatewayAccountSync>(*p.endpoints);
@@ -837,6 +840,11 @@ CoreConfigStatusNotifier& Application::configStatus() const
 UserInfoNotifier& Application::userInfo() const
 {
     return *m_p->userInfo;
+}
+
+AccountLists& Application::accountLists() const
+{
+    return *m_p->accountLists;
 }
 
 SubscribeInfoNotifier& Application::subscribeInfo() const

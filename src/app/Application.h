@@ -27,6 +27,7 @@ class GlobalState;
 class HomePage;
 class NamedRoutes;
 class SecretStore;
+class AccountLists;
 class StateProviders;
 class StateSelectors;
 class SubscribeInfoNotifier;
@@ -104,6 +105,7 @@ public:
     UrlLauncher& urlLauncher() const;
     CoreConfigStatusNotifier& configStatus() const;
     UserInfoNotifier& userInfo() const;
+    AccountLists& accountLists() const;
     SubscribeInfoNotifier& subscribeInfo() const;
     SubscriptionStatusNotifier& subscriptionStatus() const;
     /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up

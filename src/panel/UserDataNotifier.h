@@ -4,6 +4,7 @@
 
 namespace veskar {
 
+class AccountLists;
 class SubscribeInfoNotifier;
 class UserInfoNotifier;
 
@@ -11,7 +12,8 @@ class UserInfoNotifier;
 class UserDataNotifier : public QObject {
     Q_OBJECT
 public:
-    UserDataNotifier(UserInfoNotifier& user, SubscribeInfoNotifier& subscription, QObject* parent = nullptr);
+    UserDataNotifier(UserInfoNotifier& user, SubscribeInfoNotifier& subscription, AccountLists* lists = nullptr,
+        QObject* parent = nullptr);
 
     void clearUserData();
 
@@ -21,6 +23,7 @@ signals:
 private:
     UserInfoNotifier& m_user;
     SubscribeInfoNotifier& m_subscription;
+    AccountLists* m_lists;
 };
 
 }  // namespace veskar

@@ -5,38 +5,22 @@
 namespace veskar {
 
 namespace {
-QCoro::Task<UserInfoResponse> fetchUserFromPanel(ApiService& api)
+
+QCoro::Task<UserInfo> userOf(UserInfoNotifier::Fetch fetch)
 {
-    co_return co_await api.fetchUserInfo();
+    auto asking = fetch();
+    const UserInfoResponse answer = co_await std::move(asking);
+    co_return answer.data;
 }
+
 }  // namespace
 
-UserInfoNotifier::UserInfoNotifier(Fetch fetch, QObject* parent) : AccountSlice(parent), m_fetch(std::move(fetch))
+UserInfoNotifier::UserInfoNotifier(Fetch fetch, QObject* parent)
+    : PanelSlice<UserInfo>([fetch = std::move(fetch)] { return userOf(fetch); }, parent)
 { }
 
 UserInfoNotifier::UserInfoNotifier(ApiService& api, QObject* parent)
-    : UserInfoNotifier([&api] { return fetchUserFromPanel(api); }, parent)
+    : UserInfoNotifier([&api] { return api.fetchUserInfo(); }, parent)
 { }
-
-QCoro::Task<void> UserInfoNotifier::request(quint64 generation, bool)
-{
-    QPointer<UserInfoNotifier> self(this);
-    const UserInfoResponse answer = co_await m_fetch();
-    if (!self || generation != this->generation()) {
-        co_return;
-    }
-    m_value = answer.data;
-    emit changed();
-}
-
-void UserInfoNotifier::clearUserInfo()
-{
-    clearFetches();
-    const bool had = m_value.has_value();
-    m_value.reset();
-    if (had) {
-        emit changed();
-    }
-}
 
 }  // namespace veskar

@@ -1,4 +1,6 @@
+#include "PendingAnswers.h"
 #include "fakes/FakeClock.h"
+#include "panel/AccountLists.h"
 #include "panel/PaymentSuccessNotifier.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserDataNotifier.h"
@@ -16,78 +18,11 @@
 namespace veskar {
 namespace {
 
-/// Panel answers the test hands out one by one, in the order the requests were made.
-template<typename T> class PendingAnswers {
-public:
-    struct Pending {
-        std::optional<T> value;
-        std::exception_ptr error;
-        bool done = false;
-        OutcomeSignal signal;
-        bool force = false;
-    };
-
-    QCoro::Task<T> ask(bool force = false)
-    {
-        auto pending = std::make_shared<Pending>();
-        pending->force = force;
-        m_all.push_back(pending);
-        if (!pending->done) {
-            co_await qCoro(&pending->signal, &OutcomeSignal::settled);
-        }
-        if (pending->error) {
-            std::rethrow_exception(pending->error);
-        }
-        co_return T(*pending->value);
-    }
-
-    int count() const { return int(m_all.size()); }
-    bool forced(int i) const { return m_all.at(i)->force; }
-    void answer(int i, T value)
-    {
-        m_all.at(i)->value = std::move(value);
-        settle(i);
-    }
-    void fail(int i, const char* text)
-    {
-        m_all.at(i)->error = std::make_exception_ptr(std::runtime_error(text));
-        settle(i);
-    }
-
-private:
-    void settle(int i)
-    {
-        m_all.at(i)->done = true;
-        emit m_all.at(i)->signal.settled();
-        // The callers resume over a few turns of the event loop.
-        for (int turn = 0; turn < 10; ++turn) {
-            QCoreApplication::processEvents();
-        }
-    }
-    std::deque<std::shared_ptr<Pending>> m_all;
-};
-
 SubscribeResponse subscription(const char* url)
 {
     SubscribeResponse r;
     r.data.subscribeUrl = QString::fromLatin1(url);
     return r;
-}
-
-/// A call started now that the test checks later: whether it ended and with what failure.
-struct Call {
-    bool done = false;
-    QString failure;
-};
-
-QCoro::Task<void> track(QCoro::Task<void> task, std::shared_ptr<Call> call)
-{
-    try {
-        co_await std::move(task);
-    } catch (const std::exception& e) {
-        call->failure = QString::fromUtf8(e.what());
-    }
-    call->done = true;
 }
 
 struct SubscribeFixture : ::testing::Test {
@@ -269,6 +204,90 @@ TEST(UserDataNotifierTest, ClearForgetsBothSlicesAndIsAChange)
     data.clearUserData();
     EXPECT_EQ(changes.count(), 1);
     EXPECT_FALSE(subs.value() || user.value());
+}
+
+/// The account's lists, each answered by the test.
+struct ListsFixture : ::testing::Test {
+    PendingAnswers<PlanResponse> plans;
+    PendingAnswers<OrderResponse> orders;
+    PendingAnswers<QList<Ticket>> tickets;
+    PendingAnswers<QList<Notice>> notices;
+    PendingAnswers<InviteCodeResponse> invites;
+    PendingAnswers<QList<PaymentMethod>> methods;
+    AccountLists lists{AccountLists::Fetches{[this] { return plans.ask(); }, [this] { return orders.ask(); },
+        [this] { return tickets.ask(); }, [this] { return notices.ask(); }, [this] { return invites.ask(); },
+        [this] {
+            return methods.ask();
+        }}};
+
+    static Notice notice(const char* title)
+    {
+        Notice n;
+        n.title = QString::fromUtf8(title);
+        return n;
+    }
+    static std::shared_ptr<Call> start(QCoro::Task<void> task)
+    {
+        auto call = std::make_shared<Call>();
+        track(std::move(task), call);
+        return call;
+    }
+};
+
+TEST_F(ListsFixture, CallersMeanwhileShareOneRequestAndTheAnswerIsKept)
+{
+    QSignalSpy changes(&lists.notices(), &AccountSlice::changed);
+    auto first = start(lists.notices().refresh());
+    auto second = start(lists.notices().refresh());
+    EXPECT_EQ(notices.count(), 1);
+    notices.answer(0, {notice("a"), notice("b")});
+    EXPECT_TRUE(first->done && second->done);
+    ASSERT_TRUE(lists.notices().value());
+    EXPECT_EQ(lists.notices().value()->size(), 2);
+    EXPECT_EQ(changes.count(), 1);
+    // Once none runs, a refresh asks again.
+    start(lists.notices().refresh());
+    EXPECT_EQ(notices.count(), 2);
+    EXPECT_EQ(plans.count() + orders.count() + tickets.count() + invites.count() + methods.count(), 0);
+}
+
+TEST_F(ListsFixture, AFailedRefreshKeepsTheListItHad)
+{
+    start(lists.tickets().refresh());
+    Ticket ticket;
+    ticket.subject = QStringLiteral("s");
+    tickets.answer(0, {ticket});
+    auto failed = start(lists.tickets().refresh(true));
+    tickets.fail(1, "Request failed");
+    EXPECT_EQ(failed->failure, QStringLiteral("Request failed"));
+    ASSERT_TRUE(lists.tickets().value());
+    EXPECT_EQ(lists.tickets().value()->value(0).subject, QStringLiteral("s"));
+}
+
+TEST_F(ListsFixture, SignOutForgetsEveryListAndDropsAnAnswerOnItsWay)
+{
+    FakeClock clock;
+    PendingAnswers<SubscribeResponse> subscriptions;
+    PendingAnswers<UserInfoResponse> users;
+    SubscribeInfoNotifier subs([&](bool force) { return subscriptions.ask(force); }, clock);
+    UserInfoNotifier user([&] { return users.ask(); });
+    UserDataNotifier data(user, subs, &lists);
+    start(lists.plans().refresh());
+    plans.answer(0, PlanResponse{});
+    start(lists.paymentMethods().refresh());
+    methods.answer(0, QList<PaymentMethod>{PaymentMethod{}});
+    start(lists.orders().refresh());
+    ASSERT_TRUE(lists.plans().value() && lists.paymentMethods().value());
+    QSignalSpy planChanges(&lists.plans(), &AccountSlice::changed);
+    data.clearUserData();
+    EXPECT_EQ(planChanges.count(), 1);
+    orders.answer(0, OrderResponse{});
+    EXPECT_FALSE(lists.plans().value() || lists.paymentMethods().value() || lists.orders().value());
+    // The next account's request starts afresh.
+    start(lists.orders().refresh());
+    EXPECT_EQ(orders.count(), 2);
+    orders.answer(1, OrderResponse{});
+    EXPECT_TRUE(lists.orders().value());
 }
 
 TEST(PaymentSuccessNotifierTest, TwoCallsComeBackToTheStartAndAreTwoChanges)
