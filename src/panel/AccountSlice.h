@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/SharedOutcome.h"
+#include "panel/OneInFlight.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -16,12 +16,11 @@ class AccountSlice : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    ~AccountSlice() override;
 
     /// Ends when the slice is as fresh as asked; fails with the error of the request it waited
     /// for (forced callers: of the forced request, unless the slice was cleared meanwhile).
     QCoro::Task<void> fetch(bool force = false);
-    quint64 generation() const { return m_generation; }
+    quint64 generation() const { return m_flight.generation(); }
 
 signals:
     void changed();
@@ -33,24 +32,13 @@ protected:
     virtual bool isFresh() const { return false; }
     /// Forgets the in-flight request and ends the forced waiters; the subclass then empties
     /// its value.
-    void clearFetches();
+    void clearFetches() { m_flight.clear(); }
 
 private:
-    using Outcome = SharedOutcome<bool>;
     QCoro::Task<bool> run(quint64 generation, bool force);
-    QCoro::Task<void> forceChain(quint64 generation);
-    /// How a request ended: its failure, if any.
-    struct Ended {
-        std::exception_ptr error;
-    };
-    /// Starts a request as the one in flight (`started`) and waits for it.
-    QCoro::Task<Ended> startAndWait(quint64 generation, bool force, Outcome::Handle& started);
-    void settleForcedWaiters(const Outcome::Handle& waiters, std::exception_ptr error);
 
-    Outcome::Handle m_inFlight;
-    Outcome::Handle m_forcedWaiters;
-    bool m_forcedPending = false;
-    quint64 m_generation = 0;
+    /// Forced callers still waiting when the slice goes away end as after a clear.
+    OneInFlight<bool> m_flight{{OneInFlight<bool>::Forced::queuesOneMore, OneInFlight<bool>::FurtherRun::separate}};
 };
 
 }  // namespace veskar

@@ -159,8 +159,7 @@ void ApiService::replaceToken(std::optional<QString> token)
     // A subscription reply belongs to the session that fetched it.
     m_subscribeReply.reset();
     m_subscribeReplyAtMs.reset();
-    m_subscribeInFlight.reset();
-    ++m_subscribeGeneration;
+    m_subscribeInFlight.clear();
     writeSecret(m_secrets, m_settings.tokenKey, m_token.value_or(QString()));
 }
 
@@ -429,11 +428,11 @@ QCoro::Task<UserInfoResponse> ApiService::fetchUserInfo()
 
 QCoro::Task<SubscribeResponse> ApiService::requestSubscribeInfo()
 {
-    const quint64 generation = m_subscribeGeneration;
+    const quint64 generation = m_subscribeInFlight.generation();
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/user/getSubscribe"), texts::requestFailed(), authed());
     SubscribeResponse response = SubscribeResponse::fromJson(reply);
-    if (generation == m_subscribeGeneration) {
+    if (generation == m_subscribeInFlight.generation()) {
         m_subscribeReply = response;
         m_subscribeReplyAtMs = m_clock.nowMs();
     }
@@ -449,10 +448,10 @@ QCoro::Task<SubscribeResponse> ApiService::fetchSubscribeInfo(bool force)
     if (force) {
         m_subscribeReply.reset();
         m_subscribeReplyAtMs.reset();
-    } else if (m_subscribeInFlight) {
-        co_return co_await SharedOutcome<SubscribeResponse>::wait(m_subscribeInFlight);
     }
-    co_return co_await SharedOutcome<SubscribeResponse>::startIn(m_subscribeInFlight, requestSubscribeInfo());
+    // A forced call starts its own request even while another runs.
+    auto calling = m_subscribeInFlight.call(force, [this](bool) { return requestSubscribeInfo(); });
+    co_return co_await std::move(calling);
 }
 
 QCoro::Task<PlanResponse> ApiService::fetchPlans()

@@ -6,12 +6,12 @@
 #include "panel/HttpClient.h"
 #include "panel/InviteCode.h"
 #include "panel/Notice.h"
+#include "panel/OneInFlight.h"
 #include "panel/Order.h"
 #include "panel/PaymentMethod.h"
 #include "panel/PaymentResult.h"
 #include "panel/Plan.h"
 #include "panel/SecureGateway.h"
-#include "panel/SharedOutcome.h"
 #include "panel/SubscribeInfo.h"
 #include "panel/Ticket.h"
 #include "panel/TrafficLog.h"
@@ -160,8 +160,8 @@ private:
     std::optional<GuestConfig> m_guestConfig;
     std::optional<SubscribeResponse> m_subscribeReply;
     std::optional<qint64> m_subscribeReplyAtMs;
-    SharedOutcome<SubscribeResponse>::Handle m_subscribeInFlight;
-    quint64 m_subscribeGeneration = 0;
+    /// Raises its generation when the session changes, so an older reply is not stored.
+    OneInFlight<SubscribeResponse> m_subscribeInFlight;
 };
 
 }  // namespace veskar

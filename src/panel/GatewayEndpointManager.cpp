@@ -276,16 +276,18 @@ void GatewayEndpointManager::setNetworkContext(GatewayNetworkContext context)
 
 QCoro::Task<std::optional<QString>> GatewayEndpointManager::probeForNewMain(bool allowInteractiveProbe, QString reason)
 {
-    if (m_newMainInFlight) {
-        co_return co_await SharedOutcome<std::optional<QString>>::wait(m_newMainInFlight);
+    if (m_newMainInFlight.isRunning()) {
+        auto joining = m_newMainInFlight.call(false, {});
+        co_return co_await std::move(joining);
     }
     if (otherHosts().isEmpty()) {
         co_return std::nullopt;
     }
     std::optional<QString> outcome;
     try {
-        outcome = co_await SharedOutcome<std::optional<QString>>::startIn(m_newMainInFlight,
-            newMainProbe(allowInteractiveProbe, std::move(reason)));
+        auto probing = m_newMainInFlight.call(false,
+            [this, allowInteractiveProbe, reason](bool) { return newMainProbe(allowInteractiveProbe, reason); });
+        outcome = co_await std::move(probing);
     } catch (...) {
         outcome.reset();
     }

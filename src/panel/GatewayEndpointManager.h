@@ -1,8 +1,8 @@
 #pragma once
 
 #include "panel/HttpClient.h"
+#include "panel/OneInFlight.h"
 #include "panel/SecureGateway.h"
-#include "panel/SharedOutcome.h"
 
 #include <QObject>
 #include <QStringList>
@@ -105,7 +105,7 @@ private:
     std::optional<QString> m_main;
     GatewayNetworkContext m_context = GatewayNetworkContext::direct;
     std::optional<std::pair<bool, qint64>> m_rememberedAnswer;
-    SharedOutcome<std::optional<QString>>::Handle m_newMainInFlight;
+    OneInFlight<std::optional<QString>> m_newMainInFlight;
     HttpClient* m_probeClient;
     std::shared_ptr<SecureGateway> m_probeGateway;
     OffsetProvider m_offsetProvider;

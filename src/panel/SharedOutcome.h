@@ -17,7 +17,8 @@ signals:
     void settled();
 };
 
-/// One asynchronous operation whose outcome several callers wait for.
+/// One asynchronous operation whose outcome several callers wait for. Sharing an operation
+/// between callers, one run at a time, is `OneInFlight`'s.
 template<typename T> class SharedOutcome {
 public:
     struct State {
@@ -48,41 +49,7 @@ public:
         co_return T(*state->value);
     }
 
-    /// Starts `task` and waits for it. While it runs, `slot` holds it, so that other callers
-    /// can wait for the same outcome; the slot is emptied when it ends, unless it holds
-    /// another one by then.
-    static QCoro::Task<T> startIn(Handle& slot, QCoro::Task<T> task)
-    {
-        auto handle = start(std::move(task));
-        if (!handle->done) {
-            slot = handle;
-        }
-        co_return co_await waitAndRelease(slot, handle);
-    }
-
-    /// Waits for the outcome `slot` holds and empties the slot when it ends, unless it holds
-    /// another one by then.
-    static QCoro::Task<T> joinIn(Handle& slot) { return waitAndRelease(slot, slot); }
-
 private:
-    static QCoro::Task<T> waitAndRelease(Handle& slot, Handle handle)
-    {
-        std::exception_ptr error;
-        try {
-            T result = co_await wait(handle);
-            if (slot == handle) {
-                slot.reset();
-            }
-            co_return result;
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (slot == handle) {
-            slot.reset();
-        }
-        std::rethrow_exception(error);
-    }
-
     static QCoro::Task<void> drive(Handle state, QCoro::Task<T> task)
     {
         try {

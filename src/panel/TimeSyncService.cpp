@@ -141,10 +141,8 @@ void TimeSyncService::cancelAll()
 
 QCoro::Task<TimeSyncResult> TimeSyncService::sync()
 {
-    if (m_inFlight) {
-        co_return co_await SharedOutcome<TimeSyncResult>::joinIn(m_inFlight);
-    }
-    co_return co_await SharedOutcome<TimeSyncResult>::startIn(m_inFlight, measure());
+    auto measuring = m_inFlight.call(false, [this](bool) { return measure(); });
+    co_return co_await std::move(measuring);
 }
 
 std::function<QCoro::Task<qint64>()> ClockOffset::provider() const

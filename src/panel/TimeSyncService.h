@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel/HttpClient.h"
-#include "panel/SharedOutcome.h"
+#include "panel/OneInFlight.h"
 #include "platform/Clock.h"
 
 namespace veskar {
@@ -47,7 +47,7 @@ private:
     const Clock& m_clock;
     TimeSyncSettings m_settings;
     HttpClient* m_client;
-    SharedOutcome<TimeSyncResult>::Handle m_inFlight;
+    OneInFlight<TimeSyncResult> m_inFlight;
 };
 
 /// The clock offset the gateway envelopes add to the local time (server minus local, ms).
