@@ -1,5 +1,6 @@
 #include "app/SyncManagedSubscription.h"
 
+#include "model/FailureText.h"
 #include "panel/SubscriptionUpdateNotifier.h"
 
 namespace veskar {
@@ -19,10 +20,8 @@ QCoro::Task<std::optional<QString>> SyncManagedSubscription::syncManagedSubscrip
     SubscriptionUpdateNotifier& sync = m_sync();
     try {
         co_await sync.updateManagedProfile(previous);
-    } catch (const std::exception& e) {
-        co_return QString::fromUtf8(e.what());
     } catch (...) {
-        co_return QString();
+        co_return FailureText::of(std::current_exception(), QString());
     }
     co_return std::nullopt;
 }
