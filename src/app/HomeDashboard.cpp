@@ -1,6 +1,7 @@
 #include "app/HomeDashboard.h"
 
 #include "app/Application.h"
+#include "app/ControllerProxiesActions.h"
 #include "pages/dashboard/BannerImageCache.h"
 #include "pages/dashboard/CampusNetworkSwitch.h"
 #include "pages/dashboard/ProxySelector.h"
@@ -77,10 +78,10 @@ HomeDashboard::HomeDashboard(Application& application) : m_images(std::make_uniq
     // The node card is made with each dashboard (one per sign-in), so it takes the
     // synchronisation of that sign-in.
     m_delayTests = std::make_unique<DelayTests>(controller, application.core());
-    DelayTests* delayTests = m_delayTests.get();
-    c.makeNodeSelector = [&application, &controller, delayTests]() -> QWidget* {
-        ProxySelector::Services s;
-        s.proxies = ProxiesServices{&controller, &application.providers(), &application.selectors(), delayTests};
+    m_proxiesActions = std::make_unique<ControllerProxiesActions>(controller, *m_delayTests);
+    ProxiesActions& proxiesActions = *m_proxiesActions;
+    c.makeNodeSelector = [&application, &controller, &proxiesActions]() -> QWidget* {
+        ProxySelector::Services s{ProxiesContext{application.providers(), application.selectors(), proxiesActions}};
         s.status = &application.subscriptionStatus();
         s.sync = &application.subscriptionSync();
         s.subscribeInfo = &application.subscribeInfo();

@@ -9,6 +9,7 @@ namespace veskar {
 class Application;
 class BannerImageCache;
 class CampusNetworkSwitch;
+class ControllerProxiesActions;
 class DelayTests;
 
 /// What the dashboard works with in the running application: the controller's operations, the
@@ -28,6 +29,7 @@ private:
     std::unique_ptr<BannerImageCache> m_images;
     std::unique_ptr<CampusNetworkSwitch> m_campus;
     std::unique_ptr<DelayTests> m_delayTests;
+    std::unique_ptr<ControllerProxiesActions> m_proxiesActions;
     DashboardContext m_context;
 };
 

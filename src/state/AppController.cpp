@@ -25,9 +25,9 @@
 #include "state/LoadingIndicator.h"
 #include "state/LocalAddress.h"
 #include "state/ManagedSubscription.h"
-#include "state/NameOrder.h"
 #include "state/PageController.h"
 #include "state/Preferences.h"
+#include "state/ProxySort.h"
 #include "state/SafeRun.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
@@ -903,50 +903,9 @@ QList<Group> AppController::getCurrentGroups() const
 
 QList<Proxy> AppController::getSortProxies(const QList<Proxy>& proxies, const std::optional<QString>& testUrl) const
 {
-    QList<Proxy> out = proxies;
-    const std::optional<QString> current = getCurrentGroupName();
-    if (current && StateSelectors::isGlobalGroup(*current)) {
-        out.removeIf([](const Proxy& x) { return isDirectOrReject(x.name); });
-    }
     const StateSelectors& selectors = *m_services.selectors;
-    switch (m_services.providers->proxiesStyleSetting.value().sortType) {
-    case ProxiesSortType::none:
-        break;
-    case ProxiesSortType::delay: {
-        // Each delay is looked up once; members without a usable delay go last, in their order.
-        std::vector<std::pair<int, qsizetype>> keys;
-        keys.reserve(static_cast<std::size_t>(out.size()));
-        for (qsizetype i = 0; i < out.size(); ++i) {
-            const std::optional<int> d = selectors.getDelay(out[i].name, testUrl);
-            keys.emplace_back(d && *d >= 0 ? *d : std::numeric_limits<int>::max(), i);
-        }
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        QList<Proxy> sorted;
-        sorted.reserve(out.size());
-        for (const auto& [key, index] : keys) {
-            sorted.append(out[index]);
-        }
-        out = sorted;
-        break;
-    }
-    case ProxiesSortType::name: {
-        std::vector<std::pair<QString, qsizetype>> keys;
-        keys.reserve(static_cast<std::size_t>(out.size()));
-        for (qsizetype i = 0; i < out.size(); ++i) {
-            keys.emplace_back(Other::getPinyin(out[i].name), i);
-        }
-        std::stable_sort(keys.begin(), keys.end(),
-            [](const auto& a, const auto& b) { return Other::sortByChar(a.first, b.first) < 0; });
-        QList<Proxy> sorted;
-        sorted.reserve(out.size());
-        for (const auto& [key, index] : keys) {
-            sorted.append(out[index]);
-        }
-        out = sorted;
-        break;
-    }
-    }
-    return out;
+    return ProxySort::sorted(proxies, getCurrentGroupName(), m_services.providers->proxiesStyleSetting.value().sortType,
+        [&selectors, &testUrl](const QString& name) { return selectors.getDelay(name, testUrl); });
 }
 
 QString AppController::getRealTestUrl(const std::optional<QString>& testUrl) const

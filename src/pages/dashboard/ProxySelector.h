@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/dashboard/ProxySelectorRules.h"
-#include "pages/proxies/ProxiesServices.h"
+#include "pages/proxies/ProxiesContext.h"
 #include "widgets/Route.h"
 #include "widgets/Themed.h"
 
@@ -36,7 +36,8 @@ class ProxySelector : public Themed<QWidget> {
     Q_OBJECT
 public:
     struct Services {
-        ProxiesServices proxies;
+        explicit Services(const ProxiesContext& context) : proxies(context) { }
+        ProxiesContext proxies;
         SubscriptionStatusNotifier* status = nullptr;
         /// The application makes a new one after each sign-in and sign-out.
         QPointer<SubscriptionUpdateNotifier> sync;

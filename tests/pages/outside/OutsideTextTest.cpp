@@ -180,10 +180,9 @@ QList<Shown> nodeSelector(const QString& text)
     ScopedTheme scoped{instantRoutes()};
     ProxiesWorld w;
     w.setGroups({StateFixture::group(QStringLiteral("Proxy"), {text})});
-    w.controller.updateCurrentSelectedMap(QStringLiteral("Proxy"), text);
+    w.actions.updateCurrentSelectedMap(QStringLiteral("Proxy"), text);
     SubscriptionStatusNotifier status;
-    ProxySelector::Services services;
-    services.proxies = w.services();
+    ProxySelector::Services services{w.context()};
     services.status = &status;
     services.toPage = [](int) {
     };
@@ -207,7 +206,7 @@ QList<Shown> proxiesView(const QString& text)
     w.setGroups({StateFixture::group(text, {text})});
     QMap<QString, double> positions;
     NavigatorWindow host(new QWidget, {600, 500});
-    auto* view = new ProxiesTabFragment(w.services(), &positions, text);
+    auto* view = new ProxiesTabFragment(w.context(), &positions, text);
     host.navigator.setRootPage(view);
     QCoreApplication::processEvents();
     QList<Shown> shown = {{{shownByMnemonicText(view->tabBar()->tabText(0))}, true}};

@@ -28,8 +28,7 @@ protected:
 
     ProxySelector* open(NavigatorWindow& host)
     {
-        ProxySelector::Services s;
-        s.proxies = services();
+        ProxySelector::Services s{context()};
         s.status = &status;
         s.toPage = [this](int index) {
             pages.append(index);
@@ -61,8 +60,8 @@ TEST_F(ProxySelectorTest, WithoutGroupsTheCardSaysSoAndATapOnlyTellsIt)
 TEST_F(ProxySelectorTest, TheMainGroupsNodeAndDelayShowAndATapOpensTheSelection)
 {
     setGroups({group(u"Proxy"_s, {u"HK"_s, u"JP"_s}), group(u"Streaming-Global"_s, {u"JP"_s, u"HK"_s})});
-    controller.updateCurrentSelectedMap(u"Streaming-Global"_s, u"HK"_s);
-    controller.setDelay(Delay{u"HK"_s, providers->appSetting.value().testUrl, 500});
+    actions.updateCurrentSelectedMap(u"Streaming-Global"_s, u"HK"_s);
+    setDelay(u"HK"_s, 500);
     NavigatorWindow host(new QWidget);
     ProxySelector* selector = open(host);
     EXPECT_EQ(selector->mainGroupName(), u"Streaming-Global"_s);
@@ -82,7 +81,7 @@ TEST_F(ProxySelectorTest, TheMainGroupsNodeAndDelayShowAndATapOpensTheSelection)
 
     // The latency test measures every member of the current group, built-ins included.
     awaitTask(sheet->testLatency());
-    EXPECT_EQ(measured, (QStringList{u"HK"_s, u"JP"_s}));
+    EXPECT_EQ(actions.measured, (QStringList{u"HK"_s, u"JP"_s}));
     EXPECT_EQ(sheet->statusBar()->text(), u"Node test completed"_s);
 
     sheet->findChild<IconButton*>(u"closeSheetButton"_s)->click();
@@ -129,7 +128,7 @@ TEST_F(ProxySelectorTest, ADeniedSubscriptionDimsTheCardAndOffersItsRecovery)
 TEST_F(ProxySelectorTest, StatusControlsMadeLaterTakeTheCurrentThemeAndTheirPlace)
 {
     setGroups({group(u"Proxy"_s, {u"HK"_s})});
-    controller.updateCurrentSelectedMap(u"Proxy"_s, u"HK"_s);
+    actions.updateCurrentSelectedMap(u"Proxy"_s, u"HK"_s);
     NavigatorWindow host(new QWidget);
     ProxySelector* selector = open(host);
     const ScopedTheme later(Theme::make(kTealSeed, Brightness::dark).withTokens(instantRoutes().tokens()));
@@ -141,7 +140,7 @@ TEST_F(ProxySelectorTest, StatusControlsMadeLaterTakeTheCurrentThemeAndTheirPlac
     EXPECT_TRUE(recovery->isVisible());
 
     status.set(SubscriptionStatus::allowedStatus());
-    controller.setDelay(Delay{u"HK"_s, providers->appSetting.value().testUrl, 300});
+    setDelay(u"HK"_s, 300);
     QCoreApplication::processEvents();
     auto* badge = selector->findChild<QLabel*>(u"proxySelectorDelay"_s);
     ASSERT_NE(badge, nullptr);
