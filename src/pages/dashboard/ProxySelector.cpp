@@ -1,6 +1,7 @@
 #include "pages/dashboard/ProxySelector.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/GlobalProxyCorrection.h"
 #include "pages/dashboard/NodeSubscriptionUpdate.h"
 #include "pages/dashboard/ProxiesSheet.h"
@@ -352,7 +353,7 @@ std::optional<SubscriptionRecoveryAction> ProxySelector::recoveryAction()
         },
         [self] {
             if (self) {
-                self->openPlansPage();
+                self->m_services.actions.openPlans();
             }
         });
 }
@@ -401,24 +402,11 @@ void ProxySelector::openCurrentPlanDetail()
     const std::optional<SubscribeInfo> info =
         m_services.subscribeInfo ? m_services.subscribeInfo->value() : std::optional<SubscribeInfo>();
     const qint64 planId = info ? info->planIdOrZero() : 0;
-    if (ProxySelectorRules::planTarget(planId) == ProxySelectorRules::PlanTarget::planList ||
-        !m_services.openPlanDetail) {
-        openPlansPage();
+    if (ProxySelectorRules::planTarget(planId) == ProxySelectorRules::PlanTarget::planList) {
+        m_services.actions.openPlans();
         return;
     }
-    m_services.openPlanDetail(planId);
-}
-
-void ProxySelector::openPlansPage()
-{
-    QList<PageLabel> labels;
-    for (const NavigationItem& item : m_services.proxies.selectors.homeState.value().navigationItems) {
-        labels.append(item.label);
-    }
-    const std::optional<int> index = ProxySelectorRules::plansPageIndex(labels);
-    if (index && m_services.toPage) {
-        m_services.toPage(*index);
-    }
+    m_services.actions.openPlanDetail(this, planId);
 }
 
 void ProxySelector::showProxiesSheet()

@@ -4,6 +4,7 @@
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/dashboard/DashboardPage.h"
 #include "pages/dashboard/DashboardWorld.h"
+#include "pages/dashboard/FakeDashboard.h"
 #include "pages/dashboard/ProxySelector.h"
 #include "pages/dashboard/UserSubscriptionCard.h"
 #include "pages/proxies/ProxiesTabFragment.h"
@@ -182,10 +183,9 @@ QList<Shown> nodeSelector(const QString& text)
     w.setGroups({StateFixture::group(QStringLiteral("Proxy"), {text})});
     w.actions.updateCurrentSelectedMap(QStringLiteral("Proxy"), text);
     SubscriptionStatusNotifier status;
-    ProxySelector::Services services{w.context()};
+    FakeDashboard dashboard;
+    ProxySelector::Services services(w.context(), dashboard);
     services.status = &status;
-    services.toPage = [](int) {
-    };
     NavigatorWindow host(new QWidget, {420, 300});
     auto* selector = new ProxySelector(services);
     host.navigator.setRootPage(selector);

@@ -1,5 +1,6 @@
 #include "pages/dashboard/ProxySelector.h"
 #include "ProxiesWorld.h"
+#include "pages/dashboard/FakeDashboard.h"
 #include "pages/dashboard/ProxiesSheet.h"
 #include "pages/dashboard/SheetStatusBar.h"
 #include "pages/proxies/ProxiesTabFragment.h"
@@ -24,15 +25,12 @@ class ProxySelectorTest : public ::testing::Test, public ProxiesWorld {
 protected:
     ScopedTheme scoped{instantRoutes()};
     SubscriptionStatusNotifier status;
-    QList<int> pages;
+    FakeDashboard dashboard;
 
     ProxySelector* open(NavigatorWindow& host)
     {
-        ProxySelector::Services s{context()};
+        ProxySelector::Services s(context(), dashboard);
         s.status = &status;
-        s.toPage = [this](int index) {
-            pages.append(index);
-        };
         auto* selector = new ProxySelector(s);
         host.navigator.setRootPage(selector);
         QCoreApplication::processEvents();
@@ -111,9 +109,10 @@ TEST_F(ProxySelectorTest, ADeniedSubscriptionDimsTheCardAndOffersItsRecovery)
     EXPECT_EQ(snackbar(host)->text(), u"Your plan expired on 1 March"_s);
     EXPECT_EQ(snackbar(host)->actionLabel(), u"Renew subscription"_s);
 
-    // Without a plan (id 0) renewing goes to the plan list; this home page has none.
+    // Without a plan (id 0) renewing goes to the plan list.
     snackbar(host)->trigger();
-    EXPECT_TRUE(pages.isEmpty());
+    EXPECT_EQ(dashboard.plansOpenings, 1);
+    EXPECT_TRUE(dashboard.planDetails.isEmpty());
 
     SubscriptionStatus exhausted = SubscriptionStatus::denied(SubscriptionDenialReason::trafficExhausted);
     exhausted.message.reset();

@@ -1,4 +1,5 @@
 #include "ProxiesWorld.h"
+#include "pages/dashboard/FakeDashboard.h"
 #include "pages/dashboard/ProxiesSheet.h"
 #include "pages/dashboard/ProxySelector.h"
 #include "pages/dashboard/SheetStatusBar.h"
@@ -76,7 +77,8 @@ TEST_P(ProxiesScreenshotsTest, NodeSelectionOverALargeProfile)
     // The card on the dashboard, beside the sheet's picture.
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
-    ProxySelector::Services s{context()};
+    FakeDashboard dashboard;
+    ProxySelector::Services s(context(), dashboard);
     layout->addWidget(new ProxySelector(s));
     layout->addStretch();
     NavigatorWindow card(holder, {420, 160});
