@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ApiAuthPanel.h"
 #include "app/AppLanguage.h"
 #include "app/AppTheme.h"
 #include "app/ControllerAccountHost.h"
@@ -33,7 +34,6 @@
 #include "l10n/AppLocalizationDelegate.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
-#include "pages/auth/ApiAuthPanel.h"
 #include "pages/auth/AppRootShell.h"
 #include "pages/auth/AuthContext.h"
 #include "pages/auth/GatewayProbeConfirmDialog.h"
