@@ -136,7 +136,7 @@ AppController::AppController(Services services, Settings settings, QObject* pare
     m_impl->exit = std::make_unique<ExitSequence>(m_impl->exitHost,
         ExitSequence::Services{*m_services.state, *m_services.debouncer, *m_services.core, m_services.coreService,
             m_services.desktop, m_services.helper, m_services.window},
-        ExitSequence::Settings{m_settings.exitLimit, m_settings.cleanupStepLimit});
+        m_settings.exit);
     // HTTP clients follow the proxy run and its port.
     StateSelectors& selectors = *m_services.selectors;
     VeskarHttpOverrides::setRunning(selectors.isStart.value());

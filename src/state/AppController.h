@@ -11,6 +11,7 @@
 #include "model/Proxy.h"
 #include "model/ProxyCardState.h"
 #include "state/Backup.h"
+#include "state/ExitSequence.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -82,10 +83,8 @@ public:
     };
 
     struct Settings {
-        /// The process ends this long after an exit began, whatever the clean-up is doing.
-        std::chrono::milliseconds exitLimit{3000};
-        /// The longest wait for each clean-up step that talks to the core or the helper.
-        std::chrono::milliseconds cleanupStepLimit{1200};
+        /// The exit's limits.
+        ExitSequence::Settings exit;
         /// After the helper service was registered for TUN: how long to wait for it to answer,
         /// and the pause between two asks.
         std::chrono::milliseconds helperAnswerLimit{std::chrono::seconds(15)};

@@ -20,15 +20,6 @@ QList<Proxy> nodes(const std::vector<const char*>& names)
     return out;
 }
 
-QStringList names(const QList<Proxy>& proxies)
-{
-    QStringList out;
-    for (const Proxy& p : proxies) {
-        out.append(p.name);
-    }
-    return out;
-}
-
 TEST(ProxySortTest, OrdersByTheSettingAndHidesBuiltInsOnlyWhileAGlobalGroupIsShown)
 {
     const QMap<QString, int> delays{{QStringLiteral("slow"), 400}, {QStringLiteral("fast"), 117},
@@ -62,8 +53,7 @@ TEST(ProxySortTest, OrdersByTheSettingAndHidesBuiltInsOnlyWhileAGlobalGroupIsSho
         {"nothing to sort", {}, QStringLiteral("Proxy"), ProxiesSortType::delay, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(names(ProxySort::sorted(nodes(c.in), c.currentGroup, c.sort, delayOf)), names(nodes(c.out)))
-            << c.name;
+        EXPECT_EQ(ProxySort::sorted(nodes(c.in), c.currentGroup, c.sort, delayOf), nodes(c.out)) << c.name;
     }
 }
 
