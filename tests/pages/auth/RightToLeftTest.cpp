@@ -182,6 +182,22 @@ TEST_P(RightToLeftTest, TheRegistrationAndResetPagesMirrorTheirSubmitButtonAndEy
     }
 }
 
+TEST_P(RightToLeftTest, TheBackArrowOfTheGradientPagesPointsTheOtherWay)
+{
+    ToastWindow window(new ResetPasswordPage(world.context()));
+    window.resize(420, 820);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* back = window.findChild<IconButton*>(QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_GT(back->mapTo(&window, QPoint(0, 0)).x(), window.width() / 2) << "in the corner the text starts from";
+    const QImage rightToLeft = picture(*back, false);
+    back->setLayoutDirection(Qt::LeftToRight);
+    const QImage leftToRight = picture(*back, false);
+    EXPECT_NE(rightToLeft, leftToRight);
+    EXPECT_EQ(rightToLeft, leftToRight.mirrored(true, false));
+}
+
 TEST_P(RightToLeftTest, APageTurnsWhenTheDirectionChangesWhileItIsOpen)
 {
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
