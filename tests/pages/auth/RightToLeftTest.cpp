@@ -124,6 +124,8 @@ protected:
 
 TEST_P(RightToLeftTest, TheSignInPageMirrorsItsCornerButtonsSubmitButtonAndEye)
 {
+    // Chosen, so the language button shows its label beside its icon.
+    world.appSetting.value.locale = QStringLiteral("fa");
     for (const auto& [name, width, height] :
         {std::tuple{"login-rtl-wide", 1100, 720}, {"login-rtl-narrow", 420, 820}}) {
         ToastWindow window(new LoginPage(world.context()));
