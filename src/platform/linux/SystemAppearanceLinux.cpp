@@ -8,23 +8,36 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <cstring>
-
 namespace veskar {
 
-std::optional<bool> systemPrefersDark()
+namespace {
+
+// A text key of GNOME's interface settings; nothing when GIO or the key is missing (an older
+// GNOME, another desktop).
+std::optional<QString> gnomeInterfaceText(const char* key)
 {
     constexpr const char* kSchema = "org.gnome.desktop.interface";
     const GioFunctions* g = gio();
-    if (!g || !hasSettingsSchema(*g, kSchema, "color-scheme")) {
+    if (!g || !hasSettingsSchema(*g, kSchema, key)) {
         return std::nullopt;
     }
     GSettings* settings = g->settings_new(kSchema);
-    gchar* scheme = g->settings_get_string(settings, "color-scheme");
-    const bool dark = scheme && std::strcmp(scheme, "prefer-dark") == 0;
-    g->free(scheme);
+    gchar* text = g->settings_get_string(settings, key);
+    const QString value = QString::fromUtf8(text);
+    g->free(text);
     g->object_unref(settings);
-    return dark;
+    return value;
+}
+
+}  // namespace
+
+std::optional<bool> systemPrefersDark()
+{
+    const std::optional<QString> scheme = gnomeInterfaceText("color-scheme");
+    if (!scheme) {
+        return std::nullopt;
+    }
+    return *scheme == QStringLiteral("prefer-dark");
 }
 
 std::optional<std::uint32_t> systemAccentColor()
@@ -37,19 +50,9 @@ std::optional<std::uint32_t> systemAccentColor()
         }
         return DesktopAccentLinux::fromKdeGlobals(QString::fromUtf8(globals.readAll()));
     }
-    constexpr const char* kSchema = "org.gnome.desktop.interface";
-    const GioFunctions* g = gio();
-    // GNOME names an accent from version 47 on; earlier ones have no such key.
-    if (!g || !hasSettingsSchema(*g, kSchema, "accent-color")) {
-        return std::nullopt;
-    }
-    GSettings* settings = g->settings_new(kSchema);
-    gchar* name = g->settings_get_string(settings, "accent-color");
-    const std::optional<std::uint32_t> accent =
-        name ? DesktopAccentLinux::fromGnomeName(QString::fromUtf8(name)) : std::nullopt;
-    g->free(name);
-    g->object_unref(settings);
-    return accent;
+    // GNOME names an accent from version 47 on.
+    const std::optional<QString> name = gnomeInterfaceText("accent-color");
+    return name ? DesktopAccentLinux::fromGnomeName(*name) : std::nullopt;
 }
 
 }  // namespace veskar

@@ -3,6 +3,11 @@
 
 #include "TempConfigHome.h"
 
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,6 +81,37 @@ TEST(DesktopAccentLinuxTest, AKdeDesktopGivesTheAccentOfTheUsersGlobals)
         } else {
             qputenv(name, value);
         }
+    }
+}
+
+// GNOME's interface settings in the memory back end of this process, written with GIO itself.
+TEST(DesktopAccentLinuxTest, GnomesInterfaceSettingsGiveTheBrightnessAndNoAccentBeforeItNamesOne)
+{
+    qputenv("GSETTINGS_BACKEND", "memory");
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    GSettings* settings = g_settings_new("org.gnome.desktop.interface");
+    for (const auto& [scheme, dark] : {std::pair{"prefer-dark", true}, {"prefer-light", false}, {"default", false}}) {
+        ASSERT_TRUE(g_settings_set_string(settings, "color-scheme", scheme));
+        EXPECT_EQ(systemPrefersDark(), std::optional(dark)) << scheme;
+    }
+    g_settings_reset(settings, "color-scheme");
+    GSettingsSchema* schema = nullptr;
+    g_object_get(settings, "settings-schema", &schema, nullptr);
+    // This GNOME's schema may not name accents yet; when it does, its choice is the accent.
+    if (g_settings_schema_has_key(schema, "accent-color")) {
+        g_settings_set_string(settings, "accent-color", "slate");
+        EXPECT_EQ(systemAccentColor(), std::optional<std::uint32_t>(0xFF6F8396u));
+        g_settings_reset(settings, "accent-color");
+    } else {
+        EXPECT_EQ(systemAccentColor(), std::nullopt);
+    }
+    g_settings_schema_unref(schema);
+    g_object_unref(settings);
+    if (desktop.isNull()) {
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    } else {
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
     }
 }
 
