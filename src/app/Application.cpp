@@ -486,6 +486,20 @@ void Application::buildTheme()
     };
     readBrightness();
     connect(&providers.themeSetting, &Watchable::changed, this, readBrightness);
+    if (!m_options.systemAccentColor)
+        m_options.systemAccentColor = &systemAccentColor;
+    // The desktop's accent seeds both schemes while no colour is chosen; it is read when that
+    // is first the case, so a chosen colour leaves the system's settings unread.
+    const auto readAccent = [this, &providers] {
+        if (providers.themeSetting.value().primaryColor || providers.appSchemes.value() != ColorSchemes{})
+            return;
+        if (const std::optional<std::uint32_t> accent = m_options.systemAccentColor()) {
+            const QColor colour = QColor::fromRgba(*accent);
+            providers.appSchemes.set(ColorSchemes{colour, colour});
+        }
+    };
+    readAccent();
+    connect(&providers.themeSetting, &Watchable::changed, this, readAccent);
     // Also before any widget: the fonts take the language's forms from the first frame on.
     m_p->language =
         std::make_unique<AppLanguage>(providers, [] { return LocaleRecord::fromQLocale(QLocale::system()); });
