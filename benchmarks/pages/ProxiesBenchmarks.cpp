@@ -3,8 +3,8 @@
 // and a 2,000-node group's delay test against the stand-in core process.
 #include "fakes/StubHttpServer.h"
 #include "pages/proxies/ProxiesTabFragment.h"
+#include "pages/proxies/ProxiesWorld.h"
 #include "pages/proxies/ProxyGroupView.h"
-#include "state/ControllerFixture.h"
 #include "state/DelayTests.h"
 #include "support/StandinControllerFixture.h"
 #include "widgets/Navigator.h"
@@ -25,12 +25,10 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-/// The controller over a scripted core holding 200 groups: "Big" of 2,000 nodes and 199 of 40.
-struct LargeProfile : ControllerFixture {
+/// A store holding 200 groups: "Big" of 2,000 nodes and 199 of 40.
+struct LargeProfile : ProxiesWorld {
     LargeProfile()
     {
-        providers->profiles.setProfile(profile(u"p1"_s));
-        providers->currentProfileId.set(u"p1"_s);
         QList<Group> groups;
         groups.append(numbered(u"Big"_s, 2000));
         for (int g = 1; g < 200; ++g) {
@@ -47,14 +45,6 @@ struct LargeProfile : ControllerFixture {
         }
         return group(name, members);
     }
-
-    ProxiesServices services() { return {&controller, providers.get(), selectors.get(), &tests}; }
-
-    DelayTests tests{controller, [](const QString& url, const QString& name) -> QCoro::Task<Delay> {
-                         const QString n = name;
-                         const QString u = url;
-                         co_return Delay{n, u, 100};
-                     }};
 };
 
 double paintMs(QWidget& widget, QImage& target)
@@ -72,7 +62,7 @@ double paintMs(QWidget& widget, QImage& target)
 ProxiesTabFragment* openView(Navigator& navigator, LargeProfile& world, QMap<QString, double>& positions)
 {
     navigator.resize(900, 700);
-    auto* view = new ProxiesTabFragment(world.services(), &positions, u"Big"_s);
+    auto* view = new ProxiesTabFragment(world.context(), &positions, u"Big"_s);
     navigator.setRootPage(view);
     navigator.show();
     QCoreApplication::processEvents();
@@ -103,7 +93,7 @@ void BM_ScrollGroupOf2000(benchmark::State& state)
     QImage target(grid->size(), QImage::Format_ARGB32_Premultiplied);
 
     // One frame of an empty group, for comparison.
-    ProxyGroupView empty(world.services(), u"Nothing"_s, std::nullopt, {});
+    ProxyGroupView empty(world.context(), u"Nothing"_s, std::nullopt, {});
     empty.resize(grid->size());
     empty.show();
     QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ApiAuthPanel.h"
 #include "app/AppLanguage.h"
 #include "app/AppTheme.h"
 #include "app/ControllerAccountHost.h"
@@ -33,7 +34,6 @@
 #include "l10n/AppLocalizationDelegate.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
-#include "pages/auth/ApiAuthPanel.h"
 #include "pages/auth/AppRootShell.h"
 #include "pages/auth/AuthContext.h"
 #include "pages/auth/GatewayProbeConfirmDialog.h"
@@ -488,6 +488,20 @@ void Application::buildTheme()
     };
     readBrightness();
     connect(&providers.themeSetting, &Watchable::changed, this, readBrightness);
+    if (!m_options.systemAccentColor)
+        m_options.systemAccentColor = &systemAccentColor;
+    // The desktop's accent seeds both schemes while no colour is chosen; it is read when that
+    // is first the case, so a chosen colour leaves the system's settings unread.
+    const auto readAccent = [this, &providers] {
+        if (providers.themeSetting.value().primaryColor || providers.appSchemes.value() != ColorSchemes{})
+            return;
+        if (const std::optional<std::uint32_t> accent = m_options.systemAccentColor()) {
+            const QColor colour = QColor::fromRgba(*accent);
+            providers.appSchemes.set(ColorSchemes{colour, colour});
+        }
+    };
+    readAccent();
+    connect(&providers.themeSetting, &Watchable::changed, this, readAccent);
     // Also before any widget: the fonts take the language's forms from the first frame on.
     m_p->language =
         std::make_unique<AppLanguage>(providers, [] { return LocaleRecord::fromQLocale(QLocale::system()); });

@@ -64,6 +64,8 @@ public:
         bool useDesktop = true;
         /// Whether the desktop is dark (nothing when it does not say); none: the system's.
         std::function<std::optional<bool>()> systemPrefersDark;
+        /// The desktop's accent colour (0xAARRGGBB, nothing when it has none); none: the system's.
+        std::function<std::optional<std::uint32_t>()> systemAccentColor;
     };
 
     explicit Application(Options options, QObject* parent = nullptr);

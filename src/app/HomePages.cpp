@@ -17,7 +17,7 @@ void registerHomePages(Application& application)
     application.navigation().registerPage(PageLabel::dashboard, [&application, dashboard](QWidget* parent) -> QWidget* {
         if (!*dashboard)
             *dashboard = std::make_unique<HomeDashboard>(application);
-        return new DashboardPage((*dashboard)->context(), parent);
+        return new DashboardPage((*dashboard)->context(), (*dashboard)->makeNodeSelector(), parent);
     });
 }
 

@@ -13,21 +13,23 @@
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "platform/Clock.h"
+#include "state/AccountSubscriptionAddress.h"
 #include "state/AccountSync.h"
 #include "state/AppDialogs.h"
 #include "state/AppWindow.h"
 #include "state/AsyncResults.h"
 #include "state/Debouncer.h"
 #include "state/DesktopServices.h"
+#include "state/ExitSequence.h"
 #include "state/ExportFileNames.h"
 #include "state/GlobalGroupRepair.h"
 #include "state/GlobalState.h"
 #include "state/LoadingIndicator.h"
 #include "state/LocalAddress.h"
 #include "state/ManagedSubscription.h"
-#include "state/NameOrder.h"
 #include "state/PageController.h"
 #include "state/Preferences.h"
+#include "state/ProxySort.h"
 #include "state/SafeRun.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
@@ -100,24 +102,41 @@ struct InitAttemptAwaiter {
 
 }  // namespace
 
+/// The exit's steps that the controller itself carries out.
+class ControllerExitHost final : public ExitSequence::Host {
+public:
+    explicit ControllerExitHost(AppController& controller) : m_controller(controller) { }
+    QCoro::Task<void> savePreferences() override { return m_controller.savePreferences(); }
+    QCoro::Task<void> stopRun() override { return m_controller.updateStatus(false); }
+    void log(const QString& text) override { m_controller.log(text); }
+    void finished() override { emit m_controller.exitFinished(); }
+
+private:
+    AppController& m_controller;
+};
+
 struct AppController::Impl {
+    explicit Impl(AppController& controller) : exitHost(controller) { }
     std::shared_ptr<InitAttempt> initAttempt;
-    Scheduler::TimerId forcedExit = 0;
-    bool exitFinished = false;
-    qint64 exitStartedMs = 0;
+    ControllerExitHost exitHost;
+    std::unique_ptr<ExitSequence> exit;
 };
 
 AppController::AppController(Services services, QObject* parent) : AppController(services, Settings{}, parent)
 { }
 
 AppController::AppController(Services services, Settings settings, QObject* parent)
-    : QObject(parent), m_services(services), m_settings(settings), m_impl(std::make_unique<Impl>())
+    : QObject(parent), m_services(services), m_settings(settings), m_impl(std::make_unique<Impl>(*this))
 {
     if (!m_services.state || !m_services.providers || !m_services.selectors || !m_services.core ||
         !m_services.debouncer || !m_services.configStatus) {
         throw std::logic_error("the controller needs the store, its notifiers and selectors, the core, the "
                                "debouncer and the configuration status");
     }
+    m_impl->exit = std::make_unique<ExitSequence>(m_impl->exitHost,
+        ExitSequence::Services{*m_services.state, *m_services.debouncer, *m_services.core, m_services.coreService,
+            m_services.desktop, m_services.helper, m_services.window},
+        m_settings.exit);
     // HTTP clients follow the proxy run and its port.
     StateSelectors& selectors = *m_services.selectors;
     VeskarHttpOverrides::setRunning(selectors.isStart.value());
@@ -128,12 +147,7 @@ AppController::AppController(Services services, Settings settings, QObject* pare
         [&selectors] { VeskarHttpOverrides::setMixedPort(selectors.mixedPort.value()); });
 }
 
-AppController::~AppController()
-{
-    if (m_impl->forcedExit != 0) {
-        m_services.state->scheduler().cancel(m_impl->forcedExit);
-    }
-}
+AppController::~AppController() = default;
 
 void AppController::log(const QString& text)
 {
@@ -150,7 +164,7 @@ QCoro::Task<void> AppController::init()
 {
     auto handlePreferenceStep = handlePreference();
     co_await std::move(handlePreferenceStep);
-    if (m_exiting) {
+    if (isExiting()) {
         co_return;
     }
     auto initCoreStep = initCore();
@@ -266,7 +280,7 @@ QCoro::Task<void> AppController::restartCoreOnly()
 
 QCoro::Task<void> AppController::restartCore()
 {
-    if (m_exiting) {
+    if (isExiting()) {
         co_return;
     }
     auto restartCoreOnlyStep = restartCoreOnly();
@@ -311,112 +325,12 @@ QCoro::Task<void> AppController::handleBackOrExit()
 
 QCoro::Task<void> AppController::handleExit()
 {
-    // The tray, the system and a failing start-up may all ask: the first exit runs alone.
-    if (m_exiting) {
-        co_return;
-    }
-    m_exiting = true;
-    Scheduler& scheduler = m_services.state->scheduler();
-    m_impl->exitStartedMs = scheduler.clock().nowMs();
-    m_services.state->stopUpdateTasks();
-    for (DebounceTag tag : {DebounceTag::renderPause, DebounceTag::autoLaunch, DebounceTag::savePreferences}) {
-        m_services.debouncer->cancel(tag);
-    }
-    m_impl->forcedExit = scheduler.start(m_settings.exitLimit, [this] {
-        m_impl->forcedExit = 0;
-        log(QStringLiteral("强制退出应用"));
-        finishExit();
-    });
-    try {
-        auto performCleanupTasksStep = performCleanupTasks();
-        co_await std::move(performCleanupTasksStep);
-    } catch (const std::exception& e) {
-        log(QStringLiteral("清理任务执行失败: ") + QString::fromStdString(e.what()));
-    }
-    finishExit();
+    return m_impl->exit->run();
 }
 
-void AppController::finishExit()
+bool AppController::isExiting() const
 {
-    if (m_impl->exitFinished) {
-        return;
-    }
-    m_impl->exitFinished = true;
-    if (m_impl->forcedExit != 0) {
-        m_services.state->scheduler().cancel(m_impl->forcedExit);
-        m_impl->forcedExit = 0;
-    }
-    emit exitFinished();
-    if (m_services.window) {
-        m_services.window->exitProcess(0);
-    }
-}
-
-QCoro::Task<void> AppController::guardedStep(QCoro::Task<void> step, QString failurePrefix)
-{
-    try {
-        co_await std::move(step);
-    } catch (const std::exception& e) {
-        log(failurePrefix + QString::fromStdString(e.what()));
-    }
-}
-
-QCoro::Task<void> AppController::boundedStep(QCoro::Task<void> step, QString failurePrefix)
-{
-    Scheduler& scheduler = m_services.state->scheduler();
-    const qint64 elapsed = scheduler.clock().nowMs() - m_impl->exitStartedMs;
-    // A small margin stays for ending the process.
-    const auto left = m_settings.exitLimit - std::chrono::milliseconds(elapsed) - std::chrono::milliseconds(100);
-    const auto limit = std::max(std::chrono::milliseconds(0), std::min(m_settings.cleanupStepLimit, left));
-    auto guarded = guardedStep(std::move(step), failurePrefix);
-    auto bounded = AsyncResults::finishesWithin(scheduler, std::move(guarded), limit);
-    if (!co_await std::move(bounded)) {
-        log(failurePrefix + QStringLiteral("timed out"));
-    }
-}
-
-QCoro::Task<void> AppController::stopSystemProxy()
-{
-    auto stop = m_services.desktop->stopSystemProxy();
-    co_await std::move(stop);
-}
-
-QCoro::Task<void> AppController::shutdownCore()
-{
-    auto shutdown = m_services.core->shutdown();
-    co_await std::move(shutdown);
-    if (m_services.coreService) {
-        m_services.coreService->destroy();
-    }
-}
-
-QCoro::Task<void> AppController::stopHelpersCore()
-{
-    auto stop = m_services.helper->stopCoreByHelper();
-    co_await std::move(stop);
-    auto cleanUp = m_services.helper->cleanUpCoreProcesses();
-    co_await std::move(cleanUp);
-}
-
-QCoro::Task<void> AppController::performCleanupTasks()
-{
-    // What protects the user comes first and needs no peer: the configuration is saved and the
-    // system proxy goes back before anything waits on the core or the helper service.
-    auto save = guardedStep(savePreferences(), QStringLiteral("保存配置失败: "));
-    co_await std::move(save);
-    if (m_services.desktop) {
-        auto clearProxy = boundedStep(stopSystemProxy(), QStringLiteral("清理代理设置失败: "));
-        co_await std::move(clearProxy);
-    }
-    auto stop = boundedStep(updateStatus(false), QStringLiteral("清理任务执行错误: "));
-    co_await std::move(stop);
-    auto shutdown = boundedStep(shutdownCore(), QStringLiteral("清理Clash核心失败: "));
-    co_await std::move(shutdown);
-    if (m_services.helper) {
-        // The core goes; the helper service stays, since a standard user may not stop it.
-        auto helper = boundedStep(stopHelpersCore(), QStringLiteral("Windows进程清理失败: "));
-        co_await std::move(helper);
-    }
+    return m_impl->exit->isRunning();
 }
 
 // The proxy run.
@@ -903,50 +817,9 @@ QList<Group> AppController::getCurrentGroups() const
 
 QList<Proxy> AppController::getSortProxies(const QList<Proxy>& proxies, const std::optional<QString>& testUrl) const
 {
-    QList<Proxy> out = proxies;
-    const std::optional<QString> current = getCurrentGroupName();
-    if (current && StateSelectors::isGlobalGroup(*current)) {
-        out.removeIf([](const Proxy& x) { return isDirectOrReject(x.name); });
-    }
     const StateSelectors& selectors = *m_services.selectors;
-    switch (m_services.providers->proxiesStyleSetting.value().sortType) {
-    case ProxiesSortType::none:
-        break;
-    case ProxiesSortType::delay: {
-        // Each delay is looked up once; members without a usable delay go last, in their order.
-        std::vector<std::pair<int, qsizetype>> keys;
-        keys.reserve(static_cast<std::size_t>(out.size()));
-        for (qsizetype i = 0; i < out.size(); ++i) {
-            const std::optional<int> d = selectors.getDelay(out[i].name, testUrl);
-            keys.emplace_back(d && *d >= 0 ? *d : std::numeric_limits<int>::max(), i);
-        }
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        QList<Proxy> sorted;
-        sorted.reserve(out.size());
-        for (const auto& [key, index] : keys) {
-            sorted.append(out[index]);
-        }
-        out = sorted;
-        break;
-    }
-    case ProxiesSortType::name: {
-        std::vector<std::pair<QString, qsizetype>> keys;
-        keys.reserve(static_cast<std::size_t>(out.size()));
-        for (qsizetype i = 0; i < out.size(); ++i) {
-            keys.emplace_back(Other::getPinyin(out[i].name), i);
-        }
-        std::stable_sort(keys.begin(), keys.end(),
-            [](const auto& a, const auto& b) { return Other::sortByChar(a.first, b.first) < 0; });
-        QList<Proxy> sorted;
-        sorted.reserve(out.size());
-        for (const auto& [key, index] : keys) {
-            sorted.append(out[index]);
-        }
-        out = sorted;
-        break;
-    }
-    }
-    return out;
+    return ProxySort::sorted(proxies, getCurrentGroupName(), m_services.providers->proxiesStyleSetting.value().sortType,
+        [&selectors, &testUrl](const QString& name) { return selectors.getDelay(name, testUrl); });
 }
 
 QString AppController::getRealTestUrl(const std::optional<QString>& testUrl) const
@@ -1401,23 +1274,8 @@ QCoro::Task<void> AppController::clearEffect(const QString& profileId)
 
 bool AppController::isManagedProfile(const Profile& profile) const
 {
-    if (!m_services.subscription) {
-        return false;
-    }
-    const std::optional<QString> managed = m_services.subscription->managedSubscribeUrl();
-    if (!managed || managed->trimmed().isEmpty()) {
-        return false;
-    }
-    if (managed->trimmed() == profile.url.trimmed()) {
-        return true;
-    }
-    // The panel may have moved to another address since the profile was stored: the account's
-    // subscription (its path and token) under another origin is still the account's, and is
-    // refreshed from the address the account gives now.
-    const QUrl current(managed->trimmed());
-    const QUrl stored(profile.url.trimmed());
-    return current.isValid() && stored.isValid() && current.hasQuery() && current.path() == stored.path() &&
-        current.query() == stored.query();
+    return m_services.subscription &&
+        AccountSubscriptionAddress::matches(m_services.subscription->managedSubscribeUrl(), profile.url);
 }
 
 QCoro::Task<void> AppController::refreshProfile(const Profile& profile)

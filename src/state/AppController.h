@@ -11,6 +11,7 @@
 #include "model/Proxy.h"
 #include "model/ProxyCardState.h"
 #include "state/Backup.h"
+#include "state/ExitSequence.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -82,10 +83,8 @@ public:
     };
 
     struct Settings {
-        /// The process ends this long after an exit began, whatever the clean-up is doing.
-        std::chrono::milliseconds exitLimit{3000};
-        /// The longest wait for each clean-up step that talks to the core or the helper.
-        std::chrono::milliseconds cleanupStepLimit{1200};
+        /// The exit's limits.
+        ExitSequence::Settings exit;
         /// After the helper service was registered for TUN: how long to wait for it to answer,
         /// and the pause between two asks.
         std::chrono::milliseconds helperAnswerLimit{std::chrono::seconds(15)};
@@ -123,7 +122,7 @@ public:
     QCoro::Task<void> handleExit();
     QCoro::Task<void> savePreferences();
     void savePreferencesDebounce();
-    bool isExiting() const { return m_exiting; }
+    bool isExiting() const;
 
     // The proxy run.
     QCoro::Task<void> updateStatus(bool isStart);
@@ -266,15 +265,6 @@ private:
     QCoro::Task<bool> initCoreAttempt();
     QCoro::Task<void> initStatus();
     QCoro::Task<void> restartCoreOnly();
-    QCoro::Task<void> performCleanupTasks();
-    /// Runs a clean-up step; its failure is logged after the prefix and goes no further.
-    QCoro::Task<void> guardedStep(QCoro::Task<void> step, QString failurePrefix);
-    /// A guarded step waited for no longer than the step limit and what is left of the exit's.
-    QCoro::Task<void> boundedStep(QCoro::Task<void> step, QString failurePrefix);
-    QCoro::Task<void> stopSystemProxy();
-    QCoro::Task<void> shutdownCore();
-    QCoro::Task<void> stopHelpersCore();
-    void finishExit();
     QCoro::Task<void> applyCurrentProfileOrThrow();
     QCoro::Task<void> initCoreAndApplyCurrentProfile();
     QCoro::Task<void> applyWithLoading(std::shared_ptr<QString> failure);
@@ -300,7 +290,6 @@ private:
     bool m_lastTunEnable = false;
     std::optional<qint64> m_lastProfileModified;
     bool m_suppressApplyLoading = false;
-    bool m_exiting = false;
     /// How often a stop has reset the traffic figures.
     quint64 m_trafficResets = 0;
     std::unique_ptr<Impl> m_impl;

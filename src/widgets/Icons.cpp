@@ -30,6 +30,11 @@ QPixmap rendered(const QString& path, int size, qreal devicePixelRatio, const st
 
 }  // namespace
 
+bool Icons::followsReadingDirection(const QString& name)
+{
+    return name == QLatin1String("back");
+}
+
 QPixmap Icons::pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
 {
     // Components draw their icons in every paint; each icon, colour and size is rendered once.

@@ -274,6 +274,28 @@ int fieldInset(const Theme& theme)
     return theme.tokens().spacing.s;
 }
 
+// A button's icon and text side by side in the middle of its contents, the icon first in
+// the reading direction. The common style right-aligns the text of a right-to-left button and
+// the painter then turns that alignment round once more, which leaves the text at the far
+// edge, away from its icon.
+void drawIconAndText(QPainter& painter, const QStyleOptionButton& button, const QStyle& style)
+{
+    constexpr int gap = 4;  // the space QPushButton's size hint leaves between them
+    const bool enabled = button.state & QStyle::State_Enabled;
+    const QPixmap pixmap = button.icon.pixmap(button.iconSize, painter.device()->devicePixelRatio(),
+        enabled ? QIcon::Normal : QIcon::Disabled, (button.state & QStyle::State_On) ? QIcon::On : QIcon::Off);
+    const QSize icon = pixmap.deviceIndependentSize().toSize();
+    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    const int textWidth = button.fontMetrics.boundingRect(button.rect, flags, button.text).width();
+    const QRect& area = button.rect;
+    const int start = area.x() + (area.width() - (icon.width() + gap + textWidth)) / 2;
+    const QRect iconRect(start, area.y() + (area.height() - icon.height()) / 2, icon.width(), icon.height());
+    const QRect textRect(iconRect.right() + 1 + gap, area.y(), textWidth, area.height());
+    style.drawItemPixmap(&painter, QStyle::visualRect(button.direction, area, iconRect), Qt::AlignCenter, pixmap);
+    style.drawItemText(&painter, QStyle::visualRect(button.direction, area, textRect), flags, button.palette, enabled,
+        button.text, QPalette::ButtonText);
+}
+
 }  // namespace
 
 VeskarStyle::VeskarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
@@ -405,7 +427,10 @@ void VeskarStyle::drawControl(ControlElement element, const QStyleOption* option
             font.setUnderline(true);
             painter->setFont(font);
         }
-        QProxyStyle::drawControl(element, &label, painter, widget);
+        if (!label.icon.isNull() && !label.text.isEmpty())
+            drawIconAndText(*painter, label, *proxy());
+        else
+            QProxyStyle::drawControl(element, &label, painter, widget);
         painter->restore();
         return;
     }

@@ -195,6 +195,48 @@ TEST_F(ApplicationTest, ADarkDesktopStartsDarkWhenTheThemeFollowsTheSystem)
     EXPECT_EQ(app.providers().appBrightness.value(), std::optional(Brightness::dark));
 }
 
+// With no colour chosen the desktop's accent seeds the theme from the first frame; a chosen
+// colour wins, and then the desktop is not asked.
+TEST_F(ApplicationTest, TheDesktopsAccentSeedsTheThemeWhileNoColourIsChosen)
+{
+    struct AccentCase {
+        const char* name;
+        std::optional<QRgb> chosen;
+        std::optional<std::uint32_t> accent;
+        QRgb seed;
+        bool asked;
+    };
+    const AccentCase cases[] = {
+        {"the accent", std::nullopt, 0xFFE95420u, 0xFFE95420u, true},
+        {"no accent: light blue", std::nullopt, std::nullopt, ColorScheme::lightBlueSeed, true},
+        {"a chosen colour", 0xFF4CAF50u, 0xFFE95420u, 0xFF4CAF50u, false},
+    };
+    for (const AccentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Config config;
+        config.themeProps.primaryColor = c.chosen;
+        ASSERT_TRUE(storeConfig(config));
+        Application::Options o = options();
+        int asked = 0;
+        o.systemAccentColor = [&asked, accent = c.accent] {
+            ++asked;
+            return accent;
+        };
+        Application app(o);
+        ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+        QSignalSpy started(&app, &Application::started);
+        auto starting = app.start();
+        ASSERT_TRUE(waitUntil([&app] { return app.window() != nullptr; }, 20000));
+        EXPECT_EQ(ThemeHost::application().theme().seed(), c.seed);
+        EXPECT_EQ(asked > 0, c.asked);
+        ASSERT_TRUE(started.wait(20000));
+        if (c.accent && c.asked) {
+            EXPECT_EQ(app.providers().appSchemes.value().lightColorScheme, QColor::fromRgba(*c.accent));
+            EXPECT_EQ(app.providers().appSchemes.value().darkColorScheme, QColor::fromRgba(*c.accent));
+        }
+    }
+}
+
 // Log lines of the running test, for checks on what the application reports.
 QStringList& capturedLines()
 {

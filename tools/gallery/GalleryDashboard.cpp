@@ -56,9 +56,9 @@ GalleryDashboard::GalleryDashboard()
     m_state.setAppState(AppState::initial(kFrameWidth, 1));
     m_providers = std::make_unique<StateProviders>(m_state);
     m_selectors = std::make_unique<StateSelectors>(*m_providers, nullptr);
-    m_campus = std::make_unique<CampusNetworkSwitch>(CampusNetworkSwitch::Services{m_providers.get(), &m_preferences,
-        []() -> QCoro::Task<RemoteConfig> { co_return RemoteConfig{}; }, [] {},
-        []() -> QCoro::Task<void> { co_return; }, [](const Profile&) -> QCoro::Task<void> { co_return; }, {}});
+    m_actions = std::make_unique<StoreActions>(*m_providers);
+    m_campus = std::make_unique<CampusNetworkSwitch>(
+        CampusNetworkSwitch::Services{*m_providers, m_preferences, *m_actions, *m_actions});
 
     // Signed in, a profile applied, the proxy running for an hour.
     Profile profile;
@@ -84,47 +84,33 @@ GalleryDashboard::GalleryDashboard()
     m_providers->localIp.assign(QStringLiteral("192.168.1.23"));
     m_providers->runTime.set(3'723'000);
 
-    m_context.providers = m_providers.get();
-    m_context.selectors = m_selectors.get();
-    m_context.configStatus = &m_configStatus;
-    m_context.subscriptionStatus = &m_subscriptionStatus;
-    m_context.userInfo = &m_userInfo;
-    m_context.subscribeInfo = &m_subscribeInfo;
-    m_context.campus = m_campus.get();
-    m_context.clock = &SystemClock::instance();
-    StateProviders* providers = m_providers.get();
-    // The start button and the cards' switches change only this store.
-    m_context.updateStatus = [providers](bool start) -> QCoro::Task<void> {
-        providers->runTime.set(start ? std::optional<qint64>(0) : std::nullopt);
-        co_return;
-    };
-    m_context.savePreferences = [] {
-    };
-    m_context.savePreferencesDebounce = [] {
-    };
-    m_context.changeMode = [providers](Mode mode) {
-        providers->patchClashConfig.update([mode](const ClashConfig& c) -> std::optional<ClashConfig> {
-            ClashConfig next = c;
-            next.mode = mode;
-            return next;
-        });
-    };
-    m_context.updateLocalIp = []() -> QCoro::Task<void> {
-        co_return;
-    };
-    m_context.confirm = [](QWidget*, QString, QString) -> QCoro::Task<bool> {
-        co_return false;
-    };
+    m_context = std::make_unique<DashboardContext>(DashboardContext{*m_providers, *m_selectors, *m_actions, *m_actions,
+        m_configStatus, m_subscriptionStatus, m_userInfo, m_subscribeInfo, *m_campus, SystemClock::instance()});
 }
 
 GalleryDashboard::~GalleryDashboard() = default;
+
+QCoro::Task<void> GalleryDashboard::StoreActions::updateStatus(bool start)
+{
+    m_providers.runTime.set(start ? std::optional<qint64>(0) : std::nullopt);
+    co_return;
+}
+
+void GalleryDashboard::StoreActions::changeMode(Mode mode)
+{
+    m_providers.patchClashConfig.update([mode](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig next = c;
+        next.mode = mode;
+        return next;
+    });
+}
 
 QWidget* GalleryDashboard::makeFrame(QWidget* parent) const
 {
     auto* navigator = new Navigator(parent);
     auto* scaffold = new CommonScaffold(nullptr, Navigation::labelText(PageLabel::dashboard), navigator);
     scaffold->setObjectName(QStringLiteral("galleryDashboard"));
-    scaffold->setBody(new DashboardPage(m_context, scaffold));
+    scaffold->setBody(new DashboardPage(*m_context, nullptr, scaffold));
     navigator->setFixedSize(kFrameWidth, kFrameHeight);
     navigator->setViewModeSource([] { return ViewMode::mobile; });
     navigator->setRootPage(scaffold);

@@ -2,7 +2,9 @@
 
 #include "core/CoreConfigStatus.h"
 #include "pages/dashboard/CampusNetworkSwitch.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
+#include "pages/dashboard/DashboardPanel.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/UserInfoNotifier.h"
@@ -31,7 +33,7 @@ public:
     GalleryDashboard(const GalleryDashboard&) = delete;
     GalleryDashboard& operator=(const GalleryDashboard&) = delete;
 
-    const DashboardContext& context() const { return m_context; }
+    const DashboardContext& context() const { return *m_context; }
     /// A home frame (title bar with the dashboard's actions, the start button) showing a new
     /// dashboard in the narrow form. Built inside `parent`, so it takes the theme of the part of
     /// the gallery it is shown in from the start.
@@ -52,6 +54,33 @@ private:
         QCoro::Task<void> remove(QString) override { co_return; }
     };
 
+    // The start button and the cards' switches change only the store; there is no remote
+    // configuration, no notice and no link.
+    class StoreActions final : public DashboardPanel, public DashboardActions {
+    public:
+        explicit StoreActions(StateProviders& providers) : m_providers(providers) { }
+        QCoro::Task<RemoteConfig> remoteConfig() override { co_return RemoteConfig{}; }
+        QCoro::Task<Json> fetchNotices() override { co_return Json::array(); }
+        QCoro::Task<void> updateStatus(bool start) override;
+        void savePreferences() override { }
+        void savePreferencesDebounce() override { }
+        void changeMode(Mode mode) override;
+        QCoro::Task<void> updateLocalIp() override { co_return; }
+        void updateClashConfigDebounce() override { }
+        QCoro::Task<void> restartCore() override { co_return; }
+        QCoro::Task<void> updateProfile(const Profile&) override { co_return; }
+        bool openLink(const QUrl&) override { return false; }
+        QCoro::Task<bool> confirm(QWidget*, const QString&, const QString&) override { co_return false; }
+        void showNotice(QWidget*, const QString&, const QString&) override { }
+        void openNoticeCenter(QWidget*) override { }
+        void openPlans() override { }
+        void openPlanDetail(QWidget*, qint64) override { }
+        void log(const QString&) override { }
+
+    private:
+        StateProviders& m_providers;
+    };
+
     QTemporaryDir m_folder;
     NoSecrets m_secrets;
     Preferences m_preferences;
@@ -62,8 +91,9 @@ private:
     SubscriptionStatusNotifier m_subscriptionStatus;
     UserInfoNotifier m_userInfo;
     SubscribeInfoNotifier m_subscribeInfo;
+    std::unique_ptr<StoreActions> m_actions;
     std::unique_ptr<CampusNetworkSwitch> m_campus;
-    DashboardContext m_context;
+    std::unique_ptr<DashboardContext> m_context;
 };
 
 }  // namespace veskar

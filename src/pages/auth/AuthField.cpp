@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -44,7 +45,6 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
         m_eye->setBoxSize(kEyeBox);
         m_eye->setIconSize(kAuthFieldIconSize);
         m_eye->setCursor(Qt::PointingHandCursor);
-        m_edit->setTextMargins(0, 0, kEyeBox, 0);
         m_edit->installEventFilter(this);
         placeEye();
         connect(m_eye, &IconButton::clicked, this, [this] { showText(!isTextShown()); });
@@ -61,14 +61,19 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
 
 bool AuthField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit && event->type() == QEvent::Resize)
+    if (watched == m_edit && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
         placeEye();
     return Themed<QWidget>::eventFilter(watched, event);
 }
 
 void AuthField::placeEye()
 {
-    m_eye->setGeometry(m_edit->width() - kEyeBox - kEyeInset, (m_edit->height() - kEyeBox) / 2, kEyeBox, kEyeBox);
+    // At the end the text runs to, the leading icon being at its start; the text's margins are
+    // physical sides, so they turn with the direction too.
+    const QRect end(m_edit->width() - kEyeBox - kEyeInset, (m_edit->height() - kEyeBox) / 2, kEyeBox, kEyeBox);
+    m_eye->setGeometry(QStyle::visualRect(m_edit->layoutDirection(), m_edit->rect(), end));
+    const bool rightToLeft = m_edit->layoutDirection() == Qt::RightToLeft;
+    m_edit->setTextMargins(rightToLeft ? kEyeBox : 0, 0, rightToLeft ? 0 : kEyeBox, 0);
 }
 
 QString AuthField::text() const

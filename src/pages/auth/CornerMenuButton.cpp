@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 
 namespace veskar {
 namespace {
@@ -53,7 +54,8 @@ void CornerMenuButton::popup()
     m_menu->setObjectName(objectName() + QStringLiteral("Menu"));
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(*m_menu);
-    m_menu->popup(mapToGlobal(QPoint(0, height() + 4)));
+    // Under the button's starting edge; a right-to-left menu opens leftwards from that point.
+    m_menu->popup(mapToGlobal(QPoint(isRightToLeft() ? width() : 0, height() + 4)));
 }
 
 void CornerMenuButton::paintEvent(QPaintEvent*)
@@ -64,8 +66,9 @@ void CornerMenuButton::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(255, 255, 255, 90), 1));
     p.setBrush(QColor(255, 255, 255, underMouse() ? 70 : 45));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    const QRect icon(kPadding, (height() - kCornerMenuButtonIconSize) / 2, kCornerMenuButtonIconSize,
-        kCornerMenuButtonIconSize);
+    const QRect icon = QStyle::visualRect(layoutDirection(), rect(),
+        QRect(kPadding, (height() - kCornerMenuButtonIconSize) / 2, kCornerMenuButtonIconSize,
+            kCornerMenuButtonIconSize));
     p.drawPixmap(icon, Icons::pixmap(m_icon, Qt::white, kCornerMenuButtonIconSize));
     if (m_dot) {
         p.setPen(QPen(Qt::white, 1.5));
@@ -75,8 +78,9 @@ void CornerMenuButton::paintEvent(QPaintEvent*)
     if (!m_label.isEmpty()) {
         p.setPen(Qt::white);
         p.setFont(t.font(t.textTheme().labelMedium.toBold()));
-        p.drawText(QRect(icon.right() + kGap, 0, width() - icon.right() - kGap - kPadding, height()),
-            Qt::AlignVCenter | Qt::AlignLeft, m_label);
+        const int start = kPadding + kCornerMenuButtonIconSize + kGap;
+        p.drawText(QStyle::visualRect(layoutDirection(), rect(), QRect(start, 0, width() - start - kPadding, height())),
+            Qt::AlignVCenter | Qt::AlignLeading, m_label);
     }
 }
 

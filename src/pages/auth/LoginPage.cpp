@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QTimer>
 
 namespace veskar {
@@ -54,7 +55,8 @@ LoginPage::LoginPage(const AuthContext& context, QWidget* parent) : Themed<QWidg
     m_stack->addWidget(m_narrowView);
     m_language = new LanguageMenuButton(m_context.appSetting, this);
     m_theme = new ThemeMenuButton(m_context.themeSetting, this);
-    // A chosen language changes the button's label and so its width: the theme button moves.
+    // A chosen language changes the button's label and so its width: both buttons are placed
+    // again (right to left, the language button's own edge moves too).
     m_language->installEventFilter(this);
     retranslate();
     applyTheme();
@@ -250,6 +252,8 @@ void LoginPage::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeCornerButtons();
 }
 
 void LoginPage::placeLayout()
@@ -274,7 +278,7 @@ void LoginPage::placeLayout()
 bool LoginPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_language && event->type() == QEvent::Resize)
-        m_theme->move(m_language->geometry().right() + 1 + kCornerGap, kCornerMargin);
+        placeCornerButtons();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -282,8 +286,11 @@ void LoginPage::placeCornerButtons()
 {
     m_language->adjustSize();
     m_theme->adjustSize();
-    m_language->move(kCornerMargin, kCornerMargin);
-    m_theme->move(m_language->geometry().right() + 1 + kCornerGap, kCornerMargin);
+    // The corner the text starts from: over the artwork in either direction.
+    m_language->setGeometry(
+        QStyle::visualRect(layoutDirection(), rect(), QRect(QPoint(kCornerMargin, kCornerMargin), m_language->size())));
+    const QRect theme(QPoint(kCornerMargin + m_language->width() + kCornerGap, kCornerMargin), m_theme->size());
+    m_theme->setGeometry(QStyle::visualRect(layoutDirection(), rect(), theme));
     m_language->raise();
     m_theme->raise();
 }

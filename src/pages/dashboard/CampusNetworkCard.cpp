@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/CampusNetworkSwitch.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "state/StateProviders.h"
 #include "widgets/DialogHelper.h"
@@ -17,7 +18,7 @@ CampusNetworkCard::CampusNetworkCard(const DashboardContext& context, QWidget* p
     setObjectName(QStringLiteral("campusNetworkCard"));
     // Only the switch acts.
     setPressable(false);
-    StateProviders& p = *context.providers;
+    StateProviders& p = context.providers;
     connect(&p.patchClashConfig, &Watchable::changed, this, &CampusNetworkCard::refresh);
     connect(&p.overrideDns, &Watchable::changed, this, &CampusNetworkCard::refresh);
     connect(this, &SwitchCard::switched, this, [this](bool on) { onSwitched(on); });
@@ -26,7 +27,7 @@ CampusNetworkCard::CampusNetworkCard(const DashboardContext& context, QWidget* p
 
 void CampusNetworkCard::refresh()
 {
-    showValue(m_context.campus && m_context.campus->isOn());
+    showValue(m_context.campus.isOn());
 }
 
 QCoro::Task<void> CampusNetworkCard::onSwitched(bool on)
@@ -34,25 +35,22 @@ QCoro::Task<void> CampusNetworkCard::onSwitched(bool on)
     QPointer<CampusNetworkCard> self(this);
     // The switch shows the settings, not the move.
     refresh();
-    CampusNetworkSwitch* campus = m_context.campus;
-    if (!campus || campus->isRunning()) {
+    CampusNetworkSwitch& campus = m_context.campus;
+    if (campus.isRunning()) {
         co_return;
     }
     if (!on) {
-        auto off = campus->disable(this, this);
+        auto off = campus.disable(this, this);
         co_await std::move(off);
         co_return;
     }
-    bool confirmed = false;
-    if (m_context.confirm) {
-        const AppLocalizations& texts = appLocalizations();
-        auto ask = m_context.confirm(this, texts.campusnetworkmode(), texts.pleasenote());
-        confirmed = co_await std::move(ask);
-    }
+    const AppLocalizations& texts = appLocalizations();
+    auto ask = m_context.actions.confirm(this, texts.campusnetworkmode(), texts.pleasenote());
+    const bool confirmed = co_await std::move(ask);
     if (!self || !confirmed) {
         co_return;
     }
-    auto enable = campus->enable(this, this);
+    auto enable = campus.enable(this, this);
     co_await std::move(enable);
 }
 

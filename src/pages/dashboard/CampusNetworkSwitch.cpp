@@ -3,6 +3,8 @@
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/dashboard/CampusNetworkView.h"
+#include "pages/dashboard/DashboardActions.h"
+#include "pages/dashboard/DashboardPanel.h"
 #include "state/Preferences.h"
 #include "state/StateProviders.h"
 
@@ -29,12 +31,12 @@ QString CampusNetworkSwitch::memoKey()
 
 bool CampusNetworkSwitch::isOn() const
 {
-    return m_services.providers->patchClashConfig.value().dns.useHosts && m_services.providers->overrideDns.value();
+    return m_services.providers.patchClashConfig.value().dns.useHosts && m_services.providers.overrideDns.value();
 }
 
 std::optional<CampusNetworkMemo> CampusNetworkSwitch::memo() const
 {
-    const std::optional<QString> text = m_services.preferences->getString(memoKey());
+    const std::optional<QString> text = m_services.preferences.getString(memoKey());
     if (!text) {
         return std::nullopt;
     }
@@ -52,9 +54,7 @@ void CampusNetworkSwitch::setRunning(bool running)
 
 void CampusNetworkSwitch::log(const QString& text) const
 {
-    if (m_services.log) {
-        m_services.log(text);
-    }
+    m_services.actions.log(text);
 }
 
 QCoro::Task<void> CampusNetworkSwitch::enable(QObject* viewOwner, CampusNetworkView* view)
@@ -105,9 +105,9 @@ QCoro::Task<void> CampusNetworkSwitch::enableSteps(QObject* viewOwner, CampusNet
     if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
         shown->showProgress(texts.enablecampusnetwork());
     }
-    auto fetch = m_services.remoteConfig();
+    auto fetch = m_services.panel.remoteConfig();
     const RemoteConfig config = co_await std::move(fetch);
-    StateProviders& p = *m_services.providers;
+    StateProviders& p = m_services.providers;
     if (config.campusHosts.isEmpty()) {
         if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
             shown->closeProgress();
@@ -130,7 +130,7 @@ QCoro::Task<void> CampusNetworkSwitch::enableSteps(QObject* viewOwner, CampusNet
     }
     // The memo goes first: a switch-on cut short must still be undone by the switch-off.
     const std::string memoText = merged.memo.toJson().dump();
-    if (!m_services.preferences->setString(memoKey(), QString::fromStdString(memoText))) {
+    if (!m_services.preferences.setString(memoKey(), QString::fromStdString(memoText))) {
         throw std::runtime_error("the current settings could not be remembered");
     }
     p.patchClashConfig.update([&merged](const ClashConfig& c) -> std::optional<ClashConfig> {
@@ -140,7 +140,7 @@ QCoro::Task<void> CampusNetworkSwitch::enableSteps(QObject* viewOwner, CampusNet
         return next;
     });
     p.overrideDns.set(true);
-    m_services.updateClashConfigDebounce();
+    m_services.actions.updateClashConfigDebounce();
     if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
         shown->showProgress(texts.campusnetworklaunched());
     }
@@ -159,7 +159,7 @@ QCoro::Task<void> CampusNetworkSwitch::disableSteps(QObject* viewOwner, CampusNe
     if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
         shown->showProgress(texts.turnoffcampusmode());
     }
-    StateProviders& p = *m_services.providers;
+    StateProviders& p = m_services.providers;
     const std::optional<CampusNetworkMemo> remembered = memo();
     // Without a memo (a switch-on of an older version) the hosts stay as they are: only the
     // switches go off, which takes the entries out of use without losing any.
@@ -179,8 +179,8 @@ QCoro::Task<void> CampusNetworkSwitch::disableSteps(QObject* viewOwner, CampusNe
     if (useHosts && overrideDns) {
         p.overrideDns.set(false);
     }
-    m_services.preferences->remove(memoKey());
-    m_services.updateClashConfigDebounce();
+    m_services.preferences.remove(memoKey());
+    m_services.actions.updateClashConfigDebounce();
     if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
         shown->showProgress(texts.campusmodeoff());
     }
@@ -195,9 +195,9 @@ QCoro::Task<void> CampusNetworkSwitch::disableSteps(QObject* viewOwner, CampusNe
 QCoro::Task<void> CampusNetworkSwitch::restartAndRefresh(QObject* viewOwner, CampusNetworkView* view)
 {
     QPointer<QObject> owner(viewOwner);
-    auto restart = m_services.restartCore();
+    auto restart = m_services.actions.restartCore();
     co_await std::move(restart);
-    const StateProviders& p = *m_services.providers;
+    const StateProviders& p = m_services.providers;
     const std::optional<Profile> profile = Profile::getProfile(p.profiles.value(), p.currentProfileId.value());
     if (!profile || profile->url.isEmpty()) {
         co_return;
@@ -205,7 +205,7 @@ QCoro::Task<void> CampusNetworkSwitch::restartAndRefresh(QObject* viewOwner, Cam
     if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
         shown->showProgress(appLocalizations().updateNodeSubscription());
     }
-    auto update = m_services.updateProfile(*profile);
+    auto update = m_services.actions.updateProfile(*profile);
     co_await std::move(update);
 }
 

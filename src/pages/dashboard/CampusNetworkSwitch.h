@@ -1,18 +1,16 @@
 #pragma once
 
-#include "model/Profile.h"
 #include "pages/dashboard/CampusHosts.h"
-#include "panel/RemoteConfig.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
-
 namespace veskar {
 
 class CampusNetworkView;
+class DashboardActions;
+class DashboardPanel;
 class Preferences;
 class StateProviders;
 
@@ -27,14 +25,13 @@ class CampusNetworkSwitch : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        StateProviders* providers = nullptr;
+        StateProviders& providers;
         /// Keeps the memo of the user's own settings across runs.
-        Preferences* preferences = nullptr;
-        std::function<QCoro::Task<RemoteConfig>()> remoteConfig;
-        std::function<void()> updateClashConfigDebounce;
-        std::function<QCoro::Task<void>()> restartCore;
-        std::function<QCoro::Task<void>(const Profile&)> updateProfile;
-        std::function<void(const QString&)> log;
+        Preferences& preferences;
+        /// The campus hosts come with the remote configuration.
+        DashboardPanel& panel;
+        /// The apply, the restart, the profile refresh and the log.
+        DashboardActions& actions;
     };
 
     explicit CampusNetworkSwitch(Services services, QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "pages/dashboard/CarouselBanner.h"
 
 #include "pages/dashboard/BannerImageCache.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
@@ -63,9 +64,8 @@ CarouselBanner::CarouselBanner(const DashboardContext& context, QList<Carousel> 
         connect(context.images, &BannerImageCache::loaded, this, qOverload<>(&QWidget::update));
         connect(context.images, &BannerImageCache::failed, this, [this](const QUrl& url, const QString& reason) {
             update();
-            if (m_context.log) {
-                m_context.log(QStringLiteral("banner image failed: ") + url.toString() + QStringLiteral(": ") + reason);
-            }
+            m_context.actions.log(
+                QStringLiteral("banner image failed: ") + url.toString() + QStringLiteral(": ") + reason);
         });
     }
     setItems(std::move(items));
@@ -119,16 +119,14 @@ bool CarouselBanner::openCurrent()
         return false;
     }
     const QString link = m_items[m_index].link;
-    const qint64 now = m_context.clock ? m_context.clock->nowMs() : SystemClock::instance().nowMs();
+    const qint64 now = m_context.clock.nowMs();
     if (!m_gate.tryOpen(now)) {
         return false;
     }
     const QUrl url(link);
     // Only web links: a file or a custom protocol handler could start a local program.
-    if (!BannerRules::isWebAddress(url) || !m_context.openLink || !m_context.openLink(url)) {
-        if (m_context.log) {
-            m_context.log(QStringLiteral("无法打开链接: ") + link);
-        }
+    if (!BannerRules::isWebAddress(url) || !m_context.actions.openLink(url)) {
+        m_context.actions.log(QStringLiteral("无法打开链接: ") + link);
         return false;
     }
     return true;

@@ -3,8 +3,10 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/CampusNetworkCard.h"
 #include "pages/dashboard/CarouselBanner.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/DashboardLayout.h"
+#include "pages/dashboard/DashboardPanel.h"
 #include "pages/dashboard/IntranetIpCard.h"
 #include "pages/dashboard/LanProxyCard.h"
 #include "pages/dashboard/OutboundModeCard.h"
@@ -28,7 +30,7 @@
 
 namespace veskar {
 
-DashboardPage::DashboardPage(const DashboardContext& context, QWidget* parent)
+DashboardPage::DashboardPage(const DashboardContext& context, QWidget* nodeSelector, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context)
 {
     setObjectName(QStringLiteral("dashboardPage"));
@@ -51,11 +53,9 @@ DashboardPage::DashboardPage(const DashboardContext& context, QWidget* parent)
     m_subscription = new UserSubscriptionCard(context);
     m_column->addWidget(m_subscription);
     m_column->addSpacing(12);
-    if (context.makeNodeSelector) {
-        if (QWidget* selector = context.makeNodeSelector()) {
-            m_column->addWidget(selector);
-            m_column->addSpacing(16);
-        }
+    if (nodeSelector) {
+        m_column->addWidget(nodeSelector);
+        m_column->addSpacing(16);
     }
     m_header = new QWidget;
     m_header->setObjectName(QStringLiteral("featureHeader"));
@@ -72,11 +72,11 @@ DashboardPage::DashboardPage(const DashboardContext& context, QWidget* parent)
     // The grid keeps its own list from here on; later changes of the saved list show with
     // the next dashboard page.
     QList<GridItem*> shown;
-    for (DashboardWidget widget : DashboardLayout::shown(context.providers->appSetting.value().dashboardWidgets)) {
+    for (DashboardWidget widget : DashboardLayout::shown(context.providers.appSetting.value().dashboardWidgets)) {
         shown.append(item(widget));
     }
     m_header->setVisible(!shown.isEmpty());
-    m_grid = new SuperGrid(shown, DashboardLayout::columns(context.providers->viewWidth.value()),
+    m_grid = new SuperGrid(shown, DashboardLayout::columns(context.providers.viewWidth.value()),
         [this](const QList<GridItem*>& onGrid) {
             QList<DashboardWidget> widgets;
             for (GridItem* i : onGrid) {
@@ -97,9 +97,9 @@ DashboardPage::DashboardPage(const DashboardContext& context, QWidget* parent)
     connect(m_grid, &SuperGrid::saved, this, &DashboardPage::save);
     connect(m_grid, &SuperGrid::itemsChanged, this,
         [this](const QList<GridItem*>& items) { m_header->setVisible(!items.isEmpty()); });
-    connect(&context.selectors->dashboardState, &Watchable::changed, this, &DashboardPage::refreshLayout);
+    connect(&context.selectors.dashboardState, &Watchable::changed, this, &DashboardPage::refreshLayout);
 
-    m_isCurrent = context.selectors->isCurrentPage.get(StateSelectors::PageQuery{PageLabel::dashboard, nullptr});
+    m_isCurrent = context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::dashboard, nullptr});
     connect(m_isCurrent.get(), &Watchable::changed, this, [this] {
         if (m_isCurrent->value()) {
             becameCurrent();
@@ -172,10 +172,8 @@ void DashboardPage::save(const QList<GridItem*>& items)
     for (GridItem* i : items) {
         widgets.append(m_items.key(i));
     }
-    m_context.providers->appSetting.set(DashboardLayout::withSaved(m_context.providers->appSetting.value(), widgets));
-    if (m_context.savePreferencesDebounce) {
-        m_context.savePreferencesDebounce();
-    }
+    m_context.providers.appSetting.set(DashboardLayout::withSaved(m_context.providers.appSetting.value(), widgets));
+    m_context.actions.savePreferencesDebounce();
     emit layoutSaved(widgets);
 }
 
@@ -186,7 +184,7 @@ void DashboardPage::toggleEditing()
 
 void DashboardPage::refreshLayout()
 {
-    const double width = m_context.providers->viewWidth.value();
+    const double width = m_context.providers.viewWidth.value();
     const int margin = DashboardLayout::horizontalMargin(width);
     // The bottom margin keeps the floating start button off the last card.
     m_column->setContentsMargins(margin, 4, margin, 88);
@@ -247,11 +245,7 @@ QList<QWidget*> DashboardPage::actions()
     notices->setObjectName(QStringLiteral("noticeCenterAction"));
     notices->setTone(IconButton::Tone::primary);
     notices->setToolTip(texts.noticeCenter());
-    connect(notices, &IconButton::clicked, this, [this] {
-        if (m_context.openNoticeCenter) {
-            m_context.openNoticeCenter(this);
-        }
-    });
+    connect(notices, &IconButton::clicked, this, [this] { m_context.actions.openNoticeCenter(this); });
     out.append(notices);
     return out;
 }
@@ -270,9 +264,7 @@ void DashboardPage::becameCurrent()
 
 QCoro::Task<void> DashboardPage::checkNotices()
 {
-    // Without a way to show it, the session's one notice is left for a page that can.
-    if (m_noticeShown || m_checkingNotices || !m_context.remoteConfig || !m_context.fetchNotices ||
-        !m_context.showNotice) {
+    if (m_noticeShown || m_checkingNotices) {
         co_return;
     }
     QPointer<DashboardPage> self(this);
@@ -280,17 +272,15 @@ QCoro::Task<void> DashboardPage::checkNotices()
     m_checkingNotices = true;
     std::optional<NoticePopup> popup;
     try {
-        auto config = context.remoteConfig();
+        auto config = context.panel.remoteConfig();
         const RemoteConfig remote = co_await std::move(config);
         if (remote.notice == 1) {
-            auto fetch = context.fetchNotices();
+            auto fetch = context.panel.fetchNotices();
             const Json notices = co_await std::move(fetch);
             popup = NoticeFilter::pick(notices, appLocalizations().noticeCenter());
         }
     } catch (const std::exception& e) {
-        if (context.log) {
-            context.log(QStringLiteral("检查公告时出错: ") + QString::fromStdString(e.what()));
-        }
+        context.actions.log(QStringLiteral("检查公告时出错: ") + QString::fromStdString(e.what()));
     }
     if (!self) {
         co_return;
@@ -300,23 +290,17 @@ QCoro::Task<void> DashboardPage::checkNotices()
         co_return;
     }
     m_noticeShown = true;
-    QTimer::singleShot(500, this, [this, shown = *popup] {
-        if (m_context.showNotice) {
-            m_context.showNotice(this, shown.title, shown.content);
-        }
-    });
+    QTimer::singleShot(500, this,
+        [this, shown = *popup] { m_context.actions.showNotice(this, shown.title, shown.content); });
 }
 
 QCoro::Task<void> DashboardPage::loadCarouselData()
 {
-    if (!m_context.remoteConfig) {
-        co_return;
-    }
     QPointer<DashboardPage> self(this);
     const DashboardContext& context = m_context;
     QList<Carousel> items;
     try {
-        auto config = context.remoteConfig();
+        auto config = context.panel.remoteConfig();
         const RemoteConfig remote = co_await std::move(config);
         items = remote.carousel;
     } catch (const std::exception&) {
@@ -326,9 +310,8 @@ QCoro::Task<void> DashboardPage::loadCarouselData()
         co_return;
     }
     m_banner->setItems(items);
-    if (context.log) {
-        context.log(m_banner->validItems().isEmpty() ? QStringLiteral("轮播组件不显示") : QStringLiteral("数据已更新"));
-    }
+    context.actions.log(
+        m_banner->validItems().isEmpty() ? QStringLiteral("轮播组件不显示") : QStringLiteral("数据已更新"));
 }
 
 }  // namespace veskar

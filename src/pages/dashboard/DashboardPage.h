@@ -32,7 +32,9 @@ struct DashboardContext;
 class DashboardPage : public Themed<QWidget>, public PageMixin {
     Q_OBJECT
 public:
-    explicit DashboardPage(const DashboardContext& context, QWidget* parent = nullptr);
+    /// `nodeSelector` (the node card, made by the application with the proxies view's
+    /// surroundings) goes above the grid; none leaves it out.
+    explicit DashboardPage(const DashboardContext& context, QWidget* nodeSelector = nullptr, QWidget* parent = nullptr);
     ~DashboardPage() override;
 
     QList<QWidget*> actions() override;

@@ -1,25 +1,28 @@
 #include "pages/dashboard/GlobalProxyCorrection.h"
 
-#include "state/AppController.h"
+#include "pages/proxies/ProxiesActions.h"
 #include "state/GlobalGroupRepair.h"
+#include "state/StateSelectors.h"
 
 namespace veskar {
 
-QCoro::Task<void> correctGlobalProxy(AppController& controller, const QString& mainGroupName)
+QCoro::Task<void> correctGlobalProxy(ProxiesActions& actions, const StateSelectors& selectors,
+    const QString& mainGroupName)
 {
     const QString group = mainGroupName;
-    const std::optional<QString> selected = controller.getSelectedProxyName(group);
-    const std::optional<QString> node = GlobalGroupRepair::repairTarget(group, selected, controller.getCurrentGroups());
+    const std::optional<QString> selected = selectors.getSelectedProxyName(group);
+    const std::optional<QString> node =
+        GlobalGroupRepair::repairTarget(group, selected, selectors.currentGroupsState.value().value);
     if (!node) {
         co_return;
     }
     const QString name = *node;
-    controller.updateCurrentSelectedMap(group, name);
+    actions.updateCurrentSelectedMap(group, name);
     try {
-        auto changing = controller.changeProxy(group, name);
+        auto changing = actions.changeProxy(group, name);
         co_await changing;
     } catch (const std::exception& e) {
-        controller.showNotifier(QString::fromUtf8(e.what()));
+        actions.showNotifier(QString::fromUtf8(e.what()));
     }
 }
 

@@ -5,13 +5,15 @@
 
 namespace veskar {
 
-class AppController;
+class ProxiesActions;
+class StateSelectors;
 
 /// A global main group that the core left on "DIRECT" or "REJECT" is moved to its first real
 /// node: the choice is recorded in the profile and the core is told at once, so the card and the
 /// traffic agree without waiting for the next apply. Nothing happens when the group is on a node
 /// already or holds no other one. A core that refuses the change leaves the record in place; the
 /// next apply sends it again.
-QCoro::Task<void> correctGlobalProxy(AppController& controller, const QString& mainGroupName);
+QCoro::Task<void> correctGlobalProxy(ProxiesActions& actions, const StateSelectors& selectors,
+    const QString& mainGroupName);
 
 }  // namespace veskar

@@ -1,6 +1,7 @@
 #include "pages/dashboard/IntranetIpCard.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "state/StateProviders.h"
 #include "widgets/FadeBox.h"
@@ -22,17 +23,18 @@ IntranetIpCard::IntranetIpCard(const DashboardContext& context, QWidget* parent)
     m_value = new FadeBox;
     column->addWidget(m_value);
     setChild(body);
-    connect(&context.providers->localIp, &Watchable::changed, this, &IntranetIpCard::refresh);
+    connect(&context.providers.localIp, &Watchable::changed, this, &IntranetIpCard::refresh);
     // The address is otherwise looked up only on a change of the network or when the LAN sheet
     // opens: a card that finds none asks once, so it does not spin until then.
-    if (!context.providers->localIp.value() && context.updateLocalIp)
-        context.updateLocalIp();
+    if (!context.providers.localIp.value()) {
+        context.actions.updateLocalIp();
+    }
     refresh();
 }
 
 void IntranetIpCard::refresh()
 {
-    const std::optional<QString>& address = m_context.providers->localIp.value();
+    const std::optional<QString>& address = m_context.providers.localIp.value();
     QWidget* shown = nullptr;
     if (!address) {
         m_shown.clear();

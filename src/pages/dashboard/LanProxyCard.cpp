@@ -1,6 +1,7 @@
 #include "pages/dashboard/LanProxyCard.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/LanDetails.h"
 #include "state/StateProviders.h"
@@ -33,7 +34,7 @@ LanProxyCard::LanProxyCard(const DashboardContext& context, QWidget* parent)
       m_context(context)
 {
     setObjectName(QStringLiteral("lanProxyCard"));
-    StateProviders& p = *context.providers;
+    StateProviders& p = context.providers;
     bindValue(
         p.patchClashConfig, [&p] { return p.patchClashConfig.value().allowLan; },
         [this](bool on) { write(m_context, on); });
@@ -42,7 +43,7 @@ LanProxyCard::LanProxyCard(const DashboardContext& context, QWidget* parent)
 
 void LanProxyCard::write(const DashboardContext& context, bool on)
 {
-    context.providers->patchClashConfig.update([on](const ClashConfig& c) -> std::optional<ClashConfig> {
+    context.providers.patchClashConfig.update([on](const ClashConfig& c) -> std::optional<ClashConfig> {
         if (c.allowLan == on) {
             return std::nullopt;
         }
@@ -50,22 +51,18 @@ void LanProxyCard::write(const DashboardContext& context, bool on)
         next.allowLan = on;
         return next;
     });
-    if (context.savePreferences) {
-        context.savePreferences();
-    }
+    context.actions.savePreferences();
 }
 
 void LanProxyCard::showDetails()
 {
-    if (m_context.updateLocalIp) {
-        m_context.updateLocalIp();
-    }
+    m_context.actions.updateLocalIp();
     Sheets::showSheet(this, detailsBody(m_context), appLocalizations().allowLan(), Sheets::SheetOptions{true, 360});
 }
 
 QWidget* LanProxyCard::detailsBody(const DashboardContext& context)
 {
-    StateProviders& p = *context.providers;
+    StateProviders& p = context.providers;
     const AppLocalizations& texts = appLocalizations();
     auto* lan = new SwitchRow(texts.allowLan(), p.patchClashConfig.value().allowLan);
     lan->setObjectName(QStringLiteral("lanSwitchRow"));

@@ -1,6 +1,7 @@
 #include "pages/dashboard/OutboundModeCard.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/OutboundModeChoice.h"
 #include "state/StateSelectors.h"
@@ -27,9 +28,7 @@ OutboundModeCard::OutboundModeCard(const DashboardContext& context, QWidget* par
         row->setObjectName(QStringLiteral("mode_") + name);
         // A tap on the mode already chosen asks again, which the controller allows.
         connect(row, &RadioRow::chosen, this, [this, mode] {
-            if (m_context.changeMode) {
-                m_context.changeMode(mode);
-            }
+            m_context.actions.changeMode(mode);
             refresh();
         });
         m_rows.append(row);
@@ -37,7 +36,7 @@ OutboundModeCard::OutboundModeCard(const DashboardContext& context, QWidget* par
     }
     column->addStretch();
     setChild(body);
-    connect(&context.selectors->mode, &Watchable::changed, this, &OutboundModeCard::refresh);
+    connect(&context.selectors.mode, &Watchable::changed, this, &OutboundModeCard::refresh);
     refresh();
 }
 
@@ -49,7 +48,7 @@ RadioRow* OutboundModeCard::row(Mode mode) const
 
 void OutboundModeCard::refresh()
 {
-    const std::optional<int> selected = OutboundModeChoice::selectedRow(m_context.selectors->mode.value());
+    const std::optional<int> selected = OutboundModeChoice::selectedRow(m_context.selectors.mode.value());
     for (RadioRow* row : m_rows) {
         row->setGroupValue(selected.value_or(-1));
     }

@@ -3,10 +3,10 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/NodeSubscriptionUpdate.h"
 #include "pages/dashboard/SheetStatusBar.h"
+#include "pages/proxies/ProxiesActions.h"
 #include "pages/proxies/ProxiesTabFragment.h"
-#include "state/AppController.h"
-#include "state/DelayTests.h"
 #include "state/StateProviders.h"
+#include "state/StateSelectors.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/ListDivider.h"
@@ -26,13 +26,13 @@
 
 namespace veskar {
 
-ProxiesSheet::ProxiesSheet(ProxiesServices services, QMap<QString, double>* scrollPositions,
+ProxiesSheet::ProxiesSheet(const ProxiesContext& context, QMap<QString, double>* scrollPositions,
     std::optional<QString> initialGroupName, std::shared_ptr<NodeSubscriptionUpdate> update, QWidget* parent)
-    : Themed<QWidget>(parent), m_services(services), m_update(std::move(update)), m_header(new QWidget(this)),
+    : Themed<QWidget>(parent), m_context(context), m_update(std::move(update)), m_header(new QWidget(this)),
       m_updateButton(new IconButton(QStringLiteral("node-update"), m_header)),
       m_testButton(new IconButton(QStringLiteral("speed"), m_header)),
       m_closeButton(new IconButton(QStringLiteral("close"), m_header)),
-      m_tabs(new ProxiesTabFragment(services, scrollPositions, std::move(initialGroupName), this)),
+      m_tabs(new ProxiesTabFragment(context, scrollPositions, std::move(initialGroupName), this)),
       m_status(new SheetStatusBar(this))
 {
     setObjectName(QStringLiteral("proxiesSheet"));
@@ -111,8 +111,8 @@ QCoro::Task<void> ProxiesSheet::updateSubscription()
         co_return;
     }
     m_updateButton->setEnabled(false);
-    const std::optional<QString> current = m_services.providers->currentProfileId.value();
-    const QList<Profile> profiles = m_services.providers->profiles.value();
+    const std::optional<QString> current = m_context.providers.currentProfileId.value();
+    const QList<Profile> profiles = m_context.providers.profiles.value();
     const std::shared_ptr<NodeSubscriptionUpdate> update = m_update;
     const std::shared_ptr<bool> alive = m_alive;
     auto running = update->run(current, profiles);
@@ -124,8 +124,9 @@ QCoro::Task<void> ProxiesSheet::updateSubscription()
 
 QCoro::Task<void> ProxiesSheet::testLatency()
 {
-    const std::optional<Group> group = ProxySelectorRules::testedGroup(m_services.controller->getCurrentGroups(),
-        m_services.controller->getCurrentGroupName());
+    const std::optional<Group> group =
+        ProxySelectorRules::testedGroup(m_context.selectors.currentGroupsState.value().value,
+            m_context.selectors.proxiesSelectorState.value().currentGroupName);
     if (!group) {
         co_return;
     }
@@ -134,7 +135,7 @@ QCoro::Task<void> ProxiesSheet::testLatency()
     const QList<Proxy> proxies = group->all;
     const std::optional<QString> testUrl = group->testUrl;
     const std::shared_ptr<bool> alive = m_alive;
-    auto testing = m_services.delayTests->delayTest(proxies, testUrl);
+    auto testing = m_context.actions.delayTest(proxies, testUrl);
     co_await testing;
     if (*alive) {
         report({texts.nodeTestCompleted(), static_cast<int>(ProxySelectorRules::MessageKind::success)});

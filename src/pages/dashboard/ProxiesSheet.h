@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/dashboard/ProxySelectorRules.h"
-#include "pages/proxies/ProxiesServices.h"
+#include "pages/proxies/ProxiesContext.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -26,7 +26,7 @@ class SheetStatusBar;
 class ProxiesSheet : public Themed<QWidget> {
     Q_OBJECT
 public:
-    ProxiesSheet(ProxiesServices services, QMap<QString, double>* scrollPositions,
+    ProxiesSheet(const ProxiesContext& context, QMap<QString, double>* scrollPositions,
         std::optional<QString> initialGroupName, std::shared_ptr<NodeSubscriptionUpdate> update,
         QWidget* parent = nullptr);
     ~ProxiesSheet() override;
@@ -57,7 +57,7 @@ private:
     void close();
     int windowHeight() const;
 
-    ProxiesServices m_services;
+    ProxiesContext m_context;
     /// Shared with the card, which may go first.
     std::shared_ptr<NodeSubscriptionUpdate> m_update;
     QWidget* m_header;

@@ -1,13 +1,14 @@
 #include "pages/dashboard/ProxySelector.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/GlobalProxyCorrection.h"
 #include "pages/dashboard/NodeSubscriptionUpdate.h"
 #include "pages/dashboard/ProxiesSheet.h"
+#include "pages/proxies/ProxiesActions.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/SubscriptionUpdateNotifier.h"
-#include "state/AppController.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "widgets/ColorExtension.h"
@@ -101,15 +102,14 @@ ProxySelector::ProxySelector(Services services, QWidget* parent)
     layout->addWidget(m_card);
 
     m_update = std::make_shared<NodeSubscriptionUpdate>(texts,
-        [controller = m_services.proxies.controller](
-            const Profile& profile) { return controller->updateProfile(profile); });
+        [&actions = m_services.proxies.actions](const Profile& profile) { return actions.updateProfile(profile); });
 
     connect(m_card, &QAbstractButton::clicked, this, &ProxySelector::tap);
     const auto again = [this] {
         rebuild();
     };
-    StateSelectors& selectors = *m_services.proxies.selectors;
-    StateProviders& providers = *m_services.proxies.providers;
+    StateSelectors& selectors = m_services.proxies.selectors;
+    StateProviders& providers = m_services.proxies.providers;
     connect(&selectors.groupNamesState, &Watchable::changed, this, again);
     connect(&selectors.selectedMap, &Watchable::changed, this, again);
     connect(&providers.groups, &Watchable::changed, this, again);
@@ -210,7 +210,7 @@ void ProxySelector::showTrailing(ProxySelectorRules::Trailing trailing)
 ProxySelectorRules::Input ProxySelector::input() const
 {
     ProxySelectorRules::Input in;
-    in.groupNames = m_services.proxies.selectors->groupNamesState.value().groupNames;
+    in.groupNames = m_services.proxies.selectors.groupNamesState.value().groupNames;
     if (m_services.status) {
         in.status = m_services.status->value();
     }
@@ -219,9 +219,9 @@ ProxySelectorRules::Input ProxySelector::input() const
         in.syncError = m_services.sync->value().errorMessage;
     }
     if (m_mainGroup) {
-        const StateSelectors& selectors = *m_services.proxies.selectors;
+        const StateSelectors& selectors = m_services.proxies.selectors;
         in.selection = selectors.getSelectedProxyName(*m_mainGroup);
-        const std::optional<Group> group = Group::getGroup(m_services.proxies.providers->groups.value(), *m_mainGroup);
+        const std::optional<Group> group = Group::getGroup(m_services.proxies.providers.groups.value(), *m_mainGroup);
         if (group && in.selection) {
             in.delay = selectors.getDelay(*in.selection, group->testUrl);
         }
@@ -237,7 +237,7 @@ QString ProxySelector::mainLineText() const
 
 void ProxySelector::rebuild()
 {
-    m_mainGroup = ProxySelectorRules::mainGroup(m_services.proxies.selectors->groupNamesState.value().groupNames);
+    m_mainGroup = ProxySelectorRules::mainGroup(m_services.proxies.selectors.groupNamesState.value().groupNames);
     const ProxySelectorRules::Input in = input();
     m_view = ProxySelectorRules::view(in);
     const AppLocalizations& texts = appLocalizations();
@@ -315,7 +315,7 @@ void ProxySelector::scheduleGlobalCorrection()
     QTimer::singleShot(0, this, [this] {
         m_correctionPending = false;
         if (m_mainGroup && StateSelectors::isGlobalGroup(*m_mainGroup)) {
-            correctGlobalProxy(*m_services.proxies.controller, *m_mainGroup);
+            correctGlobalProxy(m_services.proxies.actions, m_services.proxies.selectors, *m_mainGroup);
         }
     });
 }
@@ -353,7 +353,7 @@ std::optional<SubscriptionRecoveryAction> ProxySelector::recoveryAction()
         },
         [self] {
             if (self) {
-                self->openPlansPage();
+                self->m_services.actions.openPlans();
             }
         });
 }
@@ -402,36 +402,24 @@ void ProxySelector::openCurrentPlanDetail()
     const std::optional<SubscribeInfo> info =
         m_services.subscribeInfo ? m_services.subscribeInfo->value() : std::optional<SubscribeInfo>();
     const qint64 planId = info ? info->planIdOrZero() : 0;
-    if (ProxySelectorRules::planTarget(planId) == ProxySelectorRules::PlanTarget::planList ||
-        !m_services.openPlanDetail) {
-        openPlansPage();
+    if (ProxySelectorRules::planTarget(planId) == ProxySelectorRules::PlanTarget::planList) {
+        m_services.actions.openPlans();
         return;
     }
-    m_services.openPlanDetail(planId);
-}
-
-void ProxySelector::openPlansPage()
-{
-    QList<PageLabel> labels;
-    for (const NavigationItem& item : m_services.proxies.selectors->homeState.value().navigationItems) {
-        labels.append(item.label);
-    }
-    const std::optional<int> index = ProxySelectorRules::plansPageIndex(labels);
-    if (index && m_services.toPage) {
-        m_services.toPage(*index);
-    }
+    m_services.actions.openPlanDetail(this, planId);
 }
 
 void ProxySelector::showProxiesSheet()
 {
-    if (m_services.proxies.selectors->groupNamesState.value().groupNames.isEmpty()) {
+    if (m_services.proxies.selectors.groupNamesState.value().groupNames.isEmpty()) {
         return;
     }
     Navigator* navigator = Navigator::rootOf(this);
     if (!navigator) {
         return;
     }
-    if (const std::optional<QString> current = m_services.proxies.controller->getCurrentGroupName();
+    if (const std::optional<QString> current =
+            m_services.proxies.selectors.proxiesSelectorState.value().currentGroupName;
         current && !current->isEmpty()) {
         rememberedGroupName() = current;
     }

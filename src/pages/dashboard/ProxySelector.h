@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/dashboard/ProxySelectorRules.h"
-#include "pages/proxies/ProxiesServices.h"
+#include "pages/proxies/ProxiesContext.h"
 #include "widgets/Route.h"
 #include "widgets/Themed.h"
 
@@ -10,7 +10,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +19,7 @@ class QLabel;
 namespace veskar {
 
 class CommonCard;
+class DashboardActions;
 class EmojiText;
 class IconButton;
 class IconView;
@@ -36,15 +36,14 @@ class ProxySelector : public Themed<QWidget> {
     Q_OBJECT
 public:
     struct Services {
-        ProxiesServices proxies;
+        Services(const ProxiesContext& context, DashboardActions& dashboard) : proxies(context), actions(dashboard) { }
+        ProxiesContext proxies;
+        /// The plan list and a plan's detail, where the recovery leads.
+        DashboardActions& actions;
         SubscriptionStatusNotifier* status = nullptr;
         /// The application makes a new one after each sign-in and sign-out.
         QPointer<SubscriptionUpdateNotifier> sync;
         SubscribeInfoNotifier* subscribeInfo = nullptr;
-        /// Shows the detail page of a plan (with its wait and failure handling).
-        std::function<void(qint64 planId)> openPlanDetail;
-        /// Switches the home page to one of its entries.
-        std::function<void(int index)> toPage;
     };
 
     explicit ProxySelector(Services services, QWidget* parent = nullptr);
@@ -78,7 +77,6 @@ private:
     void showProxiesSheet();
     void showSubscriptionAlert();
     void openCurrentPlanDetail();
-    void openPlansPage();
     void scheduleGlobalCorrection();
     // The delay badge and the trailing status controls are made the first time they show.
     void makeBadge();

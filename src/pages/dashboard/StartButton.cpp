@@ -2,6 +2,7 @@
 
 #include "core/CoreConfigStatus.h"
 #include "l10n/AppLocalizations.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "state/StateProviders.h"
@@ -26,7 +27,7 @@ constexpr double startButtonLeast = 90;
 }  // namespace
 
 StartButton::StartButton(const DashboardContext& context, QWidget* parent)
-    : Themed<QAbstractButton>(parent), m_context(context), m_switch(context.selectors->isStart.value()),
+    : Themed<QAbstractButton>(parent), m_context(context), m_switch(context.selectors.isStart.value()),
       m_animation(new ValueAnimation(300, Easing::standard, this)),
       m_pulse(new ValueAnimation(2000, Easing::linear, this))
 {
@@ -44,19 +45,15 @@ StartButton::StartButton(const DashboardContext& context, QWidget* parent)
         }
     });
     connect(this, &QAbstractButton::clicked, this, &StartButton::onPressed);
-    connect(&context.selectors->startButtonSelectorState, &Watchable::changed, this, &StartButton::refreshAvailable);
-    if (context.configStatus) {
-        connect(context.configStatus, &CoreConfigStatusNotifier::changed, this, &StartButton::refreshAvailable);
-    }
-    if (context.subscriptionStatus) {
-        connect(context.subscriptionStatus, &SubscriptionStatusNotifier::changed, this, &StartButton::refreshAvailable);
-    }
-    connect(&context.providers->runTime, &Watchable::changed, this, [this] {
+    connect(&context.selectors.startButtonSelectorState, &Watchable::changed, this, &StartButton::refreshAvailable);
+    connect(&context.configStatus, &CoreConfigStatusNotifier::changed, this, &StartButton::refreshAvailable);
+    connect(&context.subscriptionStatus, &SubscriptionStatusNotifier::changed, this, &StartButton::refreshAvailable);
+    connect(&context.providers.runTime, &Watchable::changed, this, [this] {
         updateGeometry();
         update();
     });
     // A start or stop from the tray, a hotkey, auto-run or the exit shows after the next frame.
-    connect(&context.selectors->isStart, &Watchable::changed, this,
+    connect(&context.selectors.isStart, &Watchable::changed, this,
         [this] { QTimer::singleShot(0, this, &StartButton::followRun); });
     refreshAvailable();
     applyTheme();
@@ -64,15 +61,14 @@ StartButton::StartButton(const DashboardContext& context, QWidget* parent)
 
 bool StartButton::running() const
 {
-    return m_context.selectors->isStart.value();
+    return m_context.selectors.isStart.value();
 }
 
 void StartButton::refreshAvailable()
 {
-    const StartButtonSelectorState& s = m_context.selectors->startButtonSelectorState.value();
-    const bool ready = m_context.configStatus && m_context.configStatus->value().ready;
-    const bool denied = m_context.subscriptionStatus &&
-        m_context.subscriptionStatus->value().entitlement == SubscriptionEntitlement::denied;
+    const StartButtonSelectorState& s = m_context.selectors.startButtonSelectorState.value();
+    const bool ready = m_context.configStatus.value().ready;
+    const bool denied = m_context.subscriptionStatus.value().entitlement == SubscriptionEntitlement::denied;
     m_available = StartSwitch::available(s.isInit, s.hasProfile, ready, denied);
     setVisible(m_available);
     setEnabled(m_available);
@@ -85,7 +81,7 @@ void StartButton::onPressed()
     }
     // Profiles may be there with none chosen (the account's own failed to arrive): a start would
     // run nothing, so the press says why instead.
-    if (!running() && !m_context.selectors->currentProfile.value()) {
+    if (!running() && !m_context.selectors.currentProfile.value()) {
         Snackbar::Options why;
         why.text = appLocalizations().nullProfileDesc();
         Snackbar::showOver(this, std::move(why));
@@ -103,12 +99,9 @@ QCoro::Task<void> StartButton::runSwitch(bool start)
 {
     QPointer<StartButton> self(this);
     const DashboardContext& context = m_context;
-    std::optional<QCoro::Task<void>> status;
-    if (context.updateStatus) {
-        status.emplace(context.updateStatus(start));
-    }
+    auto status = context.actions.updateStatus(start);
     // The system proxy setting follows the run the button asked for.
-    context.providers->networkSetting.update([start](const NetworkProps& n) -> std::optional<NetworkProps> {
+    context.providers.networkSetting.update([start](const NetworkProps& n) -> std::optional<NetworkProps> {
         if (n.systemProxy == start) {
             return std::nullopt;
         }
@@ -116,14 +109,10 @@ QCoro::Task<void> StartButton::runSwitch(bool start)
         next.systemProxy = start;
         return next;
     });
-    if (status) {
-        try {
-            co_await std::move(*status);
-        } catch (const std::exception& e) {
-            if (context.log) {
-                context.log(QStringLiteral("start or stop failed: ") + QString::fromStdString(e.what()));
-            }
-        }
+    try {
+        co_await std::move(status);
+    } catch (const std::exception& e) {
+        context.actions.log(QStringLiteral("start or stop failed: ") + QString::fromStdString(e.what()));
     }
     if (!self) {
         co_return;
@@ -159,7 +148,7 @@ QString StartButton::shownText() const
     if (!m_switch.shownRunning()) {
         return appLocalizations().openConnect();
     }
-    return StartSwitch::runText(m_context.providers->runTime.value(), appLocalizations().openConnect());
+    return StartSwitch::runText(m_context.providers.runTime.value(), appLocalizations().openConnect());
 }
 
 void StartButton::applyTheme()
@@ -237,7 +226,7 @@ void StartButton::paintEvent(QPaintEvent*)
     // Beside a time, a small network-check icon where there is room for it.
     const double textWidth = metrics.horizontalAdvance(text);
     const int small = 16;
-    if (on && m_context.providers->runTime.value() && textArea.width() >= textWidth + small + 4) {
+    if (on && m_context.providers.runTime.value() && textArea.width() >= textWidth + small + 4) {
         const QPixmap check = Icons::pixmap(QStringLiteral("network-check"), Qt::white, small);
         p.drawPixmap(QPointF(textArea.left() + textWidth + 4, textArea.center().y() - small / 2.0), check);
     }

@@ -34,7 +34,7 @@ SystemProxyCard::SystemProxyCard(const DashboardContext& context, QWidget* paren
       m_context(context)
 {
     setObjectName(QStringLiteral("systemProxyCard"));
-    StateProviders& p = *context.providers;
+    StateProviders& p = context.providers;
     bindValue(
         p.networkSetting, [&p] { return p.networkSetting.value().systemProxy; },
         [&p](bool on) { systemProxyCardWrite(p, on); });
@@ -44,7 +44,7 @@ SystemProxyCard::SystemProxyCard(const DashboardContext& context, QWidget* paren
 
 QWidget* SystemProxyCard::settingsBody(const DashboardContext& context)
 {
-    StateProviders& p = *context.providers;
+    StateProviders& p = context.providers;
     auto* row = new SwitchRow(appLocalizations().systemProxy(), p.networkSetting.value().systemProxy);
     row->setObjectName(QStringLiteral("systemProxyRow"));
     row->setSubtitle(appLocalizations().systemProxyDesc());

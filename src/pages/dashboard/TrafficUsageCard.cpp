@@ -97,7 +97,7 @@ TrafficUsageCard::TrafficUsageCard(const DashboardContext& context, QWidget* par
         column->addLayout(row);
     }
     setChild(body);
-    connect(&context.providers->totalTraffic, &Watchable::changed, this, &TrafficUsageCard::refresh);
+    connect(&context.providers.totalTraffic, &Watchable::changed, this, &TrafficUsageCard::refresh);
     applyTheme();
 }
 
@@ -148,7 +148,7 @@ void TrafficUsageCard::applyTheme()
 
 void TrafficUsageCard::refresh()
 {
-    const Traffic& total = m_context.providers->totalTraffic.value();
+    const Traffic& total = m_context.providers.totalTraffic.value();
     const Theme& t = theme();
     // The added byte keeps the ring drawable (two equal halves) before anything was carried.
     m_chart->setData({DonutChartData{static_cast<double>(total.up.value()) + 1, uploadColor(t)},

@@ -35,7 +35,7 @@ TunCard::TunCard(const DashboardContext& context, QWidget* parent)
       m_context(context)
 {
     setObjectName(QStringLiteral("tunCard"));
-    StateProviders& p = *context.providers;
+    StateProviders& p = context.providers;
     bindValue(
         p.patchClashConfig, [&p] { return p.patchClashConfig.value().tun.enable; },
         [&p](bool on) { tunCardWrite(p, [on](Tun& t) { t.enable = on; }); });
@@ -45,7 +45,7 @@ TunCard::TunCard(const DashboardContext& context, QWidget* parent)
 
 QWidget* TunCard::settingsBody(const DashboardContext& context)
 {
-    StateProviders& p = *context.providers;
+    StateProviders& p = context.providers;
     const AppLocalizations& texts = appLocalizations();
     auto* tun = new SwitchRow(texts.tun(), p.patchClashConfig.value().tun.enable);
     tun->setObjectName(QStringLiteral("tunRow"));

@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
+#include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/SubscriptionFetchChain.h"
 #include "pages/dashboard/SubscriptionSummary.h"
@@ -47,16 +48,12 @@ UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWid
     setObjectName(QStringLiteral("userSubscriptionCard"));
     m_chain = new SubscriptionFetchChain(
         [&context](bool force) -> QCoro::Task<void> {
-            if (context.userInfo) {
-                auto fetch = context.userInfo->fetchUserInfo(force);
-                co_await std::move(fetch);
-            }
+            auto fetch = context.userInfo.fetchUserInfo(force);
+            co_await std::move(fetch);
         },
         [&context](bool force) -> QCoro::Task<void> {
-            if (context.subscribeInfo) {
-                auto fetch = context.subscribeInfo->fetchSubscribeInfo(force);
-                co_await std::move(fetch);
-            }
+            auto fetch = context.subscribeInfo.fetchSubscribeInfo(force);
+            co_await std::move(fetch);
         },
         this);
     m_stack = new QStackedLayout(this);
@@ -66,22 +63,18 @@ UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWid
 
     // The records reach the card through the notifiers; a change also ends an error view.
     const auto follow = [this] {
-        m_user = m_context.userInfo ? m_context.userInfo->value() : std::nullopt;
-        m_subscription = m_context.subscribeInfo ? m_context.subscribeInfo->value() : std::nullopt;
+        m_user = m_context.userInfo.value();
+        m_subscription = m_context.subscribeInfo.value();
         if (m_user || m_subscription) {
             m_chain->clearError();
         }
         refresh();
     };
-    if (context.userInfo) {
-        connect(context.userInfo, &AccountSlice::changed, this, follow);
-    }
-    if (context.subscribeInfo) {
-        connect(context.subscribeInfo, &AccountSlice::changed, this, follow);
-    }
+    connect(&context.userInfo, &AccountSlice::changed, this, follow);
+    connect(&context.subscribeInfo, &AccountSlice::changed, this, follow);
     connect(m_chain, &SubscriptionFetchChain::stateChanged, this, &UserSubscriptionCard::refresh);
-    m_user = context.userInfo ? context.userInfo->value() : std::nullopt;
-    m_subscription = context.subscribeInfo ? context.subscribeInfo->value() : std::nullopt;
+    m_user = context.userInfo.value();
+    m_subscription = context.subscribeInfo.value();
     applyTheme();
     refresh();
     m_chain->fetchData(false);
@@ -284,7 +277,7 @@ void UserSubscriptionCard::refresh()
     const Theme& t = theme();
     const ColorScheme& s = t.colorScheme();
     const AppLocalizations& texts = appLocalizations();
-    const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
+    const QDateTime now = m_context.clock.now();
     const SubscriptionSummary summary(*m_subscription, now);
     m_email->setFullText(m_showFullEmail ? m_user->email : SubscriptionSummary::maskEmail(m_user->email));
     m_eye->setIconName(m_showFullEmail ? QStringLiteral("visibility") : QStringLiteral("visibility-off"));
@@ -373,16 +366,14 @@ void UserSubscriptionCard::onAction()
     if (!m_subscription) {
         return;
     }
-    const QDateTime now = m_context.clock ? m_context.clock->now() : QDateTime::currentDateTime();
+    const QDateTime now = m_context.clock.now();
     const SubscriptionAction action = SubscriptionSummary(*m_subscription, now).action();
     if (action == SubscriptionAction::buyPlan) {
-        if (m_context.openPlans) {
-            m_context.openPlans();
-        }
+        m_context.actions.openPlans();
         return;
     }
-    if (action != SubscriptionAction::none && m_context.openPlanDetail) {
-        m_context.openPlanDetail(this, m_subscription->planIdOrZero());
+    if (action != SubscriptionAction::none) {
+        m_context.actions.openPlanDetail(this, m_subscription->planIdOrZero());
     }
 }
 

@@ -1,9 +1,9 @@
 #include "pages/proxies/ProxiesTabFragment.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/proxies/ProxiesActions.h"
 #include "pages/proxies/ProxiesRules.h"
 #include "pages/proxies/ProxyGroupView.h"
-#include "state/AppController.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "widgets/FlowLayout.h"
@@ -63,9 +63,9 @@ QString tabLabel(const QString& name)
 
 }  // namespace
 
-ProxiesTabFragment::ProxiesTabFragment(ProxiesServices services, QMap<QString, double>* scrollPositions,
+ProxiesTabFragment::ProxiesTabFragment(const ProxiesContext& context, QMap<QString, double>* scrollPositions,
     std::optional<QString> initialGroupName, QWidget* parent)
-    : Themed<QWidget>(parent), m_services(services), m_scrollPositions(scrollPositions),
+    : Themed<QWidget>(parent), m_context(context), m_scrollPositions(scrollPositions),
       m_initialGroupName(std::move(initialGroupName)), m_tabs(new QTabBar), m_tabsScroll(new TabStripScroll(this)),
       m_pages(new QStackedWidget(this)), m_empty(new NullStatus(appLocalizations().nullProxies(), this)),
       m_more(new IconButton(QStringLiteral("chevron"), this)), m_moreShade(new TabsMoreShade(this))
@@ -109,8 +109,8 @@ ProxiesTabFragment::ProxiesTabFragment(ProxiesServices services, QMap<QString, d
     connect(m_tabs, &QTabBar::currentChanged, this, &ProxiesTabFragment::onTab);
     connect(m_tabs, &QTabBar::currentChanged, this, &ProxiesTabFragment::showCurrentTab);
     connect(m_more, &QAbstractButton::clicked, this, &ProxiesTabFragment::showMoreMenu);
-    const auto& state = m_services.selectors->proxiesSelectorState;
-    connect(&state, &Watchable::changed, this, [this] { onState(m_services.selectors->proxiesSelectorState.value()); });
+    const auto& state = m_context.selectors.proxiesSelectorState;
+    connect(&state, &Watchable::changed, this, [this] { onState(m_context.selectors.proxiesSelectorState.value()); });
     onState(state.value());
     applyTheme();
 }
@@ -139,8 +139,7 @@ void ProxiesTabFragment::applyTheme()
         QStringLiteral("QTabBar::tab { background: transparent; border: none; padding: 10px 12px; "
                        "color: %1; } QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }")
             .arg(s.onSurfaceVariant.name(), s.primary.name()));
-    m_more->setIconName(
-        m_services.providers->isMobileView() ? QStringLiteral("expand-more") : QStringLiteral("chevron"));
+    m_more->setIconName(m_context.providers.isMobileView() ? QStringLiteral("expand-more") : QStringLiteral("chevron"));
     updateOverflow();
 }
 
@@ -212,7 +211,7 @@ void ProxiesTabFragment::ensureView(int index)
             offset = m_scrollPositions->value(name);
         }
         QMap<QString, double>* positions = m_scrollPositions;
-        view = new ProxyGroupView(m_services, name, offset, [positions, name](double value) {
+        view = new ProxyGroupView(m_context, name, offset, [positions, name](double value) {
             if (positions) {
                 positions->insert(name, value);
             }
@@ -229,14 +228,14 @@ void ProxiesTabFragment::onTab(int index)
         return;
     }
     ensureView(index);
-    const QList<Group> groups = m_services.controller->getCurrentGroups();
+    const QList<Group> groups = m_context.selectors.currentGroupsState.value().value;
     if (index >= groups.size()) {
         return;
     }
     // After the frame, as a change of the current group rebuilds what watches it.
     const QString name = groups[index].name;
-    AppController* controller = m_services.controller;
-    QTimer::singleShot(0, this, [controller, name] { controller->updateCurrentGroupName(name); });
+    ProxiesActions& actions = m_context.actions;
+    QTimer::singleShot(0, this, [&actions, name] { actions.updateCurrentGroupName(name); });
 }
 
 void ProxiesTabFragment::resizeEvent(QResizeEvent* event)
@@ -297,7 +296,7 @@ void ProxiesTabFragment::placeMoreButton()
 
 void ProxiesTabFragment::showMoreMenu()
 {
-    const ProxiesSelectorState state = m_services.selectors->proxiesSelectorState.value();
+    const ProxiesSelectorState state = m_context.selectors.proxiesSelectorState.value();
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("proxyGroupMenu"));
     auto* flow = new FlowLayout(body, 8, 8);
@@ -308,13 +307,13 @@ void ProxiesTabFragment::showMoreMenu()
         card->setSelected(state.currentGroupName == name);
         flow->addWidget(card);
         connect(card, &QAbstractButton::clicked, this, [this, card, name] {
-            const QStringList names = m_services.selectors->proxiesSelectorState.value().groupNames;
+            const QStringList names = m_context.selectors.proxiesSelectorState.value().groupNames;
             const qsizetype at = names.indexOf(name);
             if (at < 0) {
                 return;
             }
             m_tabs->setCurrentIndex(static_cast<int>(at));
-            m_services.controller->updateCurrentGroupName(name);
+            m_context.actions.updateCurrentGroupName(name);
             if (Route* route = Route::of(card)) {
                 route->close();
             }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ProxiesSelectorState.h"
-#include "pages/proxies/ProxiesServices.h"
+#include "pages/proxies/ProxiesContext.h"
 #include "widgets/Themed.h"
 
 #include <QMap>
@@ -28,7 +28,7 @@ class ProxiesTabFragment : public Themed<QWidget> {
     Q_OBJECT
 public:
     /// `scrollPositions` belongs to the caller and outlives the view.
-    ProxiesTabFragment(ProxiesServices services, QMap<QString, double>* scrollPositions,
+    ProxiesTabFragment(const ProxiesContext& context, QMap<QString, double>* scrollPositions,
         std::optional<QString> initialGroupName, QWidget* parent = nullptr);
     ~ProxiesTabFragment() override;
 
@@ -60,7 +60,7 @@ private:
     void placeMoreButton();
     void showCurrentTab();
 
-    ProxiesServices m_services;
+    ProxiesContext m_context;
     QMap<QString, double>* m_scrollPositions;
     std::optional<QString> m_initialGroupName;
     std::optional<ProxiesSelectorState> m_previous;

@@ -1,22 +1,22 @@
 #include "pages/proxies/ProxyCardActions.h"
 
+#include "pages/proxies/ProxiesActions.h"
 #include "pages/proxies/ProxiesRules.h"
-#include "state/AppController.h"
 #include "state/StateSelectors.h"
 
 namespace veskar {
 
-bool ProxyCardActions::changeProxy(AppController& controller, const StateSelectors& selectors, const QString& groupName,
+bool ProxyCardActions::changeProxy(ProxiesActions& actions, const StateSelectors& selectors, const QString& groupName,
     GroupType groupType, const QString& proxyName, const QString& notSelectedTip)
 {
     const ProxiesRules::ProxyPress press =
         ProxiesRules::pressProxy(groupType, proxyName, selectors.getProxyName(groupName));
     if (!press.selects) {
-        controller.showNotifier(notSelectedTip);
+        actions.showNotifier(notSelectedTip);
         return false;
     }
-    controller.updateCurrentSelectedMap(groupName, press.chosenName);
-    controller.changeProxyDebounce(groupName, press.chosenName);
+    actions.updateCurrentSelectedMap(groupName, press.chosenName);
+    actions.changeProxyDebounce(groupName, press.chosenName);
     return true;
 }
 

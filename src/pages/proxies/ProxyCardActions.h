@@ -7,7 +7,7 @@
 
 namespace veskar {
 
-class AppController;
+class ProxiesActions;
 class StateSelectors;
 
 /// What a press on a proxy card does to the state.
@@ -17,7 +17,7 @@ namespace ProxyCardActions {
 /// a second press on the pinned member of a URL-test or fallback group releases it. Groups that
 /// cannot be chosen in only show `notSelectedTip`. True when a choice was made (the card's route
 /// then closes).
-bool changeProxy(AppController& controller, const StateSelectors& selectors, const QString& groupName,
+bool changeProxy(ProxiesActions& actions, const StateSelectors& selectors, const QString& groupName,
     GroupType groupType, const QString& proxyName, const QString& notSelectedTip);
 
 }  // namespace ProxyCardActions

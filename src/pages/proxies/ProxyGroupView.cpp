@@ -1,11 +1,11 @@
 #include "pages/proxies/ProxyGroupView.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/proxies/ProxiesActions.h"
 #include "pages/proxies/ProxiesRules.h"
 #include "pages/proxies/ProxyCardActions.h"
 #include "pages/proxies/ProxyCardPainter.h"
-#include "state/AppController.h"
-#include "state/DelayTests.h"
+#include "state/ProxySort.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "widgets/PlainLabel.h"
@@ -22,9 +22,9 @@
 
 namespace veskar {
 
-ProxyGroupView::ProxyGroupView(ProxiesServices services, const QString& groupName, std::optional<double> initialOffset,
-    std::function<void(double)> onScroll, QWidget* parent)
-    : Themed<QAbstractScrollArea>(parent), m_services(services), m_groupName(groupName), m_initialOffset(initialOffset),
+ProxyGroupView::ProxyGroupView(const ProxiesContext& context, const QString& groupName,
+    std::optional<double> initialOffset, std::function<void(double)> onScroll, QWidget* parent)
+    : Themed<QAbstractScrollArea>(parent), m_context(context), m_groupName(groupName), m_initialOffset(initialOffset),
       m_onScroll(std::move(onScroll))
 {
     setObjectName(QStringLiteral("proxyGroupView"));
@@ -36,7 +36,7 @@ ProxyGroupView::ProxyGroupView(ProxiesServices services, const QString& groupNam
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
     verticalScrollBar()->setSingleStep(24);
 
-    StateSelectors& selectors = *m_services.selectors;
+    StateSelectors& selectors = m_context.selectors;
     m_state = selectors.proxyGroupSelectorState.get(m_groupName);
     m_selected = selectors.selectedProxyName.get(m_groupName);
     m_saved = selectors.proxyName.get(m_groupName);
@@ -46,9 +46,9 @@ ProxyGroupView::ProxyGroupView(ProxiesServices services, const QString& groupNam
     };
     connect(m_selected.get(), &Watchable::changed, this, repaint);
     connect(m_saved.get(), &Watchable::changed, this, repaint);
-    connect(&m_services.providers->delayDataSource, &Watchable::changed, this, repaint);
+    connect(&m_context.providers.delayDataSource, &Watchable::changed, this, repaint);
     // A group member's own choice shows in its description.
-    connect(&m_services.providers->groups, &Watchable::changed, this, repaint);
+    connect(&m_context.providers.groups, &Watchable::changed, this, repaint);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         // A card that moved away from under the pointer is no longer pressed: the release
         // after a drag of the list clicks nothing and leaves no card drawn pressed.
@@ -78,7 +78,11 @@ void ProxyGroupView::applyTheme()
 void ProxyGroupView::rebuild()
 {
     const ProxyGroupSelectorState& state = m_state->value();
-    m_shown = ProxiesRules::shownProxies(m_services.controller->getSortProxies(state.proxies, state.testUrl));
+    const StateSelectors& selectors = m_context.selectors;
+    const std::optional<QString> testUrl = state.testUrl;
+    m_shown = ProxiesRules::shownProxies(
+        ProxySort::sorted(state.proxies, selectors.proxiesSelectorState.value().currentGroupName, state.proxiesSortType,
+            [&selectors, &testUrl](const QString& name) { return selectors.getDelay(name, testUrl); }));
     m_cellHeight = ProxyCardPainter::cellHeight(theme(), state.proxyCardType);
     m_hovered = -1;
     m_pressed = -1;
@@ -153,7 +157,7 @@ void ProxyGroupView::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     const Theme& t = theme();
     const ProxyGroupSelectorState& state = m_state->value();
-    const StateSelectors& selectors = *m_services.selectors;
+    const StateSelectors& selectors = m_context.selectors;
     const std::optional<QString>& selected = m_selected->value();
     const std::optional<QString>& saved = m_saved->value();
     const bool computed = ProxiesRules::isComputedSelected(state.groupType);
@@ -266,14 +270,14 @@ void ProxyGroupView::pressCard(int index, bool onDelay)
     const ProxyGroupSelectorState& state = m_state->value();
     if (onDelay) {
         const ProxiesRules::DelayDisplay shown =
-            ProxiesRules::delayDisplay(m_services.selectors->getDelay(proxy.name, state.testUrl));
+            ProxiesRules::delayDisplay(m_context.selectors.getDelay(proxy.name, state.testUrl));
         if (shown.kind != ProxiesRules::DelayDisplay::Kind::testing) {
-            m_services.delayTests->proxyDelayTest(proxy, state.testUrl);
+            m_context.actions.proxyDelayTest(proxy, state.testUrl);
             return;
         }
     }
-    if (ProxyCardActions::changeProxy(*m_services.controller, *m_services.selectors, m_groupName, state.groupType,
-            proxy.name, appLocalizations().notSelectedTip())) {
+    if (ProxyCardActions::changeProxy(m_context.actions, m_context.selectors, m_groupName, state.groupType, proxy.name,
+            appLocalizations().notSelectedTip())) {
         emit proxyChosen();
         if (Route* route = Route::of(this); route && route->isModal()) {
             route->close();

@@ -2,7 +2,7 @@
 
 #include "model/Proxy.h"
 #include "model/ProxyGroupSelectorState.h"
-#include "pages/proxies/ProxiesServices.h"
+#include "pages/proxies/ProxiesContext.h"
 #include "state/Selector.h"
 #include "widgets/Themed.h"
 
@@ -28,7 +28,7 @@ public:
     static constexpr int kBottom = 96;
     static constexpr int kGap = 8;
 
-    ProxyGroupView(ProxiesServices services, const QString& groupName, std::optional<double> initialOffset,
+    ProxyGroupView(const ProxiesContext& context, const QString& groupName, std::optional<double> initialOffset,
         std::function<void(double)> onScroll, QWidget* parent = nullptr);
     ~ProxyGroupView() override;
 
@@ -70,7 +70,7 @@ private:
     double cellWidth() const;
     int rowCount() const;
 
-    ProxiesServices m_services;
+    ProxiesContext m_context;
     QString m_groupName;
     std::optional<double> m_initialOffset;
     std::function<void(double)> m_onScroll;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace veskar::win32::UserRegistry {
 
 namespace {
@@ -101,6 +103,17 @@ std::optional<std::vector<std::uint8_t>> readBinary(std::string_view key, std::s
     return std::vector<std::uint8_t>(raw->second.begin(), raw->second.end());
 }
 
+std::optional<std::uint32_t> readNumber(std::string_view key, std::string_view name)
+{
+    const auto raw = readRaw(key, name);
+    if (!raw || raw->first != REG_DWORD || raw->second.size() != sizeof(DWORD)) {
+        return std::nullopt;
+    }
+    DWORD value = 0;
+    std::memcpy(&value, raw->second.data(), sizeof(value));
+    return value;
+}
+
 bool writeText(std::string_view key, std::string_view name, std::string_view value)
 {
     const std::wstring wide = toWide(value);
@@ -111,6 +124,12 @@ bool writeText(std::string_view key, std::string_view name, std::string_view val
 bool writeBinary(std::string_view key, std::string_view name, const std::vector<std::uint8_t>& value)
 {
     return writeRaw(key, name, REG_BINARY, value.data(), value.size());
+}
+
+bool writeNumber(std::string_view key, std::string_view name, std::uint32_t value)
+{
+    const DWORD stored = value;
+    return writeRaw(key, name, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), sizeof(stored));
 }
 
 bool removeValue(std::string_view path, std::string_view name)

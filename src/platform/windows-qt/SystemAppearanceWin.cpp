@@ -1,5 +1,7 @@
 #include "platform/SystemAppearance.h"
 
+#include "platform/win32/DesktopAccent.h"
+
 #include <QSettings>
 
 namespace veskar {
@@ -14,6 +16,11 @@ std::optional<bool> systemPrefersDark()
         return std::nullopt;
     }
     return light.toInt() == 0;
+}
+
+std::optional<std::uint32_t> systemAccentColor()
+{
+    return win32::DesktopAccent::read();
 }
 
 }  // namespace veskar

@@ -1,5 +1,6 @@
 // The node selection's actions driving the real stand-in core process: the global group moved
 // off "DIRECT", a group's delay test, and presses on proxy cards of each kind of group.
+#include "app/ControllerProxiesActions.h"
 #include "fakes/StubHttpServer.h"
 #include "pages/dashboard/GlobalProxyCorrection.h"
 #include "pages/dashboard/ProxySelectorRules.h"
@@ -23,6 +24,16 @@ using namespace Qt::StringLiterals;
 
 class ProxiesStandinTest : public StandinControllerFixture {
 protected:
+    /// The view's actions as the application carries them out.
+    ControllerProxiesActions& actions()
+    {
+        if (!m_actions) {
+            m_delayTests = std::make_unique<DelayTests>(*controller, *core);
+            m_actions = std::make_unique<ControllerProxiesActions>(*controller, *m_delayTests);
+        }
+        return *m_actions;
+    }
+
     std::optional<Group> coreGroup(const QString& name)
     {
         return Group::getGroup(awaitTask(core->getProxiesGroups()), name);
@@ -43,6 +54,10 @@ protected:
         profile.selectedMap.remove(groupName);
         providers->profiles.setProfile(profile);
     }
+
+private:
+    std::unique_ptr<DelayTests> m_delayTests;
+    std::unique_ptr<ControllerProxiesActions> m_actions;
 };
 
 TEST_F(ProxiesStandinTest, AGlobalGroupOnDirectIsRecordedAndSwitchedInTheCore)
@@ -69,13 +84,13 @@ TEST_F(ProxiesStandinTest, AGlobalGroupOnDirectIsRecordedAndSwitchedInTheCore)
         [](const Proxy& p) { return !GlobalGroupRepair::isDirectOrReject(p.name); });
     ASSERT_NE(firstNode, before->all.end());
 
-    awaitTask(correctGlobalProxy(*controller, *main));
+    awaitTask(correctGlobalProxy(actions(), *selectors, *main));
     EXPECT_EQ(providers->profiles.value().constFirst().selectedMap.value(*main), firstNode->name);
     // The core routes through the node now, not only after the next apply.
     EXPECT_EQ(coreGroup(*main)->now, firstNode->name);
 
     // On a node already: nothing more is sent or recorded.
-    awaitTask(correctGlobalProxy(*controller, *main));
+    awaitTask(correctGlobalProxy(actions(), *selectors, *main));
     EXPECT_EQ(coreGroup(*main)->now, firstNode->name);
 }
 
@@ -168,7 +183,7 @@ TEST_F(ProxiesStandinTest, CardPressesChooseInSelectorAndUrlTestGroupsOnly)
     ASSERT_TRUE(status->value().ready) << status->value().error.value_or(QString());
     const QString tip = u"The current proxy group cannot be selected."_s;
     const auto press = [&](const QString& group, GroupType type, const QString& node) {
-        return ProxyCardActions::changeProxy(*controller, *selectors, group, type, node, tip);
+        return ProxyCardActions::changeProxy(actions(), *selectors, group, type, node, tip);
     };
     const auto recorded = [&](const QString& group) {
         return providers->profiles.value().constFirst().selectedMap.value(group, u"(none)"_s);

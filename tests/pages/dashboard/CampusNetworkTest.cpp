@@ -1,6 +1,7 @@
 #include "pages/dashboard/CampusHosts.h"
 #include "pages/dashboard/CampusNetworkSwitch.h"
 #include "pages/dashboard/CampusNetworkView.h"
+#include "pages/dashboard/DashboardWorld.h"
 #include "support/AwaitTask.h"
 #include "support/StateFixture.h"
 
@@ -113,35 +114,16 @@ struct RecordingView : QObject, CampusNetworkView {
     QStringList steps;
 };
 
-class CampusNetworkSwitchTest : public ::testing::Test {
+class CampusNetworkSwitchTest : public ::testing::Test, public DashboardWorld {
 protected:
     CampusNetworkSwitchTest()
-        : campus(CampusNetworkSwitch::Services{f.providers.get(), &f.preferences,
-              [this]() -> QCoro::Task<RemoteConfig> {
-                  calls.append(QStringLiteral("remoteConfig"));
-                  RemoteConfig copy = remote;
-                  co_return copy;
-              },
-              [this] { calls.append(QStringLiteral("applyDebounced")); },
-              [this]() -> QCoro::Task<void> {
-                  calls.append(QStringLiteral("restart hosts=") + QString::number(hosts().size()) +
-                      QStringLiteral(" on=") + QString::number(campus.isOn()));
-                  if (onRestart) {
-                      onRestart();
-                  }
-                  if (failRestart) {
-                      throw std::runtime_error("core gone");
-                  }
-                  co_return;
-              },
-              [this](const Profile& profile) -> QCoro::Task<void> {
-                  calls.append(QStringLiteral("update ") + profile.id);
-                  co_return;
-              },
-              [this](const QString& line) {
-                  logged.append(line);
-              }})
     {
+        // The restart's entry tells what the core restarts with.
+        restartNote = [this] {
+            const QString count = QString::number(hosts().size());
+            const QString on = QString::number(campus.isOn());
+            return QStringLiteral("hosts=%1 on=%2").arg(count, on);
+        };
         remote.campusHosts = {QStringLiteral("10.0.0.1 portal.campus.edu"), QStringLiteral("not a line")};
         f.providers->patchClashConfig.update([](const ClashConfig& c) -> std::optional<ClashConfig> {
             ClashConfig next = c;
@@ -157,13 +139,6 @@ protected:
 
     Hosts hosts() const { return f.providers->patchClashConfig.value().hosts; }
 
-    StateFixture f;
-    RemoteConfig remote;
-    bool failRestart = false;
-    std::function<void()> onRestart;
-    QStringList calls;
-    QStringList logged;
-    CampusNetworkSwitch campus;
     RecordingView view;
 };
 

@@ -118,7 +118,7 @@ TEST_F(StartButtonTest, ARunStoppedFromTheTrayShowsAfterTheNextFrame)
 TEST(OutboundModeCardTest, DirectSelectsNoRowAndARowAsksForItsMode)
 {
     DashboardWorld w;
-    w.context.changeMode(Mode::direct);
+    w.changeMode(Mode::direct);
     w.modes.clear();
     OutboundModeCard card(w.context);
     EXPECT_FALSE(card.row(Mode::rule)->isSelected());
@@ -367,10 +367,6 @@ TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)
 {
     w.subscription.planId.reset();
     w.subscription.plan = SubscribePlan{0, QString(), std::nullopt};
-    bool plansOpened = false;
-    w.context.openPlans = [&plansOpened] {
-        plansOpened = true;
-    };
     UserSubscriptionCard card(w.context);
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
     EXPECT_EQ(card.planText(), QStringLiteral("No subscription"));
@@ -378,7 +374,8 @@ TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)
     EXPECT_EQ(card.actionIcon(), QStringLiteral("cart"));
     EXPECT_FALSE(card.findChild<QAbstractButton*>(QStringLiteral("subscriptionAction"))->icon().isNull());
     card.findChild<QAbstractButton*>(QStringLiteral("subscriptionAction"))->click();
-    EXPECT_TRUE(plansOpened);
+    EXPECT_EQ(w.plansOpenings, 1);
+    EXPECT_TRUE(w.planDetails.isEmpty());
 }
 
 class DashboardPageTest : public ::testing::Test {
@@ -495,17 +492,6 @@ TEST_F(DashboardPageTest, BecomingCurrentLoadsBannersAndPopsUpOneNotice)
     w.f.providers->currentPageLabel.set(PageLabel::dashboard);
     QCoreApplication::processEvents();
     EXPECT_EQ(w.noticeFetches, 1);
-}
-
-TEST_F(DashboardPageTest, WithNothingToShowANoticeInNoneIsTakenAsSeen)
-{
-    w.remote.notice = 1;
-    w.notices = Json::parse(R"([{"show":1,"tags":["OpenClash"],"title":"Maintenance","content":"Tonight"}])");
-    w.context.showNotice = nullptr;
-    DashboardPage page(w.context);
-    awaitTask(page.checkNotices());
-    EXPECT_FALSE(page.noticeShown());
-    EXPECT_EQ(w.noticeFetches, 0);
 }
 
 TEST_F(DashboardPageTest, WithNoticesOffNoRequestIsMadeAndAFailedConfigurationDropsTheBanners)

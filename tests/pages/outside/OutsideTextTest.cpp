@@ -4,6 +4,7 @@
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/dashboard/DashboardPage.h"
 #include "pages/dashboard/DashboardWorld.h"
+#include "pages/dashboard/FakeDashboard.h"
 #include "pages/dashboard/ProxySelector.h"
 #include "pages/dashboard/UserSubscriptionCard.h"
 #include "pages/proxies/ProxiesTabFragment.h"
@@ -180,13 +181,11 @@ QList<Shown> nodeSelector(const QString& text)
     ScopedTheme scoped{instantRoutes()};
     ProxiesWorld w;
     w.setGroups({StateFixture::group(QStringLiteral("Proxy"), {text})});
-    w.controller.updateCurrentSelectedMap(QStringLiteral("Proxy"), text);
+    w.actions.updateCurrentSelectedMap(QStringLiteral("Proxy"), text);
     SubscriptionStatusNotifier status;
-    ProxySelector::Services services;
-    services.proxies = w.services();
+    FakeDashboard dashboard;
+    ProxySelector::Services services(w.context(), dashboard);
     services.status = &status;
-    services.toPage = [](int) {
-    };
     NavigatorWindow host(new QWidget, {420, 300});
     auto* selector = new ProxySelector(services);
     host.navigator.setRootPage(selector);
@@ -207,7 +206,7 @@ QList<Shown> proxiesView(const QString& text)
     w.setGroups({StateFixture::group(text, {text})});
     QMap<QString, double> positions;
     NavigatorWindow host(new QWidget, {600, 500});
-    auto* view = new ProxiesTabFragment(w.services(), &positions, text);
+    auto* view = new ProxiesTabFragment(w.context(), &positions, text);
     host.navigator.setRootPage(view);
     QCoreApplication::processEvents();
     QList<Shown> shown = {{{shownByMnemonicText(view->tabBar()->tabText(0))}, true}};

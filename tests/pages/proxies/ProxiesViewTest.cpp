@@ -24,7 +24,7 @@ protected:
 
     ProxiesTabFragment* open(NavigatorWindow& host, std::optional<QString> initial = std::nullopt)
     {
-        auto* view = new ProxiesTabFragment(services(), &positions, std::move(initial));
+        auto* view = new ProxiesTabFragment(context(), &positions, std::move(initial));
         host.navigator.setRootPage(view);
         QCoreApplication::processEvents();
         return view;
@@ -230,7 +230,7 @@ TEST_F(ProxiesViewTest, APressChoosesTheNodeAndClosesTheSheet)
 {
     setGroups({group(u"Proxy"_s, {u"DIRECT"_s, u"HK"_s, u"JP"_s}), group(u"Chain"_s, {u"HK"_s}, GroupType::Relay)});
     NavigatorWindow host(new QWidget);
-    auto* view = new ProxiesTabFragment(services(), &positions, u"Proxy"_s);
+    auto* view = new ProxiesTabFragment(context(), &positions, u"Proxy"_s);
     auto* route = new Route(RouteKind::bottomSheet, view);
     route->setScrollControlled(true);
     host.navigator.open(route);
@@ -245,13 +245,13 @@ TEST_F(ProxiesViewTest, APressChoosesTheNodeAndClosesTheSheet)
 
     // A relay group only shows the tip; its press on the delay test tests the node instead.
     NavigatorWindow second(new QWidget);
-    auto* again = new ProxiesTabFragment(services(), &positions, u"Chain"_s);
+    auto* again = new ProxiesTabFragment(context(), &positions, u"Chain"_s);
     second.navigator.setRootPage(again);
     settle();
     again->groupView(1)->pressCard(0, false);
-    EXPECT_EQ(dialogs.notices, QStringList{u"The current proxy group cannot be selected."_s});
+    EXPECT_EQ(actions.notices, QStringList{u"The current proxy group cannot be selected."_s});
     again->groupView(1)->pressCard(0, true);
-    EXPECT_TRUE(waitUntil([&] { return measured == QStringList{u"HK"_s}; }));
+    EXPECT_EQ(actions.measured, QStringList{u"HK"_s});
 }
 
 // The list of nodes drags with the mouse; a drag that starts on a card chooses nothing.
@@ -263,7 +263,7 @@ TEST_F(ProxiesViewTest, ADragThatStartsOnACardScrollsTheNodesAndChoosesNothing)
     setGroups({group(u"Proxy"_s, names)});
     std::unique_ptr<BaseScrollBehavior> behavior(BaseScrollBehavior::install(QCoreApplication::instance()));
     NavigatorWindow host(new QWidget);
-    auto* view = new ProxiesTabFragment(services(), &positions, u"Proxy"_s);
+    auto* view = new ProxiesTabFragment(context(), &positions, u"Proxy"_s);
     host.navigator.setRootPage(view);
     settle();
     ProxyGroupView* grid = view->groupView(0);

@@ -1,39 +1,90 @@
 #pragma once
 
-#include "pages/proxies/ProxiesServices.h"
-#include "state/ControllerFixture.h"
+#include "pages/proxies/ProxiesActions.h"
+#include "pages/proxies/ProxiesContext.h"
 #include "state/DelayTests.h"
+#include "support/StateFixture.h"
 #include "widgets/Navigator.h"
 #include "widgets/TestSupport.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 namespace veskar {
 
-/// The controller over a scripted core, with groups and a current profile set by the test, a
-/// delay measurement that answers after a moment, and a window whose navigator holds the view.
-struct ProxiesWorld : ControllerFixture {
-    ProxiesWorld()
-        : tests(controller, [this](const QString& url, const QString& name) -> QCoro::Task<Delay> {
-              const QString u = url;
-              const QString n = name;
-              measured.append(n);
-              // Nothing of the fixture is read after the wait: a measurement still waiting when
-              // its test ends finishes during a later test, after this fixture is gone.
-              const int reply = replies.value(n, 120);
-              QTimer timer;
-              timer.setSingleShot(true);
-              timer.start(1);
-              co_await timer;
-              co_return Delay{n, u, reply};
-          })
+/// The proxies view's actions over the store: choices and the group shown are recorded in the
+/// current profile, the core's switches and the profile updates are only counted, and a delay
+/// test notes the names it measures.
+class FakeProxiesActions final : public ProxiesActions {
+public:
+    explicit FakeProxiesActions(StateProviders& providers) : m_providers(providers) { }
+
+    void updateCurrentGroupName(const QString& groupName) override
+    {
+        changeProfile([&groupName](Profile& p) { p.currentGroupName = groupName; });
+    }
+    void updateCurrentSelectedMap(const QString& groupName, const QString& proxyName) override
+    {
+        changeProfile([&](Profile& p) { p.selectedMap.insert(groupName, proxyName); });
+    }
+    QCoro::Task<void> changeProxy(const QString& groupName, const QString& proxyName) override
+    {
+        switches.emplace_back(groupName, proxyName);
+        co_return;
+    }
+    void changeProxyDebounce(const QString& groupName, const QString& proxyName) override
+    {
+        switches.emplace_back(groupName, proxyName);
+    }
+    void showNotifier(const QString& text) override { notices.append(text); }
+    QCoro::Task<void> proxyDelayTest(const Proxy& proxy, const std::optional<QString>&) override
+    {
+        measured.append(proxy.name);
+        co_return;
+    }
+    QCoro::Task<void> delayTest(const QList<Proxy>& proxies, const std::optional<QString>&) override
+    {
+        measured.append(DelayTests::distinctNames(proxies));
+        co_return;
+    }
+    QCoro::Task<void> updateProfile(const Profile& profile) override
+    {
+        updated.append(profile.id);
+        co_return;
+    }
+
+    std::vector<std::pair<QString, QString>> switches;
+    QStringList notices;
+    QStringList measured;
+    QStringList updated;
+
+private:
+    template<typename Change> void changeProfile(Change change)
+    {
+        const std::optional<QString> id = m_providers.currentProfileId.value();
+        for (Profile p : m_providers.profiles.value()) {
+            if (id && p.id == *id) {
+                change(p);
+                m_providers.profiles.setProfile(p);
+            }
+        }
+    }
+
+    StateProviders& m_providers;
+};
+
+/// A store with groups and a current profile set by the test, and the fake actions.
+struct ProxiesWorld : StateFixture {
+    ProxiesWorld() : actions(*providers)
     {
         providers->profiles.setProfile(profile(QStringLiteral("p1")));
         providers->currentProfileId.set(QStringLiteral("p1"));
     }
 
-    ProxiesServices services() { return ProxiesServices{&controller, providers.get(), selectors.get(), &tests}; }
+    ProxiesContext context() { return ProxiesContext{*providers, *selectors, actions}; }
 
     /// `count` nodes named "<prefix>-0001" and so on, in one selector group.
     static Group bigGroup(const QString& name, int count, const QString& prefix)
@@ -59,9 +110,12 @@ struct ProxiesWorld : ControllerFixture {
         return providers->profiles.value().constFirst().currentGroupName;
     }
 
-    DelayTests tests;
-    QStringList measured;
-    QMap<QString, int> replies;
+    void setDelay(const QString& name, int ms)
+    {
+        providers->delayDataSource.setDelay(Delay{name, providers->appSetting.value().testUrl, ms});
+    }
+
+    FakeProxiesActions actions;
 };
 
 /// A window with a navigator whose root page is `content`.

@@ -1,5 +1,6 @@
 #include "pages/dashboard/ProxySelector.h"
 #include "ProxiesWorld.h"
+#include "pages/dashboard/FakeDashboard.h"
 #include "pages/dashboard/ProxiesSheet.h"
 #include "pages/dashboard/SheetStatusBar.h"
 #include "pages/proxies/ProxiesTabFragment.h"
@@ -24,16 +25,12 @@ class ProxySelectorTest : public ::testing::Test, public ProxiesWorld {
 protected:
     ScopedTheme scoped{instantRoutes()};
     SubscriptionStatusNotifier status;
-    QList<int> pages;
+    FakeDashboard dashboard;
 
     ProxySelector* open(NavigatorWindow& host)
     {
-        ProxySelector::Services s;
-        s.proxies = services();
+        ProxySelector::Services s(context(), dashboard);
         s.status = &status;
-        s.toPage = [this](int index) {
-            pages.append(index);
-        };
         auto* selector = new ProxySelector(s);
         host.navigator.setRootPage(selector);
         QCoreApplication::processEvents();
@@ -61,8 +58,8 @@ TEST_F(ProxySelectorTest, WithoutGroupsTheCardSaysSoAndATapOnlyTellsIt)
 TEST_F(ProxySelectorTest, TheMainGroupsNodeAndDelayShowAndATapOpensTheSelection)
 {
     setGroups({group(u"Proxy"_s, {u"HK"_s, u"JP"_s}), group(u"Streaming-Global"_s, {u"JP"_s, u"HK"_s})});
-    controller.updateCurrentSelectedMap(u"Streaming-Global"_s, u"HK"_s);
-    controller.setDelay(Delay{u"HK"_s, providers->appSetting.value().testUrl, 500});
+    actions.updateCurrentSelectedMap(u"Streaming-Global"_s, u"HK"_s);
+    setDelay(u"HK"_s, 500);
     NavigatorWindow host(new QWidget);
     ProxySelector* selector = open(host);
     EXPECT_EQ(selector->mainGroupName(), u"Streaming-Global"_s);
@@ -82,7 +79,7 @@ TEST_F(ProxySelectorTest, TheMainGroupsNodeAndDelayShowAndATapOpensTheSelection)
 
     // The latency test measures every member of the current group, built-ins included.
     awaitTask(sheet->testLatency());
-    EXPECT_EQ(measured, (QStringList{u"HK"_s, u"JP"_s}));
+    EXPECT_EQ(actions.measured, (QStringList{u"HK"_s, u"JP"_s}));
     EXPECT_EQ(sheet->statusBar()->text(), u"Node test completed"_s);
 
     sheet->findChild<IconButton*>(u"closeSheetButton"_s)->click();
@@ -112,9 +109,10 @@ TEST_F(ProxySelectorTest, ADeniedSubscriptionDimsTheCardAndOffersItsRecovery)
     EXPECT_EQ(snackbar(host)->text(), u"Your plan expired on 1 March"_s);
     EXPECT_EQ(snackbar(host)->actionLabel(), u"Renew subscription"_s);
 
-    // Without a plan (id 0) renewing goes to the plan list; this home page has none.
+    // Without a plan (id 0) renewing goes to the plan list.
     snackbar(host)->trigger();
-    EXPECT_TRUE(pages.isEmpty());
+    EXPECT_EQ(dashboard.plansOpenings, 1);
+    EXPECT_TRUE(dashboard.planDetails.isEmpty());
 
     SubscriptionStatus exhausted = SubscriptionStatus::denied(SubscriptionDenialReason::trafficExhausted);
     exhausted.message.reset();
@@ -129,7 +127,7 @@ TEST_F(ProxySelectorTest, ADeniedSubscriptionDimsTheCardAndOffersItsRecovery)
 TEST_F(ProxySelectorTest, StatusControlsMadeLaterTakeTheCurrentThemeAndTheirPlace)
 {
     setGroups({group(u"Proxy"_s, {u"HK"_s})});
-    controller.updateCurrentSelectedMap(u"Proxy"_s, u"HK"_s);
+    actions.updateCurrentSelectedMap(u"Proxy"_s, u"HK"_s);
     NavigatorWindow host(new QWidget);
     ProxySelector* selector = open(host);
     const ScopedTheme later(Theme::make(kTealSeed, Brightness::dark).withTokens(instantRoutes().tokens()));
@@ -141,7 +139,7 @@ TEST_F(ProxySelectorTest, StatusControlsMadeLaterTakeTheCurrentThemeAndTheirPlac
     EXPECT_TRUE(recovery->isVisible());
 
     status.set(SubscriptionStatus::allowedStatus());
-    controller.setDelay(Delay{u"HK"_s, providers->appSetting.value().testUrl, 300});
+    setDelay(u"HK"_s, 300);
     QCoreApplication::processEvents();
     auto* badge = selector->findChild<QLabel*>(u"proxySelectorDelay"_s);
     ASSERT_NE(badge, nullptr);

@@ -1,4 +1,5 @@
 #include "ProxiesWorld.h"
+#include "pages/dashboard/FakeDashboard.h"
 #include "pages/dashboard/ProxiesSheet.h"
 #include "pages/dashboard/ProxySelector.h"
 #include "pages/dashboard/SheetStatusBar.h"
@@ -52,16 +53,15 @@ TEST_P(ProxiesScreenshotsTest, NodeSelectionOverALargeProfile)
     }
     setGroups(groups);
     setCurrentGroupName(u"Proxy"_s);
-    const QString url = providers->appSetting.value().testUrl;
     const int measurements[] = {250, 2000, -1, 0, 87, 1};
     for (int i = 0; i < 6; ++i) {
-        controller.setDelay(Delay{groups[0].all[i + 1].name, url, measurements[i]});
+        setDelay(groups[0].all[i + 1].name, measurements[i]);
     }
-    controller.updateCurrentSelectedMap(u"Proxy"_s, groups[0].all[2].name);
+    actions.updateCurrentSelectedMap(u"Proxy"_s, groups[0].all[2].name);
 
     NavigatorWindow host(new QWidget, {1000, 760});
     QMap<QString, double> positions;
-    auto* sheet = new ProxiesSheet(services(), &positions, u"Proxy"_s, nullptr);
+    auto* sheet = new ProxiesSheet(context(), &positions, u"Proxy"_s, nullptr);
     auto* route = new Route(RouteKind::bottomSheet, sheet);
     route->setScrollControlled(true);
     host.navigator.open(route);
@@ -77,8 +77,8 @@ TEST_P(ProxiesScreenshotsTest, NodeSelectionOverALargeProfile)
     // The card on the dashboard, beside the sheet's picture.
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
-    ProxySelector::Services s;
-    s.proxies = services();
+    FakeDashboard dashboard;
+    ProxySelector::Services s(context(), dashboard);
     layout->addWidget(new ProxySelector(s));
     layout->addStretch();
     NavigatorWindow card(holder, {420, 160});

@@ -1,4 +1,4 @@
-#include "pages/auth/ApiAuthPanel.h"
+#include "app/ApiAuthPanel.h"
 
 #include "panel/ApiService.h"
 

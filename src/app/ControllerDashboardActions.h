@@ -1,0 +1,44 @@
+#pragma once
+
+#include "pages/dashboard/DashboardActions.h"
+
+namespace veskar {
+
+class AppController;
+class AppDialogs;
+class StateSelectors;
+class UrlLauncher;
+
+/// The dashboard's actions in the running application: the controller's operations, the
+/// question dialog, the link opener and the home page's entries.
+class ControllerDashboardActions final : public DashboardActions {
+public:
+    ControllerDashboardActions(AppController& controller, const StateSelectors& selectors, AppDialogs& dialogs,
+        UrlLauncher& launcher)
+        : m_controller(controller), m_selectors(selectors), m_dialogs(dialogs), m_launcher(launcher)
+    { }
+
+    QCoro::Task<void> updateStatus(bool start) override;
+    void savePreferences() override;
+    void savePreferencesDebounce() override;
+    void changeMode(Mode mode) override;
+    QCoro::Task<void> updateLocalIp() override;
+    void updateClashConfigDebounce() override;
+    QCoro::Task<void> restartCore() override;
+    QCoro::Task<void> updateProfile(const Profile& profile) override;
+    bool openLink(const QUrl& url) override;
+    QCoro::Task<bool> confirm(QWidget* context, const QString& title, const QString& message) override;
+    void showNotice(QWidget* context, const QString& title, const QString& content) override;
+    void openNoticeCenter(QWidget* context) override;
+    void openPlans() override;
+    void openPlanDetail(QWidget* context, qint64 planId) override;
+    void log(const QString& text) override;
+
+private:
+    AppController& m_controller;
+    const StateSelectors& m_selectors;
+    AppDialogs& m_dialogs;
+    UrlLauncher& m_launcher;
+};
+
+}  // namespace veskar

@@ -1,0 +1,223 @@
+#include "AuthFakes.h"
+#include "AuthTestSupport.h"
+#include "pages/auth/AuthField.h"
+#include "pages/auth/AuthSubmitButton.h"
+#include "pages/auth/LanguageMenuButton.h"
+#include "pages/auth/LoginInfoPanel.h"
+#include "pages/auth/LoginPage.h"
+#include "pages/auth/RegisterPage.h"
+#include "pages/auth/ResetPasswordPage.h"
+#include "pages/auth/ThemeMenuButton.h"
+#include "widgets/IconButton.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+// The signed-out screens in Persian: the pages mirror, and what sits in a corner or at an end
+// of a control moves with them.
+
+/// Persian texts and a right-to-left layout for one test; English, left to right, afterwards.
+class ScopedPersian {
+public:
+    ScopedPersian()
+    {
+        CatalogueRuntime::instance().load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    }
+    ~ScopedPersian()
+    {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        CatalogueRuntime::instance().load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    }
+    ScopedPersian(const ScopedPersian&) = delete;
+    ScopedPersian& operator=(const ScopedPersian&) = delete;
+};
+
+QString rtlShotPath(const QString& name)
+{
+    return QDir(QStringLiteral(VESKAR_AUTH_SCREENSHOTS)).filePath(name + QStringLiteral(".png"));
+}
+
+QRect within(QWidget* widget, QWidget* ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+// The leading icon of a field's text box: the tool button its action shows as.
+QRect leadingIcon(const AuthField& field)
+{
+    for (QToolButton* button : field.edit()->findChildren<QToolButton*>()) {
+        if (button->isVisible())
+            return button->geometry();
+    }
+    return {};
+}
+
+// The columns of a button's label (icon and text) that differ from its fill, left to right:
+// the runs of painted columns with the gaps between them.
+QList<std::pair<int, int>> paintedRuns(const QImage& image, const QColor& fill)
+{
+    QList<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool painted = false;
+        for (int y = image.height() / 4; y < image.height() * 3 / 4 && !painted; ++y)
+            painted = colourDistance(image.pixelColor(x, y), fill) > 60;
+        if (!painted)
+            continue;
+        if (!runs.isEmpty() && x - runs.last().second <= 3)
+            runs.last().second = x;
+        else
+            runs.append({x, x});
+    }
+    return runs;
+}
+
+// The icon (where the button has one) and the text of a submit button sit together in its
+// middle: the gap between the icon and the first letter is small and the label is centred.
+void expectLabelTogether(AuthSubmitButton* button, const std::string& name)
+{
+    const QImage image = button->grab().toImage();
+    const QColor fill = image.pixelColor(button->width() / 2, 3);
+    const QList<std::pair<int, int>> runs = paintedRuns(image, fill);
+    ASSERT_FALSE(runs.isEmpty()) << name;
+    int widest = 0;
+    for (qsizetype i = 1; i < runs.size(); ++i)
+        widest = std::max(widest, runs[i].first - runs[i - 1].second);
+    EXPECT_LE(widest, 16) << name << ": the icon and the text drift apart";
+    const int left = runs.first().first;
+    const int right = button->width() - 1 - runs.last().second;
+    EXPECT_LE(std::abs(left - right), 8) << name << ": the label is not centred";
+}
+
+// The eye of a password field sits at the field's end, away from the leading icon, and the
+// text stops short of it.
+void expectEyeAtTheEnd(AuthField* field, const std::string& name)
+{
+    const QRect eye = field->eyeButton()->geometry();
+    const QRect lock = leadingIcon(*field);
+    ASSERT_FALSE(lock.isEmpty()) << name;
+    EXPECT_FALSE(eye.intersects(lock)) << name << ": the eye lies over the leading icon";
+    EXPECT_LT(eye.right(), field->edit()->width() / 2) << name << ": the end of a right-to-left field is its left";
+    const QMargins margins = field->edit()->textMargins();
+    EXPECT_GE(margins.left(), eye.width()) << name;
+    EXPECT_EQ(margins.right(), 0) << name;
+}
+
+class RightToLeftTest : public ::testing::TestWithParam<Brightness> {
+protected:
+    QString suffix() const
+    {
+        return GetParam() == Brightness::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+    }
+    ScopedTheme theme{Theme::make(kPurpleSeed, GetParam())};
+    ScopedPersian persian;
+    AuthWorld world;
+};
+
+TEST_P(RightToLeftTest, TheSignInPageMirrorsItsCornerButtonsSubmitButtonAndEye)
+{
+    // Chosen, so the language button shows its label beside its icon.
+    world.appSetting.value.locale = QStringLiteral("fa");
+    for (const auto& [name, width, height] :
+        {std::tuple{"login-rtl-wide", 1100, 720}, {"login-rtl-narrow", 420, 820}}) {
+        ToastWindow window(new LoginPage(world.context()));
+        window.resize(width, height);
+        window.show();
+        auto* page = window.findChild<LoginPage*>();
+        QSignalSpy loaded(page, &LoginPage::credentialsLoadFinished);
+        loaded.wait(2000);
+        QCoreApplication::processEvents();
+        const QRect language = page->languageButton()->geometry();
+        const QRect themeButton = page->themeButton()->geometry();
+        // The language button takes the corner the text starts from, the theme button follows it.
+        EXPECT_GT(language.left(), page->width() / 2) << name;
+        EXPECT_EQ(page->width() - 1 - language.right(), language.top()) << name << ": the corner's margin";
+        EXPECT_LT(themeButton.right(), language.left()) << name;
+        EXPECT_EQ(themeButton.top(), language.top()) << name;
+        if (width > 1000) {
+            // Over the artwork, where their white shows.
+            const QRect art = within(page->findChild<LoginInfoPanel*>(), page);
+            EXPECT_TRUE(art.contains(language)) << name;
+            EXPECT_TRUE(art.contains(themeButton)) << name;
+        }
+        expectLabelTogether(page->loginButton(), name);
+        expectEyeAtTheEnd(page->passwordField(), name);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.grab().save(rtlShotPath(QLatin1String(name) + suffix())));
+    }
+}
+
+TEST_P(RightToLeftTest, TheRegistrationAndResetPagesMirrorTheirSubmitButtonAndEye)
+{
+    world.panel.config = Json::parse(R"({"is_email_verify": 1, "is_invite_force": 0})");
+    {
+        ToastWindow window(new RegisterPage(world.context()));
+        window.resize(1100, 900);
+        window.show();
+        auto* page = window.findChild<RegisterPage*>();
+        if (page->isLoadingConfig()) {
+            QSignalSpy loaded(page, &RegisterPage::configLoaded);
+            loaded.wait(2000);
+        }
+        QCoreApplication::processEvents();
+        expectLabelTogether(page->registerButton(), "register");
+        expectEyeAtTheEnd(page->passwordField(), "register");
+        EXPECT_TRUE(window.grab().save(rtlShotPath(QStringLiteral("register-rtl") + suffix())));
+    }
+    {
+        ToastWindow window(new ResetPasswordPage(world.context()));
+        window.resize(1100, 800);
+        window.show();
+        auto* page = window.findChild<ResetPasswordPage*>();
+        QCoreApplication::processEvents();
+        expectLabelTogether(page->resetButton(), "reset");
+        expectEyeAtTheEnd(page->newPasswordField(), "reset");
+        EXPECT_TRUE(window.grab().save(rtlShotPath(QStringLiteral("reset-rtl") + suffix())));
+    }
+}
+
+TEST_P(RightToLeftTest, TheBackArrowOfTheGradientPagesPointsTheOtherWay)
+{
+    ToastWindow window(new ResetPasswordPage(world.context()));
+    window.resize(420, 820);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* back = window.findChild<IconButton*>(QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_GT(back->mapTo(&window, QPoint(0, 0)).x(), window.width() / 2) << "in the corner the text starts from";
+    const QImage rightToLeft = picture(*back, false);
+    back->setLayoutDirection(Qt::LeftToRight);
+    const QImage leftToRight = picture(*back, false);
+    EXPECT_NE(rightToLeft, leftToRight);
+    EXPECT_EQ(rightToLeft, leftToRight.mirrored(true, false));
+}
+
+TEST_P(RightToLeftTest, APageTurnsWhenTheDirectionChangesWhileItIsOpen)
+{
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    ToastWindow window(new LoginPage(world.context()));
+    window.resize(1100, 720);
+    window.show();
+    auto* page = window.findChild<LoginPage*>();
+    QCoreApplication::processEvents();
+    EXPECT_LT(page->languageButton()->x(), page->width() / 2);
+    EXPECT_GT(page->passwordField()->eyeButton()->x(), page->passwordField()->edit()->width() / 2);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+    EXPECT_GT(page->languageButton()->x(), page->width() / 2);
+    expectEyeAtTheEnd(page->passwordField(), "turned");
+}
+
+INSTANTIATE_TEST_SUITE_P(Brightnesses, RightToLeftTest, ::testing::Values(Brightness::light, Brightness::dark),
+    [](const auto& shown) { return shown.param == Brightness::dark ? std::string("dark") : std::string("light"); });
+
+}  // namespace
+}  // namespace veskar
