@@ -10,9 +10,9 @@ QCoro::Task<RemoteConfig> AppDashboardPanel::remoteConfig()
     return m_application.remoteConfig();
 }
 
-QCoro::Task<Json> AppDashboardPanel::fetchNotices()
+QCoro::Task<QList<Notice>> AppDashboardPanel::fetchNotices()
 {
-    return m_application.api().fetchNoticesJson();
+    return m_application.api().fetchNotices();
 }
 
 }  // namespace veskar

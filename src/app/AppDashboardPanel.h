@@ -13,7 +13,7 @@ public:
     explicit AppDashboardPanel(Application& application) : m_application(application) { }
 
     QCoro::Task<RemoteConfig> remoteConfig() override;
-    QCoro::Task<Json> fetchNotices() override;
+    QCoro::Task<QList<Notice>> fetchNotices() override;
 
 private:
     Application& m_application;

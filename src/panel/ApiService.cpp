@@ -668,16 +668,9 @@ QCoro::Task<WithdrawConfig> ApiService::fetchWithdrawConfig()
 
 QCoro::Task<QList<Notice>> ApiService::fetchNotices()
 {
-    auto fetching = fetchNoticesJson();
-    const Json list = co_await std::move(fetching);
-    co_return Notice::listFromJson(list);
-}
-
-QCoro::Task<Json> ApiService::fetchNoticesJson()
-{
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/user/notice/fetch"), texts::loadingFailed(), authed());
-    co_return requiredData(reply, Json::value_t::array);
+    co_return Notice::listFromJson(requiredData(reply, Json::value_t::array));
 }
 
 QCoro::Task<QList<TrafficLog>> ApiService::fetchTrafficLogs()

@@ -118,9 +118,6 @@ public:
     QCoro::Task<bool> changePassword(QString oldPassword, QString newPassword);
     QCoro::Task<WithdrawConfig> fetchWithdrawConfig();
     QCoro::Task<QList<Notice>> fetchNotices();
-    /// The notice list as the panel sent it. To be removed once the dashboard reads the
-    /// records of `fetchNotices`.
-    QCoro::Task<Json> fetchNoticesJson();
     QCoro::Task<QList<TrafficLog>> fetchTrafficLogs();
     /// The guest configuration, asked once per run (kept across sign-outs).
     QCoro::Task<GuestConfig> fetchCommConfig();

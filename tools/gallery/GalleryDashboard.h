@@ -60,7 +60,7 @@ private:
     public:
         explicit StoreActions(StateProviders& providers) : m_providers(providers) { }
         QCoro::Task<RemoteConfig> remoteConfig() override { co_return RemoteConfig{}; }
-        QCoro::Task<Json> fetchNotices() override { co_return Json::array(); }
+        QCoro::Task<QList<Notice>> fetchNotices() override { co_return QList<Notice>(); }
         QCoro::Task<void> updateStatus(bool start) override;
         void savePreferences() override { }
         void savePreferencesDebounce() override { }

@@ -276,7 +276,7 @@ QCoro::Task<void> DashboardPage::checkNotices()
         const RemoteConfig remote = co_await std::move(config);
         if (remote.notice == 1) {
             auto fetch = context.panel.fetchNotices();
-            const Json notices = co_await std::move(fetch);
+            const QList<Notice> notices = co_await std::move(fetch);
             popup = NoticeFilter::pick(notices, appLocalizations().noticeCenter());
         }
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/PanelJson.h"
+#include "panel/Notice.h"
 #include "panel/RemoteConfig.h"
 
 #include <QCoro/QCoroTask>
@@ -15,7 +15,7 @@ public:
     /// The remote configuration (fetched once, then reused): banners, notices switch, campus hosts.
     virtual QCoro::Task<RemoteConfig> remoteConfig() = 0;
     /// The panel's notice list.
-    virtual QCoro::Task<Json> fetchNotices() = 0;
+    virtual QCoro::Task<QList<Notice>> fetchNotices() = 0;
 };
 
 }  // namespace veskar

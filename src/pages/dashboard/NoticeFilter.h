@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/PanelJson.h"
+#include "panel/Notice.h"
 
 #include <QString>
 
@@ -23,11 +23,9 @@ public:
     static QString clientTag();
 
     /// The first notice that is shown ("show" true or 1) and tagged for this client; none when
-    /// there is none. A notice whose "show" is neither a boolean nor an integer, whose "tags"
-    /// is not a list, or (for the one picked) whose "title" or "content" is not a text fails
-    /// the whole pick (std::runtime_error), as does a list that is no list of objects.
-    /// `fallbackTitle` stands in for a missing title.
-    static std::optional<NoticePopup> pick(const Json& notices, const QString& fallbackTitle);
+    /// there is none (a malformed list already failed when it was read). `fallbackTitle`
+    /// stands in for a missing title.
+    static std::optional<NoticePopup> pick(const QList<Notice>& notices, const QString& fallbackTitle);
 };
 
 }  // namespace veskar

@@ -17,9 +17,7 @@ SubscriptionFetchChain::~SubscriptionFetchChain()
 
 void SubscriptionFetchChain::stop()
 {
-    m_stopped = true;
-    m_rerun = false;
-    settlePending();
+    m_flight.stop();
 }
 
 void SubscriptionFetchChain::clearError()
@@ -30,40 +28,10 @@ void SubscriptionFetchChain::clearError()
     }
 }
 
-void SubscriptionFetchChain::settlePending()
-{
-    Outcome::Handle pending = std::move(m_pendingForced);
-    m_pendingForced.reset();
-    if (pending && !pending->done) {
-        pending->value = true;
-        pending->done = true;
-        emit pending->signal.settled();
-    }
-}
-
 QCoro::Task<void> SubscriptionFetchChain::fetchData(bool force)
 {
-    if (m_stopped) {
-        co_return;
-    }
-    Outcome::Handle joined;
-    if (!m_running) {
-        auto chain = runChain(force);
-        joined = Outcome::start(std::move(chain));
-        if (!joined->done) {
-            m_running = joined;
-        }
-    } else if (!force) {
-        joined = m_running;
-    } else {
-        if (!m_pendingForced) {
-            m_pendingForced = std::make_shared<Outcome::State>();
-            m_rerun = true;
-        }
-        joined = m_pendingForced;
-    }
-    auto waiting = Outcome::wait(joined);
-    co_await std::move(waiting);
+    auto calling = m_flight.call(force, [this](bool forced) { return runChain(forced); });
+    co_await std::move(calling);
 }
 
 QCoro::Task<bool> SubscriptionFetchChain::runChain(bool force)
@@ -91,16 +59,13 @@ QCoro::Task<bool> SubscriptionFetchChain::runChain(bool force)
         if (!self) {
             co_return false;
         }
-        if (!m_rerun || m_stopped) {
+        if (!m_flight.takeFurtherRun()) {
             break;
         }
-        m_rerun = false;
         forced = true;
     }
-    m_running.reset();
-    settlePending();
     m_loading = false;
-    if (!m_stopped) {
+    if (!m_flight.isStopped()) {
         m_error = failure;
     }
     emit stateChanged();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel/SharedOutcome.h"
+#include "panel/OneInFlight.h"
 
 #include <QObject>
 #include <QString>
@@ -39,18 +39,13 @@ signals:
     void stateChanged();
 
 private:
-    using Outcome = SharedOutcome<bool>;
     QCoro::Task<bool> runChain(bool force);
-    void settlePending();
 
     Fetch m_fetchUser;
     Fetch m_fetchSubscription;
     bool m_loading = true;
-    bool m_stopped = false;
-    bool m_rerun = false;
     std::optional<QString> m_error;
-    Outcome::Handle m_running;
-    Outcome::Handle m_pendingForced;
+    OneInFlight<bool> m_flight{{OneInFlight<bool>::Forced::queuesOneMore, OneInFlight<bool>::FurtherRun::withinTheRun}};
     int m_passes = 0;
 };
 

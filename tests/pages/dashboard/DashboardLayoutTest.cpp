@@ -94,10 +94,13 @@ TEST(NoticeFilterTest, PicksTheFirstShownNoticeTaggedForThisClient)
         {R"([])", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NoticeFilter::pick(Json::parse(c.notices), QStringLiteral("Notice center")), c.popup) << c.notices;
+        EXPECT_EQ(NoticeFilter::pick(Notice::listFromJson(Json::parse(c.notices)), QStringLiteral("Notice center")),
+            c.popup)
+            << c.notices;
     }
 }
 
+// The panel layer reads the list; one malformed notice fails it whole, whatever the others hold.
 TEST(NoticeFilterTest, AMalformedNoticeFailsTheWholeCheck)
 {
     const char* cases[] = {
@@ -109,7 +112,8 @@ TEST(NoticeFilterTest, AMalformedNoticeFailsTheWholeCheck)
         R"(["text"])",
     };
     for (const char* notices : cases) {
-        EXPECT_THROW(NoticeFilter::pick(Json::parse(notices), QStringLiteral("T")), std::runtime_error) << notices;
+        EXPECT_ANY_THROW(NoticeFilter::pick(Notice::listFromJson(Json::parse(notices)), QStringLiteral("T")))
+            << notices;
     }
 }
 

@@ -26,10 +26,10 @@ struct FakeDashboard : DashboardPanel, DashboardActions {
         RemoteConfig copy = remote;
         co_return copy;
     }
-    QCoro::Task<Json> fetchNotices() override
+    QCoro::Task<QList<Notice>> fetchNotices() override
     {
         ++noticeFetches;
-        Json copy = notices;
+        QList<Notice> copy = Notice::listFromJson(notices);
         co_return copy;
     }
 
