@@ -54,8 +54,11 @@ void CornerMenuButton::popup()
     m_menu->setObjectName(objectName() + QStringLiteral("Menu"));
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
     fillMenu(*m_menu);
-    // Under the button's starting edge; a right-to-left menu opens leftwards from that point.
-    m_menu->popup(mapToGlobal(QPoint(isRightToLeft() ? width() : 0, height() + 4)));
+    // Under the button, from its starting edge towards the page. Qt lays a right-to-left menu
+    // out to the right of the point it is given (unless the point is the mouse's), so that
+    // menu is placed by its own width to end at the button's right edge.
+    const int x = isRightToLeft() ? width() - m_menu->sizeHint().width() : 0;
+    m_menu->popup(mapToGlobal(QPoint(x, height() + 4)));
 }
 
 void CornerMenuButton::paintEvent(QPaintEvent*)

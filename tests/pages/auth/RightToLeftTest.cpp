@@ -2,6 +2,7 @@
 #include "AuthTestSupport.h"
 #include "pages/auth/AuthField.h"
 #include "pages/auth/AuthSubmitButton.h"
+#include "pages/auth/CornerMenuButton.h"
 #include "pages/auth/LanguageMenuButton.h"
 #include "pages/auth/LoginInfoPanel.h"
 #include "pages/auth/LoginPage.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -214,6 +216,32 @@ TEST_P(RightToLeftTest, APageTurnsWhenTheDirectionChangesWhileItIsOpen)
     QCoreApplication::processEvents();
     EXPECT_GT(page->languageButton()->x(), page->width() / 2);
     expectEyeAtTheEnd(page->passwordField(), "turned");
+}
+
+// A corner menu drops under its button and grows towards the page's middle: right to left, its
+// right edge is the button's, so it stays over the window instead of spilling past its edge.
+TEST_P(RightToLeftTest, TheCornerMenusOpenTowardsThePage)
+{
+    world.appSetting.value.locale = QStringLiteral("fa");
+    ToastWindow window(new LoginPage(world.context()));
+    // Narrow, so a menu spilling past the button's edge still fits on the screen and is not
+    // pulled back by the screen's edge.
+    window.resize(420, 560);
+    window.move(0, 0);
+    window.show();
+    auto* page = window.findChild<LoginPage*>();
+    for (CornerMenuButton* button :
+        {static_cast<CornerMenuButton*>(page->languageButton()), static_cast<CornerMenuButton*>(page->themeButton())}) {
+        button->click();
+        QCoreApplication::processEvents();
+        QMenu* menu = button->openMenu();
+        ASSERT_NE(menu, nullptr) << button->objectName().toStdString();
+        const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_EQ(menu->geometry().right(), global.right()) << button->objectName().toStdString();
+        EXPECT_GT(menu->geometry().top(), global.bottom()) << button->objectName().toStdString();
+        menu->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Brightnesses, RightToLeftTest, ::testing::Values(Brightness::light, Brightness::dark),
