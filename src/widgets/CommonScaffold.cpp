@@ -504,8 +504,9 @@ void CommonScaffold::placeFab()
     int bottom = column.bottom() - margin;
     if (m_bottomBar && m_bottomBar->isVisible())
         bottom -= m_bottomBar->height();
-    m_fabBox->setGeometry(column.right() - margin - hint.width() + 1, bottom - hint.height() + 1, hint.width(),
-        hint.height());
+    // At the end of the line: bottom right, or bottom left when the page reads right to left.
+    const int x = isRightToLeft() ? column.left() + margin : column.right() - margin - hint.width() + 1;
+    m_fabBox->setGeometry(x, bottom - hint.height() + 1, hint.width(), hint.height());
     m_fabBox->raise();
 }
 
@@ -524,6 +525,14 @@ void CommonScaffold::resizeEvent(QResizeEvent* event)
     layout()->activate();
     fitTitleBar();
     placeFab();
+}
+
+void CommonScaffold::changeEvent(QEvent* event)
+{
+    Themed<QWidget>::changeEvent(event);
+    // The floating button's corner follows the reading direction.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeFab();
 }
 
 bool CommonScaffold::eventFilter(QObject* watched, QEvent* event)

@@ -590,5 +590,39 @@ TEST(CommonScaffoldLook, TheTitleBarAndTheFloatingButtonFollowTheNavigationThatC
     EXPECT_TRUE(scaffold.rect().contains(grown));
 }
 
+// Right to left the floating button keeps to the end of the line, the bottom-left corner, and a
+// button that grows keeps that corner.
+TEST(CommonScaffoldLook, RightToLeftTheFloatingButtonTakesTheBottomLeftCorner)
+{
+    CommonScaffold scaffold(new QLabel(QStringLiteral("body")), QStringLiteral("Home"));
+    scaffold.setLayoutDirection(Qt::RightToLeft);
+    auto* fab = new IconButton(QStringLiteral("add"));
+    fab->setFilled(true);
+    fab->setBoxSize(56);
+    scaffold.setFloatingActionButton(fab);
+    auto* bar = new QWidget;
+    bar->setFixedWidth(80);
+    scaffold.setSideNavigationBar(bar);
+    scaffold.resize(1000, 700);
+    scaffold.show();
+    QCoreApplication::processEvents();
+    const int margin = scaffold.theme().tokens().spacing.l;
+    const QRect barRect(bar->mapTo(&scaffold, QPoint()), bar->size());
+    ASSERT_GT(barRect.left(), scaffold.width() / 2) << "the navigation is on the right";
+    for (int size : {56, 120}) {
+        fab->setBoxSize(size);
+        QCoreApplication::processEvents();
+        const QRect fabRect(fab->mapTo(&scaffold, QPoint()), fab->size());
+        EXPECT_EQ(fabRect.left(), margin) << size;
+        EXPECT_EQ(fabRect.bottom(), scaffold.height() - 1 - margin) << size;
+    }
+    // Back to left to right while shown, without navigation to move the page: the right corner.
+    scaffold.setSideNavigationBar(nullptr);
+    QCoreApplication::processEvents();
+    scaffold.setLayoutDirection(Qt::LeftToRight);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QRect(fab->mapTo(&scaffold, QPoint()), fab->size()).right(), scaffold.width() - 1 - margin);
+}
+
 }  // namespace
 }  // namespace veskar
