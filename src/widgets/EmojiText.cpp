@@ -85,7 +85,10 @@ void EmojiText::paintEvent(QPaintEvent*)
         QTextLine textLine = layout.createLine();
         textLine.setLineWidth(1e6);
         layout.endLayout();
-        layout.draw(&p, QPointF(contentsRect().left(), y + (lineHeight - textLine.height()) / 2));
+        // A line starts at the edge the page reads from, whatever script the line itself is in.
+        const QRect box = contentsRect();
+        const double x = isRightToLeft() ? box.left() + box.width() - textLine.naturalTextWidth() : box.left();
+        layout.draw(&p, QPointF(x, y + (lineHeight - textLine.height()) / 2));
         y += lineHeight;
     }
 }

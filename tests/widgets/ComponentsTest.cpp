@@ -168,6 +168,40 @@ TEST(EmojiText, CutsAfterMaxLinesWithAnEllipsis)
     }
 }
 
+// Each line starts where the reading direction starts: at the left, or at the right when the
+// widget reads right to left, whatever script the line is in.
+TEST(EmojiText, LinesStartAtTheEdgeTheReadingDirectionStartsFrom)
+{
+    for (const auto& [direction, text] : {std::pair{Qt::LeftToRight, QStringLiteral("Local SOCKS5")},
+             std::pair{Qt::RightToLeft, QStringLiteral("Local SOCKS5")},
+             std::pair{Qt::LeftToRight, QString::fromUtf8("سرور محلی")},
+             std::pair{Qt::RightToLeft, QString::fromUtf8("سرور محلی")}}) {
+        EmojiText label(text);
+        label.setLayoutDirection(direction);
+        label.resize(400, label.heightForWidth(400));
+        QImage picture(label.size(), QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        label.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        int left = picture.width();
+        int right = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) > 0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << text.toStdString();
+        if (direction == Qt::LeftToRight) {
+            EXPECT_LT(left, 4);
+        } else {
+            EXPECT_GT(right, picture.width() - 5);
+            EXPECT_GT(left, picture.width() / 2);
+        }
+    }
+}
+
 TEST(CommonChip, ClickedOnPressAndAFixedHeight)
 {
     for (ChipType type : {ChipType::action, ChipType::delete_}) {
