@@ -243,8 +243,10 @@ QCoro::Task<QList<Connection>> ClashCore::getConnections()
 {
     const QString reply = co_await m_interface.getConnections();
     QList<Connection> connections;
+    // The bridge answers a request the core let time out with the empty text: that is no
+    // list at all, not an empty one.
     if (reply.isEmpty()) {
-        co_return connections;
+        throw std::runtime_error("the core did not answer the connections request");
     }
     const nlohmann::json object = replyObject(reply, "connections");
     const auto list = object.find("connections");

@@ -51,6 +51,8 @@ public:
     QCoro::Task<Traffic> getTraffic();
     QCoro::Task<Traffic> getTotalTraffic();
     void resetTraffic();
+    /// The open connections; fails when the reply is empty (the core did not answer in time) or
+    /// cannot be read.
     QCoro::Task<QList<Connection>> getConnections();
     void closeConnection(QString id);
     void closeConnections();
