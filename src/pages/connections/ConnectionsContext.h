@@ -1,5 +1,10 @@
 #pragma once
 
+#include "model/Enums.h"
+#include "state/Selector.h"
+
+#include <memory>
+
 namespace veskar {
 
 class AfterFrame;
@@ -24,5 +29,14 @@ struct ConnectionsContext {
     Scheduler& scheduler;
     AfterFrame& frame;
 };
+
+}  // namespace veskar
+
+namespace veskar {
+
+/// What tells a view of the navigation whether it is the current page; none for a view shown
+/// on its own.
+std::shared_ptr<Selector<bool>> currentPageOf(const ConnectionsContext& context, PageLabel label,
+    LivePagePlacement placement);
 
 }  // namespace veskar

@@ -1,5 +1,7 @@
 #include "pages/connections/ConnectionsRules.h"
 
+#include "l10n/DateTimeExtension.h"
+
 #include <algorithm>
 
 namespace veskar {
@@ -7,6 +9,13 @@ namespace veskar {
 bool ConnectionsRules::countsAsCurrent(PageLabel currentPage, ViewMode viewMode)
 {
     return currentPage == PageLabel::tools && viewMode == ViewMode::mobile;
+}
+
+ConnectionsRules::AgeText ConnectionsRules::ageText(const QDateTime& now, const AppLocalizations& texts)
+{
+    return [now, &texts](const QDateTime& start) {
+        return DateTimeExtension::lastUpdateTimeDesc(start, now, texts);
+    };
 }
 
 QString ConnectionsRules::sourceText(const QString& process, const QString& age)

@@ -13,6 +13,8 @@
 
 namespace veskar {
 
+class AppLocalizations;
+
 /// What the connections and requests views show, from their records and the time texts.
 namespace ConnectionsRules {
 
@@ -26,6 +28,9 @@ bool countsAsCurrent(PageLabel currentPage, ViewMode viewMode);
 
 /// The age text of a start time (given by the screen: it needs the catalogue and the clock).
 using AgeText = std::function<QString(const QDateTime& start)>;
+
+/// The ages at `now` in the catalogue's words.
+AgeText ageText(const QDateTime& now, const AppLocalizations& texts);
 
 /// The line under a connection's address: the process and the age joined by " · ", or the age
 /// alone when there is no process.

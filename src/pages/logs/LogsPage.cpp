@@ -11,45 +11,21 @@
 #include "widgets/LongListView.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace veskar {
 
 LogsPage::LogsPage(const LogsContext& context, QWidget* parent)
-    : Themed<QWidget>(parent), m_context(context), m_body(new LongListBody(AppState::kLogsCapacity, this)),
-      m_follower(
-          context.scheduler, context.frame, QStringLiteral("logs"), kWindow,
-          [&providers = context.providers] { return providers.logs.value().list(); },
-          [this](const QList<Log>& logs) {
-              LogsState next = m_state;
-              next.logs = logs;
-              setState(std::move(next));
-          })
+    : LiveListPage(AppState::kLogsCapacity,
+          context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::logs, nullptr}), parent),
+      m_context(context), m_follower(
+                              context.scheduler, context.frame, QStringLiteral("logs"), kWindow,
+                              [&providers = context.providers] { return providers.logs.value().list(); },
+                              [this](const QList<Log>&) { refresh(); })
 {
     setObjectName(QStringLiteral("logsPage"));
-    m_state.logs = m_follower.shown();
     connect(&context.providers.logs, &Watchable::changed, this, [this] { m_follower.changed(); });
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_body);
-    connect(&m_body->view(), &LongListView::chipClicked, this, [this](const QString&, const QString& chip) {
-        if (CommonScaffold* scaffold = CommonScaffold::of(this)) {
-            scaffold->addKeyword(chip);
-        }
-    });
-
-    m_isCurrent = context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::logs, nullptr});
-    connect(m_isCurrent.get(), &Watchable::changed, this, [this] {
-        if (m_isCurrent->value()) {
-            initPageState(this);
-        }
-    });
-    if (m_isCurrent->value()) {
-        initPageState(this);
-    }
     retranslate();
     applyTheme();
-    refresh();
 }
 
 LogsPage::~LogsPage() = default;
@@ -66,28 +42,6 @@ QList<QWidget*> LogsPage::actions()
         }
     });
     return {exportButton};
-}
-
-CommonScaffold::SearchHandler LogsPage::onSearch()
-{
-    return [self = QPointer<LogsPage>(this)](const QString& query) {
-        if (self) {
-            LogsState next = self->m_state;
-            next.query = query;
-            self->setState(std::move(next));
-        }
-    };
-}
-
-CommonScaffold::KeywordsHandler LogsPage::onKeywordsUpdate()
-{
-    return [self = QPointer<LogsPage>(this)](const QStringList& keywords) {
-        if (self) {
-            LogsState next = self->m_state;
-            next.keywords = keywords;
-            self->setState(std::move(next));
-        }
-    };
 }
 
 QCoro::Task<void> LogsPage::exportLogs()
@@ -113,21 +67,13 @@ QCoro::Task<void> LogsPage::exportLogs()
 
 void LogsPage::retranslate()
 {
-    m_body->setEmptyText(appLocalizations().nullLogsDesc());
-}
-
-void LogsPage::setState(LogsState state)
-{
-    if (state == m_state) {
-        return;
-    }
-    m_state = std::move(state);
+    body().setEmptyText(appLocalizations().nullLogsDesc());
     refresh();
 }
 
 void LogsPage::refresh()
 {
-    m_body->setRows(LogsRules::view(m_state).rows);
+    body().setRows(LogsRules::view(state()).rows);
 }
 
 }  // namespace veskar

@@ -61,13 +61,7 @@ TEST(DashboardEndToEnd, StartFetchesAPageThroughTheNodeShowsTrafficAndStopCloses
     auto starting = app.start();
     ASSERT_TRUE(started.wait(30000));
     app.window()->resize(1100, 820);
-    // A mixed port of the test's own, so no other run on this machine is in the way.
-    const quint16 mixedPort = freeLoopbackPort();
-    app.providers().patchClashConfig.update([mixedPort](const ClashConfig& c) -> std::optional<ClashConfig> {
-        ClashConfig next = c;
-        next.mixedPort = mixedPort;
-        return next;
-    });
+    const quint16 mixedPort = test::useOwnMixedPort(app);
     ASSERT_TRUE(test::reachesSignIn(app));
     ASSERT_TRUE(test::signsIn(app, panel))
         << "sync error: " << app.subscriptionSync().value().errorMessage.value_or(QString()).toStdString();

@@ -81,12 +81,7 @@ TEST(LiveViewsEndToEnd, AConnectionShowsInEachViewClosesFromThereAndTheLogIsExpo
     auto starting = app.start();
     ASSERT_TRUE(started.wait(30000));
     app.window()->resize(1100, 820);
-    const quint16 mixedPort = freeLoopbackPort();
-    app.providers().patchClashConfig.update([mixedPort](const ClashConfig& c) -> std::optional<ClashConfig> {
-        ClashConfig next = c;
-        next.mixedPort = mixedPort;
-        return next;
-    });
+    const quint16 mixedPort = test::useOwnMixedPort(app);
     app.providers().appSetting.update([](const AppSettingProps& s) -> std::optional<AppSettingProps> {
         AppSettingProps next = s;
         next.openLogs = true;
