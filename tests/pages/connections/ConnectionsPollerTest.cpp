@@ -124,6 +124,7 @@ TEST(ConnectionsPoller, AReplyAfterThePollerIsGoneIsDropped)
     EXPECT_EQ(w.actions.reads, 1);
     w.poller.reset();
     gate.open();
+    ASSERT_TRUE(waitUntil([&] { return w.actions.answered == 1; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.taken.isEmpty());
     EXPECT_EQ(w.state.scheduler.armedCount(), 0u);

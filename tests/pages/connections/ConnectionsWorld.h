@@ -42,6 +42,7 @@ public:
         if (gate) {
             co_await qCoro(gate, &ReplyGate::opened);
         }
+        ++answered;
         if (!reply) {
             throw std::runtime_error("unreadable");
         }
@@ -54,6 +55,8 @@ public:
     std::optional<QList<Connection>> current = QList<Connection>{};
     QStringList sent;
     int reads = 0;
+    /// Replies given (after the gate, when there is one).
+    int answered = 0;
     ReplyGate* gate = nullptr;
 };
 
