@@ -172,14 +172,16 @@ void BM_ConnectionsOf5000PolledFromTheStandin(benchmark::State& state)
     // list filtered, the rows made and replaced, the visible rows painted) and its longest
     // stretch of work.
     for (auto _ : state) {
+        // Without the watch first: its own timer costs the thread work too.
         const int readsBefore = world.actions->reads;
-        StretchWatch watch;
         const double start = threadCpuMs();
         runFor(10000);
         const double work = threadCpuMs() - start;
         const int reads = world.actions->reads - readsBefore;
         state.counters["reads"] = reads;
         state.counters["work_per_read_ms"] = work / std::max(1, reads);
+        StretchWatch watch;
+        runFor(5000);
         state.counters["longest_stretch_ms"] = watch.longest;
     }
     state.counters["decode_ms"] = decodeMs;
