@@ -2,11 +2,38 @@
 
 #include "app/Application.h"
 #include "app/HomeDashboard.h"
+#include "app/HomeLive.h"
+#include "pages/connections/ConnectionsPage.h"
+#include "pages/connections/RequestsPage.h"
 #include "pages/dashboard/DashboardPage.h"
+#include "pages/logs/LogsPage.h"
 
 #include <memory>
 
 namespace veskar {
+
+namespace {
+
+// The live views share what they work with, made with the first of them.
+void registerLivePages(Application& application)
+{
+    auto live = std::make_shared<std::unique_ptr<HomeLive>>();
+    const auto liveOf = [&application, live]() -> HomeLive& {
+        if (!*live)
+            *live = std::make_unique<HomeLive>(application);
+        return **live;
+    };
+    application.navigation().registerPage(PageLabel::requests, [liveOf](QWidget* parent) -> QWidget* {
+        return new RequestsPage(liveOf().connections(), LivePagePlacement::navigation, parent);
+    });
+    application.navigation().registerPage(PageLabel::connections, [liveOf](QWidget* parent) -> QWidget* {
+        return new ConnectionsPage(liveOf().connections(), LivePagePlacement::navigation, parent);
+    });
+    application.navigation().registerPage(PageLabel::logs,
+        [liveOf](QWidget* parent) -> QWidget* { return new LogsPage(liveOf().logs(), parent); });
+}
+
+}  // namespace
 
 void registerHomePages(Application& application)
 {
@@ -19,6 +46,7 @@ void registerHomePages(Application& application)
             *dashboard = std::make_unique<HomeDashboard>(application);
         return new DashboardPage((*dashboard)->context(), (*dashboard)->makeNodeSelector(), parent);
     });
+    registerLivePages(application);
 }
 
 }  // namespace veskar

@@ -22,8 +22,9 @@ QCoro::Task<std::optional<QString>> WindowFileDialogs::saveFile(QString proposed
 QCoro::Task<std::optional<QString>> WindowFileDialogs::ask(const QString& directory, const QString& nameFilter,
     QFileDialog::AcceptMode mode)
 {
+    // Deleted once its answer is in: deleted on close, the dialog would go before the queued
+    // `finished` that this waits for reached it, and the wait would never end.
     QPointer<QFileDialog> dialog = new QFileDialog(m_window, QString(), directory, nameFilter);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (mode == QFileDialog::AcceptSave)
@@ -34,6 +35,9 @@ QCoro::Task<std::optional<QString>> WindowFileDialogs::ask(const QString& direct
     QObject::connect(shown, &QFileDialog::fileSelected, shown, [&chosen](const QString& path) { chosen = path; });
     dialog->open();
     const int result = co_await qCoro(shown, &QDialog::finished);
+    if (dialog) {
+        dialog->deleteLater();
+    }
     if (result != QDialog::Accepted || !chosen || chosen->isEmpty())
         co_return std::nullopt;
     co_return chosen;

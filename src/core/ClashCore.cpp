@@ -242,22 +242,33 @@ void ClashCore::resetTraffic()
 QCoro::Task<QList<Connection>> ClashCore::getConnections()
 {
     const QString reply = co_await m_interface.getConnections();
-    QList<Connection> connections;
+    // Thousands of open connections take tens of milliseconds to read: off the interface
+    // thread, as the groups are.
+    auto decoding = runInBackground([reply] { return decodeConnections(reply); });
+    co_return co_await std::move(decoding);
+}
+
+QList<Connection> ClashCore::decodeConnections(const QString& reply)
+{
+    // The bridge answers a request the core let time out with the empty text: that is no
+    // list at all, not an empty one.
     if (reply.isEmpty()) {
-        co_return connections;
+        throw std::runtime_error("the core did not answer the connections request");
     }
+    QList<Connection> connections;
     const nlohmann::json object = replyObject(reply, "connections");
     const auto list = object.find("connections");
     if (list == object.end() || list->is_null()) {
-        co_return connections;
+        return connections;
     }
     if (!list->is_array()) {
         throw std::runtime_error("connections reply has no list");
     }
+    connections.reserve(static_cast<qsizetype>(list->size()));
     for (const auto& element : *list) {
         connections.append(Connection::fromJson(element));
     }
-    co_return connections;
+    return connections;
 }
 
 void ClashCore::closeConnection(QString id)

@@ -51,7 +51,11 @@ public:
     QCoro::Task<Traffic> getTraffic();
     QCoro::Task<Traffic> getTotalTraffic();
     void resetTraffic();
+    /// The open connections; fails when the reply is empty (the core did not answer in time) or
+    /// cannot be read.
     QCoro::Task<QList<Connection>> getConnections();
+    /// The connections of a reply to the connections request (see getConnections).
+    static QList<Connection> decodeConnections(const QString& reply);
     void closeConnection(QString id);
     void closeConnections();
     QCoro::Task<Delay> getDelay(QString url, QString proxyName);

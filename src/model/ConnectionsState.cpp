@@ -1,19 +1,18 @@
 #include "model/ConnectionsState.h"
 
-#include <QSet>
-
 namespace veskar {
 
 QList<Connection> ConnectionsState::list() const
 {
-    const QString q = query.toLower().trimmed();
+    // The destination address is searched with the blanks the user typed; the names with them
+    // trimmed.
+    const QString untrimmed = query.toLower();
+    const QString q = untrimmed.trimmed();
     QList<Connection> out;
     for (const Connection& c : connections) {
-        QSet<QString> names(c.chains.begin(), c.chains.end());
-        names.insert(c.metadata.process);
         bool keywordsHold = true;
         for (const QString& keyword : keywords) {
-            if (!names.contains(keyword)) {
+            if (keyword != c.metadata.process && !c.chains.contains(keyword)) {
                 keywordsHold = false;
                 break;
             }
@@ -21,9 +20,9 @@ QList<Connection> ConnectionsState::list() const
         if (!keywordsHold) {
             continue;
         }
-        const bool textHolds = q.isEmpty() || c.metadata.network.toLower().contains(q) ||
-            c.metadata.host.toLower().contains(q) || c.metadata.destinationIP.toLower().contains(q) ||
-            c.metadata.process.toLower().contains(q) || c.chains.join(QString()).toLower().contains(q);
+        const bool textHolds = c.metadata.network.toLower().contains(q) || c.metadata.host.toLower().contains(q) ||
+            c.metadata.process.toLower().contains(q) || c.chains.join(QString()).toLower().contains(q) ||
+            c.metadata.destinationIP.toLower().contains(untrimmed);
         if (textHolds) {
             out.append(c);
         }

@@ -16,7 +16,8 @@ struct ConnectionsState {
     QString query;
 
     /// The connections that pass the keywords (each one a member of the chain or the process)
-    /// and the search text (case-insensitive, trimmed), in their order.
+    /// and the search text (case-insensitive; trimmed for the network, host, process and chain,
+    /// as typed for the destination address), in their order.
     QList<Connection> list() const;
 
     bool operator==(const ConnectionsState&) const = default;

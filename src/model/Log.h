@@ -24,6 +24,8 @@ public:
     LogLevel logLevel() const { return m_logLevel; }
     const std::optional<QString>& payload() const { return m_payload; }
     const QDateTime& dateTime() const { return m_dateTime; }
+    /// What tells this record from every other one made in this run (times and texts repeat).
+    quint64 serial() const { return m_serial; }
 
     /// The core's form {"LogLevel": name, "Payload": text or null}; the record takes the time at
     /// which it is read. A missing or unknown level fails.

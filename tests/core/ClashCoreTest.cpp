@@ -157,7 +157,8 @@ TEST_F(ClashCoreTest, SilentCoreGivesEmptyResults)
     const Traffic t = awaitTask(core->getTraffic());
     EXPECT_EQ(t.up.value(), 0);
     EXPECT_EQ(t.down.value(), 0);
-    EXPECT_TRUE(awaitTask(core->getConnections()).isEmpty());
+    // A list that never came is no list: the connections view keeps what it shows.
+    EXPECT_ANY_THROW(awaitTask(core->getConnections()));
     EXPECT_TRUE(awaitTask(core->getProxiesGroups()).isEmpty());
     EXPECT_TRUE(awaitTask(core->getExternalProviders()).isEmpty());
     EXPECT_FALSE(awaitTask(core->getExternalProvider(QStringLiteral("p"))).has_value());

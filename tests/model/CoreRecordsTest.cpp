@@ -142,6 +142,13 @@ TEST(Connection, ReadsTheCoreFormAndFailsOnBadStart)
     EXPECT_THROW(Connection::fromJson(bad), JsonReadError);
 }
 
+struct ConnectionsFilterCase {
+    const char* name;
+    QStringList keywords;
+    QString query;
+    QStringList processes;  // of the connections shown, in order
+};
+
 TEST(ConnectionsState, FiltersByKeywordsAndText)
 {
     ConnectionsState s;
@@ -151,18 +158,36 @@ TEST(ConnectionsState, FiltersByKeywordsAndText)
         connection(QStringLiteral("udp"), {}, QStringLiteral("2.2.2.2"), QStringLiteral("NodeA"),
             {QStringLiteral("DIRECT")}),
         connection(QStringLiteral("tcp"), {}, QStringLiteral("3.3.3.3"), QStringLiteral("git"),
-            {QStringLiteral("NodeB")}),
+            {QStringLiteral("NodeB"), QStringLiteral("Relay")}),
     };
-    s.keywords = {QStringLiteral("NodeA")};
-    EXPECT_EQ(s.list().size(), 2);
-    s.keywords = {QStringLiteral("NodeA"), QStringLiteral("curl")};
-    EXPECT_EQ(s.list().size(), 1);
-    s.keywords = {};
-    s.query = QStringLiteral("  3.3.3.3 ");
-    ASSERT_EQ(s.list().size(), 1);
-    EXPECT_EQ(s.list().first().metadata.process, QStringLiteral("git"));
-    s.query = QStringLiteral("NODEB");
-    EXPECT_EQ(s.list().size(), 1);
+    const QString curl = QStringLiteral("curl");
+    const QString nodeA = QStringLiteral("NodeA");
+    const QString git = QStringLiteral("git");
+    const ConnectionsFilterCase cases[] = {
+        {"nothing chosen shows all", {}, {}, {curl, nodeA, git}},
+        {"a keyword in one chain and another's process", {nodeA}, {}, {curl, nodeA}},
+        {"a chain name and the process of one connection", {nodeA, curl}, {}, {curl}},
+        {"keywords from two connections", {QStringLiteral("NodeB"), curl}, {}, {}},
+        {"two names of one chain", {QStringLiteral("NodeB"), QStringLiteral("Relay")}, {}, {git}},
+        {"a keyword is matched whole", {QStringLiteral("Node")}, {}, {}},
+        {"the address as typed", {}, QStringLiteral("3.3.3.3"), {git}},
+        {"the address is not trimmed", {}, QStringLiteral("  3.3.3.3 "), {}},
+        {"the process trimmed and in any case", {}, QStringLiteral("  GIT  "), {git}},
+        {"the host trimmed", {}, QStringLiteral(" A.Example "), {curl}},
+        {"the network trimmed", {}, QStringLiteral(" udp "), {nodeA}},
+        {"the chain joined and trimmed", {}, QStringLiteral(" nodebrelay "), {git}},
+        {"blanks alone match everything", {}, QStringLiteral("  "), {curl, nodeA, git}},
+        {"a keyword and a query together", {nodeA}, QStringLiteral("udp"), {nodeA}},
+    };
+    for (const ConnectionsFilterCase& c : cases) {
+        s.keywords = c.keywords;
+        s.query = c.query;
+        QStringList shown;
+        for (const Connection& connection : s.list()) {
+            shown.append(connection.metadata.process);
+        }
+        EXPECT_EQ(shown, c.processes) << c.name;
+    }
 }
 
 TEST(LogsState, FiltersByLevelAndText)

@@ -305,6 +305,27 @@ TEST_F(StandinCoreProcess, FaultScriptCanEndTheProcess)
     EXPECT_EQ(app.exitCode(), 7);
 }
 
+TEST_F(StandinCoreProcess, FaultScriptMakesUpLoad)
+{
+    auto script = m_home / "load.json";
+    std::ofstream(script) << R"({"load": {"log-lines-per-second": 500, "requests-per-second": 500,
+                                          "open-connections": 300}})";
+    AppSocket app(VESKAR_STANDIN_CORE_PATH, {std::string("VESKAR_STANDIN_FAULTS=") + script.string()});
+    auto open = nlohmann::json::parse(app.call("getConnections").get<std::string>())["connections"];
+    ASSERT_EQ(open.size(), 300u);
+    EXPECT_FALSE(open[0]["metadata"]["host"].get<std::string>().empty());
+    // Closing one forgets it.
+    EXPECT_EQ(app.call("closeConnection", open[0]["id"]), true);
+    EXPECT_EQ(nlohmann::json::parse(app.call("getConnections").get<std::string>())["connections"].size(), 299u);
+
+    // Request events flow at once, log lines once the log is streamed.
+    app.waitForEvent([](const nlohmann::json& event) { return event["type"] == "request"; });
+    EXPECT_EQ(app.call("startLog"), true);
+    app.waitForEvent([](const nlohmann::json& event) {
+        return event["type"] == "log" && event["data"]["Payload"].get<std::string>().find("load-") != std::string::npos;
+    });
+}
+
 TEST_F(StandinCoreProcess, MixedPortZeroIsOffAndAFailedMoveKeepsTheOldPort)
 {
     PageServer page("served");

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/Application.h"
+#include "fakes/FreePort.h"
 #include "pages/auth/AppRootShell.h"
 #include "panel/AppFlowController.h"
 #include "panel/SubscriptionUpdateNotifier.h"
+#include "state/StateProviders.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 
@@ -48,6 +50,19 @@ inline bool signsIn(Application& app, const DevPanelProcess& panel, int boundMs 
                 app.subscriptionSync().value().initialSyncCompleted && !root.view().firstSync;
         },
         boundMs);
+}
+
+/// Gives the application's core a mixed port of the test's own, so no other run on this
+/// machine is in the way; the port.
+inline quint16 useOwnMixedPort(Application& app)
+{
+    const quint16 port = freeLoopbackPort();
+    app.providers().patchClashConfig.update([port](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig next = c;
+        next.mixedPort = port;
+        return next;
+    });
+    return port;
 }
 
 }  // namespace veskar::test

@@ -42,6 +42,10 @@ asio::awaitable<void> CoreConnection::run()
 {
     co_await m_socket.async_connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), m_port), asio::use_awaitable);
     m_socket.set_option(tcp::no_delay(true));
+    if (m_faults && m_faults->load().any()) {
+        m_load = std::make_unique<LoadGenerator>(m_io.get_executor(), m_runtime, m_faults->load());
+        m_load->start();
+    }
     std::string buffer;
     int count = 0;
     for (;;) {

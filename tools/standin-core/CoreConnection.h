@@ -3,8 +3,10 @@
 #include "Asio.h"
 #include "CoreRuntime.h"
 #include "FaultScript.h"
+#include "LoadGenerator.h"
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,6 +46,7 @@ private:
     bool m_finished = false;
     int m_exitCode = 0;
     CoreRuntime m_runtime;
+    std::unique_ptr<LoadGenerator> m_load;
 };
 
 }  // namespace veskar::standin

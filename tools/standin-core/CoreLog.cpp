@@ -27,7 +27,12 @@ void CoreLog::log(Level level, const std::string& text)
     if (m_level == Level::silent || level < m_level)
         return;
     std::cerr << "[" << kLevelNames[static_cast<std::size_t>(level)] << "] " << text << std::endl;
-    if (!m_streaming || !m_sink)
+    stream(level, text);
+}
+
+void CoreLog::stream(Level level, const std::string& text)
+{
+    if (!m_streaming || !m_sink || m_level == Level::silent || level < m_level)
         return;
     nlohmann::ordered_json message = {{"type", "log"},
         {"data", {{"LogLevel", kLevelNames[static_cast<std::size_t>(level)]}, {"Payload", text}}}};

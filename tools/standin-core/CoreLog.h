@@ -24,6 +24,9 @@ public:
     void info(const std::string& text) { log(Level::info, text); }
     void warning(const std::string& text) { log(Level::warning, text); }
     void error(const std::string& text) { log(Level::error, text); }
+    /// A log event for the application while it streams the log, without the line on standard
+    /// error (made-up load).
+    void stream(Level level, const std::string& text);
     /// Sends any event to the application (delays, connections, loaded providers).
     void event(const std::string& type, const nlohmann::json& data);
 

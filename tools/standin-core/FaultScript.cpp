@@ -48,6 +48,14 @@ FaultScript FaultScript::fromJson(const nlohmann::json& script)
         faults.m_exitCode = script.value("exit-code", 3);
         faults.m_disconnectAfter = script.value("disconnect-after-requests", 0);
         faults.m_splitPause = std::chrono::milliseconds(script.value("split-pause-ms", 20));
+        if (auto load = script.find("load"); load != script.end()) {
+            faults.m_load.logLinesPerSecond = load->value("log-lines-per-second", 0);
+            faults.m_load.requestsPerSecond = load->value("requests-per-second", 0);
+            faults.m_load.openConnections = load->value("open-connections", 0);
+            if (faults.m_load.logLinesPerSecond < 0 || faults.m_load.requestsPerSecond < 0 ||
+                faults.m_load.openConnections < 0)
+                throw std::runtime_error("a load cannot be negative");
+        }
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(std::string("malformed fault script: ") + error.what());
     }

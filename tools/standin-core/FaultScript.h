@@ -20,13 +20,16 @@ namespace veskar::standin {
 ///    "event-delays": [{"type": "loaded", "name": "sub", "delay-ms": 300},
 ///                     {"type": "delay", "name": "slow node", "delay-ms": 200}],
 ///    "exit-after-requests": 3, "exit-code": 3,
-///    "disconnect-after-requests": 4}
+///    "disconnect-after-requests": 4,
+///    "load": {"log-lines-per-second": 2000, "requests-per-second": 2000, "open-connections": 5000}}
 /// Method faults apply to the replies of that method ("message" for events). An event delay
 /// holds back the core's events of one type ("log", "delay", "request", "loaded"), all of them
 /// or only those for one name (a provider's, a tested node's); for "delay" it holds back the
 /// reply of that node's delay test as well, so one result arrives after the others. Request
 /// counts start at 1; the exit and the disconnect happen on receiving that request, instead of
-/// handling it.
+/// handling it. A load makes up traffic for load tests: log lines (while the application
+/// streams the log) and request events at steady rates, and connections that stay open and
+/// carry nothing.
 class FaultScript {
 public:
     struct MethodFault {
@@ -34,6 +37,13 @@ public:
         bool noReply = false;
         bool wrongType = false;
         bool splitUtf8 = false;
+    };
+
+    struct Load {
+        int logLinesPerSecond = 0;
+        int requestsPerSecond = 0;
+        int openConnections = 0;
+        bool any() const { return logLinesPerSecond > 0 || requestsPerSecond > 0 || openConnections > 0; }
     };
 
     static constexpr const char* kEnvironmentVariable = "VESKAR_STANDIN_FAULTS";
@@ -53,6 +63,7 @@ public:
     int exitCode() const { return m_exitCode; }
     int disconnectAfter() const { return m_disconnectAfter; }
     std::chrono::milliseconds splitPause() const { return m_splitPause; }
+    const Load& load() const { return m_load; }
 
     /// The reply with data of a type the application does not expect for its method.
     static nlohmann::ordered_json withWrongType(const nlohmann::ordered_json& reply);
@@ -74,6 +85,7 @@ private:
     int m_exitCode = 3;
     int m_disconnectAfter = 0;
     std::chrono::milliseconds m_splitPause{20};
+    Load m_load;
 };
 
 }  // namespace veskar::standin

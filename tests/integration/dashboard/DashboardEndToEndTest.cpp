@@ -13,6 +13,7 @@
 #include "pages/home/HomePageView.h"
 #include "state/StateProviders.h"
 #include "support/SignedInApplication.h"
+#include "support/SocksUpstream.h"
 #include "widgets/CommonScaffold.h"
 
 #include <QDir>
@@ -29,78 +30,16 @@ namespace veskar {
 namespace {
 
 using test::DevPanelProcess;
+using test::fetchThroughProxy;
+using test::SocksUpstream;
 
 const QByteArray kPageBody = "<html><body>Fetched through the node</body></html>";
-
-// microsocks takes the port it is given: a free one is picked, and when another program takes
-// it first microsocks ends at once and the next one is tried.
-class SocksUpstream {
-public:
-    SocksUpstream()
-    {
-        for (int attempt = 0; attempt < 5 && !m_port; ++attempt) {
-            const quint16 port = freeLoopbackPort();
-            test::endWithParent(m_process);
-            m_process.start(QStringLiteral(VESKAR_MICROSOCKS),
-                {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port)});
-            if (!m_process.waitForStarted(5000))
-                continue;
-            if (waitUntil([&] { return m_process.state() != QProcess::Running || accepts(port); }, 5000) &&
-                m_process.state() == QProcess::Running)
-                m_port = port;
-            else
-                m_process.waitForFinished(2000);
-        }
-    }
-    ~SocksUpstream()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-
-    quint16 port() const { return m_port; }
-
-    static bool accepts(quint16 port)
-    {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        return probe.waitForConnected(500);
-    }
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-};
-
-// A page fetched through the core's mixed port as an HTTP proxy: the body, or nothing when the
-// port refused or gave no whole answer.
-std::optional<QByteArray> fetchThroughProxy(quint16 proxyPort, const QString& url)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, proxyPort);
-    if (!socket.waitForConnected(3000))
-        return std::nullopt;
-    const QByteArray host = QUrl(url).authority().toUtf8();
-    socket.write("GET " + url.toUtf8() + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
-    QByteArray reply;
-    waitUntil(
-        [&] {
-            reply += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState;
-        },
-        10000);
-    reply += socket.readAll();
-    const qsizetype split = reply.indexOf("\r\n\r\n");
-    if (!reply.startsWith("HTTP/1.1 200") || split < 0)
-        return std::nullopt;
-    return reply.mid(split + 4);
-}
 
 TEST(DashboardEndToEnd, StartFetchesAPageThroughTheNodeShowsTrafficAndStopClosesThePort)
 {
     DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
     ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
-    SocksUpstream upstream;
+    SocksUpstream upstream(QStringLiteral(VESKAR_MICROSOCKS));
     ASSERT_NE(upstream.port(), 0) << "microsocks did not start";
     // The managed subscription's one node is that upstream.
     panel.control(QStringLiteral("/control/upstreams"),
@@ -122,13 +61,7 @@ TEST(DashboardEndToEnd, StartFetchesAPageThroughTheNodeShowsTrafficAndStopCloses
     auto starting = app.start();
     ASSERT_TRUE(started.wait(30000));
     app.window()->resize(1100, 820);
-    // A mixed port of the test's own, so no other run on this machine is in the way.
-    const quint16 mixedPort = freeLoopbackPort();
-    app.providers().patchClashConfig.update([mixedPort](const ClashConfig& c) -> std::optional<ClashConfig> {
-        ClashConfig next = c;
-        next.mixedPort = mixedPort;
-        return next;
-    });
+    const quint16 mixedPort = test::useOwnMixedPort(app);
     ASSERT_TRUE(test::reachesSignIn(app));
     ASSERT_TRUE(test::signsIn(app, panel))
         << "sync error: " << app.subscriptionSync().value().errorMessage.value_or(QString()).toStdString();

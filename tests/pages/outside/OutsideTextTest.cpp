@@ -7,6 +7,8 @@
 #include "pages/dashboard/FakeDashboard.h"
 #include "pages/dashboard/ProxySelector.h"
 #include "pages/dashboard/UserSubscriptionCard.h"
+#include "pages/logs/LogsPage.h"
+#include "pages/logs/LogsWorld.h"
 #include "pages/proxies/ProxiesTabFragment.h"
 #include "pages/proxies/ProxiesWorld.h"
 #include "pages/proxies/ProxyGroupView.h"
@@ -15,6 +17,8 @@
 #include "widgets/DialogHelper.h"
 #include "widgets/EmojiText.h"
 #include "widgets/FakeToastTimers.h"
+#include "widgets/LongListBody.h"
+#include "widgets/LongListModel.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/MessageItem.h"
 #include "widgets/MessageStack.h"
@@ -219,6 +223,23 @@ QList<Shown> proxiesView(const QString& text)
     return shown;
 }
 
+// The rows of the long lists are painted as plain text from what the model holds.
+QList<Shown> logsView(const QString& text)
+{
+    LogsWorld w;
+    auto* page = new LogsPage(w.context);
+    CommonScaffold scaffold(page, QStringLiteral("Logs"));
+    scaffold.resize(600, 500);
+    scaffold.show();
+    w.addAndShow({Log(LogLevel::info, text)});
+    const QList<LongListRow>& rows = page->body().model().rows();
+    if (rows.isEmpty()) {
+        ADD_FAILURE() << "no record shown";
+        return {};
+    }
+    return {{{rows.constFirst().title}}};
+}
+
 QList<Shown> signInErrorBox(const QString& text)
 {
     AuthErrorBox box(true);
@@ -310,6 +331,7 @@ const Screen kScreens[] = {
     {"subscription card", subscriptionCard},
     {"node selector", nodeSelector},
     {"proxies view", proxiesView},
+    {"logs view", logsView},
     {"sign-in error box", signInErrorBox},
     {"toast", toast},
     {"snackbar", snackbar},

@@ -1,0 +1,78 @@
+#include "pages/connections/ConnectionsPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pages/connections/ConnectionsRules.h"
+#include "platform/Clock.h"
+#include "state/Scheduler.h"
+#include "state/StateSelectors.h"
+#include "widgets/IconButton.h"
+#include "widgets/LongListBody.h"
+#include "widgets/LongListView.h"
+
+#include <QPointer>
+
+namespace veskar {
+
+std::shared_ptr<Selector<bool>> currentPageOf(const ConnectionsContext& context, PageLabel label,
+    LivePagePlacement placement)
+{
+    if (placement == LivePagePlacement::more) {
+        return nullptr;
+    }
+    return context.selectors.isCurrentPage.get(StateSelectors::PageQuery{label, &ConnectionsRules::countsAsCurrent});
+}
+
+ConnectionsPage::ConnectionsPage(const ConnectionsContext& context, LivePagePlacement placement, QWidget* parent)
+    : LiveListPage(ConnectionsRules::kMaxRows, currentPageOf(context, PageLabel::connections, placement), parent),
+      m_context(context),
+      m_poller(context.scheduler, context.frame, context.actions, [this](const QList<Connection>& connections) {
+          if (connections != m_connections) {
+              m_connections = connections;
+              refresh();
+          }
+      })
+{
+    setObjectName(QStringLiteral("connectionsPage"));
+    LongListView& list = body().view();
+    list.setTrailingIcon(QStringLiteral("block"));
+    connect(&list, &LongListView::trailingClicked, this, [this](const QString& id) { m_poller.closeConnection(id); });
+    retranslate();
+    applyTheme();
+    m_poller.start();
+}
+
+ConnectionsPage::~ConnectionsPage() = default;
+
+QList<QWidget*> ConnectionsPage::actions()
+{
+    auto* closeAllButton = new IconButton(QStringLiteral("delete-sweep"));
+    closeAllButton->setObjectName(QStringLiteral("closeAllConnections"));
+    closeAllButton->setTone(IconButton::Tone::primary);
+    QPointer<ConnectionsPage> self(this);
+    connect(closeAllButton, &IconButton::clicked, closeAllButton, [self] {
+        if (self) {
+            self->closeAll();
+        }
+    });
+    return {closeAllButton};
+}
+
+void ConnectionsPage::closeAll()
+{
+    m_poller.closeConnections();
+}
+
+void ConnectionsPage::retranslate()
+{
+    body().setEmptyText(appLocalizations().nullConnectionsDesc());
+    refresh();
+}
+
+void ConnectionsPage::refresh()
+{
+    body().setRows(ConnectionsRules::view(state(), ConnectionsRules::Order::reported,
+        ConnectionsRules::ageText(m_context.scheduler.clock().now(), appLocalizations()))
+                       .rows);
+}
+
+}  // namespace veskar

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/LogsState.h"
+#include "pages/connections/LiveListPage.h"
+#include "pages/logs/LogsContext.h"
+#include "state/LiveListFollower.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+
+namespace veskar {
+
+/// The log records collected since the start, the newest at the top, following the
+/// application's bounded log list at most once per window: each with its text, its time and its
+/// level as a keyword chip. While it is the current page of the home navigation it puts the
+/// export action and the search into the home scaffold.
+class LogsPage : public LiveListPage {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kWindow{300};
+
+    explicit LogsPage(const LogsContext& context, QWidget* parent = nullptr);
+    ~LogsPage() override;
+
+    QList<QWidget*> actions() override;
+
+    LogsState state() const { return {m_follower.shown(), keywords(), query()}; }
+    /// The export action: under the scaffold's loading bar, then a message on success.
+    QCoro::Task<void> exportLogs();
+
+protected:
+    void retranslate() override;
+    void refresh() override;
+
+private:
+    const LogsContext& m_context;
+    LiveListFollower<Log> m_follower;
+};
+
+}  // namespace veskar

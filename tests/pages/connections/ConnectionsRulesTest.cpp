@@ -1,0 +1,81 @@
+#include "pages/connections/ConnectionsRules.h"
+#include "ConnectionsWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+QString ageOf(const QDateTime&)
+{
+    return QStringLiteral("2 minutes ago");
+}
+
+TEST(ConnectionsRules, SourceText)
+{
+    struct Case {
+        const char* name;
+        QString process;
+        QString expected;
+    } cases[] = {
+        {"with a process", QStringLiteral("curl"), QStringLiteral("curl · 2 minutes ago")},
+        {"without a process", QString(), QStringLiteral("2 minutes ago")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConnectionsRules::sourceText(c.process, ageOf({})), c.expected) << c.name;
+    }
+}
+
+TEST(ConnectionsRules, ARowIsKeyedByTheConnectionId)
+{
+    const LongListRow row = ConnectionsRules::row(connectionOf(QStringLiteral("c1")), ageOf);
+    EXPECT_EQ(row.key, QStringLiteral("c1"));
+    EXPECT_EQ(row.title, QStringLiteral("tcp://a.example/10.0.0.1:443"));
+    EXPECT_EQ(row.subtitle, QStringLiteral("curl · 2 minutes ago"));
+    EXPECT_EQ(row.chips, (QStringList{QStringLiteral("Proxy"), QStringLiteral("NodeA")}));
+    EXPECT_TRUE(row.time.isEmpty());
+}
+
+TEST(ConnectionsRules, OrderAndFilter)
+{
+    ConnectionsState state;
+    state.connections = {connectionOf(QStringLiteral("old")),
+        connectionOf(QStringLiteral("mid"), QStringLiteral("b.example")), connectionOf(QStringLiteral("new"))};
+    const auto keys = [](const ConnectionsRules::View& view) {
+        QStringList out;
+        for (const LongListRow& row : view.rows) {
+            out.append(row.key);
+        }
+        return out;
+    };
+    using O = ConnectionsRules::Order;
+    EXPECT_EQ(keys(ConnectionsRules::view(state, O::reported, ageOf)),
+        (QStringList{QStringLiteral("old"), QStringLiteral("mid"), QStringLiteral("new")}));
+    EXPECT_EQ(keys(ConnectionsRules::view(state, O::newestFirst, ageOf)),
+        (QStringList{QStringLiteral("new"), QStringLiteral("mid"), QStringLiteral("old")}));
+    state.query = QStringLiteral(" B.EXAMPLE ");
+    EXPECT_EQ(keys(ConnectionsRules::view(state, O::newestFirst, ageOf)), QStringList{QStringLiteral("mid")});
+    state.query = QStringLiteral("nothing like it");
+    EXPECT_TRUE(ConnectionsRules::view(state, O::reported, ageOf).rows.isEmpty());
+}
+
+TEST(ConnectionsRules, CountsAsCurrentUnderTheToolsPageInTheNarrowWindowOnly)
+{
+    struct Case {
+        const char* name;
+        PageLabel page;
+        ViewMode mode;
+        bool expected;
+    } cases[] = {
+        {"tools, narrow", PageLabel::tools, ViewMode::mobile, true},
+        {"tools, wide", PageLabel::tools, ViewMode::desktop, false},
+        {"tools, laptop", PageLabel::tools, ViewMode::laptop, false},
+        {"another page, narrow", PageLabel::dashboard, ViewMode::mobile, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ConnectionsRules::countsAsCurrent(c.page, c.mode), c.expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace veskar
