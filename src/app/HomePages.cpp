@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/HomeDashboard.h"
+#include "app/HomeTools.h"
 #include "pages/dashboard/DashboardPage.h"
 
 #include <memory>
@@ -19,6 +20,7 @@ void registerHomePages(Application& application)
             *dashboard = std::make_unique<HomeDashboard>(application);
         return new DashboardPage((*dashboard)->context(), (*dashboard)->makeNodeSelector(), parent);
     });
+    registerToolsEntry(application);
 }
 
 }  // namespace veskar

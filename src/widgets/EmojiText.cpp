@@ -85,7 +85,10 @@ void EmojiText::paintEvent(QPaintEvent*)
         QTextLine textLine = layout.createLine();
         textLine.setLineWidth(1e6);
         layout.endLayout();
-        layout.draw(&p, QPointF(contentsRect().left(), y + (lineHeight - textLine.height()) / 2));
+        // Lines start at the reading edge: the right one in a right-to-left layout.
+        const double x =
+            isRightToLeft() ? contentsRect().right() + 1 - textLine.naturalTextWidth() : contentsRect().left();
+        layout.draw(&p, QPointF(x, y + (lineHeight - textLine.height()) / 2));
         y += lineHeight;
     }
 }

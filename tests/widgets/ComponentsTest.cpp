@@ -156,6 +156,30 @@ TEST(EmojiText, KeepsLineBreaksAndRunsOfSpacesAndIgnoresThePointer)
     EXPECT_EQ(three.shownLines(), QStringList{QStringLiteral("a   b")});
 }
 
+TEST(EmojiText, LinesStartAtTheReadingEdge)
+{
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        QString text;
+        bool right;
+    };
+    const QList<Case> cases{
+        {"left to right", Qt::LeftToRight, QStringLiteral("Language"), false},
+        {"right to left", Qt::RightToLeft, QString::fromUtf8("\u0632\u0628\u0627\u0646"), true},
+        {"right to left, latin text", Qt::RightToLeft, QStringLiteral("Language"), true},
+    };
+    for (const Case& c : cases) {
+        EmojiText label(c.text);
+        label.setLayoutDirection(c.direction);
+        label.resize(300, label.heightForWidth(300));
+        const QRect box = paintedBox(picture(label, false), Qt::white, 0);
+        ASSERT_FALSE(box.isEmpty()) << c.name;
+        EXPECT_EQ(box.left() > 150, c.right) << c.name;
+        EXPECT_EQ(box.right() > 250, c.right) << c.name;
+    }
+}
+
 TEST(EmojiText, CutsAfterMaxLinesWithAnEllipsis)
 {
     const QString text = QStringLiteral("one two three four five six seven eight nine ten eleven twelve");

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "pages/tools/ToolsActions.h"
+#include "pages/tools/ToolsContext.h"
+
+namespace veskar {
+
+class Application;
+
+/// What the tools page works with in the running application: the settings pages of this
+/// build and the loopback tool where the system has one.
+class HomeTools : public ToolsActions {
+public:
+    explicit HomeTools(Application& application);
+    ~HomeTools() override;
+    HomeTools(const HomeTools&) = delete;
+    HomeTools& operator=(const HomeTools&) = delete;
+
+    const ToolsContext& context() const { return m_context; }
+
+    bool has(ToolsRow row) const override;
+    QWidget* makePage(ToolsRow row) override;
+    void runLoopback() override;
+
+private:
+    Application& m_application;
+    ToolsContext m_context;
+};
+
+/// Puts the way to the tools page where a signed-in user finds it: the account page of the
+/// navigation, holding only that entry until the account centre takes its place.
+void registerToolsEntry(Application& application);
+
+}  // namespace veskar
