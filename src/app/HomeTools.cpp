@@ -1,6 +1,7 @@
 #include "app/HomeTools.h"
 
 #include "app/Application.h"
+#include "pages/settings/ThemePage.h"
 #include "pages/tools/ToolsEntry.h"
 #include "widgets/ListSection.h"
 
@@ -11,19 +12,30 @@
 namespace veskar {
 
 HomeTools::HomeTools(Application& application)
-    : m_application(application), m_context{application.providers(), application.selectors(), *this, nullptr}
+    : m_application(application), m_context{application.providers(), application.selectors(), *this, nullptr},
+      m_settings{application.providers(), application.selectors(), nullptr}
 { }
 
 HomeTools::~HomeTools() = default;
 
-bool HomeTools::has(ToolsRow) const
+bool HomeTools::has(ToolsRow row) const
 {
-    return false;
+    switch (row) {
+    case ToolsRow::theme:
+        return true;
+    default:
+        return false;
+    }
 }
 
-QWidget* HomeTools::makePage(ToolsRow)
+QWidget* HomeTools::makePage(ToolsRow row)
 {
-    return nullptr;
+    switch (row) {
+    case ToolsRow::theme:
+        return new ThemePage(m_settings);
+    default:
+        return nullptr;
+    }
 }
 
 void HomeTools::runLoopback()

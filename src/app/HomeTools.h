@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/settings/SettingsContext.h"
 #include "pages/tools/ToolsActions.h"
 #include "pages/tools/ToolsContext.h"
 
@@ -25,6 +26,7 @@ public:
 private:
     Application& m_application;
     ToolsContext m_context;
+    SettingsContext m_settings;
 };
 
 /// Puts the way to the tools page where a signed-in user finds it: the account page of the
