@@ -1,6 +1,9 @@
 #include "app/HomeTools.h"
 
 #include "app/Application.h"
+#include "pages/settings/ApplicationSettingsPage.h"
+#include "pages/settings/LogAccessPassword.h"
+#include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
 #include "pages/tools/ToolsEntry.h"
 #include "widgets/ListSection.h"
@@ -13,7 +16,7 @@ namespace veskar {
 
 HomeTools::HomeTools(Application& application)
     : m_application(application), m_context{application.providers(), application.selectors(), *this, nullptr},
-      m_settings{application.providers(), application.selectors(), nullptr}
+      m_settings{application.providers(), application.selectors(), *this, nullptr}
 { }
 
 HomeTools::~HomeTools() = default;
@@ -22,6 +25,7 @@ bool HomeTools::has(ToolsRow row) const
 {
     switch (row) {
     case ToolsRow::theme:
+    case ToolsRow::application:
         return true;
     default:
         return false;
@@ -33,6 +37,8 @@ QWidget* HomeTools::makePage(ToolsRow row)
     switch (row) {
     case ToolsRow::theme:
         return new ThemePage(m_settings);
+    case ToolsRow::application:
+        return new ApplicationSettingsPage(m_settings);
     default:
         return nullptr;
     }
@@ -40,6 +46,13 @@ QWidget* HomeTools::makePage(ToolsRow row)
 
 void HomeTools::runLoopback()
 { }
+
+QCoro::Task<bool> HomeTools::askLogPassword(QWidget* context)
+{
+    const LogAccessPassword password = LogAccessPassword::built();
+    auto asking = LogPasswordDialog::ask(context, [password](const QString& typed) { return password.matches(typed); });
+    co_return co_await std::move(asking);
+}
 
 void registerToolsEntry(Application& application)
 {

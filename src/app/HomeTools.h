@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/settings/SettingsActions.h"
 #include "pages/settings/SettingsContext.h"
 #include "pages/tools/ToolsActions.h"
 #include "pages/tools/ToolsContext.h"
@@ -9,8 +10,8 @@ namespace veskar {
 class Application;
 
 /// What the tools page works with in the running application: the settings pages of this
-/// build and the loopback tool where the system has one.
-class HomeTools : public ToolsActions {
+/// build with what they ask of it, and the loopback tool where the system has one.
+class HomeTools : public ToolsActions, public SettingsActions {
 public:
     explicit HomeTools(Application& application);
     ~HomeTools() override;
@@ -22,6 +23,7 @@ public:
     bool has(ToolsRow row) const override;
     QWidget* makePage(ToolsRow row) override;
     void runLoopback() override;
+    QCoro::Task<bool> askLogPassword(QWidget* context) override;
 
 private:
     Application& m_application;

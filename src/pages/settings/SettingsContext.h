@@ -3,6 +3,7 @@
 namespace veskar {
 
 class ListItemHost;
+class SettingsActions;
 class StateProviders;
 class StateSelectors;
 
@@ -11,6 +12,7 @@ class StateSelectors;
 struct SettingsContext {
     StateProviders& providers;
     StateSelectors& selectors;
+    SettingsActions& actions;
     /// The dialogs of the rows; none: the window's own around each row.
     ListItemHost* host = nullptr;
 };

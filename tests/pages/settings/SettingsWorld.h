@@ -2,21 +2,30 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
+#include "pages/settings/SettingsActions.h"
 #include "pages/settings/SettingsContext.h"
 #include "support/StateFixture.h"
 
 namespace veskar {
 
 /// The settings pages' surroundings: a store with its notifiers and selectors.
-struct SettingsWorld {
-    SettingsWorld() : context{*f.providers, *f.selectors, nullptr}
+struct SettingsWorld : SettingsActions {
+    SettingsWorld() : context{*f.providers, *f.selectors, *this, nullptr}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    }
+
+    QCoro::Task<bool> askLogPassword(QWidget*) override
+    {
+        ++passwordAsks;
+        co_return passwordAnswer;
     }
 
     void setTheme(const ThemeProps& theme) { f.providers->themeSetting.set(theme); }
 
     StateFixture f;
+    bool passwordAnswer = false;
+    int passwordAsks = 0;
     SettingsContext context;
 };
 
