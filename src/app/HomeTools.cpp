@@ -5,10 +5,7 @@
 #include "pages/settings/LogAccessPassword.h"
 #include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
-#include "pages/tools/ToolsEntry.h"
-#include "widgets/ListSection.h"
-
-#include <QScrollArea>
+#include "pages/tools/AccountToolsPage.h"
 
 #include <memory>
 
@@ -62,10 +59,7 @@ void registerToolsEntry(Application& application)
     application.navigation().registerPage(PageLabel::profile, [&application, tools](QWidget* parent) -> QWidget* {
         if (!*tools)
             *tools = std::make_unique<HomeTools>(application);
-        QScrollArea* page = generateListView({new ToolsEntry((*tools)->context())});
-        page->setObjectName(QStringLiteral("accountToolsPage"));
-        page->setParent(parent);
-        return page;
+        return new AccountToolsPage((*tools)->context(), parent);
     });
 }
 
