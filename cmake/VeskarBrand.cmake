@@ -30,6 +30,12 @@ if(NOT VESKAR_LOG_PASSWORD_SALT MATCHES "^[A-Za-z0-9._-]+$")
 endif()
 string(SHA256 VESKAR_LOG_PASSWORD_SHA256 "${VESKAR_LOG_PASSWORD_SALT}${VESKAR_LOG_PASSWORD}")
 
+# The web page the about page's project and core links open.
+set(VESKAR_PROJECT_URL "https://www.veskar.net" CACHE STRING "Project web page (https)")
+if(NOT VESKAR_PROJECT_URL MATCHES "^https://[^\" ]+$")
+  message(FATAL_ERROR "VESKAR_PROJECT_URL must be an https address")
+endif()
+
 # Plain http is accepted only for loopback addresses.
 string(REPLACE "," ";" _source_list "${VESKAR_CONFIG_SOURCES}")
 foreach(_source IN LISTS _source_list)

@@ -33,6 +33,7 @@ class SubscribeInfoNotifier;
 class SubscriptionStatusNotifier;
 class ClashCore;
 class SubscriptionUpdateNotifier;
+class UpdateCheck;
 class UrlLauncher;
 class UserInfoNotifier;
 
@@ -108,6 +109,8 @@ public:
     UserInfoNotifier& userInfo() const;
     SubscribeInfoNotifier& subscribeInfo() const;
     SubscriptionStatusNotifier& subscriptionStatus() const;
+    /// The update check of the about page.
+    UpdateCheck& updateCheck() const;
     /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up
     /// has none yet.
     QCoro::Task<RemoteConfig> remoteConfig();

@@ -24,6 +24,9 @@ public:
     QWidget* makePage(ToolsRow row) override;
     void runLoopback() override;
     QCoro::Task<bool> askLogPassword(QWidget* context) override;
+    QCoro::Task<void> checkUpdate() override;
+    QCoro::Task<bool> openUrl(QString url) override;
+    QString version() const override;
 
 private:
     Application& m_application;

@@ -2,9 +2,11 @@
 #include "app/HomePages.h"
 #include "fakes/FakeSecretStore.h"
 #include "pages/home/HomePage.h"
+#include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
 #include "pages/settings/ThemePage.h"
 #include "pages/tools/ToolsPage.h"
+#include "state/GlobalState.h"
 #include "state/StateProviders.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
@@ -13,6 +15,7 @@
 #include "widgets/CommonCard.h"
 #include "widgets/ListItem.h"
 #include "widgets/OptionsRow.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ThemeHost.h"
 
 #include <QSignalSpy>
@@ -122,6 +125,15 @@ TEST(ToolsReachTest, FromTheAccountPageToTheToolsLanguageAndTheme)
     waitUntil([&] { return theme->mapTo(window, QPoint(theme->width(), 0)).x() <= window->width(); }, 5000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/tools-theme-dark.png")));
+
+    // The about page shows the package's version.
+    auto* aboutRow = tools->findChild<ListItem*>(QStringLiteral("aboutRow"));
+    ASSERT_NE(aboutRow, nullptr);
+    aboutRow->activate();
+    auto* about = shown<AboutPage>(window);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->findChild<PlainLabel*>(QStringLiteral("versionText"))->text(),
+        QStringLiteral("v") + app.state().packageVersion());
 }
 
 #endif

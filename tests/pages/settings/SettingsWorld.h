@@ -21,11 +21,25 @@ struct SettingsWorld : SettingsActions {
         co_return passwordAnswer;
     }
 
+    QCoro::Task<void> checkUpdate() override
+    {
+        ++updateChecks;
+        co_return;
+    }
+    QCoro::Task<bool> openUrl(QString url) override
+    {
+        opened.append(url);
+        co_return true;
+    }
+    QString version() const override { return QStringLiteral("1.4.0+7"); }
+
     void setTheme(const ThemeProps& theme) { f.providers->themeSetting.set(theme); }
 
     StateFixture f;
     bool passwordAnswer = false;
     int passwordAsks = 0;
+    int updateChecks = 0;
+    QStringList opened;
     SettingsContext context;
 };
 
