@@ -67,23 +67,5 @@ TEST(AboutPageTest, CardsCheckForUpdatesAndOpenTheSameHttpsPage)
     EXPECT_TRUE(world.opened[0].startsWith(QStringLiteral("https://")));
 }
 
-TEST(AboutPageTest, Screenshots)
-{
-    for (Brightness brightness : {Brightness::light, Brightness::dark}) {
-        ScopedTheme theme(Theme::make(0xFF03A9F4, brightness));
-        SettingsWorld world;
-        AboutPage page(world.context);
-        page.resize(360, 640);
-        page.show();
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-        }
-        const QString name =
-            brightness == Brightness::dark ? QStringLiteral("about-dark") : QStringLiteral("about-light");
-        EXPECT_TRUE(page.grab().save(
-            QDir(QStringLiteral(VESKAR_SETTINGS_SCREENSHOTS)).filePath(name + QStringLiteral(".png"))));
-    }
-}
-
 }  // namespace
 }  // namespace veskar

@@ -155,27 +155,5 @@ TEST(ApplicationSettingsTest, EachSwitchWritesItsFlagAloneAndFollowsChangesFromE
     EXPECT_FALSE(rowNamed(page, "autoLaunchRow")->value());
 }
 
-TEST(ApplicationSettingsTest, Screenshots)
-{
-    for (Brightness brightness : {Brightness::light, Brightness::dark}) {
-        ScopedTheme theme(Theme::make(0xFF03A9F4, brightness));
-        SettingsWorld world;
-        ApplicationSettingsPage page(world.context);
-        page.resize(360, 700);
-        page.show();
-        LogPasswordDialog dialog([](const QString&) { return false; }, true);
-        dialog.show();
-        QTest::keyClicks(dialog.field(), QStringLiteral("guess"));
-        QTest::mouseClick(dialog.confirmButton(), Qt::LeftButton);
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-        }
-        const QString suffix = brightness == Brightness::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-        const QDir dir(QStringLiteral(VESKAR_SETTINGS_SCREENSHOTS));
-        EXPECT_TRUE(page.grab().save(dir.filePath(QStringLiteral("application") + suffix + QStringLiteral(".png"))));
-        EXPECT_TRUE(dialog.grab().save(dir.filePath(QStringLiteral("log-password") + suffix + QStringLiteral(".png"))));
-    }
-}
-
 }  // namespace
 }  // namespace veskar

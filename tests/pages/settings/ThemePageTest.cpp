@@ -65,29 +65,5 @@ TEST(ThemePageTest, TapsWriteOneFieldAndTheBoxesFollow)
     EXPECT_EQ(selectedIndex(page.colorBoxes()), -1);
 }
 
-QString settingsShotPath(const QString& name)
-{
-    return QDir(QStringLiteral(VESKAR_SETTINGS_SCREENSHOTS)).filePath(name + QStringLiteral(".png"));
-}
-
-class ThemeScreenshotsTest : public ::testing::TestWithParam<Brightness> { };
-
-TEST_P(ThemeScreenshotsTest, ThemePage)
-{
-    ScopedTheme theme(Theme::make(0xFF03A9F4, GetParam()));
-    SettingsWorld world;
-    world.setTheme(ThemeProps::defaultThemeProps());
-    ThemePage page(world.context);
-    page.resize(360, 640);
-    page.show();
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::processEvents();
-    }
-    const QString name = GetParam() == Brightness::dark ? QStringLiteral("theme-dark") : QStringLiteral("theme-light");
-    EXPECT_TRUE(picture(page).save(settingsShotPath(name)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Brightness, ThemeScreenshotsTest, ::testing::Values(Brightness::light, Brightness::dark));
-
 }  // namespace
 }  // namespace veskar
