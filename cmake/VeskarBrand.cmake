@@ -18,6 +18,24 @@ else()
 endif()
 set(VESKAR_CONFIG_SOURCES "${_sources}" CACHE STRING "Remote-configuration sources: DNS names (TXT records) or https addresses, comma separated")
 
+# The log-access password. Only its salted SHA-256 goes into the program, so the text cannot be
+# read out of it; it deters casual changes only (see README).
+set(VESKAR_LOG_PASSWORD "Vk7LogView" CACHE STRING "Log-access password: ten letters and digits")
+set(VESKAR_LOG_PASSWORD_SALT "veskar-log-access-1" CACHE STRING "Salt of the log-access password's hash")
+if(NOT VESKAR_LOG_PASSWORD MATCHES "^[A-Za-z0-9]+$")
+  message(FATAL_ERROR "VESKAR_LOG_PASSWORD must be letters and digits")
+endif()
+if(NOT VESKAR_LOG_PASSWORD_SALT MATCHES "^[A-Za-z0-9._-]+$")
+  message(FATAL_ERROR "VESKAR_LOG_PASSWORD_SALT must be letters, digits, '.', '_' or '-'")
+endif()
+string(SHA256 VESKAR_LOG_PASSWORD_SHA256 "${VESKAR_LOG_PASSWORD_SALT}${VESKAR_LOG_PASSWORD}")
+
+# The web page the about page's project and core links open.
+set(VESKAR_PROJECT_URL "https://www.veskar.net" CACHE STRING "Project web page (https)")
+if(NOT VESKAR_PROJECT_URL MATCHES "^https://[^\" ]+$")
+  message(FATAL_ERROR "VESKAR_PROJECT_URL must be an https address")
+endif()
+
 # Plain http is accepted only for loopback addresses.
 string(REPLACE "," ";" _source_list "${VESKAR_CONFIG_SOURCES}")
 foreach(_source IN LISTS _source_list)

@@ -851,6 +851,11 @@ CoreConfigStatusNotifier& Application::configStatus() const
     return *m_p->configStatus;
 }
 
+UpdateCheck& Application::updateCheck() const
+{
+    return *m_p->updateCheck;
+}
+
 UserInfoNotifier& Application::userInfo() const
 {
     return *m_p->userInfo;

@@ -34,6 +34,7 @@ class SubscribeInfoNotifier;
 class SubscriptionStatusNotifier;
 class ClashCore;
 class SubscriptionUpdateNotifier;
+class UpdateCheck;
 class UrlLauncher;
 class UserInfoNotifier;
 
@@ -110,6 +111,8 @@ public:
     AccountLists& accountLists() const;
     SubscribeInfoNotifier& subscribeInfo() const;
     SubscriptionStatusNotifier& subscriptionStatus() const;
+    /// The update check of the about page.
+    UpdateCheck& updateCheck() const;
     /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up
     /// has none yet.
     QCoro::Task<RemoteConfig> remoteConfig();

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/HomeDashboard.h"
 #include "app/HomeLive.h"
+#include "app/HomeTools.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
 #include "pages/dashboard/DashboardPage.h"
@@ -47,6 +48,7 @@ void registerHomePages(Application& application)
         return new DashboardPage((*dashboard)->context(), (*dashboard)->makeNodeSelector(), parent);
     });
     registerLivePages(application);
+    registerToolsEntry(application);
 }
 
 }  // namespace veskar

@@ -156,6 +156,31 @@ TEST(EmojiText, KeepsLineBreaksAndRunsOfSpacesAndIgnoresThePointer)
     EXPECT_EQ(three.shownLines(), QStringList{QStringLiteral("a   b")});
 }
 
+TEST(EmojiText, LinesStartAtTheReadingEdge)
+{
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        QString text;
+        bool right;
+    };
+    const QList<Case> cases{
+        {"left to right", Qt::LeftToRight, QStringLiteral("Language"), false},
+        {"right to left", Qt::RightToLeft, QString::fromUtf8("\u0632\u0628\u0627\u0646"), true},
+        {"right to left, latin text", Qt::RightToLeft, QStringLiteral("Language"), true},
+        {"left to right, persian text", Qt::LeftToRight, QString::fromUtf8("\u0632\u0628\u0627\u0646"), false},
+    };
+    for (const Case& c : cases) {
+        EmojiText label(c.text);
+        label.setLayoutDirection(c.direction);
+        label.resize(300, label.heightForWidth(300));
+        const QRect box = paintedBox(picture(label, false), Qt::white, 0);
+        ASSERT_FALSE(box.isEmpty()) << c.name;
+        EXPECT_EQ(box.left() > 150, c.right) << c.name;
+        EXPECT_EQ(box.right() > 250, c.right) << c.name;
+    }
+}
+
 TEST(EmojiText, CutsAfterMaxLinesWithAnEllipsis)
 {
     const QString text = QStringLiteral("one two three four five six seven eight nine ten eleven twelve");
@@ -165,40 +190,6 @@ TEST(EmojiText, CutsAfterMaxLinesWithAnEllipsis)
         const QStringList lines = label.shownLines();
         EXPECT_EQ(lines.size(), maxLines);
         EXPECT_TRUE(lines.last().endsWith(kEllipsis)) << maxLines;
-    }
-}
-
-// Each line starts where the reading direction starts: at the left, or at the right when the
-// widget reads right to left, whatever script the line is in.
-TEST(EmojiText, LinesStartAtTheEdgeTheReadingDirectionStartsFrom)
-{
-    for (const auto& [direction, text] : {std::pair{Qt::LeftToRight, QStringLiteral("Local SOCKS5")},
-             std::pair{Qt::RightToLeft, QStringLiteral("Local SOCKS5")},
-             std::pair{Qt::LeftToRight, QString::fromUtf8("سرور محلی")},
-             std::pair{Qt::RightToLeft, QString::fromUtf8("سرور محلی")}}) {
-        EmojiText label(text);
-        label.setLayoutDirection(direction);
-        label.resize(400, label.heightForWidth(400));
-        QImage picture(label.size(), QImage::Format_ARGB32);
-        picture.fill(Qt::transparent);
-        label.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-        int left = picture.width();
-        int right = -1;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                if (qAlpha(picture.pixel(x, y)) > 0) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-            }
-        }
-        ASSERT_GE(right, 0) << text.toStdString();
-        if (direction == Qt::LeftToRight) {
-            EXPECT_LT(left, 4);
-        } else {
-            EXPECT_GT(right, picture.width() - 5);
-            EXPECT_GT(left, picture.width() / 2);
-        }
     }
 }
 

@@ -1,0 +1,98 @@
+#include "pages/settings/ApplicationSettingsPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pages/settings/SettingsActions.h"
+#include "pages/settings/SettingsContext.h"
+#include "state/StateProviders.h"
+#include "widgets/ListSection.h"
+#include "widgets/SwitchRow.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace veskar {
+namespace {
+
+void write(StateProviders& providers, const ApplicationRules::SwitchRow& row, bool on)
+{
+    providers.appSetting.update([&row, on](const AppSettingProps& setting) -> std::optional<AppSettingProps> {
+        return ApplicationRules::with(setting, row, on);
+    });
+}
+
+}  // namespace
+
+ApplicationSettingsPage::ApplicationSettingsPage(const SettingsContext& context, QWidget* parent)
+    : Themed<QWidget>(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("applicationSettingsPage"));
+    QList<QWidget*> items;
+    for (const ApplicationRules::SwitchRow& view : ApplicationRules::rows()) {
+        auto* row = new SwitchRow;
+        row->setObjectName(view.titleKey + QStringLiteral("Row"));
+        const ApplicationRules::SwitchRow* bound = &view;
+        connect(row, &SwitchRow::toggled, this, [this, bound](bool on) { toggled(*bound, on); });
+        m_rows.append(row);
+        items.append(row);
+    }
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* list = generateListView(generateSection(items));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(list);
+    connect(&m_context.providers.appSetting, &Watchable::changed, this, &ApplicationSettingsPage::refresh);
+    retranslate();
+    refresh();
+}
+
+ApplicationSettingsPage::~ApplicationSettingsPage() = default;
+
+void ApplicationSettingsPage::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    const QList<ApplicationRules::SwitchRow>& views = ApplicationRules::rows();
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        m_rows[i]->setTitle(texts.lookupKey(views[i].titleKey));
+        m_rows[i]->setSubtitle(texts.lookupKey(views[i].subtitleKey));
+    }
+}
+
+void ApplicationSettingsPage::refresh()
+{
+    const AppSettingProps setting = m_context.providers.appSetting.value();
+    const QList<ApplicationRules::SwitchRow>& views = ApplicationRules::rows();
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        m_rows[i]->setValue(setting.*views[i].field);
+    }
+}
+
+void ApplicationSettingsPage::toggled(const ApplicationRules::SwitchRow& row, bool on)
+{
+    if (ApplicationRules::toggle(row, on) == ApplicationRules::Toggle::askPassword) {
+        // The switch stays off while the password is asked for.
+        refresh();
+        turnLogsOn();
+        return;
+    }
+    write(m_context.providers, row, on);
+}
+
+QCoro::Task<> ApplicationSettingsPage::turnLogsOn()
+{
+    QPointer<ApplicationSettingsPage> self(this);
+    SettingsActions& actions = m_context.actions;
+    StateProviders& providers = m_context.providers;
+    auto asking = actions.askLogPassword(this);
+    const bool accepted = co_await std::move(asking);
+    if (!self || !accepted) {
+        co_return;
+    }
+    for (const ApplicationRules::SwitchRow& row : ApplicationRules::rows()) {
+        if (row.field == &AppSettingProps::openLogs) {
+            write(providers, row, true);
+        }
+    }
+}
+
+}  // namespace veskar

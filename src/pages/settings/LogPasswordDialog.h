@@ -1,0 +1,60 @@
+#pragma once
+
+#include "widgets/CommonDialog.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace veskar {
+
+class IconButton;
+class PlainLabel;
+
+/// Asks for the log-access password. Confirm (or Enter) is taken only with something typed; a
+/// wrong password shows the error until the text is edited, Cancel closes with false. Each
+/// opening starts empty, masked and without the error.
+class LogPasswordDialog : public CommonDialog {
+    Q_OBJECT
+public:
+    using Check = std::function<bool(const QString& typed)>;
+    LogPasswordDialog(Check check, bool wide, QWidget* parent = nullptr);
+
+    /// Shows the dialog over the window around `context`; a tap outside does not close it.
+    /// True only after the right password.
+    static QCoro::Task<bool> ask(QWidget* context, Check check);
+
+    QLineEdit* field() const { return m_field; }
+    QPushButton* confirmButton() const { return m_confirm; }
+    bool showsError() const { return m_error; }
+
+signals:
+    /// The dialog's answer, also given to the route that shows it.
+    void answered(bool accepted);
+
+protected:
+    void retranslate() override;
+    void applyTheme() override;
+
+private:
+    void edited();
+    void submit();
+    void answer(bool accepted);
+    void refresh();
+
+    Check m_check;
+    QLineEdit* m_field;
+    IconButton* m_eye;
+    PlainLabel* m_line;
+    QWidget* m_errorRow;
+    PlainLabel* m_errorText;
+    QPushButton* m_cancel;
+    QPushButton* m_confirm;
+    bool m_masked = true;
+    bool m_error = false;
+};
+
+}  // namespace veskar

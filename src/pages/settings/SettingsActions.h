@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class QWidget;
+
+namespace veskar {
+
+/// What the settings pages ask of the application.
+class SettingsActions {
+public:
+    virtual ~SettingsActions() = default;
+
+    /// Asks for the log-access password over the window around `context`; true only when the
+    /// right one was given, false when the dialog was cancelled.
+    virtual QCoro::Task<bool> askLogPassword(QWidget* context) = 0;
+    /// Looks for a newer release and shows what it found (a failed check shows nothing).
+    virtual QCoro::Task<void> checkUpdate() = 0;
+    /// Opens a web address after the user confirmed it; true when it was handed to the system.
+    virtual QCoro::Task<bool> openUrl(QString url) = 0;
+    /// The application's version as the package gives it.
+    virtual QString version() const = 0;
+};
+
+}  // namespace veskar

@@ -1,0 +1,75 @@
+#include "SettingsWorld.h"
+#include "pages/settings/AboutPage.h"
+#include "pages/settings/ApplicationSettingsPage.h"
+#include "pages/settings/LogPasswordDialog.h"
+#include "pages/settings/ThemePage.h"
+#include "widgets/TestSupport.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace veskar {
+namespace {
+
+// Pictures of the settings pages in light and dark, for a look.
+struct SettingsShot {
+    const char* name;
+    std::function<QWidget*(SettingsWorld& world)> make;
+};
+
+QWidget* wrongPasswordDialog(SettingsWorld&)
+{
+    auto* dialog = new LogPasswordDialog([](const QString&) { return false; }, true);
+    dialog->show();
+    QTest::keyClicks(dialog->field(), QStringLiteral("guess"));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    return dialog;
+}
+
+TEST(SettingsScreenshotsTest, EachPageLightAndDark)
+{
+    const QList<SettingsShot> shots{
+        {"theme",
+            [](SettingsWorld& w) -> QWidget* {
+                return new ThemePage(w.context);
+            }},
+        {"application",
+            [](SettingsWorld& w) -> QWidget* {
+                return new ApplicationSettingsPage(w.context);
+            }},
+        {"about",
+            [](SettingsWorld& w) -> QWidget* {
+                return new AboutPage(w.context);
+            }},
+        {"log-password", wrongPasswordDialog},
+    };
+    const QDir dir(QStringLiteral(VESKAR_SETTINGS_SCREENSHOTS));
+    for (Brightness brightness : {Brightness::light, Brightness::dark}) {
+        ScopedTheme theme(Theme::make(0xFF03A9F4, brightness));
+        const QString suffix = brightness == Brightness::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        for (const SettingsShot& shot : shots) {
+            SettingsWorld world;
+            world.setTheme(ThemeProps::defaultThemeProps());
+            std::unique_ptr<QWidget> page(shot.make(world));
+            if (!qobject_cast<LogPasswordDialog*>(page.get())) {
+                page->resize(360, 680);
+            }
+            page->show();
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::processEvents();
+            }
+            const QString name = QLatin1String(shot.name) + suffix;
+            EXPECT_TRUE(page->grab().save(dir.filePath(name + QStringLiteral(".png")))) << name.toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veskar

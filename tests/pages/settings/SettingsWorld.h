@@ -1,0 +1,46 @@
+#pragma once
+
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
+#include "pages/settings/SettingsActions.h"
+#include "pages/settings/SettingsContext.h"
+#include "support/StateFixture.h"
+
+namespace veskar {
+
+/// The settings pages' surroundings: a store with its notifiers and selectors.
+struct SettingsWorld : SettingsActions {
+    SettingsWorld() : context{*f.providers, *f.selectors, *this, nullptr}
+    {
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    }
+
+    QCoro::Task<bool> askLogPassword(QWidget*) override
+    {
+        ++passwordAsks;
+        co_return passwordAnswer;
+    }
+
+    QCoro::Task<void> checkUpdate() override
+    {
+        ++updateChecks;
+        co_return;
+    }
+    QCoro::Task<bool> openUrl(QString url) override
+    {
+        opened.append(url);
+        co_return true;
+    }
+    QString version() const override { return QStringLiteral("1.4.0+7"); }
+
+    void setTheme(const ThemeProps& theme) { f.providers->themeSetting.set(theme); }
+
+    StateFixture f;
+    bool passwordAnswer = false;
+    int passwordAsks = 0;
+    int updateChecks = 0;
+    QStringList opened;
+    SettingsContext context;
+};
+
+}  // namespace veskar
