@@ -11,7 +11,8 @@ namespace Icons {
 /// name: check, close, eyedropper, palette, tune, info, globe, chevron, add, broken-image,
 /// error, search, back, delete, more.
 QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
-/// Whether the icon points along the reading direction (the back arrow), so that a right-to-left
+/// Whether the icon points along the reading direction (the back arrow, the chevron that leads
+/// on), so that a right-to-left
 /// layout shows it mirrored.
 bool followsReadingDirection(const QString& name);
 /// A picture of an SVG file (the logo, the tray icons) in its own colours.

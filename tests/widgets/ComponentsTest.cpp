@@ -8,6 +8,7 @@
 #include "widgets/EmojiText.h"
 #include "widgets/FloatLayout.h"
 #include "widgets/FloatWrapper.h"
+#include "widgets/IconView.h"
 #include "widgets/KeyValueRow.h"
 #include "widgets/NextClampingScrollPhysics.h"
 #include "widgets/NullStatus.h"
@@ -190,6 +191,48 @@ TEST(EmojiText, CutsAfterMaxLinesWithAnEllipsis)
         const QStringList lines = label.shownLines();
         EXPECT_EQ(lines.size(), maxLines);
         EXPECT_TRUE(lines.last().endsWith(kEllipsis)) << maxLines;
+    }
+}
+
+// An icon that points along the line (the chevron leading on) points the other way when the
+// page reads right to left; other icons stay as drawn.
+TEST(IconView, IconsAlongTheLineTurnWithTheReadingDirection)
+{
+    for (const auto& [name, turns] : {std::pair{"chevron", true}, std::pair{"edit", false}}) {
+        IconView leftToRight{QString::fromLatin1(name)};
+        IconView rightToLeft{QString::fromLatin1(name)};
+        rightToLeft.setLayoutDirection(Qt::RightToLeft);
+        const auto drawn = [](QWidget& widget) {
+            widget.resize(widget.sizeHint());
+            QImage image(widget.size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const QImage a = drawn(leftToRight);
+        const QImage b = drawn(rightToLeft);
+        // Compared by the middle of the ink across the picture.
+        const auto middle = [](const QImage& image) {
+            double sum = 0;
+            double weight = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    sum += x * qAlpha(image.pixel(x, y));
+                    weight += qAlpha(image.pixel(x, y));
+                }
+            }
+            return weight > 0 ? sum / weight : -1.0;
+        };
+        ASSERT_GE(middle(a), 0) << name;
+        const double mirroredMiddle = a.width() - 1 - middle(a);
+        if (turns) {
+            EXPECT_GT(std::abs(middle(a) - mirroredMiddle), 0.5) << name << ": an icon that shows its direction";
+            // Moved across the middle, towards where the mirrored picture has it.
+            EXPECT_GT((middle(b) - middle(a)) * (mirroredMiddle - middle(a)), 0.0) << name;
+            EXPECT_GT(std::abs(middle(b) - middle(a)), 0.25) << name;
+        } else {
+            EXPECT_NEAR(middle(b), middle(a), 0.01) << name;
+        }
     }
 }
 

@@ -192,8 +192,13 @@ void StartButton::paintEvent(QPaintEvent*)
     p.setBrush(fill);
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
 
+    // Laid out from the reading edge: the icon leads, on the right when the page reads right to
+    // left.
+    const auto fromStart = [this](const QRectF& r) {
+        return isRightToLeft() ? QRectF(width() - r.right(), r.top(), r.width(), r.height()) : r;
+    };
     const double holder = pill.height() - 4;
-    const QRectF circle(pill.left() + 2, pill.top() + 2, holder, holder);
+    const QRectF circle = fromStart(QRectF(pill.left() + 2, pill.top() + 2, holder, holder));
     if (on) {
         // Two rings pulse outwards behind the icon.
         for (double phase : {m_pulse->value(), std::fmod(m_pulse->value() * 2, 1.0)}) {
@@ -213,7 +218,8 @@ void StartButton::paintEvent(QPaintEvent*)
     p.drawPixmap(QPointF(circle.center().x() - iconSize / 2.0, circle.center().y() - iconSize / 2.0), icon);
 
     const double opacity = on ? value : 1 - value;
-    const QRectF textArea(circle.right() + 8, pill.top(), pill.right() - circle.right() - 20, pill.height());
+    const QRectF textArea =
+        fromStart(QRectF(pill.left() + holder + 10, pill.top(), pill.width() - holder - 22, pill.height()));
     if (textArea.width() <= 4 || opacity <= 0.01) {
         return;
     }
@@ -228,7 +234,8 @@ void StartButton::paintEvent(QPaintEvent*)
     const int small = 16;
     if (on && m_context.providers.runTime.value() && textArea.width() >= textWidth + small + 4) {
         const QPixmap check = Icons::pixmap(QStringLiteral("network-check"), Qt::white, small);
-        p.drawPixmap(QPointF(textArea.left() + textWidth + 4, textArea.center().y() - small / 2.0), check);
+        const double x = isRightToLeft() ? textArea.right() - textWidth - 4 - small : textArea.left() + textWidth + 4;
+        p.drawPixmap(QPointF(x, textArea.center().y() - small / 2.0), check);
     }
 }
 

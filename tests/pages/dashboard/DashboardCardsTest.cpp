@@ -50,6 +50,31 @@ TEST_F(StartButtonTest, AbsentUntilReadyWithAProfileAnAppliedConfigurationAndNoD
     EXPECT_TRUE(w.statusCalls.empty());
 }
 
+// The icon leads the text: its light disc is at the left end, or at the right end when the page
+// reads right to left.
+TEST_F(StartButtonTest, TheIconLeadsFromTheReadingEdge)
+{
+    w.makeReady();
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        StartButton button(w.context);
+        button.setLayoutDirection(direction);
+        button.resize(button.sizeHint());
+        const QImage picture = button.grab().toImage();
+        // Inside the disc beside the icon, and the same place mirrored.
+        const int holder = picture.height() - 8;
+        const int y = picture.height() / 2;
+        const int nearLeft = 4 + holder / 2 + holder * 35 / 100;
+        const int nearRight = picture.width() - 1 - nearLeft;
+        const int left = qGray(picture.pixel(nearLeft, y));
+        const int right = qGray(picture.pixel(nearRight, y));
+        if (direction == Qt::LeftToRight) {
+            EXPECT_GT(left, right);
+        } else {
+            EXPECT_GT(right, left);
+        }
+    }
+}
+
 TEST_F(StartButtonTest, APressStartsAndTurnsTheSystemProxyOnAndTheNextStops)
 {
     w.makeReady();
