@@ -79,8 +79,11 @@ QRect RouteLayer::contentRect() const
         int w = m_route->fixedWidth() > 0 ? m_route->fixedWidth()
                                           : (m_route->maxWidth() > 0 ? m_route->maxWidth() : hint.width());
         w = std::min(w, area.width());
-        const double x = RouteMotion::sideSheetX(area.width(), w, v);
-        return {static_cast<int>(std::lround(x)), 0, w, area.height()};
+        // It slides in from the end of the line: the right edge, or the left one right to left.
+        int x = static_cast<int>(std::lround(RouteMotion::sideSheetX(area.width(), w, v)));
+        if (isRightToLeft())
+            x = area.width() - x - w;
+        return {x, 0, w, area.height()};
     }
     case RouteKind::bottomSheet: {
         int w = std::min(area.width(), tokens.sizes.bottomSheetMaxWidth);

@@ -101,6 +101,24 @@ TEST_F(NavigatorTest, ABarrierTapCompletesWithNothingUnlessTheRouteForbidsIt)
     }
 }
 
+// A side sheet comes in at the end of the line: from the left when the window reads right to
+// left, where a tap beside it on the right still closes it.
+TEST_F(NavigatorTest, RightToLeftASideSheetTakesTheLeftEdge)
+{
+    navigator.setLayoutDirection(Qt::RightToLeft);
+    auto* route = new Route(RouteKind::sideSheet, new QLabel(QStringLiteral("sheet")));
+    route->setMaxWidth(320);
+    auto sheet = navigator.push(route);
+    auto* layer = navigator.findChild<RouteLayer*>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->contentRect(), QRect(0, 0, 320, 600));
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_TRUE(route->isOpen()) << "a tap on the sheet itself";
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(700, 300));
+    EXPECT_FALSE(route->isOpen());
+    EXPECT_FALSE(awaitTask(std::move(sheet)).has_value());
+}
+
 TEST_F(NavigatorTest, TheBackActionClosesTheTopDismissibleRouteThenTheTopPage)
 {
     auto* page = new QLabel(QStringLiteral("page"));
