@@ -76,10 +76,7 @@ void IconButton::paintEvent(QPaintEvent*)
     }
     if (!isEnabled())
         content.setAlphaF(static_cast<float>(t.tokens().states.disabledContent));
-    QPixmap icon = Icons::pixmap(m_icon, content, iconSize, devicePixelRatioF());
-    if (isRightToLeft() && Icons::followsReadingDirection(m_icon)) {
-        icon = QPixmap::fromImage(icon.toImage().mirrored(true, false));
-    }
+    const QPixmap icon = Icons::pixmap(m_icon, content, iconSize, devicePixelRatioF(), layoutDirection());
     p.drawPixmap(QPointF((width() - iconSize) / 2.0, (height() - iconSize) / 2.0), icon);
 }
 

@@ -54,11 +54,7 @@ void IconView::paintEvent(QPaintEvent*)
     if (!isEnabled())
         color = ColorExtension::withOpacity(color, t.tokens().states.disabledContent);
     QPainter p(this);
-    QPixmap icon = Icons::pixmap(m_name, color, side());
-    if (isRightToLeft() && Icons::followsReadingDirection(m_name)) {
-        icon = QPixmap::fromImage(icon.toImage().mirrored(true, false));
-    }
-    p.drawPixmap(QRect(0, 0, side(), side()), icon);
+    p.drawPixmap(QRect(0, 0, side(), side()), Icons::pixmap(m_name, color, side(), 2.0, layoutDirection()));
 }
 
 }  // namespace veskar

@@ -1,5 +1,6 @@
 #include "widgets/Icons.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
@@ -35,18 +36,27 @@ bool Icons::followsReadingDirection(const QString& name)
     return name == QLatin1String("back") || name == QLatin1String("chevron");
 }
 
-QPixmap Icons::pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio)
+QPixmap Icons::pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio,
+    Qt::LayoutDirection direction)
 {
-    // Components draw their icons in every paint; each icon, colour and size is rendered once.
-    const QString key = QStringLiteral("veskar-icon:%1:%2:%3:%4")
+    // Components draw their icons in every paint; each icon, colour, size and direction is
+    // rendered once.
+    const bool mirrored = direction == Qt::RightToLeft && followsReadingDirection(name);
+    const QString key = QStringLiteral("veskar-icon:%1:%2:%3:%4%5")
                             .arg(name)
                             .arg(quint64(color.rgba64()), 0, 16)
                             .arg(size)
-                            .arg(devicePixelRatio);
+                            .arg(devicePixelRatio)
+                            .arg(mirrored ? QStringLiteral(":mirrored") : QString());
     QPixmap pm;
     if (QPixmapCache::find(key, &pm))
         return pm;
     pm = rendered(path(name), size, devicePixelRatio, color);
+    if (mirrored) {
+        QImage image = pm.toImage().mirrored(true, false);
+        image.setDevicePixelRatio(devicePixelRatio);
+        pm = QPixmap::fromImage(image);
+    }
     QPixmapCache::insert(key, pm);
     return pm;
 }

@@ -10,10 +10,12 @@ namespace veskar {
 namespace Icons {
 /// name: check, close, eyedropper, palette, tune, info, globe, chevron, add, broken-image,
 /// error, search, back, delete, more.
-QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0);
+/// An icon that points along the line (see `followsReadingDirection`) comes mirrored for a
+/// right-to-left `direction`.
+QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0,
+    Qt::LayoutDirection direction = Qt::LeftToRight);
 /// Whether the icon points along the reading direction (the back arrow, the chevron that leads
-/// on), so that a right-to-left
-/// layout shows it mirrored.
+/// on), so that a right-to-left layout shows it mirrored.
 bool followsReadingDirection(const QString& name);
 /// A picture of an SVG file (the logo, the tray icons) in its own colours.
 QPixmap artwork(const QString& path, int size, qreal devicePixelRatio = 2.0);
