@@ -3,11 +3,13 @@
 #include "app/Application.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
+#include "pages/settings/HotKeyPage.h"
 #include "pages/settings/LogAccessPassword.h"
 #include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
 #include "pages/tools/AccountToolsPage.h"
 #include "state/AppController.h"
+#include "state/AppDialogs.h"
 #include "state/GlobalState.h"
 #include "state/UpdateCheck.h"
 
@@ -26,6 +28,7 @@ bool HomeTools::has(ToolsRow row) const
 {
     switch (row) {
     case ToolsRow::theme:
+    case ToolsRow::hotkey:
     case ToolsRow::application:
     case ToolsRow::about:
         return true;
@@ -39,6 +42,8 @@ QWidget* HomeTools::makePage(ToolsRow row)
     switch (row) {
     case ToolsRow::theme:
         return new ThemePage(m_settings);
+    case ToolsRow::hotkey:
+        return new HotKeyPage(m_settings);
     case ToolsRow::application:
         return new ApplicationSettingsPage(m_settings);
     case ToolsRow::about:
@@ -74,6 +79,16 @@ QCoro::Task<bool> HomeTools::openUrl(QString url)
 QString HomeTools::version() const
 {
     return m_application.state().packageVersion();
+}
+
+void HomeTools::updateHotKey(const HotKeyAction& record)
+{
+    m_application.controller().updateOrAddHotKeyAction(record);
+}
+
+void HomeTools::showMessage(const QString& title, const QString& text)
+{
+    m_application.dialogs().showMessage(title, text, false);
 }
 
 void registerToolsEntry(Application& application)

@@ -27,6 +27,8 @@ public:
     QCoro::Task<void> checkUpdate() override;
     QCoro::Task<bool> openUrl(QString url) override;
     QString version() const override;
+    void updateHotKey(const HotKeyAction& record) override;
+    void showMessage(const QString& title, const QString& text) override;
 
 private:
     Application& m_application;

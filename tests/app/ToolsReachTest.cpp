@@ -4,6 +4,8 @@
 #include "pages/home/HomePage.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
+#include "pages/settings/HotKeyPage.h"
+#include "pages/settings/HotKeyRecorder.h"
 #include "pages/settings/ThemePage.h"
 #include "pages/tools/ToolsPage.h"
 #include "state/GlobalState.h"
@@ -18,11 +20,16 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/ThemeHost.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace veskar {
 namespace {
@@ -134,6 +141,29 @@ TEST(ToolsReachTest, FromTheAccountPageToTheToolsLanguageAndTheme)
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->findChild<PlainLabel*>(QStringLiteral("versionText"))->text(),
         QStringLiteral("v") + app.state().packageVersion());
+
+    // A hotkey recorded from the keyboard (Control and K, as X key codes) is stored.
+    auto* hotKeyRow = tools->findChild<ListItem*>(QStringLiteral("hotkeyRow"));
+    ASSERT_NE(hotKeyRow, nullptr);
+    hotKeyRow->activate();
+    auto* hotKeys = shown<HotKeyPage>(window);
+    ASSERT_NE(hotKeys, nullptr);
+    hotKeys->rows().at(0)->activate();
+    auto* recorder = shown<HotKeyRecorder>(window);
+    ASSERT_NE(recorder, nullptr);
+    for (const auto& [type, keycode, modifiers] :
+        {std::tuple{QEvent::KeyPress, 37u, Qt::NoModifier}, std::tuple{QEvent::KeyPress, 45u, Qt::ControlModifier},
+            std::tuple{QEvent::KeyRelease, 45u, Qt::ControlModifier}}) {
+        QKeyEvent event(type, Qt::Key_unknown, modifiers, keycode, 0, 0);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : window, &event);
+    }
+    QTest::mouseClick(recorder->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !app.providers().hotKeyActions.value().isEmpty(); }, 5000));
+    const HotKeyAction stored = app.providers().hotKeyActions.value().constFirst();
+    EXPECT_EQ(stored.action, HotAction::start);
+    EXPECT_EQ(stored.key, 0x7000E);
+    EXPECT_EQ(stored.modifiers, std::set<KeyboardModifier>{KeyboardModifier::control});
+    EXPECT_EQ(hotKeys->subtitleText(0), QStringLiteral("CTRL+K"));
 }
 
 #endif

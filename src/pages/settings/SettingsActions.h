@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/HotKeyAction.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -21,6 +23,11 @@ public:
     virtual QCoro::Task<bool> openUrl(QString url) = 0;
     /// The application's version as the package gives it.
     virtual QString version() const = 0;
+    /// Stores `record` in place of its action's record (or adds it); the system-wide hotkeys
+    /// follow the stored list.
+    virtual void updateHotKey(const HotKeyAction& record) = 0;
+    /// A message dialog with an OK button.
+    virtual void showMessage(const QString& title, const QString& text) = 0;
 };
 
 }  // namespace veskar

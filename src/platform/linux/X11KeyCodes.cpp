@@ -177,6 +177,20 @@ std::optional<std::uint8_t> keycodeOf(std::uint32_t physicalKey)
     return static_cast<std::uint8_t>(it->evdevCode + kEvdevOffset);
 }
 
+std::optional<std::uint32_t> physicalKeyOfKeycode(std::uint32_t keycode)
+{
+    if (keycode < kEvdevOffset) {
+        return std::nullopt;
+    }
+    const std::uint32_t evdevCode = keycode - kEvdevOffset;
+    const auto it =
+        std::find_if(kKeys.begin(), kKeys.end(), [evdevCode](const EvdevKey& k) { return k.evdevCode == evdevCode; });
+    if (it == kKeys.end()) {
+        return std::nullopt;
+    }
+    return it->physicalKey;
+}
+
 ModifierMasks masksFromMapping(const std::vector<std::vector<std::uint8_t>>& rows)
 {
     ModifierMasks masks;

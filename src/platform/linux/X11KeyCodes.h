@@ -25,6 +25,10 @@ std::span<const EvdevKey> evdevKeys();
 /// 255 key codes (Fn).
 std::optional<std::uint8_t> keycodeOf(std::uint32_t physicalKey);
 
+/// The physical key at an X key code (its Linux input code plus 8); nothing for a key code
+/// outside the table.
+std::optional<std::uint32_t> physicalKeyOfKeycode(std::uint32_t keycode);
+
 /// The X modifier bits that the server's modifier mapping gives the lock and modifier keys.
 struct ModifierMasks {
     std::uint16_t alt = 1u << 3;  ///< Mod1 on almost every server

@@ -172,6 +172,24 @@ std::optional<WindowsKey> windowsKeyOf(std::uint32_t physicalKey)
     return *it;
 }
 
+std::optional<std::uint32_t> physicalKeyOfScanCode(std::uint16_t scanCode)
+{
+    const auto it =
+        std::find_if(kKeys.begin(), kKeys.end(), [scanCode](const WindowsKey& k) { return k.scanCode == scanCode; });
+    if (scanCode == 0 || it == kKeys.end()) {
+        return std::nullopt;
+    }
+    return it->physicalKey;
+}
+
+std::uint16_t scanCodeOfKeyMessage(std::uint32_t nativeScanCode)
+{
+    constexpr std::uint32_t kExtendedFlag = 0x100;
+    constexpr std::uint16_t kExtendedPrefix = 0xE000;
+    const auto code = static_cast<std::uint16_t>(nativeScanCode & 0xFF);
+    return (nativeScanCode & kExtendedFlag) != 0 ? static_cast<std::uint16_t>(kExtendedPrefix | code) : code;
+}
+
 std::uint8_t virtualKeyToRegister(const WindowsKey& key, std::uint8_t layoutVirtualKey)
 {
     return key.followsLayout && layoutVirtualKey != 0 ? layoutVirtualKey : key.virtualKey;

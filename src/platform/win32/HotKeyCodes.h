@@ -24,6 +24,14 @@ std::span<const WindowsKey> windowsKeys();
 /// The Windows key at a physical key code; nothing for a key Windows cannot register (Fn).
 std::optional<WindowsKey> windowsKeyOf(std::uint32_t physicalKey);
 
+/// The physical key at a set-1 scan code as the table writes it (0xE0xx for the extended keys);
+/// nothing for a position outside the table.
+std::optional<std::uint32_t> physicalKeyOfScanCode(std::uint16_t scanCode);
+
+/// The set-1 scan code of a key message's scan code field and extended-key flag, as Qt gives
+/// them in one number (the flag as 0x100): 0x11D is the right Control key, 0xE01D.
+std::uint16_t scanCodeOfKeyMessage(std::uint32_t nativeScanCode);
+
 /// The virtual key to register for `key`: the active layout's key at that position
 /// (`layoutVirtualKey`, 0 when the layout has none) for keys that follow the layout, else
 /// the table's.

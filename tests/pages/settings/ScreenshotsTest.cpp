@@ -1,8 +1,11 @@
 #include "SettingsWorld.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
+#include "pages/settings/HotKeyPage.h"
+#include "pages/settings/HotKeyRecorder.h"
 #include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
+#include "state/StateProviders.h"
 #include "widgets/TestSupport.h"
 
 #include <QDir>
@@ -33,6 +36,29 @@ QWidget* wrongPasswordDialog(SettingsWorld&)
     return dialog;
 }
 
+QWidget* hotKeyPage(SettingsWorld& world)
+{
+    HotKeyAction start;
+    start.action = HotAction::start;
+    start.key = 0x7000E;
+    start.modifiers = {KeyboardModifier::control, KeyboardModifier::shift};
+    HotKeyAction tun;
+    tun.action = HotAction::tun;
+    tun.key = 0x70017;
+    tun.modifiers = {KeyboardModifier::capsLock};
+    world.f.providers->hotKeyActions.set({start, tun});
+    return new HotKeyPage(world.context);
+}
+
+QWidget* hotKeyRecorder(SettingsWorld&)
+{
+    HotKeyAction mode;
+    mode.action = HotAction::mode;
+    mode.key = 0x70010;
+    mode.modifiers = {KeyboardModifier::alt, KeyboardModifier::control};
+    return new HotKeyRecorder(mode);
+}
+
 TEST(SettingsScreenshotsTest, EachPageLightAndDark)
 {
     const QList<SettingsShot> shots{
@@ -49,6 +75,8 @@ TEST(SettingsScreenshotsTest, EachPageLightAndDark)
                 return new AboutPage(w.context);
             }},
         {"log-password", wrongPasswordDialog},
+        {"hotkeys", hotKeyPage},
+        {"hotkey-recorder", hotKeyRecorder},
     };
     const QDir dir(QStringLiteral(VESKAR_SETTINGS_SCREENSHOTS));
     for (Brightness brightness : {Brightness::light, Brightness::dark}) {
@@ -58,7 +86,7 @@ TEST(SettingsScreenshotsTest, EachPageLightAndDark)
             SettingsWorld world;
             world.setTheme(ThemeProps::defaultThemeProps());
             std::unique_ptr<QWidget> page(shot.make(world));
-            if (!qobject_cast<LogPasswordDialog*>(page.get())) {
+            if (!qobject_cast<CommonDialog*>(page.get())) {
                 page->resize(360, 680);
             }
             page->show();

@@ -4,7 +4,11 @@
 #include "l10n/LocaleRecord.h"
 #include "pages/settings/SettingsActions.h"
 #include "pages/settings/SettingsContext.h"
+#include "state/StateProviders.h"
 #include "support/StateFixture.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace veskar {
 
@@ -33,6 +37,21 @@ struct SettingsWorld : SettingsActions {
     }
     QString version() const override { return QStringLiteral("1.4.0+7"); }
 
+    void updateHotKey(const HotKeyAction& record) override
+    {
+        hotKeyUpdates.append(record);
+        QList<HotKeyAction> actions = f.providers->hotKeyActions.value();
+        const auto same = std::find_if(actions.begin(), actions.end(),
+            [&record](const HotKeyAction& a) { return a.action == record.action; });
+        if (same != actions.end()) {
+            *same = record;
+        } else {
+            actions.append(record);
+        }
+        f.providers->hotKeyActions.set(actions);
+    }
+    void showMessage(const QString& title, const QString& text) override { messages.append({title, text}); }
+
     void setTheme(const ThemeProps& theme) { f.providers->themeSetting.set(theme); }
 
     StateFixture f;
@@ -40,6 +59,8 @@ struct SettingsWorld : SettingsActions {
     int passwordAsks = 0;
     int updateChecks = 0;
     QStringList opened;
+    QList<HotKeyAction> hotKeyUpdates;
+    QList<std::pair<QString, QString>> messages;
     SettingsContext context;
 };
 

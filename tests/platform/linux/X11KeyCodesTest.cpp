@@ -19,6 +19,24 @@ TEST(X11KeyCodes, TableIsOrderedSoLookupsFindEveryRow)
     }
 }
 
+TEST(X11KeyCodes, ATypedKeysKeycodeLeadsBackToItsPosition)
+{
+    // Two positions can share one Linux key (backslash and the non-US #): the key code then
+    // reads as the first of them, which grabs the same key.
+    for (const EvdevKey& k : evdevKeys()) {
+        if (const auto keycode = keycodeOf(k.physicalKey)) {
+            const auto physicalKey = physicalKeyOfKeycode(*keycode);
+            ASSERT_TRUE(physicalKey.has_value()) << std::hex << k.physicalKey;
+            EXPECT_EQ(keycodeOf(*physicalKey), keycode) << std::hex << k.physicalKey;
+        }
+    }
+    EXPECT_EQ(physicalKeyOfKeycode(37), 0x700E0u);  // left Ctrl on an evdev server
+    EXPECT_EQ(physicalKeyOfKeycode(45), 0x7000Eu);  // K
+    for (const std::uint32_t keycode : {0u, 7u, 255u}) {
+        EXPECT_FALSE(physicalKeyOfKeycode(keycode).has_value()) << keycode;
+    }
+}
+
 TEST(X11KeyCodes, EveryKeyTheHotkeyPageNamesCanBeGrabbed)
 {
     for (std::uint32_t usage = 0x04; usage <= 0xE7; ++usage) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace veskar::win32 {
@@ -72,6 +73,34 @@ TEST(WindowsKeys, KnownPositions)
     // Fn never reaches Windows as a key; neither do codes outside the keyboard page.
     for (const std::uint32_t code : {0x12u, 0x70000u, 0x70003u, 0x70066u, 0x700E8u, 0x80004u}) {
         EXPECT_FALSE(windowsKeyOf(code).has_value()) << std::hex << code;
+    }
+}
+
+TEST(WindowsKeys, ATypedKeysScanCodeLeadsBackToItsPosition)
+{
+    // Every position of the table, read back from the scan code a key message carries. Two
+    // positions can share one key (backslash and the non-US #): the code then reads as the first
+    // of them, which has the same scan code.
+    for (const WindowsKey& k : windowsKeys()) {
+        const std::uint32_t native = (k.scanCode & 0xFF) | ((k.scanCode & 0xFF00) != 0 ? 0x100 : 0);
+        const auto physicalKey = physicalKeyOfScanCode(scanCodeOfKeyMessage(native));
+        ASSERT_TRUE(physicalKey.has_value()) << std::hex << k.scanCode;
+        EXPECT_EQ(windowsKeyOf(*physicalKey)->scanCode, k.scanCode) << std::hex << k.scanCode;
+    }
+    struct Case {
+        std::uint32_t native;  // scan code field with the extended flag as 0x100
+        std::optional<std::uint32_t> physicalKey;
+    };
+    const Case cases[] = {
+        {0x1D, 0x700E0},  // left Ctrl
+        {0x11D, 0x700E4},  // right Ctrl: the same scan code, extended
+        {0x1E, 0x70004},  // A
+        {0x147, 0x7004A},  // Home on the arrow block
+        {0x47, 0x7005F},  // keypad 7, which shares Home's scan code without the flag
+        {0x0, std::nullopt}, {0x7F, std::nullopt},  // a scan code no key of the table sends
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(physicalKeyOfScanCode(scanCodeOfKeyMessage(c.native)), c.physicalKey) << std::hex << c.native;
     }
 }
 
