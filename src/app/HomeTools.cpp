@@ -15,6 +15,13 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include "platform/win32/LoopbackTool.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#endif
+
 namespace veskar {
 
 HomeTools::HomeTools(Application& application)
@@ -32,6 +39,13 @@ bool HomeTools::has(ToolsRow row) const
     case ToolsRow::application:
     case ToolsRow::about:
         return true;
+    case ToolsRow::loopback:
+#ifdef Q_OS_WIN
+        return true;
+#else
+        // The tool is a Windows program; other systems have nothing to unlock.
+        return false;
+#endif
     default:
         return false;
     }
@@ -54,7 +68,16 @@ QWidget* HomeTools::makePage(ToolsRow row)
 }
 
 void HomeTools::runLoopback()
-{ }
+{
+#ifdef Q_OS_WIN
+    // Whether the tool started or not, the page stays as it is; only the log says.
+    const std::string folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString();
+    const std::intptr_t code = win32::runLoopbackTool(folder);
+    m_application.controller().log(QStringLiteral("windows runas: ") +
+        QString::fromStdString(win32::loopbackToolPath(folder)) + QStringLiteral(" resultCode:") +
+        QString::number(code));
+#endif
+}
 
 QCoro::Task<bool> HomeTools::askLogPassword(QWidget* context)
 {
