@@ -124,6 +124,17 @@ void CommonScaffold::setTitle(const QString& title)
     rebuildTitleBar();
 }
 
+void CommonScaffold::setTitleSource(std::function<QString()> source)
+{
+    m_titleSource = std::move(source);
+}
+
+void CommonScaffold::retranslate()
+{
+    if (m_titleSource)
+        setTitle(m_titleSource());
+}
+
 void CommonScaffold::setLeading(QWidget* leading)
 {
     if (leading == m_leading)

@@ -43,6 +43,9 @@ public:
     QWidget* body() const { return m_body; }
     void setTitle(const QString& title);
     QString title() const { return m_title; }
+    /// Where the title comes from when the language changes while the page is open; none: the
+    /// title stays as set.
+    void setTitleSource(std::function<QString()> source);
     void setLeading(QWidget* leading);
     /// The scaffold's own actions, shown while the page has installed none.
     void setActions(const QList<QWidget*>& actions);
@@ -102,6 +105,7 @@ signals:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -121,6 +125,7 @@ private:
     void dropPageActions();
 
     QString m_title;
+    std::function<QString()> m_titleSource;
     QPointer<QWidget> m_body;
     QPointer<QWidget> m_leading;
     QList<QPointer<QWidget>> m_ownActions;

@@ -38,6 +38,7 @@ public:
         std::optional<double> extendPageWidth;
         bool isBlur = false;
         bool isScaffold = false;
+        std::function<QString()> titleOf;  // the title again after a change of language; none: it stays
     };
 
     virtual ~ListItemHost() = default;

@@ -17,6 +17,7 @@ void openPage(QWidget* context, const ListItemHost::PageRequest& request)
         options.width = static_cast<int>(*request.extendPageWidth);
     options.isBlur = request.isBlur;
     options.isScaffold = request.isScaffold;
+    options.titleSource = request.titleOf;
     Sheets::showExtendPage(context, request.body(), request.title, options);
 }
 

@@ -6,7 +6,7 @@ namespace veskar {
 
 OpenRow::OpenRow(const QString& title, ListItemHost* host, QWidget* parent)
     : ListItem(title, parent),
-      m_host(NavigatorListItemHost::orOwn(host, this, m_ownHost)), m_request{{}, title, {}, false, false}
+      m_host(NavigatorListItemHost::orOwn(host, this, m_ownHost)), m_request{{}, title, {}, false, false, {}}
 {
     setObjectName(QStringLiteral("openRow"));
     relayout();

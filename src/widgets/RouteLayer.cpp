@@ -3,12 +3,14 @@
 #include "widgets/FadeScaleEffect.h"
 #include "widgets/Route.h"
 #include "widgets/RouteMotion.h"
+#include "widgets/ThemeHost.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +37,8 @@ RouteLayer::RouteLayer(Route* route, ValueAnimation* animation, const QImage& be
         }
         content->show();
     }
-    if (!m_behind.isNull())
+    m_blurBehind = !m_behind.isNull();
+    if (m_blurBehind)
         m_behind = blurred(m_behind, theme().tokens().sizes.blur);
     connect(animation, &ValueAnimation::valueChanged, this, [this] {
         place();
@@ -122,6 +125,48 @@ void RouteLayer::place()
     }
 }
 
+bool RouteLayer::event(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == ThemeHost::changeEvent() || type == QEvent::LanguageChange || type == QEvent::LayoutDirectionChange)
+        scheduleBehind();
+    return Themed<QWidget>::event(event);
+}
+
+void RouteLayer::scheduleBehind()
+{
+    if (!m_blurBehind || m_capturePending)
+        return;
+    m_capturePending = true;
+    // Later, not now: the pages beneath take the change in the same turn of the event loop.
+    QTimer::singleShot(0, this, &RouteLayer::captureBehind);
+}
+
+void RouteLayer::captureBehind()
+{
+    m_capturePending = false;
+    QWidget* holder = parentWidget();
+    if (!holder)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QImage picture((QSizeF(holder->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    holder->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    // What lies beneath this layer: the holder's children below it, in their stacking order.
+    for (QObject* child : holder->children()) {
+        if (child == this)
+            break;
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget->isVisible())
+            widget->render(&painter, widget->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    painter.end();
+    m_behind = blurred(picture, theme().tokens().sizes.blur);
+    update();
+}
+
 void RouteLayer::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -138,9 +183,11 @@ void RouteLayer::paintEvent(QPaintEvent*)
     p.fillRect(rect(), barrier);
 }
 
-void RouteLayer::resizeEvent(QResizeEvent*)
+void RouteLayer::resizeEvent(QResizeEvent* event)
 {
     place();
+    if (event->oldSize().isValid())
+        scheduleBehind();
 }
 
 void RouteLayer::mousePressEvent(QMouseEvent* event)

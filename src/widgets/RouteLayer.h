@@ -34,7 +34,11 @@ public:
     /// Blurs a picture the way the barrier of a blurred route draws what lies behind it.
     static QImage blurred(const QImage& picture, double deviation);
 
+    /// What a blurred route shows behind its barrier (null for the others).
+    const QImage& behind() const { return m_behind; }
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -43,10 +47,16 @@ protected:
 private:
     void place();
     bool dragSheet(QEvent* event);
+    /// Takes the picture behind a blurred route again, once the pages beneath have followed a
+    /// change of theme, language or size, so the barrier does not keep showing the old ones.
+    void scheduleBehind();
+    void captureBehind();
 
     QPointer<Route> m_route;
     ValueAnimation* m_animation;
     QImage m_behind;
+    bool m_blurBehind = false;
+    bool m_capturePending = false;
     QGraphicsOpacityEffect* m_fade = nullptr;  // dialogs
     FadeScaleEffect* m_grow = nullptr;  // popups grow from their top-right corner
     double m_dragOffset = 0;  // how far a bottom sheet is pulled down

@@ -88,6 +88,7 @@ Route* Sheets::showExtendPage(QWidget* context, QWidget* body, const QString& ti
         return nullptr;
     }
     auto* scaffold = new CommonScaffold(body, title);
+    scaffold->setTitleSource(options.titleSource);
     if (navigator->viewMode() == ViewMode::mobile) {
         scaffold->setImplyLeading(true);
         navigator->pushPage(scaffold);

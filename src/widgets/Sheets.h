@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -32,6 +33,7 @@ struct ExtendPageOptions {
     std::optional<int> width;  // the side sheet's width; 300 when none
     bool isBlur = true;  // blur the page behind
     bool isScaffold = false;  // a back control instead of the close button
+    std::function<QString()> titleSource;  // the title after a change of language; none: it stays
 };
 /// A sub-page in a scaffold: a full page in mobile view, else a side sheet of a fixed
 /// width over the dimmed page. Its route, or none without a navigator.

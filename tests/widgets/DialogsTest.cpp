@@ -108,7 +108,7 @@ TEST_F(DialogsTest, RowsWithoutAHostOfTheirOwnOpenTheKitsDialogsAndSheets)
                           body->setObjectName(QStringLiteral("dnsBody"));
                           return body;
                       },
-        QStringLiteral("DNS"), 360, false, false});
+        QStringLiteral("DNS"), 360, false, false, {}});
     for (QWidget* row : {static_cast<QWidget*>(input), static_cast<QWidget*>(options), static_cast<QWidget*>(open)})
         column->addWidget(row);
     Navigator rows;

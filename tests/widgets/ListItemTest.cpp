@@ -165,7 +165,7 @@ TEST(OpenRow, FollowsTheViewModeAtTheTap)
 {
     FakeHost host;
     OpenRow row(QStringLiteral("DNS"), &host);
-    row.setRequest({[] { return new QWidget; }, QStringLiteral("DNS"), 360, true, true});
+    row.setRequest({[] { return new QWidget; }, QStringLiteral("DNS"), 360, true, true, {}});
     show(row);
     QTest::mouseClick(&row, Qt::LeftButton);
     host.mode = ViewMode::desktop;

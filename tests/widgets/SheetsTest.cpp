@@ -5,10 +5,12 @@
 #include "support/AwaitTask.h"
 #include "widgets/CommonPopupBox.h"
 #include "widgets/CommonPopupMenu.h"
+#include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
 #include "widgets/Navigator.h"
 #include "widgets/RouteLayer.h"
 #include "widgets/SheetFrame.h"
+#include "widgets/ThemeHost.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QLabel>
@@ -129,9 +131,9 @@ TEST(Sheets, ExtendPagesByViewModeWidthBlurAndScaffoldFlag)
     const Case cases[] = {
         {"mobile: a full page with a back control", 500, {}, RouteKind::page, 500, false, false, true},
         {"default: 300 wide, blurred, close button", 1000, {}, RouteKind::sideSheet, 300, true, true, false},
-        {"not blurred", 1000, {std::nullopt, false, false}, RouteKind::sideSheet, 300, false, true, false},
-        {"width 360 with a scaffold: back control, no close", 1000, {360, true, true}, RouteKind::sideSheet, 360, true,
-            false, true},
+        {"not blurred", 1000, {std::nullopt, false, false, {}}, RouteKind::sideSheet, 300, false, true, false},
+        {"width 360 with a scaffold: back control, no close", 1000, {360, true, true, {}}, RouteKind::sideSheet, 360,
+            true, false, true},
     };
     for (const Case& c : cases) {
         Window w(c.windowWidth);
@@ -150,6 +152,47 @@ TEST(Sheets, ExtendPagesByViewModeWidthBlurAndScaffoldFlag)
         EXPECT_EQ(back != nullptr && back->isVisibleTo(content), c.backButton) << c.name;
         route->close();
     }
+}
+
+TEST(Sheets, AnOpenSideSheetFollowsTheThemeAndLanguageOfThePageBehind)
+{
+    ScopedTheme instant(instantRoutes());
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    Window w(1000);
+    w.root->setAutoFillBackground(true);
+    QPalette palette = w.root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    w.root->setPalette(palette);
+    Sheets::ExtendPageOptions options;
+    options.titleSource = [] {
+        return appLocalizations().tools();
+    };
+    Route* route =
+        Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("tools")), QStringLiteral("Tools"), options);
+    ASSERT_NE(route, nullptr);
+    w.navigator.finishTransitions();
+    QCoreApplication::processEvents();
+    RouteLayer* layer = w.topLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_GT(layer->behind().pixelColor(20, 300).lightness(), 150);
+
+    // The page beneath turns dark with the theme: the blurred picture behind the barrier follows.
+    palette.setColor(QPalette::Window, Qt::black);
+    w.root->setPalette(palette);
+    ThemeHost::application().setTheme(Theme::make(0xFF03A9F4, Brightness::dark).withTokens(instantRoutes().tokens()));
+    QCoreApplication::processEvents();
+    EXPECT_LT(layer->behind().pixelColor(20, 300).lightness(), 100);
+
+    // The language changes while the sheet is open: its title follows.
+    auto* scaffold = qobject_cast<CommonScaffold*>(route->content());
+    ASSERT_NE(scaffold, nullptr);
+    AppLocalizations::load(LocaleRecord{QStringLiteral("ja"), std::nullopt, std::nullopt});
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(scaffold, &change);
+    EXPECT_EQ(scaffold->title(), appLocalizations().tools());
+    EXPECT_NE(scaffold->title(), QStringLiteral("Tools"));
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    route->close();
 }
 
 TEST(Sheets, NothingOpensWithoutANavigator)

@@ -255,7 +255,7 @@ QWidget* GalleryPanel::rows(ListItemHost* host)
     items.append(level);
 
     auto* dns = new OpenRow(QStringLiteral("DNS"), host);
-    dns->setRequest({[] { return new QWidget; }, QStringLiteral("DNS"), 360, true, true});
+    dns->setRequest({[] { return new QWidget; }, QStringLiteral("DNS"), 360, true, true, {}});
     dns->setTrailing(new IconView(QStringLiteral("chevron")));
     items.append(dns);
 

@@ -16,6 +16,9 @@ ToolsEntry::ToolsEntry(const ToolsContext& context, QWidget* parent) : OpenRow(Q
     page.body = [&context] {
         return new ToolsPage(context);
     };
+    page.titleOf = [] {
+        return appLocalizations().tools();
+    };
     page.extendPageWidth = ToolsRules::kWideSheet;
     page.isBlur = true;
     setRequest(page);

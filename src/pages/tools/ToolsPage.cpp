@@ -97,6 +97,9 @@ QList<QWidget*> ToolsPage::makeRows(const QList<ToolsRules::SettingRow>& rows)
             request.body = [this, kind] {
                 return m_context.actions.makePage(kind);
             };
+            request.titleOf = [key = view.titleKey] {
+                return appLocalizations().lookupKey(key);
+            };
             request.extendPageWidth = view.sheetWidth;
             request.isBlur = true;
             open->setRequest(request);
@@ -133,6 +136,9 @@ void ToolsPage::rebuildMore()
             return page && *page ? (*page)(nullptr) : nullptr;
         };
         request.title = title;
+        request.titleOf = [key = view.titleKey] {
+            return appLocalizations().lookupKey(key);
+        };
         request.extendPageWidth = ToolsRules::kWideSheet;
         request.isBlur = true;
         row->setRequest(request);
