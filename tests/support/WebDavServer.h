@@ -1,14 +1,10 @@
 #pragma once
 
-#include "fakes/FreePort.h"
-#include "support/AwaitTask.h"
-#include "support/DevPanelProcess.h"
+#include "support/LoopbackProgram.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QProcess>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace veskar::test {
@@ -23,21 +19,12 @@ public:
         QDir(m_dir.path()).mkpath(QStringLiteral("root"));
         QDir(m_dir.path()).mkpath(QStringLiteral("uploads"));
         writeFile(QStringLiteral("users"), (user + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8());
-        for (int attempt = 0; attempt < 5 && !m_port; ++attempt) {
-            const quint16 port = freeLoopbackPort();
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_port = startOnFreeLoopbackPort(m_process, program, [this](quint16 port) {
             writeFile(QStringLiteral("lighttpd.conf"), config(port));
-            endWithParent(m_process);
-            m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            m_process.start(program,
-                {QStringLiteral("-D"), QStringLiteral("-f"), m_dir.filePath(QStringLiteral("lighttpd.conf"))});
-            if (!m_process.waitForStarted(5000))
-                continue;
-            if (waitUntil([&] { return m_process.state() != QProcess::Running || accepts(port); }, 5000) &&
-                m_process.state() == QProcess::Running)
-                m_port = port;
-            else
-                m_process.waitForFinished(2000);
-        }
+            return QStringList{QStringLiteral("-D"), QStringLiteral("-f"),
+                m_dir.filePath(QStringLiteral("lighttpd.conf"))};
+        });
     }
     ~WebDavServer()
     {
@@ -51,13 +38,6 @@ public:
     QString root() const { return m_dir.filePath(QStringLiteral("root")); }
 
 private:
-    static bool accepts(quint16 port)
-    {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        return probe.waitForConnected(500);
-    }
-
     void writeFile(const QString& name, const QByteArray& bytes)
     {
         QFile file(m_dir.filePath(name));

@@ -13,6 +13,7 @@
 #include "state/StateProviders.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
+#include "support/SignedInApplication.h"
 #include "support/WebDavServer.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/GrowingTextField.h"
@@ -71,15 +72,7 @@ protected:
 
     Application::Options options()
     {
-        Application::Options o;
-        o.homeDir = home.path();
-        o.configSources = QStringList{panel().text("config")};
-        o.timeEndpoint = panel().text("time");
-        o.corePath = QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE);
-        o.secrets = &secrets;
-        o.useHelperService = false;
-        o.useDesktop = false;
-        return o;
+        return test::panelAppOptions(panel(), home.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets);
     }
 
     template<typename T> T* find(const QString& name = {}) const
