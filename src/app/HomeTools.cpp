@@ -1,6 +1,8 @@
 #include "app/HomeTools.h"
 
 #include "app/Application.h"
+#include "app/HomeBackup.h"
+#include "pages/backup/BackupPage.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
 #include "pages/settings/HotKeyPage.h"
@@ -38,6 +40,7 @@ bool HomeTools::has(ToolsRow row) const
     case ToolsRow::hotkey:
     case ToolsRow::application:
     case ToolsRow::about:
+    case ToolsRow::backup:
         return true;
     case ToolsRow::loopback:
 #ifdef Q_OS_WIN
@@ -62,6 +65,10 @@ QWidget* HomeTools::makePage(ToolsRow row)
         return new ApplicationSettingsPage(m_settings);
     case ToolsRow::about:
         return new AboutPage(m_settings);
+    case ToolsRow::backup:
+        if (!m_backup)
+            m_backup = std::make_unique<HomeBackup>(m_application);
+        return new BackupPage(m_backup->context());
     default:
         return nullptr;
     }

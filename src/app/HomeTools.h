@@ -5,9 +5,12 @@
 #include "pages/tools/ToolsActions.h"
 #include "pages/tools/ToolsContext.h"
 
+#include <memory>
+
 namespace veskar {
 
 class Application;
+class HomeBackup;
 
 /// What the tools page works with in the running application: the settings pages of this
 /// build with what they ask of it, and the loopback tool where the system has one.
@@ -34,6 +37,7 @@ private:
     Application& m_application;
     ToolsContext m_context;
     SettingsContext m_settings;
+    std::unique_ptr<HomeBackup> m_backup;
 };
 
 /// Puts the way to the tools page where a signed-in user finds it: the account page of the

@@ -31,6 +31,12 @@ QCoro::Task<std::optional<PickedFile>> Picker::pickerFile()
     co_return picked;
 }
 
+QCoro::Task<std::optional<QString>> Picker::pickerFilePath()
+{
+    auto asking = m_dialogs.openFile(m_downloadDir);
+    co_return co_await std::move(asking);
+}
+
 QCoro::Task<std::optional<QString>> Picker::pickerConfigQRCode()
 {
     const auto path = co_await m_dialogs.pickImage(m_downloadDir);

@@ -43,6 +43,8 @@ public:
     Picker(FileDialogs& dialogs, QString downloadDir);
 
     QCoro::Task<std::optional<PickedFile>> pickerFile();
+    /// The path of a file the user picked, not read; nothing when cancelled.
+    QCoro::Task<std::optional<QString>> pickerFilePath();
     /// The address of a profile QR code; throws PickerError("pleaseUploadValidQrcode") when the
     /// image holds none.
     QCoro::Task<std::optional<QString>> pickerConfigQRCode();

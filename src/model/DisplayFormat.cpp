@@ -45,6 +45,23 @@ QString DisplayFormat::formatBytes(qint64 bytes)
     return twoDecimals(bytes, gb) + QStringLiteral(" GB");
 }
 
+QString DisplayFormat::formatFileSize(qint64 bytes)
+{
+    static const char* const units[] = {"B", "KB", "MB", "GB", "TB"};
+    double value = double(bytes);
+    int unit = 0;
+    while (value > 1024 && unit < 4) {
+        value /= 1024;
+        ++unit;
+    }
+    QString number = QString::number(value, 'f', 2);
+    while (
+        number.contains(QLatin1Char('.')) && (number.endsWith(QLatin1Char('0')) || number.endsWith(QLatin1Char('.')))) {
+        number.chop(1);
+    }
+    return number + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
 std::optional<QString> DisplayFormat::formatEpochSeconds(qint64 seconds, DateTimePattern pattern, const QTimeZone& zone)
 {
     // Past this many seconds the milliseconds of the instant no longer fit.

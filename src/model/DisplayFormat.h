@@ -22,6 +22,10 @@ QString formatTrafficGbFromBytes(qint64 bytes);
 /// Below 1024 the count and " B"; else KB, MB or GB (steps of 1024) with exactly two decimals:
 /// 1023 -> "1023 B", 1024 -> "1.00 KB", 1048575 -> "1024.00 KB", 2^20 -> "1.00 MB".
 QString formatBytes(qint64 bytes);
+/// A file's size: the count over the largest unit of B, KB, MB, GB or TB (steps of 1024) that it
+/// exceeds, with at most two decimals and no trailing zeros: 1024 -> "1024 B", 1025 -> "1 KB",
+/// 1536 -> "1.5 KB".
+QString formatFileSize(qint64 bytes);
 /// Seconds since 1970 in `zone` (the computer's local time by default): "2024-03-07" (the
 /// year unpadded), "2024-03-07 09:05" or "2024-03-07 09:05:30". None for an instant that is
 /// not a date.

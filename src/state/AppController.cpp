@@ -1339,6 +1339,34 @@ QCoro::Task<QByteArray> AppController::backupData()
     co_return co_await packing;
 }
 
+QCoro::Task<bool> AppController::saveBackupFile(QByteArray bytes)
+{
+    if (!m_services.picker) {
+        co_return false;
+    }
+    const QByteArray archive = bytes;
+    const QDate today = m_services.state->scheduler().clock().now().toLocalTime().date();
+    auto save = m_services.picker->saveFile(Other::getBackupFileName(m_settings.displayName, today), archive);
+    const std::optional<QString> path = co_await std::move(save);
+    co_return path.has_value();
+}
+
+QCoro::Task<std::optional<QByteArray>> AppController::pickBackupFile()
+{
+    if (!m_services.picker) {
+        co_return std::nullopt;
+    }
+    auto picking = m_services.picker->pickerFilePath();
+    const std::optional<QString> path = co_await std::move(picking);
+    if (!path) {
+        co_return std::nullopt;
+    }
+    const Backup::Limits limits = m_settings.backupLimits;
+    const QString file = *path;
+    auto reading = runInBackground([file, limits] { return Backup::readArchive(file, limits); });
+    co_return co_await std::move(reading);
+}
+
 QCoro::Task<void> AppController::recoveryData(const QByteArray& bytes, RecoveryOption option)
 {
     const QByteArray archive = bytes;

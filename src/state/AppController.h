@@ -211,6 +211,12 @@ public:
     /// Fails with "invalid backup file" without a configuration, and on a damaged, oversized or
     /// unreadable archive; such a failure changes no state.
     QCoro::Task<void> recoveryData(const QByteArray& bytes, RecoveryOption option);
+    /// Saves a backup archive through the save dialog under today's suggested name; true when
+    /// the user picked a path, false when the dialog was cancelled.
+    QCoro::Task<bool> saveBackupFile(QByteArray bytes);
+    /// The archive the user picks for a restore, or nothing when cancelled. A file larger than
+    /// a restore takes is refused before it is read.
+    QCoro::Task<std::optional<QByteArray>> pickBackupFile();
 
     /// The client's own log line: printed with the "[Client] " prefix and, outside service mode,
     /// added to the log list with that prefix.

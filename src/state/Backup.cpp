@@ -7,7 +7,6 @@
 #include "state/zipmodule/ZipModuleEntry.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -107,6 +106,32 @@ OrderedJson decodeJson(const QByteArray& bytes, const QString& name)
     return json::parseBounded<OrderedJson>(bytes);
 }
 
+/// Adds the folder's files in name order, each sub-folder's at its place in that order, named
+/// relative to the home folder. Links are neither followed nor kept: the archive holds only what
+/// lies in the profiles folder itself. A profiles folder not made yet adds nothing.
+void addFolder(const ZipFunctions& zip, void* writer, const QDir& home, const QString& folder)
+{
+    const QFileInfoList items =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& item : items) {
+        if (item.isSymLink()) {
+            continue;
+        }
+        if (item.isDir()) {
+            addFolder(zip, writer, home, item.filePath());
+            continue;
+        }
+        if (!item.isFile()) {
+            continue;
+        }
+        QFile file(item.filePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(QStringLiteral("Could not read %1: %2").arg(item.filePath(), file.errorString()));
+        }
+        addEntry(zip, writer, home.relativeFilePath(item.filePath()), file.readAll());
+    }
+}
+
 }  // namespace
 
 Backup::Backup(QString homeDir) : Backup(std::move(homeDir), Limits())
@@ -155,21 +180,7 @@ QByteArray Backup::packNow(const QString& homeDir, const OrderedJson& config, Pr
         fail(QStringLiteral("Could not create the backup archive"));
     }
     addEntry(zip, writer.get(), kConfigEntry, QByteArray::fromStdString(config.dump()));
-    const QDir home(homeDir);
-    // Links are not followed: the archive holds only what lies in the profiles folder itself.
-    QDirIterator walk(home.filePath(kProfilesFolder), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (walk.hasNext()) {
-        const QString path = walk.next();
-        if (walk.fileInfo().isSymLink()) {
-            continue;
-        }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
-        }
-        addEntry(zip, writer.get(), home.relativeFilePath(path), file.readAll());
-    }
+    addFolder(zip, writer.get(), QDir(homeDir), QDir(homeDir).filePath(kProfilesFolder));
     QByteArray archive;
     if (!zip.finish(writer.get(), &archive)) {
         fail(QStringLiteral("Could not finish the backup archive"));
@@ -448,7 +459,8 @@ void Backup::recover(StateProviders& providers, const Config& restored, Recovery
         providers.profiles.setProfile(profile);
     }
     if (option == RecoveryOption::onlyProfiles) {
-        if (providers.currentProfileId.value() && !restored.profiles.isEmpty()) {
+        // The user's own choice stays; the backup's first profile only fills an empty one.
+        if (!providers.currentProfileId.value() && !restored.profiles.isEmpty()) {
             providers.currentProfileId.set(restored.profiles.first().id);
         }
         return;

@@ -87,7 +87,7 @@ public:
 
     /// Puts a restored configuration into the state: the profiles always (same id replaced,
     /// others appended, local ones kept); with `onlyProfiles` also the first restored profile as
-    /// the current one when one was current; with `all` every other setting as well. The
+    /// the current one when none was current; with `all` every other setting as well. The
     /// WebDAV password, which a backup never holds, is kept for the same server and user.
     static void recover(StateProviders& providers, const Config& restored, RecoveryOption option);
 

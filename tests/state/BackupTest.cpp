@@ -138,41 +138,109 @@ TEST_F(BackupTest, RoundTripRestoresConfigurationProfileAndProviderFiles)
     EXPECT_EQ(state.config().dav->password, QStringLiteral("s3cret"));
 }
 
-TEST_F(BackupTest, ArchiveNamesEntriesRelativeToTheHomeFolderWithSlashes)
+/// The archive's entry names in the archive's order.
+QStringList entryNames(const QByteArray& archive)
 {
-    writeFile(home() + u"/profiles/100.yaml"_s, "a");
-    writeFile(home() + u"/profiles/providers/100/sub/deep.yaml"_s, "b");
-    const QByteArray archive = awaitTask(controller.backupData());
-    const Backup::Contents contents = Backup::read(archive, Backup::Limits());
+    QBuffer buffer;
+    buffer.setData(archive);
+    QuaZip zip(&buffer);
+    EXPECT_TRUE(zip.open(QuaZip::mdUnzip));
     QStringList names;
-    for (const Backup::File& f : contents.files) {
-        names.append(f.name);
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        names.append(zip.getCurrentFileName());
     }
-    names.sort();
-    EXPECT_EQ(names, (QStringList{u"profiles/100.yaml"_s, u"profiles/providers/100/sub/deep.yaml"_s}));
-    EXPECT_TRUE(contents.skipped.isEmpty());
+    return names;
 }
 
-TEST_F(BackupTest, RestoringOnlyProfilesKeepsTheSettingsAndMovesTheCurrentProfile)
+TEST_F(BackupTest, ArchiveHoldsTheConfigurationFirstThenTheProfilesFolderInNameOrder)
+{
+    writeFile(home() + u"/profiles/200.yaml"_s, "b");
+    writeFile(home() + u"/profiles/100.yaml"_s, "a");
+    writeFile(home() + u"/profiles/providers/100/sub/deep.yaml"_s, "c");
+    writeFile(home() + u"/profiles/providers/100/nodes.yaml"_s, "d");
+    QDir().mkpath(home() + u"/profiles/providers/empty"_s);
+    writeFile(home() + u"/core.pid"_s, "4242");
+
+    const QByteArray archive = awaitTask(controller.backupData());
+
+    EXPECT_EQ(entryNames(archive),
+        (QStringList{u"config.json"_s, u"profiles/100.yaml"_s, u"profiles/200.yaml"_s,
+            u"profiles/providers/100/nodes.yaml"_s, u"profiles/providers/100/sub/deep.yaml"_s}));
+    EXPECT_TRUE(Backup::read(archive, Backup::Limits()).skipped.isEmpty());
+}
+
+TEST_F(BackupTest, WithoutAProfilesFolderTheBackupHoldsTheConfigurationAlone)
+{
+    ASSERT_FALSE(QFileInfo::exists(home() + u"/profiles"_s));
+    providers->appSetting.update([](AppSettingProps a) -> std::optional<AppSettingProps> {
+        a.autoLaunch = true;
+        return a;
+    });
+
+    const QByteArray archive = awaitTask(controller.backupData());
+
+    EXPECT_EQ(entryNames(archive), QStringList{u"config.json"_s});
+    EXPECT_TRUE(Backup::read(archive, Backup::Limits()).config.appSetting.autoLaunch);
+}
+
+TEST_F(BackupTest, LinksInTheProfilesFolderAreNotFollowedOutOfIt)
+{
+    QTemporaryDir outside;
+    writeFile(outside.filePath(u"secret.txt"_s), "private");
+    writeFile(outside.filePath(u"folder/inner.yaml"_s), "private");
+    writeFile(home() + u"/profiles/100.yaml"_s, "a");
+    ASSERT_TRUE(QFile::link(outside.filePath(u"secret.txt"_s), home() + u"/profiles/200.yaml"_s));
+    QDir().mkpath(home() + u"/profiles/providers"_s);
+    ASSERT_TRUE(QFile::link(outside.filePath(u"folder"_s), home() + u"/profiles/providers/300"_s));
+
+    const QByteArray archive = awaitTask(controller.backupData());
+
+    EXPECT_EQ(entryNames(archive), (QStringList{u"config.json"_s, u"profiles/100.yaml"_s}));
+    EXPECT_FALSE(archive.contains("private"));
+}
+
+TEST_F(BackupTest, AConfigurationBeyondAsciiIsStoredAsItsUtf8Bytes)
+{
+    providers->profiles.setProfile(profile(QStringLiteral("100"), QStringLiteral("Работа 工作")));
+    const QByteArray archive = awaitTask(controller.backupData());
+    const Backup::Contents contents = Backup::read(archive, Backup::Limits());
+    ASSERT_EQ(contents.config.profiles.size(), 1);
+    EXPECT_EQ(contents.config.profiles[0].label, QStringLiteral("Работа 工作"));
+}
+
+struct OnlyProfilesCase {
+    const char* name;
+    std::optional<QString> currentBefore;
+    std::optional<QString> currentAfter;
+};
+
+struct RestoringOnlyProfiles : BackupTest, testing::WithParamInterface<OnlyProfilesCase> { };
+
+TEST_P(RestoringOnlyProfiles, KeepsTheSettingsAndFillsOnlyAnEmptyCurrentProfile)
 {
     providers->profiles.setProfile(profile(QStringLiteral("1"), QStringLiteral("Mine")));
-    providers->currentProfileId.set(QStringLiteral("1"));
+    providers->currentProfileId.set(GetParam().currentBefore);
     const QByteArray archive = zipOf({{u"config.json"_s, configJson(restoredConfig())}});
 
     awaitTask(controller.recoveryData(archive, RecoveryOption::onlyProfiles));
 
-    EXPECT_EQ(state.config().currentProfileId, QStringLiteral("100"));
+    EXPECT_EQ(state.config().currentProfileId, GetParam().currentAfter);
     EXPECT_EQ(state.config().profiles.size(), 2);
     EXPECT_FALSE(state.config().appSetting.autoLaunch);
     EXPECT_TRUE(state.config().hotKeyActions.isEmpty());
 }
 
-TEST_F(BackupTest, RestoringOnlyProfilesWithoutACurrentProfileChoosesNone)
+INSTANTIATE_TEST_SUITE_P(Cases, RestoringOnlyProfiles,
+    testing::Values(OnlyProfilesCase{"oneCurrentStays", QStringLiteral("1"), QStringLiteral("1")},
+        OnlyProfilesCase{"noneCurrentTakesTheFirstRestored", std::nullopt, QStringLiteral("100")}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(BackupTest, RestoringOnlyProfilesOfABackupWithoutProfilesChoosesNone)
 {
-    awaitTask(controller.recoveryData(zipOf({{u"config.json"_s, configJson(restoredConfig())}}),
-        RecoveryOption::onlyProfiles));
+    Config empty = restoredConfig();
+    empty.profiles.clear();
+    awaitTask(controller.recoveryData(zipOf({{u"config.json"_s, configJson(empty)}}), RecoveryOption::onlyProfiles));
     EXPECT_EQ(state.config().currentProfileId, std::nullopt);
-    EXPECT_EQ(state.config().profiles.size(), 1);
 }
 
 TEST_F(BackupTest, OlderPatchEntryReplacesThePatchOfTheConfiguration)

@@ -3,6 +3,7 @@
 #include "fakes/FreePort.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
+#include "support/LoopbackProgram.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -21,19 +22,10 @@ class SocksUpstream {
 public:
     explicit SocksUpstream(const QString& program)
     {
-        for (int attempt = 0; attempt < 5 && !m_port; ++attempt) {
-            const quint16 port = freeLoopbackPort();
-            endWithParent(m_process);
-            m_process.start(program,
-                {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port)});
-            if (!m_process.waitForStarted(5000))
-                continue;
-            if (waitUntil([&] { return m_process.state() != QProcess::Running || accepts(port); }, 5000) &&
-                m_process.state() == QProcess::Running)
-                m_port = port;
-            else
-                m_process.waitForFinished(2000);
-        }
+        m_port = startOnFreeLoopbackPort(m_process, program, [](quint16 port) {
+            return QStringList{QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                QString::number(port)};
+        });
     }
     ~SocksUpstream()
     {
@@ -43,12 +35,7 @@ public:
 
     quint16 port() const { return m_port; }
 
-    static bool accepts(quint16 port)
-    {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        return probe.waitForConnected(500);
-    }
+    static bool accepts(quint16 port) { return acceptsOnLoopback(port); }
 
 private:
     QProcess m_process;

@@ -1,0 +1,50 @@
+#include "app/HomeBackup.h"
+
+#include "app/Application.h"
+#include "state/AppController.h"
+#include "state/AppDialogs.h"
+#include "state/DAVClient.h"
+
+namespace veskar {
+
+HomeBackup::HomeBackup(Application& application)
+    : m_application(application), m_context{application.providers(), *this, nullptr}
+{ }
+
+QCoro::Task<QByteArray> HomeBackup::backupData()
+{
+    auto packing = m_application.controller().backupData();
+    co_return co_await std::move(packing);
+}
+
+QCoro::Task<void> HomeBackup::recoveryData(QByteArray bytes, RecoveryOption option)
+{
+    const QByteArray archive = bytes;
+    auto restoring = m_application.controller().recoveryData(archive, option);
+    co_await std::move(restoring);
+}
+
+DAVClient* HomeBackup::makeClient(const DAV& account, QObject* parent)
+{
+    return new DAVClient(account, parent);
+}
+
+QCoro::Task<bool> HomeBackup::saveFile(QByteArray bytes)
+{
+    const QByteArray archive = bytes;
+    auto saving = m_application.controller().saveBackupFile(archive);
+    co_return co_await std::move(saving);
+}
+
+QCoro::Task<std::optional<QByteArray>> HomeBackup::pickFile()
+{
+    auto picking = m_application.controller().pickBackupFile();
+    co_return co_await std::move(picking);
+}
+
+void HomeBackup::showMessage(const QString& title, const QString& text)
+{
+    m_application.dialogs().showMessage(title, text, false);
+}
+
+}  // namespace veskar

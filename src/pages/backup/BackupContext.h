@@ -1,0 +1,18 @@
+#pragma once
+
+namespace veskar {
+
+class BackupActions;
+class ListItemHost;
+class StateProviders;
+
+/// What the backup and recovery page reads and calls. The application hands it down; tests fill
+/// it with fakes. Everything here outlives the page.
+struct BackupContext {
+    StateProviders& providers;
+    BackupActions& actions;
+    /// The file row's input dialog; none: the window's own.
+    ListItemHost* host = nullptr;
+};
+
+}  // namespace veskar

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/Enums.h"
+#include "widgets/CommonDialog.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace veskar {
+
+class ListItem;
+
+/// Asks what a restore brings back: the profiles only, or everything. No buttons; dismissing it
+/// gives no option.
+class RecoveryOptionsDialog : public CommonDialog {
+    Q_OBJECT
+public:
+    explicit RecoveryOptionsDialog(QWidget* parent = nullptr);
+
+    /// Opens the dialog over the window around `context`; the option, or none when dismissed.
+    static QCoro::Task<std::optional<RecoveryOption>> ask(QWidget* context);
+
+    ListItem* profilesRow() const { return m_profiles; }
+    ListItem* allRow() const { return m_all; }
+
+protected:
+    void retranslate() override;
+
+private:
+    ListItem* m_profiles;
+    ListItem* m_all;
+};
+
+}  // namespace veskar

@@ -1,0 +1,246 @@
+#include "state/DAVClient.h"
+
+#include "brand/Brand.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+namespace veskar {
+
+namespace {
+
+/// A backup larger than a restore takes is not worth holding.
+constexpr qint64 kMaxDavBodyBytes = qint64(256) << 20;
+
+bool sameDavServer(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+        a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+        b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool isDavRedirection(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+[[noreturn]] void davFail(const QString& text)
+{
+    throw DavError(text.toStdString());
+}
+
+}  // namespace
+
+DAVClient::DAVClient(const DAV& dav, QObject* parent) : DAVClient(dav, Timeouts{}, parent)
+{ }
+
+DAVClient::DAVClient(const DAV& dav, Timeouts timeouts, QObject* parent)
+    : QObject(parent), m_dav(dav), m_timeouts(timeouts), m_network(std::make_unique<QNetworkAccessManager>())
+{
+    // Answers are never kept between requests: the backup file changes on the server.
+    m_network->setCookieJar(nullptr);
+    startPing();
+}
+
+DAVClient::~DAVClient() = default;
+
+QString DAVClient::folderPath()
+{
+    return QStringLiteral("/") + QLatin1String(Brand::kDisplayName);
+}
+
+QString DAVClient::backupFile() const
+{
+    return folderPath() + QLatin1Char('/') + m_dav.fileName;
+}
+
+QUrl DAVClient::urlOf(const QString& path) const
+{
+    QUrl url(m_dav.uri.trimmed());
+    QString base = url.path(QUrl::FullyDecoded);
+    while (base.endsWith(QLatin1Char('/'))) {
+        base.chop(1);
+    }
+    url.setPath(base + path, QUrl::DecodedMode);
+    return url;
+}
+
+QUrl DAVClient::backupFileUrl() const
+{
+    return urlOf(backupFile());
+}
+
+QCoro::Task<void> DAVClient::startPing()
+{
+    QPointer<DAVClient> self(this);
+    auto pinging = ping();
+    const bool answered = co_await std::move(pinging);
+    if (!self) {
+        co_return;
+    }
+    m_pingResult = answered;
+    emit pinged(answered);
+}
+
+QCoro::Task<bool> DAVClient::ping()
+{
+    try {
+        auto asking = send("OPTIONS", urlOf(QString()), QByteArray(), true);
+        const Answer answer = co_await std::move(asking);
+        co_return answer.status == 200;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<void> DAVClient::makeFolder(QUrl url)
+{
+    auto making = send("MKCOL", url, QByteArray(), true);
+    const Answer answer = co_await std::move(making);
+    // 405: the folder is there already.
+    if (answer.status != 201 && answer.status != 405) {
+        davFail(QStringLiteral("Could not make the folder %1 on the WebDAV server: HTTP status %2")
+                    .arg(url.path(), QString::number(answer.status)));
+    }
+}
+
+QCoro::Task<void> DAVClient::backup(QByteArray bytes)
+{
+    const QByteArray archive = bytes;
+    auto making = makeFolder(urlOf(folderPath()));
+    co_await std::move(making);
+    // A file name with folders in it gets them made first.
+    const QStringList parts = m_dav.fileName.split(QLatin1Char('/'));
+    QString folder = folderPath();
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        folder += QLatin1Char('/') + parts[i];
+        auto makingParent = makeFolder(urlOf(folder));
+        co_await std::move(makingParent);
+    }
+    const QUrl file = backupFileUrl();
+    auto putting = send("PUT", file, archive, true);
+    const Answer answer = co_await std::move(putting);
+    if (answer.status < 200 || answer.status > 299) {
+        davFail(QStringLiteral("Could not upload %1 to the WebDAV server: HTTP status %2")
+                    .arg(file.path(), QString::number(answer.status)));
+    }
+}
+
+QCoro::Task<QByteArray> DAVClient::recovery()
+{
+    auto making = makeFolder(urlOf(folderPath()));
+    co_await std::move(making);
+    const QUrl file = backupFileUrl();
+    auto getting = send("GET", file, QByteArray(), true);
+    Answer answer = co_await std::move(getting);
+    if (isDavRedirection(answer.status) && answer.location.isValid()) {
+        const QUrl target = file.resolved(answer.location);
+        auto following = send("GET", target, QByteArray(), sameDavServer(file, target));
+        answer = co_await std::move(following);
+    }
+    if (answer.status < 200 || answer.status > 299) {
+        davFail(QStringLiteral("Could not download %1 from the WebDAV server: HTTP status %2")
+                    .arg(file.path(), QString::number(answer.status)));
+    }
+    co_return answer.body;
+}
+
+QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteArray body, bool withPassword)
+{
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        davFail(QStringLiteral("The WebDAV address is not an http or https address"));
+    }
+    QNetworkRequest request(url);
+    request.setRawHeader("accept-charset", "utf-8");
+    request.setRawHeader("Content-Type", "text/xml");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    if (withPassword) {
+        request.setRawHeader("Authorization",
+            "Basic " + QByteArray(m_dav.user.toUtf8() + ':' + m_dav.password.toUtf8()).toBase64());
+    }
+    // Without a body no upload device is made, so the request counts as sent once written.
+    QNetworkReply* reply = body.isEmpty() ? m_network->sendCustomRequest(request, verb)
+                                          : m_network->sendCustomRequest(request, verb, body);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) {
+        QObject::disconnect(r, nullptr, nullptr, nullptr);
+        r->deleteLater();
+    });
+
+    // One timer, armed for the phase the request is in; every sign of progress starts it anew.
+    QTimer timer;
+    timer.setSingleShot(true);
+    enum class Phase { connecting, sending, receiving } phase = Phase::connecting;
+    std::optional<QString> timedOut;
+    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
+        switch (phase) {
+        case Phase::connecting:
+            timedOut = QStringLiteral("no connection within %1 ms").arg(m_timeouts.connect.count());
+            break;
+        case Phase::sending:
+            timedOut = QStringLiteral("the request was not sent within %1 ms").arg(m_timeouts.send.count());
+            break;
+        case Phase::receiving:
+            timedOut = QStringLiteral("no answer for %1 ms").arg(m_timeouts.receive.count());
+            break;
+        }
+        reply->abort();
+    });
+    QByteArray received;
+    bool tooLarge = false;
+    auto receiving = [&] {
+        phase = Phase::receiving;
+        timer.start(m_timeouts.receive);
+    };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, [&](qint64 sent, qint64) {
+        if (sent > 0 && phase != Phase::receiving) {
+            phase = Phase::sending;
+            timer.start(m_timeouts.send);
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, &timer, receiving);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, receiving);
+    QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
+        receiving();
+        received += reply->read(kMaxDavBodyBytes + 1 - received.size());
+        if (received.size() > kMaxDavBodyBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    timer.start(m_timeouts.connect);
+    if (!reply->isFinished()) {
+        co_await qCoro(reply).waitForFinished();
+    }
+    timer.stop();
+    const QString what = QString::fromLatin1(verb) + QLatin1Char(' ') + url.path();
+    if (timedOut) {
+        davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, *timedOut));
+    }
+    if (tooLarge) {
+        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(kMaxDavBodyBytes));
+    }
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (answer.status == 0) {
+        davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()));
+    }
+    // An error status is the caller's to judge; a cut or garbled answer is not.
+    const int error = reply->error();
+    if ((error > 0 && error < 100) || (error >= 300 && error < 400)) {
+        davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()));
+    }
+    received += reply->read(kMaxDavBodyBytes + 1 - received.size());
+    if (received.size() > kMaxDavBodyBytes) {
+        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(kMaxDavBodyBytes));
+    }
+    answer.body = std::move(received);
+    answer.location = reply->header(QNetworkRequest::LocationHeader).toUrl();
+    co_return answer;
+}
+
+}  // namespace veskar

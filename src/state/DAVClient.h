@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/Dav.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+namespace veskar {
+
+/// A WebDAV request that was refused, timed out or answered with an error status.
+class DavError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The client of one bound WebDAV account: where the backup file lives on the server, whether
+/// the server answers, and the upload and download of the backup. The connectivity test starts
+/// as the client is made; its outcome is `pingResult` and `pinged`.
+///
+/// Every request carries the account's user and password (Basic) and the headers
+/// "accept-charset: utf-8" and "Content-Type: text/xml". A download follows one redirection,
+/// and takes the password along only to the same server.
+class DAVClient : public QObject {
+    Q_OBJECT
+public:
+    struct Timeouts {
+        /// Until the request has started going out.
+        std::chrono::milliseconds connect{std::chrono::seconds(8)};
+        /// The longest silence while the request is sent.
+        std::chrono::milliseconds send{std::chrono::seconds(60)};
+        /// The longest silence while the answer is awaited and read.
+        std::chrono::milliseconds receive{std::chrono::seconds(60)};
+    };
+
+    explicit DAVClient(const DAV& dav, QObject* parent = nullptr);
+    DAVClient(const DAV& dav, Timeouts timeouts, QObject* parent = nullptr);
+    ~DAVClient() override;
+
+    /// The backup folder below the account's address.
+    static QString folderPath();
+    /// The backup file's path below the account's address: the folder, "/" and the file name.
+    QString backupFile() const;
+    QUrl backupFileUrl() const;
+
+    /// The connectivity test's outcome; none while it runs.
+    std::optional<bool> pingResult() const { return m_pingResult; }
+
+    /// Whether the server answers OPTIONS on the account's address with 200; never fails.
+    QCoro::Task<bool> ping();
+    /// Makes the backup folder (created or already there both do) and uploads the bytes as the
+    /// backup file, replacing one there. Fails with `DavError`.
+    QCoro::Task<void> backup(QByteArray bytes);
+    /// Makes the backup folder as `backup` does and downloads the backup file. Fails with
+    /// `DavError`, a missing file included.
+    QCoro::Task<QByteArray> recovery();
+
+signals:
+    /// The connectivity test started with the client ended.
+    void pinged(bool answered);
+
+private:
+    struct Answer {
+        int status = 0;
+        QByteArray body;
+        QUrl location;
+    };
+
+    QCoro::Task<Answer> send(QByteArray verb, QUrl url, QByteArray body, bool withPassword);
+    QCoro::Task<void> makeFolder(QUrl url);
+    QUrl urlOf(const QString& path) const;
+    QCoro::Task<void> startPing();
+
+    DAV m_dav;
+    Timeouts m_timeouts;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::optional<bool> m_pingResult;
+};
+
+}  // namespace veskar

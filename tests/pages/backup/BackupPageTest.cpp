@@ -1,0 +1,259 @@
+#include "pages/backup/BackupPage.h"
+#include "BackupWorld.h"
+#include "pages/backup/RecoveryOptionsDialog.h"
+#include "pages/backup/WebDAVFormDialog.h"
+#include "support/AwaitTask.h"
+#include "widgets/GrowingTextField.h"
+#include "widgets/IconButton.h"
+#include "widgets/InputRow.h"
+#include "widgets/ListItem.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/PlainLabel.h"
+
+#include "widgets/TestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const DAV kAccount{u"https://dav.example/remote"_s, u"me"_s, u"pw"_s, u"backup.zip"_s};
+
+struct BackupPageTest : testing::Test {
+    ScopedTheme scoped{instantRoutes()};
+    BackupWorld w;
+    BackupPage* page = nullptr;
+    std::unique_ptr<BackupWindow> window;
+
+    void open()
+    {
+        page = new BackupPage(w.context);
+        window = std::make_unique<BackupWindow>(page);
+    }
+    template<typename T> T* find(const QString& name) const { return window->navigator.findChild<T*>(name); }
+    /// The open dialog of the type; one that closed is gone once its deferred deletion ran.
+    template<typename T> T* dialog() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window->navigator.findChild<T*>();
+    }
+    void tap(QWidget* widget)
+    {
+        ASSERT_TRUE(widget);
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+    bool idle() { return !window->scaffold->isLoading(); }
+    MessageDialog* messageDialog() const { return dialog<MessageDialog>(); }
+    /// Opens the recovery options from the row and picks one; waits until the dialog is gone.
+    void recover(const QString& row, const QString& option)
+    {
+        tap(find<ListItem>(row));
+        ASSERT_TRUE(waitUntil([&] { return dialog<RecoveryOptionsDialog>(); }));
+        tap(find<ListItem>(option));
+        ASSERT_TRUE(waitUntil([&] { return !dialog<RecoveryOptionsDialog>(); }));
+    }
+};
+
+TEST_F(BackupPageTest, WithoutAnAccountTheRemoteSectionIsTheBindRowAndLocalBackupWorks)
+{
+    open();
+    EXPECT_TRUE(find<ListItem>(u"bindRow"_s));
+    EXPECT_FALSE(find<ListItem>(u"remoteBackupRow"_s));
+    EXPECT_TRUE(w.clientsMade.isEmpty());
+
+    tap(find<ListItem>(u"localBackupRow"_s));
+    ASSERT_TRUE(waitUntil([&] { return w.messages.size() == 1; })) << "w.messages.size()";
+    EXPECT_EQ(w.saved, QList<QByteArray>{"archive bytes"});
+    EXPECT_EQ(w.messages.first(), std::pair(u"Backup"_s, u"Backup success"_s));
+}
+
+TEST_F(BackupPageTest, ACancelledSaveShowsNothing)
+{
+    w.saveAnswer = false;
+    open();
+    tap(find<ListItem>(u"localBackupRow"_s));
+    ASSERT_TRUE(waitUntil([&] { return w.packed == 1 && idle(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.messages.isEmpty());
+    EXPECT_FALSE(messageDialog());
+}
+
+TEST_F(BackupPageTest, AFailedBackupShowsItsTextTitledBackup)
+{
+    w.packFailure = u"Could not read profiles/1.yaml"_s;
+    open();
+    tap(find<ListItem>(u"localBackupRow"_s));
+    ASSERT_TRUE(waitUntil([&] { return messageDialog(); }));
+    EXPECT_EQ(messageDialog()->title(), u"Backup"_s);
+    EXPECT_EQ(messageDialog()->messageLabel()->text(), u"Could not read profiles/1.yaml"_s);
+    EXPECT_TRUE(w.messages.isEmpty());
+}
+
+TEST_F(BackupPageTest, BindingChecksTheFieldsOnSaveAndBindsTheTextsAsTyped)
+{
+    open();
+    tap(find<QPushButton>(u"bindButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); }));
+    WebDAVFormDialog* form = dialog<WebDAVFormDialog>();
+    EXPECT_FALSE(form->deleteButton());
+    EXPECT_FALSE(form->addressError()->isVisible());
+
+    tap(form->saveButton());
+    EXPECT_TRUE(form->addressError()->isVisible());
+    EXPECT_EQ(form->addressError()->text(), u"Please enter a valid WebDAV address"_s);
+    EXPECT_TRUE(form->accountError()->isVisible());
+    EXPECT_TRUE(form->passwordError()->isVisible());
+    EXPECT_EQ(w.f.providers->appDAVSetting.value(), std::nullopt);
+
+    form->addressField()->setText(u"https://dav.example/remote "_s);
+    QTest::keyClicks(form->accountField(), u"me"_s);
+    QTest::keyClicks(form->passwordField(), u"pw"_s);
+    EXPECT_EQ(form->passwordField()->echoMode(), QLineEdit::Password);
+    tap(form->eyeButton());
+    EXPECT_EQ(form->passwordField()->echoMode(), QLineEdit::Normal);
+    tap(form->saveButton());
+
+    ASSERT_TRUE(waitUntil([&] { return !dialog<WebDAVFormDialog>(); }));
+    EXPECT_EQ(w.f.providers->appDAVSetting.value(),
+        (DAV{u"https://dav.example/remote "_s, u"me"_s, u"pw"_s, u"backup.zip"_s}));
+    ASSERT_TRUE(waitUntil([&] { return find<ListItem>(u"remoteBackupRow"_s); }));
+    EXPECT_FALSE(find<ListItem>(u"bindRow"_s));
+    ASSERT_EQ(w.clientsMade.size(), 1);
+}
+
+TEST_F(BackupPageTest, APlainHttpAddressOfAnotherComputerIsAllowedWithAWarning)
+{
+    open();
+    tap(find<QPushButton>(u"bindButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); }));
+    WebDAVFormDialog* form = dialog<WebDAVFormDialog>();
+    struct Case {
+        QString address;
+        bool warned;
+    };
+    for (const Case& c : {Case{u"https://dav.example"_s, false}, Case{u"http://nas.lan:5005/dav"_s, true},
+             Case{u"http://127.0.0.1:8080"_s, false}}) {
+        form->addressField()->setText(c.address);
+        EXPECT_EQ(form->unencryptedLine()->isVisible(), c.warned) << c.address.toStdString();
+    }
+    form->addressField()->setText(u"http://nas.lan:5005/dav"_s);
+    QTest::keyClicks(form->accountField(), u"me"_s);
+    QTest::keyClicks(form->passwordField(), u"pw"_s);
+    tap(form->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return w.f.providers->appDAVSetting.value().has_value(); }));
+    EXPECT_EQ(w.f.providers->appDAVSetting.value()->uri, u"http://nas.lan:5005/dav"_s);
+}
+
+TEST_F(BackupPageTest, EditingResetsTheFileNameAndDeletingBringsBackTheBindRow)
+{
+    w.f.providers->appDAVSetting.set(DAV{kAccount.uri, kAccount.user, kAccount.password, u"other.zip"_s});
+    open();
+    tap(find<QPushButton>(u"editButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); }));
+    EXPECT_EQ(dialog<WebDAVFormDialog>()->addressField()->text(), kAccount.uri);
+    tap(dialog<WebDAVFormDialog>()->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return !dialog<WebDAVFormDialog>(); }));
+    EXPECT_EQ(w.f.providers->appDAVSetting.value()->fileName, u"backup.zip"_s);
+    // Saved unchanged values still make a new client with a new connectivity test.
+    ASSERT_TRUE(waitUntil([&] { return w.clientsMade.size() == 2; })) << "w.clientsMade.size()";
+
+    tap(find<QPushButton>(u"editButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); }));
+    tap(dialog<WebDAVFormDialog>()->deleteButton());
+    ASSERT_TRUE(waitUntil([&] { return find<ListItem>(u"bindRow"_s); }));
+    EXPECT_EQ(w.f.providers->appDAVSetting.value(), std::nullopt);
+}
+
+TEST_F(BackupPageTest, TheIndicatorShowsTheConnectivityTestOfTheNewestClient)
+{
+    w.pingStatus = 401;
+    w.f.providers->appDAVSetting.set(kAccount);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return page->client() && page->client()->pingResult() == false; }));
+    QWidget* indicator = find<QWidget>(u"davConnectivity"_s);
+    ASSERT_TRUE(indicator);
+    // The rows stay whatever the test says.
+    EXPECT_TRUE(find<ListItem>(u"remoteBackupRow"_s));
+
+    w.pingStatus = 200;
+    w.host.inputAnswer = u"two.zip"_s;
+    tap(find<InputRow>(u"fileRow"_s));
+    ASSERT_TRUE(waitUntil([&] { return w.f.providers->appDAVSetting.value()->fileName == u"two.zip"_s; }))
+        << "w.f.providers->appDAVSetting.value()->fileName";
+    EXPECT_EQ(w.host.lastInput->resetValue, u"backup.zip"_s);
+    ASSERT_TRUE(waitUntil([&] { return page->client() && page->client()->pingResult() == true; }));
+    EXPECT_EQ(w.clientsMade.size(), 2);
+
+    w.host.inputAnswer.reset();
+    tap(find<InputRow>(u"fileRow"_s));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.f.providers->appDAVSetting.value()->fileName, u"two.zip"_s);
+}
+
+TEST_F(BackupPageTest, WebDAVBackupAndRecoveryGoThroughTheClient)
+{
+    w.f.providers->appDAVSetting.set(kAccount);
+    open();
+    tap(find<ListItem>(u"remoteBackupRow"_s));
+    ASSERT_TRUE(waitUntil([&] { return w.messages.size() == 1; })) << "w.messages.size()";
+    EXPECT_EQ(w.remoteFile, QByteArray("archive bytes"));
+    EXPECT_EQ(w.messages.last(), std::pair(u"Backup"_s, u"Backup success"_s));
+
+    struct Case {
+        const char* row;
+        RecoveryOption option;
+    };
+    for (const Case& c :
+        {Case{"recoveryProfilesRow", RecoveryOption::onlyProfiles}, Case{"recoveryAllRow", RecoveryOption::all}}) {
+        w.restored.clear();
+        recover(u"remoteRecoveryRow"_s, QString::fromLatin1(c.row));
+        ASSERT_TRUE(waitUntil([&] { return w.restored.size() == 1; })) << "w.restored.size()";
+        EXPECT_EQ(w.restored.first(), std::pair(QByteArray("archive bytes"), c.option)) << c.row;
+        ASSERT_TRUE(waitUntil([&] { return w.messages.last() == std::pair(u"Recovery"_s, u"Recovery success"_s); }));
+    }
+}
+
+TEST_F(BackupPageTest, AWebDAVRecoveryWithoutABackupShowsTheFailureTitledRecovery)
+{
+    w.f.providers->appDAVSetting.set(kAccount);
+    open();
+    recover(u"remoteRecoveryRow"_s, u"recoveryAllRow"_s);
+    ASSERT_TRUE(waitUntil([&] { return messageDialog(); }));
+    EXPECT_EQ(messageDialog()->title(), u"Recovery"_s);
+    EXPECT_TRUE(w.restored.isEmpty());
+}
+
+TEST_F(BackupPageTest, LocalRecoveryAsksTheOptionThenTheFile)
+{
+    open();
+    // Dismissed: no file is asked for.
+    tap(find<ListItem>(u"localRecoveryRow"_s));
+    ASSERT_TRUE(waitUntil([&] { return dialog<RecoveryOptionsDialog>(); }));
+    window->navigator.maybePop();
+    ASSERT_TRUE(waitUntil([&] { return !dialog<RecoveryOptionsDialog>(); }));
+    EXPECT_EQ(w.picks, 0);
+
+    // No file picked: nothing restored.
+    recover(u"localRecoveryRow"_s, u"recoveryProfilesRow"_s);
+    ASSERT_TRUE(waitUntil([&] { return w.picks == 1; })) << "w.picks";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.restored.isEmpty());
+
+    w.picked = QByteArray("picked");
+    w.restoreFailure = u"invalid backup file"_s;
+    recover(u"localRecoveryRow"_s, u"recoveryAllRow"_s);
+    ASSERT_TRUE(waitUntil([&] { return messageDialog(); }));
+    EXPECT_EQ(messageDialog()->title(), u"Recovery"_s);
+    EXPECT_EQ(messageDialog()->messageLabel()->text(), u"invalid backup file"_s);
+    EXPECT_EQ(w.restored.first(), std::pair(QByteArray("picked"), RecoveryOption::all));
+    EXPECT_TRUE(w.messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace veskar

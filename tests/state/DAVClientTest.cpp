@@ -1,0 +1,230 @@
+#include "state/DAVClient.h"
+
+#include "fakes/StubHttpServer.h"
+#include "support/AwaitTask.h"
+#include "support/WebDavServer.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veskar {
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+const QString kUser = u"backup-user"_s;
+const QString kPassword = u"p\u00e4ss:word"_s;
+
+DAV account(const QString& origin, const QString& password = kPassword, const QString& fileName = u"backup.zip"_s)
+{
+    return DAV{origin, kUser, password, fileName};
+}
+
+/// The connectivity test the client starts on its own, awaited.
+bool pingOf(DAVClient& client)
+{
+    waitUntil([&] { return client.pingResult().has_value(); }, 10000);
+    return client.pingResult().value_or(false);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+struct DAVClientOnLighttpd : testing::Test {
+    test::WebDavServer server{QStringLiteral(VESKAR_LIGHTTPD), kUser, kPassword};
+    void SetUp() override { ASSERT_NE(server.port(), 0) << "lighttpd did not start"; }
+};
+
+TEST_F(DAVClientOnLighttpd, PingAnswersTrueOnlyWithTheRightPassword)
+{
+    struct Case {
+        const char* name;
+        QString password;
+        bool answered;
+    };
+    for (const Case& c : {Case{"right", kPassword, true}, Case{"wrong", u"wrong"_s, false}}) {
+        DAVClient client(account(server.origin(), c.password));
+        QSignalSpy pinged(&client, &DAVClient::pinged);
+        EXPECT_EQ(pingOf(client), c.answered) << c.name;
+        ASSERT_EQ(pinged.size(), 1) << c.name;
+        EXPECT_EQ(pinged.first().first().toBool(), c.answered) << c.name;
+    }
+}
+
+TEST_F(DAVClientOnLighttpd, BackingUpTwiceReplacesTheFileAndRecoveryBringsItBack)
+{
+    DAVClient client(account(server.origin() + u"/"_s));
+    awaitTask(client.backup("first"));
+    // The folder is there now: the second MKCOL is answered 405, which is no failure.
+    awaitTask(client.backup(QByteArray("second\0archive", 14)));
+
+    EXPECT_EQ(fileBytes(server.root() + u"/Quorvel/backup.zip"_s), QByteArray("second\0archive", 14));
+    EXPECT_EQ(awaitTask(client.recovery()), QByteArray("second\0archive", 14));
+}
+
+TEST_F(DAVClientOnLighttpd, AFileNameWithFoldersGetsThemMade)
+{
+    DAVClient client(account(server.origin(), kPassword, u"this pc/\u5907\u4efd.zip"_s));
+    awaitTask(client.backup("bytes"));
+    EXPECT_EQ(fileBytes(server.root() + u"/Quorvel/this pc/\u5907\u4efd.zip"_s), "bytes");
+    EXPECT_EQ(awaitTask(client.recovery()), "bytes");
+}
+
+TEST_F(DAVClientOnLighttpd, FailuresReachTheCaller)
+{
+    struct Case {
+        const char* name;
+        DAV dav;
+        bool backingUp;
+    };
+    const Case cases[] = {
+        {"recovery without a backup", account(server.origin()), false},
+        {"backup with a wrong password", account(server.origin(), u"wrong"_s), true},
+        {"recovery with a wrong password", account(server.origin(), u"wrong"_s), false},
+    };
+    for (const Case& c : cases) {
+        DAVClient client(c.dav);
+        if (c.backingUp) {
+            EXPECT_THROW(awaitTask(client.backup("bytes")), DavError) << c.name;
+        } else {
+            EXPECT_THROW(awaitTask(client.recovery()), DavError) << c.name;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(server.root() + u"/Quorvel/backup.zip"_s));
+}
+
+TEST(DAVClient, TheBackupFileLiesInTheFolderOfTheApplication)
+{
+    struct Case {
+        const char* name;
+        QString uri;
+        QString fileName;
+        QString path;
+    };
+    const Case cases[] = {
+        {"plain", u"https://dav.example/remote.php/dav"_s, u"backup.zip"_s, u"/remote.php/dav/Quorvel/backup.zip"_s},
+        {"slash after the address", u"https://dav.example/dav/"_s, u"backup.zip"_s, u"/dav/Quorvel/backup.zip"_s},
+        {"empty file name", u"https://dav.example"_s, QString(), u"/Quorvel/"_s},
+    };
+    for (const Case& c : cases) {
+        DAVClient client(DAV{c.uri, kUser, kPassword, c.fileName});
+        EXPECT_EQ(client.backupFileUrl().path(), c.path) << c.name;
+    }
+}
+
+struct MkcolCase {
+    const char* name;
+    int status;
+    bool done;
+};
+
+struct DAVClientMkcol : testing::TestWithParam<MkcolCase> { };
+
+TEST_P(DAVClientMkcol, CreatedAndAlreadyThereBothCountAsDone)
+{
+    StubHttpServer stub([](const StubRequest& r) {
+        if (r.method == "MKCOL") {
+            return StubReply{GetParam().status, {}, {}};
+        }
+        return StubReply{r.method == "PUT" ? 201 : 200, {}, {}};
+    });
+    DAVClient client(account(stub.origin()));
+    if (GetParam().done) {
+        awaitTask(client.backup("bytes"));
+        EXPECT_EQ(stub.requests.last().method, "PUT");
+        EXPECT_EQ(stub.requests.last().body, "bytes");
+        EXPECT_EQ(stub.requests.last().header("content-type"), "text/xml");
+        EXPECT_EQ(stub.requests.last().header("accept-charset"), "utf-8");
+    } else {
+        EXPECT_THROW(awaitTask(client.backup("bytes")), DavError);
+        EXPECT_EQ(stub.requests.last().method, "MKCOL");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DAVClientMkcol,
+    testing::Values(MkcolCase{"created", 201, true}, MkcolCase{"alreadyThere", 405, true},
+        MkcolCase{"forbidden", 403, false}, MkcolCase{"serverError", 500, false},
+        MkcolCase{"movedElsewhere", 301, false}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(DAVClient, ADownloadFollowsOneRedirectionAndTakesThePasswordOnlyToTheSameServer)
+{
+    StubHttpServer elsewhere([](const StubRequest&) { return StubReply{200, {}, "from elsewhere"}; });
+    StubHttpServer stub([&](const StubRequest& r) {
+        if (r.path == "/Quorvel/backup.zip") {
+            return StubReply{302, {{"Location", "/moved/backup.zip"}}, {}};
+        }
+        if (r.path == "/moved/backup.zip") {
+            return StubReply{307, {{"Location", elsewhere.origin().toUtf8() + "/file"}}, {}};
+        }
+        return StubReply{r.method == "MKCOL" ? 405 : 200, {}, "same server"};
+    });
+    DAVClient client(account(stub.origin()));
+    // Two redirections in a row: the second is not followed.
+    EXPECT_THROW(awaitTask(client.recovery()), DavError);
+    EXPECT_TRUE(elsewhere.requests.isEmpty());
+    EXPECT_FALSE(stub.requests.last().header("authorization").isEmpty());
+
+    StubHttpServer redirecting([&](const StubRequest& r) {
+        if (r.method == "GET") {
+            return StubReply{301, {{"Location", elsewhere.origin().toUtf8() + "/file"}}, {}};
+        }
+        return StubReply{r.method == "MKCOL" ? 201 : 200, {}, {}};
+    });
+    DAVClient moved(account(redirecting.origin()));
+    EXPECT_EQ(awaitTask(moved.recovery()), "from elsewhere");
+    ASSERT_EQ(elsewhere.requests.size(), 1);
+    EXPECT_TRUE(elsewhere.requests.first().header("authorization").isEmpty());
+}
+
+TEST(DAVClient, AServerThatStallsIsATimeOutAndAPingOfFalse)
+{
+    StubHttpServer stub([](const StubRequest&) { return StubReply{200, {}, {}, StubReply::Mode::hang}; });
+    DAVClient::Timeouts quick;
+    quick.connect = 2s;
+    quick.send = 2s;
+    quick.receive = 50ms;
+    DAVClient client(account(stub.origin()), quick);
+    EXPECT_FALSE(pingOf(client));
+    try {
+        awaitTask(client.backup("bytes"));
+        ADD_FAILURE() << "a stalled backup succeeded";
+    } catch (const DavError& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"no answer"_s), -1) << e.what();
+    }
+    EXPECT_THROW(awaitTask(client.recovery()), DavError);
+}
+
+TEST(DAVClient, PingIsTrueOnlyForStatus200)
+{
+    for (const int status : {200, 204, 301, 401, 500}) {
+        StubHttpServer stub([status](const StubRequest&) { return StubReply{status, {}, {}}; });
+        DAVClient client(account(stub.origin()));
+        EXPECT_EQ(pingOf(client), status == 200) << status;
+        EXPECT_EQ(stub.requests.first().method, "OPTIONS");
+    }
+}
+
+TEST(DAVClient, ARefusedConnectionFailsAndPingsFalse)
+{
+    quint16 closed = 0;
+    {
+        StubHttpServer gone([](const StubRequest&) { return StubReply{}; });
+        closed = gone.port();
+    }
+    DAVClient client(account(u"http://127.0.0.1:%1"_s.arg(closed)));
+    EXPECT_FALSE(pingOf(client));
+    EXPECT_THROW(awaitTask(client.recovery()), DavError);
+}
+
+}  // namespace
+}  // namespace veskar
