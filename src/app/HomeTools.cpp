@@ -6,6 +6,7 @@
 #include "pages/settings/LogAccessPassword.h"
 #include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
+#include "pages/settings/core/CoreSettingsPage.h"
 #include "pages/tools/AccountToolsPage.h"
 #include "state/AppController.h"
 #include "state/GlobalState.h"
@@ -17,7 +18,8 @@ namespace veskar {
 
 HomeTools::HomeTools(Application& application)
     : m_application(application), m_context{application.providers(), application.selectors(), *this, nullptr},
-      m_settings{application.providers(), application.selectors(), *this, nullptr}
+      m_settings{application.providers(), application.selectors(), *this, nullptr},
+      m_coreSettings(coreSettingsContext(application))
 { }
 
 HomeTools::~HomeTools() = default;
@@ -28,6 +30,7 @@ bool HomeTools::has(ToolsRow row) const
     case ToolsRow::theme:
     case ToolsRow::application:
     case ToolsRow::about:
+    case ToolsRow::overrideConfig:
         return true;
     default:
         return false;
@@ -43,6 +46,8 @@ QWidget* HomeTools::makePage(ToolsRow row)
         return new ApplicationSettingsPage(m_settings);
     case ToolsRow::about:
         return new AboutPage(m_settings);
+    case ToolsRow::overrideConfig:
+        return new CoreSettingsPage(m_coreSettings);
     default:
         return nullptr;
     }
@@ -74,6 +79,13 @@ QCoro::Task<bool> HomeTools::openUrl(QString url)
 QString HomeTools::version() const
 {
     return m_application.state().packageVersion();
+}
+
+CoreSettingsContext coreSettingsContext(Application& application)
+{
+    const ClashConfig firstRun = application.state().firstRunConfig().patchClashConfig;
+    return CoreSettingsContext{application.providers(), application.dialogs(),
+        CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen}};
 }
 
 void registerToolsEntry(Application& application)
