@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/ControllerDashboardActions.h"
 #include "app/ControllerProxiesActions.h"
+#include "app/HomeTools.h"
 #include "pages/dashboard/BannerImageCache.h"
 #include "pages/dashboard/CampusNetworkSwitch.h"
 #include "pages/dashboard/ProxySelector.h"
@@ -26,8 +27,11 @@ HomeDashboard::HomeDashboard(Application& application)
       m_proxiesActions(std::make_unique<ControllerProxiesActions>(application.controller(), *m_delayTests)),
       m_context(std::make_unique<DashboardContext>(DashboardContext{application.providers(), application.selectors(),
           *m_panel, *m_actions, application.configStatus(), application.subscriptionStatus(), application.userInfo(),
-          application.subscribeInfo(), *m_campus, SystemClock::instance(), m_images.get()}))
-{ }
+          application.subscribeInfo(), *m_campus, SystemClock::instance(), m_images.get()})),
+      m_coreSettings(std::make_unique<CoreSettingsContext>(coreSettingsContext(application)))
+{
+    m_context->coreSettings = m_coreSettings.get();
+}
 
 HomeDashboard::~HomeDashboard() = default;
 

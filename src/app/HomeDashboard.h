@@ -39,6 +39,7 @@ private:
     std::unique_ptr<DelayTests> m_delayTests;
     std::unique_ptr<ControllerProxiesActions> m_proxiesActions;
     std::unique_ptr<DashboardContext> m_context;
+    std::unique_ptr<CoreSettingsContext> m_coreSettings;
 };
 
 }  // namespace veskar

@@ -9,6 +9,7 @@
 #include "pages/settings/LogAccessPassword.h"
 #include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
+#include "pages/settings/core/CoreSettingsPage.h"
 #include "pages/tools/AccountToolsPage.h"
 #include "state/AppController.h"
 #include "state/AppDialogs.h"
@@ -28,7 +29,8 @@ namespace veskar {
 
 HomeTools::HomeTools(Application& application)
     : m_application(application), m_context{application.providers(), application.selectors(), *this, nullptr},
-      m_settings{application.providers(), application.selectors(), *this, nullptr}
+      m_settings{application.providers(), application.selectors(), *this, nullptr},
+      m_coreSettings(coreSettingsContext(application))
 { }
 
 HomeTools::~HomeTools() = default;
@@ -41,6 +43,7 @@ bool HomeTools::has(ToolsRow row) const
     case ToolsRow::application:
     case ToolsRow::about:
     case ToolsRow::backup:
+    case ToolsRow::overrideConfig:
         return true;
     case ToolsRow::loopback:
 #ifdef Q_OS_WIN
@@ -69,6 +72,8 @@ QWidget* HomeTools::makePage(ToolsRow row)
         if (!m_backup)
             m_backup = std::make_unique<HomeBackup>(m_application);
         return new BackupPage(m_backup->context());
+    case ToolsRow::overrideConfig:
+        return new CoreSettingsPage(m_coreSettings);
     default:
         return nullptr;
     }
@@ -119,6 +124,13 @@ void HomeTools::updateHotKey(const HotKeyAction& record)
 void HomeTools::showMessage(const QString& title, const QString& text)
 {
     m_application.dialogs().showMessage(title, text, false);
+}
+
+CoreSettingsContext coreSettingsContext(Application& application)
+{
+    const ClashConfig firstRun = application.state().firstRunConfig().patchClashConfig;
+    return CoreSettingsContext{application.providers(), application.dialogs(),
+        CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen}};
 }
 
 void registerToolsEntry(Application& application)

@@ -2,6 +2,7 @@
 
 #include "pages/settings/SettingsActions.h"
 #include "pages/settings/SettingsContext.h"
+#include "pages/settings/core/CoreSettingsContext.h"
 #include "pages/tools/ToolsActions.h"
 #include "pages/tools/ToolsContext.h"
 
@@ -38,7 +39,12 @@ private:
     ToolsContext m_context;
     SettingsContext m_settings;
     std::unique_ptr<HomeBackup> m_backup;
+    CoreSettingsContext m_coreSettings;
 };
+
+/// What the core settings rows work with in the running application; the dashboard's network
+/// sheets show some of them too.
+CoreSettingsContext coreSettingsContext(Application& application);
 
 /// Puts the way to the tools page where a signed-in user finds it: the account page of the
 /// navigation, holding only that entry until the account centre takes its place.

@@ -27,6 +27,7 @@ constexpr auto kClashConfigFields = json::fieldTable<ClashConfig>("ClashConfig",
     json::field("rule", &ClashConfig::rule, &ClashConfigChanges::rule),
     json::field("global-ua", &ClashConfig::globalUa, &ClashConfigChanges::globalUa),
     json::field("external-controller", &ClashConfig::externalController, &ClashConfigChanges::externalController),
+    json::field("secret", &ClashConfig::secret, &ClashConfigChanges::secret),
     json::field("hosts", &ClashConfig::hosts, &ClashConfigChanges::hosts));
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include "model/Json.h"
 #include "model/Nullable.h"
 #include "model/ProxyGroup.h"
+#include "model/StringMap.h"
 #include "model/Tun.h"
 
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +39,10 @@ struct ClashConfig {
     QStringList rule;
     std::optional<QString> globalUa;
     ExternalControllerStatus externalController = ExternalControllerStatus::close;
-    QMap<QString, QString> hosts;
+    /// What a program must present to the core's external controller; given a random value
+    /// whenever the controller is opened, so no other local program or web page can drive it.
+    QString secret;
+    StringMap hosts;
 
     struct Changes {
         std::optional<int> mixedPort{};
@@ -59,7 +62,8 @@ struct ClashConfig {
         std::optional<QStringList> rule{};
         NullableChange<QString> globalUa{};
         std::optional<ExternalControllerStatus> externalController{};
-        std::optional<QMap<QString, QString>> hosts{};
+        std::optional<QString> secret{};
+        std::optional<StringMap> hosts{};
     };
     ClashConfig copyWith(const Changes& c) const;
     /// A copy whose `tun` is changed, every other field kept.

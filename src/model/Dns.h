@@ -3,8 +3,8 @@
 #include "model/Enums.h"
 #include "model/FallbackFilter.h"
 #include "model/Json.h"
+#include "model/StringMap.h"
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +27,7 @@ struct Dns {
     DnsMode enhancedMode = DnsMode::fakeIp;
     QString fakeIpRange = QStringLiteral("198.18.0.1/16");
     QStringList fakeIpFilter = {QStringLiteral("*.lan"), QStringLiteral("time.windows.com")};
-    QMap<QString, QString> nameserverPolicy = {
+    StringMap nameserverPolicy = {
         {QStringLiteral("www.msftconnecttest.com"), QStringLiteral("114.114.114.114")},
         {QStringLiteral("+.corp.internal"), QStringLiteral("10.0.0.1")},
         {QStringLiteral("geosite:cn"), primaryDohResolver()},
@@ -49,7 +49,7 @@ struct Dns {
         std::optional<DnsMode> enhancedMode{};
         std::optional<QString> fakeIpRange{};
         std::optional<QStringList> fakeIpFilter{};
-        std::optional<QMap<QString, QString>> nameserverPolicy{};
+        std::optional<StringMap> nameserverPolicy{};
         std::optional<QStringList> nameserver{};
         std::optional<QStringList> fallback{};
         std::optional<QStringList> proxyServerNameserver{};

@@ -82,6 +82,8 @@ struct Strict {
             return toStringList(v, key);
         } else if constexpr (std::is_same_v<T, QMap<QString, QString>>) {
             return toStringMap(v, key);
+        } else if constexpr (std::is_same_v<T, StringMap>) {
+            return toOrderedStringMap(v, key);
         } else if constexpr (std::is_same_v<T, QDateTime>) {
             return toDateTime(v, key);
         } else if constexpr (std::is_enum_v<T>) {
@@ -218,7 +220,7 @@ template<class T> OrderedJson write(const T& value)
         return value;
     } else if constexpr (std::is_same_v<T, QString>) {
         return value.toStdString();
-    } else if constexpr (std::is_same_v<T, QMap<QString, QString>>) {
+    } else if constexpr (std::is_same_v<T, QMap<QString, QString>> || std::is_same_v<T, StringMap>) {
         return toJson(value);
     } else if constexpr (std::is_same_v<T, QDateTime> || std::is_same_v<T, PreciseDateTime>) {
         return toJson(DateTimeText::format(value));

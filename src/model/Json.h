@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/StringMap.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -169,6 +171,22 @@ template<class J> QMap<QString, QString> toStringMap(const J& v, std::string_vie
     return out;
 }
 
+/// Like toStringMap, keeping the order the keys are written in.
+template<class J> StringMap toOrderedStringMap(const J& v, std::string_view key)
+{
+    if (!v.is_object()) {
+        fail(key, "expected an object of texts");
+    }
+    StringMap out;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!it.value().is_string()) {
+            fail(key, "expected an object of texts");
+        }
+        out.insert(qstr(it.key()), qstr(it.value().template get_ref<const std::string&>()));
+    }
+    return out;
+}
+
 template<class J> const J& toObject(const J& v, std::string_view key)
 {
     if (!v.is_object()) {
@@ -313,6 +331,14 @@ inline OrderedJson toJson(const QStringList& list)
     OrderedJson out = OrderedJson::array();
     for (const QString& s : list) {
         out.push_back(s.toStdString());
+    }
+    return out;
+}
+inline OrderedJson toJson(const StringMap& map)
+{
+    OrderedJson out = OrderedJson::object();
+    for (const auto& [key, value] : map) {
+        out[key.toStdString()] = value.toStdString();
     }
     return out;
 }

@@ -133,9 +133,10 @@ StateSelectors::StateSelectors(StateProviders& p, const HomeNavigation* navigati
           Sources{&isStart, &p.networkSetting, &mixedPort}),
       clashConfigState(
           [&p] {
-              return ClashConfigState{p.overrideDns.value(), p.patchClashConfig.value()};
+              return ClashConfigState{p.overrideDns.value(), p.patchClashConfig.value(),
+                  p.networkSetting.value().routeMode};
           },
-          Sources{&p.patchClashConfig, &p.overrideDns}),
+          Sources{&p.patchClashConfig, &p.overrideDns, &p.networkSetting}),
       coreState(
           [this, &p] {
               CoreState out;

@@ -29,7 +29,7 @@ TEST(ClashConfig, NewRecordKeepsTheLanClosedAndRoundTrips)
     EXPECT_EQ(keys(written),
         (std::vector<std::string>{"mixed-port", "mode", "allow-lan", "log-level", "ipv6", "find-process-mode",
             "keep-alive-interval", "unified-delay", "tcp-concurrent", "tun", "dns", "geox-url", "geodata-loader",
-            "proxy-groups", "rule", "global-ua", "external-controller", "hosts"}));
+            "proxy-groups", "rule", "global-ua", "external-controller", "secret", "hosts"}));
     EXPECT_TRUE(written.at("global-ua").is_null());
     EXPECT_EQ(written.at("external-controller"), "");
     EXPECT_EQ(written.at("dns").at("enhanced-mode"), "fake-ip");
@@ -47,6 +47,37 @@ TEST(ClashConfig, ReadsTheBuiltInNestedRecords)
     EXPECT_EQ(c.dns.proxyServerNameserver.first(), c.dns.nameserver.first());
     EXPECT_EQ(c.dns.nameserverPolicy.value(QStringLiteral("geosite:cn")), c.dns.nameserver.first());
     EXPECT_EQ(c.dns.fallbackFilter.geoipCode, QStringLiteral("CN"));
+}
+
+TEST(ClashConfig, HostsAndNameserverPoliciesKeepTheirOrderThroughSaveAndLoad)
+{
+    const ClashConfig loaded =
+        read(R"({"hosts": {"zeta.lan": "10.0.0.9", "alpha.lan": "10.0.0.1", "mid.lan": "10.0.0.5"},
+        "dns": {"nameserver-policy": {"geosite:cn": "223.5.5.5", "+.b.example": "1.1.1.1", "a.example": "8.8.8.8"}}})");
+    EXPECT_EQ(loaded.hosts.keys(),
+        (QStringList{QStringLiteral("zeta.lan"), QStringLiteral("alpha.lan"), QStringLiteral("mid.lan")}));
+    const OrderedJson saved = loaded.toJson();
+    EXPECT_EQ(keys(saved.at("hosts")), (std::vector<std::string>{"zeta.lan", "alpha.lan", "mid.lan"}));
+    EXPECT_EQ(keys(saved.at("dns").at("nameserver-policy")),
+        (std::vector<std::string>{"geosite:cn", "+.b.example", "a.example"}));
+    const ClashConfig again = ClashConfig::fromJson(OrderedJson::parse(saved.dump()));
+    EXPECT_EQ(again.dns.nameserverPolicy.keys(),
+        (QStringList{QStringLiteral("geosite:cn"), QStringLiteral("+.b.example"), QStringLiteral("a.example")}));
+    EXPECT_EQ(again.hosts.value(QStringLiteral("alpha.lan")), QStringLiteral("10.0.0.1"));
+}
+
+TEST(ClashConfig, MapsCompareByEntriesWhateverTheirOrder)
+{
+    StringMap ab{{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}};
+    const StringMap ba{{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("1")}};
+    EXPECT_EQ(ab, ba);
+    EXPECT_FALSE(ab == (StringMap{{QStringLiteral("a"), QStringLiteral("1")}}));
+    EXPECT_FALSE(
+        ab == (StringMap{{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("3")}}));
+    // A key put again keeps its place.
+    ab.insert(QStringLiteral("a"), QStringLiteral("9"));
+    EXPECT_EQ(ab.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(ab.value(QStringLiteral("a")), QStringLiteral("9"));
 }
 
 TEST(ClashConfig, TolerantAndStrictReading)

@@ -186,6 +186,94 @@ TEST_F(ControllerSettingsTest, TwoTunSwitchesRestoreThePatchAndSendAtMostTwice)
     relay.unmount();
 }
 
+// The road of a stored core setting to the core.
+
+TEST_F(ControllerSettingsTest, ChangesWithinTheDebounceReachTheCoreAsOneWholePatch)
+{
+    ClashMessage messages(scheduler.clock());
+    ClashManager relay(core, messages, controller);
+    controller.mountEventRelay(relay);
+    const auto write = [this](std::function<void(ClashConfig&)> change) {
+        providers->patchClashConfig.update([&change](ClashConfig next) -> std::optional<ClashConfig> {
+            change(next);
+            return next;
+        });
+    };
+    write([](ClashConfig& c) { c.logLevel = LogLevel::debug; });
+    advance(200ms);
+    write([](ClashConfig& c) { c.dns.enhancedMode = DnsMode::redirHost; });
+    advance(200ms);
+    write([](ClashConfig& c) { c.mixedPort = 17890; });
+    advance(599ms);
+    EXPECT_EQ(transport.count("updateConfig"), 0);
+    advance(1ms);
+    ASSERT_TRUE(waitUntil([&] { return transport.count("updateConfig") == 1; }));
+    advance(2s);
+    EXPECT_EQ(transport.count("updateConfig"), 1);
+    const nlohmann::json sent = transport.lastPayload("updateConfig");
+    EXPECT_TRUE(sent["params"]["is-patch"].get<bool>());
+    EXPECT_EQ(sent["config"]["log-level"], "debug");
+    EXPECT_EQ(sent["config"]["dns"]["enhanced-mode"], "redir-host");
+    EXPECT_EQ(sent["config"]["mixed-port"], 17890);
+    EXPECT_TRUE(sent["config"].contains("tun"));
+    relay.unmount();
+}
+
+TEST_F(ControllerSettingsTest, AnEqualWriteSendsNothing)
+{
+    ClashMessage messages(scheduler.clock());
+    ClashManager relay(core, messages, controller);
+    controller.mountEventRelay(relay);
+    providers->patchClashConfig.update([](ClashConfig c) -> std::optional<ClashConfig> { return c; });
+    providers->overrideDns.set(providers->overrideDns.value());
+    // Only the order of a map differs: the same hosts and policies.
+    providers->patchClashConfig.update([](ClashConfig c) -> std::optional<ClashConfig> {
+        StringMap reversed;
+        const QList<StringMap::Entry> entries = c.dns.nameserverPolicy.entries();
+        for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+            reversed.insert(it->first, it->second);
+        }
+        c.dns.nameserverPolicy = reversed;
+        return c;
+    });
+    advance(2s);
+    EXPECT_EQ(transport.count("updateConfig"), 0);
+    relay.unmount();
+}
+
+TEST_F(ControllerSettingsTest, ARouteModeChangeReachesTheCore)
+{
+    ClashMessage messages(scheduler.clock());
+    ClashManager relay(core, messages, controller);
+    controller.mountEventRelay(relay);
+    providers->patchClashConfig.update([](ClashConfig c) -> std::optional<ClashConfig> {
+        c.tun.routeAddress = {QStringLiteral("10.9.0.0/16")};
+        return c;
+    });
+    advance(700ms);
+    ASSERT_TRUE(waitUntil([&] { return transport.count("updateConfig") == 1; }));
+    EXPECT_NE(transport.lastPayload("updateConfig")["config"]["tun"]["route-address"],
+        nlohmann::json::array({"10.9.0.0/16"}));
+
+    providers->networkSetting.update([](NetworkProps n) -> std::optional<NetworkProps> {
+        n.routeMode = RouteMode::config;
+        return n;
+    });
+    advance(700ms);
+    ASSERT_TRUE(waitUntil([&] { return transport.count("updateConfig") == 2; }));
+    EXPECT_EQ(transport.lastPayload("updateConfig")["config"]["tun"]["route-address"],
+        nlohmann::json::array({"10.9.0.0/16"}));
+
+    // The other network settings do not concern the core's configuration.
+    providers->networkSetting.update([](NetworkProps n) -> std::optional<NetworkProps> {
+        n.systemProxy = !n.systemProxy;
+        return n;
+    });
+    advance(2s);
+    EXPECT_EQ(transport.count("updateConfig"), 2);
+    relay.unmount();
+}
+
 TEST_F(ControllerSettingsTest, SwitchesFlipOneFieldAndKeepTheRest)
 {
     providers->networkSetting.update([](const NetworkProps& n) -> std::optional<NetworkProps> {

@@ -262,10 +262,14 @@ std::string ActionHandler::finishUpdate(UpdatePlan plan)
         return error;
     }
     const auto& config = m_model.config();
+    const auto mode = config.settings.dns.find("enhanced-mode");
+    const std::string dnsMode = mode != config.settings.dns.end() && mode->is_string() ? mode->get<std::string>()
+                                                                                       : std::string("of the system");
     m_log.setLevel(config.settings.logLevel);
     m_log.info("configuration applied: " + std::to_string(config.proxies.size()) + " proxies, " +
         std::to_string(config.groups.size()) + " groups, " + std::to_string(config.rules.size()) + " rules, mode " +
-        config.settings.mode);
+        config.settings.mode + ", log level " + config.settings.logLevel + ", mixed port " +
+        std::to_string(config.settings.mixedPort) + ", DNS mode " + dnsMode);
     if (config.settings.tun.value("enable", false))
         m_log.warning("TUN is recorded but not run by the stand-in core");
     for (const auto& rule : config.rules) {

@@ -87,8 +87,8 @@ std::optional<std::pair<QString, QString>> CampusHosts::parseLine(const QString&
     return std::make_pair(parts[0], parts[1]);
 }
 
-CampusHosts::Merge CampusHosts::merge(const QMap<QString, QString>& own, bool useHosts, bool overrideDns,
-    const QStringList& lines, const std::optional<CampusNetworkMemo>& earlier)
+CampusHosts::Merge CampusHosts::merge(const StringMap& own, bool useHosts, bool overrideDns, const QStringList& lines,
+    const std::optional<CampusNetworkMemo>& earlier)
 {
     Merge out;
     out.hosts = own;
@@ -124,9 +124,9 @@ CampusHosts::Merge CampusHosts::merge(const QMap<QString, QString>& own, bool us
     return out;
 }
 
-QMap<QString, QString> CampusHosts::restore(const QMap<QString, QString>& hosts, const CampusNetworkMemo& memo)
+StringMap CampusHosts::restore(const StringMap& hosts, const CampusNetworkMemo& memo)
 {
-    QMap<QString, QString> out = hosts;
+    StringMap out = hosts;
     for (auto it = memo.added.begin(); it != memo.added.end(); ++it) {
         if (!out.contains(it.key()) || out.value(it.key()) != it.value()) {
             continue;  // changed by the user since: theirs now

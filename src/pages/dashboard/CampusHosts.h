@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Json.h"
+#include "model/StringMap.h"
 
 #include <QMap>
 #include <QString>
@@ -40,7 +41,7 @@ public:
     static bool isHostName(const QString& name);
 
     struct Merge {
-        QMap<QString, QString> hosts;
+        StringMap hosts;
         CampusNetworkMemo memo;
         /// The lines that were left out.
         QStringList dropped;
@@ -48,11 +49,11 @@ public:
     /// The user's hosts with the campus lines laid over them (a later line wins), and the memo
     /// that undoes it. `earlier` is the memo of a switch-on that was never switched off: what
     /// it remembered of the user's own settings is kept.
-    static Merge merge(const QMap<QString, QString>& own, bool useHosts, bool overrideDns, const QStringList& lines,
+    static Merge merge(const StringMap& own, bool useHosts, bool overrideDns, const QStringList& lines,
         const std::optional<CampusNetworkMemo>& earlier = std::nullopt);
     /// The hosts with the mode's entries taken out again: an entry the mode wrote and that
     /// still holds its value goes back to what it replaced; everything else stays.
-    static QMap<QString, QString> restore(const QMap<QString, QString>& hosts, const CampusNetworkMemo& memo);
+    static StringMap restore(const StringMap& hosts, const CampusNetworkMemo& memo);
 };
 
 }  // namespace veskar

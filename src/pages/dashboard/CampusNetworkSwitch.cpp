@@ -163,9 +163,8 @@ QCoro::Task<void> CampusNetworkSwitch::disableSteps(QObject* viewOwner, CampusNe
     const std::optional<CampusNetworkMemo> remembered = memo();
     // Without a memo (a switch-on of an older version) the hosts stay as they are: only the
     // switches go off, which takes the entries out of use without losing any.
-    const QMap<QString, QString> hosts = remembered
-        ? CampusHosts::restore(p.patchClashConfig.value().hosts, *remembered)
-        : p.patchClashConfig.value().hosts;
+    const StringMap hosts = remembered ? CampusHosts::restore(p.patchClashConfig.value().hosts, *remembered)
+                                       : p.patchClashConfig.value().hosts;
     const bool useHosts = remembered ? remembered->useHosts : false;
     const bool overrideDns = remembered ? remembered->overrideDns : false;
     p.patchClashConfig.update([&hosts, useHosts](const ClashConfig& c) -> std::optional<ClashConfig> {

@@ -5,6 +5,7 @@ namespace veskar {
 class BannerImageCache;
 class CampusNetworkSwitch;
 class Clock;
+struct CoreSettingsContext;
 class CoreConfigStatusNotifier;
 class DashboardActions;
 class DashboardPanel;
@@ -30,6 +31,9 @@ struct DashboardContext {
     const Clock& clock;
     /// The banners' pictures; none: the banners show their placeholder.
     BannerImageCache* images = nullptr;
+    /// What the network rows of the system-proxy and TUN sheets work with (they are the core
+    /// settings pages' own rows); none: the sheets stay empty.
+    CoreSettingsContext* coreSettings = nullptr;
 };
 
 }  // namespace veskar

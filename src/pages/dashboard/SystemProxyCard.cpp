@@ -2,13 +2,10 @@
 
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/DashboardContext.h"
+#include "pages/dashboard/NetworkSheet.h"
 #include "state/StateProviders.h"
-#include "widgets/ListSection.h"
 #include "widgets/Sheets.h"
-#include "widgets/SwitchRow.h"
 #include "widgets/TooltipText.h"
-
-#include <QScrollArea>
 
 namespace veskar {
 
@@ -44,14 +41,7 @@ SystemProxyCard::SystemProxyCard(const DashboardContext& context, QWidget* paren
 
 QWidget* SystemProxyCard::settingsBody(const DashboardContext& context)
 {
-    StateProviders& p = context.providers;
-    auto* row = new SwitchRow(appLocalizations().systemProxy(), p.networkSetting.value().systemProxy);
-    row->setObjectName(QStringLiteral("systemProxyRow"));
-    row->setSubtitle(appLocalizations().systemProxyDesc());
-    QObject::connect(row, &SwitchRow::toggled, row, [&p](bool on) { systemProxyCardWrite(p, on); });
-    QObject::connect(&p.networkSetting, &Watchable::changed, row,
-        [row, &p] { row->setValue(p.networkSetting.value().systemProxy); });
-    return generateListView(generateSection({row}));
+    return networkSheetBody(context, {QStringLiteral("systemProxy"), QStringLiteral("bypassDomain")});
 }
 
 void SystemProxyCard::retranslate()

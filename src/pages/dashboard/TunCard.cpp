@@ -2,14 +2,10 @@
 
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/DashboardContext.h"
+#include "pages/dashboard/NetworkSheet.h"
 #include "state/StateProviders.h"
-#include "widgets/ListSection.h"
-#include "widgets/RadioRow.h"
 #include "widgets/Sheets.h"
-#include "widgets/SwitchRow.h"
 #include "widgets/TooltipText.h"
-
-#include <QScrollArea>
 
 namespace veskar {
 
@@ -45,30 +41,7 @@ TunCard::TunCard(const DashboardContext& context, QWidget* parent)
 
 QWidget* TunCard::settingsBody(const DashboardContext& context)
 {
-    StateProviders& p = context.providers;
-    const AppLocalizations& texts = appLocalizations();
-    auto* tun = new SwitchRow(texts.tun(), p.patchClashConfig.value().tun.enable);
-    tun->setObjectName(QStringLiteral("tunRow"));
-    tun->setSubtitle(texts.tunDesc());
-    QObject::connect(tun, &SwitchRow::toggled, tun,
-        [&p](bool on) { tunCardWrite(p, [on](Tun& t) { t.enable = on; }); });
-    QList<QWidget*> stacks;
-    for (const auto& entry : EnumTraits<TunStack>::entries) {
-        const TunStack stack = entry.value;
-        auto* row = new RadioRow(enumName(stack), static_cast<int>(stack),
-            static_cast<int>(p.patchClashConfig.value().tun.stack));
-        row->setObjectName(QStringLiteral("tunStack_") + row->title());
-        QObject::connect(row, &RadioRow::chosen, row,
-            [&p, stack] { tunCardWrite(p, [stack](Tun& t) { t.stack = stack; }); });
-        QObject::connect(&p.patchClashConfig, &Watchable::changed, row,
-            [row, &p] { row->setGroupValue(static_cast<int>(p.patchClashConfig.value().tun.stack)); });
-        stacks.append(row);
-    }
-    QObject::connect(&p.patchClashConfig, &Watchable::changed, tun,
-        [tun, &p] { tun->setValue(p.patchClashConfig.value().tun.enable); });
-    QList<QWidget*> rows = generateSection({tun});
-    rows += generateSection(stacks, texts.stackMode());
-    return generateListView(rows);
+    return networkSheetBody(context, {QStringLiteral("tun"), QStringLiteral("tunStack")});
 }
 
 void TunCard::retranslate()

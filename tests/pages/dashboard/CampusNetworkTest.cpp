@@ -10,7 +10,7 @@
 namespace veskar {
 namespace {
 
-using Hosts = QMap<QString, QString>;
+using Hosts = StringMap;
 
 TEST(CampusHostsTest, OnlyAnAddressOneSpaceAndANameTheCoresTableTakesMakeALine)
 {

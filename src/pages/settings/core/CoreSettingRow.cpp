@@ -1,0 +1,214 @@
+#include "pages/settings/core/CoreSettingRow.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pages/settings/core/CoreListEditor.h"
+#include "pages/settings/core/CoreSettingsContext.h"
+#include "pages/settings/core/CoreSettingsStore.h"
+#include "state/SafeRun.h"
+#include "state/StateProviders.h"
+#include "widgets/BuildContextExtension.h"
+#include "widgets/IconButton.h"
+#include "widgets/IconView.h"
+#include "widgets/InputRow.h"
+#include "widgets/OpenRow.h"
+#include "widgets/OptionsRow.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/SwitchRow.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace veskar {
+namespace {
+
+// The side sheet of a list or map editor.
+constexpr double kEditorWidth = 360;
+
+QString shown(const CoreSettingsRules::Text& text)
+{
+    return text.isKey ? appLocalizations().lookupKey(text.value) : text.value;
+}
+
+}  // namespace
+
+CoreSettingRow::CoreSettingRow(const CoreSettingsRules::Row& row, CoreSettingsContext& context, QWidget* parent)
+    : Themed<QWidget>(parent), m_row(row), m_context(context)
+{
+    using CoreSettingsRules::Kind;
+    setObjectName(row.name + QStringLiteral("Setting"));
+    switch (row.kind) {
+    case Kind::toggle: {
+        auto* item = new SwitchRow;
+        connect(item, &SwitchRow::toggled, this, [this](bool on) {
+            write(CoreSettingsRules::toggled(m_row, CoreSettingsStore::read(m_context.providers), on));
+        });
+        m_item = item;
+        break;
+    }
+    case Kind::options: {
+        auto* item = new OptionsRow(QString(), context.host);
+        connect(item, &OptionsRow::chosen, this, [this](const QVariant& option) {
+            if (const auto next =
+                    CoreSettingsRules::chose(m_row, CoreSettingsStore::read(m_context.providers), option)) {
+                write(*next);
+            }
+        });
+        m_item = item;
+        break;
+    }
+    case Kind::input: {
+        auto* item = new InputRow(QString(), context.host);
+        connect(item, &InputRow::edited, this, [this](const QString& text) { enter(text); });
+        m_item = item;
+        break;
+    }
+    case Kind::list:
+    case Kind::map: {
+        auto* item = new OpenRow(QString(), context.host);
+        m_item = item;
+        break;
+    }
+    }
+    m_item->setObjectName(row.name + QStringLiteral("Row"));
+    if (!row.icon.isEmpty()) {
+        auto* icon = new IconView(row.icon);
+        icon->setObjectName(QStringLiteral("rowIcon"));
+        m_item->setLeading(icon);
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_item);
+    if (row.copyable) {
+        m_copyLine = new QWidget;
+        m_copyLine->setObjectName(QStringLiteral("copyLine"));
+        auto* line = new QHBoxLayout(m_copyLine);
+        m_copyText = new PlainLabel;
+        m_copyText->setObjectName(QStringLiteral("copyText"));
+        m_copyText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long secret must not widen the sheet; the copy action takes it whole.
+        m_copyText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_copy = new IconButton(QStringLiteral("copy"));
+        m_copy->setObjectName(QStringLiteral("copyButton"));
+        connect(m_copy, &IconButton::clicked, this, &CoreSettingRow::copyText);
+        line->addWidget(m_copyText, 1);
+        line->addWidget(m_copy);
+        column->addWidget(m_copyLine);
+    }
+    for (Watchable* source : CoreSettingsStore::sources(context.providers)) {
+        connect(source, &Watchable::changed, this, &CoreSettingRow::refresh);
+    }
+    applyTheme();
+    retranslate();
+}
+
+void CoreSettingRow::applyTheme()
+{
+    if (m_copyLine) {
+        const auto& spacing = theme().tokens().spacing;
+        // Under the row's texts, clear of its leading icon.
+        m_copyLine->layout()->setContentsMargins(spacing.l * 4, 0, spacing.l, spacing.s);
+    }
+}
+
+void CoreSettingRow::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    const QString title = texts.lookupKey(m_row.titleKey);
+    m_item->setTitle(title);
+    if (auto* open = qobject_cast<OpenRow*>(m_item)) {
+        ListItemHost::PageRequest request;
+        const CoreSettingsRules::Row* row = &m_row;
+        CoreSettingsContext* context = &m_context;
+        request.body = [row, context]() -> QWidget* {
+            return new CoreListEditor(*row, *context);
+        };
+        request.title = title;
+        request.extendPageWidth = kEditorWidth;
+        request.isScaffold = m_row.isScaffold;
+        open->setRequest(request);
+    }
+    if (m_copy) {
+        m_copy->setToolTip(texts.copy());
+    }
+    refresh();
+}
+
+void CoreSettingRow::refresh()
+{
+    using CoreSettingsRules::Kind;
+    const CoreSettings settings = CoreSettingsStore::read(m_context.providers);
+    setVisible(CoreSettingsRules::isVisible(m_row, settings));
+    m_item->setSubtitle(shown(CoreSettingsRules::subtitle(m_row, settings)));
+    if (auto* toggle = qobject_cast<SwitchRow*>(m_item)) {
+        toggle->setValue(m_row.isOn(settings));
+    } else if (auto* options = qobject_cast<OptionsRow*>(m_item)) {
+        ListItemHost::OptionsRequest request;
+        request.title = appLocalizations().lookupKey(m_row.titleKey);
+        request.options = m_row.options;
+        request.value = m_row.chosen(settings);
+        const CoreSettingsRules::Row* row = &m_row;
+        request.textBuilder = [row](const QVariant& option) {
+            return shown(row->label(option));
+        };
+        options->setRequest(request);
+    } else if (auto* input = qobject_cast<InputRow*>(m_item)) {
+        ListItemHost::InputRequest request;
+        request.title = appLocalizations().lookupKey(m_row.titleKey);
+        request.value = m_row.text(settings);
+        if (m_row.suffixKey) {
+            request.suffix = appLocalizations().lookupKey(*m_row.suffixKey);
+        }
+        if (m_row.resetValue) {
+            request.resetValue = m_row.resetValue(m_context.defaults);
+        }
+        input->setRequest(request);
+    }
+    if (m_copyLine) {
+        const QString text = m_row.copyable(settings);
+        m_copyText->setText(text);
+        m_copyLine->setVisible(!text.isEmpty());
+    }
+}
+
+void CoreSettingRow::write(const CoreSettings& next)
+{
+    CoreSettingsStore::write(m_context.providers, m_row.record, next);
+    refresh();
+}
+
+QCoro::Task<> CoreSettingRow::enter(QString text)
+{
+    const QString typed = text;
+    const CoreSettingsRules::Row& row = m_row;
+    StateProviders& providers = m_context.providers;
+    const QString title = appLocalizations().lookupKey(row.titleKey);
+    auto run = safeRun(
+        &m_context.dialogs,
+        [&row, &providers, typed]() -> QCoro::Task<void> {
+            const CoreSettingsRules::Outcome outcome =
+                CoreSettingsRules::entered(row, CoreSettingsStore::read(providers), typed);
+            if (!outcome.next) {
+                throw std::runtime_error(outcome.failure.toStdString());
+            }
+            CoreSettingsStore::write(providers, row.record, *outcome.next);
+            co_return;
+        },
+        false, title);
+    co_await std::move(run);
+}
+
+void CoreSettingRow::copyText()
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(m_copyText->text());
+        BuildContextExtension::showNotifier(this, appLocalizations().lookupKey(QStringLiteral("copySuccess")));
+    }
+}
+
+}  // namespace veskar

@@ -1,0 +1,92 @@
+#include "app/Application.h"
+#include "app/HomePages.h"
+#include "fakes/FakeSecretStore.h"
+#include "pages/settings/core/CoreGroupPage.h"
+#include "pages/settings/core/CoreSettingsPage.h"
+#include "pages/tools/ToolsPage.h"
+#include "state/StateProviders.h"
+#include "support/DevPanelProcess.h"
+#include "support/SignedInApplication.h"
+#include "widgets/IconButton.h"
+#include "widgets/ListItem.h"
+#include "widgets/OpenRow.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+#if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
+
+template<class T> T* visibleChild(QWidget* window, const QString& name = {})
+{
+    T* found = nullptr;
+    waitUntil(
+        [&] {
+            for (T* candidate : window->findChildren<T*>(name)) {
+                if (candidate->isVisible()) {
+                    found = candidate;
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return found;
+}
+
+TEST(CoreSettingsReachTest, FromTheToolsPageToTheNetworkSettingsWithTheirReset)
+{
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
+    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+    registerHomePages(app);
+    QSignalSpy started(&app, &Application::started);
+    auto starting = app.start();
+    ASSERT_TRUE(started.wait(30000));
+    app.window()->resize(1100, 720);
+    ASSERT_TRUE(test::reachesSignIn(app));
+    app.providers().appSetting.update([](AppSettingProps s) {
+        s.locale = QStringLiteral("en");
+        return std::optional(s);
+    });
+    ASSERT_TRUE(test::signsIn(app, panel));
+    QWidget* window = app.window();
+
+    auto* account = visibleChild<QWidget>(window, QStringLiteral("navDestination_profile"));
+    ASSERT_NE(account, nullptr);
+    QTest::mouseClick(account, Qt::LeftButton);
+    auto* entry = visibleChild<ListItem>(window, QStringLiteral("toolsEntry"));
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QPointer<ToolsPage> tools = visibleChild<ToolsPage>(window);
+    ASSERT_NE(tools, nullptr);
+
+    auto* overrideRow = visibleChild<ListItem>(window, QStringLiteral("overrideConfigRow"));
+    ASSERT_NE(overrideRow, nullptr);
+    overrideRow->activate();
+    auto* settings = visibleChild<CoreSettingsPage>(window);
+    ASSERT_NE(settings, nullptr);
+    settings->entries().first()->activate();
+    auto* network = visibleChild<CoreGroupPage>(window, QStringLiteral("networkPage"));
+    ASSERT_NE(network, nullptr);
+    // The reset sits in the title bar of the network sheet.
+    auto* reset = visibleChild<IconButton>(window, QStringLiteral("resetButton"));
+    ASSERT_NE(reset, nullptr);
+    waitUntil([&] { return network->mapTo(window, QPoint(network->width(), 0)).x() <= window->width(); }, 5000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/core-settings-network.png")));
+}
+
+#endif
+
+}  // namespace
+}  // namespace veskar

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "fakes/FakeAppDialogs.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
+#include "pages/settings/core/CoreSettingsContext.h"
+#include "pages/settings/core/CoreSettingsStore.h"
+#include "support/StateFixture.h"
+#include "widgets/ListItemHost.h"
+
+namespace veskar {
+
+/// The rows' dialogs and side sheets, answered from fixed values and recorded.
+class CoreRowHost : public ListItemHost {
+public:
+    std::optional<QString> inputAnswer;
+    std::optional<QVariant> optionsAnswer;
+    std::optional<InputRequest> lastInput;
+    std::optional<OptionsRequest> lastOptions;
+    QList<PageRequest> pages;
+
+    QCoro::Task<std::optional<QString>> showInputDialog(InputRequest request) override
+    {
+        lastInput = request;
+        co_return inputAnswer;
+    }
+    QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest request) override
+    {
+        lastOptions = request;
+        co_return optionsAnswer;
+    }
+    ViewMode viewMode() const override { return ViewMode::desktop; }
+    void openContainer(QWidget*, const PageRequest& request) override { pages.append(request); }
+    void showExtendPage(const PageRequest& request) override { pages.append(request); }
+};
+
+/// The core settings pages' surroundings: a store, the dialogs and the row host as fakes, and
+/// a build whose own port and DNS address differ from the records' defaults.
+struct CoreSettingsWorld {
+    CoreSettingsWorld()
+        : context{*f.providers, dialogs, CoreSettingsDefaults{7999, QStringLiteral("0.0.0.0:1153")}, &host}
+    {
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    }
+
+    CoreSettings stored() const { return CoreSettingsStore::read(*f.providers); }
+    void store(const std::function<void(CoreSettings&)>& change)
+    {
+        CoreSettings next = stored();
+        change(next);
+        CoreSettingsStore::writeAll(*f.providers, next);
+    }
+
+    StateFixture f;
+    FakeAppDialogs dialogs;
+    CoreRowHost host;
+    CoreSettingsContext context;
+};
+
+}  // namespace veskar
