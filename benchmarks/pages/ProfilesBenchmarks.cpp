@@ -114,7 +114,12 @@ void BM_TypeAtTheEndOf5MbProfile(benchmark::State& state)
     page.show();
     QCoreApplication::processEvents();
     QImage target(900, 700, QImage::Format_ARGB32_Premultiplied);
+    // The caret goes to the end first, as a user's would before typing there.
+    page.editor().appendTyped(QString());
+    QCoreApplication::processEvents();
+    renderMs(page, target);
     double worst = 0;
+    double total = 0;
     int keys = 0;
     for (auto _ : state) {
         for (const QChar c : QStringLiteral("  - extra: value\n")) {
@@ -122,11 +127,36 @@ void BM_TypeAtTheEndOf5MbProfile(benchmark::State& state)
             page.editor().appendTyped(QString(c));
             QCoreApplication::processEvents();
             renderMs(page, target);
-            worst = std::max(worst, threadMs() - start);
+            const double spent = threadMs() - start;
+            worst = std::max(worst, spent);
+            total += spent;
             ++keys;
         }
     }
     state.counters["worst_key_ms"] = worst;
+    state.counters["mean_key_ms"] = keys ? total / keys : 0;
+    // The same keys in a bare code editor with the same highlighting, for comparison.
+    QsciScintilla bare;
+    bare.setLexer(new QsciLexerYAML(&bare));
+    bare.setFolding(QsciScintilla::BoxedTreeFoldStyle);
+    bare.setText(largeProfile());
+    bare.resize(900, 700);
+    bare.show();
+    bare.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    QCoreApplication::processEvents();
+    double bareTotal = 0;
+    int bareKeys = 0;
+    for (const QChar c : QStringLiteral("  - extra: value\n")) {
+        const double start = threadMs();
+        const QByteArray bytes = QString(c).toUtf8();
+        bare.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+        bare.SendScintilla(QsciScintilla::SCI_REPLACESEL, static_cast<unsigned long>(0), bytes.constData());
+        QCoreApplication::processEvents();
+        renderMs(bare, target);
+        bareTotal += threadMs() - start;
+        ++bareKeys;
+    }
+    state.counters["bare_mean_key_ms"] = bareTotal / bareKeys;
     state.counters["keys"] = keys;
 }
 BENCHMARK(BM_TypeAtTheEndOf5MbProfile)->Unit(benchmark::kMillisecond)->Iterations(3);

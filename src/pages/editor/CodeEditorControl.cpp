@@ -30,6 +30,7 @@ public:
 
     QWidget* widget() override { return this; }
     QString text() const override { return toPlainText(); }
+    qint64 textSize() const override { return toPlainText().toUtf8().size(); }
     void setText(const QString& text) override
     {
         setPlainText(text);

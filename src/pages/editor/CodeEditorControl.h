@@ -33,6 +33,8 @@ public:
 
     virtual QWidget* widget() = 0;
     virtual QString text() const = 0;
+    /// The text's size in UTF-8 bytes, without copying it.
+    virtual qint64 textSize() const = 0;
     /// Replaces the text and forgets the undo history.
     virtual void setText(const QString& text) = 0;
     virtual bool canUndo() const = 0;

@@ -63,6 +63,7 @@ private:
     QString m_content;
     SaveHandler m_onSave;
     PopHandler m_onPop;
+    qint64 m_contentSize;
     CodeEditorControl* m_editor;
     QPointer<IconButton> m_undo;
     QPointer<IconButton> m_redo;

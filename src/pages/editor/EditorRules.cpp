@@ -2,9 +2,18 @@
 
 namespace veskar {
 
-EditorRules::Actions EditorRules::actions(bool canUndo, bool canRedo, const QString& text, const QString& content)
+EditorRules::Actions EditorRules::actions(bool canUndo, bool canRedo, bool differs)
 {
-    return {canUndo, canRedo, text != content};
+    return {canUndo, canRedo, differs};
+}
+
+bool EditorRules::differs(qint64 textSize, qint64 contentSize, const std::function<QString()>& readText,
+    const QString& content)
+{
+    if (textSize != contentSize) {
+        return true;
+    }
+    return readText() != content;
 }
 
 }  // namespace veskar

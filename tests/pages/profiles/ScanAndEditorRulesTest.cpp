@@ -60,14 +60,31 @@ TEST(ScanRulesTest, AnUnavailableTorchTakesNoPresses)
     }
 }
 
-TEST(EditorRulesTest, SaveFollowsTheDifferenceFromTheOpeningText)
+TEST(EditorRulesTest, TheTextIsReadOnlyWhenTheSizesAgree)
 {
-    using A = EditorRules::Actions;
     const QString content = QStringLiteral("a: 1\n");
-    EXPECT_EQ(EditorRules::actions(false, false, content, content), (A{false, false, false}));
-    EXPECT_EQ(EditorRules::actions(true, false, QStringLiteral("a: 2\n"), content), (A{true, false, true}));
-    // Undone back to the opening text: save goes off again.
-    EXPECT_EQ(EditorRules::actions(false, true, content, content), (A{false, true, false}));
+    struct Case {
+        const char* name;
+        qint64 size;
+        QString text;
+        bool differs;
+        bool read;
+    };
+    const Case cases[] = {
+        {"another size: differs unread", 6, QStringLiteral("a: 12\n"), true, false},
+        {"same size, same text", 5, content, false, true},
+        {"same size, another text", 5, QStringLiteral("b: 1\n"), true, true},
+    };
+    for (const Case& c : cases) {
+        bool read = false;
+        const auto readText = [&] {
+            read = true;
+            return c.text;
+        };
+        EXPECT_EQ(EditorRules::differs(c.size, 5, readText, content), c.differs) << c.name;
+        EXPECT_EQ(read, c.read) << c.name;
+    }
+    EXPECT_EQ(EditorRules::actions(true, false, true), (EditorRules::Actions{true, false, true}));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ public:
 
     QWidget* widget() override { return this; }
     QString text() const override { return QsciScintilla::text(); }
+    qint64 textSize() const override { return static_cast<qint64>(length()); }
     void setText(const QString& text) override
     {
         QsciScintilla::setText(text);
@@ -94,7 +95,7 @@ public:
         font.setPointSize(pointSize);
         m_lexer->setFont(font);
         setMarginsFont(font);
-        fitLineNumbers();
+        fitLineNumbers(true);
     }
     void setChangeHandler(std::function<void()> handler) override { m_changed = std::move(handler); }
     void setMenuHandler(std::function<void(QPoint)> handler) override { m_menu = std::move(handler); }
@@ -111,13 +112,19 @@ protected:
     }
 
 private:
-    void fitLineNumbers()
+    // Measured again only when the count of digits changes, not on every key.
+    void fitLineNumbers(bool force = false)
     {
-        const QString widest = QString(QString::number(lines()).size() + 1, QLatin1Char('9'));
-        setMarginWidth(0, widest);
+        const qsizetype digits = QString::number(lines()).size();
+        if (!force && digits == m_digits) {
+            return;
+        }
+        m_digits = digits;
+        setMarginWidth(0, QString(digits + 1, QLatin1Char('9')));
     }
 
     QsciLexerYAML* m_lexer;
+    qsizetype m_digits = 0;
     std::function<void()> m_changed;
     std::function<void(QPoint)> m_menu;
 };
