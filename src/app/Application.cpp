@@ -791,6 +791,26 @@ NamedRoutes& Application::routes() const
     return *m_p->routes;
 }
 
+ProfileFiles& Application::profileFiles() const
+{
+    return *m_p->profileFiles;
+}
+
+Picker& Application::picker() const
+{
+    return *m_p->picker;
+}
+
+const AppPath& Application::paths() const
+{
+    return *m_p->paths;
+}
+
+LoadingIndicator& Application::homeLoading() const
+{
+    return m_p->home;
+}
+
 AppController& Application::controller() const
 {
     return *m_p->controller;

@@ -34,6 +34,10 @@ class SubscribeInfoNotifier;
 class SubscriptionStatusNotifier;
 class ClashCore;
 class SubscriptionUpdateNotifier;
+class ProfileFiles;
+class Picker;
+class AppPath;
+class LoadingIndicator;
 class UpdateCheck;
 class UrlLauncher;
 class UserInfoNotifier;
@@ -113,6 +117,11 @@ public:
     SubscriptionStatusNotifier& subscriptionStatus() const;
     /// The update check of the about page.
     UpdateCheck& updateCheck() const;
+    /// The profile screens' files, file dialogs, folders and the home page's loading indicator.
+    ProfileFiles& profileFiles() const;
+    Picker& picker() const;
+    const AppPath& paths() const;
+    LoadingIndicator& homeLoading() const;
     /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up
     /// has none yet.
     QCoro::Task<RemoteConfig> remoteConfig();

@@ -2,10 +2,10 @@
 
 #include "core/ProgramModule.h"
 #include "core/qrmodule/QrModuleEntry.h"
+#include "model/StringExtension.h"
 
 #include <QDebug>
 #include <QImage>
-#include <QRegularExpression>
 
 namespace veskar::QrCodeReader {
 
@@ -35,6 +35,19 @@ std::optional<QString> readFirst(const QString& imagePath, ProgramModule& module
     if (!image.load(imagePath)) {
         return std::nullopt;
     }
+    return readFirst(image, module);
+}
+
+std::optional<QString> readFirst(const QImage& image)
+{
+    return readFirst(image, qrReaderBesideProgram());
+}
+
+std::optional<QString> readFirst(const QImage& image, ProgramModule& module)
+{
+    if (image.isNull()) {
+        return std::nullopt;
+    }
     using ReadFirst = decltype(&veskarQrReadFirst);
     ReadFirst read = nullptr;
     try {
@@ -48,16 +61,15 @@ std::optional<QString> readFirst(const QString& imagePath, ProgramModule& module
     std::optional<QString> text;
     if (read(gray.constBits(), gray.width(), gray.height(), static_cast<int>(gray.bytesPerLine()), &takeQrText, &text) <
         0) {
-        qWarning().noquote() << QStringLiteral("The QR code reader could not read %1").arg(imagePath);
+        qWarning().noquote() << QStringLiteral("The QR code reader could not read a picture");
     }
     return text;
 }
 
 std::optional<QString> readConfigUrl(const QString& imagePath)
 {
-    static const QRegularExpression isUrl(QStringLiteral("^(http|https|ftp)://"));
     auto text = readFirst(imagePath);
-    if (!text || text->isEmpty() || !isUrl.match(*text).hasMatch()) {
+    if (!text || text->isEmpty() || !StringExtension::isUrl(*text)) {
         return std::nullopt;
     }
     return text;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QImage;
+
 #include <optional>
 
 namespace veskar {
@@ -18,9 +20,12 @@ namespace QrCodeReader {
 std::optional<QString> readFirst(const QString& imagePath);
 /// The same, decoded by the reader module that `module` loads.
 std::optional<QString> readFirst(const QString& imagePath, ProgramModule& module);
+/// The text of the first QR code in a picture already in memory (a camera frame).
+std::optional<QString> readFirst(const QImage& image);
+std::optional<QString> readFirst(const QImage& image, ProgramModule& module);
 
-/// The address a profile QR code carries: the text of its first code when it starts with
-/// "http://", "https://" or "ftp://". Nothing otherwise (the caller shows
+/// The address a profile QR code carries: the text of its first code when it is a web address
+/// (`StringExtension::isUrl`). Nothing otherwise (the caller shows
 /// `pleaseUploadValidQrcode`).
 std::optional<QString> readConfigUrl(const QString& imagePath);
 

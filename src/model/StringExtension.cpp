@@ -6,7 +6,7 @@ namespace veskar {
 
 bool StringExtension::isUrl(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^(http|https|ftp)://"));
+    static const QRegularExpression re(QStringLiteral("^https?://"));
     return re.match(text).hasMatch();
 }
 

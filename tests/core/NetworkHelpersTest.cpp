@@ -199,6 +199,10 @@ TEST(QrCodeReader, OnlyAnAddressIsAProfileCode)
     EXPECT_FALSE(QrCodeReader::readConfigUrl(qrImage(dir, "sub.example/plain")).has_value());
     EXPECT_EQ(QrCodeReader::readFirst(qrImage(dir, "sub.example/plain")), QStringLiteral("sub.example/plain"));
     EXPECT_FALSE(QrCodeReader::readConfigUrl(qrImage(dir, "HTTPS://upper.example")).has_value());
+    // Profiles download over HTTP only, so a code with another scheme is no profile address.
+    EXPECT_EQ(QrCodeReader::readConfigUrl(qrImage(dir, "http://plain.example/s")),
+        QStringLiteral("http://plain.example/s"));
+    EXPECT_FALSE(QrCodeReader::readConfigUrl(qrImage(dir, "ftp://files.example/s")).has_value());
     QImage blank(100, 100, QImage::Format_Grayscale8);
     blank.fill(255);
     const QString blankPath = dir.filePath(QStringLiteral("blank.png"));

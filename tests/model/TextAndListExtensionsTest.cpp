@@ -29,7 +29,9 @@ TEST(StringExtension, IsUrlIsCaseSensitiveAndAnchored)
     const std::pair<const char*, bool> cases[] = {
         {"http://a", true},
         {"https://a.b/c", true},
-        {"ftp://x", true},
+        {"ftp://x", false},
+        {"ftps://x", false},
+        {"httpx://a", false},
         {"HTTP://a", false},
         {"example.com", false},
         {" https://a", false},

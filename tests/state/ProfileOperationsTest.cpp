@@ -179,6 +179,21 @@ TEST_F(ProfileAddTest, APickedFileBecomesAProfileNamedAfterItOnTheProfilesPage)
     EXPECT_TRUE(loading.dialogs.isEmpty());
 }
 
+TEST_F(ProfileAddTest, AFileTheCoreRejectsLeavesNoProfileAndNoFile)
+{
+    coreObjection = QStringLiteral("yaml: line 1: mapping values are not allowed");
+    files.file = writeFile(QStringLiteral("broken.yaml"), "a: b: c\n");
+    auto adding = adder.addProfileFormFile();
+    advance(300ms);
+    awaitTask(std::move(adding));
+    EXPECT_TRUE(providers->profiles.value().isEmpty());
+    EXPECT_FALSE(providers->currentProfileId.value().has_value());
+    QDir profilesDir(paths.profilesPath());
+    EXPECT_TRUE(profilesDir.entryList(QDir::Files).isEmpty()) << profilesDir.entryList(QDir::Files).join(u',');
+    ASSERT_EQ(loading.dialogs.size(), 1);
+    EXPECT_TRUE(loading.dialogs[0].contains(coreObjection)) << loading.dialogs[0];
+}
+
 TEST_F(ProfileAddTest, AFilePickThatGivesNothingAddsNothing)
 {
     const struct {

@@ -1,0 +1,237 @@
+#include "app/HomeProfiles.h"
+
+#include "app/Application.h"
+#include "core/ClashCore.h"
+#include "core/Picker.h"
+#include "core/ProfileFiles.h"
+#include "core/QrCodeReader.h"
+#include "l10n/AppLocalizations.h"
+#include "pages/editor/EditorPage.h"
+#include "pages/profiles/ProfilesPage.h"
+#include "pages/scan/ScanFrameSource.h"
+#include "pages/scan/ScanPage.h"
+#include "panel/SubscriptionUpdateNotifier.h"
+#include "platform/Clock.h"
+#include "state/AppController.h"
+#include "state/AppDialogs.h"
+#include "state/GlobalState.h"
+#include "state/LoadingIndicator.h"
+#include "state/Scheduler.h"
+#include "state/StateProviders.h"
+#include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace veskar {
+
+HomeProfiles::HomeProfiles(Parts parts) : m_parts(parts), m_context{parts.providers, parts.selectors, *this, m_sync}
+{ }
+
+HomeProfiles::Parts HomeProfiles::partsOf(Application& application)
+{
+    return Parts{application.controller(), application.providers(), application.selectors(), application.profileFiles(),
+        application.core(), application.picker(), application.dialogs(), application.homeLoading(),
+        application.state().scheduler(), SystemClock::instance()};
+}
+
+HomeProfiles::~HomeProfiles() = default;
+
+void HomeProfiles::followSync(SubscriptionUpdateNotifier& sync)
+{
+    QObject::disconnect(m_following);
+    m_following = QObject::connect(&sync, &SubscriptionUpdateNotifier::changed, &m_sync,
+        [this, &sync] { m_sync.set(sync.value()); });
+    m_sync.set(sync.value());
+}
+
+void HomeProfiles::setCurrentProfileId(const QString& id)
+{
+    m_parts.providers.currentProfileId.set(id);
+}
+
+void HomeProfiles::setProfile(const Profile& profile)
+{
+    m_parts.controller.setProfile(profile);
+}
+
+void HomeProfiles::setProfiles(const QList<Profile>& profiles)
+{
+    m_parts.controller.setProfiles(profiles);
+}
+
+void HomeProfiles::setProfileAndAutoApply(const Profile& profile)
+{
+    m_parts.controller.setProfileAndAutoApply(profile);
+}
+
+QCoro::Task<void> HomeProfiles::updateProfile(Profile profile)
+{
+    const Profile target = profile;
+    auto updating = m_parts.controller.updateProfile(target);
+    co_await std::move(updating);
+}
+
+QCoro::Task<void> HomeProfiles::deleteProfile(QString id)
+{
+    const QString target = id;
+    auto deleting = m_parts.controller.deleteProfile(target);
+    co_await std::move(deleting);
+}
+
+void HomeProfiles::updateProfileLater(Profile profile)
+{
+    LoadingIndicator& loading = m_parts.loading;
+    if (!loading.isMounted()) {
+        return;
+    }
+    Scheduler& scheduler = m_parts.scheduler;
+    AppController& controller = m_parts.controller;
+    loading.loadingRun(
+        [&scheduler, &controller, profile]() -> QCoro::Task<void> {
+            const Profile target = profile;
+            auto pause = scheduler.sleep(kUpdatePause);
+            co_await std::move(pause);
+            auto updating = controller.updateProfile(target);
+            co_await std::move(updating);
+        },
+        appLocalizations().tip());
+}
+
+void HomeProfiles::addProfileFormURL(QString url)
+{
+    m_parts.controller.addProfileFormURL(url);
+}
+
+void HomeProfiles::addProfileFormFile()
+{
+    m_parts.controller.addProfileFormFile();
+}
+
+void HomeProfiles::addProfileFormQrCode()
+{
+    m_parts.controller.addProfileFormQrCode();
+}
+
+std::optional<FileInfo> HomeProfiles::fileInfo(const QString& id) const
+{
+    if (!Profile::isValidId(id)) {
+        return std::nullopt;
+    }
+    const QFileInfo info(m_parts.profileFiles.getFile(id));
+    if (!info.isFile()) {
+        return std::nullopt;
+    }
+    return FileInfo{info.size(), info.lastModified()};
+}
+
+QCoro::Task<std::optional<QByteArray>> HomeProfiles::readFile(QString id)
+{
+    if (!Profile::isValidId(id)) {
+        co_return std::nullopt;
+    }
+    QFile file(m_parts.profileFiles.getFile(id));
+    if (!file.exists()) {
+        co_return std::nullopt;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("The profile file could not be read: " + file.errorString().toStdString());
+    }
+    co_return file.readAll();
+}
+
+QCoro::Task<Profile> HomeProfiles::saveFile(Profile profile, QByteArray bytes)
+{
+    const Profile target = profile;
+    const QByteArray content = bytes;
+    auto saving = m_parts.profileFiles.saveFile(target, content);
+    co_return co_await std::move(saving);
+}
+
+QCoro::Task<QString> HomeProfiles::validateConfig(QString text)
+{
+    const QString checked = text;
+    auto checking = m_parts.core.validateConfig(checked);
+    co_return co_await std::move(checking);
+}
+
+QCoro::Task<std::optional<ProfileUpload>> HomeProfiles::pickFile()
+{
+    auto picking = m_parts.picker.pickerFile();
+    const std::optional<PickedFile> picked = co_await std::move(picking);
+    if (!picked) {
+        co_return std::nullopt;
+    }
+    co_return ProfileUpload{picked->name, picked->bytes};
+}
+
+QCoro::Task<bool> HomeProfiles::exportFile(QString suggestedName, QByteArray bytes)
+{
+    const QString name = suggestedName;
+    const QByteArray content = bytes;
+    auto saving = m_parts.picker.saveFile(name, content);
+    const std::optional<QString> path = co_await std::move(saving);
+    co_return path.has_value();
+}
+
+QCoro::Task<bool> HomeProfiles::confirm(QString title, QString message)
+{
+    const QString asked = title;
+    const QString text = message;
+    auto asking = m_parts.dialogs.showMessage(asked, text);
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return answer.value_or(false);
+}
+
+void HomeProfiles::showMessage(const QString& title, const QString& message)
+{
+    m_parts.dialogs.showMessage(title, message);
+}
+
+void HomeProfiles::showNotifier(const QString& text)
+{
+    m_parts.dialogs.showNotifier(text);
+}
+
+QDateTime HomeProfiles::now() const
+{
+    return m_parts.clock.now();
+}
+
+namespace {
+
+void registerProfileRoutes(Application& application)
+{
+    application.routes().add(QStringLiteral("/editor"), [](const QVariant&) -> QWidget* {
+        return EditorPage::inScaffold(new EditorPage(appLocalizations().editor(), QString()));
+    });
+    application.routes().add(QStringLiteral("/scan"), [&application](const QVariant&) -> QWidget* {
+        return new ScanPage(
+            makeCameraSource(), [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
+            [&application] { application.controller().addProfileFormQrCode(); });
+    });
+}
+
+}  // namespace
+
+void registerProfilesPages(Application& application)
+{
+    // Made with the first profiles page and shared by every later one; each new page follows
+    // the synchronisation of its sign-in.
+    auto home = std::make_shared<std::unique_ptr<HomeProfiles>>();
+    application.navigation().registerPage(PageLabel::profiles, [&application, home](QWidget* parent) -> QWidget* {
+        if (!*home) {
+            *home = std::make_unique<HomeProfiles>(HomeProfiles::partsOf(application));
+        }
+        (*home)->followSync(application.subscriptionSync());
+        return new ProfilesPage((*home)->context(), parent);
+    });
+    // The window's named pages exist once the application has started.
+    QObject::connect(&application, &Application::started, &application,
+        [&application] { registerProfileRoutes(application); });
+}
+
+}  // namespace veskar

@@ -1,0 +1,223 @@
+#include "pages/editor/EditorPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "pages/editor/CodeEditorControl.h"
+#include "pages/editor/EditorRules.h"
+#include "widgets/CommonPopupMenu.h"
+#include "widgets/CommonScaffold.h"
+#include "widgets/ContextMenuControllerImpl.h"
+#include "widgets/IconButton.h"
+#include "widgets/Navigator.h"
+#include "widgets/Route.h"
+#include "widgets/Theme.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+namespace {
+// The editor's text size.
+constexpr int kFontSize = 14;
+}  // namespace
+
+EditorPage::EditorPage(QString title, QString content, SaveHandler onSave, PopHandler onPop, QWidget* parent)
+    : Themed<QWidget>(parent), m_title(std::move(title)), m_content(std::move(content)), m_onSave(std::move(onSave)),
+      m_onPop(std::move(onPop)), m_contentSize(m_content.toUtf8().size()), m_editor(makeCodeEditor())
+{
+    setObjectName(QStringLiteral("editorPage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    QWidget* editor = m_editor->widget();
+    editor->setObjectName(QStringLiteral("codeEditor"));
+    column->addWidget(editor);
+    m_editor->setText(m_content);
+    m_editor->setFontSize(kFontSize);
+    m_editor->setChangeHandler([this] { refreshActions(); });
+    m_editor->setMenuHandler([this](QPoint at) { showMenu(at); });
+    setFocusProxy(editor);
+    applyTheme();
+}
+
+EditorPage::~EditorPage() = default;
+
+QWidget* EditorPage::inScaffold(EditorPage* page)
+{
+    QPointer<EditorPage> guard(page);
+    auto* scaffold = CommonScaffold::open(page, page->title(), [guard] {
+        if (guard) {
+            guard->requestLeave();
+        }
+    });
+    const auto button = [page](const char* icon, const char* name, auto action) {
+        auto* b = new IconButton(QString::fromLatin1(icon));
+        b->setObjectName(QString::fromLatin1(name));
+        QObject::connect(b, &IconButton::clicked, page, action);
+        return b;
+    };
+    QList<QWidget*> actions;
+    page->m_undo = button("undo", "undoAction", [page] { page->m_editor->undo(); });
+    page->m_redo = button("redo", "redoAction", [page] { page->m_editor->redo(); });
+    actions = {page->m_undo, page->m_redo};
+    if (page->m_onSave) {
+        page->m_save = button("file-save", "saveAction", [page] { page->m_onSave(page, page->m_editor->text()); });
+        actions.append(page->m_save);
+    }
+    scaffold->setActions(actions);
+    page->refreshActions();
+    return scaffold;
+}
+
+QCoro::Task<std::optional<QString>> EditorPage::open(QWidget* context, QString title, QString content,
+    SaveHandler onSave, PopHandler onPop)
+{
+    QPointer<Navigator> navigator = Navigator::of(context);
+    if (!navigator) {
+        co_return std::nullopt;
+    }
+    auto* page = new EditorPage(std::move(title), std::move(content), std::move(onSave), std::move(onPop));
+    auto pushing = navigator->pushPage(inScaffold(page));
+    const std::optional<QVariant> result = co_await std::move(pushing);
+    if (!result) {
+        co_return std::nullopt;
+    }
+    co_return result->toString();
+}
+
+void EditorPage::refreshActions()
+{
+    CodeEditorControl* editor = m_editor;
+    const bool differs = EditorRules::differs(
+        editor->textSize(), m_contentSize, [editor] { return editor->text(); }, m_content);
+    const EditorRules::Actions view = EditorRules::actions(editor->canUndo(), editor->canRedo(), differs);
+    if (m_undo) {
+        m_undo->setEnabled(view.undo);
+    }
+    if (m_redo) {
+        m_redo->setEnabled(view.redo);
+    }
+    if (m_save) {
+        m_save->setEnabled(view.save);
+    }
+}
+
+QCoro::Task<void> EditorPage::requestLeave()
+{
+    if (m_leaving) {
+        co_return;
+    }
+    if (!m_onPop) {
+        close();
+        co_return;
+    }
+    QPointer<EditorPage> self(this);
+    m_leaving = true;
+    const PopHandler onPop = m_onPop;
+    auto asking = onPop(this, m_editor->text());
+    const bool leave = co_await std::move(asking);
+    if (!self) {
+        co_return;
+    }
+    m_leaving = false;
+    if (leave) {
+        close();
+    }
+}
+
+void EditorPage::close(std::optional<QString> text)
+{
+    Route* route = Route::of(this);
+    if (!route) {
+        return;
+    }
+    route->close(text ? std::optional<QVariant>(*text) : std::nullopt);
+}
+
+void EditorPage::showMenu(QPoint globalPos)
+{
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator) {
+        return;
+    }
+    const AppLocalizations& texts = appLocalizations();
+    const QString text = m_editor->text();
+    QList<ActionItemData> items;
+    QPointer<EditorPage> self(this);
+    for (const ContextMenuControllerImpl::Entry entry :
+        ContextMenuControllerImpl::entriesFor(text, 0, m_editor->selectedLength())) {
+        ActionItemData item;
+        item.onPressed = [self, entry] {
+            if (self) {
+                self->runMenuEntry(entry);
+            }
+        };
+        switch (entry) {
+        case ContextMenuControllerImpl::Entry::copy:
+            item.label = texts.copy();
+            break;
+        case ContextMenuControllerImpl::Entry::paste:
+            item.label = texts.paste();
+            break;
+        case ContextMenuControllerImpl::Entry::cut:
+            item.label = texts.cut();
+            break;
+        case ContextMenuControllerImpl::Entry::selectAll:
+            item.label = texts.selectAll();
+            break;
+        }
+        items.append(item);
+    }
+    auto* menu = new CommonPopupMenu(items);
+    menu->setObjectName(QStringLiteral("editorMenu"));
+    auto* route = new Route(RouteKind::popup, menu);
+    route->setBarrierColor(QColor(0, 0, 0, 0));
+    route->setAnchor(navigator->mapFromGlobal(globalPos));
+    navigator->open(route);
+}
+
+void EditorPage::runMenuEntry(ContextMenuControllerImpl::Entry entry)
+{
+    switch (entry) {
+    case ContextMenuControllerImpl::Entry::copy:
+        m_editor->copy();
+        break;
+    case ContextMenuControllerImpl::Entry::paste:
+        m_editor->paste();
+        break;
+    case ContextMenuControllerImpl::Entry::cut:
+        m_editor->cut();
+        break;
+    case ContextMenuControllerImpl::Entry::selectAll:
+        m_editor->selectAll();
+        break;
+    }
+}
+
+void EditorPage::applyTheme()
+{
+    const ColorScheme& s = theme().colorScheme();
+    CodeEditorColors colors;
+    colors.background = s.surface;
+    colors.text = s.onSurface;
+    colors.gutterBackground = s.surfaceContainerLow;
+    colors.gutterText = s.onSurfaceVariant;
+    colors.selection = s.primaryContainer;
+    colors.caret = s.primary;
+    colors.key = s.primary;
+    colors.value = s.tertiary;
+    colors.comment = s.outline;
+    colors.punctuation = s.secondary;
+    m_editor->setColors(colors);
+}
+
+void EditorPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        requestLeave();
+        event->accept();
+        return;
+    }
+    Themed<QWidget>::keyPressEvent(event);
+}
+
+}  // namespace veskar

@@ -1,0 +1,195 @@
+#include "pages/scan/ScanPage.h"
+
+#include "model/StringExtension.h"
+#include "pages/scan/ScanFrameSource.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/IconButton.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/Route.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace veskar {
+
+namespace {
+// The scan window's corner radius and outline width.
+constexpr double kWindowRadius = 12;
+constexpr double kOutlineWidth = 4;
+// The shade over the preview outside the scan window.
+constexpr int kShadeAlpha = 128;
+// The controls' boxes and their distance from the edges.
+constexpr int kControlBox = 48;
+constexpr int kControlMargin = 16;
+constexpr int kImageButtonBottom = 48;
+}  // namespace
+
+ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void()> fromImage, QWidget* parent)
+    : QWidget(parent), m_source(source), m_decoder(std::move(decoder)),
+      m_close(new IconButton(QStringLiteral("close"), this)),
+      m_torch(new IconButton(QStringLiteral("flash-off"), this)),
+      m_image(new IconButton(QStringLiteral("image"), this)), m_noCamera(new PlainLabel(this))
+{
+    setObjectName(QStringLiteral("scanPage"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_close->setObjectName(QStringLiteral("scanClose"));
+    m_torch->setObjectName(QStringLiteral("scanTorch"));
+    m_image->setObjectName(QStringLiteral("scanImage"));
+    m_image->setFilled(true);
+    for (IconButton* button : {m_close, m_torch, m_image}) {
+        button->setBoxSize(kControlBox);
+    }
+    m_noCamera->setObjectName(QStringLiteral("noCamera"));
+    // No catalogue text names the missing camera yet; the state is shown in English.
+    m_noCamera->setText(QStringLiteral("No camera"));
+    m_noCamera->setAlignment(Qt::AlignCenter);
+    ColorExtension::setTextColour(m_noCamera, Qt::white);
+    m_noCamera->setVisible(!m_source->hasCamera());
+    connect(m_close, &IconButton::clicked, this, [this] { finish(std::nullopt); });
+    connect(m_torch, &IconButton::clicked, this, [this] {
+        if (ScanRules::torchEnabled(m_source->torch())) {
+            m_source->toggleTorch();
+        }
+    });
+    connect(m_image, &IconButton::clicked, this, [fromImage = std::move(fromImage)] {
+        if (fromImage) {
+            fromImage();
+        }
+    });
+    m_source->setFrameHandler([this](const QImage& frame) { handleFrame(frame); });
+    m_source->setTorchHandler([this] { refreshTorch(); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) {
+            setActive(true);
+        } else if (state == Qt::ApplicationInactive) {
+            setActive(false);
+        }
+    });
+    refreshTorch();
+    setActive(true);
+}
+
+ScanPage::~ScanPage()
+{
+    m_subscribed = false;
+    m_source->setFrameHandler({});
+    m_source->setTorchHandler({});
+    m_source->stop();
+}
+
+void ScanPage::setActive(bool active)
+{
+    m_subscribed = active && m_source->hasCamera();
+    if (active) {
+        m_source->start();
+    } else {
+        m_source->stop();
+    }
+}
+
+QRectF ScanPage::scanWindow() const
+{
+    // Centred in the application window, wherever the page itself lies.
+    const QWidget* top = window();
+    const QRectF inWindow = ScanRules::scanWindow(QSizeF(top->size()));
+    const QPoint offset = top == this ? QPoint() : mapFrom(top, QPoint(0, 0));
+    return inWindow.translated(offset);
+}
+
+void ScanPage::handleFrame(const QImage& frame)
+{
+    if (!m_subscribed || m_finished || frame.isNull()) {
+        return;
+    }
+    m_frame = frame;
+    update();
+    // The preview covers the page; only the part under the scan window is read.
+    const QSizeF page = size();
+    const double scale = std::max(page.width() / frame.width(), page.height() / frame.height());
+    const QPointF origin((page.width() - frame.width() * scale) / 2, (page.height() - frame.height() * scale) / 2);
+    const QRectF window = scanWindow();
+    const QRect inFrame = QRectF((window.topLeft() - origin) / scale, window.size() / scale).toAlignedRect();
+    const std::optional<QString> text =
+        m_decoder ? m_decoder(frame.copy(inFrame.intersected(frame.rect()))) : std::nullopt;
+    if (!text || text == m_lastCode) {
+        return;
+    }
+    m_lastCode = text;
+    handleCapture({ScanRules::Code{*text, StringExtension::isUrl(*text)}});
+}
+
+void ScanPage::handleCapture(const QList<ScanRules::Code>& codes)
+{
+    if (!m_subscribed || m_finished) {
+        return;
+    }
+    const ScanRules::Outcome outcome = ScanRules::handleCapture(codes);
+    if (outcome.ends) {
+        finish(outcome.result);
+    }
+}
+
+void ScanPage::finish(std::optional<QString> result)
+{
+    m_finished = true;
+    m_subscribed = false;
+    m_source->stop();
+    if (Route* route = Route::of(this)) {
+        route->close(result ? std::optional<QVariant>(*result) : std::nullopt);
+    }
+}
+
+void ScanPage::refreshTorch()
+{
+    const ScanRules::Torch torch = m_source->torch();
+    m_torch->setEnabled(ScanRules::torchEnabled(torch));
+    switch (torch) {
+    case ScanRules::Torch::automatic:
+        m_torch->setIconName(QStringLiteral("flash-auto"));
+        break;
+    case ScanRules::Torch::on:
+        m_torch->setIconName(QStringLiteral("flash-on"));
+        break;
+    case ScanRules::Torch::off:
+    case ScanRules::Torch::unavailable:
+        m_torch->setIconName(QStringLiteral("flash-off"));
+        break;
+    }
+    m_torch->setFilled(torch == ScanRules::Torch::on || torch == ScanRules::Torch::automatic);
+}
+
+void ScanPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_close->setGeometry(kControlMargin, kControlMargin, kControlBox, kControlBox);
+    m_torch->setGeometry(width() - kControlMargin - kControlBox, kControlMargin, kControlBox, kControlBox);
+    m_image->setGeometry((width() - kControlBox) / 2, height() - kImageButtonBottom - kControlBox, kControlBox,
+        kControlBox);
+    m_noCamera->setGeometry(scanWindow().toAlignedRect());
+}
+
+void ScanPage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::black);
+    if (!m_frame.isNull()) {
+        const QSizeF page = size();
+        const double scale = std::max(page.width() / m_frame.width(), page.height() / m_frame.height());
+        const QSizeF shown = QSizeF(m_frame.size()) * scale;
+        painter.drawImage(
+            QRectF(QPointF((page.width() - shown.width()) / 2, (page.height() - shown.height()) / 2), shown), m_frame);
+    }
+    const QRectF window = scanWindow();
+    QPainterPath outside;
+    outside.addRect(rect());
+    QPainterPath hole;
+    hole.addRoundedRect(window, kWindowRadius, kWindowRadius);
+    painter.fillPath(outside.subtracted(hole), QColor(0, 0, 0, kShadeAlpha));
+    painter.setPen(QPen(Qt::white, kOutlineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(window, kWindowRadius, kWindowRadius);
+}
+
+}  // namespace veskar

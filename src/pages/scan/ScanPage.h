@@ -1,0 +1,62 @@
+#pragma once
+
+#include "pages/scan/ScanRules.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace veskar {
+
+class IconButton;
+class PlainLabel;
+class ScanFrameSource;
+
+/// A full-window camera view that reads one QR code inside its scan window and closes with the
+/// code's text when it is a web link, without a result otherwise. Without a camera it says so;
+/// its picture button reads a code from an image file either way.
+class ScanPage : public QWidget {
+    Q_OBJECT
+public:
+    /// Reads the first QR code of a picture.
+    using Decoder = std::function<std::optional<QString>(const QImage&)>;
+
+    /// The page takes the source. `fromImage` is the picture button's action.
+    ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void()> fromImage, QWidget* parent = nullptr);
+    ~ScanPage() override;
+
+    /// The scan window in the page's coordinates.
+    QRectF scanWindow() const;
+    /// A frame from the source: the part inside the scan window is read; a code not seen
+    /// before ends the page.
+    void handleFrame(const QImage& frame);
+    /// What the scanner reported at once: the first code decides.
+    void handleCapture(const QList<ScanRules::Code>& codes);
+    bool isScanning() const { return m_subscribed; }
+    /// The application became active (restart) or stopped being so (stop, captures ignored).
+    void setActive(bool active);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refreshTorch();
+    void finish(std::optional<QString> result);
+
+    std::unique_ptr<ScanFrameSource> m_source;
+    Decoder m_decoder;
+    QImage m_frame;
+    std::optional<QString> m_lastCode;
+    bool m_subscribed = false;
+    bool m_finished = false;
+    IconButton* m_close;
+    IconButton* m_torch;
+    IconButton* m_image;
+    PlainLabel* m_noCamera;
+};
+
+}  // namespace veskar

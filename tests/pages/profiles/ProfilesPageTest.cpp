@@ -1,0 +1,265 @@
+#include "pages/profiles/ProfilesPage.h"
+#include "ProfilesWorld.h"
+#include "pages/profiles/AddProfileSheet.h"
+#include "pages/profiles/ProfileItem.h"
+#include "pages/profiles/ReorderProfiles.h"
+#include "support/AwaitTask.h"
+#include "widgets/CommonScaffold.h"
+#include "widgets/GrowingTextField.h"
+#include "widgets/IconButton.h"
+#include "widgets/ListItem.h"
+#include "widgets/NullStatus.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/Route.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <QTest>
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QStringList ids(const QList<Profile>& profiles)
+{
+    QStringList out;
+    for (const Profile& p : profiles) {
+        out.append(p.id);
+    }
+    return out;
+}
+
+bool anyUpdating(const QList<Profile>& profiles)
+{
+    return std::any_of(profiles.begin(), profiles.end(), [](const Profile& p) { return p.isUpdating; });
+}
+
+bool windowShows(const QWidget& root, const QString& text)
+{
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ProfilesPageTest, AnEmptyListShowsTheEmptyText)
+{
+    ProfilesWorld world;
+    ProfilesPage page(world.context);
+    auto* empty = page.findChild<NullStatus*>(QStringLiteral("profilesEmpty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->label(), appLocalizations().nullProfileDesc());
+    world.setProfiles({ProfilesWorld::file(QStringLiteral("f"))});
+    EXPECT_NE(page.card(QStringLiteral("f")), nullptr);
+}
+
+TEST(ProfilesPageTest, UpdateAllGoesOnPastAFailureAndReportsItOnce)
+{
+    ProfilesWorld world;
+    world.setProfiles({ProfilesWorld::subscription(QStringLiteral("a"), QStringLiteral("A")),
+        ProfilesWorld::file(QStringLiteral("f")), ProfilesWorld::subscription(QStringLiteral("b")),
+        ProfilesWorld::subscription(QStringLiteral("c"), QStringLiteral("C"))});
+    world.failures[QStringLiteral("b")] = QStringLiteral("Exception: HTTP 500");
+    ProfilesPage page(world.context);
+    awaitTask(page.updateProfiles());
+    EXPECT_EQ(world.updated, (QStringList{u"a"_s, u"b"_s, u"c"_s}))
+        << "file profiles are skipped; c runs after b failed";
+    ASSERT_EQ(world.messages.size(), 1);
+    EXPECT_EQ(world.messages[0], appLocalizations().tip() + QStringLiteral(" | b: Exception: HTTP 500 \n"));
+    EXPECT_FALSE(anyUpdating(world.stored())) << "the failed profile's mark is cleared";
+}
+
+TEST(ProfilesPageTest, UpdateAllWithOnlyFilesShowsNothing)
+{
+    ProfilesWorld world;
+    world.setProfiles({ProfilesWorld::file(QStringLiteral("f"))});
+    ProfilesPage page(world.context);
+    awaitTask(page.updateProfiles());
+    EXPECT_TRUE(world.updated.isEmpty());
+    EXPECT_TRUE(world.messages.isEmpty());
+}
+
+TEST(ProfilesPageTest, UpdateAllIsOffWhileAPassRuns)
+{
+    ProfilesWorld world;
+    world.setProfiles(
+        {ProfilesWorld::subscription(QStringLiteral("a")), ProfilesWorld::subscription(QStringLiteral("b"))});
+    Gate gate;
+    world.gate = &gate;
+    ProfilesPage page(world.context);
+    const QList<QWidget*> actions = page.actions();
+    auto* sync = qobject_cast<IconButton*>(actions.value(0));
+    ASSERT_NE(sync, nullptr);
+    auto first = page.updateProfiles();
+    EXPECT_TRUE(page.isUpdatingAll());
+    EXPECT_FALSE(sync->isEnabled());
+    QTest::mouseClick(sync, Qt::LeftButton);
+    auto second = page.updateProfiles();
+    EXPECT_EQ(world.updated, QStringList{u"a"_s}) << "a second press starts no second pass";
+    gate.open();
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    EXPECT_EQ(world.updated, (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_FALSE(page.isUpdatingAll());
+    EXPECT_TRUE(sync->isEnabled());
+    qDeleteAll(actions);
+}
+
+TEST(ProfilesPageTest, TappingACardMakesItsProfileCurrent)
+{
+    ProfilesWorld world;
+    world.setProfiles({ProfilesWorld::file(QStringLiteral("a")), ProfilesWorld::file(QStringLiteral("b"))});
+    world.f.providers->currentProfileId.set(QStringLiteral("a"));
+    auto* page = new ProfilesPage(world.context);
+    ProfilesWindow window(page);
+    ASSERT_TRUE(page->card(QStringLiteral("a"))->isSelected());
+    page->card(QStringLiteral("b"))->click();
+    EXPECT_EQ(world.f.providers->currentProfileId.value(), QStringLiteral("b"));
+    EXPECT_TRUE(page->card(QStringLiteral("b"))->isSelected());
+    EXPECT_FALSE(page->card(QStringLiteral("a"))->isSelected());
+}
+
+TEST(ProfilesPageTest, TheGridFollowsTheViewWidth)
+{
+    ProfilesWorld world;
+    world.setProfiles({ProfilesWorld::file(QStringLiteral("a"))});
+    world.f.providers->viewWidth.set(1049);
+    EXPECT_EQ(world.f.selectors->profilesSelectorState.value().columns, 2);
+    world.f.providers->viewWidth.set(1050);
+    EXPECT_EQ(world.f.selectors->profilesSelectorState.value().columns, 3);
+}
+
+TEST(ProfilesPageTest, TheReorderSheetStoresTheNewOrderOnlyOnConfirm)
+{
+    for (const bool confirm : {true, false}) {
+        ProfilesWorld world;
+        world.setProfiles({ProfilesWorld::file(QStringLiteral("a")), ProfilesWorld::file(QStringLiteral("b")),
+            ProfilesWorld::file(QStringLiteral("c"))});
+        auto* page = new ProfilesPage(world.context);
+        ProfilesWindow window(page);
+        auto showing = page->showReorder();
+        ReorderProfiles* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = window.navigator.findChild<ReorderProfiles*>()) != nullptr; }));
+        sheet->drop(0, 3);
+        EXPECT_EQ(ids(sheet->profiles()), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+        if (confirm) {
+            QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("reorderConfirm")), Qt::LeftButton);
+        } else {
+            Route::of(sheet)->close();
+        }
+        awaitTask(std::move(showing));
+        EXPECT_EQ(ids(world.stored()),
+            confirm ? (QStringList{u"b"_s, u"c"_s, u"a"_s}) : (QStringList{u"a"_s, u"b"_s, u"c"_s}))
+            << confirm;
+        EXPECT_EQ(world.reorders, confirm ? 1 : 0);
+    }
+}
+
+TEST(ProfilesPageTest, TheAddSheetHandsEachWayToTheApplication)
+{
+    ProfilesWorld world;
+    auto* page = new ProfilesPage(world.context);
+    ProfilesWindow window(page);
+    page->showAddSheet();
+    AddProfileSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = window.navigator.findChild<AddProfileSheet*>()) != nullptr; }));
+    sheet->findChild<ListItem*>(QStringLiteral("addFromQrCode"))->activate();
+    sheet->findChild<ListItem*>(QStringLiteral("addFromFile"))->activate();
+    EXPECT_EQ(world.qrPicks, 1);
+    EXPECT_EQ(world.filePicks, 1);
+    // The link dialog: an empty submit stays; the text goes on exactly as typed.
+    auto linking = sheet->addFromLink();
+    UrlFormDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = window.navigator.findChild<UrlFormDialog*>()) != nullptr; }));
+    auto* submit = dialog->findChild<QPushButton*>(QStringLiteral("submitButton"));
+    QTest::mouseClick(submit, Qt::LeftButton);
+    EXPECT_TRUE(Route::of(dialog)->isOpen());
+    dialog->findChild<GrowingTextField*>(QStringLiteral("urlField"))
+        ->setText(QStringLiteral(" https://sub.example/x "));
+    QTest::mouseClick(submit, Qt::LeftButton);
+    awaitTask(std::move(linking));
+    EXPECT_EQ(world.addedLinks, QStringList{u" https://sub.example/x "_s});
+}
+
+// The card.
+
+TEST(ProfileItemTest, ASubscriptionShowsItsUseAndTheBackgroundHintFollowsTheSync)
+{
+    ProfilesWorld world;
+    Profile sub = ProfilesWorld::subscription(QStringLiteral("s"), QStringLiteral("Sub"));
+    sub.subscriptionInfo = SubscriptionInfo{268435456, 268435456, 1073741824, 0};
+    ProfileItem card(world.context, sub);
+    card.show();
+    EXPECT_EQ(card.findChild<PlainLabel*>(QStringLiteral("profileName"))->text(), QStringLiteral("Sub"));
+    EXPECT_EQ(card.findChild<PlainLabel*>(QStringLiteral("usageText"))->text(),
+        QStringLiteral("512 MB / 1024 MB · ") + appLocalizations().infiniteTime());
+    EXPECT_EQ(card.findChild<QProgressBar*>(QStringLiteral("usageBar"))->value(), 500);
+    auto* hint = card.findChild<PlainLabel*>(QStringLiteral("backgroundHint"));
+    EXPECT_FALSE(hint->isVisible());
+    SubscriptionUpdateState state;
+    state.phase = SubscriptionUpdatePhase::downloading;
+    state.silent = true;
+    state.subscribeUrl = sub.url;
+    world.sync.set(state);
+    EXPECT_TRUE(hint->isVisible());
+    state.phase = SubscriptionUpdatePhase::idle;
+    world.sync.set(state);
+    EXPECT_FALSE(hint->isVisible());
+}
+
+TEST(ProfileItemTest, AFailedSyncClearsTheUpdatingMarkAndSaysWhy)
+{
+    ProfilesWorld world;
+    const Profile sub = ProfilesWorld::subscription(QStringLiteral("s"));
+    world.setProfiles({sub});
+    world.failures[QStringLiteral("s")] = QStringLiteral("download failed");
+    ProfileItem card(world.context, sub);
+    awaitTask(card.sync());
+    EXPECT_EQ(world.updated, QStringList{u"s"_s});
+    EXPECT_FALSE(world.storedProfile(QStringLiteral("s"))->isUpdating);
+    EXPECT_EQ(world.messages, QStringList{appLocalizations().tip() + QStringLiteral(" | download failed")});
+}
+
+TEST(ProfileItemTest, DeletingAsksFirst)
+{
+    ProfilesWorld world;
+    const Profile file = ProfilesWorld::file(QStringLiteral("f"));
+    world.setProfiles({file});
+    ProfileItem card(world.context, file);
+    world.answer = false;
+    awaitTask(card.remove());
+    EXPECT_TRUE(world.deleted.isEmpty());
+    world.answer = true;
+    awaitTask(card.remove());
+    EXPECT_EQ(world.deleted, QStringList{u"f"_s});
+    EXPECT_EQ(world.questions.size(), 2);
+}
+
+TEST(ProfileItemTest, ExportingAMissingFileSaysSoAndExportsNothing)
+{
+    ProfilesWorld world;
+    const Profile file = ProfilesWorld::file(QStringLiteral("f"));
+    world.setProfiles({file});
+    auto* card = new ProfileItem(world.context, file);
+    ProfilesWindow window(new CommonScaffold(card));
+    awaitTask(card->exportFile());
+    EXPECT_TRUE(world.exports.isEmpty());
+    EXPECT_TRUE(world.toasts.isEmpty()) << "no success is reported";
+    EXPECT_TRUE(waitUntil([&] { return windowShows(window.navigator, QStringLiteral("does not exist")); }));
+    // With the file there, it is exported under the profile's name.
+    world.files[QStringLiteral("f")] = "proxies: []\n";
+    awaitTask(card->exportFile());
+    ASSERT_EQ(world.exports.size(), 1);
+    EXPECT_EQ(world.exports[0].first, QStringLiteral("f"));
+    EXPECT_EQ(world.toasts, QStringList{appLocalizations().exportSuccess()});
+}
+
+}  // namespace
+}  // namespace veskar

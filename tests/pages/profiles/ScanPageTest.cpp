@@ -1,0 +1,153 @@
+#include "pages/scan/ScanPage.h"
+#include "ProfilesWorld.h"
+#include "core/QrCodeReader.h"
+#include "pages/scan/ScanFrameSource.h"
+#include "support/AwaitTask.h"
+#include "support/QrImage.h"
+#include "widgets/IconButton.h"
+#include "widgets/PlainLabel.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+/// Frames fed by the test; the torch as scripted.
+struct FakeFrameSource final : ScanFrameSource {
+    struct Log {
+        int starts = 0;
+        int stops = 0;
+        int toggles = 0;
+    };
+    FakeFrameSource(Log& into, bool withCamera, ScanRules::Torch torch)
+        : log(into), camera(withCamera), torchState(torch)
+    { }
+    bool hasCamera() const override { return camera; }
+    void start() override { ++log.starts; }
+    void stop() override { ++log.stops; }
+    ScanRules::Torch torch() const override { return torchState; }
+    void toggleTorch() override
+    {
+        ++log.toggles;
+        torchState = torchState == ScanRules::Torch::on ? ScanRules::Torch::off : ScanRules::Torch::on;
+        if (torchChanged) {
+            torchChanged();
+        }
+    }
+    void setFrameHandler(std::function<void(const QImage&)> handler) override { frames = std::move(handler); }
+    void setTorchHandler(std::function<void()> handler) override { torchChanged = std::move(handler); }
+
+    Log& log;
+    bool camera;
+    ScanRules::Torch torchState;
+    std::function<void(const QImage&)> frames;
+    std::function<void()> torchChanged;
+};
+
+/// The scanner page pushed on a window's navigator, with what it closes with.
+struct OpenScan {
+    OpenScan(bool camera, ScanRules::Torch torch, ScanPage::Decoder decoder = {})
+        : root(new QWidget), window(root, QSize(900, 600))
+    {
+        source = new FakeFrameSource(log, camera, torch);
+        page = new ScanPage(source, std::move(decoder), [this] { ++imagePicks; });
+        result = window.navigator.pushPage(page);
+        QCoreApplication::processEvents();
+    }
+    std::optional<QVariant> closed() { return awaitTask(std::move(*result)); }
+
+    FakeFrameSource::Log log;
+    QWidget* root;
+    ProfilesWindow window;
+    FakeFrameSource* source = nullptr;
+    QPointer<ScanPage> page;
+    std::optional<QCoro::Task<std::optional<QVariant>>> result;
+    int imagePicks = 0;
+};
+
+TEST(ScanPageTest, ALinkEndsThePageWithItsTextAndOnlyTheFirstCodeCounts)
+{
+    ProfilesWorld world;
+    OpenScan scan(true, ScanRules::Torch::off);
+    EXPECT_EQ(scan.log.starts, 1);
+    const QString link = QStringLiteral("https://sub.example/a");
+    scan.page->handleCapture({ScanRules::Code{link, true}, ScanRules::Code{QStringLiteral("https://other"), true}});
+    const std::optional<QVariant> result = scan.closed();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->toString(), link);
+}
+
+TEST(ScanPageTest, ACodeThatIsNoLinkEndsThePageWithoutAResult)
+{
+    ProfilesWorld world;
+    OpenScan scan(true, ScanRules::Torch::off);
+    scan.page->handleCapture({ScanRules::Code{QStringLiteral("WIFI:S:home;;"), false}});
+    EXPECT_FALSE(scan.closed().has_value());
+}
+
+TEST(ScanPageTest, AnUnavailableTorchIgnoresPresses)
+{
+    ProfilesWorld world;
+    for (const auto& [torch, toggles] :
+        {std::pair{ScanRules::Torch::unavailable, 0}, std::pair{ScanRules::Torch::off, 1}}) {
+        OpenScan scan(true, torch);
+        auto* button = scan.page->findChild<IconButton*>(QStringLiteral("scanTorch"));
+        button->setEnabled(true);  // a press that reaches it all the same is still ignored
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(scan.log.toggles, toggles);
+    }
+}
+
+TEST(ScanPageTest, WithoutACameraThePageSaysSoAndItsPictureButtonWorks)
+{
+    ProfilesWorld world;
+    OpenScan scan(false, ScanRules::Torch::unavailable);
+    EXPECT_TRUE(scan.page->findChild<PlainLabel*>(QStringLiteral("noCamera"))->isVisible());
+    EXPECT_FALSE(scan.page->isScanning());
+    QTest::mouseClick(scan.page->findChild<IconButton*>(QStringLiteral("scanImage")), Qt::LeftButton);
+    EXPECT_EQ(scan.imagePicks, 1);
+    EXPECT_TRUE(scan.page) << "the page stays while a picture is picked";
+}
+
+TEST(ScanPageTest, WhileTheApplicationIsInactiveCapturesAreIgnored)
+{
+    ProfilesWorld world;
+    OpenScan scan(true, ScanRules::Torch::off);
+    scan.page->setActive(false);
+    EXPECT_EQ(scan.log.stops, 1);
+    scan.page->handleCapture({ScanRules::Code{QStringLiteral("https://a"), true}});
+    EXPECT_TRUE(scan.page) << "a code seen while inactive is not handled";
+    scan.page->setActive(true);
+    EXPECT_EQ(scan.log.starts, 2);
+    scan.page->handleCapture({ScanRules::Code{QStringLiteral("https://a"), true}});
+    EXPECT_EQ(scan.closed()->toString(), QStringLiteral("https://a"));
+}
+
+TEST(ScanPageTest, AFrameWithACodeInTheScanWindowIsRead)
+{
+    ProfilesWorld world;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("code.png"));
+    ASSERT_TRUE(writeQrImage(path, "https://sub.example/frame"));
+    const QImage code(path);
+    // A camera frame the size of the window with the code in its middle.
+    QImage frame(900, 600, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    {
+        QPainter painter(&frame);
+        painter.drawImage(QRect(300, 150, 300, 300), code);
+    }
+    OpenScan scan(true, ScanRules::Torch::off, [](const QImage& image) { return QrCodeReader::readFirst(image); });
+    EXPECT_EQ(scan.page->scanWindow().width(), 400);
+    scan.source->frames(frame);
+    const std::optional<QVariant> result = scan.closed();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->toString(), QStringLiteral("https://sub.example/frame"));
+}
+
+}  // namespace
+}  // namespace veskar
