@@ -28,7 +28,7 @@ TEST(CoreSettingsScreenshotsTest, EachPageLightAndDark)
 {
     using CoreSettingsRules::Page;
     const QList<CoreShot> shots{
-        {"core-settings", "override",
+        {"core-settings", "override", 400,
             [](CoreSettingsWorld& w) -> QWidget* {
                 return new CoreSettingsPage(w.context);
             }},
@@ -45,7 +45,7 @@ TEST(CoreSettingsScreenshotsTest, EachPageLightAndDark)
                 w.store([](CoreSettings& s) { s.network.routeMode = RouteMode::config; });
                 return new CoreGroupPage(Page::network, w.context);
             }},
-        {"core-dns", "dns",
+        {"core-dns", "dns", 1560,
             [](CoreSettingsWorld& w) -> QWidget* {
                 return new CoreGroupPage(Page::dns, w.context);
             }},
