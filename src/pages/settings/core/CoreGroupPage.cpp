@@ -1,18 +1,15 @@
 #include "pages/settings/core/CoreGroupPage.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/settings/core/CoreResetAction.h"
 #include "pages/settings/core/CoreSettingRow.h"
 #include "pages/settings/core/CoreSettingsContext.h"
 #include "pages/settings/core/CoreSettingsStore.h"
-#include "state/AppDialogs.h"
-#include "widgets/BuildContextExtension.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
 #include "widgets/ListDivider.h"
 #include "widgets/ListHeader.h"
 #include "widgets/ListSection.h"
 
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -46,11 +43,12 @@ CoreGroupPage::CoreGroupPage(CoreSettingsRules::Page page, CoreSettingsContext& 
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(list);
     if (page != CoreSettingsRules::Page::general) {
-        // Kept here, hidden, until the sheet's scaffold takes it.
-        m_reset = new IconButton(QStringLiteral("replay"), this);
-        m_reset->setObjectName(QStringLiteral("resetButton"));
-        m_reset->hide();
-        connect(m_reset, &IconButton::clicked, this, [this] { reset(); });
+        m_reset = new CoreResetAction(this, context.dialogs, [this] {
+            const CoreSettings stored = CoreSettingsStore::read(m_context.providers);
+            CoreSettingsStore::writeAll(m_context.providers,
+                m_page == CoreSettingsRules::Page::network ? CoreSettingsRules::resetNetwork(stored)
+                                                           : CoreSettingsRules::resetDns(stored, m_context.defaults));
+        });
     }
     retranslate();
 }
@@ -72,37 +70,21 @@ void CoreGroupPage::retranslate()
         header->setTitle(texts.lookupKey(key));
     }
     if (m_reset) {
-        m_reset->setToolTip(texts.reset());
+        m_reset->retranslate();
     }
+}
+
+IconButton* CoreGroupPage::resetButton() const
+{
+    return m_reset ? m_reset->button() : nullptr;
 }
 
 void CoreGroupPage::showEvent(QShowEvent* event)
 {
     Themed<QWidget>::showEvent(event);
-    if (m_reset && m_reset->parentWidget() == this) {
-        if (CommonScaffold* scaffold = BuildContextExtension::commonScaffoldState(this)) {
-            scaffold->setActions({m_reset});
-            m_reset->show();
-        }
+    if (m_reset) {
+        m_reset->install();
     }
-}
-
-QCoro::Task<> CoreGroupPage::reset()
-{
-    QPointer<CoreGroupPage> self(this);
-    StateProviders& providers = m_context.providers;
-    const CoreSettingsRules::Page page = m_page;
-    const CoreSettingsDefaults defaults = m_context.defaults;
-    const AppLocalizations& texts = appLocalizations();
-    auto asking = m_context.dialogs.showMessage(texts.reset(), texts.resetTip());
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true) {
-        co_return;
-    }
-    const CoreSettings stored = CoreSettingsStore::read(providers);
-    CoreSettingsStore::writeAll(providers,
-        page == CoreSettingsRules::Page::network ? CoreSettingsRules::resetNetwork(stored)
-                                                 : CoreSettingsRules::resetDns(stored, defaults));
 }
 
 }  // namespace veskar

@@ -3,12 +3,12 @@
 #include "pages/settings/core/CoreSettingsRules.h"
 #include "widgets/Themed.h"
 
-#include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
 
 namespace veskar {
 
+class CoreResetAction;
 class CoreSettingRow;
 class IconButton;
 class ListHeader;
@@ -25,8 +25,7 @@ public:
     const QList<CoreSettingRow*>& rows() const { return m_rows; }
     CoreSettingRow* row(const QString& name) const;
     /// None on the general page.
-    IconButton* resetButton() const { return m_reset; }
-    QCoro::Task<> reset();
+    IconButton* resetButton() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,7 +36,7 @@ private:
     CoreSettingsContext& m_context;
     QList<CoreSettingRow*> m_rows;
     QList<std::pair<ListHeader*, QString>> m_headers;
-    IconButton* m_reset = nullptr;
+    CoreResetAction* m_reset = nullptr;
 };
 
 }  // namespace veskar

@@ -1,17 +1,14 @@
 #include "pages/settings/core/CoreListEditor.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/settings/core/CoreResetAction.h"
 #include "pages/settings/core/CoreSettingsContext.h"
 #include "pages/settings/core/CoreSettingsStore.h"
-#include "state/AppDialogs.h"
 #include "state/StateProviders.h"
-#include "widgets/BuildContextExtension.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
 #include "widgets/ListPage.h"
 #include "widgets/PlainLabel.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -35,11 +32,10 @@ CoreListEditor::CoreListEditor(const CoreSettingsRules::Row& row, CoreSettingsCo
             CoreSettingsRules::edited(m_row, CoreSettingsStore::read(m_context.providers), items));
     });
     if (row.editorResets) {
-        // Kept here, hidden, until a scaffold takes it.
-        m_reset = new IconButton(QStringLiteral("replay"), this);
-        m_reset->setObjectName(QStringLiteral("resetButton"));
-        m_reset->hide();
-        connect(m_reset, &IconButton::clicked, this, [this] { reset(); });
+        m_reset = new CoreResetAction(this, context.dialogs, [this] {
+            CoreSettingsStore::writeAll(m_context.providers,
+                CoreSettingsRules::resetBypass(CoreSettingsStore::read(m_context.providers)));
+        });
     }
     for (Watchable* source : CoreSettingsStore::sources(context.providers)) {
         connect(source, &Watchable::changed, this, &CoreListEditor::refresh);
@@ -51,7 +47,7 @@ CoreListEditor::CoreListEditor(const CoreSettingsRules::Row& row, CoreSettingsCo
 void CoreListEditor::retranslate()
 {
     if (m_reset) {
-        m_reset->setToolTip(appLocalizations().reset());
+        m_reset->retranslate();
     }
 }
 
@@ -63,29 +59,17 @@ void CoreListEditor::refresh()
     }
 }
 
+IconButton* CoreListEditor::resetButton() const
+{
+    return m_reset ? m_reset->button() : nullptr;
+}
+
 void CoreListEditor::showEvent(QShowEvent* event)
 {
     Themed<QWidget>::showEvent(event);
-    // The sheet around the editor shows the reset; without one there is nowhere to put it.
-    if (m_reset && m_reset->parentWidget() == this) {
-        if (CommonScaffold* scaffold = BuildContextExtension::commonScaffoldState(this)) {
-            scaffold->setActions({m_reset});
-            m_reset->show();
-        }
+    if (m_reset) {
+        m_reset->install();
     }
-}
-
-QCoro::Task<> CoreListEditor::reset()
-{
-    QPointer<CoreListEditor> self(this);
-    StateProviders& providers = m_context.providers;
-    const AppLocalizations& texts = appLocalizations();
-    auto asking = m_context.dialogs.showMessage(texts.reset(), texts.resetTip());
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true) {
-        co_return;
-    }
-    CoreSettingsStore::writeAll(providers, CoreSettingsRules::resetBypass(CoreSettingsStore::read(providers)));
 }
 
 }  // namespace veskar

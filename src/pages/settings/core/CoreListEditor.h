@@ -3,11 +3,11 @@
 #include "pages/settings/core/CoreSettingsRules.h"
 #include "widgets/Themed.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 namespace veskar {
 
+class CoreResetAction;
 class IconButton;
 class ListPage;
 struct CoreSettingsContext;
@@ -21,9 +21,8 @@ public:
     CoreListEditor(const CoreSettingsRules::Row& row, CoreSettingsContext& context, QWidget* parent = nullptr);
 
     ListPage* page() const { return m_page; }
-    IconButton* resetButton() const { return m_reset; }
-    /// Asks first; only a confirmed reset writes the built-in list.
-    QCoro::Task<> reset();
+    /// None but on the bypass list's editor.
+    IconButton* resetButton() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,7 +34,7 @@ private:
     const CoreSettingsRules::Row& m_row;
     CoreSettingsContext& m_context;
     ListPage* m_page;
-    IconButton* m_reset = nullptr;
+    CoreResetAction* m_reset = nullptr;
 };
 
 }  // namespace veskar

@@ -144,7 +144,13 @@ void CoreSettingRow::refresh()
     using CoreSettingsRules::Kind;
     const CoreSettings settings = CoreSettingsStore::read(m_context.providers);
     setVisible(CoreSettingsRules::isVisible(m_row, settings));
-    m_item->setSubtitle(shown(CoreSettingsRules::subtitle(m_row, settings)));
+    // A row without a description or value keeps to its title's height.
+    const QString subtitle = shown(CoreSettingsRules::subtitle(m_row, settings));
+    if (subtitle.isEmpty()) {
+        m_item->setSubtitleWidget(nullptr);
+    } else {
+        m_item->setSubtitle(subtitle);
+    }
     if (auto* toggle = qobject_cast<SwitchRow*>(m_item)) {
         toggle->setValue(m_row.isOn(settings));
     } else if (auto* options = qobject_cast<OptionsRow*>(m_item)) {

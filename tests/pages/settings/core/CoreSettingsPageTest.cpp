@@ -7,6 +7,7 @@
 #include "widgets/ListPage.h"
 #include "widgets/OpenRow.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/Switch.h"
 #include "widgets/SwitchRow.h"
 
 #include <QClipboard>
@@ -129,6 +130,22 @@ TEST_F(CoreSettingsPageTest, RowsFollowChangesMadeElsewhere)
     EXPECT_TRUE(tun->value());
     tun->activate();
     EXPECT_FALSE(stored().patch.tun.enable);
+}
+
+TEST_F(CoreSettingsPageTest, SwitchesShowTheStoredValues)
+{
+    store([](CoreSettings& s) { s.patch.mixedPort = 9000; });
+    open(CoreSettingsRules::Page::general);
+    QCoreApplication::processEvents();
+    const CoreSettings settings = stored();
+    for (CoreSettingRow* each : m_page->rows()) {
+        auto* toggle = qobject_cast<SwitchRow*>(each->item());
+        if (!toggle) {
+            continue;
+        }
+        EXPECT_EQ(toggle->value(), each->definition().isOn(settings)) << each->objectName().toStdString();
+        EXPECT_EQ(toggle->control()->isChecked(), toggle->value()) << each->objectName().toStdString();
+    }
 }
 
 TEST_F(CoreSettingsPageTest, TheRouteAddressRowShowsOnlyWithTheConfigRouteMode)

@@ -3,7 +3,9 @@
 #include "pages/settings/core/CoreListEditor.h"
 #include "pages/settings/core/CoreSettingsPage.h"
 #include "widgets/CommonScaffold.h"
+#include "widgets/Switch.h"
 #include "widgets/TestSupport.h"
+#include "widgets/ValueAnimation.h"
 
 #include <QDir>
 
@@ -28,7 +30,7 @@ TEST(CoreSettingsScreenshotsTest, EachPageLightAndDark)
 {
     using CoreSettingsRules::Page;
     const QList<CoreShot> shots{
-        {"core-settings", "override",
+        {"core-settings", "override", 400,
             [](CoreSettingsWorld& w) -> QWidget* {
                 return new CoreSettingsPage(w.context);
             }},
@@ -45,7 +47,7 @@ TEST(CoreSettingsScreenshotsTest, EachPageLightAndDark)
                 w.store([](CoreSettings& s) { s.network.routeMode = RouteMode::config; });
                 return new CoreGroupPage(Page::network, w.context);
             }},
-        {"core-dns", "dns",
+        {"core-dns", "dns", 1560,
             [](CoreSettingsWorld& w) -> QWidget* {
                 return new CoreGroupPage(Page::dns, w.context);
             }},
@@ -71,6 +73,10 @@ TEST(CoreSettingsScreenshotsTest, EachPageLightAndDark)
             scaffold->show();
             for (int i = 0; i < 5; ++i) {
                 QCoreApplication::processEvents();
+            }
+            // The switches as they stand, not on their way there.
+            for (Switch* toggle : scaffold->findChildren<Switch*>()) {
+                toggle->animation()->jumpToEnd();
             }
             const QString name = QLatin1String(shot.name) + suffix;
             EXPECT_TRUE(scaffold->grab().save(dir.filePath(name + QStringLiteral(".png")))) << name.toStdString();
