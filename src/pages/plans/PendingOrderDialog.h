@@ -1,0 +1,58 @@
+#pragma once
+
+#include "panel/Order.h"
+#include "widgets/Themed.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace veskar {
+
+class AmountRows;
+struct OrdersContext;
+
+/// The order the panel holds a new one back for: its amounts, with Pay now and Cancel. It
+/// fetches the order once, when it opens; a tap outside closes it.
+class PendingOrderDialog : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    PendingOrderDialog(const OrdersContext& orders, qint64 planId, QWidget* opener, QWidget* parent = nullptr);
+
+    /// Opens the dialog over the window around `opener` (the plan detail page).
+    static PendingOrderDialog* open(QWidget* opener, const OrdersContext& orders, qint64 planId);
+
+protected:
+    void applyTheme() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<> cancelOrder();
+    void payNow();
+    void close();
+    void setBusy(bool busy);
+    void layoutButtons();
+
+    const OrdersContext& m_orders;
+    const qint64 m_planId;
+    QPointer<QWidget> m_opener;
+    std::optional<Order> m_order;
+    std::optional<OrderDetail> m_detail;
+    QLabel* m_title = nullptr;
+    QWidget* m_body = nullptr;
+    QVBoxLayout* m_bodyColumn = nullptr;
+    QWidget* m_buttons = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_pay = nullptr;
+};
+
+}  // namespace veskar
