@@ -30,6 +30,7 @@ class SecretStore;
 class AccountLists;
 class StateProviders;
 class StateSelectors;
+class PaymentSuccessNotifier;
 class SubscribeInfoNotifier;
 class SubscriptionStatusNotifier;
 class ClashCore;
@@ -111,6 +112,8 @@ public:
     AccountLists& accountLists() const;
     SubscribeInfoNotifier& subscribeInfo() const;
     SubscriptionStatusNotifier& subscriptionStatus() const;
+    /// Told of every completed payment; the home page fetches the account again.
+    PaymentSuccessNotifier& payments() const;
     /// The update check of the about page.
     UpdateCheck& updateCheck() const;
     /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/HomeDashboard.h"
 #include "app/HomeLive.h"
+#include "app/HomePlans.h"
 #include "app/HomeTools.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
@@ -49,6 +50,7 @@ void registerHomePages(Application& application)
     });
     registerLivePages(application);
     registerToolsEntry(application);
+    registerPlansPage(application);
 }
 
 }  // namespace veskar

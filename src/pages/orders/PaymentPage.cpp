@@ -141,6 +141,8 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
+    const int margin = theme().tokens().spacing.l;
+    column->setContentsMargins(margin, margin, margin, margin);
     m_infoTitle = new PlainLabel(texts.orderInfo());
     column->addWidget(m_infoTitle);
     m_info = new AmountRows;

@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 
 namespace veskar {
 
@@ -168,11 +167,7 @@ QCoro::Task<> PendingOrderDialog::load()
     auto* table = new AmountRows;
     table->setObjectName(QStringLiteral("pendingRows"));
     table->setRows(rows);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(table);
-    m_bodyColumn->addWidget(scroll);
+    m_bodyColumn->addWidget(table);
     m_cancel->show();
     m_pay->show();
     layoutButtons();

@@ -193,6 +193,8 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
+    const int margin = theme().tokens().spacing.l;
+    column->setContentsMargins(margin, margin, margin, margin);
 
     m_header = new QWidget;
     m_header->setObjectName(QStringLiteral("planDetailHeader"));

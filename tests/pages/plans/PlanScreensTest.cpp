@@ -204,7 +204,7 @@ TEST(PlanDetailPageTest, AResetPackageWaitingOrRefusedIsNeitherChosenNorBought)
         page.choose(0);
         EXPECT_FALSE(page.selected().has_value()) << c.name;
         world.subscriptionGate.open();
-        QTRY_COMPARE(world.subscriptionFetches, 1);
+        QTRY_COMPARE(world.subscriptionAnswers, 1);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("tile_reset_price")) != nullptr, c.drawnAfter) << c.name;

@@ -92,6 +92,7 @@ struct PlansWorld : PlansPanel {
     std::optional<SubscribeInfo> subscription;
     int planFetches = 0;
     int subscriptionFetches = 0;
+    int subscriptionAnswers = 0;
     QList<qint64> detailRequests;
     QStringList couponChecks;
     QList<Created> created;
