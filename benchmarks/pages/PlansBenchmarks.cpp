@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 namespace veskar {
 namespace {
@@ -69,6 +70,34 @@ void report(benchmark::State& state, double work, int frames)
     state.counters["load_1min"] = load[0];
 }
 
+/// Makes, shows and paints one page per iteration; the first page is made before the clock runs,
+/// so the fonts and icons both screens share are loaded for either.
+template<class Make> void measureFirstFrames(benchmark::State& state, Make make)
+{
+    {
+        auto warm = make();
+        warm->resize(1000, 800);
+        warm->show();
+        QCoreApplication::processEvents();
+        warm->repaint();
+    }
+    double work = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const double start = threadMs();
+        auto page = make();
+        page->resize(1000, 800);
+        page->show();
+        QCoreApplication::processEvents();
+        page->repaint();
+        const double spent = threadMs() - start;
+        state.SetIterationTime(spent / 1e3);
+        work += spent;
+        ++frames;
+    }
+    report(state, work, frames);
+}
+
 void BM_PlanListFirstFrame(benchmark::State& state)
 {
     Navigation navigation;
@@ -78,52 +107,27 @@ void BM_PlanListFirstFrame(benchmark::State& state)
     SubscribeInfoNotifier subscription([](bool) -> QCoro::Task<SubscribeResponse> { co_return SubscribeResponse{}; },
         clock);
     OrdersWorld orders;
-    double work = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        const double start = threadMs();
-        PlanListPage page(PlansContext{*f.selectors, panel, subscription, clock, nullptr, orders.context});
-        page.resize(1000, 800);
-        page.show();
-        QCoreApplication::processEvents();
-        page.repaint();
-        const double spent = threadMs() - start;
-        state.SetIterationTime(spent / 1e3);
-        work += spent;
-        ++frames;
-    }
-    report(state, work, frames);
+    const PlansContext context{*f.selectors, panel, subscription, clock, nullptr, orders.context};
+    measureFirstFrames(state, [&context] { return std::make_unique<PlanListPage>(context); });
 }
-BENCHMARK(BM_PlanListFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlanListFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PlainCardsFirstFrame(benchmark::State& state)
 {
     const QList<Plan> plans = fiftyPlans();
-    double work = 0;
-    int frames = 0;
-    for (auto _ : state) {
-        const double start = threadMs();
-        QScrollArea page;
-        page.setWidgetResizable(true);
+    measureFirstFrames(state, [&plans] {
+        auto page = std::make_unique<QScrollArea>();
+        page->setWidgetResizable(true);
         auto* host = new QWidget;
         auto* grid = new QGridLayout(host);
         for (int i = 0; i < plans.size(); ++i) {
-            auto* card = new CommonCard(new PlainLabel(plans.at(i).name));
-            grid->addWidget(card, i / 2, i % 2, Qt::AlignTop);
+            grid->addWidget(new CommonCard(new PlainLabel(plans.at(i).name)), i / 2, i % 2, Qt::AlignTop);
         }
-        page.setWidget(host);
-        page.resize(1000, 800);
-        page.show();
-        QCoreApplication::processEvents();
-        page.repaint();
-        const double spent = threadMs() - start;
-        state.SetIterationTime(spent / 1e3);
-        work += spent;
-        ++frames;
-    }
-    report(state, work, frames);
+        page->setWidget(host);
+        return page;
+    });
 }
-BENCHMARK(BM_PlainCardsFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlainCardsFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace veskar

@@ -4,6 +4,7 @@
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
 #include "pages/orders/AmountRows.h"
+#include "pages/orders/LoadViews.h"
 #include "pages/orders/OrdersActions.h"
 #include "pages/orders/OrdersContext.h"
 #include "pages/orders/OrdersPanel.h"
@@ -29,16 +30,6 @@ namespace {
 
 // The side sheet's width.
 constexpr int kSheetWidth = 360;
-
-QWidget* centredView(QWidget* child)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch();
-    column->addWidget(child, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return holder;
-}
 
 /// The surface of one order.
 class OrderCard : public Themed<QWidget> {
@@ -66,26 +57,14 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     setObjectName(QStringLiteral("orderListPage"));
     const AppLocalizations& texts = appLocalizations();
     m_stack = new QStackedLayout(this);
-    auto* spinner = new ProgressSpinner;
-    spinner->setObjectName(QStringLiteral("ordersLoading"));
-    m_stack->addWidget(centredView(spinner));
-    auto* errorView = new QWidget;
-    auto* errorColumn = new QVBoxLayout(errorView);
-    errorColumn->addStretch();
-    m_errorText = new PlainLabel;
-    m_errorText->setObjectName(QStringLiteral("ordersError"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(texts.retry());
-    retry->setObjectName(QStringLiteral("ordersRetry"));
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    connect(retry, &QPushButton::clicked, this, [this] { fetchOrders(); });
-    m_stack->addWidget(errorView);
+    m_stack->addWidget(LoadViews::loading(QStringLiteral("ordersLoading")));
+    const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("orders"));
+    m_errorText = error.text;
+    connect(error.retry, &QPushButton::clicked, this, [this] { fetchOrders(); });
+    m_stack->addWidget(error.view);
     m_emptyText = new PlainLabel(texts.noOrderRecord());
     m_emptyText->setObjectName(QStringLiteral("ordersEmpty"));
-    m_stack->addWidget(centredView(m_emptyText));
+    m_stack->addWidget(LoadViews::centred(m_emptyText));
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

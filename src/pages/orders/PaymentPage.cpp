@@ -4,6 +4,7 @@
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
 #include "pages/orders/AmountRows.h"
+#include "pages/orders/LoadViews.h"
 #include "pages/orders/OrdersActions.h"
 #include "pages/orders/OrdersContext.h"
 #include "pages/orders/OrdersPanel.h"
@@ -99,16 +100,6 @@ private:
     QLabel* m_fee;
 };
 
-QWidget* centredIn(QWidget* child)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch();
-    column->addWidget(child, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return holder;
-}
-
 }  // namespace
 
 PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInputs inputs, QWidget* parent)
@@ -117,24 +108,11 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     setObjectName(QStringLiteral("paymentPage"));
     const AppLocalizations& texts = appLocalizations();
     m_stack = new QStackedLayout(this);
-    auto* spinner = new ProgressSpinner;
-    spinner->setObjectName(QStringLiteral("paymentLoading"));
-    m_stack->addWidget(centredIn(spinner));
-
-    auto* errorView = new QWidget;
-    auto* errorColumn = new QVBoxLayout(errorView);
-    errorColumn->addStretch();
-    m_errorText = new PlainLabel;
-    m_errorText->setObjectName(QStringLiteral("paymentError"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(m_errorText);
-    auto* retry = new QPushButton(texts.retry());
-    retry->setObjectName(QStringLiteral("paymentRetry"));
-    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    connect(retry, &QPushButton::clicked, this, &PaymentPage::retry);
-    m_stack->addWidget(errorView);
+    m_stack->addWidget(LoadViews::loading(QStringLiteral("paymentLoading")));
+    const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("payment"));
+    m_errorText = error.text;
+    connect(error.retry, &QPushButton::clicked, this, &PaymentPage::retry);
+    m_stack->addWidget(error.view);
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -575,12 +553,7 @@ void PaymentPage::applyTheme()
         ColorExtension::setTextColour(line, s.onSurfaceVariant);
     }
     m_pay->setFont(t.font(t.textTheme().labelLarge.toBold()));
-    m_pay->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }"
-                                        "QPushButton:disabled { background: %4; color: %5; }")
-                             .arg(ColorExtension::css(s.primary), ColorExtension::css(s.onPrimary))
-                             .arg(t.tokens().radius.large)
-                             .arg(ColorExtension::css(ColorExtension::withOpacity(s.onSurface, 0.12)),
-                                 ColorExtension::css(ColorExtension::withOpacity(s.onSurface, 0.38))));
+    m_pay->setStyleSheet(LoadViews::filledButtonStyle(t));
 }
 
 }  // namespace veskar

@@ -29,7 +29,7 @@ constexpr int kDialogWidth = 360;
 }  // namespace
 
 PaymentWaitDialog::PaymentWaitDialog(PaymentPage& page, std::optional<QString> qrData, QWidget* parent)
-    : Themed<QWidget>(parent), m_page(&page), m_qrData(std::move(qrData))
+    : DialogSurface(parent), m_page(&page), m_qrData(std::move(qrData))
 {
     setObjectName(m_qrData ? QStringLiteral("qrPaymentDialog") : QStringLiteral("paymentConfirmDialog"));
     setAttribute(Qt::WA_StyledBackground, false);
@@ -156,16 +156,6 @@ QCoro::Task<> PaymentWaitDialog::checkPaid()
     if (effect.paid && page) {
         page->paid();
     }
-}
-
-void PaymentWaitDialog::paintEvent(QPaintEvent*)
-{
-    const Theme& t = theme();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(t.colorScheme().surfaceContainerHigh);
-    painter.drawRoundedRect(QRectF(rect()), t.tokens().radius.dialog, t.tokens().radius.dialog);
 }
 
 void PaymentWaitDialog::applyTheme()

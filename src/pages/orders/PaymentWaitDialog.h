@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Themed.h"
+#include "pages/orders/LoadViews.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -18,7 +18,7 @@ class PaymentPage;
 /// Waits while the user pays: with a QR code of the payment data to scan, or for a payment
 /// address opened in the browser. "I have paid" asks the panel for the order's status;
 /// "Think again" gives the order up. It does not close on a tap outside.
-class PaymentWaitDialog : public Themed<QWidget> {
+class PaymentWaitDialog : public DialogSurface {
     Q_OBJECT
 public:
     /// `qrData`: the QR code's content; none for the browser's confirmation.
@@ -34,7 +34,6 @@ public:
 
 protected:
     void applyTheme() override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QCoro::Task<> checkPaid();

@@ -36,7 +36,7 @@ QString amountText(qint64 cents)
 }  // namespace
 
 PendingOrderDialog::PendingOrderDialog(const OrdersContext& orders, qint64 planId, QWidget* opener, QWidget* parent)
-    : Themed<QWidget>(parent), m_orders(orders), m_planId(planId), m_opener(opener)
+    : DialogSurface(parent), m_orders(orders), m_planId(planId), m_opener(opener)
 {
     setObjectName(QStringLiteral("pendingOrderDialog"));
     const AppLocalizations& texts = appLocalizations();
@@ -263,18 +263,8 @@ void PendingOrderDialog::layoutButtons()
 
 void PendingOrderDialog::resizeEvent(QResizeEvent* event)
 {
-    Themed<QWidget>::resizeEvent(event);
+    DialogSurface::resizeEvent(event);
     layoutButtons();
-}
-
-void PendingOrderDialog::paintEvent(QPaintEvent*)
-{
-    const Theme& t = theme();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(t.colorScheme().surfaceContainerHigh);
-    painter.drawRoundedRect(QRectF(rect()), t.tokens().radius.dialog, t.tokens().radius.dialog);
 }
 
 void PendingOrderDialog::applyTheme()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pages/orders/LoadViews.h"
 #include "panel/Order.h"
-#include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -20,7 +20,7 @@ struct OrdersContext;
 
 /// The order the panel holds a new one back for: its amounts, with Pay now and Cancel. It
 /// fetches the order once, when it opens; a tap outside closes it.
-class PendingOrderDialog : public Themed<QWidget> {
+class PendingOrderDialog : public DialogSurface {
     Q_OBJECT
 public:
     PendingOrderDialog(const OrdersContext& orders, qint64 planId, QWidget* opener, QWidget* parent = nullptr);
@@ -30,7 +30,6 @@ public:
 
 protected:
     void applyTheme() override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

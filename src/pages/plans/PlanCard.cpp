@@ -4,153 +4,185 @@
 #include "model/DisplayFormat.h"
 #include "pages/plans/PlansRules.h"
 #include "widgets/ColorExtension.h"
-#include "widgets/IconView.h"
-#include "widgets/PlainLabel.h"
+#include "widgets/Icons.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/RichTextView.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QTextLayout>
 
 namespace veskar {
 
 namespace {
 
-// The description block's fixed height when there is none, and the buy button's height.
-constexpr int kEmptyDescription = 60;
-constexpr int kBuyHeight = 44;
+// The description block's height when there is none, the buy button's height, the height an
+// HTML description takes at most, and the lines a feature takes at most.
+constexpr int kNoDescription = 60;
+constexpr int kBuyButtonHeight = 44;
+constexpr int kHtmlHeight = 140;
+constexpr int kFeatureLines = 3;
 
-QString displayPriceText(const PlanPrices& prices)
+/// The lines of a text laid out in a width, at most `maxLines`, the last cut with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines)
 {
-    const std::optional<PlansRules::DisplayPrice> shown = PlansRules::displayPrice(prices);
-    return shown ? DisplayFormat::formatCnyFromCents(shown->cents) : QString();
+    QStringList lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines.append(QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
 }
+
+/// The buy button, filled with the card's colour: drawn here, as the application's style draws
+/// buttons in the theme's colours.
+class CardButton : public QPushButton {
+public:
+    CardButton(const QString& text, QColor colour, QWidget* parent) : QPushButton(text, parent), m_colour(colour) { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isEnabled() ? m_colour : ColorExtension::withOpacity(m_colour, 0.6));
+        const double radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        if (underMouse() && isEnabled()) {
+            painter.setBrush(QColor(255, 255, 255, 30));
+            painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        }
+        painter.setPen(Qt::white);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_colour;
+};
 
 }  // namespace
 
-PlanCard::PlanCard(const Plan& plan, int index, std::optional<QList<PlanFeature>> features, UrlLauncher* links,
-    QWidget* parent)
-    : Themed<QWidget>(parent), m_plan(plan), m_color(PlansRules::cardColor(index))
+PlanCard::PlanCard(const Plan& plan, int index, int columns, std::optional<QList<PlanFeature>> features,
+    UrlLauncher* links, QWidget* parent)
+    : Themed<QWidget>(parent), m_planId(plan.id), m_color(PlansRules::cardColor(index)), m_columns(columns)
 {
     setObjectName(QStringLiteral("planCard%1").arg(plan.id));
-    setAttribute(Qt::WA_StyledBackground, false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     const AppLocalizations& texts = appLocalizations();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-
-    m_header = new QWidget;
-    m_header->setObjectName(QStringLiteral("planHeader"));
-    auto* headerRow = new QHBoxLayout(m_header);
-    m_name = new PlainLabel(plan.name);
-    m_name->setObjectName(QStringLiteral("planName"));
-    m_name->setWordWrap(true);
-    headerRow->addWidget(m_name, 1);
-    const std::optional<PlansRules::DisplayPrice> shown = PlansRules::displayPrice(plan.prices);
-    if (shown) {
-        m_price = new PlainLabel(displayPriceText(plan.prices));
-        m_price->setObjectName(QStringLiteral("planPrice"));
-        m_period = new PlainLabel(texts.lookupKey(PlansRules::wordKey(shown->period)));
-        m_period->setObjectName(QStringLiteral("planPeriod"));
-        headerRow->addWidget(m_price, 0, Qt::AlignBaseline);
-        headerRow->addWidget(m_period, 0, Qt::AlignBaseline);
+    m_view.name = plan.name;
+    if (const std::optional<PlansRules::DisplayPrice> shown = PlansRules::displayPrice(plan.prices)) {
+        m_view.price = DisplayFormat::formatCnyFromCents(shown->cents);
+        m_view.period = texts.lookupKey(PlansRules::wordKey(shown->period));
     }
-    column->addWidget(m_header);
-
-    auto* body = new QVBoxLayout;
-    column->addLayout(body);
-    auto* facts = new QHBoxLayout;
     const std::optional<qint64> gb = PlansRules::trafficGb(plan.transferEnable);
-    facts->addWidget(buildFact(QStringLiteral("plan-traffic"), texts.trafficLimit(),
-        gb ? QString::number(*gb) + QStringLiteral(" GB") : texts.unlimited()));
-    facts->addWidget(buildFact(QStringLiteral("plan-devices"), texts.deviceLimit(),
-        plan.deviceLimit ? QString::number(*plan.deviceLimit) : texts.subjectToPackageDescription()));
-    body->addLayout(facts);
-
+    m_view.traffic = gb ? QString::number(*gb) + QStringLiteral(" GB") : texts.unlimited();
+    m_view.devices = plan.deviceLimit ? QString::number(*plan.deviceLimit) : texts.subjectToPackageDescription();
     const PlansRules::ContentView content = features
         ? PlansRules::ContentView{PlansRules::ContentKind::features, *features}
         : PlansRules::content(plan.content);
-    if (content.kind == PlansRules::ContentKind::none) {
-        body->addSpacing(kEmptyDescription);
-    } else {
-        auto* box = new QWidget;
-        box->setObjectName(QStringLiteral("planContent"));
-        auto* boxColumn = new QVBoxLayout(box);
-        m_contentTitle = new PlainLabel(texts.planContent());
-        m_contentTitle->setObjectName(QStringLiteral("planContentTitle"));
-        boxColumn->addWidget(m_contentTitle);
-        if (content.kind == PlansRules::ContentKind::features) {
-            auto* lines = new QWidget;
-            lines->setObjectName(QStringLiteral("planFeatures"));
-            auto* linesColumn = new QVBoxLayout(lines);
-            linesColumn->setContentsMargins(0, 0, 0, 0);
-            for (const PlanFeature& feature : content.features) {
-                auto* line = new QHBoxLayout;
-                auto* mark = new IconView(feature.support ? QStringLiteral("check") : QStringLiteral("close"));
-                mark->setObjectName(
-                    feature.support ? QStringLiteral("featureSupported") : QStringLiteral("featureMissing"));
-                mark->setColor([supported = feature.support](const Theme& t) {
-                    return supported ? t.colorScheme().primary : t.colorScheme().error;
-                });
-                mark->setIconSize(16);
-                line->addWidget(mark, 0, Qt::AlignTop);
-                auto* text = new PlainLabel(feature.feature);
-                text->setWordWrap(true);
-                text->setMaximumHeight(text->fontMetrics().lineSpacing() * 3 + 2);
-                m_featureTexts.append(text);
-                line->addWidget(text, 1);
-                linesColumn->addLayout(line);
-            }
-            m_description = lines;
-        } else {
-            auto* html = new RichTextView(RichTextView::Services{links, {}});
-            html->setObjectName(QStringLiteral("planHtml"));
-            html->setHtml(*plan.content);
-            html->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            html->setMaximumHeight(160);
-            m_description = html;
-        }
-        boxColumn->addWidget(m_description);
-        body->addWidget(box);
+    m_view.contentBox = content.kind != PlansRules::ContentKind::none;
+    m_view.features = content.features;
+    if (content.kind == PlansRules::ContentKind::html) {
+        m_html = new RichTextView(RichTextView::Services{links, {}}, this);
+        m_html->setObjectName(QStringLiteral("planHtml"));
+        m_html->setHtml(*plan.content);
     }
-
-    auto* buyHolder = new QWidget;
-    auto* buyRow = new QHBoxLayout(buyHolder);
-    buyRow->setContentsMargins(0, 0, 0, 0);
-    m_buy = new QPushButton(texts.buy());
+    m_buy = new CardButton(texts.buy(), m_color, this);
+    m_buy->setAttribute(Qt::WA_Hover);
     m_buy->setObjectName(QStringLiteral("buyButton"));
-    m_buy->setFixedHeight(kBuyHeight);
     m_buy->setCursor(Qt::PointingHandCursor);
-    m_spinner = new ProgressSpinner(m_buy);
-    m_spinner->setObjectName(QStringLiteral("buySpinner"));
-    m_spinner->hide();
-    buyRow->addWidget(m_buy);
-    body->addWidget(buyHolder);
-    connect(m_buy, &QPushButton::clicked, this, [this] { emit buyPressed(m_plan.id); });
+    connect(m_buy, &QPushButton::clicked, this, [this] { emit buyPressed(m_planId); });
     applyTheme();
 }
 
-QWidget* PlanCard::buildFact(const QString& icon, const QString& label, const QString& value)
+QFont PlanCard::descriptionFont() const
 {
-    auto* fact = new QWidget;
-    auto* row = new QHBoxLayout(fact);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* mark = new IconView(icon);
-    mark->setColor([](const Theme& t) { return t.colorScheme().primary; });
-    row->addWidget(mark);
-    auto* texts = new QVBoxLayout;
-    auto* caption = new PlainLabel(label);
-    auto* shown = new PlainLabel(value);
-    shown->setObjectName(
-        icon == QLatin1String("plan-devices") ? QStringLiteral("deviceValue") : QStringLiteral("trafficValue"));
-    texts->addWidget(caption);
-    texts->addWidget(shown);
-    row->addLayout(texts, 1);
-    m_factLabels.append(caption);
-    m_factValues.append(shown);
-    return fact;
+    const Theme& t = theme();
+    TextStyle style = t.textTheme().bodyMedium;
+    style.fontSize = m_columns > 1 ? 14 : 13;
+    return t.font(style);
+}
+
+int PlanCard::featuresHeight(int textWidth) const
+{
+    const QFont font = descriptionFont();
+    const int lineHeight = QFontMetrics(font).height();
+    int height = 0;
+    for (const PlanFeature& feature : m_view.features) {
+        height += static_cast<int>(
+                      std::max<qsizetype>(1, wrappedLines(feature.feature, font, textWidth, kFeatureLines).size())) *
+                lineHeight +
+            theme().tokens().spacing.xs;
+    }
+    return height;
+}
+
+PlanCard::Geometry PlanCard::geometry(int width) const
+{
+    if (const auto it = m_geometries.constFind(width); it != m_geometries.constEnd()) {
+        return *it;
+    }
+    const Theme& t = theme();
+    const ThemeTokens& k = t.tokens();
+    Geometry g;
+    const int nameHeight = QFontMetrics(t.font(t.textTheme().titleLarge.toBold())).height();
+    g.header = nameHeight + 2 * k.spacing.m;
+    const int labelHeight = QFontMetrics(t.font(t.textTheme().labelSmall)).height();
+    const int valueHeight = QFontMetrics(t.font(t.textTheme().bodyMedium.toBold())).height();
+    g.facts = std::max(k.sizes.iconLarge, labelHeight + valueHeight) + 2 * k.spacing.m;
+    if (!m_view.contentBox) {
+        g.content = kNoDescription;
+    } else {
+        const int inner = width - 2 * k.spacing.l - 2 * k.spacing.m;
+        const int title = QFontMetrics(t.font(t.textTheme().labelLarge.toBold())).height() + k.spacing.s;
+        const int body = m_html ? kHtmlHeight : featuresHeight(inner - k.sizes.iconSmall - k.spacing.s);
+        g.content = title + body + 2 * k.spacing.m;
+    }
+    g.buttonTop = g.header + g.facts + g.content + k.spacing.m;
+    g.height = g.buttonTop + kBuyButtonHeight + k.spacing.l;
+    m_geometries.insert(width, g);
+    return g;
+}
+
+int PlanCard::heightForWidth(int width) const
+{
+    return geometry(width).height;
+}
+
+QSize PlanCard::sizeHint() const
+{
+    const int width = std::max(this->width(), 300);
+    return {width, heightForWidth(width)};
+}
+
+void PlanCard::resizeEvent(QResizeEvent* event)
+{
+    Themed<QWidget>::resizeEvent(event);
+    const ThemeTokens& k = theme().tokens();
+    const Geometry g = geometry(width());
+    m_buy->setGeometry(k.spacing.l, g.buttonTop, width() - 2 * k.spacing.l, kBuyButtonHeight);
+    if (m_html) {
+        const int titleHeight =
+            QFontMetrics(theme().font(theme().textTheme().labelLarge.toBold())).height() + k.spacing.s;
+        m_html->setGeometry(k.spacing.l + k.spacing.m, g.header + g.facts + k.spacing.m + titleHeight,
+            width() - 2 * k.spacing.l - 2 * k.spacing.m, kHtmlHeight);
+    }
+    if (m_spinner) {
+        const int side = kBuyButtonHeight / 2;
+        m_spinner->setGeometry((m_buy->width() - side) / 2, (kBuyButtonHeight - side) / 2, side, side);
+    }
 }
 
 void PlanCard::setColumns(int columns)
@@ -165,78 +197,132 @@ void PlanCard::setBuying(bool buying)
 {
     m_buy->setEnabled(!buying);
     m_buy->setText(buying ? QString() : appLocalizations().buy());
-    m_spinner->setVisible(buying);
-    if (buying) {
-        const int side = kBuyHeight / 2;
-        m_spinner->setFixedSize(side, side);
-        m_spinner->move((m_buy->width() - side) / 2, (m_buy->height() - side) / 2);
+    if (buying && !m_spinner) {
+        m_spinner = new ProgressSpinner(m_buy);
+        m_spinner->setObjectName(QStringLiteral("buySpinner"));
+        const int side = kBuyButtonHeight / 2;
+        m_spinner->setGeometry((m_buy->width() - side) / 2, (kBuyButtonHeight - side) / 2, side, side);
+    }
+    if (m_spinner) {
+        m_spinner->setVisible(buying);
     }
 }
 
 void PlanCard::applyTheme()
 {
     const Theme& t = theme();
-    const ColorScheme& s = t.colorScheme();
-    const ThemeTokens& k = t.tokens();
-    layout()->setSpacing(k.spacing.m);
-    if (auto* body = qobject_cast<QVBoxLayout*>(layout()->itemAt(1)->layout())) {
-        body->setContentsMargins(k.spacing.l, 0, k.spacing.l, k.spacing.l);
-        body->setSpacing(k.spacing.m);
-    }
-    m_header->layout()->setContentsMargins(k.spacing.l, k.spacing.m, k.spacing.l, k.spacing.m);
-    m_name->setFont(t.font(t.textTheme().titleMedium.toBold()));
-    ColorExtension::setTextColour(m_name, Qt::white);
-    if (m_price) {
-        m_price->setFont(t.font(t.textTheme().titleLarge.toBold()));
-        ColorExtension::setTextColour(m_price, Qt::white);
-        m_period->setFont(t.font(t.textTheme().bodySmall));
-        ColorExtension::setTextColour(m_period, ColorExtension::withOpacity(Qt::white, 0.8));
-    }
-    for (QLabel* label : std::as_const(m_factLabels)) {
-        label->setFont(t.font(t.textTheme().labelSmall));
-        ColorExtension::setTextColour(label, ColorExtension::withOpacity(s.onSurface, 0.7));
-    }
-    for (QLabel* value : std::as_const(m_factValues)) {
-        value->setFont(t.font(t.textTheme().bodyMedium.toBold()));
-        ColorExtension::setTextColour(value, s.onSurface);
-    }
-    TextStyle description = t.textTheme().bodyMedium;
-    description.fontSize = m_columns > 1 ? 14 : 13;
-    for (QLabel* text : std::as_const(m_featureTexts)) {
-        text->setFont(t.font(description));
-        ColorExtension::setTextColour(text, s.onSurfaceVariant);
-    }
-    if (auto* html = qobject_cast<RichTextView*>(m_description)) {
-        html->setFont(t.font(description));
-    }
-    if (m_contentTitle) {
-        m_contentTitle->setFont(t.font(t.textTheme().labelLarge.toBold()));
-        ColorExtension::setTextColour(m_contentTitle, s.onSurface);
-    }
     m_buy->setFont(t.font(t.textTheme().labelLarge.toBold()));
-    m_buy->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px; }"
-                       "QPushButton:disabled { background: %3; }")
-            .arg(ColorExtension::css(m_color))
-            .arg(k.radius.small)
-            .arg(ColorExtension::css(ColorExtension::withOpacity(m_color, 0.6))));
+    if (m_html) {
+        m_html->setFont(descriptionFont());
+    }
+    m_geometries.clear();
+    updateGeometry();
     update();
 }
 
 void PlanCard::paintEvent(QPaintEvent*)
 {
     const Theme& t = theme();
-    const double radius = t.tokens().radius.medium;
+    const ColorScheme& s = t.colorScheme();
+    const ThemeTokens& k = t.tokens();
+    const double radius = k.radius.medium;
+    const Geometry g = geometry(width());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(card, t.colorScheme().surfaceContainerLow);
+    painter.fillPath(card, s.surfaceContainerLow);
+    painter.save();
     painter.setClipPath(card);
-    painter.fillRect(QRect(0, 0, width(), m_header->geometry().bottom() + 1), m_color);
-    painter.setClipping(false);
-    painter.setPen(QPen(t.colorScheme().outlineVariant, 1));
+    painter.fillRect(QRect(0, 0, width(), g.header), m_color);
+    painter.restore();
+    painter.setPen(QPen(s.outlineVariant, 1));
     painter.drawPath(card);
+
+    // Header: the name on the left, the price and its period on one baseline at the right.
+    const QRect header(k.spacing.l, 0, width() - 2 * k.spacing.l, g.header);
+    const QFont priceFont = t.font(t.textTheme().titleLarge.toBold());
+    const QFont periodFont = t.font(t.textTheme().bodySmall);
+    int priceLeft = header.right();
+    if (!m_view.price.isEmpty()) {
+        const int periodWidth = QFontMetrics(periodFont).horizontalAdvance(m_view.period);
+        const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(m_view.price);
+        const int baseline = header.center().y() + QFontMetrics(priceFont).ascent() / 2 - 2;
+        priceLeft = header.right() - periodWidth - k.spacing.xs - priceWidth;
+        painter.setFont(priceFont);
+        painter.setPen(Qt::white);
+        painter.drawText(QPoint(priceLeft, baseline), m_view.price);
+        painter.setFont(periodFont);
+        painter.setPen(ColorExtension::withOpacity(Qt::white, 0.8));
+        painter.drawText(QPoint(header.right() - periodWidth, baseline), m_view.period);
+    }
+    const QFont nameFont = t.font(t.textTheme().titleMedium.toBold());
+    painter.setFont(nameFont);
+    painter.setPen(Qt::white);
+    const QRect nameRect(header.left(), header.top(), priceLeft - header.left() - k.spacing.s, header.height());
+    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(nameFont).elidedText(m_view.name, Qt::ElideRight, nameRect.width()));
+
+    // The two facts side by side.
+    const int factTop = g.header + k.spacing.m;
+    const int half = (width() - 2 * k.spacing.l) / 2;
+    const QFont labelFont = t.font(t.textTheme().labelSmall);
+    const QFont valueFont = t.font(t.textTheme().bodyMedium.toBold());
+    const auto fact = [&](int left, const QString& icon, const QString& label, const QString& value) {
+        const int iconSize = k.sizes.iconLarge;
+        painter.drawPixmap(QRect(left, factTop + 2, iconSize, iconSize), Icons::pixmap(icon, s.primary, iconSize));
+        const int textLeft = left + iconSize + k.spacing.s;
+        const int textWidth = half - iconSize - k.spacing.m;
+        painter.setFont(labelFont);
+        painter.setPen(ColorExtension::withOpacity(s.onSurface, 0.7));
+        const QFontMetrics labels(labelFont);
+        painter.drawText(QPoint(textLeft, factTop + labels.ascent()),
+            labels.elidedText(label, Qt::ElideRight, textWidth));
+        painter.setFont(valueFont);
+        painter.setPen(s.onSurface);
+        const QFontMetrics values(valueFont);
+        painter.drawText(QPoint(textLeft, factTop + labels.height() + values.ascent()),
+            values.elidedText(value, Qt::ElideRight, textWidth));
+    };
+    const AppLocalizations& texts = appLocalizations();
+    fact(k.spacing.l, QStringLiteral("plan-traffic"), texts.trafficLimit(), m_view.traffic);
+    fact(k.spacing.l + half, QStringLiteral("plan-devices"), texts.deviceLimit(), m_view.devices);
+
+    if (!m_view.contentBox) {
+        return;
+    }
+    // The description box: its title, then the feature lines (an HTML description is a child).
+    const QRect box(k.spacing.l, g.header + g.facts, width() - 2 * k.spacing.l, g.content);
+    painter.setPen(QPen(s.outlineVariant, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), k.radius.small, k.radius.small);
+    const QFont titleFont = t.font(t.textTheme().labelLarge.toBold());
+    painter.setFont(titleFont);
+    painter.setPen(s.onSurface);
+    int y = box.top() + k.spacing.m;
+    painter.drawText(QPoint(box.left() + k.spacing.m, y + QFontMetrics(titleFont).ascent()), texts.planContent());
+    y += QFontMetrics(titleFont).height() + k.spacing.s;
+    const QFont font = descriptionFont();
+    const QFontMetrics metrics(font);
+    const int markSize = k.sizes.iconSmall;
+    const int textLeft = box.left() + k.spacing.m + markSize + k.spacing.s;
+    const int textWidth = box.right() - k.spacing.m - textLeft;
+    painter.setFont(font);
+    for (const PlanFeature& feature : std::as_const(m_view.features)) {
+        painter.drawPixmap(QRect(box.left() + k.spacing.m, y + (metrics.height() - markSize) / 2, markSize, markSize),
+            Icons::pixmap(feature.support ? QStringLiteral("check") : QStringLiteral("close"),
+                feature.support ? s.primary : s.error, markSize));
+        painter.setPen(s.onSurfaceVariant);
+        const QStringList lines = wrappedLines(feature.feature, font, textWidth, kFeatureLines);
+        for (const QString& line : lines) {
+            painter.drawText(QPoint(textLeft, y + metrics.ascent()), line);
+            y += metrics.height();
+        }
+        if (lines.isEmpty()) {
+            y += metrics.height();
+        }
+        y += k.spacing.xs;
+    }
 }
 
 }  // namespace veskar

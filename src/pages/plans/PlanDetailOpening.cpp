@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
+#include "pages/orders/LoadViews.h"
 #include "pages/plans/PlanDetailPage.h"
 #include "pages/plans/PlansContext.h"
 #include "pages/plans/PlansPanel.h"
@@ -21,7 +22,7 @@ namespace veskar {
 namespace {
 
 /// The progress dialog while a plan is fetched.
-class PlanFetchDialog : public Themed<QWidget> {
+class PlanFetchDialog : public DialogSurface {
 public:
     PlanFetchDialog()
     {
@@ -42,15 +43,6 @@ protected:
         layout()->setSpacing(k.spacing.l);
         m_text->setFont(t.font(t.textTheme().bodyLarge));
         ColorExtension::setTextColour(m_text, t.colorScheme().onSurface);
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        const Theme& t = theme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(t.colorScheme().surfaceContainerHigh);
-        painter.drawRoundedRect(QRectF(rect()), t.tokens().radius.dialog, t.tokens().radius.dialog);
     }
 
 private:

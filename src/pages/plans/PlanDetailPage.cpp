@@ -4,6 +4,7 @@
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
 #include "pages/orders/AmountRows.h"
+#include "pages/orders/LoadViews.h"
 #include "pages/orders/PaymentPage.h"
 #include "pages/plans/PendingOrderDialog.h"
 #include "pages/plans/PlansContext.h"
@@ -533,13 +534,7 @@ void PlanDetailPage::applyTheme()
     m_totalTitle->setFont(t.font(t.textTheme().titleMedium.toBold()));
     ColorExtension::setTextColour(m_totalTitle, s.onSurface);
     m_buy->setFont(t.font(t.textTheme().labelLarge.toBold()));
-    m_buy->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px; }"
-                       "QPushButton:disabled { background: %3; color: %4; }")
-            .arg(ColorExtension::css(s.primary))
-            .arg(k.radius.small)
-            .arg(ColorExtension::css(ColorExtension::withOpacity(s.onSurface, 0.12)),
-                ColorExtension::css(ColorExtension::withOpacity(s.onSurface, 0.38))));
+    m_buy->setStyleSheet(LoadViews::filledButtonStyle(t));
 }
 
 }  // namespace veskar

@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
+#include "pages/orders/LoadViews.h"
 #include "pages/plans/PlanCard.h"
 #include "pages/plans/PlanDetailPage.h"
 #include "pages/plans/PlansContext.h"
@@ -27,16 +28,6 @@ namespace {
 // The gap between cards, as the list has always had it.
 constexpr int kCardGap = 10;
 
-QWidget* centred(QWidget* child)
-{
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addStretch();
-    column->addWidget(child, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return holder;
-}
-
 }  // namespace
 
 PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Themed<QWidget>(parent), m_context(context)
@@ -45,29 +36,16 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     const AppLocalizations& texts = appLocalizations();
     m_stack = new QStackedLayout(this);
 
-    auto* spinner = new ProgressSpinner;
-    spinner->setObjectName(QStringLiteral("plansLoading"));
-    m_stack->addWidget(centred(spinner));
-
-    auto* errorView = new QWidget;
-    auto* errorColumn = new QVBoxLayout(errorView);
-    errorColumn->addStretch();
-    m_errorText = new PlainLabel;
-    m_errorText->setObjectName(QStringLiteral("plansError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    errorColumn->addWidget(m_errorText);
-    errorColumn->addSpacing(16);
-    m_retry = new QPushButton(texts.retry());
-    m_retry->setObjectName(QStringLiteral("plansRetry"));
-    errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    errorColumn->addStretch();
-    m_stack->addWidget(errorView);
+    m_stack->addWidget(LoadViews::loading(QStringLiteral("plansLoading")));
+    const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("plans"));
+    m_errorText = error.text;
+    m_retry = error.retry;
+    m_stack->addWidget(error.view);
     connect(m_retry, &QPushButton::clicked, this, [this] { fetchPlans(); });
 
     m_emptyText = new PlainLabel(texts.noPlanUse());
     m_emptyText->setObjectName(QStringLiteral("plansEmpty"));
-    m_stack->addWidget(centred(m_emptyText));
+    m_stack->addWidget(LoadViews::centred(m_emptyText));
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("plansScroll"));
@@ -154,8 +132,7 @@ void PlanListPage::rebuildCards()
             }
             features = *it;
         }
-        auto* card = new PlanCard(plan, i, features, m_context.links, m_cardsHost);
-        card->setColumns(m_columns);
+        auto* card = new PlanCard(plan, i, m_columns, features, m_context.links, m_cardsHost);
         card->setBuying(m_buying.contains(plan.id));
         connect(card, &PlanCard::buyPressed, this, [this](qint64 planId) { buy(planId); });
         m_cards.append(card);

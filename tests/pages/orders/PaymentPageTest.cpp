@@ -56,6 +56,16 @@ void tap(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+/// Once the methods are there, chooses the first and presses Pay now.
+void payWithFirstMethod(PaymentWindow& window)
+{
+    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
+    tap(window.find<QWidget>(QStringLiteral("method1")));
+    window.settle();
+    tap(window.find<QPushButton>(QStringLiteral("payButton")));
+    window.settle();
+}
+
 TEST(PaymentPageTest, RetryShowsTheAmountOfTheFeesLoadedAgain)
 {
     OrdersWorld world;
@@ -82,10 +92,7 @@ TEST(PaymentPageTest, PaidAtOnceTellsTheAccountAndReturnsHome)
     world.methods = {feeMethod(1, "", "")};
     world.answer = PaymentResult{0, QStringLiteral("1")};
     PaymentWindow window(world);
-    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
-    tap(window.find<QWidget>(QStringLiteral("method1")));
-    window.settle();
-    tap(window.find<QPushButton>(QStringLiteral("payButton")));
+    payWithFirstMethod(window);
     QTRY_COMPARE(world.buyMessages, 1);
     EXPECT_EQ(world.successes, 1);
     EXPECT_EQ(world.returns, 1);
@@ -105,11 +112,7 @@ TEST(PaymentPageTest, AnAddressOpensOnlyWhenItIsAWebLink)
         world.methods = {feeMethod(1, "", "")};
         world.answer = PaymentResult{1, QString::fromLatin1(c.data)};
         PaymentWindow window(world);
-        QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
-        tap(window.find<QWidget>(QStringLiteral("method1")));
-        window.settle();
-        tap(window.find<QPushButton>(QStringLiteral("payButton")));
-        window.settle();
+        payWithFirstMethod(window);
         EXPECT_EQ(world.links.size(), c.opened ? 1 : 0) << c.data;
         EXPECT_EQ(window.find<PaymentWaitDialog>(QStringLiteral("paymentConfirmDialog")) != nullptr, c.opened)
             << c.data;
@@ -124,11 +127,7 @@ TEST(PaymentPageTest, AnOversizedQrTextShowsTheFailureAndBothButtonsWork)
     world.status = 0;
     world.confirmAnswer = false;
     PaymentWindow window(world);
-    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
-    tap(window.find<QWidget>(QStringLiteral("method1")));
-    window.settle();
-    tap(window.find<QPushButton>(QStringLiteral("payButton")));
-    window.settle();
+    payWithFirstMethod(window);
     auto* dialog = window.find<PaymentWaitDialog>(QStringLiteral("qrPaymentDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->hasQrCode());
@@ -147,11 +146,7 @@ TEST(PaymentPageTest, AnOversizedQrTextShowsTheFailureAndBothButtonsWork)
     small.methods = {feeMethod(1, "", "")};
     small.answer = PaymentResult{0, QStringLiteral("weixin://wxpay/bizpayurl?pr=abc")};
     PaymentWindow drawn(small);
-    QTRY_VERIFY(drawn.find<QWidget>(QStringLiteral("method1")) != nullptr);
-    tap(drawn.find<QWidget>(QStringLiteral("method1")));
-    drawn.settle();
-    tap(drawn.find<QPushButton>(QStringLiteral("payButton")));
-    drawn.settle();
+    payWithFirstMethod(drawn);
     auto* qr = drawn.find<PaymentWaitDialog>(QStringLiteral("qrPaymentDialog"));
     ASSERT_NE(qr, nullptr);
     EXPECT_TRUE(qr->hasQrCode());
@@ -164,11 +159,7 @@ TEST(PaymentPageTest, ThinkAgainAsksThenCancelsAndClosesThePageWithFalse)
     world.answer = PaymentResult{0, QStringLiteral("pay-me")};
     world.confirmGate.closed = true;
     PaymentWindow window(world);
-    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
-    tap(window.find<QWidget>(QStringLiteral("method1")));
-    window.settle();
-    tap(window.find<QPushButton>(QStringLiteral("payButton")));
-    window.settle();
+    payWithFirstMethod(window);
     auto* dialog = window.find<PaymentWaitDialog>(QStringLiteral("qrPaymentDialog"));
     ASSERT_NE(dialog, nullptr);
     Route* pageRoute = Route::of(window.page);
@@ -200,11 +191,7 @@ TEST(PaymentPageTest, IHavePaidFollowsTheOrderStatus)
         world.answer = PaymentResult{1, QStringLiteral("https://pay.example/x")};
         world.status = c.status;
         PaymentWindow window(world);
-        QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
-        tap(window.find<QWidget>(QStringLiteral("method1")));
-        window.settle();
-        tap(window.find<QPushButton>(QStringLiteral("payButton")));
-        window.settle();
+        payWithFirstMethod(window);
         auto* dialog = window.find<PaymentWaitDialog>(QStringLiteral("paymentConfirmDialog"));
         ASSERT_NE(dialog, nullptr) << c.status;
         tap(dialog->findChild<QPushButton*>(QStringLiteral("iHavePaidButton")));

@@ -77,8 +77,11 @@ TEST(PlanListPageTest, OneColumnUpTo600PixelsAndTwoAbove)
     QCoreApplication::processEvents();
     EXPECT_EQ(cardColumns(page), (QList<int>{0, 1, 0}));
     // A plan without a price shows only its name in the header.
-    EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard3"))->findChild<QLabel*>(QStringLiteral("planPrice")),
-        nullptr);
+    EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard3"))->view().price, QString());
+    EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->view().price, QStringLiteral("¥10.00"));
+    EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->view().period, QStringLiteral("Monthly"));
+    // The eleventh card would take indigo 600; the first takes indigo 700.
+    EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->color(), QColor(0x30, 0x3F, 0x9F));
 }
 
 TEST(PlanListPageTest, FailureEmptyAndContentViews)
@@ -120,13 +123,12 @@ TEST(PlanListPageTest, ADescriptionListShowsItsMarksAndOtherTextIsHtml)
     page.show();
     QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard3")) != nullptr);
     auto* first = page.findChild<PlanCard*>(QStringLiteral("planCard1"));
-    EXPECT_NE(first->findChild<QWidget*>(QStringLiteral("featureSupported")), nullptr);
-    EXPECT_NE(first->findChild<QWidget*>(QStringLiteral("featureMissing")), nullptr);
+    EXPECT_EQ(first->view().features,
+        (QList<PlanFeature>{{QStringLiteral("Fast"), true}, {QStringLiteral("Ads"), false}}));
     EXPECT_NE(page.findChild<PlanCard*>(QStringLiteral("planCard2"))->findChild<QWidget*>(QStringLiteral("planHtml")),
         nullptr);
-    EXPECT_EQ(
-        page.findChild<PlanCard*>(QStringLiteral("planCard3"))->findChild<QWidget*>(QStringLiteral("planContent")),
-        nullptr);
+    EXPECT_TRUE(first->view().contentBox);
+    EXPECT_FALSE(page.findChild<PlanCard*>(QStringLiteral("planCard3"))->view().contentBox);
 }
 
 TEST(PlanListPageTest, BuyDisablesOnlyThatPlanUntilItsRecordArrives)
