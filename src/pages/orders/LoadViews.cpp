@@ -2,6 +2,8 @@
 
 #include "l10n/AppLocalizations.h"
 #include "widgets/ColorExtension.h"
+#include "widgets/CommonScaffold.h"
+#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
@@ -48,6 +50,19 @@ ErrorView error(const QString& name)
     column->addWidget(parts.retry, 0, Qt::AlignHCenter);
     column->addStretch();
     return parts;
+}
+
+bool pushTitled(QWidget* context, QWidget* page, const QString& title)
+{
+    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
+    if (!navigator) {
+        delete page;
+        return false;
+    }
+    auto* scaffold = new CommonScaffold(page, title);
+    scaffold->setImplyLeading(true);
+    navigator->pushPage(scaffold);
+    return true;
 }
 
 QString filledButtonStyle(const Theme& theme)

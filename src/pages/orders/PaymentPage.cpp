@@ -154,15 +154,8 @@ PaymentPage::~PaymentPage() = default;
 
 PaymentPage* PaymentPage::open(QWidget* context, const OrdersContext& orders, const OrdersRules::PaymentInputs& inputs)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        return nullptr;
-    }
     auto* page = new PaymentPage(orders, inputs);
-    auto* scaffold = new CommonScaffold(page, appLocalizations().orderPayment());
-    scaffold->setImplyLeading(true);
-    navigator->pushPage(scaffold);
-    return page;
+    return LoadViews::pushTitled(context, page, appLocalizations().orderPayment()) ? page : nullptr;
 }
 
 QCoro::Task<> PaymentPage::loadInitialData()

@@ -304,15 +304,8 @@ PlanDetailPage::~PlanDetailPage() = default;
 
 PlanDetailPage* PlanDetailPage::open(QWidget* context, const PlansContext& plans, const PlanDetail& plan)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        return nullptr;
-    }
     auto* page = new PlanDetailPage(plans, plan);
-    auto* scaffold = new CommonScaffold(page, appLocalizations().planDetail());
-    scaffold->setImplyLeading(true);
-    navigator->pushPage(scaffold);
-    return page;
+    return LoadViews::pushTitled(context, page, appLocalizations().planDetail()) ? page : nullptr;
 }
 
 void PlanDetailPage::followSubscription()
