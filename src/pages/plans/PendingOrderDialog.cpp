@@ -79,10 +79,17 @@ PendingOrderDialog* PendingOrderDialog::open(QWidget* opener, const OrdersContex
     }
     auto* dialog = new PendingOrderDialog(orders, planId, opener);
     const PlansRules::DialogWidth width = PlansRules::pendingDialogWidth(navigator->width());
+    dialog->m_widthLimit = width.limit;
     dialog->setFixedWidth(width.limit);
     dialog->setMaximumHeight(std::min(520, navigator->height() * 6 / 10 + 120));
     navigator->open(new Route(RouteKind::dialog, dialog));
     return dialog;
+}
+
+QSize PendingOrderDialog::sizeHint() const
+{
+    const QSize natural = DialogSurface::sizeHint();
+    return {m_widthLimit > 0 ? m_widthLimit : natural.width(), natural.height()};
 }
 
 QCoro::Task<> PendingOrderDialog::load()

@@ -28,6 +28,9 @@ public:
     /// Opens the dialog over the window around `opener` (the plan detail page).
     static PendingOrderDialog* open(QWidget* opener, const OrdersContext& orders, qint64 planId);
 
+    /// The width limit for the window's width; the dialog's layer centres it by this width.
+    QSize sizeHint() const override;
+
 protected:
     void applyTheme() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -52,6 +55,7 @@ private:
     QPushButton* m_close = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_pay = nullptr;
+    int m_widthLimit = 0;
 };
 
 }  // namespace veskar
