@@ -866,6 +866,11 @@ UrlLauncher& Application::urlLauncher() const
     return *m_p->urlLauncher;
 }
 
+PaymentSuccessNotifier& Application::payments() const
+{
+    return *m_p->payments;
+}
+
 CoreConfigStatusNotifier& Application::configStatus() const
 {
     return *m_p->configStatus;

@@ -30,6 +30,7 @@ class SecretStore;
 class AccountLists;
 class StateProviders;
 class StateSelectors;
+class PaymentSuccessNotifier;
 class SubscribeInfoNotifier;
 class SubscriptionStatusNotifier;
 class ClashCore;
@@ -115,6 +116,8 @@ public:
     AccountLists& accountLists() const;
     SubscribeInfoNotifier& subscribeInfo() const;
     SubscriptionStatusNotifier& subscriptionStatus() const;
+    /// Told of every completed payment; the home page fetches the account again.
+    PaymentSuccessNotifier& payments() const;
     /// The update check of the about page.
     UpdateCheck& updateCheck() const;
     /// The profile screens' files, file dialogs, folders and the home page's loading indicator.

@@ -64,8 +64,8 @@ QCoro::Task<bool> ControllerDashboardActions::confirm(QWidget*, const QString& t
     co_return answer.value_or(false);
 }
 
-// The notice dialog and centre and the plan screens are not built yet: a notice is not shown,
-// the notice centre does not open, and both plan actions lead to the plan list's entry.
+// The notice dialog and centre are not built yet: a notice is not shown and the notice centre
+// does not open.
 
 void ControllerDashboardActions::showNotice(QWidget*, const QString&, const QString&)
 { }
@@ -84,8 +84,12 @@ void ControllerDashboardActions::openPlans()
     }
 }
 
-void ControllerDashboardActions::openPlanDetail(QWidget*, qint64)
+void ControllerDashboardActions::openPlanDetail(QWidget* context, qint64 planId)
 {
+    if (m_planDetailOpener) {
+        m_planDetailOpener(context, planId);
+        return;
+    }
     openPlans();
 }
 

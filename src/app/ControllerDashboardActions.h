@@ -2,6 +2,8 @@
 
 #include "pages/dashboard/DashboardActions.h"
 
+#include <functional>
+
 namespace veskar {
 
 class AppController;
@@ -33,12 +35,15 @@ public:
     void openPlans() override;
     void openPlanDetail(QWidget* context, qint64 planId) override;
     void log(const QString& text) override;
+    /// What opens a plan's detail; none: the plan list opens instead.
+    void setPlanDetailOpener(std::function<void(QWidget*, qint64)> opener) { m_planDetailOpener = std::move(opener); }
 
 private:
     AppController& m_controller;
     const StateSelectors& m_selectors;
     AppDialogs& m_dialogs;
     UrlLauncher& m_launcher;
+    std::function<void(QWidget*, qint64)> m_planDetailOpener;
 };
 
 }  // namespace veskar

@@ -5,6 +5,7 @@
 #include "app/ControllerDashboardActions.h"
 #include "app/ControllerProxiesActions.h"
 #include "app/HomeTools.h"
+#include "app/HomePlans.h"
 #include "pages/dashboard/BannerImageCache.h"
 #include "pages/dashboard/CampusNetworkSwitch.h"
 #include "pages/dashboard/ProxySelector.h"
@@ -31,6 +32,8 @@ HomeDashboard::HomeDashboard(Application& application)
       m_coreSettings(std::make_unique<CoreSettingsContext>(coreSettingsContext(application)))
 {
     m_context->coreSettings = m_coreSettings.get();
+    m_actions->setPlanDetailOpener(
+        [&application](QWidget* context, qint64 planId) { openPlanDetail(application, context, planId); });
 }
 
 HomeDashboard::~HomeDashboard() = default;

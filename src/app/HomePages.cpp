@@ -4,6 +4,7 @@
 #include "app/HomeDashboard.h"
 #include "app/HomeLive.h"
 #include "app/HomeProfiles.h"
+#include "app/HomePlans.h"
 #include "app/HomeTools.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
@@ -51,6 +52,7 @@ void registerHomePages(Application& application)
     registerLivePages(application);
     registerToolsEntry(application);
     registerProfilesPages(application);
+    registerPlansPage(application);
 }
 
 }  // namespace veskar

@@ -4,7 +4,6 @@
 #include "model/FieldTable.h"
 #include "panel/PanelTexts.h"
 
-#include <cmath>
 #include <limits>
 
 namespace veskar {
@@ -25,19 +24,24 @@ Coupon Coupon::fromJson(const Json& o)
 
 qint64 Coupon::calculateDiscountedPrice(qint64 price) const
 {
-    // `value` comes from the panel: work in floating point and clamp, so no amount overflows.
-    double result = 0;
+    // Whole cents throughout: a double would lose cents on large prices. `value` comes from the
+    // panel, so the arithmetic is wide enough for any pair of 64-bit numbers and then clamped.
+    __extension__ typedef __int128 Wide;
+    Wide result = 0;
     if (type == 1) {
-        result = double(price) - double(value);
+        result = Wide(price) - Wide(value);
     } else if (type == 2) {
-        result = std::round(double(price) * (100.0 - double(value)) / 100.0);
+        const Wide scaled = Wide(price) * (Wide(100) - Wide(value));
+        // Halves round away from zero.
+        result = scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 50) / 100);
     } else {
         return price;
     }
-    if (!(result > 0)) {
+    if (result <= 0) {
         return 0;
     }
-    return result >= 9.2e18 ? std::numeric_limits<qint64>::max() : static_cast<qint64>(result);
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    return result >= Wide(largest) ? largest : static_cast<qint64>(result);
 }
 
 QString Coupon::getDiscountDescription() const

@@ -533,16 +533,58 @@ TEST_F(DevPanelTest, OrdersGoFromSaveToCancelOrCheckout)
     EXPECT_EQ(form("user/order/cancel", "trade_no=" + tradeNo).status, 400);
 
     control("/control/account", {{"state", "no_plan"}});
-    const auto second = form("user/order/save", "period=onetime_price&plan_id=3&coupon_code=");
-    const auto secondNo = second.json["data"].get<std::string>();
-    const auto paid = call("POST", "user/order/checkout", {}, Json({{"trade_no", secondNo}, {"method", 1}}).dump());
+    const auto checkout = [this](const std::string& order, int method) {
+        return call("POST", "user/order/checkout", {}, Json({{"trade_no", order}, {"method", method}}).dump());
+    };
+    const auto save = [this](const std::string& fields) {
+        return form("user/order/save", fields).json["data"].get<std::string>();
+    };
+
+    // A method that settles at once: paid, and the account has the plan with its traffic.
+    const auto second = save("period=onetime_price&plan_id=3&coupon_code=");
+    const auto paid = checkout(second, 3);
     ASSERT_EQ(paid.status, 200);
-    EXPECT_EQ(paid.json["type"], 1);
-    EXPECT_TRUE(paid.json["data"].get<std::string>().starts_with("http://127.0.0.1:5000/pay?trade_no="));
-    EXPECT_EQ(call("GET", "user/order/check", "trade_no=" + secondNo).json["data"], 3);
-    EXPECT_EQ(call("GET", "user/getSubscribe").json["data"]["plan_id"], 3);
-    EXPECT_EQ(call("POST", "user/order/checkout", {}, Json({{"trade_no", secondNo}, {"method", 1}}).dump()).status,
-        400);
+    EXPECT_EQ(paid.json["data"], true);
+    EXPECT_EQ(call("GET", "user/order/check", "trade_no=" + second).json["data"], 3);
+    const auto subscription = call("GET", "user/getSubscribe").json["data"];
+    EXPECT_EQ(subscription["plan_id"], 3);
+    EXPECT_EQ(subscription["transfer_enable"], std::int64_t(500) << 30);
+    EXPECT_EQ(subscription["u"], 0);
+    EXPECT_EQ(checkout(second, 3).status, 400);
+
+    // A QR code: the order waits until the control route settles it.
+    const auto third = save("period=month_price&plan_id=1&coupon_code=");
+    const auto qr = checkout(third, 1);
+    EXPECT_EQ(qr.json["type"], 0);
+    EXPECT_TRUE(qr.json["data"].get<std::string>().starts_with("http://127.0.0.1:5000/pay?trade_no="));
+    EXPECT_EQ(call("GET", "user/order/check", "trade_no=" + third).json["data"], 0);
+    control("/control/order", {{"trade_no", third}, {"outcome", "paid"}});
+    EXPECT_EQ(call("GET", "user/order/check", "trade_no=" + third).json["data"], 3);
+    EXPECT_EQ(call("GET", "user/getSubscribe").json["data"]["plan_id"], 1);
+
+    // A payment address: opening the loopback payment page pays the order.
+    const auto fourth = save("period=month_price&plan_id=2&coupon_code=");
+    const auto address = checkout(fourth, 2);
+    EXPECT_EQ(address.json["type"], 1);
+    const auto page = address.json["data"].get<std::string>();
+    EXPECT_EQ(get(Role::control, page.substr(page.find("/pay"))).status, 200);
+    EXPECT_EQ(call("GET", "user/order/check", "trade_no=" + fourth).json["data"], 3);
+    EXPECT_EQ(call("GET", "user/getSubscribe").json["data"]["plan_id"], 2);
+
+    // Cancelled and failed from the control route; a settled order cannot be settled again.
+    const auto fifth = save("period=month_price&plan_id=2&coupon_code=");
+    control("/control/order", {{"trade_no", fifth}, {"outcome", "failed"}});
+    EXPECT_EQ(call("GET", "user/order/check", "trade_no=" + fifth).json["data"], 5);
+    const auto sixth = save("period=month_price&plan_id=2&coupon_code=");
+    control("/control/order", {{"trade_no", sixth}, {"outcome", "cancelled"}});
+    EXPECT_EQ(call("GET", "user/order/check", "trade_no=" + sixth).json["data"], 2);
+    HttpRequest again;
+    again.method = "POST";
+    again.target = "/control/order";
+    again.body = Json({{"trade_no", sixth}, {"outcome", "paid"}}).dump();
+    EXPECT_EQ(panel.handle(Role::control, 0, again).status, 404);
+    again.body = Json({{"trade_no", sixth}, {"outcome", "lost"}}).dump();
+    EXPECT_EQ(panel.handle(Role::control, 0, again).status, 400);
 }
 
 TEST_F(DevPanelTest, TicketsAreCreatedFromForms)

@@ -245,7 +245,10 @@ TEST(CouponRecord, DiscountTable)
     const Case cases[] = {{2, 15, 999, 849}, {2, 5, 10, 10}, {1, 500, 100, 0}, {1, 50, 100, 50}, {3, 50, -5, -5},
         {2, 150, 100, 0},
         // Values from the panel at the edges of the range neither overflow nor wrap.
-        {1, min, 100, max}, {1, max, 100, 0}, {2, min, 100, max}, {2, max, 100, 0}, {1, -100, max, max}};
+        {1, min, 100, max}, {1, max, 100, 0}, {2, min, 100, max}, {2, max, 100, 0}, {1, -100, max, max},
+        // Every cent counts, also past the prices a double holds exactly; a half cent rounds up.
+        {2, 0, (qint64(1) << 53) + 1, (qint64(1) << 53) + 1}, {1, 1, (qint64(1) << 53) + 2, (qint64(1) << 53) + 1},
+        {2, 50, 1, 1}, {2, 50, 3, 2}, {1, 2000, 1000, 0}};
     for (const Case& c : cases) {
         Coupon coupon;
         coupon.type = c.type;

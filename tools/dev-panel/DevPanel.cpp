@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -431,8 +432,15 @@ void DevPanel::reset()
 HttpResponse DevPanel::control(const HttpRequest& request)
 {
     const auto path = splitTarget(request.target).first;
-    if (path == "/pay")
+    if (path == "/pay") {
+        // Opening the payment page pays the order it names.
+        const auto query = parseForm(splitTarget(request.target).second);
+        for (const auto& [key, value] : query) {
+            if (key == "trade_no")
+                m_state.settleOrder(value, PanelState::OrderOutcome::paid, m_nowMs() / 1000);
+        }
         return HttpResponse::text(200, "text/html; charset=utf-8", "<html><body>Paid.</body></html>");
+    }
     if (request.method == "GET" && path == "/control/state")
         return HttpResponse::json(200, stateJson().dump());
     if (request.method != "POST")
@@ -520,6 +528,14 @@ HttpResponse DevPanel::control(const HttpRequest& request)
         m_encryptReplies = body.value("encryptReplies", m_encryptReplies);
         if (body.contains("windowMs"))
             m_envelope.setWindowMs(body.value("windowMs", m_envelope.windowMs()));
+    } else if (path == "/control/order") {
+        static const std::map<std::string, PanelState::OrderOutcome> outcomes{{"paid", PanelState::OrderOutcome::paid},
+            {"cancelled", PanelState::OrderOutcome::cancelled}, {"failed", PanelState::OrderOutcome::failed}};
+        const auto outcome = outcomes.find(body.value("outcome", ""));
+        if (outcome == outcomes.end())
+            return messageResponse(400, "outcome must be paid, cancelled or failed");
+        if (!m_state.settleOrder(body.value("trade_no", ""), outcome->second, m_nowMs() / 1000))
+            return messageResponse(404, "no order waiting for payment");
     } else if (path == "/control/upstreams") {
         if (!body.contains("upstreams") || !body["upstreams"].is_array())
             return messageResponse(400, "upstreams must be a list");

@@ -3,6 +3,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -563,16 +564,73 @@ PanelReply PanelState::checkout(Call& call)
         known = known || intParam(m["id"]) == method;
     if (!known)
         return message(400, "Payment method is not available");
-    // Payment completes at once here: the order is done and the account gets its plan.
-    (*order)["status"] = 3;
     (*order)["payment_id"] = *method;
-    (*order)["paid_at"] = call.nowSeconds;
-    m_seed["account"]["planId"] = (*order)["plan_id"];
-    m_accountState = AccountState::active;
+    std::string flow = "address";
+    for (const auto& m : m_seed["paymentMethods"]) {
+        if (intParam(m["id"]) == method)
+            flow = m.value("flow", flow);
+    }
+    const std::string tradeNo = (*order).value("trade_no", "");
+    const std::string payPage = m_paymentBase + "?trade_no=" + percentEncode(tradeNo);
     Json body;
-    body["type"] = 1;
-    body["data"] = m_paymentBase + "?trade_no=" + percentEncode((*order).value("trade_no", ""));
+    if (flow == "paid") {
+        // Settled at once (a balance, say): the account gets its plan now.
+        settleOrder(tradeNo, OrderOutcome::paid, call.nowSeconds);
+        body["type"] = -1;
+        body["data"] = true;
+    } else if (flow == "qr") {
+        // A code to scan; the order waits until the payment page is opened or /control settles it.
+        body["type"] = 0;
+        body["data"] = payPage;
+    } else {
+        // The payment page in the browser settles the order when it is opened.
+        body["type"] = 1;
+        body["data"] = payPage;
+    }
     return answer(body);
+}
+
+bool PanelState::settleOrder(const std::string& tradeNo, OrderOutcome outcome, std::int64_t nowSeconds)
+{
+    auto* order = findOrder(tradeNo);
+    if (!order || (*order).value("status", 0) != 0)
+        return false;
+    (*order)["updated_at"] = nowSeconds;
+    switch (outcome) {
+    case OrderOutcome::paid:
+        (*order)["status"] = 3;
+        (*order)["paid_at"] = nowSeconds;
+        activatePlan(*order);
+        break;
+    case OrderOutcome::cancelled:
+        (*order)["status"] = 2;
+        break;
+    case OrderOutcome::failed:
+        (*order)["status"] = 5;
+        break;
+    }
+    return true;
+}
+
+void PanelState::activatePlan(const Json& order)
+{
+    const auto planId = intParam(order["plan_id"]).value_or(0);
+    const auto plan = planById(planId);
+    auto& account = m_seed["account"];
+    const std::string period = order.value("period", "");
+    account["u"] = 0;
+    account["d"] = 0;
+    m_accountState = AccountState::active;
+    // A reset package only gives the traffic back.
+    if (period == "reset_price")
+        return;
+    static const std::map<std::string, std::int64_t> months{{"month_price", 1}, {"quarter_price", 3},
+        {"half_year_price", 6}, {"year_price", 12}, {"two_year_price", 24}, {"three_year_price", 36}};
+    const auto it = months.find(period);
+    account["planId"] = planId;
+    account["expiresInDays"] = it == months.end() ? 3650 : it->second * 30;
+    if (plan.is_object())
+        account["transferEnable"] = intParam(plan["transfer_enable"]).value_or(0) * (std::int64_t(1) << 30);
 }
 
 PanelReply PanelState::couponCheck(Call& call)

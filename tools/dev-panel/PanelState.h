@@ -46,6 +46,11 @@ public:
     /// Origin (scheme, host, port) that subscribe addresses point at.
     void setSubscribeOrigin(std::string origin) { m_subscribeOrigin = std::move(origin); }
     void setPaymentBase(std::string base) { m_paymentBase = std::move(base); }
+    /// How a waiting order ends outside the client: paid (the account gets the plan), cancelled,
+    /// or failed (the order takes a status the client does not know). False when the order is
+    /// not waiting for payment.
+    enum class OrderOutcome { paid, cancelled, failed };
+    bool settleOrder(const std::string& tradeNo, OrderOutcome outcome, std::int64_t nowSeconds);
     void setUpstreams(nlohmann::ordered_json upstreams) { m_seed["upstreams"] = std::move(upstreams); }
 
     const nlohmann::ordered_json& seed() const { return m_seed; }
@@ -82,6 +87,8 @@ private:
     static std::string textParam(const Json& value);
 
     Json subscribeInfo(std::int64_t nowSeconds) const;
+    /// The paid order's plan on the account: its traffic from nothing used and its period.
+    void activatePlan(const Json& order);
     Json planById(std::int64_t id) const;
     Json orderWithPlan(const Json& order) const;
     Json* findOrder(const std::string& tradeNo);

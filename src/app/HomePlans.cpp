@@ -1,0 +1,165 @@
+#include "app/HomePlans.h"
+
+#include "app/Application.h"
+#include "l10n/AppLocalizations.h"
+#include "pages/dashboard/ProxySelectorRules.h"
+#include "pages/orders/OrderListPage.h"
+#include "pages/plans/PlanDetailOpening.h"
+#include "pages/plans/PlanListPage.h"
+#include "panel/ApiService.h"
+#include "panel/PaymentSuccessNotifier.h"
+#include "platform/Clock.h"
+#include "state/AppController.h"
+#include "state/StateSelectors.h"
+#include "state/UrlLauncher.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
+#include "widgets/Snackbar.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace veskar {
+
+HomePlans::HomePlans(Application& application)
+    : QObject(&application),
+      m_application(application), m_context{application.selectors(), *this, application.subscribeInfo(),
+                                      SystemClock::instance(), &application.urlLauncher(),
+                                      OrdersContext{*this, *this, {}}}
+{
+    setObjectName(QStringLiteral("homePlans"));
+}
+
+HomePlans& HomePlans::of(Application& application)
+{
+    if (auto* existing = application.findChild<HomePlans*>(QStringLiteral("homePlans"), Qt::FindDirectChildrenOnly)) {
+        return *existing;
+    }
+    return *new HomePlans(application);
+}
+
+QCoro::Task<PlanResponse> HomePlans::fetchPlans()
+{
+    return m_application.api().fetchPlans();
+}
+
+QCoro::Task<PlanDetail> HomePlans::fetchPlanDetail(qint64 planId)
+{
+    return m_application.api().fetchPlanDetail(planId);
+}
+
+QCoro::Task<Coupon> HomePlans::checkCoupon(QString code, qint64 planId)
+{
+    return m_application.api().checkCoupon(std::move(code), planId);
+}
+
+QCoro::Task<QString> HomePlans::createOrder(qint64 planId, QString period, std::optional<QString> couponCode)
+{
+    return m_application.api().createOrder(planId, std::move(period), std::move(couponCode));
+}
+
+QCoro::Task<QList<Order>> HomePlans::fetchOrders()
+{
+    auto fetching = m_application.api().fetchOrders();
+    OrderResponse response = co_await std::move(fetching);
+    co_return response.data;
+}
+
+QCoro::Task<OrderDetail> HomePlans::fetchOrderDetail(QString tradeNo)
+{
+    return m_application.api().fetchOrderDetail(std::move(tradeNo));
+}
+
+QCoro::Task<QList<PaymentMethod>> HomePlans::fetchPaymentMethods()
+{
+    return m_application.api().fetchPaymentMethods();
+}
+
+QCoro::Task<PaymentResult> HomePlans::submitPayment(QString tradeNo, qint64 methodId)
+{
+    return m_application.api().submitPayment(std::move(tradeNo), methodId);
+}
+
+QCoro::Task<qint64> HomePlans::checkOrderStatus(QString tradeNo)
+{
+    return m_application.api().checkOrderStatus(std::move(tradeNo));
+}
+
+QCoro::Task<bool> HomePlans::cancelOrder(QString tradeNo)
+{
+    return m_application.api().cancelOrder(std::move(tradeNo));
+}
+
+bool HomePlans::openLink(const QUrl& url)
+{
+    // The launcher opens web links only.
+    return UrlLauncher::isWebLink(url) && m_application.urlLauncher().launch(url);
+}
+
+QCoro::Task<bool> HomePlans::confirm(QWidget* context, QString title, QString message, QString confirmText)
+{
+    const QString asked = title;
+    const QString text = message;
+    const QString button = confirmText;
+    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
+    if (!navigator) {
+        co_return false;
+    }
+    auto asking = MessageDialog::showMessage(*navigator, asked, text, true, button);
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return answer.value_or(false);
+}
+
+void HomePlans::paymentSucceeded()
+{
+    m_application.payments().notifyPaymentSuccess();
+}
+
+void HomePlans::returnToFirstRoute(QWidget* context)
+{
+    NamedRoutes::popToFirst(context ? Navigator::rootOf(context) : nullptr);
+}
+
+void HomePlans::showBuySuccess(QWidget* context)
+{
+    Snackbar::showOver(context, {appLocalizations().buySuccess(), std::chrono::milliseconds(4000), false, {}, {}});
+}
+
+void HomePlans::copyText(const QString& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(text);
+    }
+}
+
+void registerPlansPage(Application& application)
+{
+    application.navigation().registerPage(PageLabel::plans, [&application](QWidget* parent) -> QWidget* {
+        return new PlanListPage(HomePlans::of(application).context(), parent);
+    });
+}
+
+void openPlansPage(Application& application)
+{
+    QList<PageLabel> labels;
+    for (const NavigationItem& item : application.selectors().homeState.value().navigationItems) {
+        labels.append(item.label);
+    }
+    if (const std::optional<int> index = ProxySelectorRules::plansPageIndex(labels)) {
+        application.controller().toPage(*index);
+    }
+}
+
+void openPlanDetail(Application& application, QWidget* context, qint64 planId)
+{
+    openPlanDetailFor(context, HomePlans::of(application).context(), planId,
+        [&application] { openPlansPage(application); });
+}
+
+void openOrderList(Application& application, QWidget* context)
+{
+    OrderListPage::open(context, HomePlans::of(application).orders());
+}
+
+}  // namespace veskar

@@ -1,0 +1,266 @@
+#include "pages/orders/OrderListPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/DisplayFormat.h"
+#include "model/FailureText.h"
+#include "pages/orders/AmountRows.h"
+#include "pages/orders/LoadViews.h"
+#include "pages/orders/OrdersActions.h"
+#include "pages/orders/OrdersContext.h"
+#include "pages/orders/OrdersPanel.h"
+#include "pages/orders/PaymentPage.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/IconButton.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/ProgressSpinner.h"
+#include "widgets/Sheets.h"
+#include "widgets/Snackbar.h"
+#include "widgets/TooltipText.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+
+namespace veskar {
+
+namespace {
+
+// The side sheet's width.
+constexpr int kSheetWidth = 360;
+
+/// The surface of one order.
+class OrderCard : public Themed<QWidget> {
+public:
+    explicit OrderCard(const QString& name) { setObjectName(name); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Theme& t = theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(t.colorScheme().outlineVariant, 1));
+        painter.setBrush(t.colorScheme().surfaceContainerLow);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.tokens().radius.medium,
+            t.tokens().radius.medium);
+    }
+};
+
+}  // namespace
+
+OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
+    : Themed<QWidget>(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("orderListPage"));
+    const AppLocalizations& texts = appLocalizations();
+    m_stack = new QStackedLayout(this);
+    m_stack->addWidget(LoadViews::loading(QStringLiteral("ordersLoading")));
+    const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("orders"));
+    m_errorText = error.text;
+    connect(error.retry, &QPushButton::clicked, this, [this] { fetchOrders(); });
+    m_stack->addWidget(error.view);
+    m_emptyText = new PlainLabel(texts.noOrderRecord());
+    m_emptyText->setObjectName(QStringLiteral("ordersEmpty"));
+    m_stack->addWidget(LoadViews::centred(m_emptyText));
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listHost = new QWidget;
+    m_list = new QVBoxLayout(m_listHost);
+    scroll->setWidget(m_listHost);
+    m_stack->addWidget(scroll);
+    applyTheme();
+    fetchOrders();
+}
+
+OrderListPage::~OrderListPage() = default;
+
+OrderListPage* OrderListPage::open(QWidget* context, const OrdersContext& orders)
+{
+    auto* page = new OrderListPage(orders);
+    Sheets::ExtendPageOptions options;
+    options.width = kSheetWidth;
+    if (!Sheets::showExtendPage(context, page, appLocalizations().orders(), options)) {
+        return nullptr;
+    }
+    return page;
+}
+
+QCoro::Task<> OrderListPage::fetchOrders()
+{
+    QPointer<OrderListPage> self(this);
+    m_loading = true;
+    m_error.reset();
+    m_stack->setCurrentIndex(static_cast<int>(View::loading));
+    OrdersPanel& panel = m_context.panel;
+    try {
+        auto listing = panel.fetchOrders();
+        QList<Order> orders = co_await std::move(listing);
+        if (!self) {
+            co_return;
+        }
+        m_orders = std::move(orders);
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        m_error = appLocalizations().failedGetOrderInfo() +
+            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+    }
+    m_loading = false;
+    rebuild();
+}
+
+void OrderListPage::rebuild()
+{
+    if (m_error) {
+        m_errorText->setText(*m_error);
+        m_stack->setCurrentIndex(static_cast<int>(View::error));
+        return;
+    }
+    if (m_orders.isEmpty()) {
+        m_stack->setCurrentIndex(static_cast<int>(View::empty));
+        return;
+    }
+    while (QLayoutItem* item = m_list->takeAt(0)) {
+        // Later: the widget may be the one whose tap is being handled.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const AppLocalizations& texts = appLocalizations();
+    const Theme& t = theme();
+    const ColorScheme& s = t.colorScheme();
+    for (const Order& order : std::as_const(m_orders)) {
+        auto* card = new OrderCard(QStringLiteral("order_") + order.tradeNo);
+        auto* column = new QVBoxLayout(card);
+        auto* top = new QHBoxLayout;
+        auto* name = new TooltipText(order.plan.name.isEmpty() ? texts.unknownPlan() : order.plan.name);
+        name->setFont(t.font(t.textTheme().titleSmall.toBold()));
+        top->addWidget(name, 1);
+        auto* status = new PlainLabel(texts.lookupKey(OrdersRules::statusKey(order.status)));
+        status->setObjectName(QStringLiteral("orderStatus"));
+        ColorExtension::setTextColour(status, AmountRows::colourOf(t, OrdersRules::listStatusTone(order.status)));
+        top->addWidget(status);
+        column->addLayout(top);
+        auto* second = new QHBoxLayout;
+        auto* period = new PlainLabel(texts.lookupKey(OrdersRules::listPeriodKey(order.period)));
+        period->setObjectName(QStringLiteral("orderPeriod"));
+        second->addWidget(period, 1);
+        auto* total = new PlainLabel(DisplayFormat::formatCnyFromCents(order.totalAmount));
+        total->setObjectName(QStringLiteral("orderTotal"));
+        ColorExtension::setTextColour(total, s.primary);
+        second->addWidget(total);
+        column->addLayout(second);
+        auto* tradeRow = new QHBoxLayout;
+        auto* trade = new TooltipText(texts.tradeNo() + QStringLiteral("：") + order.tradeNo);
+        tradeRow->addWidget(trade, 1);
+        auto* copy = new IconButton(QStringLiteral("copy"));
+        copy->setObjectName(QStringLiteral("copyTradeNo"));
+        tradeRow->addWidget(copy);
+        column->addLayout(tradeRow);
+        const QString tradeNo = order.tradeNo;
+        connect(copy, &IconButton::clicked, this, [this, tradeNo] {
+            m_context.actions.copyText(tradeNo);
+            snackbar(appLocalizations().copyTradeNo(), 1000);
+        });
+        auto* created = new PlainLabel(texts.createTime() +
+            DisplayFormat::formatEpochSeconds(order.createdAt, DateTimePattern::seconds).value_or(QString()));
+        column->addWidget(created);
+        if (order.paidAt) {
+            auto* paid = new PlainLabel(texts.paidTime() +
+                DisplayFormat::formatEpochSeconds(*order.paidAt, DateTimePattern::seconds).value_or(QString()));
+            paid->setObjectName(QStringLiteral("orderPaidAt"));
+            column->addWidget(paid);
+        }
+        for (QLabel* line : card->findChildren<QLabel*>()) {
+            if (line != status && line != total && line->font().weight() < QFont::Bold) {
+                line->setFont(t.font(t.textTheme().bodySmall));
+                ColorExtension::setTextColour(line, s.onSurfaceVariant);
+            }
+        }
+        if (OrdersRules::hasActions(order.status)) {
+            auto* actions = new QHBoxLayout;
+            actions->addStretch();
+            auto* cancelButton = new QPushButton(m_cancelling.busy(tradeNo) ? QStringLiteral("…") : texts.cancel());
+            cancelButton->setObjectName(QStringLiteral("orderCancel"));
+            cancelButton->setEnabled(!m_cancelling.busy(tradeNo));
+            auto* payButton = new QPushButton(texts.pay());
+            payButton->setObjectName(QStringLiteral("orderPay"));
+            actions->addWidget(cancelButton);
+            actions->addWidget(payButton);
+            column->addLayout(actions);
+            connect(cancelButton, &QPushButton::clicked, this, [this, order] { cancelOrder(order); });
+            connect(payButton, &QPushButton::clicked, this, [this, order] { pay(order); });
+        }
+        m_list->addWidget(card);
+    }
+    m_list->addStretch();
+    m_stack->setCurrentIndex(static_cast<int>(View::list));
+}
+
+QCoro::Task<> OrderListPage::cancelOrder(Order order)
+{
+    const QString tradeNo = order.tradeNo;
+    if (!m_cancelling.begin(tradeNo)) {
+        co_return;
+    }
+    QPointer<OrderListPage> self(this);
+    rebuild();
+    OrdersPanel& panel = m_context.panel;
+    const AppLocalizations& texts = appLocalizations();
+    try {
+        auto cancelling = panel.cancelOrder(tradeNo);
+        const bool cancelled = co_await std::move(cancelling);
+        if (!self) {
+            co_return;
+        }
+        m_cancelling.end(tradeNo);
+        if (cancelled) {
+            snackbar(texts.orderCancelSuccess());
+            fetchOrders();
+        } else {
+            snackbar(texts.orderCancelFailed());
+            rebuild();
+        }
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        m_cancelling.end(tradeNo);
+        snackbar(texts.orderCancelFailed() + QStringLiteral(": ") +
+            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed));
+        rebuild();
+    }
+}
+
+void OrderListPage::pay(const Order& order)
+{
+    PaymentPage::open(this, m_context, OrdersRules::payInputs(order));
+}
+
+void OrderListPage::snackbar(const QString& text, int ms)
+{
+    Snackbar::showOver(this, {text, std::chrono::milliseconds(ms), false, {}, {}});
+}
+
+void OrderListPage::applyTheme()
+{
+    const Theme& t = theme();
+    m_errorText->setFont(t.font(t.textTheme().bodyMedium));
+    ColorExtension::setTextColour(m_errorText, t.colorScheme().error);
+    m_emptyText->setFont(t.font(t.textTheme().bodyLarge));
+    ColorExtension::setTextColour(m_emptyText, t.colorScheme().onSurfaceVariant);
+    m_list->setSpacing(t.tokens().spacing.s);
+    if (!m_loading) {
+        rebuild();
+    }
+}
+
+}  // namespace veskar

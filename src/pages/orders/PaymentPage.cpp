@@ -1,0 +1,552 @@
+#include "pages/orders/PaymentPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/DisplayFormat.h"
+#include "model/FailureText.h"
+#include "pages/orders/AmountRows.h"
+#include "pages/orders/LoadViews.h"
+#include "pages/orders/OrdersActions.h"
+#include "pages/orders/OrdersContext.h"
+#include "pages/orders/OrdersPanel.h"
+#include "pages/orders/PaymentWaitDialog.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/CommonScaffold.h"
+#include "widgets/IconView.h"
+#include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/ProgressSpinner.h"
+#include "widgets/Route.h"
+#include "widgets/Snackbar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTimer>
+
+namespace veskar {
+
+namespace {
+
+QString failureOf(const std::exception_ptr& failure)
+{
+    return FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed);
+}
+
+/// One payment method: its icon, name and fee line; a tap chooses it.
+class MethodCard : public Themed<QWidget> {
+public:
+    MethodCard(const PaymentMethod& method, bool selected, std::function<void()> onTap)
+        : m_selected(selected), m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("method%1").arg(method.id));
+        setCursor(Qt::PointingHandCursor);
+        auto* row = new QHBoxLayout(this);
+        auto* icon = new IconView(QStringLiteral("payment"));
+        row->addWidget(icon);
+        auto* texts = new QVBoxLayout;
+        m_name = new PlainLabel(method.name);
+        m_fee = new PlainLabel(OrdersRules::feeLine(method, appLocalizations().handlingAmount()));
+        m_fee->setObjectName(QStringLiteral("feeLine"));
+        texts->addWidget(m_name);
+        texts->addWidget(m_fee);
+        row->addLayout(texts, 1);
+        if (selected) {
+            auto* check = new IconView(QStringLiteral("check"));
+            check->setObjectName(QStringLiteral("methodChecked"));
+            check->setColor([](const Theme& t) { return t.colorScheme().primary; });
+            row->addWidget(check);
+        }
+        applyTheme();
+    }
+
+protected:
+    void applyTheme() override
+    {
+        const Theme& t = theme();
+        m_name->setFont(t.font(t.textTheme().bodyLarge.toBold()));
+        ColorExtension::setTextColour(m_name, t.colorScheme().onSurface);
+        m_fee->setFont(t.font(t.textTheme().bodySmall));
+        ColorExtension::setTextColour(m_fee, t.colorScheme().onSurfaceVariant);
+        update();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const Theme& t = theme();
+        const ColorScheme& s = t.colorScheme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double width = m_selected ? 2 : 1;
+        const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        painter.setBrush(m_selected ? ColorExtension::withOpacity(s.primary, 0.08) : QColor(Qt::transparent));
+        painter.setPen(QPen(m_selected ? s.primary : s.outlineVariant, width));
+        painter.drawRoundedRect(box, t.tokens().radius.medium, t.tokens().radius.medium);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            m_onTap();
+        }
+    }
+
+private:
+    bool m_selected;
+    std::function<void()> m_onTap;
+    QLabel* m_name;
+    QLabel* m_fee;
+};
+
+}  // namespace
+
+PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInputs inputs, QWidget* parent)
+    : Themed<QWidget>(parent), m_context(context), m_inputs(std::move(inputs))
+{
+    setObjectName(QStringLiteral("paymentPage"));
+    const AppLocalizations& texts = appLocalizations();
+    m_stack = new QStackedLayout(this);
+    m_stack->addWidget(LoadViews::loading(QStringLiteral("paymentLoading")));
+    const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("payment"));
+    m_errorText = error.text;
+    connect(error.retry, &QPushButton::clicked, this, &PaymentPage::retry);
+    m_stack->addWidget(error.view);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    const int margin = theme().tokens().spacing.l;
+    column->setContentsMargins(margin, margin, margin, margin);
+    m_infoTitle = new PlainLabel(texts.orderInfo());
+    column->addWidget(m_infoTitle);
+    m_info = new AmountRows;
+    m_info->setObjectName(QStringLiteral("orderInfoRows"));
+    column->addWidget(m_info);
+    m_methodsTitle = new PlainLabel(texts.selectPaymentMethod());
+    column->addWidget(m_methodsTitle);
+    m_methodsColumn = new QVBoxLayout;
+    column->addLayout(m_methodsColumn);
+    m_pay = new QPushButton;
+    m_pay->setObjectName(QStringLiteral("payButton"));
+    m_pay->setMinimumHeight(48);
+    column->addWidget(m_pay);
+    connect(m_pay, &QPushButton::clicked, this, [this] { submitPayment(); });
+    for (const QString& line : {texts.paymentInstructions(), texts.paymentInstructions1(), texts.paymentInstructions2(),
+             texts.paymentInstructions3()}) {
+        auto* label = new PlainLabel(line);
+        label->setWordWrap(true);
+        m_instructions.append(label);
+        column->addWidget(label);
+    }
+    column->addStretch();
+    scroll->setWidget(content);
+    m_stack->addWidget(scroll);
+    applyTheme();
+    refresh();
+    loadInitialData();
+}
+
+PaymentPage::~PaymentPage() = default;
+
+PaymentPage* PaymentPage::open(QWidget* context, const OrdersContext& orders, const OrdersRules::PaymentInputs& inputs)
+{
+    auto* page = new PaymentPage(orders, inputs);
+    return LoadViews::pushTitled(context, page, appLocalizations().orderPayment()) ? page : nullptr;
+}
+
+QCoro::Task<> PaymentPage::loadInitialData()
+{
+    // Both start together; each handles its own failure, and only the methods end the loading.
+    auto detail = fetchOrderDetail();
+    auto methods = fetchPaymentMethods();
+    co_await std::move(detail);
+    co_await std::move(methods);
+}
+
+QCoro::Task<> PaymentPage::fetchOrderDetail()
+{
+    QPointer<PaymentPage> self(this);
+    OrdersPanel& panel = m_context.panel;
+    const QString tradeNo = m_inputs.tradeNo;
+    try {
+        auto fetching = panel.fetchOrderDetail(tradeNo);
+        OrderDetail detail = co_await std::move(fetching);
+        if (!self) {
+            co_return;
+        }
+        m_detail = detail;
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        m_error = appLocalizations().failedGetOrderInfo() + failureOf(std::current_exception());
+    }
+    refresh();
+}
+
+QCoro::Task<> PaymentPage::fetchPaymentMethods()
+{
+    QPointer<PaymentPage> self(this);
+    OrdersPanel& panel = m_context.panel;
+    try {
+        auto fetching = panel.fetchPaymentMethods();
+        QList<PaymentMethod> methods = co_await std::move(fetching);
+        if (!self) {
+            co_return;
+        }
+        m_methods = std::move(methods);
+        m_loading = false;
+        if (m_methods.isEmpty()) {
+            snackbar(appLocalizations().noPaymentMethod(), 2000);
+        }
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        m_error = appLocalizations().failedGetPaymentMethod() + failureOf(std::current_exception());
+        m_loading = false;
+    }
+    rebuildMethods();
+    refresh();
+}
+
+void PaymentPage::retry()
+{
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    auto detail = fetchOrderDetail();
+    auto methods = fetchPaymentMethods();
+    Q_UNUSED(detail);
+    Q_UNUSED(methods);
+}
+
+std::optional<PaymentMethod> PaymentPage::selectedMethod() const
+{
+    if (!m_selected) {
+        return std::nullopt;
+    }
+    for (const PaymentMethod& method : m_methods) {
+        if (method.id == *m_selected) {
+            return method;
+        }
+    }
+    return std::nullopt;
+}
+
+qint64 PaymentPage::amountToPay()
+{
+    return m_amounts.amount(OrdersRules::paymentBase(m_inputs, m_detail), selectedMethod());
+}
+
+void PaymentPage::chooseMethod(qint64 methodId)
+{
+    m_selected = methodId;
+    rebuildMethods();
+    refresh();
+    if (!m_detail) {
+        fetchOrderDetail();
+    }
+}
+
+void PaymentPage::rebuildMethods()
+{
+    // Later: the card being tapped is among them.
+    for (QWidget* card : std::as_const(m_methodCards)) {
+        card->hide();
+        card->deleteLater();
+    }
+    m_methodCards.clear();
+    if (m_methods.isEmpty()) {
+        auto* none = new QWidget;
+        none->setObjectName(QStringLiteral("noPaymentMethodBox"));
+        auto* row = new QHBoxLayout(none);
+        auto* icon = new IconView(QStringLiteral("info"));
+        icon->setColor([](const Theme& t) { return t.colorScheme().error; });
+        row->addWidget(icon);
+        auto* text = new PlainLabel(appLocalizations().noPaymentMethod());
+        ColorExtension::setTextColour(text, theme().colorScheme().error);
+        row->addWidget(text, 1);
+        none->setStyleSheet(
+            QStringLiteral("#noPaymentMethodBox { background: %1; border-radius: 8px; }")
+                .arg(ColorExtension::css(ColorExtension::withOpacity(theme().colorScheme().error, 0.1))));
+        none->setAttribute(Qt::WA_StyledBackground);
+        m_methodsColumn->addWidget(none);
+        m_methodCards.append(none);
+        return;
+    }
+    for (const PaymentMethod& method : std::as_const(m_methods)) {
+        const qint64 id = method.id;
+        auto* card = new MethodCard(method, m_selected == id, [this, id] { chooseMethod(id); });
+        m_methodsColumn->addWidget(card);
+        m_methodCards.append(card);
+    }
+}
+
+void PaymentPage::refresh()
+{
+    if (m_loading) {
+        m_stack->setCurrentIndex(static_cast<int>(View::loading));
+        return;
+    }
+    if (m_error) {
+        m_errorText->setText(*m_error);
+        m_stack->setCurrentIndex(static_cast<int>(View::error));
+        return;
+    }
+    m_stack->setCurrentIndex(static_cast<int>(View::content));
+    const AppLocalizations& texts = appLocalizations();
+    const OrdersRules::PaymentInfoView view = OrdersRules::paymentInfo(m_inputs, m_detail);
+    const auto money = [](qint64 cents) {
+        return DisplayFormat::formatCnyFromCents(cents < 0 ? -cents : cents);
+    };
+    const QString colon = QStringLiteral(":");
+    using Tone = OrdersRules::StatusTone;
+    QList<AmountRows::Row> rows;
+    rows.append({QStringLiteral("tradeNoValue"), texts.tradeNo(), m_inputs.tradeNo});
+    if (m_inputs.couponCode) {
+        rows.append({QStringLiteral("couponCodeValue"), texts.couponCode(), *m_inputs.couponCode});
+    }
+    rows.append({QStringLiteral("originalPriceValue"), texts.originalPrice(), money(m_inputs.originalPrice),
+        Tone::normal, false, view.originalStruck});
+    if (view.surplus) {
+        rows.append({QStringLiteral("surplusValue"), texts.oldPlanDeduction() + colon,
+            QLatin1Char('-') + money(*view.surplus), Tone::green});
+    }
+    if (view.discount) {
+        rows.append({QStringLiteral("discountValue"), texts.couponDeduction(), QLatin1Char('-') + money(*view.discount),
+            Tone::green});
+    }
+    if (view.balance) {
+        rows.append({QStringLiteral("balanceValue"), texts.balanceDeduction(), QLatin1Char('-') + money(*view.balance),
+            Tone::green});
+    }
+    if (view.handling) {
+        rows.append({QStringLiteral("handlingValue"), texts.handlingAmount(), QLatin1Char('+') + money(*view.handling),
+            Tone::red});
+    }
+    const qint64 amount = amountToPay();
+    if (view.showAmountToPay) {
+        rows.append(
+            {QStringLiteral("amountToPayValue"), texts.amountToPay() + colon, money(amount), Tone::primary, true});
+    }
+    if (view.status && m_detail) {
+        rows.append({QStringLiteral("orderStatusValue"), texts.orderStatus() + colon, m_detail->getStatusText(),
+            view.statusTone});
+    }
+    m_info->setRows(rows);
+    m_pay->setText(
+        m_methods.isEmpty() ? texts.noPaymentMethod() : texts.immediatelyPay() + QLatin1Char(' ') + money(amount));
+    m_pay->setEnabled(!m_methods.isEmpty() && selectedMethod().has_value());
+}
+
+QCoro::Task<> PaymentPage::submitPayment()
+{
+    if (m_submitting || m_loading) {
+        co_return;
+    }
+    const std::optional<PaymentMethod> method = selectedMethod();
+    if (!method) {
+        co_return;
+    }
+    QPointer<PaymentPage> self(this);
+    const AppLocalizations& texts = appLocalizations();
+    if (const std::optional<QString> key = OrdersRules::planChangeMessageKey(m_detail)) {
+        OrdersActions& actions = m_context.actions;
+        auto asking =
+            actions.confirm(this, texts.changePlanConfirmTitle(), texts.lookupKey(*key), texts.confirmChangePlan());
+        const bool yes = co_await std::move(asking);
+        if (!self || !yes) {
+            co_return;
+        }
+    }
+    m_loading = true;
+    m_submitting = true;
+    refresh();
+    OrdersPanel& panel = m_context.panel;
+    const QString tradeNo = m_inputs.tradeNo;
+    const qint64 methodId = method->id;
+    try {
+        auto submitting = panel.submitPayment(tradeNo, methodId);
+        const PaymentResult result = co_await std::move(submitting);
+        if (!self) {
+            co_return;
+        }
+        m_loading = false;
+        m_submitting = false;
+        refresh();
+        switch (result.next()) {
+        case PaymentResult::Next::paid:
+            paidAtOnce();
+            break;
+        case PaymentResult::Next::qrCode:
+            snackbar(texts.loadingQrPayment());
+            PaymentWaitDialog::open(*this, result.data);
+            break;
+        case PaymentResult::Next::address:
+            openPaymentAddress(result.data);
+            break;
+        }
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        m_loading = false;
+        m_submitting = false;
+        refresh();
+        snackbar(texts.paymentFailed() + QStringLiteral(": ") + failureOf(std::current_exception()));
+    }
+}
+
+void PaymentPage::openPaymentAddress(const QString& answer)
+{
+    const AppLocalizations& texts = appLocalizations();
+    // Only a web link goes to the browser: anything else could start a program or open a file.
+    const std::optional<QUrl> address = OrdersRules::paymentAddress(answer);
+    if (!address) {
+        snackbar(texts.paymentFailed() + QStringLiteral(": ") + answer);
+        return;
+    }
+    snackbar(texts.redirectingToPayment());
+    if (!m_context.actions.openLink(*address)) {
+        snackbar(texts.openPaymentPageFailed() + QLatin1Char(' ') + answer);
+        return;
+    }
+    PaymentWaitDialog::open(*this, std::nullopt);
+}
+
+QCoro::Task<> PaymentPage::paidAtOnce()
+{
+    QPointer<PaymentPage> self(this);
+    snackbar(appLocalizations().paymentSuccess());
+    m_context.actions.paymentSucceeded();
+    co_await QCoro::sleepFor(m_context.timings.returnAfterPaid);
+    if (!self) {
+        co_return;
+    }
+    OrdersActions& actions = m_context.actions;
+    const std::chrono::milliseconds pause = m_context.timings.messageAfterReturn;
+    QPointer<QWidget> host(window());
+    actions.returnToFirstRoute(this);
+    co_await QCoro::sleepFor(pause);
+    if (host) {
+        actions.showBuySuccess(host);
+    }
+}
+
+void PaymentPage::paid()
+{
+    m_context.actions.paymentSucceeded();
+    m_context.actions.returnToFirstRoute(this);
+}
+
+QCoro::Task<qint64> PaymentPage::checkOrderStatus()
+{
+    if (m_submitting) {
+        co_return -1;
+    }
+    QPointer<PaymentPage> self(this);
+    m_loading = true;
+    refresh();
+    OrdersPanel& panel = m_context.panel;
+    const QString tradeNo = m_inputs.tradeNo;
+    try {
+        auto checking = panel.checkOrderStatus(tradeNo);
+        const qint64 status = co_await std::move(checking);
+        if (!self) {
+            co_return -1;
+        }
+        m_loading = false;
+        refresh();
+        co_return status;
+    } catch (...) {
+        if (!self) {
+            co_return -1;
+        }
+        m_loading = false;
+        refresh();
+        snackbar(appLocalizations().checkOrderStatusFailed() + failureOf(std::current_exception()));
+        co_return -1;
+    }
+}
+
+QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
+{
+    QPointer<PaymentPage> self(this);
+    QPointer<PaymentWaitDialog> asker(dialog);
+    const AppLocalizations& texts = appLocalizations();
+    // The user may have paid already: giving the order up then would lose the payment, so ask.
+    OrdersActions& actions = m_context.actions;
+    auto asking = actions.confirm(this, texts.thinkAgain(), texts.lookupKey(QStringLiteral("thinkAgainConfirm")),
+        texts.confirm());
+    const bool yes = co_await std::move(asking);
+    if (!self || !yes) {
+        co_return;
+    }
+    if (asker) {
+        asker->close();
+    }
+    m_loading = true;
+    refresh();
+    OrdersPanel& panel = m_context.panel;
+    const QString tradeNo = m_inputs.tradeNo;
+    try {
+        auto cancelling = panel.cancelOrder(tradeNo);
+        const bool cancelled = co_await std::move(cancelling);
+        if (!self) {
+            co_return;
+        }
+        m_loading = false;
+        refresh();
+        if (!cancelled) {
+            snackbar(texts.orderCancelFailed());
+            co_return;
+        }
+        snackbar(texts.orderCanceled());
+        fetchOrderDetail();
+        co_await QCoro::sleepFor(m_context.timings.closeAfterCancel);
+        if (!self) {
+            co_return;
+        }
+        if (Route* route = Route::of(this)) {
+            route->close(QVariant(false));
+        }
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        m_loading = false;
+        refresh();
+        snackbar(texts.cancelOrderFailed() + QStringLiteral(": ") + failureOf(std::current_exception()));
+    }
+}
+
+void PaymentPage::snackbar(const QString& text, int ms, bool error)
+{
+    Snackbar::showOver(this, {text, std::chrono::milliseconds(ms), error, {}, {}});
+}
+
+void PaymentPage::applyTheme()
+{
+    const Theme& t = theme();
+    const ColorScheme& s = t.colorScheme();
+    m_errorText->setFont(t.font(t.textTheme().bodyMedium));
+    ColorExtension::setTextColour(m_errorText, s.error);
+    for (QLabel* title : {m_infoTitle, m_methodsTitle}) {
+        title->setFont(t.font(t.textTheme().titleMedium.toBold()));
+        ColorExtension::setTextColour(title, s.onSurface);
+    }
+    for (QLabel* line : std::as_const(m_instructions)) {
+        line->setFont(
+            t.font(line == m_instructions.first() ? t.textTheme().labelLarge.toBold() : t.textTheme().bodySmall));
+        ColorExtension::setTextColour(line, s.onSurfaceVariant);
+    }
+    m_pay->setFont(t.font(t.textTheme().labelLarge.toBold()));
+    m_pay->setStyleSheet(LoadViews::filledButtonStyle(t));
+}
+
+}  // namespace veskar

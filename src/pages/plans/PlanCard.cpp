@@ -1,0 +1,328 @@
+#include "pages/plans/PlanCard.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/DisplayFormat.h"
+#include "pages/plans/PlansRules.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/Icons.h"
+#include "widgets/ProgressSpinner.h"
+#include "widgets/RichTextView.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTextLayout>
+
+namespace veskar {
+
+namespace {
+
+// The description block's height when there is none, the buy button's height, the height an
+// HTML description takes at most, and the lines a feature takes at most.
+constexpr int kNoDescription = 60;
+constexpr int kBuyButtonHeight = 44;
+constexpr int kHtmlHeight = 140;
+constexpr int kFeatureLines = 3;
+
+/// The lines of a text laid out in a width, at most `maxLines`, the last cut with an ellipsis.
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            lines.append(QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+/// The buy button, filled with the card's colour: drawn here, as the application's style draws
+/// buttons in the theme's colours.
+class CardButton : public QPushButton {
+public:
+    CardButton(const QString& text, QColor colour, QWidget* parent) : QPushButton(text, parent), m_colour(colour) { }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isEnabled() ? m_colour : ColorExtension::withOpacity(m_colour, 0.6));
+        const double radius = height() / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        if (underMouse() && isEnabled()) {
+            painter.setBrush(QColor(255, 255, 255, 30));
+            painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        }
+        painter.setPen(Qt::white);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_colour;
+};
+
+}  // namespace
+
+PlanCard::PlanCard(const Plan& plan, int index, int columns, std::optional<QList<PlanFeature>> features,
+    UrlLauncher* links, QWidget* parent)
+    : Themed<QWidget>(parent), m_planId(plan.id), m_color(PlansRules::cardColor(index)), m_columns(columns)
+{
+    setObjectName(QStringLiteral("planCard%1").arg(plan.id));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    const AppLocalizations& texts = appLocalizations();
+    m_view.name = plan.name;
+    if (const std::optional<PlansRules::DisplayPrice> shown = PlansRules::displayPrice(plan.prices)) {
+        m_view.price = DisplayFormat::formatCnyFromCents(shown->cents);
+        m_view.period = texts.lookupKey(PlansRules::wordKey(shown->period));
+    }
+    const std::optional<qint64> gb = PlansRules::trafficGb(plan.transferEnable);
+    m_view.traffic = gb ? QString::number(*gb) + QStringLiteral(" GB") : texts.unlimited();
+    m_view.devices = plan.deviceLimit ? QString::number(*plan.deviceLimit) : texts.subjectToPackageDescription();
+    const PlansRules::ContentView content = features
+        ? PlansRules::ContentView{PlansRules::ContentKind::features, *features}
+        : PlansRules::content(plan.content);
+    m_view.contentBox = content.kind != PlansRules::ContentKind::none;
+    m_view.features = content.features;
+    if (content.kind == PlansRules::ContentKind::html) {
+        m_html = new RichTextView(RichTextView::Services{links, {}}, this);
+        m_html->setObjectName(QStringLiteral("planHtml"));
+        m_html->setHtml(*plan.content);
+    }
+    m_buy = new CardButton(texts.buy(), m_color, this);
+    m_buy->setAttribute(Qt::WA_Hover);
+    m_buy->setObjectName(QStringLiteral("buyButton"));
+    m_buy->setCursor(Qt::PointingHandCursor);
+    connect(m_buy, &QPushButton::clicked, this, [this] { emit buyPressed(m_planId); });
+    applyTheme();
+}
+
+QFont PlanCard::descriptionFont() const
+{
+    const Theme& t = theme();
+    TextStyle style = t.textTheme().bodyMedium;
+    style.fontSize = m_columns > 1 ? 14 : 13;
+    return t.font(style);
+}
+
+int PlanCard::featuresHeight(int textWidth) const
+{
+    const QFont font = descriptionFont();
+    const int lineHeight = QFontMetrics(font).height();
+    int height = 0;
+    for (const PlanFeature& feature : m_view.features) {
+        height += static_cast<int>(
+                      std::max<qsizetype>(1, wrappedLines(feature.feature, font, textWidth, kFeatureLines).size())) *
+                lineHeight +
+            theme().tokens().spacing.xs;
+    }
+    return height;
+}
+
+PlanCard::Geometry PlanCard::geometry(int width) const
+{
+    if (const auto it = m_geometries.constFind(width); it != m_geometries.constEnd()) {
+        return *it;
+    }
+    const Theme& t = theme();
+    const ThemeTokens& k = t.tokens();
+    Geometry g;
+    const int nameHeight = QFontMetrics(t.font(t.textTheme().titleLarge.toBold())).height();
+    g.header = nameHeight + 2 * k.spacing.m;
+    const int labelHeight = QFontMetrics(t.font(t.textTheme().labelSmall)).height();
+    const int valueHeight = QFontMetrics(t.font(t.textTheme().bodyMedium.toBold())).height();
+    g.facts = std::max(k.sizes.iconLarge, labelHeight + valueHeight) + 2 * k.spacing.m;
+    if (!m_view.contentBox) {
+        g.content = kNoDescription;
+    } else {
+        const int inner = width - 2 * k.spacing.l - 2 * k.spacing.m;
+        const int title = QFontMetrics(t.font(t.textTheme().labelLarge.toBold())).height() + k.spacing.s;
+        const int body = m_html ? kHtmlHeight : featuresHeight(inner - k.sizes.iconSmall - k.spacing.s);
+        g.content = title + body + 2 * k.spacing.m;
+    }
+    g.buttonTop = g.header + g.facts + g.content + k.spacing.m;
+    g.height = g.buttonTop + kBuyButtonHeight + k.spacing.l;
+    m_geometries.insert(width, g);
+    return g;
+}
+
+int PlanCard::heightForWidth(int width) const
+{
+    return geometry(width).height;
+}
+
+QSize PlanCard::sizeHint() const
+{
+    const int width = std::max(this->width(), 300);
+    return {width, heightForWidth(width)};
+}
+
+void PlanCard::resizeEvent(QResizeEvent* event)
+{
+    Themed<QWidget>::resizeEvent(event);
+    const ThemeTokens& k = theme().tokens();
+    const Geometry g = geometry(width());
+    m_buy->setGeometry(k.spacing.l, g.buttonTop, width() - 2 * k.spacing.l, kBuyButtonHeight);
+    if (m_html) {
+        const int titleHeight =
+            QFontMetrics(theme().font(theme().textTheme().labelLarge.toBold())).height() + k.spacing.s;
+        m_html->setGeometry(k.spacing.l + k.spacing.m, g.header + g.facts + k.spacing.m + titleHeight,
+            width() - 2 * k.spacing.l - 2 * k.spacing.m, kHtmlHeight);
+    }
+    if (m_spinner) {
+        const int side = kBuyButtonHeight / 2;
+        m_spinner->setGeometry((m_buy->width() - side) / 2, (kBuyButtonHeight - side) / 2, side, side);
+    }
+}
+
+void PlanCard::setColumns(int columns)
+{
+    if (columns != m_columns) {
+        m_columns = columns;
+        applyTheme();
+    }
+}
+
+void PlanCard::setBuying(bool buying)
+{
+    m_buy->setEnabled(!buying);
+    m_buy->setText(buying ? QString() : appLocalizations().buy());
+    if (buying && !m_spinner) {
+        m_spinner = new ProgressSpinner(m_buy);
+        m_spinner->setObjectName(QStringLiteral("buySpinner"));
+        const int side = kBuyButtonHeight / 2;
+        m_spinner->setGeometry((m_buy->width() - side) / 2, (kBuyButtonHeight - side) / 2, side, side);
+    }
+    if (m_spinner) {
+        m_spinner->setVisible(buying);
+    }
+}
+
+void PlanCard::applyTheme()
+{
+    const Theme& t = theme();
+    m_buy->setFont(t.font(t.textTheme().labelLarge.toBold()));
+    if (m_html) {
+        m_html->setFont(descriptionFont());
+    }
+    m_geometries.clear();
+    updateGeometry();
+    update();
+}
+
+void PlanCard::paintEvent(QPaintEvent*)
+{
+    const Theme& t = theme();
+    const ColorScheme& s = t.colorScheme();
+    const ThemeTokens& k = t.tokens();
+    const double radius = k.radius.medium;
+    const Geometry g = geometry(width());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(card, s.surfaceContainerLow);
+    painter.save();
+    painter.setClipPath(card);
+    painter.fillRect(QRect(0, 0, width(), g.header), m_color);
+    painter.restore();
+    painter.setPen(QPen(s.outlineVariant, 1));
+    painter.drawPath(card);
+
+    // Header: the name on the left, the price and its period on one baseline at the right.
+    const QRect header(k.spacing.l, 0, width() - 2 * k.spacing.l, g.header);
+    const QFont priceFont = t.font(t.textTheme().titleLarge.toBold());
+    const QFont periodFont = t.font(t.textTheme().bodySmall);
+    int priceLeft = header.right();
+    if (!m_view.price.isEmpty()) {
+        const int periodWidth = QFontMetrics(periodFont).horizontalAdvance(m_view.period);
+        const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(m_view.price);
+        const int baseline = header.center().y() + QFontMetrics(priceFont).ascent() / 2 - 2;
+        priceLeft = header.right() - periodWidth - k.spacing.xs - priceWidth;
+        painter.setFont(priceFont);
+        painter.setPen(Qt::white);
+        painter.drawText(QPoint(priceLeft, baseline), m_view.price);
+        painter.setFont(periodFont);
+        painter.setPen(ColorExtension::withOpacity(Qt::white, 0.8));
+        painter.drawText(QPoint(header.right() - periodWidth, baseline), m_view.period);
+    }
+    const QFont nameFont = t.font(t.textTheme().titleMedium.toBold());
+    painter.setFont(nameFont);
+    painter.setPen(Qt::white);
+    const QRect nameRect(header.left(), header.top(), priceLeft - header.left() - k.spacing.s, header.height());
+    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(nameFont).elidedText(m_view.name, Qt::ElideRight, nameRect.width()));
+
+    // The two facts side by side.
+    const int factTop = g.header + k.spacing.m;
+    const int half = (width() - 2 * k.spacing.l) / 2;
+    const QFont labelFont = t.font(t.textTheme().labelSmall);
+    const QFont valueFont = t.font(t.textTheme().bodyMedium.toBold());
+    const auto fact = [&](int left, const QString& icon, const QString& label, const QString& value) {
+        const int iconSize = k.sizes.iconLarge;
+        painter.drawPixmap(QRect(left, factTop + 2, iconSize, iconSize), Icons::pixmap(icon, s.primary, iconSize));
+        const int textLeft = left + iconSize + k.spacing.s;
+        const int textWidth = half - iconSize - k.spacing.m;
+        painter.setFont(labelFont);
+        painter.setPen(ColorExtension::withOpacity(s.onSurface, 0.7));
+        const QFontMetrics labels(labelFont);
+        painter.drawText(QPoint(textLeft, factTop + labels.ascent()),
+            labels.elidedText(label, Qt::ElideRight, textWidth));
+        painter.setFont(valueFont);
+        painter.setPen(s.onSurface);
+        const QFontMetrics values(valueFont);
+        painter.drawText(QPoint(textLeft, factTop + labels.height() + values.ascent()),
+            values.elidedText(value, Qt::ElideRight, textWidth));
+    };
+    const AppLocalizations& texts = appLocalizations();
+    fact(k.spacing.l, QStringLiteral("plan-traffic"), texts.trafficLimit(), m_view.traffic);
+    fact(k.spacing.l + half, QStringLiteral("plan-devices"), texts.deviceLimit(), m_view.devices);
+
+    if (!m_view.contentBox) {
+        return;
+    }
+    // The description box: its title, then the feature lines (an HTML description is a child).
+    const QRect box(k.spacing.l, g.header + g.facts, width() - 2 * k.spacing.l, g.content);
+    painter.setPen(QPen(s.outlineVariant, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), k.radius.small, k.radius.small);
+    const QFont titleFont = t.font(t.textTheme().labelLarge.toBold());
+    painter.setFont(titleFont);
+    painter.setPen(s.onSurface);
+    int y = box.top() + k.spacing.m;
+    painter.drawText(QPoint(box.left() + k.spacing.m, y + QFontMetrics(titleFont).ascent()), texts.planContent());
+    y += QFontMetrics(titleFont).height() + k.spacing.s;
+    const QFont font = descriptionFont();
+    const QFontMetrics metrics(font);
+    const int markSize = k.sizes.iconSmall;
+    const int textLeft = box.left() + k.spacing.m + markSize + k.spacing.s;
+    const int textWidth = box.right() - k.spacing.m - textLeft;
+    painter.setFont(font);
+    for (const PlanFeature& feature : std::as_const(m_view.features)) {
+        painter.drawPixmap(QRect(box.left() + k.spacing.m, y + (metrics.height() - markSize) / 2, markSize, markSize),
+            Icons::pixmap(feature.support ? QStringLiteral("check") : QStringLiteral("close"),
+                feature.support ? s.primary : s.error, markSize));
+        painter.setPen(s.onSurfaceVariant);
+        const QStringList lines = wrappedLines(feature.feature, font, textWidth, kFeatureLines);
+        for (const QString& line : lines) {
+            painter.drawText(QPoint(textLeft, y + metrics.ascent()), line);
+            y += metrics.height();
+        }
+        if (lines.isEmpty()) {
+            y += metrics.height();
+        }
+        y += k.spacing.xs;
+    }
+}
+
+}  // namespace veskar

@@ -1,0 +1,96 @@
+#include "pages/plans/PlanDetailOpening.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
+#include "pages/orders/LoadViews.h"
+#include "pages/plans/PlanDetailPage.h"
+#include "pages/plans/PlansContext.h"
+#include "pages/plans/PlansPanel.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/ProgressSpinner.h"
+#include "widgets/Route.h"
+#include "widgets/Snackbar.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+
+namespace veskar {
+
+namespace {
+
+/// The progress dialog while a plan is fetched.
+class PlanFetchDialog : public DialogSurface {
+public:
+    PlanFetchDialog()
+    {
+        setObjectName(QStringLiteral("planFetchDialog"));
+        auto* row = new QHBoxLayout(this);
+        row->addWidget(new ProgressSpinner);
+        m_text = new PlainLabel(appLocalizations().gettingPlanInfo());
+        row->addWidget(m_text, 1);
+        applyTheme();
+    }
+
+protected:
+    void applyTheme() override
+    {
+        const Theme& t = theme();
+        const ThemeTokens& k = t.tokens();
+        layout()->setContentsMargins(k.spacing.xl, k.spacing.xl, k.spacing.xl, k.spacing.xl);
+        layout()->setSpacing(k.spacing.l);
+        m_text->setFont(t.font(t.textTheme().bodyLarge));
+        ColorExtension::setTextColour(m_text, t.colorScheme().onSurface);
+    }
+
+private:
+    QLabel* m_text = nullptr;
+};
+
+}  // namespace
+
+QCoro::Task<> openPlanDetailFor(QWidget* context, const PlansContext& plans, qint64 planId,
+    std::function<void()> openPlans)
+{
+    const std::function<void()> toPlans = std::move(openPlans);
+    const qint64 id = planId;
+    if (id < 1) {
+        toPlans();
+        co_return;
+    }
+    QPointer<QWidget> opener(context);
+    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
+    if (!navigator) {
+        co_return;
+    }
+    auto* route = new Route(RouteKind::dialog, new PlanFetchDialog);
+    route->setBarrierDismissible(false);
+    QPointer<Route> progress(navigator->open(route));
+    PlansPanel& panel = plans.panel;
+    std::optional<PlanDetail> detail;
+    QString failure;
+    try {
+        auto fetching = panel.fetchPlanDetail(id);
+        detail = co_await std::move(fetching);
+    } catch (...) {
+        failure = FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+    }
+    if (progress) {
+        progress->close();
+    }
+    if (!opener) {
+        co_return;
+    }
+    if (detail) {
+        PlanDetailPage::open(opener, plans, *detail);
+        co_return;
+    }
+    Snackbar::showOver(opener,
+        {appLocalizations().gettingPlanInfoFailed() + QStringLiteral(": ") + failure, std::chrono::milliseconds(4000),
+            true, {}, {}});
+    toPlans();
+}
+
+}  // namespace veskar

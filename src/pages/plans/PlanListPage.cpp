@@ -1,0 +1,216 @@
+#include "pages/plans/PlanListPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
+#include "pages/orders/LoadViews.h"
+#include "pages/plans/PlanCard.h"
+#include "pages/plans/PlanDetailPage.h"
+#include "pages/plans/PlansContext.h"
+#include "pages/plans/PlansPanel.h"
+#include "pages/plans/PlansRules.h"
+#include "state/StateSelectors.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/ProgressSpinner.h"
+#include "widgets/Snackbar.h"
+
+#include <QGridLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+namespace {
+
+// The gap between cards, as the list has always had it.
+constexpr int kCardGap = 10;
+
+}  // namespace
+
+PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Themed<QWidget>(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("planListPage"));
+    const AppLocalizations& texts = appLocalizations();
+    m_stack = new QStackedLayout(this);
+
+    m_stack->addWidget(LoadViews::loading(QStringLiteral("plansLoading")));
+    const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("plans"));
+    m_errorText = error.text;
+    m_retry = error.retry;
+    m_stack->addWidget(error.view);
+    connect(m_retry, &QPushButton::clicked, this, [this] { fetchPlans(); });
+
+    m_emptyText = new PlainLabel(texts.noPlanUse());
+    m_emptyText->setObjectName(QStringLiteral("plansEmpty"));
+    m_stack->addWidget(LoadViews::centred(m_emptyText));
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("plansScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cardsHost = new QWidget;
+    m_cardsHost->setObjectName(QStringLiteral("plansCards"));
+    m_grid = new QGridLayout(m_cardsHost);
+    m_grid->setSpacing(kCardGap);
+    scroll->setWidget(m_cardsHost);
+    m_stack->addWidget(scroll);
+
+    m_isCurrent = context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::plans, nullptr});
+    connect(m_isCurrent.get(), &Watchable::changed, this, [this] {
+        if (m_isCurrent->value()) {
+            initPageState(this);
+        }
+    });
+    if (m_isCurrent->value()) {
+        initPageState(this);
+    }
+    applyTheme();
+    showView(View::loading);
+    fetchPlans();
+}
+
+PlanListPage::~PlanListPage() = default;
+
+QCoro::Task<> PlanListPage::fetchPlans()
+{
+    QPointer<PlanListPage> self(this);
+    m_loading = true;
+    m_error.reset();
+    showView(View::loading);
+    PlansPanel& panel = m_context.panel;
+    try {
+        auto fetching = panel.fetchPlans();
+        PlanResponse response = co_await std::move(fetching);
+        if (!self) {
+            co_return;
+        }
+        m_plans = std::move(response.data);
+        m_contentCache.clear();
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        const QString reason =
+            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+        const QString title = appLocalizations().gettingPlanInfoFailed();
+        m_error = reason.isEmpty() ? title : title + QStringLiteral(": ") + reason;
+    }
+    m_loading = false;
+    if (m_error) {
+        m_errorText->setText(*m_error);
+        showView(View::error);
+    } else if (m_plans.isEmpty()) {
+        showView(View::empty);
+    } else {
+        rebuildCards();
+        showView(View::list);
+    }
+}
+
+void PlanListPage::showView(View view)
+{
+    m_stack->setCurrentIndex(static_cast<int>(view));
+}
+
+void PlanListPage::rebuildCards()
+{
+    qDeleteAll(m_cards);
+    m_cards.clear();
+    m_columns = PlansRules::listColumns(width());
+    for (int i = 0; i < m_plans.size(); ++i) {
+        const Plan& plan = m_plans.at(i);
+        std::optional<QList<PlanFeature>> features;
+        if (plan.content && !plan.content->isEmpty()) {
+            // One reading per description text for the life of this list.
+            auto it = m_contentCache.find(*plan.content);
+            if (it == m_contentCache.end()) {
+                it = m_contentCache.insert(*plan.content, planFeatures(*plan.content));
+            }
+            features = *it;
+        }
+        auto* card = new PlanCard(plan, i, m_columns, features, m_context.links, m_cardsHost);
+        card->setBuying(m_buying.contains(plan.id));
+        connect(card, &PlanCard::buyPressed, this, [this](qint64 planId) { buy(planId); });
+        m_cards.append(card);
+    }
+    layoutCards();
+}
+
+void PlanListPage::layoutCards()
+{
+    while (m_grid->count() > 0) {
+        delete m_grid->takeAt(0);
+    }
+    for (int c = 0; c < 2; ++c) {
+        m_grid->setColumnStretch(c, c < m_columns ? 1 : 0);
+    }
+    for (int i = 0; i < m_cards.size(); ++i) {
+        m_cards.at(i)->setColumns(m_columns);
+        m_grid->addWidget(m_cards.at(i), i / m_columns, i % m_columns, Qt::AlignTop);
+    }
+    m_grid->setRowStretch(static_cast<int>((m_cards.size() + m_columns - 1) / m_columns), 1);
+}
+
+void PlanListPage::resizeEvent(QResizeEvent* event)
+{
+    Themed<QWidget>::resizeEvent(event);
+    const int columns = PlansRules::listColumns(width());
+    if (columns != m_columns && !m_cards.isEmpty()) {
+        m_columns = columns;
+        layoutCards();
+    }
+}
+
+QCoro::Task<> PlanListPage::buy(qint64 planId)
+{
+    QPointer<PlanListPage> self(this);
+    const qint64 id = planId;
+    m_buying.insert(id);
+    for (PlanCard* card : std::as_const(m_cards)) {
+        if (card->planId() == id) {
+            card->setBuying(true);
+        }
+    }
+    std::optional<PlanDetail> detail;
+    QString failure;
+    PlansPanel& panel = m_context.panel;
+    try {
+        auto fetching = panel.fetchPlanDetail(id);
+        detail = co_await std::move(fetching);
+    } catch (...) {
+        failure = FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+    }
+    if (!self) {
+        co_return;
+    }
+    m_buying.remove(id);
+    for (PlanCard* card : std::as_const(m_cards)) {
+        if (card->planId() == id) {
+            card->setBuying(false);
+        }
+    }
+    if (detail) {
+        PlanDetailPage::open(this, m_context, *detail);
+        co_return;
+    }
+    Snackbar::showOver(this,
+        {appLocalizations().gettingPlanInfoFailed() + QStringLiteral(": ") + failure, std::chrono::milliseconds(4000),
+            true, {}, {}});
+}
+
+void PlanListPage::applyTheme()
+{
+    const Theme& t = theme();
+    const ThemeTokens& k = t.tokens();
+    m_grid->setContentsMargins(k.spacing.s, k.spacing.s, k.spacing.s, k.spacing.s);
+    m_errorText->setFont(t.font(t.textTheme().bodyMedium));
+    ColorExtension::setTextColour(m_errorText, t.colorScheme().error);
+    m_emptyText->setFont(t.font(t.textTheme().bodyLarge));
+    ColorExtension::setTextColour(m_emptyText, t.colorScheme().onSurfaceVariant);
+}
+
+}  // namespace veskar

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
+#include "pages/orders/OrdersActions.h"
+#include "pages/orders/OrdersContext.h"
+#include "pages/orders/OrdersPanel.h"
+#include "widgets/Navigator.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <stdexcept>
+
+namespace veskar {
+
+/// Holds a fake's answers back until the test opens it (looked at every millisecond, so the
+/// worlds of two test programs can share it without a meta-object).
+struct AnswerGate {
+    bool closed = false;
+    void open() { closed = false; }
+    QCoro::Task<> pass()
+    {
+        while (closed) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
+    }
+};
+
+/// The panel and the application around the payment screens, answered from fixed values and
+/// recorded; the world is both.
+struct OrdersWorld : OrdersPanel, OrdersActions {
+    OrdersWorld()
+        : context{*this, *this,
+              OrdersTimings{std::chrono::milliseconds(5), std::chrono::milliseconds(5), std::chrono::milliseconds(5)}}
+    {
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    }
+
+    QCoro::Task<QList<Order>> fetchOrders() override
+    {
+        ++orderFetches;
+        co_await gate.pass();
+        if (ordersFailure) {
+            throw std::runtime_error(ordersFailure->toStdString());
+        }
+        co_return orders;
+    }
+    QCoro::Task<OrderDetail> fetchOrderDetail(QString) override
+    {
+        co_await gate.pass();
+        if (!detail) {
+            throw std::runtime_error("no detail");
+        }
+        co_return *detail;
+    }
+    QCoro::Task<QList<PaymentMethod>> fetchPaymentMethods() override
+    {
+        ++methodFetches;
+        co_await gate.pass();
+        co_return methods;
+    }
+    QCoro::Task<PaymentResult> submitPayment(QString tradeNo, qint64 methodId) override
+    {
+        payments.append({tradeNo, methodId});
+        co_await gate.pass();
+        co_return answer;
+    }
+    QCoro::Task<qint64> checkOrderStatus(QString) override
+    {
+        ++statusChecks;
+        co_await gate.pass();
+        co_return status;
+    }
+    QCoro::Task<bool> cancelOrder(QString tradeNo) override
+    {
+        cancels.append(tradeNo);
+        co_await gate.pass();
+        co_return cancelAnswer;
+    }
+
+    bool openLink(const QUrl& url) override
+    {
+        links.append(url);
+        return true;
+    }
+    QCoro::Task<bool> confirm(QWidget*, QString title, QString message, QString) override
+    {
+        questions.append(title + QStringLiteral(" | ") + message);
+        co_await confirmGate.pass();
+        co_return confirmAnswer;
+    }
+    void paymentSucceeded() override { ++successes; }
+    void returnToFirstRoute(QWidget*) override { ++returns; }
+    void showBuySuccess(QWidget*) override { ++buyMessages; }
+    void copyText(const QString& text) override { copied.append(text); }
+
+    OrdersContext context;
+    AnswerGate gate;
+    AnswerGate confirmGate;
+    QList<Order> orders;
+    std::optional<QString> ordersFailure;
+    std::optional<OrderDetail> detail = OrderDetail{};
+    QList<PaymentMethod> methods;
+    PaymentResult answer;
+    qint64 status = 0;
+    bool cancelAnswer = true;
+    bool confirmAnswer = true;
+
+    int orderFetches = 0;
+    int methodFetches = 0;
+    int statusChecks = 0;
+    QList<QPair<QString, qint64>> payments;
+    QStringList cancels;
+    QList<QUrl> links;
+    QStringList questions;
+    int successes = 0;
+    int returns = 0;
+    int buyMessages = 0;
+    QStringList copied;
+};
+
+}  // namespace veskar

@@ -1,0 +1,251 @@
+#include "pages/orders/PaymentPage.h"
+#include "OrdersWorld.h"
+#include "pages/orders/AmountRows.h"
+#include "pages/orders/OrderListPage.h"
+#include "pages/orders/PaymentWaitDialog.h"
+#include "support/QtPrinting.h"
+#include "widgets/Route.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+PaymentMethod feeMethod(qint64 id, const char* percent, const char* fixed)
+{
+    PaymentMethod m;
+    m.id = id;
+    m.name = QStringLiteral("Card");
+    m.handlingFeePercent = QString::fromLatin1(percent);
+    m.handlingFeeFixed = QString::fromLatin1(fixed);
+    return m;
+}
+
+/// A window with a navigator whose first page opens the payment page.
+struct PaymentWindow {
+    explicit PaymentWindow(OrdersWorld& world,
+        OrdersRules::PaymentInputs inputs = {QStringLiteral("T1"), std::nullopt, 1990, 1990})
+    {
+        navigator.resize(800, 700);
+        navigator.setRootPage(home);
+        navigator.show();
+        page = PaymentPage::open(home, world.context, inputs);
+        navigator.finishTransitions();
+    }
+    template<class T> T* find(const QString& name) const { return navigator.findChild<T*>(name); }
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        navigator.finishTransitions();
+    }
+
+    Navigator navigator;
+    QWidget* home = new QWidget;
+    QPointer<PaymentPage> page;
+};
+
+void tap(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+/// Once the methods are there, chooses the first and presses Pay now.
+void payWithFirstMethod(PaymentWindow& window)
+{
+    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
+    tap(window.find<QWidget>(QStringLiteral("method1")));
+    window.settle();
+    tap(window.find<QPushButton>(QStringLiteral("payButton")));
+    window.settle();
+}
+
+TEST(PaymentPageTest, RetryShowsTheAmountOfTheFeesLoadedAgain)
+{
+    OrdersWorld world;
+    world.methods = {feeMethod(3, "2.5", "100")};
+    world.detail.reset();  // the detail fails: the error view with Retry
+    PaymentWindow window(world);
+    QTRY_VERIFY(window.find<QPushButton>(QStringLiteral("paymentRetry"))->isVisible());
+    ASSERT_NE(window.page, nullptr);
+    window.page->chooseMethod(3);
+    EXPECT_EQ(window.page->amountToPay(), 2140);
+    // The panel changed the method's fees; Retry brings them, and the amount follows them.
+    world.methods = {feeMethod(3, "0", "10")};
+    world.detail = OrderDetail{};
+    world.detail->totalAmount = 1990;
+    tap(window.find<QPushButton>(QStringLiteral("paymentRetry")));
+    QTRY_VERIFY(window.find<QPushButton>(QStringLiteral("payButton"))->isVisible());
+    EXPECT_EQ(window.page->amountToPay(), 2000);
+    EXPECT_EQ(window.find<QPushButton>(QStringLiteral("payButton"))->text(), QStringLiteral("Pay now ¥20.00"));
+}
+
+TEST(PaymentPageTest, PaidAtOnceTellsTheAccountAndReturnsHome)
+{
+    OrdersWorld world;
+    world.methods = {feeMethod(1, "", "")};
+    world.answer = PaymentResult{0, QStringLiteral("1")};
+    PaymentWindow window(world);
+    payWithFirstMethod(window);
+    QTRY_COMPARE(world.buyMessages, 1);
+    EXPECT_EQ(world.successes, 1);
+    EXPECT_EQ(world.returns, 1);
+    EXPECT_EQ(world.payments, (QList<QPair<QString, qint64>>{{QStringLiteral("T1"), 1}}));
+}
+
+TEST(PaymentPageTest, AnAddressOpensOnlyWhenItIsAWebLink)
+{
+    struct Case {
+        const char* data;
+        bool opened;
+    };
+    const Case cases[] = {{"https://pay.example/checkout?t=1", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false}};
+    for (const Case& c : cases) {
+        OrdersWorld world;
+        world.methods = {feeMethod(1, "", "")};
+        world.answer = PaymentResult{1, QString::fromLatin1(c.data)};
+        PaymentWindow window(world);
+        payWithFirstMethod(window);
+        EXPECT_EQ(world.links.size(), c.opened ? 1 : 0) << c.data;
+        EXPECT_EQ(window.find<PaymentWaitDialog>(QStringLiteral("paymentConfirmDialog")) != nullptr, c.opened)
+            << c.data;
+    }
+}
+
+TEST(PaymentPageTest, AnOversizedQrTextShowsTheFailureAndBothButtonsWork)
+{
+    OrdersWorld world;
+    world.methods = {feeMethod(1, "", "")};
+    world.answer = PaymentResult{0, QString(4000, QLatin1Char('x'))};
+    world.status = 0;
+    world.confirmAnswer = false;
+    PaymentWindow window(world);
+    payWithFirstMethod(window);
+    auto* dialog = window.find<PaymentWaitDialog>(QStringLiteral("qrPaymentDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->hasQrCode());
+    EXPECT_NE(dialog->findChild<QWidget*>(QStringLiteral("qrCodeFailure")), nullptr);
+    tap(dialog->findChild<QPushButton*>(QStringLiteral("iHavePaidButton")));
+    QTRY_COMPARE(world.statusChecks, 1);
+    QTRY_VERIFY(!dialog->isChecking());
+    tap(dialog->findChild<QPushButton*>(QStringLiteral("thinkAgainButton")));
+    QTRY_COMPARE(world.questions.size(), 1);
+    // Declined: nothing is cancelled and the dialog stays.
+    window.settle();
+    EXPECT_TRUE(world.cancels.isEmpty());
+    EXPECT_NE(window.find<PaymentWaitDialog>(QStringLiteral("qrPaymentDialog")), nullptr);
+
+    OrdersWorld small;
+    small.methods = {feeMethod(1, "", "")};
+    small.answer = PaymentResult{0, QStringLiteral("weixin://wxpay/bizpayurl?pr=abc")};
+    PaymentWindow drawn(small);
+    payWithFirstMethod(drawn);
+    auto* qr = drawn.find<PaymentWaitDialog>(QStringLiteral("qrPaymentDialog"));
+    ASSERT_NE(qr, nullptr);
+    EXPECT_TRUE(qr->hasQrCode());
+}
+
+TEST(PaymentPageTest, ThinkAgainAsksThenCancelsAndClosesThePageWithFalse)
+{
+    OrdersWorld world;
+    world.methods = {feeMethod(1, "", "")};
+    world.answer = PaymentResult{0, QStringLiteral("pay-me")};
+    world.confirmGate.closed = true;
+    PaymentWindow window(world);
+    payWithFirstMethod(window);
+    auto* dialog = window.find<PaymentWaitDialog>(QStringLiteral("qrPaymentDialog"));
+    ASSERT_NE(dialog, nullptr);
+    Route* pageRoute = Route::of(window.page);
+    ASSERT_NE(pageRoute, nullptr);
+    const RouteOutcome::Awaiter outcome = pageRoute->closed();
+    tap(dialog->findChild<QPushButton*>(QStringLiteral("thinkAgainButton")));
+    QTRY_COMPARE(world.questions.size(), 1);
+    EXPECT_TRUE(world.questions.first().startsWith(QStringLiteral("Think again | ")));
+    // Nothing is cancelled while the question is open.
+    EXPECT_TRUE(world.cancels.isEmpty());
+    world.confirmGate.open();
+    QTRY_COMPARE(world.cancels, QStringList{QStringLiteral("T1")});
+    QTRY_VERIFY(outcome.outcome->done);
+    ASSERT_TRUE(outcome.outcome->value.has_value());
+    EXPECT_EQ(*outcome.outcome->value, QVariant(false));
+}
+
+TEST(PaymentPageTest, IHavePaidFollowsTheOrderStatus)
+{
+    struct Case {
+        qint64 status;
+        bool dialogStays;
+        int successes;
+    };
+    const Case cases[] = {{0, true, 0}, {1, false, 1}, {2, false, 0}, {3, false, 1}, {4, true, 0}, {5, true, 0}};
+    for (const Case& c : cases) {
+        OrdersWorld world;
+        world.methods = {feeMethod(1, "", "")};
+        world.answer = PaymentResult{1, QStringLiteral("https://pay.example/x")};
+        world.status = c.status;
+        PaymentWindow window(world);
+        payWithFirstMethod(window);
+        auto* dialog = window.find<PaymentWaitDialog>(QStringLiteral("paymentConfirmDialog"));
+        ASSERT_NE(dialog, nullptr) << c.status;
+        tap(dialog->findChild<QPushButton*>(QStringLiteral("iHavePaidButton")));
+        QTRY_COMPARE(world.statusChecks, 1);
+        window.settle();
+        EXPECT_EQ(Route::of(dialog) != nullptr && Route::of(dialog)->isOpen(), c.dialogStays) << c.status;
+        EXPECT_EQ(world.successes, c.successes) << c.status;
+    }
+}
+
+TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndCancelIsHeldBackWhileItRuns)
+{
+    OrdersWorld world;
+    Order waiting;
+    waiting.tradeNo = QStringLiteral("W1");
+    waiting.status = 0;
+    waiting.period = QStringLiteral("month_price");
+    waiting.totalAmount = 1490;
+    waiting.discountAmount = 500;
+    Order odd = waiting;
+    odd.tradeNo = QStringLiteral("X5");
+    odd.status = 5;
+    odd.period = QStringLiteral("weekly");
+    world.orders = {waiting, odd};
+    Navigator navigator;
+    navigator.resize(800, 700);
+    auto* list = new OrderListPage(world.context);
+    navigator.setRootPage(list);
+    navigator.show();
+    QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("order_W1")) != nullptr);
+    auto* unknown = list->findChild<QWidget*>(QStringLiteral("order_X5"));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->findChild<QLabel*>(QStringLiteral("orderStatus"))->text(), QStringLiteral("Unknown"));
+    EXPECT_EQ(unknown->findChild<QLabel*>(QStringLiteral("orderPeriod"))->text(), QStringLiteral("Unknown period"));
+    EXPECT_EQ(unknown->findChild<QPushButton*>(QStringLiteral("orderPay")), nullptr);
+
+    world.gate.closed = true;
+    auto* card = list->findChild<QWidget*>(QStringLiteral("order_W1"));
+    tap(card->findChild<QPushButton*>(QStringLiteral("orderCancel")));
+    // The cards are made again; the old ones go on the next pass.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    card = list->findChild<QWidget*>(QStringLiteral("order_W1"));
+    auto* cancel = card->findChild<QPushButton*>(QStringLiteral("orderCancel"));
+    EXPECT_FALSE(cancel->isEnabled());
+    // Pay still opens the payment page while the cancellation runs.
+    tap(card->findChild<QPushButton*>(QStringLiteral("orderPay")));
+    navigator.finishTransitions();
+    auto* payment = navigator.findChild<PaymentPage*>();
+    ASSERT_NE(payment, nullptr);
+    EXPECT_EQ(payment->inputs(), (OrdersRules::PaymentInputs{QStringLiteral("W1"), std::nullopt, 1990, 1490}));
+    EXPECT_EQ(world.cancels, QStringList{QStringLiteral("W1")});
+    world.gate.open();
+    QTRY_COMPARE(world.orderFetches, 2);
+}
+
+}  // namespace
+}  // namespace veskar

@@ -1,0 +1,313 @@
+#include "PlansWorld.h"
+#include "pages/orders/PaymentPage.h"
+#include "pages/plans/PendingOrderDialog.h"
+#include "pages/plans/PlanCard.h"
+#include "pages/plans/PlanDetailPage.h"
+#include "pages/plans/PlanListPage.h"
+#include "widgets/Snackbar.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+constexpr qint64 kGibibyte = qint64(1) << 30;
+
+Plan plan(qint64 id, std::optional<qint64> monthPrice, std::optional<QString> content = std::nullopt)
+{
+    Plan p;
+    p.id = id;
+    p.name = QStringLiteral("Plan %1").arg(id);
+    p.prices.monthPrice = monthPrice;
+    p.content = std::move(content);
+    return p;
+}
+
+void tap(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void settle(Navigator& navigator)
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    navigator.finishTransitions();
+}
+
+/// The column of each card in the grid, in list order.
+QList<int> cardColumns(PlanListPage& page)
+{
+    auto* grid = page.findChild<QWidget*>(QStringLiteral("plansCards"));
+    auto* layout = static_cast<QGridLayout*>(grid->layout());
+    QList<int> columns;
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = 0;
+        int column = 0;
+        int rows = 0;
+        int span = 0;
+        layout->getItemPosition(i, &row, &column, &rows, &span);
+        if (qobject_cast<PlanCard*>(layout->itemAt(i)->widget())) {
+            columns.append(column);
+        }
+    }
+    return columns;
+}
+
+TEST(PlanListPageTest, OneColumnUpTo600PixelsAndTwoAbove)
+{
+    PlansWorld world;
+    world.plans = {plan(1, 1000), plan(2, 2000), plan(3, std::nullopt)};
+    PlanListPage page(world.context);
+    page.resize(600, 700);
+    page.show();
+    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard3")) != nullptr);
+    EXPECT_EQ(cardColumns(page), (QList<int>{0, 0, 0}));
+    page.resize(601, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cardColumns(page), (QList<int>{0, 1, 0}));
+    // A plan without a price shows only its name in the header.
+    EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard3"))->view().price, QString());
+    EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->view().price, QStringLiteral("¥10.00"));
+    EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->view().period, QStringLiteral("Monthly"));
+    // The eleventh card would take indigo 600; the first takes indigo 700.
+    EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->color(), QColor(0x30, 0x3F, 0x9F));
+}
+
+TEST(PlanListPageTest, FailureEmptyAndContentViews)
+{
+    struct Case {
+        const char* name;
+        QList<Plan> plans;
+        std::optional<QString> failure;
+        QString visible;
+        QString text;
+    };
+    const Case cases[] = {
+        {"an empty failure text", {}, QString(), QStringLiteral("plansError"),
+            QStringLiteral("Failed to get plan info")},
+        {"a failure", {}, QStringLiteral("Exception: timed out"), QStringLiteral("plansError"),
+            QStringLiteral("Failed to get plan info: timed out")},
+        {"no plans", {}, std::nullopt, QStringLiteral("plansEmpty"), QStringLiteral("No available plan")},
+    };
+    for (const Case& c : cases) {
+        PlansWorld world;
+        world.plans = c.plans;
+        world.plansFailure = c.failure;
+        PlanListPage page(world.context);
+        page.resize(500, 600);
+        page.show();
+        QTRY_VERIFY(page.findChild<QLabel*>(c.visible)->isVisible());
+        EXPECT_EQ(page.findChild<QLabel*>(c.visible)->text(), c.text) << c.name;
+    }
+}
+
+TEST(PlanListPageTest, ADescriptionListShowsItsMarksAndOtherTextIsHtml)
+{
+    PlansWorld world;
+    world.plans = {
+        plan(1, 100, QStringLiteral(R"([{"feature":"Fast","support":true},{"feature":"Ads","support":false}])")),
+        plan(2, 100, QStringLiteral(R"({"feature":"x"})")), plan(3, 100, QString())};
+    PlanListPage page(world.context);
+    page.resize(500, 900);
+    page.show();
+    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard3")) != nullptr);
+    auto* first = page.findChild<PlanCard*>(QStringLiteral("planCard1"));
+    EXPECT_EQ(first->view().features,
+        (QList<PlanFeature>{{QStringLiteral("Fast"), true}, {QStringLiteral("Ads"), false}}));
+    EXPECT_NE(page.findChild<PlanCard*>(QStringLiteral("planCard2"))->findChild<QWidget*>(QStringLiteral("planHtml")),
+        nullptr);
+    EXPECT_TRUE(first->view().contentBox);
+    EXPECT_FALSE(page.findChild<PlanCard*>(QStringLiteral("planCard3"))->view().contentBox);
+}
+
+TEST(PlanListPageTest, BuyDisablesOnlyThatPlanUntilItsRecordArrives)
+{
+    PlansWorld world;
+    world.plans = {plan(1, 1000), plan(2, 2000)};
+    world.detailGate.closed = true;
+    Navigator navigator;
+    navigator.resize(900, 700);
+    auto* page = new PlanListPage(world.context);
+    navigator.setRootPage(page);
+    navigator.show();
+    QTRY_VERIFY(page->findChild<PlanCard*>(QStringLiteral("planCard2")) != nullptr);
+    auto* first =
+        page->findChild<PlanCard*>(QStringLiteral("planCard1"))->findChild<QPushButton*>(QStringLiteral("buyButton"));
+    auto* second =
+        page->findChild<PlanCard*>(QStringLiteral("planCard2"))->findChild<QPushButton*>(QStringLiteral("buyButton"));
+    tap(first);
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_TRUE(second->isEnabled());
+    world.detail = PlanDetail{};
+    world.detail->id = 1;
+    world.detail->prices.monthPrice = 1000;
+    world.detailGate.open();
+    QTRY_VERIFY(first->isEnabled());
+    settle(navigator);
+    EXPECT_NE(navigator.findChild<PlanDetailPage*>(), nullptr);
+}
+
+PlanDetail resetOnlyPlan()
+{
+    PlanDetail d;
+    d.id = 7;
+    d.renew = 1;
+    d.transferEnable = 100;
+    d.prices.resetPrice = 500;
+    return d;
+}
+
+SubscribeInfo usedOnPlan7(qint64 usedGb, const FakeClock& clock)
+{
+    SubscribeInfo info = SubscribeInfo::empty();
+    info.planId = 7;
+    info.expiredAt = clock.nowMs() / 1000 + 86400;
+    info.transferEnable = 100 * kGibibyte;
+    info.d = usedGb * kGibibyte;
+    return info;
+}
+
+TEST(PlanDetailPageTest, AResetPackageWaitingOrRefusedIsNeitherChosenNorBought)
+{
+    struct Case {
+        const char* name;
+        std::optional<qint64> usedGb;  // none: the subscription cannot be had
+        bool drawnAfter;
+        bool canBuyAfter;
+    };
+    const Case cases[] = {{"eligible", 90, true, true}, {"not eligible", 10, false, false},
+        {"never known", std::nullopt, true, false}};
+    for (const Case& c : cases) {
+        PlansWorld world;
+        world.subscriptionGate.closed = true;
+        if (c.usedGb) {
+            world.subscription = usedOnPlan7(*c.usedGb, world.clock);
+        }
+        PlanDetailPage page(world.context, resetOnlyPlan());
+        page.resize(700, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        auto* buy = page.findChild<QPushButton*>(QStringLiteral("buyNowButton"));
+        // Still waiting for the subscription: shown as checking, not chosen, not bought.
+        EXPECT_FALSE(page.selected().has_value()) << c.name;
+        EXPECT_FALSE(buy->isEnabled()) << c.name;
+        EXPECT_NE(page.findChild<QWidget*>(QStringLiteral("tile_reset_price")), nullptr) << c.name;
+        page.choose(0);
+        EXPECT_FALSE(page.selected().has_value()) << c.name;
+        world.subscriptionGate.open();
+        QTRY_COMPARE(world.subscriptionAnswers, 1);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("tile_reset_price")) != nullptr, c.drawnAfter) << c.name;
+        EXPECT_EQ(buy->isEnabled(), c.canBuyAfter) << c.name;
+        EXPECT_EQ(page.selected().has_value(), c.canBuyAfter) << c.name;
+    }
+}
+
+TEST(PlanDetailPageTest, TheCouponChangesTheAmountAndABlankCodeKeepsIt)
+{
+    PlansWorld world;
+    world.subscription = SubscribeInfo::empty();
+    PlanDetail d;
+    d.id = 3;
+    d.prices.monthPrice = 999;
+    d.prices.yearPrice = 10000;
+    world.coupon = Coupon{QStringLiteral("P15"), QStringLiteral("Fifteen"), 2, 15};
+    PlanDetailPage page(world.context, d);
+    page.resize(700, 800);
+    page.show();
+    EXPECT_EQ(page.selected(), 0);
+    auto* field = page.findChild<QLineEdit*>(QStringLiteral("couponField"));
+    field->setText(QStringLiteral(" p15 "));
+    tap(page.findChild<QPushButton*>(QStringLiteral("checkCouponButton")));
+    QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("couponBox"))->isVisible());
+    EXPECT_EQ(world.couponChecks, QStringList{QStringLiteral("p15")});
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("amountToPayValue"))->text(), QStringLiteral("¥8.49"));
+    field->setText(QStringLiteral("  "));
+    tap(page.findChild<QPushButton*>(QStringLiteral("checkCouponButton")));
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("couponError"))->text(),
+        QStringLiteral("Please input the coupon code"));
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("amountToPayValue"))->text(), QStringLiteral("¥8.49"));
+    // The order carries the panel's code, and the payment page the prices.
+    Navigator navigator;
+    navigator.resize(900, 800);
+    auto* host = new QWidget;
+    navigator.setRootPage(host);
+    navigator.show();
+    page.setParent(host);
+    page.show();
+    tap(page.findChild<QPushButton*>(QStringLiteral("buyNowButton")));
+    QTRY_COMPARE(world.created.size(), 1);
+    EXPECT_EQ(world.created.first(), (PlansWorld::Created{3, QStringLiteral("month_price"), QStringLiteral("P15")}));
+    settle(navigator);
+    auto* payment = navigator.findChild<PaymentPage*>();
+    ASSERT_NE(payment, nullptr);
+    EXPECT_EQ(payment->inputs(), (OrdersRules::PaymentInputs{QStringLiteral("NEW1"), QStringLiteral("P15"), 999, 849}));
+    page.setParent(nullptr);
+}
+
+TEST(PlanDetailPageTest, ARefusalForAPendingOrderOffersItsDialog)
+{
+    PlansWorld world;
+    world.subscription = SubscribeInfo::empty();
+    Order pending;
+    pending.tradeNo = QStringLiteral("P1");
+    pending.planId = 3;
+    pending.status = 0;
+    pending.period = QStringLiteral("half_year_price");
+    pending.totalAmount = 1000;
+    pending.discountAmount = 200;
+    pending.balanceAmount = 300;
+    pending.handlingAmount = 50;
+    pending.plan.name = QStringLiteral("Gold");
+    world.orders.orders = {pending};
+    world.orders.detail.reset();
+    Navigator navigator;
+    navigator.resize(900, 800);
+    PlanDetail d;
+    d.id = 3;
+    d.prices.monthPrice = 1000;
+    auto* page = new PlanDetailPage(world.context, d);
+    navigator.setRootPage(page);
+    navigator.show();
+
+    world.orderRefusal = QStringLiteral("This coupon has been used up");
+    tap(page->findChild<QPushButton*>(QStringLiteral("buyNowButton")));
+    QTRY_VERIFY(navigator.findChild<Snackbar*>() && navigator.findChild<Snackbar*>()->isVisible());
+    EXPECT_EQ(navigator.findChild<Snackbar*>()->text(), QStringLiteral("This coupon has been used up"));
+    EXPECT_TRUE(navigator.findChild<Snackbar*>()->actionLabel().isEmpty());
+
+    world.orderRefusal = QStringLiteral("You have an UNPAID order");
+    tap(page->findChild<QPushButton*>(QStringLiteral("buyNowButton")));
+    QTRY_COMPARE(world.created.size(), 2);
+    QTRY_COMPARE(navigator.findChild<Snackbar*>()->actionLabel(), QStringLiteral("View"));
+    navigator.findChild<Snackbar*>()->trigger();
+    settle(navigator);
+    auto* dialog = navigator.findChild<PendingOrderDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY(dialog->findChild<QLabel*>(QStringLiteral("amountToPayValue")) != nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("amountToPayValue"))->text(), QStringLiteral("¥10.50"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("originalValue"))->text(), QStringLiteral("¥15.00"));
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("originalValue"))->font().strikeOut());
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("handlingValue"))->text(), QStringLiteral("+¥0.50"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("periodValue"))->text(), QStringLiteral("Half-yearly"));
+    tap(dialog->findChild<QPushButton*>(QStringLiteral("pendingPay")));
+    settle(navigator);
+    auto* payment = navigator.findChild<PaymentPage*>();
+    ASSERT_NE(payment, nullptr);
+    EXPECT_EQ(payment->inputs(), (OrdersRules::PaymentInputs{QStringLiteral("P1"), std::nullopt, 1500, 1000}));
+}
+
+}  // namespace
+}  // namespace veskar
