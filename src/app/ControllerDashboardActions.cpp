@@ -64,14 +64,21 @@ QCoro::Task<bool> ControllerDashboardActions::confirm(QWidget*, const QString& t
     co_return answer.value_or(false);
 }
 
-// The notice dialog and centre and the plan screens are not built yet: a notice is not shown,
-// the notice centre does not open, and both plan actions lead to the plan list's entry.
+void ControllerDashboardActions::showNotice(QWidget* context, const QString& title, const QString& content)
+{
+    if (m_notices.dialog) {
+        m_notices.dialog(context, title, content);
+    }
+}
 
-void ControllerDashboardActions::showNotice(QWidget*, const QString&, const QString&)
-{ }
+void ControllerDashboardActions::openNoticeCenter(QWidget* context)
+{
+    if (m_notices.center) {
+        m_notices.center(context);
+    }
+}
 
-void ControllerDashboardActions::openNoticeCenter(QWidget*)
-{ }
+// The plan screens are not built yet: both plan actions lead to the plan list's entry.
 
 void ControllerDashboardActions::openPlans()
 {

@@ -2,6 +2,8 @@
 
 #include "pages/dashboard/DashboardActions.h"
 
+#include <functional>
+
 namespace veskar {
 
 class AppController;
@@ -34,11 +36,19 @@ public:
     void openPlanDetail(QWidget* context, qint64 planId) override;
     void log(const QString& text) override;
 
+    /// The notice screens the bell and the notice pop-up open.
+    struct NoticeScreens {
+        std::function<void(QWidget* context)> center;
+        std::function<void(QWidget* context, const QString& title, const QString& content)> dialog;
+    };
+    void setNoticeScreens(NoticeScreens screens) { m_notices = std::move(screens); }
+
 private:
     AppController& m_controller;
     const StateSelectors& m_selectors;
     AppDialogs& m_dialogs;
     UrlLauncher& m_launcher;
+    NoticeScreens m_notices;
 };
 
 }  // namespace veskar

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/ControllerDashboardActions.h"
 #include "app/ControllerProxiesActions.h"
+#include "app/HomeSupport.h"
 #include "pages/dashboard/BannerImageCache.h"
 #include "pages/dashboard/CampusNetworkSwitch.h"
 #include "pages/dashboard/ProxySelector.h"
@@ -27,7 +28,12 @@ HomeDashboard::HomeDashboard(Application& application)
       m_context(std::make_unique<DashboardContext>(DashboardContext{application.providers(), application.selectors(),
           *m_panel, *m_actions, application.configStatus(), application.subscriptionStatus(), application.userInfo(),
           application.subscribeInfo(), *m_campus, SystemClock::instance(), m_images.get()}))
-{ }
+{
+    m_actions->setNoticeScreens({[&application](QWidget* context) { openNoticeCenter(application, context); },
+        [&application](QWidget* context, const QString& title, const QString& content) {
+            showNoticeDialog(application, context, title, content);
+        }});
+}
 
 HomeDashboard::~HomeDashboard() = default;
 
