@@ -55,6 +55,7 @@ CreateTicketDialog::CreateTicketDialog(const TicketRules::Draft& draft, QWidget*
     setContent(form);
     setContentWidth(kFormWidth);
     m_cancel = addButton(QString(), QStringLiteral("cancelButton"));
+    m_cancel->setProperty("textButton", true);
     m_create = addButton(QString(), QStringLiteral("createButton"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeWith(false); });
     connect(m_create, &QPushButton::clicked, this, &CreateTicketDialog::submit);

@@ -50,7 +50,9 @@ QCoro::Task<void> NoticeDialog::open(QWidget* context, const SupportContext& sup
 
 void NoticeDialog::fitTo(const QSize& window)
 {
-    setFixedSize(NoticeRules::dialogSize(window));
+    m_fit = NoticeRules::dialogSize(window);
+    setFixedSize(m_fit);
+    updateGeometry();
 }
 
 void NoticeDialog::dismiss()

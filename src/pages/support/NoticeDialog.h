@@ -26,6 +26,7 @@ public:
 
     /// Takes its size from the window it is shown in.
     void fitTo(const QSize& window);
+    QSize sizeHint() const override { return m_fit; }
 
     PlainLabel* titleLabel() const { return m_title; }
     NoticeText* text() const { return m_text; }
@@ -43,6 +44,7 @@ private:
     QWidget* m_divider;
     NoticeText* m_text;
     IconButton* m_close;
+    QSize m_fit;
 };
 
 }  // namespace veskar

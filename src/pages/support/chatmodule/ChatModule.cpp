@@ -54,13 +54,16 @@ QString bridgeScript()
     script += QStringLiteral(
         "\n(function () {\n"
         "  var queue = [], target = null;\n"
+        "  function send(name, arg) {\n"
+        "    if (name === 'onLoad') { target.onLoad(); } else { target.onError(arg === undefined ? null : arg); }\n"
+        "  }\n"
         "  window.%1 = {call: function (name, arg) {\n"
         "    if (name !== 'onLoad' && name !== 'onError') { return; }\n"
-        "    if (target) { target[name](arg === undefined ? null : arg); } else { queue.push([name, arg]); }\n"
+        "    if (target) { send(name, arg); } else { queue.push([name, arg]); }\n"
         "  }};\n"
         "  new QWebChannel(qt.webChannelTransport, function (channel) {\n"
         "    target = channel.objects.chat;\n"
-        "    queue.forEach(function (c) { target[c[0]](c[1] === undefined ? null : c[1]); }); queue = [];\n"
+        "    queue.forEach(function (c) { send(c[0], c[1]); }); queue = [];\n"
         "  });\n"
         "})();\n")
                   .arg(QString::fromLatin1(chatmodule::kBridgeName));
@@ -143,7 +146,11 @@ public:
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         settings->setAttribute(QWebEngineSettings::ShowScrollBars, true);
         QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo& info) {
-            if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) {
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                m_crashed = false;
+            }
+            // A crashed page also ends its load as failed; the crash alone is the error.
+            if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || m_crashed) {
                 return;
             }
             if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
@@ -156,7 +163,11 @@ public:
         });
         QObject::connect(page, &QWebEnginePage::renderProcessTerminated, m_view,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status != QWebEnginePage::NormalTerminationStatus && m_events.renderProcessGone) {
+                if (status == QWebEnginePage::NormalTerminationStatus) {
+                    return;
+                }
+                m_crashed = true;
+                if (m_events.renderProcessGone) {
                     m_events.renderProcessGone();
                 }
             });
@@ -195,6 +206,7 @@ public:
 private:
     ChatWebView::Events m_events;
     QPointer<QWebEngineView> m_view;
+    bool m_crashed = false;
 };
 
 }  // namespace
