@@ -2,9 +2,7 @@
 
 namespace veskar {
 
-namespace {
-
-std::optional<QString> nonBlank(const QString& text)
+std::optional<QString> trimmedOrNone(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
@@ -13,16 +11,14 @@ std::optional<QString> nonBlank(const QString& text)
     return trimmed;
 }
 
-}  // namespace
-
 std::optional<QString> ChatraCustomerServiceProvider::resolveId(const RemoteConfig& config) const
 {
-    return nonBlank(config.chatra);
+    return trimmedOrNone(config.chatra);
 }
 
 std::optional<QString> CrispCustomerServiceProvider::resolveId(const RemoteConfig& config) const
 {
-    return nonBlank(config.crisp);
+    return trimmedOrNone(config.crisp);
 }
 
 std::optional<CustomerServiceEntry> selectCustomerService(const RemoteConfig& config)

@@ -39,6 +39,9 @@ public:
     std::optional<QString> resolveId(const RemoteConfig& config) const override;
 };
 
+/// The text trimmed, or none when nothing is left.
+std::optional<QString> trimmedOrNone(const QString& text);
+
 /// The first service, Chatra before Crisp, that the configuration names; none when neither.
 std::optional<CustomerServiceEntry> selectCustomerService(const RemoteConfig& config);
 

@@ -1,23 +1,11 @@
 #include "pages/support/CustomerServiceUserContext.h"
 
 #include "model/DisplayFormat.h"
+#include "pages/support/CustomerService.h"
 
 #include <QCryptographicHash>
 
 namespace veskar {
-
-namespace {
-
-std::optional<QString> trimmedOrNone(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
-
-}  // namespace
 
 CustomerServiceUserContext CustomerServiceUserContext::from(const std::optional<SubscribeInfo>& subscribe,
     const std::optional<UserInfo>& user, const QString& version, const QString& build)

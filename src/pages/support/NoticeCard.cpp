@@ -2,6 +2,7 @@
 
 #include "pages/support/NoticeText.h"
 #include "pages/support/SupportContext.h"
+#include "pages/support/SupportLook.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
@@ -174,13 +175,8 @@ void NoticeCard::paintEvent(QPaintEvent*)
 {
     const Theme& t = theme();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double r = t.tokens().radius.medium;
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), r, r);
-    p.fillPath(box, t.colorScheme().surfaceContainerLow);
+    SupportLook::paintCard(p, rect(), t);
     if (m_picture && m_image.isNull()) {
-        p.setClipPath(box);
         p.fillRect(m_picture->geometry(), t.colorScheme().surfaceContainerHighest);
     }
     if (m_date) {

@@ -111,9 +111,7 @@ QCoro::Task<> NoticePage::fetchNotices()
 {
     QPointer<NoticePage> self(this);
     if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
-        Snackbar::Options refused;
-        refused.text = appLocalizations().noRefresh();
-        Snackbar::showOver(this, std::move(refused));
+        SupportFrame::tell(this, appLocalizations().noRefresh(), false);
         co_return;
     }
     m_loading = true;

@@ -3,6 +3,7 @@
 #include "widgets/CommonScaffold.h"
 #include "widgets/Navigator.h"
 #include "widgets/Route.h"
+#include "widgets/Snackbar.h"
 
 #include <QPointer>
 
@@ -36,6 +37,26 @@ void SupportFrame::close(QWidget* widget, std::optional<QVariant> result)
     if (Route* route = widget ? Route::of(widget) : nullptr) {
         route->close(std::move(result));
     }
+}
+
+void SupportFrame::tell(QWidget* context, const QString& text, bool error)
+{
+    Snackbar::Options options;
+    options.text = text;
+    options.error = error;
+    Snackbar::showOver(context, std::move(options));
+}
+
+QCoro::Task<SupportFrame::PanelAnswer> SupportFrame::answerOf(QCoro::Task<bool> request)
+{
+    QCoro::Task<bool> asked = std::move(request);
+    PanelAnswer answer;
+    try {
+        answer.accepted = co_await std::move(asked);
+    } catch (...) {
+        answer.failure = std::current_exception();
+    }
+    co_return answer;
 }
 
 }  // namespace veskar

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <optional>
 
 class QWidget;
@@ -24,6 +25,16 @@ CommonScaffold* wrap(QWidget* body, const QString& title, const QList<QWidget*>&
 QCoro::Task<std::optional<QVariant>> push(QWidget* context, QWidget* page);
 /// Closes the page that holds `widget` with `result`; nothing when it is not open.
 void close(QWidget* widget, std::optional<QVariant> result = std::nullopt);
+/// A snackbar over the page that holds `context`, on the error colour for a failure.
+void tell(QWidget* context, const QString& text, bool error);
+
+/// What the panel made of a request it answers with true or false: refused (false) is not
+/// accepted, and a failure is kept to be shown.
+struct PanelAnswer {
+    bool accepted = false;
+    std::exception_ptr failure;
+};
+QCoro::Task<PanelAnswer> answerOf(QCoro::Task<bool> request);
 
 }  // namespace SupportFrame
 

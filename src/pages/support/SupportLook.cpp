@@ -1,6 +1,10 @@
 #include "pages/support/SupportLook.h"
 
+#include "widgets/Theme.h"
+
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QString>
 #include <QVBoxLayout>
@@ -35,6 +39,17 @@ QWidget* SupportLook::scrolling(QWidget* content, int maxWidth, const QString& o
     scroll->viewport()->setAutoFillBackground(false);
     holder->setAutoFillBackground(false);
     return scroll;
+}
+
+QPainterPath SupportLook::paintCard(QPainter& painter, const QRect& box, const Theme& theme)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double r = theme.tokens().radius.medium;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(box), r, r);
+    painter.fillPath(path, theme.colorScheme().surfaceContainerLow);
+    painter.setClipPath(path);
+    return path;
 }
 
 }  // namespace veskar

@@ -1,6 +1,7 @@
 #include "pages/support/TicketCard.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/support/SupportLook.h"
 #include "pages/support/TicketRules.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"
@@ -112,12 +113,7 @@ void TicketCard::paintEvent(QPaintEvent*)
 {
     const Theme& t = theme();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double r = t.tokens().radius.medium;
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()), r, r);
-    p.fillPath(box, t.colorScheme().surfaceContainerLow);
-    p.setClipPath(box);
+    SupportLook::paintCard(p, rect(), t);
     QColor tint;
     switch (TicketRules::tint(m_ticket.level)) {
     case TicketRules::Tint::high:

@@ -213,21 +213,17 @@ QCoro::Task<> TicketDetailPage::submitReply()
     const qint64 id = m_id;
     m_replying = true;
     refresh();
-    std::exception_ptr failure;
-    bool accepted = false;
-    try {
-        auto replying = m_context.panel.replyTicket(id, text);
-        accepted = co_await std::move(replying);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto request = m_context.panel.replyTicket(id, text);
+    auto replying = SupportFrame::answerOf(std::move(request));
+    const SupportFrame::PanelAnswer answer = co_await std::move(replying);
     if (!self) {
         co_return;
     }
-    if (failure) {
-        showMessage(appLocalizations().replyFailed() + QStringLiteral("：") + cleaned(failure), true);
-    } else if (!accepted) {
-        showMessage(appLocalizations().replyFailed(), true);
+    if (answer.failure) {
+        SupportFrame::tell(this, appLocalizations().replyFailed() + QStringLiteral("：") + cleaned(answer.failure),
+            true);
+    } else if (!answer.accepted) {
+        SupportFrame::tell(this, appLocalizations().replyFailed(), true);
     } else {
         m_reply->clear();
         auto loading = fetchTicketDetail();
@@ -247,33 +243,21 @@ QCoro::Task<> TicketDetailPage::closeTicket()
         co_return;
     }
     const qint64 id = m_id;
-    std::exception_ptr failure;
-    bool closed = false;
-    try {
-        auto closing = m_context.panel.closeTicket(id);
-        closed = co_await std::move(closing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto request = m_context.panel.closeTicket(id);
+    auto closing = SupportFrame::answerOf(std::move(request));
+    const SupportFrame::PanelAnswer answer = co_await std::move(closing);
     if (!self) {
         co_return;
     }
-    if (failure) {
-        showMessage(appLocalizations().failedToCloseTicket() + QStringLiteral("：") + cleaned(failure), true);
-    } else if (!closed) {
-        showMessage(appLocalizations().failedToCloseTicket(), true);
+    if (answer.failure) {
+        SupportFrame::tell(this,
+            appLocalizations().failedToCloseTicket() + QStringLiteral("：") + cleaned(answer.failure), true);
+    } else if (!answer.accepted) {
+        SupportFrame::tell(this, appLocalizations().failedToCloseTicket(), true);
     } else {
-        showMessage(appLocalizations().ticketClosed(), false);
+        SupportFrame::tell(this, appLocalizations().ticketClosed(), false);
         SupportFrame::close(this, true);
     }
-}
-
-void TicketDetailPage::showMessage(const QString& text, bool error)
-{
-    Snackbar::Options options;
-    options.text = text;
-    options.error = error;
-    Snackbar::showOver(this, std::move(options));
 }
 
 QString TicketDetailPage::timeText(qint64 seconds) const

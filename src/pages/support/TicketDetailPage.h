@@ -62,7 +62,6 @@ protected:
 private:
     void refresh();
     void rebuildThread();
-    void showMessage(const QString& text, bool error);
     QString timeText(qint64 seconds) const;
 
     const SupportContext& m_context;

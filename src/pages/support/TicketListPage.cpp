@@ -137,21 +137,16 @@ QCoro::Task<> TicketListPage::createTicket()
     m_draft = sent;
     m_creating = true;
     refresh();
-    std::exception_ptr failure;
-    bool accepted = false;
-    try {
-        auto creating = m_context.panel.createTicket(sent.subject, sent.level, sent.message);
-        accepted = co_await std::move(creating);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto request = m_context.panel.createTicket(sent.subject, sent.level, sent.message);
+    auto creating = SupportFrame::answerOf(std::move(request));
+    const SupportFrame::PanelAnswer answer = co_await std::move(creating);
     if (!self) {
         co_return;
     }
-    if (failure) {
-        showMessage(failureOf(failure), true);
-    } else if (!accepted) {
-        showMessage(appLocalizations().requestFailed(), true);
+    if (answer.failure) {
+        SupportFrame::tell(this, failureOf(answer.failure), true);
+    } else if (!answer.accepted) {
+        SupportFrame::tell(this, appLocalizations().requestFailed(), true);
     } else {
         m_draft = {};
         auto loading = fetchTickets();
@@ -159,7 +154,7 @@ QCoro::Task<> TicketListPage::createTicket()
         if (!self) {
             co_return;
         }
-        showMessage(appLocalizations().ticketCreatedSuccessfully(), false);
+        SupportFrame::tell(this, appLocalizations().ticketCreatedSuccessfully(), false);
     }
     m_creating = false;
     refresh();
@@ -184,28 +179,23 @@ QCoro::Task<> TicketListPage::closeTicket(qint64 id)
     }
     m_closing = true;
     refresh();
-    std::exception_ptr failure;
-    bool closed = false;
-    try {
-        auto closing = m_context.panel.closeTicket(ticket);
-        closed = co_await std::move(closing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto request = m_context.panel.closeTicket(ticket);
+    auto closing = SupportFrame::answerOf(std::move(request));
+    const SupportFrame::PanelAnswer answer = co_await std::move(closing);
     if (!self) {
         co_return;
     }
-    if (failure) {
-        showMessage(failureOf(failure), true);
-    } else if (!closed) {
-        showMessage(appLocalizations().failedToCloseTicket(), true);
+    if (answer.failure) {
+        SupportFrame::tell(this, failureOf(answer.failure), true);
+    } else if (!answer.accepted) {
+        SupportFrame::tell(this, appLocalizations().failedToCloseTicket(), true);
     } else {
         auto loading = fetchTickets();
         co_await std::move(loading);
         if (!self) {
             co_return;
         }
-        showMessage(appLocalizations().ticketClosed(), false);
+        SupportFrame::tell(this, appLocalizations().ticketClosed(), false);
     }
     m_closing = false;
     refresh();
@@ -221,14 +211,6 @@ QCoro::Task<> TicketListPage::openTicket(qint64 id)
     }
     auto loading = fetchTickets();
     co_await std::move(loading);
-}
-
-void TicketListPage::showMessage(const QString& text, bool error)
-{
-    Snackbar::Options options;
-    options.text = text;
-    options.error = error;
-    Snackbar::showOver(this, std::move(options));
 }
 
 void TicketListPage::rebuildCards()

@@ -58,7 +58,6 @@ protected:
 private:
     void refresh();
     void rebuildCards();
-    void showMessage(const QString& text, bool error);
 
     const SupportContext& m_context;
     ActionGuard m_guard;
