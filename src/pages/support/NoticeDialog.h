@@ -27,6 +27,8 @@ public:
     /// Takes its size from the window it is shown in.
     void fitTo(const QSize& window);
     QSize sizeHint() const override { return m_fit; }
+    // The size follows the window, not the text: the text scrolls inside it.
+    bool hasHeightForWidth() const override { return false; }
 
     PlainLabel* titleLabel() const { return m_title; }
     NoticeText* text() const { return m_text; }

@@ -35,7 +35,8 @@ constexpr int kLoadAttempts = 3;
 constexpr std::chrono::seconds kLoadPause{1};
 // The widest the thread grows in a wide window, and the widest a message bubble.
 constexpr int kMaxThreadWidth = 720;
-constexpr double kBubbleShare = 0.8;
+constexpr int kBubbleShare = 4;
+constexpr int kBubbleGapShare = 1;
 // The reply field's height in lines.
 constexpr int kReplyLines = 3;
 // The thread's place among the bodies, after the spinner and the error.
@@ -334,15 +335,23 @@ void TicketDetailPage::rebuildThread()
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_messages.append(text);
         auto* bubble = new Bubble(text, message.isMe);
-        bubble->setMaximumWidth(static_cast<int>(kMaxThreadWidth * kBubbleShare));
         auto* time = new PlainLabel(timeText(message.createdAt));
         time->setFont(t.font(t.textTheme().labelSmall));
-        const Qt::Alignment side = message.isMe ? Qt::AlignTrailing : Qt::AlignLeading;
+        // The bubble takes at most four fifths of the line, on the user's side for their own.
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        if (message.isMe) {
+            row->addStretch(kBubbleGapShare);
+        }
+        row->addWidget(bubble, kBubbleShare);
+        if (!message.isMe) {
+            row->addStretch(kBubbleGapShare);
+        }
         auto* entry = new QWidget;
         auto* entryColumn = new QVBoxLayout(entry);
         entryColumn->setContentsMargins(0, 0, 0, 0);
-        entryColumn->addWidget(bubble, 0, side);
-        entryColumn->addWidget(time, 0, side);
+        entryColumn->addLayout(row);
+        entryColumn->addWidget(time, 0, message.isMe ? Qt::AlignTrailing : Qt::AlignLeading);
         m_threadColumn->addWidget(entry);
     }
     m_threadColumn->addStretch();
