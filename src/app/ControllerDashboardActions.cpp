@@ -64,14 +64,19 @@ QCoro::Task<bool> ControllerDashboardActions::confirm(QWidget*, const QString& t
     co_return answer.value_or(false);
 }
 
-// The notice dialog and centre are not built yet: a notice is not shown and the notice centre
-// does not open.
+void ControllerDashboardActions::showNotice(QWidget* context, const QString& title, const QString& content)
+{
+    if (m_notices.dialog) {
+        m_notices.dialog(context, title, content);
+    }
+}
 
-void ControllerDashboardActions::showNotice(QWidget*, const QString&, const QString&)
-{ }
-
-void ControllerDashboardActions::openNoticeCenter(QWidget*)
-{ }
+void ControllerDashboardActions::openNoticeCenter(QWidget* context)
+{
+    if (m_notices.center) {
+        m_notices.center(context);
+    }
+}
 
 void ControllerDashboardActions::openPlans()
 {

@@ -38,12 +38,20 @@ public:
     /// What opens a plan's detail; none: the plan list opens instead.
     void setPlanDetailOpener(std::function<void(QWidget*, qint64)> opener) { m_planDetailOpener = std::move(opener); }
 
+    /// The notice screens the bell and the notice pop-up open.
+    struct NoticeScreens {
+        std::function<void(QWidget* context)> center;
+        std::function<void(QWidget* context, const QString& title, const QString& content)> dialog;
+    };
+    void setNoticeScreens(NoticeScreens screens) { m_notices = std::move(screens); }
+
 private:
     AppController& m_controller;
     const StateSelectors& m_selectors;
     AppDialogs& m_dialogs;
     UrlLauncher& m_launcher;
     std::function<void(QWidget*, qint64)> m_planDetailOpener;
+    NoticeScreens m_notices;
 };
 
 }  // namespace veskar

@@ -6,6 +6,7 @@
 #include "app/ControllerProxiesActions.h"
 #include "app/HomeTools.h"
 #include "app/HomePlans.h"
+#include "app/HomeSupport.h"
 #include "pages/dashboard/BannerImageCache.h"
 #include "pages/dashboard/CampusNetworkSwitch.h"
 #include "pages/dashboard/ProxySelector.h"
@@ -34,6 +35,10 @@ HomeDashboard::HomeDashboard(Application& application)
     m_context->coreSettings = m_coreSettings.get();
     m_actions->setPlanDetailOpener(
         [&application](QWidget* context, qint64 planId) { openPlanDetail(application, context, planId); });
+    m_actions->setNoticeScreens({[&application](QWidget* context) { openNoticeCenter(application, context); },
+        [&application](QWidget* context, const QString& title, const QString& content) {
+            showNoticeDialog(application, context, title, content);
+        }});
 }
 
 HomeDashboard::~HomeDashboard() = default;

@@ -30,6 +30,9 @@ veskar::Application::Options startOptions()
 int main(int argc, char** argv)
 {
     veskar::tuneHeapForLongRun();
+    // The chat's web engine (loaded with its module, later) draws with a context shared with the
+    // application's, which exists only when asked for before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The kit's controls (check boxes, combo boxes) are drawn by its style, from the theme.
     veskar::VeskarStyle::install(app);

@@ -770,5 +770,27 @@ TEST_F(DevPanelTest, BannerImagesAreServedBesideTheConfiguration)
     EXPECT_EQ(get(Role::config, "/banners/../encrypt.json").status, 404);
 }
 
+TEST_F(DevPanelTest, ChatScriptsAnswerAsTheControlRouteSays)
+{
+    struct Case {
+        const char* mode;
+        int status;
+        std::int64_t delayMs;
+    };
+    const Case cases[] = {{"normal", 200, 0}, {"slow", 200, 1500}, {"fail", 500, 0}, {"never", 200, 86'400'000}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(control("/control/chat", {{"mode", c.mode}, {"delayMs", 1500}}).value("chat", ""), c.mode);
+        for (const char* script : {"/chat/crisp.js", "/chat/chatra.js"}) {
+            const HttpResponse answer = get(Role::config, script);
+            EXPECT_EQ(answer.status, c.status) << c.mode << script;
+            EXPECT_EQ(answer.delayMs, c.delayMs) << c.mode << script;
+        }
+    }
+    control("/control/reset");
+    EXPECT_EQ(get(Role::config, "/chat/chatra.js").status, 200);
+    EXPECT_NE(get(Role::config, "/chat/chatra.js").body.find("iframe"), std::string::npos);
+    EXPECT_EQ(get(Role::config, "/chat/other.js").status, 404);
+}
+
 }  // namespace
 }  // namespace veskar::devpanel

@@ -147,6 +147,7 @@ nlohmann::ordered_json DevPanel::readyLine() const
     line["config"] = m_addresses.config + "/encrypt.json";
     line["dnsName"] = m_seed.value("dnsName", "");
     line["control"] = m_addresses.control;
+    line["chat"] = m_addresses.config;
     return line;
 }
 
@@ -367,6 +368,8 @@ HttpResponse DevPanel::configService(const HttpRequest& request)
             return messageResponse(404, "not found");
         return HttpResponse::text(200, "image/bmp", devPanelBannerImage(name[0] - '0'));
     }
+    if (path == "/chat/crisp.js" || path == "/chat/chatra.js")
+        return chatScript(path);
     if (path != "/encrypt.json")
         return messageResponse(404, "not found");
     const auto text = configDocument().dump();
@@ -375,6 +378,45 @@ HttpResponse DevPanel::configService(const HttpRequest& request)
     if (m_configFormat == "base64")
         return HttpResponse::text(200, "text/plain", plainBase64(text));
     return HttpResponse::json(200, text);
+}
+
+// A stand-in for a chat service's script that answers the page as the service does: Crisp's
+// takes over the command queue and shows a chat box; Chatra's puts its chat frame into the
+// wrapper the page set up.
+HttpResponse DevPanel::chatScript(const std::string& path) const
+{
+    if (m_chatMode == "fail")
+        return messageResponse(500, "chat script failure");
+    std::string script;
+    if (path == "/chat/crisp.js") {
+        script = R"((function () {
+  var queued = Array.isArray(window.$crisp) ? window.$crisp : [];
+  var seen = [];
+  window.$crisp = {push: function (command) { seen.push(command); }, seen: seen};
+  queued.forEach(function (command) { window.$crisp.push(command); });
+  var box = document.createElement('div');
+  box.id = 'dev-chat';
+  box.textContent = 'Development chat ' + (window.CRISP_WEBSITE_ID || '');
+  document.body.appendChild(box);
+})();
+)";
+    } else {
+        script = R"((function () {
+  var wrapper = document.getElementById(window.ChatraSetup && window.ChatraSetup.injectTo);
+  if (!wrapper) { return; }
+  var frame = document.createElement('iframe');
+  frame.id = 'dev-chat';
+  frame.srcdoc = '<p>Development chat</p>';
+  wrapper.appendChild(frame);
+})();
+)";
+    }
+    HttpResponse response = HttpResponse::text(200, "application/javascript", script);
+    if (m_chatMode == "slow")
+        response.delayMs = m_chatDelayMs;
+    else if (m_chatMode == "never")
+        response.delayMs = std::int64_t(24) * 3600 * 1000;
+    return response;
 }
 
 // ---- control ------------------------------------------------------------------------------
@@ -393,6 +435,7 @@ DevPanel::Json DevPanel::stateJson() const
     state["skewMs"] = m_skewMs;
     state["encryptReplies"] = m_encryptReplies;
     state["configFormat"] = m_configFormat;
+    state["chat"] = m_chatMode;
     state["endpoints"] = m_endpointCounts;
     state["routes"] = m_routeCounts;
     state["refusals"] = m_refusalCounts;
@@ -418,6 +461,8 @@ void DevPanel::reset()
         setHealth(Role::gateway, i, Health::healthy);
     setHealth(Role::subscribe, 0, Health::healthy);
     m_injections.clear();
+    m_chatMode = "normal";
+    m_chatDelayMs = 3000;
     m_endpointCounts.clear();
     m_routeCounts.clear();
     m_refusalCounts.clear();
@@ -499,6 +544,12 @@ HttpResponse DevPanel::control(const HttpRequest& request)
             m_injections.erase(target);
         else
             m_injections[target] = injection;
+    } else if (path == "/control/chat") {
+        const auto mode = body.value("mode", std::string());
+        if (mode != "normal" && mode != "slow" && mode != "fail" && mode != "never")
+            return messageResponse(400, "mode must be normal, slow, fail or never");
+        m_chatMode = mode;
+        m_chatDelayMs = body.value("delayMs", std::int64_t(3000));
     } else if (path == "/control/account") {
         const auto text = body.value("state", "");
         if (text == "token_revoked") {

@@ -83,6 +83,7 @@ private:
     HttpResponse timeService(const HttpRequest& request);
     HttpResponse dohService(const HttpRequest& request);
     HttpResponse configService(const HttpRequest& request);
+    HttpResponse chatScript(const std::string& path) const;
     HttpResponse control(const HttpRequest& request);
     Json configDocument() const;
     Json stateJson() const;
@@ -111,6 +112,10 @@ private:
     bool m_timeInSeconds = false;
     bool m_encryptReplies = true;
     std::string m_configFormat = "json";
+    // The loopback chat scripts: "normal", "slow" (answered after m_chatDelayMs), "fail" (500) or
+    // "never" (not answered while the panel runs).
+    std::string m_chatMode = "normal";
+    std::int64_t m_chatDelayMs = 3000;
     std::optional<Json> m_configHosts;
     bool m_stopRequested = false;
     ListenerSwitch m_listenerSwitch;

@@ -1,0 +1,180 @@
+#include "app/HomeSupport.h"
+
+#include "app/Application.h"
+#include "core/DownloadClient.h"
+#include "l10n/AppLocalizations.h"
+#include "pages/support/CustomerServicePage.h"
+#include "pages/support/NoticeDialog.h"
+#include "pages/support/NoticePage.h"
+#include "pages/support/TicketListPage.h"
+#include "panel/ApiService.h"
+#include "state/GlobalState.h"
+#include "state/Scheduler.h"
+#include "state/UrlLauncher.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/Navigator.h"
+
+#include <QLoggingCategory>
+
+namespace veskar {
+
+Q_LOGGING_CATEGORY(lcSupport, "veskar.app.support")
+
+namespace {
+
+// Notice pictures: the largest file fetched (the viewer and the cards cap lower themselves) and
+// how long one may take.
+constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
+constexpr std::chrono::seconds kPictureTimeout{15};
+
+}  // namespace
+
+HomeSupport::HomeSupport(Application& application)
+    : QObject(&application), m_application(application),
+      m_images(std::make_unique<DownloadClient>([] { return QString(); },
+          DownloadClient::Timeouts{kPictureTimeout, kPictureTimeout, kPictureTimeout * 2}, kMaxPictureBytes))
+{
+    setObjectName(QStringLiteral("homeSupport"));
+    m_chatSettings = ChatSettings::built();
+    useScheduler(QtScheduler::instance());
+}
+
+void HomeSupport::useChatSettings(ChatSettings settings)
+{
+    m_chatSettings = std::move(settings);
+    useScheduler(*m_scheduler);
+}
+
+void HomeSupport::useScheduler(Scheduler& scheduler)
+{
+    // Screens already open keep the context they were made with: the old one is kept too.
+    if (m_context) {
+        m_previous.push_back(std::move(m_context));
+    }
+    m_context = std::make_unique<SupportContext>(
+        SupportContext{*this, m_application.urlLauncher(), scheduler, [this](QUrl url, qint64 maxBytes) {
+                           return loadImage(url, maxBytes);
+                       }});
+    if (m_customerService) {
+        m_previousCustomerService.push_back(std::move(m_customerService));
+    }
+    m_scheduler = &scheduler;
+    m_customerService = std::make_unique<CustomerServiceContext>(CustomerServiceContext{*this,
+        ChatViewMaker::fromModule(), scheduler, m_application.urlLauncher(), m_chatSettings});
+}
+
+HomeSupport::~HomeSupport() = default;
+
+HomeSupport& HomeSupport::of(Application& application)
+{
+    if (auto* made = application.findChild<HomeSupport*>(QStringLiteral("homeSupport"), Qt::FindDirectChildrenOnly)) {
+        return *made;
+    }
+    return *new HomeSupport(application);
+}
+
+QCoro::Task<QList<Notice>> HomeSupport::fetchNotices()
+{
+    return m_application.api().fetchNotices();
+}
+
+QCoro::Task<QList<Ticket>> HomeSupport::fetchTickets()
+{
+    return m_application.api().fetchTickets();
+}
+
+QCoro::Task<Ticket> HomeSupport::fetchTicketDetail(qint64 id)
+{
+    return m_application.api().fetchTicketDetail(id);
+}
+
+QCoro::Task<bool> HomeSupport::createTicket(QString subject, qint64 level, QString message)
+{
+    return m_application.api().createTicket(std::move(subject), level, std::move(message));
+}
+
+QCoro::Task<bool> HomeSupport::replyTicket(qint64 id, QString message)
+{
+    return m_application.api().replyTicket(id, std::move(message));
+}
+
+QCoro::Task<bool> HomeSupport::closeTicket(qint64 id)
+{
+    return m_application.api().closeTicket(id);
+}
+
+QCoro::Task<RemoteConfig> HomeSupport::remoteConfig()
+{
+    return m_application.remoteConfig();
+}
+
+void HomeSupport::discardRemoteConfig()
+{
+    // A failed fetch keeps nothing: the next ask fetches again.
+}
+
+QString HomeSupport::appVersion() const
+{
+    return m_application.state().packageVersion().section(QLatin1Char('+'), 0, 0);
+}
+
+QString HomeSupport::appBuild() const
+{
+    return m_application.state().packageVersion().section(QLatin1Char('+'), 1);
+}
+
+QCoro::Task<bool> HomeSupport::askPermission(QWidget* context, QString resources)
+{
+    const QString asked = resources;
+    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
+    if (!navigator) {
+        co_return false;
+    }
+    auto asking = MessageDialog::showMessage(*navigator, appLocalizations().tip(), asked);
+    const std::optional<bool> answer = co_await std::move(asking);
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<std::optional<QByteArray>> HomeSupport::loadImage(QUrl url, qint64 maxBytes)
+{
+    const QUrl address = url;
+    const qint64 cap = maxBytes;
+    if (!UrlLauncher::isWebLink(address)) {
+        co_return std::nullopt;
+    }
+    try {
+        auto fetch = m_images->getFileResponseForUrl(address);
+        const DownloadResponse response = co_await std::move(fetch);
+        if (response.body.size() > cap) {
+            co_return std::nullopt;
+        }
+        co_return response.body;
+    } catch (const std::exception& e) {
+        qCInfo(lcSupport) << "a notice picture was not fetched:" << e.what();
+    }
+    co_return std::nullopt;
+}
+
+void openNoticeCenter(Application& application, QWidget* context)
+{
+    NoticePage::open(context, HomeSupport::of(application).context());
+}
+
+void openTickets(Application& application, QWidget* context)
+{
+    TicketListPage::open(context, HomeSupport::of(application).context());
+}
+
+void openCustomerService(Application& application, QWidget* context, std::optional<UserInfo> user,
+    std::optional<SubscribeInfo> subscribe)
+{
+    CustomerServicePage::open(context, HomeSupport::of(application).customerService(), std::move(user),
+        std::move(subscribe));
+}
+
+void showNoticeDialog(Application& application, QWidget* context, const QString& title, const QString& content)
+{
+    NoticeDialog::open(context, HomeSupport::of(application).context(), title, content);
+}
+
+}  // namespace veskar

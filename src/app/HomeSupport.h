@@ -1,0 +1,80 @@
+#pragma once
+
+#include "pages/support/CustomerServiceContext.h"
+#include "pages/support/SupportContext.h"
+#include "pages/support/SupportPanel.h"
+#include "panel/SubscribeInfo.h"
+#include "panel/UserInfo.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace veskar {
+
+class Application;
+class DownloadClient;
+class Scheduler;
+
+/// What the support screens work with in the running application: the panel client, the link
+/// opener, real time and a picture loader for notices. One per application, made on first use.
+class HomeSupport : public QObject, public SupportPanel, public CustomerServiceSource {
+    Q_OBJECT
+public:
+    explicit HomeSupport(Application& application);
+    ~HomeSupport() override;
+
+    /// The application's one, made the first time it is asked for.
+    static HomeSupport& of(Application& application);
+
+    const SupportContext& context() const { return *m_context; }
+    const CustomerServiceContext& customerService() const { return *m_customerService; }
+    /// Where the chats opened from now on load their scripts from (the build's unless a test
+    /// gives its own).
+    void useChatSettings(ChatSettings settings);
+    /// Where the screens opened from now on take their time and pauses (real time unless a
+    /// test gives its own).
+    void useScheduler(Scheduler& scheduler);
+
+    QCoro::Task<QList<Notice>> fetchNotices() override;
+    QCoro::Task<QList<Ticket>> fetchTickets() override;
+    QCoro::Task<Ticket> fetchTicketDetail(qint64 id) override;
+    QCoro::Task<bool> createTicket(QString subject, qint64 level, QString message) override;
+    QCoro::Task<bool> replyTicket(qint64 id, QString message) override;
+    QCoro::Task<bool> closeTicket(qint64 id) override;
+
+    QCoro::Task<RemoteConfig> remoteConfig() override;
+    void discardRemoteConfig() override;
+    QString appVersion() const override;
+    QString appBuild() const override;
+    QCoro::Task<bool> askPermission(QWidget* context, QString resources) override;
+
+private:
+    QCoro::Task<std::optional<QByteArray>> loadImage(QUrl url, qint64 maxBytes);
+
+    Application& m_application;
+    std::unique_ptr<DownloadClient> m_images;
+    std::unique_ptr<SupportContext> m_context;
+    std::vector<std::unique_ptr<SupportContext>> m_previous;
+    Scheduler* m_scheduler = nullptr;
+    ChatSettings m_chatSettings;
+    std::unique_ptr<CustomerServiceContext> m_customerService;
+    std::vector<std::unique_ptr<CustomerServiceContext>> m_previousCustomerService;
+};
+
+/// Opens the notice centre over the window around `context`.
+void openNoticeCenter(Application& application, QWidget* context);
+/// Opens the user's support tickets over the window around `context` (the account centre's
+/// ticket entry).
+void openTickets(Application& application, QWidget* context);
+/// Opens the chat with customer service over the window around `context` (the account
+/// centre's entry), telling the chat what the records say; either may be absent.
+void openCustomerService(Application& application, QWidget* context, std::optional<UserInfo> user,
+    std::optional<SubscribeInfo> subscribe);
+/// Pops up one notice over the window around `context`.
+void showNoticeDialog(Application& application, QWidget* context, const QString& title, const QString& content);
+
+}  // namespace veskar

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "pages/support/CustomerService.h"
+#include "panel/SubscribeInfo.h"
+#include "panel/UserInfo.h"
+#include "widgets/Themed.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+class QStackedLayout;
+
+namespace veskar {
+
+class ChatComponent;
+class PlainLabel;
+struct CustomerServiceContext;
+
+/// The chat with customer service: the remote configuration names the chat service (Chatra
+/// before Crisp), and the chosen service's chat opens with what the user's records tell it.
+class CustomerServicePage : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    CustomerServicePage(const CustomerServiceContext& context, std::optional<UserInfo> user,
+        std::optional<SubscribeInfo> subscribe, QWidget* parent = nullptr);
+    ~CustomerServicePage() override;
+
+    /// Opens the page over the window around `context`.
+    static QCoro::Task<void> open(QWidget* context, const CustomerServiceContext& support, std::optional<UserInfo> user,
+        std::optional<SubscribeInfo> subscribe);
+
+    /// "loading", "error", "none" or "chat".
+    QString bodyName() const;
+    ChatComponent* chat() const { return m_chat; }
+    QPushButton* retryButton() const { return m_retry; }
+    QString errorText() const;
+
+    QCoro::Task<> load();
+
+private:
+    void showChat(const CustomerServiceEntry& entry);
+
+    const CustomerServiceContext& m_context;
+    std::optional<UserInfo> m_user;
+    std::optional<SubscribeInfo> m_subscribe;
+    QStackedLayout* m_stack;
+    PlainLabel* m_errorLine;
+    QPushButton* m_retry;
+    PlainLabel* m_none;
+    ChatComponent* m_chat = nullptr;
+};
+
+}  // namespace veskar

@@ -1,0 +1,100 @@
+#include "pages/support/NoticeDialog.h"
+
+#include "pages/support/NoticeRules.h"
+#include "pages/support/NoticeText.h"
+#include "widgets/IconButton.h"
+#include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/Route.h"
+#include "widgets/Theme.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+NoticeDialog::NoticeDialog(const SupportContext& context, const QString& title, const QString& content, QWidget* parent)
+    : Themed<QWidget>(parent), m_title(new PlainLabel(title)), m_divider(new QWidget),
+      m_text(new NoticeText(context, content, NoticeText::Place::dialog)),
+      m_close(new IconButton(QStringLiteral("close")))
+{
+    setObjectName(QStringLiteral("noticeDialog"));
+    m_title->setObjectName(QStringLiteral("noticeTitle"));
+    m_title->setWordWrap(true);
+    m_divider->setFixedHeight(1);
+    m_divider->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(m_title);
+    column->addWidget(m_divider);
+    column->addWidget(m_text, 1);
+    // Over the text, not in the column: the text scrolls beneath it.
+    m_close->setParent(this);
+    m_close->setObjectName(QStringLiteral("noticeClose"));
+    m_close->setFilled(true);
+    connect(m_close, &IconButton::clicked, this, &NoticeDialog::dismiss);
+    applyTheme();
+}
+
+QCoro::Task<void> NoticeDialog::open(QWidget* context, const SupportContext& support, QString title, QString content)
+{
+    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
+    if (!navigator) {
+        co_return;
+    }
+    auto* dialog = new NoticeDialog(support, title, content);
+    dialog->fitTo(navigator->size());
+    auto* route = new Route(RouteKind::dialog, dialog);
+    auto showing = navigator->push(route);
+    co_await std::move(showing);
+}
+
+void NoticeDialog::fitTo(const QSize& window)
+{
+    m_fit = NoticeRules::dialogSize(window);
+    setFixedSize(m_fit);
+    updateGeometry();
+}
+
+void NoticeDialog::dismiss()
+{
+    if (Route* route = Route::of(this)) {
+        route->close();
+    }
+}
+
+void NoticeDialog::applyTheme()
+{
+    const Theme& t = theme();
+    const int pad = t.tokens().spacing.xl;
+    static_cast<QVBoxLayout*>(layout())->setContentsMargins(pad, pad, pad, 0);
+    layout()->setSpacing(t.tokens().spacing.m);
+    QFont title = t.font(t.textTheme().titleLarge);
+    title.setBold(true);
+    m_title->setFont(title);
+    QPalette p = m_divider->palette();
+    p.setColor(QPalette::Window, t.colorScheme().outlineVariant);
+    m_divider->setPalette(p);
+    resizeEvent(nullptr);
+}
+
+void NoticeDialog::paintEvent(QPaintEvent*)
+{
+    const Theme& t = theme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.colorScheme().surfaceContainerHigh);
+    const double r = t.tokens().radius.dialog;
+    p.drawRoundedRect(QRectF(rect()), r, r);
+}
+
+void NoticeDialog::resizeEvent(QResizeEvent*)
+{
+    const int edge = theme().tokens().spacing.l;
+    const QSize button = m_close->sizeHint();
+    m_close->setGeometry(width() - edge - button.width(), height() - edge - button.height(), button.width(),
+        button.height());
+    m_close->raise();
+}
+
+}  // namespace veskar

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "widgets/Themed.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+namespace veskar {
+
+class IconButton;
+class NoticeText;
+class PlainLabel;
+struct SupportContext;
+
+/// One notice over the window: its title, a divider and its content, which scrolls, with a
+/// round close button over the bottom-right corner. It has no other action.
+class NoticeDialog : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    NoticeDialog(const SupportContext& context, const QString& title, const QString& content,
+        QWidget* parent = nullptr);
+
+    /// Shows the dialog over the window around `context` (sized by that window) and completes
+    /// when it has closed.
+    static QCoro::Task<void> open(QWidget* context, const SupportContext& support, QString title, QString content);
+
+    /// Takes its size from the window it is shown in.
+    void fitTo(const QSize& window);
+    QSize sizeHint() const override { return m_fit; }
+    // The size follows the window, not the text: the text scrolls inside it.
+    bool hasHeightForWidth() const override { return false; }
+
+    PlainLabel* titleLabel() const { return m_title; }
+    NoticeText* text() const { return m_text; }
+    IconButton* closeButton() const { return m_close; }
+
+protected:
+    void applyTheme() override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void dismiss();
+
+    PlainLabel* m_title;
+    QWidget* m_divider;
+    NoticeText* m_text;
+    IconButton* m_close;
+    QSize m_fit;
+};
+
+}  // namespace veskar

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "pages/support/ActionGuard.h"
+#include "panel/Notice.h"
+#include "widgets/Themed.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace veskar {
+
+class IconButton;
+class NoticeCard;
+class PlainLabel;
+class ProgressSpinner;
+struct SupportContext;
+
+/// The notice centre: every notice the panel marks for display, each a card that opens to
+/// show its content. It loads when made; refresh and Retry load again, but not within 2 s of
+/// the last load's start.
+class NoticePage : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    explicit NoticePage(const SupportContext& context, QWidget* parent = nullptr);
+    ~NoticePage() override;
+
+    /// Opens the notice centre as a page over the window around `context`.
+    static QCoro::Task<void> open(QWidget* context, const SupportContext& support);
+
+    /// The title bar's refresh action (a spinner while a load runs).
+    QWidget* refreshAction() const { return m_refreshAction; }
+    IconButton* refreshButton() const { return m_refresh; }
+    QList<NoticeCard*> cards() const { return m_cards; }
+    QPushButton* retryButton() const { return m_retry; }
+    /// The body shown now: "loading", "error", "empty" or "list".
+    QString bodyName() const;
+    QString errorText() const { return m_error.value_or(QString()); }
+
+    /// Loads the notices unless the last load began less than 2 s ago.
+    QCoro::Task<> fetchNotices();
+
+protected:
+    void retranslate() override;
+    void applyTheme() override;
+
+private:
+    void refresh();
+    void rebuildCards();
+    void toggle(int index);
+
+    const SupportContext& m_context;
+    ActionGuard m_guard;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    QList<Notice> m_notices;
+    QList<bool> m_expanded;
+    std::optional<QString> m_error;
+
+    QStackedLayout* m_stack;
+    ProgressSpinner* m_spinner;
+    QWidget* m_errorBody;
+    PlainLabel* m_errorTitle;
+    PlainLabel* m_errorLine;
+    QPushButton* m_retry;
+    QWidget* m_emptyBody;
+    PlainLabel* m_emptyTitle;
+    PlainLabel* m_emptyDesc;
+    QWidget* m_listBody;
+    QVBoxLayout* m_listColumn;
+    QList<NoticeCard*> m_cards;
+    QPointer<QWidget> m_refreshAction;
+    IconButton* m_refresh;
+    ProgressSpinner* m_refreshSpinner;
+};
+
+}  // namespace veskar

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "panel/Notice.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace veskar {
+
+/// The decisions of the notice centre and the notice dialog.
+namespace NoticeRules {
+
+/// The notices marked for display, in the panel's order.
+QList<Notice> listed(const QList<Notice>& notices);
+
+/// Whether a notice's content is HTML: a "<" directly followed by a letter (either case) with
+/// a ">" somewhere after it. Anything else, the empty text included, is Markdown.
+bool isHtml(const QString& content);
+
+/// One card of the notice centre.
+struct Card {
+    QString title;
+    QString content;
+    /// None for a missing or empty address.
+    std::optional<QString> picture;
+    /// The local date, as "2024-03-07"; none without a time.
+    std::optional<QString> date;
+    bool operator==(const Card&) const = default;
+};
+/// `fallbackTitle` heads a notice without a title.
+Card card(const Notice& notice, const QString& fallbackTitle);
+
+/// The notice dialog's size in a window: 80 % of its width but at most 800, 80 % of its height.
+QSize dialogSize(const QSize& window);
+
+}  // namespace NoticeRules
+
+}  // namespace veskar

@@ -1,0 +1,109 @@
+#include "pages/support/NoticeText.h"
+
+#include "pages/support/NoticeRules.h"
+#include "pages/support/SupportContext.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QtMath>
+
+namespace veskar {
+
+namespace {
+
+// Free space under the dialog's last line, so it scrolls clear of the close button.
+constexpr int kDialogBottomSpace = 60;
+// Sizes of the dialog's HTML headings, lists and paragraphs, in pixels.
+constexpr int kBodyPx = 14;
+
+// Links take the theme's primary colour from the view's palette, so the style holds no colour
+// and a change of theme need not render the text again (which would drop fetched pictures).
+QString htmlStyle(NoticeText::Place place)
+{
+    QString css = QStringLiteral("body { font-size: %1px; } a { text-decoration: underline; }").arg(kBodyPx);
+    if (place == NoticeText::Place::dialog) {
+        css += QStringLiteral("h1 { font-size: 20px; font-weight: bold; margin-top: 16px; margin-bottom: 8px; }"
+                              "h2 { font-size: 18px; font-weight: bold; margin-top: 16px; margin-bottom: 8px; }"
+                              "h3 { font-size: 16px; font-weight: bold; margin-top: 16px; margin-bottom: 8px; }"
+                              "p { margin-bottom: 8px; } li { margin-bottom: 4px; }"
+                              "ul, ol { margin-left: 20px; margin-bottom: 16px; }");
+    }
+    return css;
+}
+
+RichTextView::Services servicesOf(const SupportContext& context)
+{
+    RichTextView::Services services;
+    services.links = &context.links;
+    services.loadImage = context.loadImage;
+    return services;
+}
+
+}  // namespace
+
+NoticeText::NoticeText(const SupportContext& context, const QString& content, Place place, QWidget* parent)
+    : RichTextView(servicesOf(context), parent), m_content(content), m_place(place),
+      m_html(NoticeRules::isHtml(content))
+{
+    setObjectName(QStringLiteral("noticeText"));
+    // A document, not an input field: no frame and no field background from the style.
+    setStyleSheet(QStringLiteral("QTextBrowser { border: none; background: transparent; }"));
+    document()->setDocumentMargin(0);
+    if (m_place == Place::card) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+            setFixedHeight(qCeil(document()->size().height()));
+            updateGeometry();
+        });
+    }
+    render();
+}
+
+void NoticeText::render()
+{
+    document()->setDefaultStyleSheet(htmlStyle(m_place));
+    if (m_html) {
+        setHtml(m_content);
+    } else {
+        setMarkdown(m_content);
+    }
+    if (m_place == Place::dialog) {
+        QTextFrameFormat root = document()->rootFrame()->frameFormat();
+        root.setBottomMargin(kDialogBottomSpace);
+        document()->rootFrame()->setFrameFormat(root);
+    }
+    updateGeometry();
+}
+
+int NoticeText::heightForWidth(int width) const
+{
+    QTextDocument* doc = document();
+    const qreal before = doc->textWidth();
+    doc->setTextWidth(width);
+    const int height = qCeil(doc->size().height());
+    doc->setTextWidth(before);
+    return height;
+}
+
+QSize NoticeText::sizeHint() const
+{
+    if (m_place == Place::card) {
+        const int width = viewport()->width() > 0 ? viewport()->width() : RichTextView::sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+    return RichTextView::sizeHint();
+}
+
+void NoticeText::resizeEvent(QResizeEvent* event)
+{
+    RichTextView::resizeEvent(event);
+    if (m_place == Place::card) {
+        setFixedHeight(heightForWidth(width()));
+    }
+}
+
+}  // namespace veskar

@@ -1,0 +1,417 @@
+#include "pages/support/TicketDetailPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
+#include "pages/support/SupportContext.h"
+#include "pages/support/SupportFrame.h"
+#include "pages/support/SupportLook.h"
+#include "pages/support/SupportPanel.h"
+#include "pages/support/SupportRules.h"
+#include "pages/support/TicketRules.h"
+#include "platform/Clock.h"
+#include "state/Scheduler.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/CommonScaffold.h"
+#include "widgets/IconButton.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/ProgressSpinner.h"
+#include "widgets/Snackbar.h"
+#include "widgets/Theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+namespace {
+
+// A load tries this often, pausing this long between attempts, before it reports a failure.
+constexpr int kLoadAttempts = 3;
+constexpr std::chrono::seconds kLoadPause{1};
+// The widest the thread grows in a wide window, and the widest a message bubble.
+constexpr int kMaxThreadWidth = 720;
+constexpr int kBubbleShare = 4;
+constexpr int kBubbleGapShare = 1;
+// The reply field's height in lines.
+constexpr int kReplyLines = 3;
+// The thread's place among the bodies, after the spinner and the error.
+constexpr int threadIndex = 2;
+
+QString cleaned(const std::exception_ptr& failure)
+{
+    return FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed);
+}
+
+// A message: its text on a rounded tinted box, at the end of the line for the user's own.
+class Bubble : public Themed<QWidget> {
+public:
+    Bubble(PlainLabel* text, bool mine) : m_mine(mine)
+    {
+        auto* box = new QVBoxLayout(this);
+        box->addWidget(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Theme& t = theme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_mine ? t.colorScheme().primaryContainer : t.colorScheme().surfaceVariant);
+        p.drawRoundedRect(QRectF(rect()), t.tokens().radius.medium, t.tokens().radius.medium);
+    }
+
+private:
+    bool m_mine;
+};
+
+// A small rounded label on a tint.
+PlainLabel* chip(const Theme& t, const QString& text, const QColor& tint, const QString& name)
+{
+    auto* label = new PlainLabel(text);
+    label->setObjectName(name);
+    label->setFont(t.font(t.textTheme().labelMedium));
+    label->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px; padding: %3px %4px;")
+                             .arg(tint.name())
+                             .arg(t.tokens().radius.small)
+                             .arg(t.tokens().spacing.xxs)
+                             .arg(t.tokens().spacing.s));
+    return label;
+}
+
+}  // namespace
+
+TicketDetailPage::TicketDetailPage(const SupportContext& context, qint64 id, QWidget* parent)
+    : Themed<QWidget>(parent), m_context(context), m_id(id), m_stack(new QStackedLayout),
+      m_spinner(new ProgressSpinner), m_errorLine(new PlainLabel), m_retry(new QPushButton), m_thread(new QWidget),
+      m_replyBar(new QWidget), m_reply(new QPlainTextEdit), m_send(new QPushButton), m_closeAction(new QWidget),
+      m_closeButton(new IconButton(QStringLiteral("close"))), m_refreshAction(new IconButton(QStringLiteral("sync")))
+{
+    setObjectName(QStringLiteral("ticketDetailPage"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(m_stack, 1);
+    m_stack->addWidget(SupportLook::centred({m_spinner}));
+    m_errorLine->setObjectName(QStringLiteral("ticketDetailError"));
+    m_errorLine->setWordWrap(true);
+    m_errorLine->setAlignment(Qt::AlignCenter);
+    m_retry->setObjectName(QStringLiteral("ticketDetailRetry"));
+    connect(m_retry, &QPushButton::clicked, this, [this] { fetchTicketDetail(); });
+    m_stack->addWidget(SupportLook::centred({m_errorLine, m_retry}));
+    m_threadColumn = new QVBoxLayout(m_thread);
+    m_stack->addWidget(SupportLook::scrolling(m_thread, kMaxThreadWidth, QStringLiteral("ticketThread")));
+
+    m_replyBar->setObjectName(QStringLiteral("ticketReplyBar"));
+    auto* bar = new QHBoxLayout(m_replyBar);
+    m_reply->setObjectName(QStringLiteral("ticketReply"));
+    m_reply->setTabChangesFocus(true);
+    m_reply->installEventFilter(this);
+    m_send->setObjectName(QStringLiteral("ticketSend"));
+    connect(m_send, &QPushButton::clicked, this, [this] { submitReply(); });
+    bar->addWidget(m_reply, 1);
+    bar->addWidget(m_send, 0, Qt::AlignBottom);
+    outer->addWidget(m_replyBar);
+
+    // The title bar shows what it is given; the button inside comes and goes with the ticket.
+    auto* closeBox = new QHBoxLayout(m_closeAction);
+    closeBox->setContentsMargins(0, 0, 0, 0);
+    closeBox->addWidget(m_closeButton);
+    m_closeButton->setObjectName(QStringLiteral("ticketDetailClose"));
+    connect(m_closeButton, &IconButton::clicked, this, [this] { closeTicket(); });
+    m_refreshAction->setObjectName(QStringLiteral("ticketDetailRefresh"));
+    connect(static_cast<IconButton*>(m_refreshAction.data()), &IconButton::clicked, this,
+        [this] { fetchTicketDetail(); });
+
+    retranslate();
+    applyTheme();
+    refresh();
+    fetchTicketDetail();
+}
+
+TicketDetailPage::~TicketDetailPage()
+{
+    // Once given to a scaffold's title bar the actions are the scaffold's; before, the page's.
+    for (const QPointer<QWidget>& action : {m_closeAction, m_refreshAction}) {
+        if (action && !action->parent()) {
+            delete action.data();
+        }
+    }
+}
+
+QCoro::Task<std::optional<QVariant>> TicketDetailPage::open(QWidget* context, const SupportContext& support, qint64 id)
+{
+    auto* page = new TicketDetailPage(support, id);
+    QWidget* framed =
+        SupportFrame::wrap(page, appLocalizations().ticketDetail(), {page->closeAction(), page->refreshAction()});
+    auto pushing = SupportFrame::push(context, framed);
+    co_return co_await std::move(pushing);
+}
+
+QString TicketDetailPage::bodyName() const
+{
+    static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("thread")};
+    return names.value(m_stack->currentIndex());
+}
+
+QCoro::Task<> TicketDetailPage::fetchTicketDetail()
+{
+    QPointer<TicketDetailPage> self(this);
+    const qint64 id = m_id;
+    Scheduler& scheduler = m_context.scheduler;
+    SupportPanel& panel = m_context.panel;
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    std::exception_ptr failure;
+    for (int attempt = 1; attempt <= kLoadAttempts; ++attempt) {
+        failure = nullptr;
+        std::optional<Ticket> ticket;
+        try {
+            auto fetch = panel.fetchTicketDetail(id);
+            ticket = co_await std::move(fetch);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) {
+            co_return;
+        }
+        if (ticket) {
+            m_ticket = *ticket;
+            m_loading = false;
+            rebuildThread();
+            refresh();
+            co_return;
+        }
+        if (attempt < kLoadAttempts) {
+            auto pause = scheduler.sleep(kLoadPause);
+            co_await std::move(pause);
+            if (!self) {
+                co_return;
+            }
+        }
+    }
+    m_error = cleaned(failure);
+    m_loading = false;
+    refresh();
+}
+
+QCoro::Task<> TicketDetailPage::submitReply()
+{
+    QPointer<TicketDetailPage> self(this);
+    if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
+        co_return;
+    }
+    const QString text = m_reply->toPlainText().trimmed();
+    if (text.isEmpty()) {
+        co_return;
+    }
+    const qint64 id = m_id;
+    m_replying = true;
+    refresh();
+    auto request = m_context.panel.replyTicket(id, text);
+    auto replying = SupportFrame::answerOf(std::move(request));
+    const SupportFrame::PanelAnswer answer = co_await std::move(replying);
+    if (!self) {
+        co_return;
+    }
+    if (answer.failure) {
+        SupportFrame::tell(this, appLocalizations().replyFailed() + QStringLiteral("：") + cleaned(answer.failure),
+            true);
+    } else if (!answer.accepted) {
+        SupportFrame::tell(this, appLocalizations().replyFailed(), true);
+    } else {
+        m_reply->clear();
+        auto loading = fetchTicketDetail();
+        co_await std::move(loading);
+        if (!self) {
+            co_return;
+        }
+    }
+    m_replying = false;
+    refresh();
+}
+
+QCoro::Task<> TicketDetailPage::closeTicket()
+{
+    QPointer<TicketDetailPage> self(this);
+    if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
+        co_return;
+    }
+    const qint64 id = m_id;
+    auto request = m_context.panel.closeTicket(id);
+    auto closing = SupportFrame::answerOf(std::move(request));
+    const SupportFrame::PanelAnswer answer = co_await std::move(closing);
+    if (!self) {
+        co_return;
+    }
+    if (answer.failure) {
+        SupportFrame::tell(this,
+            appLocalizations().failedToCloseTicket() + QStringLiteral("：") + cleaned(answer.failure), true);
+    } else if (!answer.accepted) {
+        SupportFrame::tell(this, appLocalizations().failedToCloseTicket(), true);
+    } else {
+        SupportFrame::tell(this, appLocalizations().ticketClosed(), false);
+        SupportFrame::close(this, true);
+    }
+}
+
+QString TicketDetailPage::timeText(qint64 seconds) const
+{
+    const TicketRules::ThreadTime time = TicketRules::threadTime(seconds);
+    switch (time.kind) {
+    case TicketRules::ThreadTime::Kind::time:
+        return time.text;
+    case TicketRules::ThreadTime::Kind::unknown:
+        return appLocalizations().unknownTime();
+    case TicketRules::ThreadTime::Kind::error:
+        break;
+    }
+    return appLocalizations().timeError();
+}
+
+void TicketDetailPage::rebuildThread()
+{
+    while (QLayoutItem* item = m_threadColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_messages.clear();
+    m_time = nullptr;
+    if (!m_ticket) {
+        return;
+    }
+    const Ticket& ticket = *m_ticket;
+    const Theme& t = theme();
+    const AppLocalizations& texts = appLocalizations();
+
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("ticketHeader"));
+    auto* headerColumn = new QVBoxLayout(header);
+    auto* top = new QHBoxLayout;
+    auto* subject = new PlainLabel(ticket.subject);
+    subject->setObjectName(QStringLiteral("ticketSubject"));
+    subject->setWordWrap(true);
+    QFont subjectFont = t.font(t.textTheme().titleLarge);
+    subjectFont.setBold(true);
+    subject->setFont(subjectFont);
+    top->addWidget(subject, 1);
+    top->addWidget(chip(t, ticket.statusText(),
+        TicketRules::isOpen(ticket) ? t.colorScheme().primaryContainer : t.colorScheme().surfaceVariant,
+        QStringLiteral("ticketStatus")));
+    headerColumn->addLayout(top);
+    auto* second = new QHBoxLayout;
+    QColor levelTint = t.colorScheme().surfaceContainerHighest;
+    if (TicketRules::tint(ticket.level) == TicketRules::Tint::high) {
+        levelTint = t.colorScheme().errorContainer;
+    } else if (TicketRules::tint(ticket.level) == TicketRules::Tint::medium) {
+        levelTint = t.colorScheme().secondaryContainer;
+    }
+    second->addWidget(chip(t, texts.priority() + QStringLiteral("：") + ticket.levelText(), levelTint,
+        QStringLiteral("ticketLevel")));
+    second->addStretch();
+    m_time = new PlainLabel(timeText(ticket.createdAt));
+    m_time->setObjectName(QStringLiteral("ticketTime"));
+    second->addWidget(m_time);
+    headerColumn->addLayout(second);
+    m_threadColumn->addWidget(header);
+
+    const QList<TicketMessage> messages = ticket.message.value_or(QList<TicketMessage>());
+    if (messages.isEmpty()) {
+        auto* none = new PlainLabel(texts.noTicket());
+        none->setObjectName(QStringLiteral("ticketNoMessages"));
+        none->setAlignment(Qt::AlignCenter);
+        m_threadColumn->addWidget(none);
+    }
+    for (const TicketMessage& message : messages) {
+        auto* text = new PlainLabel(message.message);
+        text->setObjectName(QStringLiteral("ticketMessageText"));
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_messages.append(text);
+        auto* bubble = new Bubble(text, message.isMe);
+        auto* time = new PlainLabel(timeText(message.createdAt));
+        time->setFont(t.font(t.textTheme().labelSmall));
+        // The bubble takes at most four fifths of the line, on the user's side for their own.
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        if (message.isMe) {
+            row->addStretch(kBubbleGapShare);
+        }
+        row->addWidget(bubble, kBubbleShare);
+        if (!message.isMe) {
+            row->addStretch(kBubbleGapShare);
+        }
+        auto* entry = new QWidget;
+        auto* entryColumn = new QVBoxLayout(entry);
+        entryColumn->setContentsMargins(0, 0, 0, 0);
+        entryColumn->addLayout(row);
+        entryColumn->addWidget(time, 0, message.isMe ? Qt::AlignTrailing : Qt::AlignLeading);
+        m_threadColumn->addWidget(entry);
+    }
+    m_threadColumn->addStretch();
+}
+
+void TicketDetailPage::refresh()
+{
+    // The thread stands in for both the empty and the listed body: it shows its own "no messages".
+    const SupportRules::Body body = SupportRules::body(m_loading, m_error.has_value(), false);
+    m_stack->setCurrentIndex(body == SupportRules::Body::list ? threadIndex : static_cast<int>(body));
+    m_errorLine->setText(m_error.value_or(QString()));
+    const bool open = m_ticket && TicketRules::isOpen(*m_ticket);
+    const bool thread = !m_loading && !m_error;
+    m_replyBar->setVisible(thread && open);
+    m_closeButton->setVisible(open);
+    m_send->setEnabled(!m_replying);
+}
+
+bool TicketDetailPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter sends, as the field's keyboard action; Shift+Enter starts a new line.
+    if (watched == m_reply && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+            submitReply();
+            return true;
+        }
+    }
+    return Themed<QWidget>::eventFilter(watched, event);
+}
+
+void TicketDetailPage::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_retry->setText(texts.retry());
+    m_reply->setPlaceholderText(texts.inputReplyContent());
+    m_send->setText(texts.send());
+    m_closeButton->setToolTip(texts.closeTicket());
+    if (m_refreshAction) {
+        m_refreshAction->setToolTip(texts.refresh());
+    }
+}
+
+void TicketDetailPage::applyTheme()
+{
+    const Theme& t = theme();
+    const int pad = t.tokens().spacing.l;
+    m_threadColumn->setContentsMargins(pad, pad, pad, pad);
+    m_threadColumn->setSpacing(t.tokens().spacing.m);
+    m_replyBar->layout()->setContentsMargins(pad, t.tokens().spacing.s, pad, pad);
+    QPalette p = m_errorLine->palette();
+    p.setColor(QPalette::WindowText, t.colorScheme().error);
+    m_errorLine->setPalette(p);
+    m_reply->setFixedHeight(m_reply->fontMetrics().lineSpacing() * kReplyLines + 2 * t.tokens().spacing.s);
+    m_closeButton->setBoxSize(t.tokens().sizes.titleBar);
+    if (auto* refresh = qobject_cast<IconButton*>(m_refreshAction.data())) {
+        refresh->setBoxSize(t.tokens().sizes.titleBar);
+    }
+    // The thread's tints come from the theme.
+    rebuildThread();
+}
+
+}  // namespace veskar

@@ -1,0 +1,269 @@
+#include "pages/support/TicketListPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
+#include "pages/support/CreateTicketDialog.h"
+#include "pages/support/SupportContext.h"
+#include "pages/support/SupportFrame.h"
+#include "pages/support/SupportLook.h"
+#include "pages/support/SupportPanel.h"
+#include "pages/support/SupportRules.h"
+#include "pages/support/TicketCard.h"
+#include "pages/support/TicketDetailPage.h"
+#include "platform/Clock.h"
+#include "state/Scheduler.h"
+#include "widgets/CommonScaffold.h"
+#include "widgets/IconButton.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/ProgressSpinner.h"
+#include "widgets/Snackbar.h"
+#include "widgets/Theme.h"
+
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+namespace {
+
+// The widest the list of cards grows in a wide window.
+constexpr int kMaxTicketListWidth = 720;
+
+QString failureOf(const std::exception_ptr& failure)
+{
+    return FailureText::of(failure, FailureText::unknownError());
+}
+
+}  // namespace
+
+TicketListPage::TicketListPage(const SupportContext& context, QWidget* parent)
+    : Themed<QWidget>(parent), m_context(context), m_stack(new QStackedLayout(this)), m_spinner(new ProgressSpinner),
+      m_errorLine(new PlainLabel), m_retry(new QPushButton), m_empty(new PlainLabel), m_createAction(new QWidget),
+      m_create(new IconButton(QStringLiteral("add"))), m_createSpinner(new ProgressSpinner)
+{
+    setObjectName(QStringLiteral("ticketListPage"));
+    m_stack->addWidget(SupportLook::centred({m_spinner}));
+    m_errorLine->setObjectName(QStringLiteral("ticketListError"));
+    m_errorLine->setWordWrap(true);
+    m_errorLine->setAlignment(Qt::AlignCenter);
+    m_retry->setObjectName(QStringLiteral("ticketListRetry"));
+    connect(m_retry, &QPushButton::clicked, this, [this] { fetchTickets(); });
+    m_stack->addWidget(SupportLook::centred({m_errorLine, m_retry}));
+    m_empty->setObjectName(QStringLiteral("ticketListEmpty"));
+    m_stack->addWidget(SupportLook::centred({m_empty}));
+    auto* list = new QWidget;
+    m_listColumn = new QVBoxLayout(list);
+    m_stack->addWidget(SupportLook::scrolling(list, kMaxTicketListWidth, QStringLiteral("ticketList")));
+
+    m_create->setObjectName(QStringLiteral("ticketCreate"));
+    connect(m_create, &IconButton::clicked, this, [this] { createTicket(); });
+    auto* action = new QStackedLayout(m_createAction);
+    action->addWidget(m_create);
+    action->addWidget(SupportLook::centred({m_createSpinner}));
+
+    retranslate();
+    applyTheme();
+    refresh();
+    fetchTickets();
+}
+
+TicketListPage::~TicketListPage()
+{
+    // Once given to a scaffold's title bar the action is the scaffold's; before, the page's.
+    if (m_createAction && !m_createAction->parent()) {
+        delete m_createAction;
+    }
+}
+
+QCoro::Task<void> TicketListPage::open(QWidget* context, const SupportContext& support)
+{
+    auto* page = new TicketListPage(support);
+    QWidget* framed = SupportFrame::wrap(page, appLocalizations().myTickets(), {page->createAction()});
+    auto pushing = SupportFrame::push(context, framed);
+    co_await std::move(pushing);
+}
+
+QString TicketListPage::bodyName() const
+{
+    static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("empty"),
+        QStringLiteral("list")};
+    return names[static_cast<int>(SupportRules::body(m_loading, m_error.has_value(), m_tickets.isEmpty()))];
+}
+
+QCoro::Task<> TicketListPage::fetchTickets()
+{
+    QPointer<TicketListPage> self(this);
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    std::exception_ptr failure;
+    QList<Ticket> tickets;
+    try {
+        auto fetch = m_context.panel.fetchTickets();
+        tickets = co_await std::move(fetch);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        m_error = failureOf(failure);
+    } else {
+        m_tickets = tickets;
+        rebuildCards();
+    }
+    m_loading = false;
+    refresh();
+}
+
+QCoro::Task<> TicketListPage::createTicket()
+{
+    QPointer<TicketListPage> self(this);
+    if (!m_guard.tryStart(m_context.scheduler.clock().now()) || m_creating) {
+        co_return;
+    }
+    const TicketRules::Draft start = m_draft;
+    auto asking = CreateTicketDialog::ask(this, start);
+    const std::optional<TicketRules::Draft> draft = co_await std::move(asking);
+    if (!self || !draft) {
+        co_return;
+    }
+    const TicketRules::Draft sent = *draft;
+    // Kept until the panel has taken the ticket, so a refused one can be sent again as typed.
+    m_draft = sent;
+    m_creating = true;
+    refresh();
+    auto request = m_context.panel.createTicket(sent.subject, sent.level, sent.message);
+    auto creating = SupportFrame::answerOf(std::move(request));
+    const SupportFrame::PanelAnswer answer = co_await std::move(creating);
+    if (!self) {
+        co_return;
+    }
+    if (answer.failure) {
+        SupportFrame::tell(this, failureOf(answer.failure), true);
+    } else if (!answer.accepted) {
+        SupportFrame::tell(this, appLocalizations().requestFailed(), true);
+    } else {
+        m_draft = {};
+        auto loading = fetchTickets();
+        co_await std::move(loading);
+        if (!self) {
+            co_return;
+        }
+        SupportFrame::tell(this, appLocalizations().ticketCreatedSuccessfully(), false);
+    }
+    m_creating = false;
+    refresh();
+}
+
+QCoro::Task<> TicketListPage::closeTicket(qint64 id)
+{
+    QPointer<TicketListPage> self(this);
+    const qint64 ticket = id;
+    if (!m_guard.tryStart(m_context.scheduler.clock().now()) || m_closing) {
+        co_return;
+    }
+    Navigator* navigator = Navigator::rootOf(this);
+    if (!navigator) {
+        co_return;
+    }
+    const AppLocalizations& texts = appLocalizations();
+    auto asking = MessageDialog::showMessage(*navigator, texts.closeTicket(), texts.confirmCloseTicket());
+    const std::optional<bool> confirmed = co_await std::move(asking);
+    if (!self || confirmed != true) {
+        co_return;
+    }
+    m_closing = true;
+    refresh();
+    auto request = m_context.panel.closeTicket(ticket);
+    auto closing = SupportFrame::answerOf(std::move(request));
+    const SupportFrame::PanelAnswer answer = co_await std::move(closing);
+    if (!self) {
+        co_return;
+    }
+    if (answer.failure) {
+        SupportFrame::tell(this, failureOf(answer.failure), true);
+    } else if (!answer.accepted) {
+        SupportFrame::tell(this, appLocalizations().failedToCloseTicket(), true);
+    } else {
+        auto loading = fetchTickets();
+        co_await std::move(loading);
+        if (!self) {
+            co_return;
+        }
+        SupportFrame::tell(this, appLocalizations().ticketClosed(), false);
+    }
+    m_closing = false;
+    refresh();
+}
+
+QCoro::Task<> TicketListPage::openTicket(qint64 id)
+{
+    QPointer<TicketListPage> self(this);
+    auto opening = TicketDetailPage::open(this, m_context, id);
+    co_await std::move(opening);
+    if (!self) {
+        co_return;
+    }
+    auto loading = fetchTickets();
+    co_await std::move(loading);
+}
+
+void TicketListPage::rebuildCards()
+{
+    for (TicketCard* card : m_cards) {
+        delete card;
+    }
+    m_cards.clear();
+    while (QLayoutItem* item = m_listColumn->takeAt(0)) {
+        delete item;
+    }
+    for (const Ticket& ticket : m_tickets) {
+        auto* card = new TicketCard(ticket);
+        connect(card, &TicketCard::opened, this, [this](qint64 id) { openTicket(id); });
+        connect(card, &TicketCard::closeAsked, this, [this](qint64 id) { closeTicket(id); });
+        m_listColumn->addWidget(card);
+        m_cards.append(card);
+    }
+    m_listColumn->addStretch();
+}
+
+void TicketListPage::refresh()
+{
+    m_stack->setCurrentIndex(static_cast<int>(SupportRules::body(m_loading, m_error.has_value(), m_tickets.isEmpty())));
+    m_errorLine->setText(m_error.value_or(QString()));
+    static_cast<QStackedLayout*>(m_createAction->layout())->setCurrentIndex(m_creating ? 1 : 0);
+    for (TicketCard* card : m_cards) {
+        card->setClosing(m_closing);
+    }
+}
+
+void TicketListPage::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_retry->setText(texts.retry());
+    m_empty->setText(texts.noTicket());
+    m_create->setToolTip(texts.createTicket());
+}
+
+void TicketListPage::applyTheme()
+{
+    const Theme& t = theme();
+    const int pad = t.tokens().spacing.l;
+    m_listColumn->setContentsMargins(pad, pad, pad, pad);
+    m_listColumn->setSpacing(t.tokens().spacing.m);
+    QPalette p = m_errorLine->palette();
+    p.setColor(QPalette::WindowText, t.colorScheme().error);
+    m_errorLine->setPalette(p);
+    m_empty->setFont(t.font(t.textTheme().titleMedium));
+    const int box = t.tokens().sizes.titleBar;
+    m_create->setBoxSize(box);
+    m_createAction->setFixedSize(box, box);
+    m_createSpinner->setFixedSize(t.tokens().sizes.icon, t.tokens().sizes.icon);
+}
+
+}  // namespace veskar

@@ -1,0 +1,228 @@
+#include "pages/support/NoticePage.h"
+#include "SupportWorld.h"
+#include "pages/support/NoticeCard.h"
+#include "pages/support/NoticeDialog.h"
+#include "pages/support/NoticeText.h"
+#include "widgets/IconButton.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/Route.h"
+
+#include <QPushButton>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+Notice notice(const QString& title, const QString& content, bool shown = true)
+{
+    Notice n;
+    n.shown = shown;
+    n.title = title;
+    n.content = content;
+    return n;
+}
+
+class NoticePageTest : public ::testing::Test {
+protected:
+    NoticePage* openPage()
+    {
+        auto* page = new NoticePage(world.context);
+        world.window.setRootPage(page);
+        world.window.show();
+        world.settle();
+        return page;
+    }
+    SupportWorld world;
+};
+
+TEST_F(NoticePageTest, ListsTheShownNoticesClosed)
+{
+    world.panel.notices = {notice(QStringLiteral("First"), QStringLiteral("a")),
+        notice(QStringLiteral("Hidden"), QStringLiteral("b"), false), notice(QStringLiteral("Second"), {})};
+    NoticePage* page = openPage();
+    EXPECT_EQ(page->bodyName(), QStringLiteral("list"));
+    ASSERT_EQ(page->cards().size(), 2);
+    EXPECT_FALSE(page->cards()[0]->isExpanded());
+    EXPECT_EQ(page->cards()[0]->text(), nullptr);
+}
+
+TEST_F(NoticePageTest, TappingAHeadingOpensAndClosesThatCard)
+{
+    world.panel.notices = {notice(QStringLiteral("First"), QStringLiteral("Read **this**")),
+        notice(QStringLiteral("Second"), QStringLiteral("<b>bold</b>"))};
+    NoticePage* page = openPage();
+    NoticeCard* second = page->cards()[1];
+    QTest::mouseClick(second->heading(), Qt::LeftButton);
+    world.settle();
+    EXPECT_TRUE(second->isExpanded());
+    EXPECT_FALSE(page->cards()[0]->isExpanded());
+    ASSERT_NE(second->text(), nullptr);
+    EXPECT_TRUE(second->text()->isHtml());
+    EXPECT_EQ(second->text()->toPlainText(), QStringLiteral("bold"));
+    QTest::mouseClick(second->heading(), Qt::LeftButton);
+    EXPECT_FALSE(second->isExpanded());
+}
+
+TEST_F(NoticePageTest, RefreshWithinTwoSecondsIsRefusedWithAMessage)
+{
+    world.panel.notices = {notice(QStringLiteral("First"), {})};
+    NoticePage* page = openPage();
+    QTest::mouseClick(page->cards()[0]->heading(), Qt::LeftButton);
+    ASSERT_TRUE(page->cards()[0]->isExpanded());
+
+    world.scheduler.advance(std::chrono::milliseconds(1999));
+    page->refreshButton()->click();
+    world.settle();
+    EXPECT_EQ(world.panel.noticeFetches, 1);
+    EXPECT_EQ(world.snackbars(), QStringList{QStringLiteral("Do not refresh frequently")});
+    EXPECT_TRUE(page->cards()[0]->isExpanded());
+
+    world.scheduler.advance(std::chrono::milliseconds(1));
+    page->refreshButton()->click();
+    world.settle();
+    EXPECT_EQ(world.panel.noticeFetches, 2);
+    // A load closes every card again.
+    ASSERT_EQ(page->cards().size(), 1);
+    EXPECT_FALSE(page->cards()[0]->isExpanded());
+}
+
+TEST_F(NoticePageTest, RefreshActionIsASpinnerWhileLoading)
+{
+    SupportGate gate;
+    world.panel.gate = &gate;
+    NoticePage* page = openPage();
+    EXPECT_EQ(page->bodyName(), QStringLiteral("loading"));
+    EXPECT_FALSE(page->refreshButton()->isEnabled());
+    gate.open();
+    world.settle();
+    EXPECT_TRUE(page->refreshButton()->isEnabled());
+    EXPECT_EQ(page->bodyName(), QStringLiteral("empty"));
+}
+
+TEST_F(NoticePageTest, FailureShowsTheCleanedErrorAndRetryKeepsTheGuard)
+{
+    world.panel.noticesFailure = QStringLiteral("Exception: Invalid response format");
+    NoticePage* page = openPage();
+    EXPECT_EQ(page->bodyName(), QStringLiteral("error"));
+    EXPECT_EQ(page->errorText(), QStringLiteral("Invalid response format"));
+
+    world.panel.noticesFailure.reset();
+    world.scheduler.advance(std::chrono::milliseconds(1500));
+    page->retryButton()->click();
+    world.settle();
+    EXPECT_EQ(world.panel.noticeFetches, 1);
+    EXPECT_EQ(world.snackbars(), QStringList{QStringLiteral("Do not refresh frequently")});
+    EXPECT_EQ(page->bodyName(), QStringLiteral("error"));
+
+    world.scheduler.advance(std::chrono::milliseconds(500));
+    page->retryButton()->click();
+    world.settle();
+    EXPECT_EQ(world.panel.noticeFetches, 2);
+    EXPECT_EQ(page->bodyName(), QStringLiteral("empty"));
+}
+
+TEST_F(NoticePageTest, CardsShowPictureDateAndTheirStandIns)
+{
+    Notice full = notice(QStringLiteral("Pictured"), {});
+    full.imgUrl = QStringLiteral("https://images.example/a.png");
+    full.createdAt = 0;
+    Notice broken = notice(QStringLiteral("Broken"), {});
+    broken.imgUrl = QStringLiteral("https://images.example/broken.png");
+    Notice bare;
+    bare.shown = true;
+    world.brokenImages = {QUrl(QStringLiteral("https://images.example/broken.png"))};
+    world.panel.notices = {full, broken, bare};
+    NoticePage* page = openPage();
+    world.settle();
+    ASSERT_EQ(page->cards().size(), 3);
+    EXPECT_TRUE(page->cards()[0]->showsPicture());
+    ASSERT_NE(page->cards()[0]->dateLabel(), nullptr);
+    EXPECT_TRUE(page->cards()[0]->dateLabel()->text() == QStringLiteral("1970-01-01") ||
+        page->cards()[0]->dateLabel()->text() == QStringLiteral("1969-12-31"));
+    EXPECT_FALSE(page->cards()[1]->showsPicture());
+    EXPECT_TRUE(page->cards()[1]->showsPicturePlaceholder());
+    EXPECT_EQ(page->cards()[2]->findChild<PlainLabel*>(QStringLiteral("noticeTitle"))->text(),
+        QStringLiteral("Notice"));
+    EXPECT_EQ(page->cards()[2]->dateLabel(), nullptr);
+    EXPECT_EQ(page->cards()[2]->findChild<QWidget*>(QStringLiteral("noticePicture")), nullptr);
+}
+
+TEST_F(NoticePageTest, ContentFetchesOnlyWebPicturesAndOpensOnlyWebLinks)
+{
+    world.panel.notices = {notice(QStringLiteral("Links"),
+        QStringLiteral("<p><img src=\"https://images.example/ok.png\"><img src=\"file:///etc/hostname\">"
+                       "<img src=\"qrc:/veskar/icons/close.svg\"><script>document.title='x'</script>"
+                       "<a href=\"javascript:alert(1)\">bad</a> <a href=\"https://example.com/\">good</a></p>"))};
+    NoticePage* page = openPage();
+    QTest::mouseClick(page->cards()[0]->heading(), Qt::LeftButton);
+    world.settle();
+    NoticeText* text = page->cards()[0]->text();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(world.images, QList<QUrl>{QUrl(QStringLiteral("https://images.example/ok.png"))});
+    EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("document.title")));
+    emit text->anchorClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+    emit text->anchorClicked(QUrl(QStringLiteral("https://example.com/")));
+    EXPECT_EQ(world.links.launched, QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
+}
+
+TEST_F(NoticePageTest, OpensAsAPageWithTitleAndBackArrow)
+{
+    world.window.setRootPage(new QWidget);
+    world.window.show();
+    NoticePage::open(&world.window, world.context);
+    world.settle();
+    auto* page = world.window.findChild<NoticePage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(world.window.routes().size(), 2);
+    auto* back = world.window.topPage()->content()->findChild<IconButton*>(QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    world.settle();
+    EXPECT_EQ(world.window.routes().size(), 1);
+}
+
+struct DialogSizeCase {
+    QSize window;
+    int width;
+};
+
+class NoticeDialogSizeTest : public ::testing::TestWithParam<DialogSizeCase> { };
+
+TEST_P(NoticeDialogSizeTest, FollowsTheWindow)
+{
+    SupportWorld world;
+    world.window.resize(GetParam().window);
+    world.window.setRootPage(new QWidget);
+    world.window.show();
+    NoticeDialog::open(&world.window, world.context, QStringLiteral("Title"), QStringLiteral("Body"));
+    world.settle();
+    auto* dialog = world.window.findChild<NoticeDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->width(), GetParam().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, NoticeDialogSizeTest,
+    ::testing::Values(DialogSizeCase{{2000, 900}, 800}, DialogSizeCase{{600, 700}, 480}));
+
+TEST(NoticeDialogTest, ShowsTitleAndContentAndClosesOnItsButton)
+{
+    SupportWorld world;
+    world.window.setRootPage(new QWidget);
+    world.window.show();
+    NoticeDialog::open(&world.window, world.context, QStringLiteral("Maintenance"),
+        QStringLiteral("# Tonight\nAt *ten*"));
+    world.settle();
+    auto* dialog = world.window.findChild<NoticeDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Maintenance"));
+    EXPECT_FALSE(dialog->text()->isHtml());
+    EXPECT_EQ(dialog->text()->toPlainText(), QStringLiteral("Tonight\nAt ten"));
+    dialog->closeButton()->click();
+    world.settle();
+    EXPECT_EQ(world.window.routes().size(), 1);
+}
+
+}  // namespace
+}  // namespace veskar
