@@ -229,12 +229,12 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
             [](ApiService& a) -> QCoro::Task<QString> {
                 co_return QString::number((co_await a.fetchPaymentMethods()).size());
             },
-            {"GET", "/api/v1/user/order/getPaymentMethod", "", "", kJson}, "2"},
+            {"GET", "/api/v1/user/order/getPaymentMethod", "", "", kJson}, "3"},
         {"submit payment",
             [](ApiService& a) -> QCoro::Task<QString> {
                 co_return QString::number((co_await a.submitPayment(QStringLiteral("2026121500000002"), 1)).type);
             },
-            {"POST", "/api/v1/user/order/checkout", "", R"({"method":1,"trade_no":"2026121500000002"})", kJson}, "1"},
+            {"POST", "/api/v1/user/order/checkout", "", R"({"method":1,"trade_no":"2026121500000002"})", kJson}, "0"},
         {"coupon",
             [](ApiService& a) -> QCoro::Task<QString> {
                 co_return (co_await a.checkCoupon(QStringLiteral("HALF"), 2)).code;

@@ -79,7 +79,7 @@ TEST(ResourcesRules, WhatAnAddressChangeLeadsTo)
         {"unchanged", shown, AddressChange::nothing},
         {"new https", u"https://mirror.example/a.dat"_s, AddressChange::store},
         {"blanks after it", u"https://mirror.example/a.dat  "_s, AddressChange::store},
-        {"ftp", u"ftp://mirror.example/a.dat"_s, AddressChange::store},
+        {"ftp", u"ftp://mirror.example/a.dat"_s, AddressChange::invalid},
         {"blank before the scheme", u" https://mirror.example/a.dat"_s, AddressChange::invalid},
         {"no scheme", u"mirror.example/a.dat"_s, AddressChange::invalid},
     };

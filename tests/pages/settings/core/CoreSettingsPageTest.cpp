@@ -73,8 +73,9 @@ TEST_F(CoreSettingsPageTest, AFailedCheckShowsADialogTitledWithTheRowAndWritesNo
         {"mixedPort", "http", "ProxyPort: Invalid number"},
         {"keepAliveInterval", "0", "Tcp keep alive interval: Invalid keepAliveInterval"},
         {"testUrl", "HTTP://example.org", "Test url: Invalid url"},
+        {"testUrl", "ftp://example.org", "Test url: Invalid url"},
         {"mixedPort", "20000", ""},
-        {"testUrl", "ftp://example.org", ""},
+        {"testUrl", "https://example.org/204", ""},
     };
     for (const DialogCase& c : cases) {
         dialogs.messages.clear();
@@ -89,7 +90,7 @@ TEST_F(CoreSettingsPageTest, AFailedCheckShowsADialogTitledWithTheRowAndWritesNo
         }
     }
     EXPECT_EQ(stored().patch.mixedPort, 20000);
-    EXPECT_EQ(stored().appSetting.testUrl, QStringLiteral("ftp://example.org"));
+    EXPECT_EQ(stored().appSetting.testUrl, QStringLiteral("https://example.org/204"));
 }
 
 TEST_F(CoreSettingsPageTest, ThePortDialogResetsToTheBuildsOwnPort)

@@ -245,7 +245,9 @@ TEST(CoreSettingsRows, Validators)
         {"keepAliveInterval", "ten", "Invalid number"},
         {"testUrl", "HTTP://example.org", "Invalid url"},
         {"testUrl", "example", "Invalid url"},
-        {"testUrl", "ftp://anything at all", ""},
+        // The delay test is a web request: only http and https addresses.
+        {"testUrl", "ftp://example.org", "Invalid url"},
+        {"testUrl", "https://anything at all", ""},
         {"testUrl", "http://", ""},
         // The DNS inputs take any text, the empty one too: the core judges them.
         {"listen", "", ""},
