@@ -856,6 +856,16 @@ UpdateCheck& Application::updateCheck() const
     return *m_p->updateCheck;
 }
 
+SavedCredentials& Application::credentials() const
+{
+    return *m_p->credentials;
+}
+
+PaymentSuccessNotifier& Application::payments() const
+{
+    return *m_p->payments;
+}
+
 UserInfoNotifier& Application::userInfo() const
 {
     return *m_p->userInfo;

@@ -26,6 +26,8 @@ class CoreConfigStatusNotifier;
 class GlobalState;
 class HomePage;
 class NamedRoutes;
+class PaymentSuccessNotifier;
+class SavedCredentials;
 class SecretStore;
 class AccountLists;
 class StateProviders;
@@ -113,6 +115,9 @@ public:
     SubscriptionStatusNotifier& subscriptionStatus() const;
     /// The update check of the about page.
     UpdateCheck& updateCheck() const;
+    /// The account kept for the next sign-in; the payment notice the home page listens to.
+    SavedCredentials& credentials() const;
+    PaymentSuccessNotifier& payments() const;
     /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up
     /// has none yet.
     QCoro::Task<RemoteConfig> remoteConfig();

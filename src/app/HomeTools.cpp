@@ -6,12 +6,9 @@
 #include "pages/settings/LogAccessPassword.h"
 #include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
-#include "pages/tools/AccountToolsPage.h"
 #include "state/AppController.h"
 #include "state/GlobalState.h"
 #include "state/UpdateCheck.h"
-
-#include <memory>
 
 namespace veskar {
 
@@ -74,18 +71,6 @@ QCoro::Task<bool> HomeTools::openUrl(QString url)
 QString HomeTools::version() const
 {
     return m_application.state().packageVersion();
-}
-
-void registerToolsEntry(Application& application)
-{
-    // Made with the first account page (the application has started by then) and shared by
-    // every later one.
-    auto tools = std::make_shared<std::unique_ptr<HomeTools>>();
-    application.navigation().registerPage(PageLabel::profile, [&application, tools](QWidget* parent) -> QWidget* {
-        if (!*tools)
-            *tools = std::make_unique<HomeTools>(application);
-        return new AccountToolsPage((*tools)->context(), parent);
-    });
 }
 
 }  // namespace veskar

@@ -34,8 +34,4 @@ private:
     SettingsContext m_settings;
 };
 
-/// Puts the way to the tools page where a signed-in user finds it: the account page of the
-/// navigation, holding only that entry until the account centre takes its place.
-void registerToolsEntry(Application& application);
-
 }  // namespace veskar

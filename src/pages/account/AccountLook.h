@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+namespace veskar {
+
+/// What the account screens share of their look.
+namespace AccountLook {
+/// Shows the text in a snackbar over the screen around `context` for the usual time.
+void showMessage(QWidget* context, const QString& text);
+/// A card around the child that takes no presses.
+QWidget* card(QWidget* child);
+/// The text colour of a label or button.
+void setTextColor(QWidget* widget, const QColor& color);
+}  // namespace AccountLook
+
+}  // namespace veskar
