@@ -2,6 +2,9 @@
 
 #include "widgets/CommonCard.h"
 #include "widgets/Snackbar.h"
+#include "widgets/ThemeHost.h"
+
+#include <QVBoxLayout>
 
 namespace veskar {
 
@@ -19,6 +22,19 @@ QWidget* card(QWidget* child)
     auto* frame = new CommonCard(child);
     frame->setPressable(false);
     return frame;
+}
+
+QVBoxLayout* freshList(QVBoxLayout* slot, QWidget*& current, const QString& name, int gap)
+{
+    delete current;
+    current = new QWidget;
+    current->setObjectName(name);
+    auto* column = new QVBoxLayout(current);
+    const ThemeTokens::Spacing& spacing = ThemeHost::of(slot->parentWidget()).tokens().spacing;
+    column->setContentsMargins(spacing.l, spacing.s, spacing.l, spacing.l);
+    column->setSpacing(gap);
+    slot->addWidget(current);
+    return column;
 }
 
 void setTextColor(QWidget* widget, const QColor& color)

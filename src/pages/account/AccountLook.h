@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QVBoxLayout;
 class QWidget;
 
 namespace veskar {
@@ -13,6 +14,9 @@ namespace AccountLook {
 void showMessage(QWidget* context, const QString& text);
 /// A card around the child that takes no presses.
 QWidget* card(QWidget* child);
+/// Puts a new empty list named `name` in `slot` in place of `current` (deleted); the list's
+/// column, with the page margins and `gap` between its entries.
+QVBoxLayout* freshList(QVBoxLayout* slot, QWidget*& current, const QString& name, int gap);
 /// The text colour of a label or button.
 void setTextColor(QWidget* widget, const QColor& color);
 }  // namespace AccountLook

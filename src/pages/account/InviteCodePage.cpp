@@ -173,17 +173,12 @@ void InviteCodePage::showData()
         m_view->showEmpty(appLocalizations().noMessage());
         return;
     }
-    delete m_list;
-    m_list = new QWidget;
-    m_list->setObjectName(QStringLiteral("inviteContent"));
-    auto* column = new QVBoxLayout(m_list);
     const ThemeTokens::Spacing& spacing = theme().tokens().spacing;
+    QVBoxLayout* column = AccountLook::freshList(m_listSlot, m_list, QStringLiteral("inviteContent"), spacing.l);
     column->setContentsMargins(spacing.l, spacing.s, spacing.l, spacing.xxl);
-    column->setSpacing(spacing.l);
     column->addWidget(makeStatsCard(AccountRules::inviteStats(m_data->stat)));
     column->addWidget(makeCodesCard(m_data->codes));
     column->addStretch();
-    m_listSlot->addWidget(m_list);
     m_view->showContent();
 }
 

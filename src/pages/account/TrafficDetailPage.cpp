@@ -60,18 +60,12 @@ void TrafficDetailPage::showRecords()
         m_view->showEmpty(appLocalizations().noTrafficRecord());
         return;
     }
-    delete m_list;
-    m_list = new QWidget;
-    m_list->setObjectName(QStringLiteral("trafficRecords"));
-    auto* column = new QVBoxLayout(m_list);
-    const ThemeTokens::Spacing& spacing = theme().tokens().spacing;
-    column->setContentsMargins(spacing.l, spacing.s, spacing.l, spacing.l);
-    column->setSpacing(spacing.m);
+    QVBoxLayout* column =
+        AccountLook::freshList(m_listSlot, m_list, QStringLiteral("trafficRecords"), theme().tokens().spacing.m);
     for (const TrafficLog& log : m_records) {
         column->addWidget(makeRecord(log));
     }
     column->addStretch();
-    m_listSlot->addWidget(m_list);
     m_view->showContent();
 }
 
