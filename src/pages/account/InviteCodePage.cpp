@@ -29,7 +29,7 @@ namespace {
 constexpr qint64 kInviteCreateIntervalMs = 3000;
 
 QWidget* inviteStatItem(const QString& name, const QString& icon, const QString& label, const QString& value,
-    QColor color)
+    QColor color, const QFont& figureFont)
 {
     auto* item = new QWidget;
     item->setObjectName(name);
@@ -43,10 +43,7 @@ QWidget* inviteStatItem(const QString& name, const QString& icon, const QString&
     column->addLayout(heading);
     auto* figure = new PlainLabel(value);
     figure->setObjectName(name + QStringLiteral("Value"));
-    QFont font = figure->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    figure->setFont(font);
+    figure->setFont(figureFont);
     AccountLook::setTextColor(text, color);
     AccountLook::setTextColor(figure, color);
     column->addWidget(figure);
@@ -191,18 +188,20 @@ QWidget* InviteCodePage::makeStatsCard(const AccountRules::InviteStats& stats)
     auto* heading = new PlainLabel(t.inviteStatistics());
     heading->setFont(theme().font(theme().textTheme().titleMedium));
     column->addWidget(heading);
+    const QFont figureFont = theme().font(theme().textTheme().headlineSmall.toBold());
     auto* grid = new QGridLayout;
     grid->addWidget(inviteStatItem(QStringLiteral("inviteCount"), QStringLiteral("person-add"), t.inviteCount(),
-                        QString::number(stats.invited), scheme.primary),
+                        QString::number(stats.invited), scheme.primary, figureFont),
         0, 0);
     grid->addWidget(inviteStatItem(QStringLiteral("commissionRate"), QStringLiteral("speed"), t.commissionRate(),
-                        QString::number(stats.ratePercent) + QStringLiteral("%"), scheme.secondary),
+                        QString::number(stats.ratePercent) + QStringLiteral("%"), scheme.secondary, figureFont),
         0, 1);
     grid->addWidget(inviteStatItem(QStringLiteral("totalCommission"), QStringLiteral("line-chart"), t.totalCommission(),
-                        DisplayFormat::formatCnyFromCents(stats.totalCents), scheme.tertiary),
+                        DisplayFormat::formatCnyFromCents(stats.totalCents), scheme.tertiary, figureFont),
         1, 0);
     grid->addWidget(inviteStatItem(QStringLiteral("pendingCommission"), QStringLiteral("schedule"),
-                        t.pendingCommission(), DisplayFormat::formatCnyFromCents(stats.pendingCents), scheme.error),
+                        t.pendingCommission(), DisplayFormat::formatCnyFromCents(stats.pendingCents), scheme.error,
+                        figureFont),
         1, 1);
     column->addLayout(grid);
     return AccountLook::card(box);
