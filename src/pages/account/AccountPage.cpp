@@ -449,6 +449,8 @@ void AccountPage::rebuildSupport()
     auto* column = new QVBoxLayout(content);
     auto* heading = namedLabel(QStringLiteral("helpAndSupportLabel"));
     heading->setText(appLocalizations().helpAndSupport());
+    m_supportHeading = heading;
+    m_entryRows.clear();
     heading->setFont(theme().font(theme().textTheme().titleMedium));
     column->addWidget(heading);
 
@@ -480,6 +482,7 @@ void AccountPage::rebuildSupport()
         const auto [title, subtitle] = entryTexts(entry);
         auto* row = new ListItem(title);
         row->setObjectName(QString::fromLatin1(look.name));
+        m_entryRows.append({entry, row});
         row->setLeading(new IconView(QString::fromLatin1(look.icon)));
         if (!subtitle.isEmpty()) {
             row->setSubtitle(subtitle);
@@ -667,7 +670,20 @@ void AccountPage::retranslate()
     m_logoutHeading->setText(t.accountManagement());
     m_logout->setText(t.logout());
     if (!m_loading) {
-        rebuildSupport();
+        // Retitled in place: a rebuilt card would drop a half-typed gift card and the rows
+        // someone may still hold.
+        if (m_supportHeading) {
+            m_supportHeading->setText(t.helpAndSupport());
+        }
+        for (const auto& [entry, row] : std::as_const(m_entryRows)) {
+            if (row) {
+                const auto [title, subtitle] = entryTexts(entry);
+                row->setTitle(title);
+                if (!subtitle.isEmpty()) {
+                    row->setSubtitle(subtitle);
+                }
+            }
+        }
         refresh();
     }
 }

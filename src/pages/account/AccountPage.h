@@ -21,6 +21,7 @@ namespace veskar {
 struct AccountContext;
 class GiftCardBox;
 class IconButton;
+class ListItem;
 class LoadStateView;
 class PlainLabel;
 class UsageBar;
@@ -91,6 +92,9 @@ private:
     QPushButton* m_transfer;
     QPushButton* m_withdraw;
     QWidget* m_support = nullptr;
+    /// The support card's own rows, retitled when the language changes.
+    QPointer<PlainLabel> m_supportHeading;
+    QList<std::pair<AccountEntry, QPointer<ListItem>>> m_entryRows;
     QVBoxLayout* m_supportSlot;
     PlainLabel* m_logoutHeading;
     QPushButton* m_logout;
