@@ -881,6 +881,11 @@ UpdateCheck& Application::updateCheck() const
     return *m_p->updateCheck;
 }
 
+SavedCredentials& Application::credentials() const
+{
+    return *m_p->credentials;
+}
+
 UserInfoNotifier& Application::userInfo() const
 {
     return *m_p->userInfo;

@@ -26,11 +26,12 @@ class CoreConfigStatusNotifier;
 class GlobalState;
 class HomePage;
 class NamedRoutes;
+class PaymentSuccessNotifier;
+class SavedCredentials;
 class SecretStore;
 class AccountLists;
 class StateProviders;
 class StateSelectors;
-class PaymentSuccessNotifier;
 class SubscribeInfoNotifier;
 class SubscriptionStatusNotifier;
 class ClashCore;
@@ -125,6 +126,8 @@ public:
     Picker& picker() const;
     const AppPath& paths() const;
     LoadingIndicator& homeLoading() const;
+    /// The account kept for the next sign-in.
+    SavedCredentials& credentials() const;
     /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up
     /// has none yet.
     QCoro::Task<RemoteConfig> remoteConfig();

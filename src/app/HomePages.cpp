@@ -1,6 +1,7 @@
 #include "app/HomePages.h"
 
 #include "app/Application.h"
+#include "app/HomeAccountCentre.h"
 #include "app/HomeDashboard.h"
 #include "app/HomeLive.h"
 #include "app/HomePlans.h"
@@ -50,7 +51,7 @@ void registerHomePages(Application& application)
         return new DashboardPage((*dashboard)->context(), (*dashboard)->makeNodeSelector(), parent);
     });
     registerLivePages(application);
-    registerToolsEntry(application);
+    registerAccountCentre(application);
     registerProfilesPages(application);
     registerPlansPage(application);
 }

@@ -10,7 +10,6 @@
 #include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
 #include "pages/settings/core/CoreSettingsPage.h"
-#include "pages/tools/AccountToolsPage.h"
 #include "state/AppController.h"
 #include "state/AppDialogs.h"
 #include "state/GlobalState.h"
@@ -131,18 +130,6 @@ CoreSettingsContext coreSettingsContext(Application& application)
     const ClashConfig firstRun = application.state().firstRunConfig().patchClashConfig;
     return CoreSettingsContext{application.providers(), application.dialogs(),
         CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen}};
-}
-
-void registerToolsEntry(Application& application)
-{
-    // Made with the first account page (the application has started by then) and shared by
-    // every later one.
-    auto tools = std::make_shared<std::unique_ptr<HomeTools>>();
-    application.navigation().registerPage(PageLabel::profile, [&application, tools](QWidget* parent) -> QWidget* {
-        if (!*tools)
-            *tools = std::make_unique<HomeTools>(application);
-        return new AccountToolsPage((*tools)->context(), parent);
-    });
 }
 
 }  // namespace veskar

@@ -46,8 +46,4 @@ private:
 /// sheets show some of them too.
 CoreSettingsContext coreSettingsContext(Application& application);
 
-/// Puts the way to the tools page where a signed-in user finds it: the account page of the
-/// navigation, holding only that entry until the account centre takes its place.
-void registerToolsEntry(Application& application);
-
 }  // namespace veskar

@@ -36,28 +36,11 @@ namespace {
 
 #if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
 
-template<class T> T* shown(QWidget* window, const QString& name = {})
-{
-    T* found = nullptr;
-    waitUntil(
-        [&] {
-            for (T* candidate : window->findChildren<T*>(name)) {
-                if (candidate->isVisible()) {
-                    found = candidate;
-                    return true;
-                }
-            }
-            return false;
-        },
-        10000);
-    return found;
-}
-
 // Chooses an option of the language dialog by its place in the list.
 bool chooseLanguageOption(QWidget* window, ToolsPage* tools, int index)
 {
     QTest::mouseClick(tools->languageRow(), Qt::LeftButton);
-    auto* dialog = shown<QWidget>(window, QStringLiteral("optionsDialog"));
+    auto* dialog = test::shownChild<QWidget>(window, QStringLiteral("optionsDialog"));
     if (!dialog) {
         return false;
     }
@@ -90,13 +73,13 @@ TEST(ToolsReachTest, FromTheAccountPageToTheToolsLanguageAndTheme)
     ASSERT_TRUE(test::signsIn(app, panel));
     QWidget* window = app.window();
 
-    auto* account = shown<QWidget>(window, QStringLiteral("navDestination_profile"));
+    auto* account = test::shownChild<QWidget>(window, QStringLiteral("navDestination_profile"));
     ASSERT_NE(account, nullptr);
     QTest::mouseClick(account, Qt::LeftButton);
-    auto* entry = shown<ListItem>(window, QStringLiteral("toolsEntry"));
+    auto* entry = test::shownChild<ListItem>(window, QStringLiteral("toolsEntry"));
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton);
-    QPointer<ToolsPage> tools = shown<ToolsPage>(window);
+    QPointer<ToolsPage> tools = test::shownChild<ToolsPage>(window);
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(tools->width(), 360);
 
@@ -120,7 +103,7 @@ TEST(ToolsReachTest, FromTheAccountPageToTheToolsLanguageAndTheme)
     auto* themeRow = tools->findChild<ListItem*>(QStringLiteral("themeRow"));
     ASSERT_NE(themeRow, nullptr);
     QTest::mouseClick(themeRow, Qt::LeftButton);
-    QPointer<ThemePage> theme = shown<ThemePage>(window);
+    QPointer<ThemePage> theme = test::shownChild<ThemePage>(window);
     ASSERT_NE(theme, nullptr);
     QTest::mouseClick(theme->findChild<CommonCard*>(QStringLiteral("modeCard_dark")), Qt::LeftButton);
     EXPECT_EQ(app.providers().themeSetting.value().themeMode, ThemeMode::dark);
@@ -137,7 +120,7 @@ TEST(ToolsReachTest, FromTheAccountPageToTheToolsLanguageAndTheme)
     auto* aboutRow = tools->findChild<ListItem*>(QStringLiteral("aboutRow"));
     ASSERT_NE(aboutRow, nullptr);
     aboutRow->activate();
-    auto* about = shown<AboutPage>(window);
+    auto* about = test::shownChild<AboutPage>(window);
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->findChild<PlainLabel*>(QStringLiteral("versionText"))->text(),
         QStringLiteral("v") + app.state().packageVersion());
@@ -146,10 +129,10 @@ TEST(ToolsReachTest, FromTheAccountPageToTheToolsLanguageAndTheme)
     auto* hotKeyRow = tools->findChild<ListItem*>(QStringLiteral("hotkeyRow"));
     ASSERT_NE(hotKeyRow, nullptr);
     hotKeyRow->activate();
-    auto* hotKeys = shown<HotKeyPage>(window);
+    auto* hotKeys = test::shownChild<HotKeyPage>(window);
     ASSERT_NE(hotKeys, nullptr);
     hotKeys->rows().at(0)->activate();
-    auto* recorder = shown<HotKeyRecorder>(window);
+    auto* recorder = test::shownChild<HotKeyRecorder>(window);
     ASSERT_NE(recorder, nullptr);
     for (const auto& [type, keycode, modifiers] :
         {std::tuple{QEvent::KeyPress, 37u, Qt::NoModifier}, std::tuple{QEvent::KeyPress, 45u, Qt::ControlModifier},

@@ -10,6 +10,7 @@
 #include "support/DevPanelProcess.h"
 
 #include <QString>
+#include <QWidget>
 
 namespace veskar::test {
 
@@ -50,6 +51,24 @@ inline bool signsIn(Application& app, const DevPanelProcess& panel, int boundMs 
                 app.subscriptionSync().value().initialSyncCompleted && !root.view().firstSync;
         },
         boundMs);
+}
+
+/// The first shown widget of the type (and object name, when given) under the root, waited for.
+template<class T> T* shownChild(QWidget* root, const QString& name = {}, int boundMs = 10000)
+{
+    T* found = nullptr;
+    waitUntil(
+        [&] {
+            for (T* candidate : root->findChildren<T*>(name)) {
+                if (candidate->isVisible()) {
+                    found = candidate;
+                    return true;
+                }
+            }
+            return false;
+        },
+        boundMs);
+    return found;
 }
 
 /// Gives the application's core a mixed port of the test's own, so no other run on this

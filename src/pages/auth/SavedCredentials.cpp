@@ -76,6 +76,11 @@ QCoro::Task<void> SavedCredentials::save(const Stored& stored)
     setBool(m_preferences, kRememberAccount, copy.rememberAccount);
 }
 
+QCoro::Task<void> SavedCredentials::forgetPassword()
+{
+    co_await writeSecret(kPassword, QString());
+}
+
 QCoro::Task<void> SavedCredentials::writeSecret(const QString& name, const QString& value)
 {
     const QString key = preferenceKey(name);

@@ -48,6 +48,9 @@ public:
     /// Writes the address, the password, then the two switches, each after the previous one;
     /// throws at the first that fails, leaving the later ones as they were.
     QCoro::Task<void> save(const Stored& stored);
+    /// Drops the kept password (a changed one no longer signs in); the address and the
+    /// switches stay.
+    QCoro::Task<void> forgetPassword();
 
 private:
     QCoro::Task<void> writeSecret(const QString& name, const QString& value);

@@ -100,6 +100,17 @@ TEST_F(SavedCredentialsTest, AnUnavailableSecretStoreFailsAndChangesNothing)
     EXPECT_EQ(awaitTask(credentials().load()), (Stored{QStringLiteral("a@b.io"), QStringLiteral("pw"), false, true}));
 }
 
+TEST_F(SavedCredentialsTest, AChangedPasswordIsNoLongerFilledIn)
+{
+    awaitTask(credentials().save(
+        SavedCredentials::afterLogin(QStringLiteral("ann@mail.com"), QStringLiteral("old-pass"), choice(false, true))));
+    awaitTask(credentials().forgetPassword());
+    const Stored stored = awaitTask(credentials().load());
+    EXPECT_EQ(stored, (Stored{QStringLiteral("ann@mail.com"), QString(), true, false}));
+    EXPECT_EQ(SavedCredentials::fillFor(stored).password, QString());
+    EXPECT_FALSE(secrets.secrets.contains(preferenceKey(QStringLiteral("password"))));
+}
+
 TEST(SavedCredentialsFill, TheFormShowsTheStoredAccountByItsSwitches)
 {
     const QString e = QStringLiteral("ann@mail.com");

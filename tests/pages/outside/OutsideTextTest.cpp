@@ -1,6 +1,9 @@
 // Texts from outside (a plan or node name from the panel or a profile, a panel's message, what
 // the user typed) reach the screen as the characters they are: never read as markup, never
 // made to load a picture, and cut only where the layout cuts them.
+#include "pages/account/AccountPage.h"
+#include "pages/account/AccountWorld.h"
+#include "pages/account/InviteCodePage.h"
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/dashboard/DashboardPage.h"
 #include "pages/dashboard/DashboardWorld.h"
@@ -322,6 +325,30 @@ QList<Shown> failureDialog(const QString& text)
     return shown;
 }
 
+QList<Shown> accountCentre(const QString& text)
+{
+    AccountWorld w;
+    w.user.email = text;
+    w.subscription.plan.name = text;
+    auto* page = new AccountPage(w.context);
+    AccountHost host(page, {420, 760});
+    settleAccount();
+    return {{{shownBy(label(page, "accountEmail"))}}, {{shownBy(label(page, "planPill"))}},
+        {{shownBy(label(page, "planName"))}}};
+}
+
+QList<Shown> inviteCodes(const QString& text)
+{
+    AccountWorld w;
+    InviteCode code;
+    code.code = text;
+    w.invites.codes = {code};
+    auto* page = new InviteCodePage(w.context);
+    AccountHost host(page, {420, 760});
+    settleAccount();
+    return {{{shownBy(label(page, "inviteCode"))}}};
+}
+
 void PrintTo(const Screen& screen, std::ostream* out)
 {
     *out << screen.name;
@@ -338,6 +365,8 @@ const Screen kScreens[] = {
     {"message dialog", messageDialog},
     {"the kit's message dialog", messageDialogOfTheKit},
     {"failure dialog", failureDialog},
+    {"account centre", accountCentre},
+    {"invitation codes", inviteCodes},
 };
 
 class OutsideTextTest : public ::testing::TestWithParam<Screen> {

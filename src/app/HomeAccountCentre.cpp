@@ -1,0 +1,47 @@
+#include "app/HomeAccountCentre.h"
+
+#include "app/AppAccountActions.h"
+#include "app/AppAccountPanel.h"
+#include "app/Application.h"
+#include "app/HomePlans.h"
+#include "app/HomeSupport.h"
+#include "app/HomeTools.h"
+#include "pages/account/AccountPage.h"
+#include "panel/SubscribeInfoNotifier.h"
+#include "panel/UserInfoNotifier.h"
+#include "platform/Clock.h"
+
+namespace veskar {
+
+HomeAccountCentre::HomeAccountCentre(Application& application)
+    : m_tools(std::make_unique<HomeTools>(application)), m_panel(std::make_unique<AppAccountPanel>(application)),
+      m_actions(std::make_unique<AppAccountActions>(application)),
+      m_context(std::make_unique<AccountContext>(
+          AccountContext{application.providers(), application.selectors(), *m_panel, *m_actions, application.userInfo(),
+              application.subscribeInfo(), SystemClock::instance(), m_tools->context()}))
+{
+    m_actions->connect(AccountEntry::orders, [&application](QWidget* context) { openOrderList(application, context); });
+    m_actions->connect(AccountEntry::tickets, [&application](QWidget* context) { openTickets(application, context); });
+    m_actions->connect(AccountEntry::customerService, [&application](QWidget* context) {
+        openCustomerService(application, context, application.userInfo().value(), application.subscribeInfo().value());
+    });
+    m_actions->connectPlanDetail(
+        [&application](QWidget* context, qint64 planId) { openPlanDetail(application, context, planId); });
+}
+
+HomeAccountCentre::~HomeAccountCentre() = default;
+
+void registerAccountCentre(Application& application)
+{
+    // Made with the first account page (the application has started by then) and shared by
+    // every later one.
+    auto centre = std::make_shared<std::unique_ptr<HomeAccountCentre>>();
+    application.navigation().registerPage(PageLabel::profile, [&application, centre](QWidget* parent) -> QWidget* {
+        if (!*centre) {
+            *centre = std::make_unique<HomeAccountCentre>(application);
+        }
+        return new AccountPage((*centre)->context(), parent);
+    });
+}
+
+}  // namespace veskar

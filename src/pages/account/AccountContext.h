@@ -1,0 +1,28 @@
+#pragma once
+
+namespace veskar {
+
+class AccountActions;
+class AccountPanel;
+class Clock;
+class StateProviders;
+class StateSelectors;
+class SubscribeInfoNotifier;
+class UserInfoNotifier;
+struct ToolsContext;
+
+/// What the account centre and the pages it opens read and call. The application hands it
+/// down; tests fill it with fakes. Everything here outlives the pages.
+struct AccountContext {
+    StateProviders& providers;
+    StateSelectors& selectors;
+    AccountPanel& panel;
+    AccountActions& actions;
+    UserInfoNotifier& userInfo;
+    SubscribeInfoNotifier& subscribeInfo;
+    const Clock& clock;
+    /// The tools and settings, opened from the support card.
+    const ToolsContext& tools;
+};
+
+}  // namespace veskar

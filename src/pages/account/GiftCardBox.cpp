@@ -1,0 +1,112 @@
+#include "pages/account/GiftCardBox.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
+#include "pages/account/AccountContext.h"
+#include "pages/account/AccountLook.h"
+#include "pages/account/AccountPanel.h"
+#include "widgets/IconView.h"
+#include "widgets/PlainLabel.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+GiftCardBox::GiftCardBox(const AccountContext& context, QWidget* parent) : Themed<QWidget>(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("giftCardBox"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_header = new QWidget;
+    m_header->setObjectName(QStringLiteral("giftCardHeader"));
+    m_header->setCursor(Qt::PointingHandCursor);
+    m_header->installEventFilter(this);
+    auto* headerRow = new QHBoxLayout(m_header);
+    headerRow->addWidget(new IconView(QStringLiteral("gift")));
+    m_title = new PlainLabel;
+    headerRow->addWidget(m_title, 1);
+    m_arrow = new IconView(QStringLiteral("arrow-down"));
+    headerRow->addWidget(m_arrow);
+    column->addWidget(m_header);
+
+    m_body = new QWidget;
+    auto* bodyRow = new QHBoxLayout(m_body);
+    m_code = new QLineEdit;
+    m_code->setObjectName(QStringLiteral("giftCardCode"));
+    m_redeem = new QPushButton;
+    m_redeem->setObjectName(QStringLiteral("redeemButton"));
+    bodyRow->addWidget(m_code, 1);
+    bodyRow->addWidget(m_redeem);
+    column->addWidget(m_body);
+    connect(m_redeem, &QPushButton::clicked, this, [this] { redeem(); });
+    connect(m_code, &QLineEdit::returnPressed, this, [this] { redeem(); });
+    retranslate();
+    refresh();
+}
+
+bool GiftCardBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_header && event->type() == QEvent::MouseButtonRelease) {
+        m_expanded = !m_expanded;
+        refresh();
+        return true;
+    }
+    return Themed<QWidget>::eventFilter(watched, event);
+}
+
+QCoro::Task<void> GiftCardBox::redeem()
+{
+    if (m_busy) {
+        co_return;
+    }
+    QPointer<GiftCardBox> self(this);
+    const QString code = m_code->text().trimmed();
+    if (code.isEmpty()) {
+        AccountLook::showMessage(this, appLocalizations().pleaseInputGiftCardCode());
+        co_return;
+    }
+    m_busy = true;
+    refresh();
+    try {
+        auto redeeming = m_context.panel.redeemGiftCard(code);
+        co_await std::move(redeeming);
+        if (!self) {
+            co_return;
+        }
+        AccountLook::showMessage(this, appLocalizations().redeemGiftCardSuccess());
+        m_code->clear();
+        m_busy = false;
+        refresh();
+        emit redeemed();
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        AccountLook::showMessage(this, FailureText::of(std::current_exception(), FailureText::unknownError()));
+        m_busy = false;
+        refresh();
+    }
+}
+
+void GiftCardBox::refresh()
+{
+    m_body->setVisible(m_expanded);
+    m_arrow->setName(m_expanded ? QStringLiteral("arrow-up") : QStringLiteral("arrow-down"));
+    m_redeem->setEnabled(!m_busy);
+    m_redeem->setText(appLocalizations().redeem());
+}
+
+void GiftCardBox::retranslate()
+{
+    const AppLocalizations& t = appLocalizations();
+    m_title->setText(t.redeemGiftCard());
+    m_code->setPlaceholderText(t.pleaseInputGiftCardCode());
+    refresh();
+}
+
+}  // namespace veskar

@@ -1,0 +1,112 @@
+#include "pages/account/TrafficDetailPage.h"
+
+#include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
+#include "pages/account/AccountContext.h"
+#include "pages/account/AccountLook.h"
+#include "pages/account/AccountPanel.h"
+#include "pages/account/AccountRules.h"
+#include "pages/account/LoadStateView.h"
+#include "platform/Clock.h"
+#include "widgets/IconView.h"
+#include "widgets/PlainLabel.h"
+#include "widgets/ScrollColumn.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace veskar {
+
+TrafficDetailPage::TrafficDetailPage(const AccountContext& context, QWidget* parent)
+    : Themed<QWidget>(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("trafficDetailPage"));
+    auto* host = new QWidget;
+    m_listSlot = new QVBoxLayout(host);
+    m_listSlot->setContentsMargins(0, 0, 0, 0);
+    m_view = new LoadStateView(new ScrollColumn(host));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchTrafficLogs(); });
+    fetchTrafficLogs();
+}
+
+QCoro::Task<void> TrafficDetailPage::fetchTrafficLogs()
+{
+    QPointer<TrafficDetailPage> self(this);
+    m_view->showLoading();
+    try {
+        auto fetching = m_context.panel.fetchTrafficLogs();
+        QList<TrafficLog> records = co_await std::move(fetching);
+        if (!self) {
+            co_return;
+        }
+        m_records = records;
+        showRecords();
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        m_view->showError(FailureText::of(std::current_exception(), FailureText::unknownError()));
+    }
+}
+
+void TrafficDetailPage::showRecords()
+{
+    if (m_records.isEmpty()) {
+        m_view->showEmpty(appLocalizations().noTrafficRecord());
+        return;
+    }
+    QVBoxLayout* column =
+        AccountLook::freshList(m_listSlot, m_list, QStringLiteral("trafficRecords"), theme().tokens().spacing.m);
+    for (const TrafficLog& log : m_records) {
+        column->addWidget(makeRecord(log));
+    }
+    column->addStretch();
+    m_view->showContent();
+}
+
+QWidget* TrafficDetailPage::makeRecord(const TrafficLog& log)
+{
+    const AppLocalizations& t = appLocalizations();
+    const AccountRules::TrafficRecordView view = AccountRules::trafficRecord(log, m_context.clock.now().timeZone());
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    auto* top = new QHBoxLayout;
+    auto* date = new PlainLabel(view.date);
+    date->setObjectName(QStringLiteral("recordDate"));
+    date->setFont(theme().font(theme().textTheme().titleSmall));
+    auto* rate = new PlainLabel(t.magnification() + QStringLiteral(": ") + view.rate + QStringLiteral("x"));
+    rate->setObjectName(QStringLiteral("recordRate"));
+    top->addWidget(date);
+    top->addStretch();
+    top->addWidget(rate);
+    column->addLayout(top);
+    auto* figures = new QGridLayout;
+    const std::tuple<const char*, QString, QString> cells[] = {
+        {"arrow-up", t.upload(), view.upload},
+        {"arrow-down", t.download(), view.download},
+        {"data-saver", t.total(), view.total},
+    };
+    int col = 0;
+    for (const auto& [icon, name, value] : cells) {
+        auto* heading = new QHBoxLayout;
+        auto* iconView = new IconView(QString::fromLatin1(icon));
+        iconView->setIconSize(theme().tokens().sizes.iconSmall);
+        heading->addWidget(iconView);
+        heading->addWidget(new PlainLabel(name), 1);
+        figures->addLayout(heading, 0, col);
+        auto* figure = new PlainLabel(value);
+        figure->setObjectName(QStringLiteral("recordFigure"));
+        figures->addWidget(figure, 1, col);
+        figures->setColumnStretch(col, 1);
+        ++col;
+    }
+    column->addLayout(figures);
+    return AccountLook::card(box);
+}
+
+}  // namespace veskar

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "panel/TrafficLog.h"
+#include "widgets/Themed.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace veskar {
+
+struct AccountContext;
+class LoadStateView;
+
+/// The account's traffic records as the panel keeps them: per record its day, the upload, the
+/// download, their total and the rate it was counted at.
+class TrafficDetailPage : public Themed<QWidget> {
+    Q_OBJECT
+public:
+    explicit TrafficDetailPage(const AccountContext& context, QWidget* parent = nullptr);
+
+    QCoro::Task<void> fetchTrafficLogs();
+
+private:
+    void showRecords();
+    QWidget* makeRecord(const TrafficLog& log);
+
+    const AccountContext& m_context;
+    QList<TrafficLog> m_records;
+    LoadStateView* m_view;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listSlot;
+};
+
+}  // namespace veskar

@@ -1,0 +1,316 @@
+#include "pages/account/AccountPage.h"
+#include "AccountWorld.h"
+#include "pages/account/ChangePasswordPage.h"
+#include "pages/account/GiftCardBox.h"
+#include "pages/account/LoadStateView.h"
+#include "pages/account/TransferDialog.h"
+#include "pages/account/WithdrawDialog.h"
+#include "support/QtPrinting.h"
+#include "widgets/CommonCard.h"
+#include "widgets/ListItem.h"
+#include "widgets/PlainLabel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+QString textOf(QWidget* root, const QString& name)
+{
+    auto* label = root->findChild<PlainLabel*>(name);
+    return label ? label->text() : QStringLiteral("<none: %1>").arg(name);
+}
+
+struct AccountPageTest : ::testing::Test {
+    AccountWorld world;
+    std::unique_ptr<AccountHost> host;
+    AccountPage* page = nullptr;
+
+    // The page opened in a window; its first fetch has answered.
+    void open()
+    {
+        page = new AccountPage(world.context);
+        host = std::make_unique<AccountHost>(page);
+        settleAccount();
+    }
+    // Opens the card's details and presses one of its buttons.
+    void pressInDetails(const char* button)
+    {
+        QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("userCardHeader")), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        settleAccount();
+    }
+};
+
+TEST_F(AccountPageTest, ShowsTheAccountPlanAndTraffic)
+{
+    open();
+    EXPECT_EQ(textOf(page, QStringLiteral("accountEmail")), QStringLiteral("alice@example.com"));
+    EXPECT_EQ(textOf(page, QStringLiteral("planPill")), QStringLiteral("Pro Annual"));
+    EXPECT_EQ(textOf(page, QStringLiteral("usedTraffic")), QStringLiteral("42.00 GB / 100.00 GB"));
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("userCardDetails"))->isVisible());
+    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("userCardHeader")), Qt::LeftButton);
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("userCardDetails"))->isVisible());
+    EXPECT_EQ(textOf(page, QStringLiteral("balance")), QStringLiteral("¥123.45"));
+    EXPECT_EQ(textOf(page, QStringLiteral("commission")), QStringLiteral("¥10.00"));
+}
+
+TEST_F(AccountPageTest, AFailedFetchShowsTheErrorAndRetryRecovers)
+{
+    world.failAccount = true;
+    open();
+    auto* view = page->findChild<LoadStateView*>();
+    ASSERT_EQ(view->state(), LoadStateView::State::error);
+    EXPECT_EQ(textOf(page, QStringLiteral("errorText")), QStringLiteral("Failed to get message: panel down"));
+    world.failAccount = false;
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(view->state(), LoadStateView::State::content);
+}
+
+TEST_F(AccountPageTest, CommissionButtonsNeedACommission)
+{
+    world.user.commissionBalance = 0;
+    open();
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("transferButton"))->isEnabled());
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("withdrawButton"))->isEnabled());
+}
+
+TEST_F(AccountPageTest, TwoRenewalTapsWithinTwoSecondsAskOnce)
+{
+    world.subscription.expiredAt = world.f.scheduler.clock().now().toSecsSinceEpoch() - 60;
+    open();
+    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("userCardHeader")), Qt::LeftButton);
+    auto* renew = page->findChild<QPushButton*>(QStringLiteral("renewLink"));
+    EXPECT_EQ(renew->text(), QStringLiteral("Expired!"));
+    QTest::mouseClick(renew, Qt::LeftButton);
+    world.f.scheduler.fakeClock().advanceMs(1999);
+    QTest::mouseClick(renew, Qt::LeftButton);
+    EXPECT_EQ(world.planDetails, QList<qint64>{2});
+    world.f.scheduler.fakeClock().advanceMs(1);
+    QTest::mouseClick(renew, Qt::LeftButton);
+    EXPECT_EQ(world.planDetails, (QList<qint64>{2, 2}));
+}
+
+TEST_F(AccountPageTest, WithoutAPlanTheRenewalOpensThePlanList)
+{
+    world.subscription = SubscribeInfo::empty();
+    open();
+    EXPECT_EQ(textOf(page, QStringLiteral("expiryPill")), QStringLiteral("Please buy a plan"));
+    QTest::mouseClick(page->findChild<QWidget*>(QStringLiteral("userCardHeader")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("renewLink")), Qt::LeftButton);
+    EXPECT_EQ(world.planListOpens, 1);
+    EXPECT_TRUE(world.planDetails.isEmpty());
+}
+
+TEST_F(AccountPageTest, SupportEntriesFollowTheConfigurationAndTheBuiltScreens)
+{
+    world.remote.trafficDetails = 1;
+    world.remote.exchange = 1;
+    world.remote.onlineTicket = 1;
+    world.remote.hostSource = QStringLiteral("https://example.org");
+    world.present = {AccountEntry::orders};
+    open();
+    EXPECT_NE(page->findChild<ListItem*>(QStringLiteral("ordersEntry")), nullptr);
+    EXPECT_NE(page->findChild<ListItem*>(QStringLiteral("trafficDetailEntry")), nullptr);
+    EXPECT_EQ(page->findChild<ListItem*>(QStringLiteral("ticketsEntry")), nullptr);
+    EXPECT_EQ(page->findChild<ListItem*>(QStringLiteral("joinGroupEntry")), nullptr);
+    EXPECT_NE(page->findChild<GiftCardBox*>(), nullptr);
+    EXPECT_NE(page->findChild<ListItem*>(QStringLiteral("toolsEntry")), nullptr);
+    page->findChild<ListItem*>(QStringLiteral("ordersEntry"))->activate();
+    EXPECT_EQ(world.opened, QList<AccountEntry>{AccountEntry::orders});
+    page->findChild<ListItem*>(QStringLiteral("officialWebsiteEntry"))->activate();
+    EXPECT_EQ(world.links, QList<QUrl>{QUrl(QStringLiteral("https://example.org"))});
+}
+
+TEST_F(AccountPageTest, WithoutTheConfigurationOnlyTheFixedEntriesShow)
+{
+    world.failRemote = true;
+    open();
+    EXPECT_EQ(page->findChild<ListItem*>(QStringLiteral("trafficDetailEntry")), nullptr);
+    EXPECT_EQ(page->findChild<GiftCardBox*>(), nullptr);
+    EXPECT_NE(page->findChild<ListItem*>(QStringLiteral("inviteCodesEntry")), nullptr);
+}
+
+TEST_F(AccountPageTest, TransferSendsCentsAndRefreshes)
+{
+    open();
+    pressInDetails("transferButton");
+    auto* dialog = host->top<TransferDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto* amount = dialog->findChild<QLineEdit*>(QStringLiteral("transferAmount"));
+    auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("transferConfirm"));
+    amount->setText(QStringLiteral("11"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_TRUE(world.transfers.isEmpty());
+    EXPECT_EQ(host->snack(),
+        QStringLiteral("Amount to transfer cannot be greater than the current commission balance"));
+    amount->setText(QStringLiteral("18446744073709551716"));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_TRUE(world.transfers.isEmpty());
+    const int fetchesBefore = world.userFetches;
+    amount->setText(QStringLiteral(" 10 "));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(world.transfers, QList<qint64>{1000});
+    EXPECT_EQ(host->snack(), QStringLiteral("Transfer success"));
+    EXPECT_GT(world.userFetches, fetchesBefore);
+}
+
+TEST_F(AccountPageTest, ARefusedTransferKeepsTheDialogOpen)
+{
+    world.answer = false;
+    open();
+    pressInDetails("transferButton");
+    auto* dialog = host->top<TransferDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("transferAmount"))->setText(QStringLiteral("5"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("transferConfirm")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(host->snack(), QStringLiteral("Transfer failed"));
+    EXPECT_EQ(host->top<TransferDialog>(), dialog);
+    EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("transferConfirm"))->isEnabled());
+}
+
+TEST_F(AccountPageTest, WithdrawalSendsTheTrimmedAccountAndThePreselectedMethod)
+{
+    open();
+    pressInDetails("withdrawButton");
+    auto* dialog = host->top<WithdrawDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("withdrawMethod"))->currentText(), QStringLiteral("Alipay"));
+    auto* account = dialog->findChild<QLineEdit*>(QStringLiteral("withdrawAccount"));
+    auto* confirm = dialog->findChild<QPushButton*>(QStringLiteral("withdrawConfirm"));
+    account->setText(QStringLiteral("   "));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_EQ(host->snack(), QStringLiteral("Please input the collection account"));
+    EXPECT_TRUE(world.withdrawals.isEmpty());
+    account->setText(QStringLiteral("  me@pay.example  "));
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    settleAccount();
+    ASSERT_EQ(world.withdrawals.size(), 1);
+    EXPECT_EQ(world.withdrawals[0], std::pair(QStringLiteral("me@pay.example"), QStringLiteral("Alipay")));
+    EXPECT_EQ(host->snack(), QStringLiteral("The withdrawal application has been submitted, please wait for review"));
+}
+
+TEST_F(AccountPageTest, NoWithdrawalMethodsMeanNoDialog)
+{
+    world.methods.clear();
+    open();
+    pressInDetails("withdrawButton");
+    EXPECT_EQ(host->top<WithdrawDialog>(), nullptr);
+    EXPECT_EQ(host->snack(), QStringLiteral("Disable withdraw"));
+}
+
+TEST_F(AccountPageTest, GiftCardBlankSuccessAndFailure)
+{
+    world.remote.exchange = 1;
+    open();
+    auto* gift = page->findChild<GiftCardBox*>();
+    ASSERT_NE(gift, nullptr);
+    QTest::mouseClick(gift->findChild<QWidget*>(QStringLiteral("giftCardHeader")), Qt::LeftButton);
+    auto* code = gift->findChild<QLineEdit*>(QStringLiteral("giftCardCode"));
+    auto* redeem = gift->findChild<QPushButton*>(QStringLiteral("redeemButton"));
+    ASSERT_TRUE(code->isVisible());
+
+    code->setText(QStringLiteral("   "));
+    QTest::mouseClick(redeem, Qt::LeftButton);
+    EXPECT_EQ(host->snack(), QStringLiteral("Please input the gift card code"));
+    EXPECT_TRUE(world.giftCards.isEmpty());
+
+    world.failure = QStringLiteral("Gift card used");
+    code->setText(QStringLiteral(" GIFT1 "));
+    QTest::mouseClick(redeem, Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(host->snack(), QStringLiteral("Gift card used"));
+    EXPECT_EQ(code->text(), QStringLiteral(" GIFT1 "));
+    EXPECT_EQ(world.payments, 0);
+
+    world.failure.clear();
+    const int fetchesBefore = world.userFetches;
+    QTest::mouseClick(redeem, Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(world.giftCards, (QStringList{QStringLiteral("GIFT1"), QStringLiteral("GIFT1")}));
+    EXPECT_EQ(host->snack(), QStringLiteral("Redeem gift card successfully"));
+    EXPECT_EQ(world.payments, 1);
+    EXPECT_GT(world.userFetches, fetchesBefore);
+    // The support card came back after the refetch; the page still lays itself out.
+    host->navigator.resize(700, 640);
+    settleAccount();
+    QList<CommonCard*> cards = page->findChildren<CommonCard*>();
+    cards.removeIf([](const CommonCard* card) { return !card->isVisible(); });
+    EXPECT_EQ(cards.size(), 3) << "the user, support and sign-out cards";
+}
+
+TEST_F(AccountPageTest, LogoutAsksFirst)
+{
+    open();
+    world.confirmAnswer = false;
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("logoutButton")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_TRUE(world.steps.isEmpty());
+    world.confirmAnswer = true;
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("logoutButton")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(world.steps, QStringList{QStringLiteral("logout")});
+}
+
+struct ChangePasswordTest : ::testing::Test {
+    AccountWorld world;
+
+    void fill(ChangePasswordPage& page, const QString& current, const QString& next, const QString& confirmation)
+    {
+        page.findChild<QLineEdit*>(QStringLiteral("currentPasswordField"))->setText(current);
+        page.findChild<QLineEdit*>(QStringLiteral("newPasswordField"))->setText(next);
+        page.findChild<QLineEdit*>(QStringLiteral("confirmPasswordField"))->setText(confirmation);
+        QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("confirmModifyButton")), Qt::LeftButton);
+        settleAccount();
+    }
+};
+
+TEST_F(ChangePasswordTest, MessagesStayUnderTheFieldsAndNothingIsSent)
+{
+    auto* page = new ChangePasswordPage(world.context);
+    AccountHost host(page);
+    fill(*page, QString(), QStringLiteral("12345"), QStringLiteral("12346"));
+    EXPECT_EQ(textOf(page, QStringLiteral("currentPasswordMessage")),
+        QStringLiteral("Please input the current password"));
+    EXPECT_EQ(textOf(page, QStringLiteral("newPasswordMessage")),
+        QStringLiteral("Password length cannot be less than 6"));
+    EXPECT_EQ(textOf(page, QStringLiteral("confirmPasswordMessage")),
+        QStringLiteral("Two input passwords do not match"));
+    EXPECT_TRUE(world.passwordChanges.isEmpty());
+}
+
+TEST_F(ChangePasswordTest, AChangeForgetsTheKeptPasswordThenSignsOut)
+{
+    auto* page = new ChangePasswordPage(world.context);
+    AccountHost host(page);
+    fill(*page, QStringLiteral("old secret"), QStringLiteral("new secret"), QStringLiteral("new secret"));
+    ASSERT_EQ(world.passwordChanges.size(), 1);
+    EXPECT_EQ(world.passwordChanges[0], std::pair(QStringLiteral("old secret"), QStringLiteral("new secret")));
+    EXPECT_EQ(world.steps,
+        (QStringList{QStringLiteral("changePassword"), QStringLiteral("forgetStoredPassword"),
+            QStringLiteral("logout")}));
+    EXPECT_EQ(host.snack(), QStringLiteral("Password changed successfully, please log in again"));
+}
+
+TEST_F(ChangePasswordTest, AFailureKeepsTheFieldsAndTheStoredPassword)
+{
+    world.failure = QStringLiteral("Old password is wrong");
+    auto* page = new ChangePasswordPage(world.context);
+    AccountHost host(page);
+    fill(*page, QStringLiteral("old secret"), QStringLiteral("new secret"), QStringLiteral("new secret"));
+    EXPECT_EQ(host.snack(), QStringLiteral("Old password is wrong"));
+    EXPECT_TRUE(world.steps.isEmpty());
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("newPasswordField"))->text(), QStringLiteral("new secret"));
+    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("confirmModifyButton"))->isEnabled());
+}
+
+}  // namespace
+}  // namespace veskar

@@ -1,0 +1,194 @@
+#include "AccountWorld.h"
+#include "pages/account/InviteCodePage.h"
+#include "pages/account/LoadStateView.h"
+#include "pages/account/TrafficDetailPage.h"
+#include "support/QtPrinting.h"
+#include "widgets/IconButton.h"
+#include "widgets/NullStatus.h"
+#include "widgets/PlainLabel.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+QStringList textsOf(QWidget* root, const QString& name)
+{
+    QStringList texts;
+    for (PlainLabel* label : root->findChildren<PlainLabel*>(name)) {
+        texts.append(label->text());
+    }
+    return texts;
+}
+
+TrafficLog record(qint64 u, qint64 d, const char* rate)
+{
+    TrafficLog log;
+    log.u = u;
+    log.d = d;
+    log.recordAt = 1741348800;
+    log.serverRate = QString::fromLatin1(rate);
+    return log;
+}
+
+InviteCode code(const char* text)
+{
+    InviteCode c;
+    c.code = QString::fromLatin1(text);
+    return c;
+}
+
+TEST(TrafficDetailPageTest, RecordsInThePanelsOrderEmptyAndFailure)
+{
+    AccountWorld world;
+    world.traffic = {record(1023, 1, "1.5"), record(1LL << 20, 0, "1")};
+    auto* page = new TrafficDetailPage(world.context);
+    AccountHost host(page);
+    settleAccount();
+    EXPECT_EQ(textsOf(page, QStringLiteral("recordRate")),
+        (QStringList{QStringLiteral("Magnification: 1.5x"), QStringLiteral("Magnification: 1x")}));
+    EXPECT_EQ(textsOf(page, QStringLiteral("recordFigure")),
+        (QStringList{QStringLiteral("1023 B"), QStringLiteral("1 B"), QStringLiteral("1.00 KB"),
+            QStringLiteral("1.00 MB"), QStringLiteral("0 B"), QStringLiteral("1.00 MB")}));
+
+    world.traffic.clear();
+    auto refreshing = page->fetchTrafficLogs();
+    settleAccount();
+    auto* view = page->findChild<LoadStateView*>();
+    EXPECT_EQ(view->state(), LoadStateView::State::empty);
+    EXPECT_EQ(page->findChild<NullStatus*>()->label(), QStringLiteral("No traffic record"));
+
+    world.failure = QStringLiteral("Request failed");
+    auto failing = page->fetchTrafficLogs();
+    settleAccount();
+    EXPECT_EQ(view->state(), LoadStateView::State::error);
+    world.failure.clear();
+    world.traffic = {record(5, 5, "2")};
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(view->state(), LoadStateView::State::content);
+    EXPECT_EQ(world.trafficFetches, 4);
+}
+
+struct InviteCodePageTest : ::testing::Test {
+    AccountWorld world;
+    InviteCodePageTest() { world.invites.stat = {5, 12345, 600, 20}; }
+};
+
+TEST_F(InviteCodePageTest, StatisticsWithFourTwoAndNoNumbers)
+{
+    struct Case {
+        const char* name;
+        QList<qint64> stat;
+        QStringList values;
+    };
+    const QList<Case> cases{
+        {"four", {5, 12345, 600, 20},
+            {QStringLiteral("5"), QStringLiteral("20%"), QStringLiteral("¥123.45"), QStringLiteral("¥6.00")}},
+        {"two", {5, 12345},
+            {QStringLiteral("5"), QStringLiteral("0%"), QStringLiteral("¥123.45"), QStringLiteral("¥0.00")}},
+        {"none", {}, {QStringLiteral("0"), QStringLiteral("0%"), QStringLiteral("¥0.00"), QStringLiteral("¥0.00")}},
+    };
+    for (const Case& c : cases) {
+        world.invites.stat = c.stat;
+        auto* page = new InviteCodePage(world.context);
+        AccountHost host(page);
+        settleAccount();
+        QStringList values;
+        for (const char* name :
+            {"inviteCountValue", "commissionRateValue", "totalCommissionValue", "pendingCommissionValue"}) {
+            values.append(textsOf(page, QString::fromLatin1(name)).value(0));
+        }
+        EXPECT_EQ(values, c.values) << c.name;
+    }
+}
+
+TEST_F(InviteCodePageTest, NineCodesMayGrowTenMayNot)
+{
+    for (int count : {9, 10}) {
+        world.invites.codes.clear();
+        for (int i = 0; i < count; ++i) {
+            world.invites.codes.append(code("C"));
+        }
+        auto* page = new InviteCodePage(world.context);
+        AccountHost host(page);
+        settleAccount();
+        EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("createInviteCode")) != nullptr, count == 9) << count;
+    }
+}
+
+TEST_F(InviteCodePageTest, ASecondCreationWithinThreeSecondsIsRefused)
+{
+    auto* page = new InviteCodePage(world.context);
+    AccountHost host(page);
+    settleAccount();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("createInviteCode")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(world.creations, 1);
+    EXPECT_EQ(host.snack(), QStringLiteral("Invitation code created successfully"));
+    EXPECT_EQ(textsOf(page, QStringLiteral("inviteCode")), QStringList{QStringLiteral("NEW1")});
+    world.f.scheduler.fakeClock().advanceMs(2500);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("createInviteCode")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(world.creations, 1);
+    EXPECT_EQ(host.snack(), QStringLiteral("Do not create invitation codes frequently"));
+    world.f.scheduler.fakeClock().advanceMs(500);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("createInviteCode")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(world.creations, 2);
+}
+
+TEST_F(InviteCodePageTest, AFailedCreationStillArmsTheGuard)
+{
+    world.createFailure = QStringLiteral("Too many codes");
+    auto* page = new InviteCodePage(world.context);
+    AccountHost host(page);
+    settleAccount();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("createInviteCode")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(host.snack(), QStringLiteral("Failed to create invitation code: Too many codes"));
+    EXPECT_EQ(page->findChild<LoadStateView*>()->state(), LoadStateView::State::error);
+    world.createFailure.clear();
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+    settleAccount();
+    world.f.scheduler.fakeClock().advanceMs(1000);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("createInviteCode")), Qt::LeftButton);
+    settleAccount();
+    EXPECT_EQ(world.creations, 1);
+    EXPECT_EQ(host.snack(), QStringLiteral("Do not create invitation codes frequently"));
+}
+
+TEST_F(InviteCodePageTest, CopyTextWithAndWithoutTheLink)
+{
+    world.invites.codes = {code("AB12CD")};
+    struct Case {
+        const char* name;
+        QString link;
+        bool failRemote;
+        QString copied;
+    };
+    const QList<Case> cases{
+        {"a link", QStringLiteral("https://example.org/#/register?code="), false,
+            QStringLiteral("https://example.org/#/register?code=AB12CD")},
+        {"an empty link", QString(), false, QStringLiteral("AB12CD")},
+        {"the configuration failed", QStringLiteral("https://example.org/r="), true, QStringLiteral("AB12CD")},
+    };
+    for (const Case& c : cases) {
+        world.remote.inviteLink = c.link;
+        world.failRemote = c.failRemote;
+        world.copied.clear();
+        auto* page = new InviteCodePage(world.context);
+        AccountHost host(page);
+        settleAccount();
+        QTest::mouseClick(page->findChild<IconButton*>(QStringLiteral("copyInviteCode")), Qt::LeftButton);
+        settleAccount();
+        EXPECT_EQ(world.copied, QStringList{c.copied}) << c.name;
+        EXPECT_EQ(host.snack(), QStringLiteral("Invitation code copied to clipboard")) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace veskar

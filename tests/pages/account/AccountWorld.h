@@ -1,0 +1,238 @@
+#pragma once
+
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
+#include "pages/account/AccountActions.h"
+#include "pages/account/AccountContext.h"
+#include "pages/account/AccountPanel.h"
+#include "pages/tools/ToolsActions.h"
+#include "pages/tools/ToolsContext.h"
+#include "panel/SubscribeInfoNotifier.h"
+#include "panel/UserInfoNotifier.h"
+#include "support/StateFixture.h"
+#include "widgets/Navigator.h"
+#include "widgets/Snackbar.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include <stdexcept>
+
+namespace veskar {
+
+/// Lets the answers that are ready reach the screens.
+inline void settleAccount()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+/// A window's navigator around a page, so its dialogs, pushed pages and snackbars have a home.
+struct AccountHost {
+    explicit AccountHost(QWidget* page, QSize size = {900, 760})
+    {
+        navigator.resize(size);
+        navigator.setRootPage(page);
+        navigator.show();
+        QCoreApplication::processEvents();
+    }
+    QString snack() const
+    {
+        const Snackbar* bar = navigator.findChild<Snackbar*>();
+        return bar && bar->isVisible() ? bar->text() : QString();
+    }
+    template<class T> T* top(const QString& name = {}) const
+    {
+        for (T* found : navigator.findChildren<T*>(name)) {
+            if (found->isVisible()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    Navigator navigator;
+};
+
+/// The account screens' surroundings with fakes: a store on a fake clock, account notifiers
+/// answering from fixed records, the panel and the application's actions as recorders (the
+/// world is them), and a tools page that lists nothing.
+struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
+    AccountWorld()
+        : userInfo([this]() -> QCoro::Task<UserInfoResponse> {
+              ++userFetches;
+              if (failAccount) {
+                  throw std::runtime_error("panel down");
+              }
+              co_return UserInfoResponse{user};
+          }),
+          subscribeInfo(
+              [this](bool) -> QCoro::Task<SubscribeResponse> {
+                  if (failAccount) {
+                      throw std::runtime_error("panel down");
+                  }
+                  co_return SubscribeResponse{subscription};
+              },
+              f.scheduler.clock()),
+          tools{*f.providers, *f.selectors, *this, nullptr}, context{*f.providers, *f.selectors, *this, *this, userInfo,
+                                                                 subscribeInfo, f.scheduler.clock(), tools}
+    {
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+        user.email = QStringLiteral("alice@example.com");
+        user.balance = 12345;
+        user.commissionBalance = 1000;
+        subscription = SubscribeInfo::empty();
+        subscription.planId = 2;
+        subscription.plan.id = 2;
+        subscription.plan.name = QStringLiteral("Pro Annual");
+        subscription.expiredAt = f.scheduler.clock().now().toSecsSinceEpoch() + 40 * 24 * 3600;
+        subscription.u = 12LL << 30;
+        subscription.d = 30LL << 30;
+        subscription.transferEnable = 100LL << 30;
+    }
+
+    // AccountPanel
+    QCoro::Task<RemoteConfig> remoteConfig() override
+    {
+        if (failRemote) {
+            throw std::runtime_error("no configuration");
+        }
+        RemoteConfig copy = remote;
+        co_return copy;
+    }
+    QCoro::Task<QStringList> withdrawMethods() override
+    {
+        QStringList copy = methods;
+        co_return copy;
+    }
+    QCoro::Task<bool> transferCommission(qint64 cents) override
+    {
+        transfers.append(cents);
+        co_return answer;
+    }
+    QCoro::Task<bool> submitWithdraw(QString account, QString method) override
+    {
+        withdrawals.append({account, method});
+        co_return answer;
+    }
+    QCoro::Task<bool> redeemGiftCard(QString code) override
+    {
+        giftCards.append(code);
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
+        co_return true;
+    }
+    QCoro::Task<bool> changePassword(QString oldPassword, QString newPassword) override
+    {
+        passwordChanges.append({oldPassword, newPassword});
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
+        steps.append(QStringLiteral("changePassword"));
+        co_return true;
+    }
+    QCoro::Task<QList<TrafficLog>> fetchTrafficLogs() override
+    {
+        ++trafficFetches;
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
+        QList<TrafficLog> copy = traffic;
+        co_return copy;
+    }
+    QCoro::Task<InviteCodeResponse> fetchInviteCodes() override
+    {
+        ++inviteFetches;
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
+        InviteCodeResponse copy = invites;
+        co_return copy;
+    }
+    QCoro::Task<void> createInviteCode() override
+    {
+        ++creations;
+        if (!createFailure.isEmpty()) {
+            throw std::runtime_error(createFailure.toStdString());
+        }
+        InviteCode code;
+        code.code = QStringLiteral("NEW%1").arg(creations);
+        invites.codes.append(code);
+        co_return;
+    }
+
+    // AccountActions
+    bool has(AccountEntry entry) const override { return present.contains(entry); }
+    void open(AccountEntry entry, QWidget*) override { opened.append(entry); }
+    void openPlans() override { ++planListOpens; }
+    void openPlanDetail(QWidget*, qint64 planId) override { planDetails.append(planId); }
+    bool openLink(const QUrl& url) override
+    {
+        links.append(url);
+        return true;
+    }
+    bool copyText(const QString& text) override
+    {
+        copied.append(text);
+        return true;
+    }
+    QCoro::Task<bool> confirm(QWidget*, QString, QString) override { co_return confirmAnswer; }
+    void notifyPaymentSuccess() override { ++payments; }
+    QCoro::Task<void> forgetStoredPassword() override
+    {
+        steps.append(QStringLiteral("forgetStoredPassword"));
+        co_return;
+    }
+    QCoro::Task<void> logout() override
+    {
+        steps.append(QStringLiteral("logout"));
+        co_return;
+    }
+    void log(const QString&) override { }
+
+    // ToolsActions
+    bool has(ToolsRow) const override { return false; }
+    QWidget* makePage(ToolsRow row) override { return new QLabel(ToolsRules::rowName(row)); }
+    void runLoopback() override { }
+
+    StateFixture f;
+    UserInfo user;
+    SubscribeInfo subscription;
+    bool failAccount = false;
+    int userFetches = 0;
+    RemoteConfig remote;
+    bool failRemote = false;
+    QStringList methods{QStringLiteral("Alipay"), QStringLiteral("Bank")};
+    bool answer = true;
+    /// A failure text the next calls throw with; empty: they succeed.
+    QString failure;
+    QString createFailure;
+    QList<TrafficLog> traffic;
+    InviteCodeResponse invites;
+    bool confirmAnswer = true;
+    QSet<AccountEntry> present;
+
+    QList<qint64> transfers;
+    QList<std::pair<QString, QString>> withdrawals;
+    QStringList giftCards;
+    QList<std::pair<QString, QString>> passwordChanges;
+    QStringList steps;
+    int trafficFetches = 0;
+    int inviteFetches = 0;
+    int creations = 0;
+    QList<AccountEntry> opened;
+    int planListOpens = 0;
+    QList<qint64> planDetails;
+    QList<QUrl> links;
+    QStringList copied;
+    int payments = 0;
+
+    UserInfoNotifier userInfo;
+    SubscribeInfoNotifier subscribeInfo;
+    ToolsContext tools;
+    AccountContext context;
+};
+
+}  // namespace veskar
