@@ -17,6 +17,7 @@
 #include "widgets/Snackbar.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -124,7 +125,7 @@ TEST(AccountCentreReachTest, FromTheNavigationThroughTheAccountScreens)
     auto* inviteEntry = test::shownChild<ListItem>(page, QStringLiteral("inviteCodesEntry"));
     ASSERT_NE(inviteEntry, nullptr);
     inviteEntry->activate();
-    auto* invites = test::shownChild<InviteCodePage>(window);
+    QPointer<InviteCodePage> invites = test::shownChild<InviteCodePage>(window);
     ASSERT_NE(invites, nullptr);
     ASSERT_NE(test::shownChild<PlainLabel>(invites, QStringLiteral("inviteCode")), nullptr);
     EXPECT_EQ(invites->findChildren<PlainLabel*>(QStringLiteral("inviteCode")).size(), 1);
@@ -133,7 +134,8 @@ TEST(AccountCentreReachTest, FromTheNavigationThroughTheAccountScreens)
     QTest::mouseClick(create, Qt::LeftButton);
     EXPECT_TRUE(snackReads(window, QStringLiteral("Invitation code created successfully")));
     EXPECT_TRUE(waitUntil(
-        [invites] { return invites->findChildren<PlainLabel*>(QStringLiteral("inviteCode")).size() == 2; }, 10000));
+        [invites] { return invites && invites->findChildren<PlainLabel*>(QStringLiteral("inviteCode")).size() == 2; },
+        10000));
     Navigator* navigator = Navigator::rootOf(invites);
     ASSERT_NE(navigator, nullptr);
     navigator->maybePop();
@@ -143,10 +145,12 @@ TEST(AccountCentreReachTest, FromTheNavigationThroughTheAccountScreens)
     auto* trafficEntry = test::shownChild<ListItem>(page, QStringLiteral("trafficDetailEntry"));
     ASSERT_NE(trafficEntry, nullptr);
     trafficEntry->activate();
-    auto* traffic = test::shownChild<TrafficDetailPage>(window);
+    QPointer<TrafficDetailPage> traffic = test::shownChild<TrafficDetailPage>(window);
     ASSERT_NE(traffic, nullptr);
     EXPECT_TRUE(waitUntil(
-        [traffic] { return traffic->findChildren<PlainLabel*>(QStringLiteral("recordRate")).size() == 2; }, 10000));
+        [traffic] { return traffic && traffic->findChildren<PlainLabel*>(QStringLiteral("recordRate")).size() == 2; },
+        10000));
+    ASSERT_TRUE(traffic);
     EXPECT_EQ(traffic->findChildren<PlainLabel*>(QStringLiteral("recordRate")).value(1)->text(),
         QStringLiteral("Magnification: 1.50x"));
     EXPECT_TRUE(window->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/account-traffic.png")));
