@@ -17,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/QtWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace veskar {

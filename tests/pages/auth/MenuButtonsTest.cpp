@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+
+#include "support/QtWaits.h"
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>

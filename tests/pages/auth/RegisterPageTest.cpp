@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/QtWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace veskar {

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "support/QtWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace veskar {

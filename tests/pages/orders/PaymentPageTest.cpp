@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/QtWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace veskar {

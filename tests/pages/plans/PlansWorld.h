@@ -20,6 +20,7 @@ struct PlansWorld : PlansPanel {
                               [this](bool) -> QCoro::Task<SubscribeResponse> {
                                   ++subscriptionFetches;
                                   co_await subscriptionGate.pass();
+                                  ++subscriptionAnswers;
                                   if (!subscription) {
                                       throw std::runtime_error("no subscription");
                                   }
