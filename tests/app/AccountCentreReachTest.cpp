@@ -61,18 +61,8 @@ TEST(AccountCentreReachTest, FromTheNavigationThroughTheAccountScreens)
     test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
     ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
     Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
-    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
-    registerHomePages(app);
-    QSignalSpy started(&app, &Application::started);
-    auto starting = app.start();
-    ASSERT_TRUE(started.wait(30000));
-    app.window()->resize(1100, 900);
-    ASSERT_TRUE(test::reachesSignIn(app));
-    app.providers().appSetting.update([](AppSettingProps s) {
-        s.locale = QStringLiteral("en");
-        return std::optional(s);
-    });
-    ASSERT_TRUE(test::signsIn(app, panel));
+    std::optional<QCoro::Task<void>> starting;
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting, QSize(1100, 900)));
     QWidget* window = app.window();
 
     // The panel is down while the page first loads: the error view, and Retry recovers.

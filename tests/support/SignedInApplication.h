@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "app/HomePages.h"
 #include "fakes/FreePort.h"
 #include "pages/auth/AppRootShell.h"
 #include "panel/AppFlowController.h"
@@ -9,8 +10,12 @@
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 
+#include <QSignalSpy>
+#include <QSize>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace veskar::test {
 
@@ -51,6 +56,32 @@ inline bool signsIn(Application& app, const DevPanelProcess& panel, int boundMs 
                 app.subscriptionSync().value().initialSyncCompleted && !root.view().firstSync;
         },
         boundMs);
+}
+
+/// Starts `app` with the home pages in a window of `size` (the start stays in `starting`),
+/// reaches the sign-in page, turns the language to English and signs in with the seeded account;
+/// whether each step came.
+inline bool startsAndSignsInInEnglish(Application& app, const DevPanelProcess& panel,
+    std::optional<QCoro::Task<void>>& starting, QSize size = QSize(1100, 720))
+{
+    if (app.takeInstanceLock() != std::nullopt) {
+        return false;
+    }
+    registerHomePages(app);
+    QSignalSpy started(&app, &Application::started);
+    starting.emplace(app.start());
+    if (!started.wait(30000)) {
+        return false;
+    }
+    app.window()->resize(size);
+    if (!reachesSignIn(app)) {
+        return false;
+    }
+    app.providers().appSetting.update([](AppSettingProps setting) {
+        setting.locale = QStringLiteral("en");
+        return std::optional(setting);
+    });
+    return signsIn(app, panel);
 }
 
 /// The first shown widget of the type (and object name, when given) under the root, waited for.
