@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <utility>
 
 using namespace veskar;
@@ -32,13 +36,22 @@ Json configWithHosts(const QStringList& hosts)
     return c;
 }
 
+// An address that refuses connections: a loopback port bound but never listened on. The socket
+// stays open until the program ends, so no server a test starts later can be given the same port
+// (a port listened on once and closed can be handed out again at once).
 QString refusedOrigin()
 {
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
-    closed.close();
-    return origin;
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (held < 0 || ::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ADD_FAILURE() << "no loopback port to refuse connections on";
+    }
+    return QStringLiteral("http://127.0.0.1:%1").arg(ntohs(address.sin_port));
 }
 
 /// A gateway that opens sealed requests and answers in plain JSON.
