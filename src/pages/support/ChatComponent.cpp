@@ -155,7 +155,7 @@ void ChatComponent::createView()
         if (!m_profile) {
             m_profile = m_context.views.makeProfile(m_page.cache, this);
         }
-        m_view.reset(m_context.views.makeView(m_profile, m_page.spec, m_events, m_area));
+        m_view.reset(m_context.views.makeView(m_profile, m_page.chatPage, m_events, m_area));
     } catch (...) {
         // Without the module there is nothing to retry: the panel names what is missing.
         m_errorText->setText(FailureText::of(std::current_exception(), FailureText::unknownError()));

@@ -23,7 +23,7 @@ class ChatComponent : public Themed<QWidget>, private ChatHost {
     Q_OBJECT
 public:
     struct Page {
-        ChatWebViewSpec spec;
+        ChatWebViewPage chatPage;
         /// Whether the profile keeps a cache (the second vendor's does not).
         bool cache = true;
         bool whiteBackground = false;

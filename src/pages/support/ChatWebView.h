@@ -18,7 +18,7 @@ class QWidget;
 namespace veskar {
 
 /// A page's origin and text, and whether its profile keeps a cache.
-struct ChatWebViewSpec {
+struct ChatWebViewPage {
     QString html;
     QUrl baseUrl;
 };
@@ -55,8 +55,8 @@ extern "C" {
 /// A profile for the web views of one chat component (a child of `parent`); without a cache
 /// when `cache` is false.
 typedef QObject* (*VeskarChatMakeProfile)(bool cache, QObject* parent);
-/// A web view over `profile` showing the spec's page; the widget is a child of `parent`.
-typedef veskar::ChatWebView* (*VeskarChatMakeView)(QObject* profile, const veskar::ChatWebViewSpec* spec,
+/// A web view over `profile` showing `chatPage`; the widget is a child of `parent`.
+typedef veskar::ChatWebView* (*VeskarChatMakeView)(QObject* profile, const veskar::ChatWebViewPage* chatPage,
     const veskar::ChatWebView::Events* events, QWidget* parent);
 }
 

@@ -21,9 +21,9 @@ ChatViewMaker ChatViewMaker::fromModule()
     maker.makeProfile = [module](bool cache, QObject* parent) {
         return module->function<VeskarChatMakeProfile>(chatmodule::kMakeProfile)(cache, parent);
     };
-    maker.makeView = [module](QObject* profile, const ChatWebViewSpec& spec, const ChatWebView::Events& events,
+    maker.makeView = [module](QObject* profile, const ChatWebViewPage& chatPage, const ChatWebView::Events& events,
                          QWidget* parent) {
-        return module->function<VeskarChatMakeView>(chatmodule::kMakeView)(profile, &spec, &events, parent);
+        return module->function<VeskarChatMakeView>(chatmodule::kMakeView)(profile, &chatPage, &events, parent);
     };
     return maker;
 }

@@ -44,7 +44,7 @@ public:
 /// module cannot be loaded.
 struct ChatViewMaker {
     std::function<QObject*(bool cache, QObject* parent)> makeProfile;
-    std::function<ChatWebView*(QObject* profile, const ChatWebViewSpec& spec, const ChatWebView::Events& events,
+    std::function<ChatWebView*(QObject* profile, const ChatWebViewPage& chatPage, const ChatWebView::Events& events,
         QWidget* parent)>
         makeView;
 

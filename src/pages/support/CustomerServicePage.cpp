@@ -114,14 +114,14 @@ void CustomerServicePage::showChat(const CustomerServiceEntry& entry)
     if (entry.vendor == CustomerServiceVendorType::crisp) {
         const QString email = user.hasEmail() ? user.userEmail->trimmed() : QString();
         const QString nickname = user.hasEmail() ? email : appLocalizations().user();
-        page.spec = {ChatPages::buildCrispWebHtml(email, nickname, user.buildCommonMetadata(), clientId,
-                         entry.serviceId, settings.crispScriptUrl),
+        page.chatPage = {ChatPages::buildCrispWebHtml(email, nickname, user.buildCommonMetadata(), clientId,
+                             entry.serviceId, settings.crispScriptUrl),
             QUrl(settings.crispOrigin)};
         page.cache = true;
         page.whiteBackground = true;
     } else {
-        page.spec = {ChatPages::buildChatraWebHtml(entry.serviceId, clientId, user.buildCommonMetadata(),
-                         settings.chatraScriptUrl),
+        page.chatPage = {ChatPages::buildChatraWebHtml(entry.serviceId, clientId, user.buildCommonMetadata(),
+                             settings.chatraScriptUrl),
             QUrl(settings.chatraOrigin)};
         page.cache = false;
     }

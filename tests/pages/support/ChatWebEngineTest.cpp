@@ -39,8 +39,8 @@ protected:
     {
         const QString origin = panel.text("chat");
         ChatComponent::Page page;
-        page.spec = {ChatPages::buildChatraWebHtml(QStringLiteral("dev-site"), std::nullopt, {},
-                         origin + QStringLiteral("/chat/chatra.js")),
+        page.chatPage = {ChatPages::buildChatraWebHtml(QStringLiteral("dev-site"), std::nullopt, {},
+                             origin + QStringLiteral("/chat/chatra.js")),
             QUrl(origin)};
         page.cache = false;
         auto chat = std::make_unique<ChatComponent>(context, std::move(page));

@@ -43,8 +43,8 @@ public:
 /// A web view that only records what it was given; the test plays the page's calls.
 class FakeChatView final : public ChatWebView {
 public:
-    FakeChatView(ChatWebViewSpec given, ChatWebView::Events calls, QWidget* parent)
-        : spec(std::move(given)), events(std::move(calls)), label(new QLabel(QStringLiteral("chat"), parent))
+    FakeChatView(ChatWebViewPage given, ChatWebView::Events calls, QWidget* parent)
+        : chatPage(std::move(given)), events(std::move(calls)), label(new QLabel(QStringLiteral("chat"), parent))
     { }
     ~FakeChatView() override { delete label; }
     QWidget* widget() override { return label; }
@@ -55,7 +55,7 @@ public:
     }
     qint64 renderProcessId() const override { return 1; }
 
-    ChatWebViewSpec spec;
+    ChatWebViewPage chatPage;
     ChatWebView::Events events;
     QLabel* label;
     int reloads = 0;
@@ -82,9 +82,9 @@ struct ChatWorld : SupportWorld {
             profiles.append(cache);
             return new QObject(parent);
         };
-        m.makeView = [this](QObject*, const ChatWebViewSpec& spec, const ChatWebView::Events& events,
+        m.makeView = [this](QObject*, const ChatWebViewPage& chatPage, const ChatWebView::Events& events,
                          QWidget* parent) -> ChatWebView* {
-            auto* view = new FakeChatView(spec, events, parent);
+            auto* view = new FakeChatView(chatPage, events, parent);
             views.append(view);
             return view;
         };

@@ -34,11 +34,11 @@ TEST_F(CustomerServicePageTest, ChatraPageWithoutCacheUnderItsOrigin)
     EXPECT_EQ(page->bodyName(), QStringLiteral("chat"));
     ASSERT_NE(world.lastView(), nullptr);
     EXPECT_EQ(world.profiles, QList<bool>{false});
-    EXPECT_EQ(world.lastView()->spec.baseUrl, QUrl(QStringLiteral("https://chatra.example")));
-    EXPECT_TRUE(world.lastView()->spec.html.contains(QStringLiteral("window.ChatraID = \"site-1\"")));
-    EXPECT_TRUE(world.lastView()->spec.html.contains(QStringLiteral("window.ChatraSetup.clientId = \"") +
+    EXPECT_EQ(world.lastView()->chatPage.baseUrl, QUrl(QStringLiteral("https://chatra.example")));
+    EXPECT_TRUE(world.lastView()->chatPage.html.contains(QStringLiteral("window.ChatraID = \"site-1\"")));
+    EXPECT_TRUE(world.lastView()->chatPage.html.contains(QStringLiteral("window.ChatraSetup.clientId = \"") +
         buildSaltedMd5ClientId(QStringLiteral("a@b.c"), QStringLiteral("veskar_chat"))));
-    EXPECT_TRUE(world.lastView()->spec.html.contains(QStringLiteral("https://chatra.example/chatra.js")));
+    EXPECT_TRUE(world.lastView()->chatPage.html.contains(QStringLiteral("https://chatra.example/chatra.js")));
 }
 
 TEST_F(CustomerServicePageTest, CrispPageWithoutAUserIsUserWithNoToken)
@@ -47,7 +47,7 @@ TEST_F(CustomerServicePageTest, CrispPageWithoutAUserIsUserWithNoToken)
     CustomerServicePage* page = openPage();
     EXPECT_EQ(page->bodyName(), QStringLiteral("chat"));
     EXPECT_EQ(world.profiles, QList<bool>{true});
-    const QString html = world.lastView()->spec.html;
+    const QString html = world.lastView()->chatPage.html;
     EXPECT_TRUE(html.contains(QStringLiteral("var nickname = \"User\"")));
     EXPECT_TRUE(html.contains(QStringLiteral("var email = \"\"")));
     EXPECT_TRUE(html.contains(QStringLiteral("window.CRISP_TOKEN_ID = null")));

@@ -124,7 +124,8 @@ private:
 
 class EngineChatView final : public ChatWebView {
 public:
-    EngineChatView(QWebEngineProfile* profile, const ChatWebViewSpec& spec, ChatWebView::Events events, QWidget* parent)
+    EngineChatView(QWebEngineProfile* profile, const ChatWebViewPage& chatPage, ChatWebView::Events events,
+        QWidget* parent)
         : m_events(std::move(events)), m_view(new QWebEngineView(parent))
     {
         m_view->setObjectName(QStringLiteral("chatWebView"));
@@ -187,7 +188,7 @@ public:
                 });
             });
         m_view->setPage(page);
-        page->setHtml(spec.html, spec.baseUrl);
+        page->setHtml(chatPage.html, chatPage.baseUrl);
     }
 
     ~EngineChatView() override { delete m_view.data(); }
@@ -224,14 +225,14 @@ VESKAR_MODULE_EXPORT QObject* veskarChatMakeProfile(bool cache, QObject* parent)
     return profile;
 }
 
-VESKAR_MODULE_EXPORT veskar::ChatWebView* veskarChatMakeView(QObject* profile, const veskar::ChatWebViewSpec* spec,
+VESKAR_MODULE_EXPORT veskar::ChatWebView* veskarChatMakeView(QObject* profile, const veskar::ChatWebViewPage* chatPage,
     const veskar::ChatWebView::Events* events, QWidget* parent)
 {
     auto* engineProfile = qobject_cast<QWebEngineProfile*>(profile);
-    if (!engineProfile || !spec || !events) {
+    if (!engineProfile || !chatPage || !events) {
         return nullptr;
     }
-    return new veskar::EngineChatView(engineProfile, *spec, *events, parent);
+    return new veskar::EngineChatView(engineProfile, *chatPage, *events, parent);
 }
 }
 
