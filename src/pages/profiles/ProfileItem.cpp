@@ -71,6 +71,13 @@ ProfileItem::ProfileItem(const ProfilesContext& context, const Profile& profile,
     connect(this, &QAbstractButton::clicked, this, [this] { emit picked(m_profile.id); });
     connect(&context.sync, &ProfilesSync::changed, this, [this] { refresh(); });
     m_showsSpinner = profile.isUpdating;
+    showTrailing();
+    applyTheme();
+}
+
+void ProfileItem::showTrailing()
+{
+    // A profile being updated shows the spinner in place of its menu.
     if (m_showsSpinner) {
         auto* spinner = new ProgressSpinner;
         spinner->setObjectName(QStringLiteral("profileUpdating"));
@@ -78,7 +85,6 @@ ProfileItem::ProfileItem(const ProfilesContext& context, const Profile& profile,
     } else {
         m_trailing->setChild(makeMenuButton(), QStringLiteral("menu"));
     }
-    applyTheme();
 }
 
 QWidget* ProfileItem::makeMenuButton()
@@ -199,13 +205,7 @@ void ProfileItem::refresh()
     ColorExtension::setTextColour(m_hint, hintColour);
     if (m_profile.isUpdating != m_showsSpinner) {
         m_showsSpinner = m_profile.isUpdating;
-        if (m_showsSpinner) {
-            auto* spinner = new ProgressSpinner;
-            spinner->setObjectName(QStringLiteral("profileUpdating"));
-            m_trailing->setChild(spinner, QStringLiteral("spinner"));
-        } else {
-            m_trailing->setChild(makeMenuButton(), QStringLiteral("menu"));
-        }
+        showTrailing();
     }
 }
 

@@ -46,6 +46,7 @@ protected:
 private:
     void refresh();
     QWidget* makeMenuButton();
+    void showTrailing();
 
     const ProfilesContext& m_context;
     Profile m_profile;
