@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/HomePages.h"
 #include "fakes/FakeSecretStore.h"
+#include "l10n/AppLocalizations.h"
 #include "pages/home/HomePage.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
@@ -16,13 +17,18 @@
 #include "widgets/ColorSchemeBox.h"
 #include "widgets/CommonCard.h"
 #include "widgets/ListItem.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/OptionsRow.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ThemeHost.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +41,26 @@ namespace veskar {
 namespace {
 
 #if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
+
+/// Stands in for the browser: records what the desktop would have opened.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// Answers the message dialog on top with one of its buttons and waits until it has gone.
+bool answerMessage(QWidget* window, const QString& button)
+{
+    QPointer<MessageDialog> dialog = test::shownChild<MessageDialog>(window);
+    if (!dialog) {
+        return false;
+    }
+    QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+    return waitUntil([&] { return !dialog || !dialog->isVisible(); }, 10000);
+}
 
 // Chooses an option of the language dialog by its place in the list.
 bool chooseLanguageOption(QWidget* window, ToolsPage* tools, int index)
@@ -58,6 +84,9 @@ TEST(ToolsReachTest, FromTheAccountPageToTheToolsLanguageAndTheme)
     FakeSecretStore secrets;
     test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
     ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    // The program's entry point names its version; the update check compares releases with it.
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    const auto noVersion = qScopeGuard([] { QCoreApplication::setApplicationVersion(QString()); });
     Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
     std::optional<QCoro::Task<void>> starting;
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
@@ -115,6 +144,52 @@ TEST(ToolsReachTest, FromTheAccountPageToTheToolsLanguageAndTheme)
     EXPECT_EQ(about->findChild<PlainLabel*>(QStringLiteral("versionText"))->text(),
         QStringLiteral("v") + app.state().packageVersion());
 
+    // The project link opens only after Go.
+    LinkCatcher browser;
+    for (const char* scheme : {"http", "https"}) {
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
+    }
+    const auto noBrowser = qScopeGuard([] {
+        for (const char* scheme : {"http", "https"}) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    });
+    QTest::mouseClick(about->projectCard(), Qt::LeftButton);
+    auto* asking = test::shownChild<MessageDialog>(window);
+    ASSERT_NE(asking, nullptr);
+    EXPECT_EQ(asking->title(), appLocalizations().externalLink());
+    const QString projectAddress = asking->messageLabel()->text();
+    EXPECT_TRUE(projectAddress.startsWith(QStringLiteral("https://"))) << projectAddress.toStdString();
+    ASSERT_TRUE(answerMessage(window, QStringLiteral("cancelButton")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(browser.opened.isEmpty());
+    QTest::mouseClick(about->coreCard(), Qt::LeftButton);
+    ASSERT_TRUE(answerMessage(window, QStringLiteral("confirmButton")));
+    ASSERT_TRUE(waitUntil([&] { return !browser.opened.isEmpty(); }, 5000));
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(projectAddress)});
+
+    // The update check reads the development panel's release document: an older release says
+    // the application is up to date, a newer one offers its download page.
+    QTest::mouseClick(about->checkUpdateCard(), Qt::LeftButton);
+    auto* upToDate = test::shownChild<MessageDialog>(window);
+    ASSERT_NE(upToDate, nullptr);
+    EXPECT_EQ(upToDate->title(), appLocalizations().checkUpdate());
+    EXPECT_EQ(upToDate->messageLabel()->text(), appLocalizations().checkUpdateError());
+    ASSERT_TRUE(answerMessage(window, QStringLiteral("confirmButton")));
+    panel.control(QStringLiteral("/control/release"),
+        {{"release", {{"version", "99.0.0"}, {"body", "- Faster start"}, {"download_url", "download.html"}}}});
+    QTest::mouseClick(about->checkUpdateCard(), Qt::LeftButton);
+    auto* newer = test::shownChild<MessageDialog>(window);
+    ASSERT_NE(newer, nullptr);
+    EXPECT_EQ(newer->title(), appLocalizations().discoverNewVersion());
+    EXPECT_TRUE(newer->messageLabel()->text().contains(QStringLiteral("v99.0.0")));
+    EXPECT_TRUE(newer->messageLabel()->text().contains(QStringLiteral("Faster start")));
+    ASSERT_TRUE(answerMessage(window, QStringLiteral("confirmButton")));
+    ASSERT_TRUE(waitUntil([&] { return browser.opened.size() == 2; }, 5000));
+    QString releaseBase = panel.text("config");
+    releaseBase.chop(int(qstrlen("/encrypt.json")));
+    EXPECT_EQ(browser.opened.constLast(), QUrl(releaseBase + QStringLiteral("/release/download.html")));
+
     // A hotkey recorded from the keyboard (Control and K, as X key codes) is stored.
     auto* hotKeyRow = tools->findChild<ListItem*>(QStringLiteral("hotkeyRow"));
     ASSERT_NE(hotKeyRow, nullptr);
@@ -143,3 +218,5 @@ TEST(ToolsReachTest, FromTheAccountPageToTheToolsLanguageAndTheme)
 
 }  // namespace
 }  // namespace veskar
+
+#include "ToolsReachTest.moc"

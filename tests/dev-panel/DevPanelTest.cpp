@@ -792,5 +792,28 @@ TEST_F(DevPanelTest, ChatScriptsAnswerAsTheControlRouteSays)
     EXPECT_EQ(get(Role::config, "/chat/other.js").status, 404);
 }
 
+TEST_F(DevPanelTest, TheUpdateAddressReadsTheReleaseDocumentTheControlRouteSets)
+{
+    const std::string update = Json::parse(get(Role::config, "/encrypt.json").body)["UpdateUrl"];
+    const std::string path = "/release/latest.json";
+    ASSERT_GT(update.size(), path.size());
+    EXPECT_EQ(update.rfind("http://127.0.0.1:", 0), 0u) << update;
+    EXPECT_EQ(update.substr(update.size() - path.size()), path);
+    EXPECT_EQ(Json::parse(get(Role::config, path).body)["version"], "0.0.1");
+    EXPECT_EQ(get(Role::config, "/release/download.html").status, 200);
+
+    control("/control/release", {{"release", {{"version", "9.0.0"}, {"body", "- Faster"}}}});
+    EXPECT_EQ(Json::parse(get(Role::config, path).body)["version"], "9.0.0");
+    control("/control/release", {{"release", nullptr}});
+    EXPECT_EQ(get(Role::config, path).status, 404);
+    HttpRequest wrong;
+    wrong.method = "POST";
+    wrong.target = "/control/release";
+    wrong.body = R"({"release":3})";
+    EXPECT_EQ(panel.handle(Role::control, 0, wrong).status, 400);
+    control("/control/reset");
+    EXPECT_EQ(Json::parse(get(Role::config, path).body)["version"], "0.0.1");
+}
+
 }  // namespace
 }  // namespace veskar::devpanel

@@ -122,6 +122,7 @@ DevPanel::DevPanel(Json seed, Options options, NowMs nowMs, Random random)
       m_gatewayHealth(std::size_t(std::max(1, m_options.gatewayCount)), Health::healthy)
 {
     m_options.gatewayCount = int(m_gatewayHealth.size());
+    m_release = m_seed.value("release", Json());
 }
 
 void DevPanel::setAddresses(Addresses addresses)
@@ -348,6 +349,10 @@ DevPanel::Json DevPanel::configDocument() const
 {
     Json document = m_seed.value("remoteConfig", Json::object());
     document["hosts"] = m_configHosts ? *m_configHosts : Json(m_addresses.gateways);
+    // An update address given as a path points at this listener's release document.
+    if (auto update = document.find("UpdateUrl");
+        update != document.end() && update->is_string() && update->get<std::string>().starts_with("/release/"))
+        *update = m_addresses.config + update->get<std::string>();
     // Banner images given as a path are served by this listener.
     if (auto carousel = document.find("Carousel"); carousel != document.end() && carousel->is_array()) {
         for (Json& item : *carousel) {
@@ -370,6 +375,14 @@ HttpResponse DevPanel::configService(const HttpRequest& request)
     }
     if (path == "/chat/crisp.js" || path == "/chat/chatra.js")
         return chatScript(path);
+    if (path == "/release/latest.json") {
+        if (m_release.is_null())
+            return messageResponse(404, "no release");
+        return HttpResponse::json(200, m_release.dump());
+    }
+    if (path == "/release/download.html")
+        return HttpResponse::text(200, "text/html; charset=utf-8",
+            "<html><body>Development download page.</body></html>");
     if (path != "/encrypt.json")
         return messageResponse(404, "not found");
     const auto text = configDocument().dump();
@@ -436,6 +449,7 @@ DevPanel::Json DevPanel::stateJson() const
     state["encryptReplies"] = m_encryptReplies;
     state["configFormat"] = m_configFormat;
     state["chat"] = m_chatMode;
+    state["release"] = m_release;
     state["endpoints"] = m_endpointCounts;
     state["routes"] = m_routeCounts;
     state["refusals"] = m_refusalCounts;
@@ -463,6 +477,7 @@ void DevPanel::reset()
     m_injections.clear();
     m_chatMode = "normal";
     m_chatDelayMs = 3000;
+    m_release = m_seed.value("release", Json());
     m_endpointCounts.clear();
     m_routeCounts.clear();
     m_refusalCounts.clear();
@@ -550,6 +565,10 @@ HttpResponse DevPanel::control(const HttpRequest& request)
             return messageResponse(400, "mode must be normal, slow, fail or never");
         m_chatMode = mode;
         m_chatDelayMs = body.value("delayMs", std::int64_t(3000));
+    } else if (path == "/control/release") {
+        if (!body.contains("release") || !(body["release"].is_object() || body["release"].is_null()))
+            return messageResponse(400, "release must be a document or null");
+        m_release = body["release"];
     } else if (path == "/control/account") {
         const auto text = body.value("state", "");
         if (text == "token_revoked") {

@@ -116,6 +116,8 @@ private:
     // "never" (not answered while the panel runs).
     std::string m_chatMode = "normal";
     std::int64_t m_chatDelayMs = 3000;
+    // The release document served at /release/latest.json (the seed's "release"); null: 404.
+    Json m_release;
     std::optional<Json> m_configHosts;
     bool m_stopRequested = false;
     ListenerSwitch m_listenerSwitch;
