@@ -1,6 +1,7 @@
 #include "app/HomePlans.h"
 
 #include "app/Application.h"
+#include "app/WebPictures.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "pages/orders/OrderListPage.h"
@@ -26,10 +27,13 @@ HomePlans::HomePlans(Application& application)
     : QObject(&application),
       m_application(application), m_context{application.selectors(), *this, application.subscribeInfo(),
                                       SystemClock::instance(), &application.urlLauncher(),
-                                      OrdersContext{*this, *this, {}}}
+                                      OrdersContext{*this, *this, {}}},
+      m_pictures(std::make_unique<WebPictures>())
 {
     setObjectName(QStringLiteral("homePlans"));
 }
+
+HomePlans::~HomePlans() = default;
 
 HomePlans& HomePlans::of(Application& application)
 {
@@ -74,6 +78,11 @@ QCoro::Task<OrderDetail> HomePlans::fetchOrderDetail(QString tradeNo)
 QCoro::Task<QList<PaymentMethod>> HomePlans::fetchPaymentMethods()
 {
     return m_application.api().fetchPaymentMethods();
+}
+
+QCoro::Task<std::optional<QByteArray>> HomePlans::fetchMethodIcon(QUrl url, qint64 maxBytes)
+{
+    return m_pictures->load(std::move(url), maxBytes);
 }
 
 QCoro::Task<PaymentResult> HomePlans::submitPayment(QString tradeNo, qint64 methodId)

@@ -8,11 +8,14 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+#include <memory>
+
 class QWidget;
 
 namespace veskar {
 
 class Application;
+class WebPictures;
 
 /// What the plan, payment and order screens work with in the running application: the panel
 /// client, the account's subscription, the link opener, the clipboard and the window's routes.
@@ -21,6 +24,7 @@ class HomePlans : public QObject, public PlansPanel, public OrdersPanel, public 
     Q_OBJECT
 public:
     static HomePlans& of(Application& application);
+    ~HomePlans() override;
 
     const PlansContext& context() const { return m_context; }
     const OrdersContext& orders() const { return m_context.orders; }
@@ -32,6 +36,7 @@ public:
     QCoro::Task<QList<Order>> fetchOrders() override;
     QCoro::Task<OrderDetail> fetchOrderDetail(QString tradeNo) override;
     QCoro::Task<QList<PaymentMethod>> fetchPaymentMethods() override;
+    QCoro::Task<std::optional<QByteArray>> fetchMethodIcon(QUrl url, qint64 maxBytes) override;
     QCoro::Task<PaymentResult> submitPayment(QString tradeNo, qint64 methodId) override;
     QCoro::Task<qint64> checkOrderStatus(QString tradeNo) override;
     QCoro::Task<bool> cancelOrder(QString tradeNo) override;
@@ -48,6 +53,7 @@ private:
 
     Application& m_application;
     PlansContext m_context;
+    std::unique_ptr<WebPictures> m_pictures;
 };
 
 /// Registers the plan list as the page of the navigation's "plans" entry.

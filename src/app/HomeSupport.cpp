@@ -1,7 +1,7 @@
 #include "app/HomeSupport.h"
 
 #include "app/Application.h"
-#include "core/DownloadClient.h"
+#include "app/WebPictures.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
@@ -14,25 +14,10 @@
 #include "widgets/MessageDialog.h"
 #include "widgets/Navigator.h"
 
-#include <QLoggingCategory>
-
 namespace veskar {
 
-Q_LOGGING_CATEGORY(lcSupport, "veskar.app.support")
-
-namespace {
-
-// Notice pictures: the largest file fetched (the viewer and the cards cap lower themselves) and
-// how long one may take.
-constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
-constexpr std::chrono::seconds kPictureTimeout{15};
-
-}  // namespace
-
 HomeSupport::HomeSupport(Application& application)
-    : QObject(&application), m_application(application),
-      m_images(std::make_unique<DownloadClient>([] { return QString(); },
-          DownloadClient::Timeouts{kPictureTimeout, kPictureTimeout, kPictureTimeout * 2}, kMaxPictureBytes))
+    : QObject(&application), m_application(application), m_pictures(std::make_unique<WebPictures>())
 {
     setObjectName(QStringLiteral("homeSupport"));
     m_chatSettings = ChatSettings::built();
@@ -53,7 +38,7 @@ void HomeSupport::useScheduler(Scheduler& scheduler)
     }
     m_context = std::make_unique<SupportContext>(
         SupportContext{*this, m_application.urlLauncher(), scheduler, [this](QUrl url, qint64 maxBytes) {
-                           return loadImage(url, maxBytes);
+                           return m_pictures->load(url, maxBytes);
                        }});
     if (m_customerService) {
         m_previousCustomerService.push_back(std::move(m_customerService));
@@ -133,26 +118,6 @@ QCoro::Task<bool> HomeSupport::askPermission(QWidget* context, QString resources
     auto asking = MessageDialog::showMessage(*navigator, appLocalizations().tip(), asked);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return answer.value_or(false);
-}
-
-QCoro::Task<std::optional<QByteArray>> HomeSupport::loadImage(QUrl url, qint64 maxBytes)
-{
-    const QUrl address = url;
-    const qint64 cap = maxBytes;
-    if (!UrlLauncher::isWebLink(address)) {
-        co_return std::nullopt;
-    }
-    try {
-        auto fetch = m_images->getFileResponseForUrl(address);
-        const DownloadResponse response = co_await std::move(fetch);
-        if (response.body.size() > cap) {
-            co_return std::nullopt;
-        }
-        co_return response.body;
-    } catch (const std::exception& e) {
-        qCInfo(lcSupport) << "a notice picture was not fetched:" << e.what();
-    }
-    co_return std::nullopt;
 }
 
 void openNoticeCenter(Application& application, QWidget* context)

@@ -16,8 +16,8 @@ class QWidget;
 namespace veskar {
 
 class Application;
-class DownloadClient;
 class Scheduler;
+class WebPictures;
 
 /// What the support screens work with in the running application: the panel client, the link
 /// opener, real time and a picture loader for notices. One per application, made on first use.
@@ -53,10 +53,8 @@ public:
     QCoro::Task<bool> askPermission(QWidget* context, QString resources) override;
 
 private:
-    QCoro::Task<std::optional<QByteArray>> loadImage(QUrl url, qint64 maxBytes);
-
     Application& m_application;
-    std::unique_ptr<DownloadClient> m_images;
+    std::unique_ptr<WebPictures> m_pictures;
     std::unique_ptr<SupportContext> m_context;
     std::vector<std::unique_ptr<SupportContext>> m_previous;
     Scheduler* m_scheduler = nullptr;

@@ -2,17 +2,14 @@
 
 #include "state/UrlLauncher.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "widgets/PictureFile.h"
+
 #include <QPointer>
 #include <QTextDocument>
 
 namespace veskar {
 
 namespace {
-
-// Decoding a small file can still ask for a huge picture; what one notice may take.
-constexpr int kMaxDecodedMegabytes = 64;
 
 // Stands for a picture that is not shown. It must be a real image: handed nothing, the text
 // engine would try to read the address as a local file itself.
@@ -105,11 +102,7 @@ QCoro::Task<> RichTextView::fetchImage(QUrl url)
     if (!self || !bytes || bytes->size() > cap) {
         co_return;
     }
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kMaxDecodedMegabytes);
-    const QImage image = reader.read();
+    const QImage image = readPictureFile(*bytes);
     if (image.isNull()) {
         co_return;
     }

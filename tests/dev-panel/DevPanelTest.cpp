@@ -389,6 +389,11 @@ TEST_F(DevPanelTest, RoutesAnswerWithThePanelShapes)
         {"GET", "user/order/getPaymentMethod", "", "", "application/json", 200,
             [](const Json& r) {
                 EXPECT_EQ(r["data"][0]["id"], 1);
+                // An icon the seed gives as a path is named with the configuration listener.
+                const std::string icon = r["data"][0]["icon"];
+                EXPECT_EQ(icon.rfind("http://127.0.0.1:", 0), 0u) << icon;
+                EXPECT_TRUE(icon.ends_with("/icons/1.bmp")) << icon;
+                EXPECT_TRUE(r["data"][2]["icon"].is_null());
             }},
         {"POST", "user/coupon/check", "", R"({"code":"WELCOME10","plan_id":1})", "application/json", 200,
             [](const Json& r) {
@@ -753,7 +758,7 @@ TEST_F(DevPanelTest, ConfigurationDocumentInEachFormat)
     EXPECT_EQ(get(Role::config, "/other.json").status, 404);
 }
 
-TEST_F(DevPanelTest, BannerImagesAreServedBesideTheConfiguration)
+TEST_F(DevPanelTest, BannerAndPaymentIconImagesAreServedBesideTheConfiguration)
 {
     const auto document = Json::parse(get(Role::config, "/encrypt.json").body);
     ASSERT_EQ(document["Carousel"].size(), 3u);
@@ -767,6 +772,10 @@ TEST_F(DevPanelTest, BannerImagesAreServedBesideTheConfiguration)
     ASSERT_GT(banner.body.size(), 54u);
     EXPECT_EQ(banner.body.substr(0, 2), "BM");
     EXPECT_EQ(get(Role::config, "/banners/9.bmp").status, 404);
+    const auto icon = get(Role::config, "/icons/2.bmp");
+    EXPECT_EQ(icon.status, 200);
+    EXPECT_EQ(icon.body.size(), 54u + 48 * 48 * 3);
+    EXPECT_EQ(get(Role::config, "/icons/4.bmp").status, 404);
     EXPECT_EQ(get(Role::config, "/banners/../encrypt.json").status, 404);
 }
 

@@ -10,13 +10,12 @@ namespace veskar::devpanel {
 
 namespace {
 
-/// A banner of the development flavour: a 960 x 240 two-colour gradient with a band, as an
-/// uncompressed 24-bit BMP (every client decodes it, and it needs no image library here).
-std::string devPanelBannerImage(int number)
+/// A picture of the development flavour (a banner is 960 x 240, a payment method's icon 48 x 48):
+/// a two-colour gradient with a band, as an uncompressed 24-bit BMP (every client decodes it,
+/// and it needs no image library here). The width is a multiple of 4, so rows need no padding.
+std::string devPanelPicture(int number, int width, int height)
 {
-    constexpr int width = 960;
-    constexpr int height = 240;
-    constexpr int rowBytes = width * 3;
+    const int rowBytes = width * 3;
     const std::uint8_t palettes[3][2][3] = {{{0x3F, 0x51, 0xB5}, {0x00, 0x96, 0x88}},
         {{0xE9, 0x1E, 0x63}, {0xFF, 0x98, 0x00}}, {{0x67, 0x3A, 0xB7}, {0x21, 0x96, 0xF3}}};
     const auto& colors = palettes[(number - 1) % 3];
@@ -135,6 +134,7 @@ void DevPanel::pointStateAtAddresses()
 {
     m_state.setSubscribeOrigin(m_addresses.subscribe);
     m_state.setPaymentBase(m_addresses.control + "/pay");
+    m_state.setPictureBase(m_addresses.config);
 }
 
 nlohmann::ordered_json DevPanel::readyLine() const
@@ -371,7 +371,13 @@ HttpResponse DevPanel::configService(const HttpRequest& request)
         const std::string name = path.substr(9);
         if (name != "1.bmp" && name != "2.bmp" && name != "3.bmp")
             return messageResponse(404, "not found");
-        return HttpResponse::text(200, "image/bmp", devPanelBannerImage(name[0] - '0'));
+        return HttpResponse::text(200, "image/bmp", devPanelPicture(name[0] - '0', 960, 240));
+    }
+    if (path.starts_with("/icons/")) {
+        const std::string name = path.substr(7);
+        if (name != "1.bmp" && name != "2.bmp" && name != "3.bmp")
+            return messageResponse(404, "not found");
+        return HttpResponse::text(200, "image/bmp", devPanelPicture(name[0] - '0', 48, 48));
     }
     if (path == "/chat/crisp.js" || path == "/chat/chatra.js")
         return chatScript(path);

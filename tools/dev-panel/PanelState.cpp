@@ -550,7 +550,13 @@ PanelReply PanelState::orderCancel(Call& call)
 
 PanelReply PanelState::paymentMethods(Call&)
 {
-    return ok(m_seed["paymentMethods"]);
+    Json methods = m_seed["paymentMethods"];
+    for (Json& method : methods) {
+        auto icon = method.find("icon");
+        if (icon != method.end() && icon->is_string() && icon->get<std::string>().starts_with("/"))
+            *icon = m_pictureBase + icon->get<std::string>();
+    }
+    return ok(methods);
 }
 
 PanelReply PanelState::checkout(Call& call)

@@ -46,6 +46,8 @@ public:
     /// Origin (scheme, host, port) that subscribe addresses point at.
     void setSubscribeOrigin(std::string origin) { m_subscribeOrigin = std::move(origin); }
     void setPaymentBase(std::string base) { m_paymentBase = std::move(base); }
+    /// Payment-method icons the seed gives as a path are served at this origin.
+    void setPictureBase(std::string origin) { m_pictureBase = std::move(origin); }
     /// How a waiting order ends outside the client: paid (the account gets the plan), cancelled,
     /// or failed (the order takes a status the client does not know). False when the order is
     /// not waiting for payment.
@@ -141,6 +143,7 @@ private:
     std::int64_t m_orderCounter = 0;
     std::string m_subscribeOrigin = "http://127.0.0.1";
     std::string m_paymentBase = "http://127.0.0.1/pay";
+    std::string m_pictureBase;
 };
 
 }  // namespace veskar::devpanel

@@ -13,11 +13,13 @@
 #include "widgets/CommonScaffold.h"
 #include "widgets/IconView.h"
 #include "widgets/Navigator.h"
+#include "widgets/PictureFile.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
 #include "widgets/Snackbar.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -37,17 +39,43 @@ QString failureOf(const std::exception_ptr& failure)
     return FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed);
 }
 
-/// One payment method: its icon, name and fee line; a tap chooses it.
+// A method's icon file is small; anything larger is not fetched, and its picture may not
+// decode to more than this.
+constexpr qint64 kMaxIconBytes = 512 * 1024;
+constexpr int kMaxIconMegabytes = 16;
+
+// The method's own picture in the generic icon's place, scaled to fit it.
+QWidget* methodPicture(const QImage& picture, int side)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("methodPicture"));
+    const qreal ratio = label->devicePixelRatioF();
+    QPixmap pixmap =
+        QPixmap::fromImage(picture.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    label->setPixmap(pixmap);
+    label->setFixedSize(side, side);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+/// One payment method: its icon (its own picture once fetched, else the generic one), name and
+/// fee line; a tap chooses it.
 class MethodCard : public Themed<QWidget> {
 public:
-    MethodCard(const PaymentMethod& method, bool selected, std::function<void()> onTap)
+    MethodCard(const PaymentMethod& method, const QImage& picture, bool selected, std::function<void()> onTap)
         : m_selected(selected), m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("method%1").arg(method.id));
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
-        auto* icon = new IconView(QStringLiteral("payment"));
-        row->addWidget(icon);
+        if (picture.isNull()) {
+            auto* icon = new IconView(QStringLiteral("payment"));
+            icon->setObjectName(QStringLiteral("methodIcon"));
+            row->addWidget(icon);
+        } else {
+            row->addWidget(methodPicture(picture, theme().tokens().sizes.iconLarge));
+        }
         auto* texts = new QVBoxLayout;
         m_name = new PlainLabel(method.name);
         m_fee = new PlainLabel(OrdersRules::feeLine(method, appLocalizations().handlingAmount()));
@@ -203,6 +231,12 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
         if (m_methods.isEmpty()) {
             snackbar(appLocalizations().noPaymentMethod(), 2000);
         }
+        for (const PaymentMethod& method : std::as_const(m_methods)) {
+            if (method.icon && !m_icons.contains(method.id)) {
+                auto picture = fetchMethodIcon(method.id, *method.icon);
+                Q_UNUSED(picture);
+            }
+        }
     } catch (...) {
         if (!self) {
             co_return;
@@ -212,6 +246,26 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
     }
     rebuildMethods();
     refresh();
+}
+
+QCoro::Task<> PaymentPage::fetchMethodIcon(qint64 methodId, QString address)
+{
+    QPointer<PaymentPage> self(this);
+    OrdersPanel& panel = m_context.panel;
+    const qint64 id = methodId;
+    // Asked once per page: a retry of the list does not fetch a picture again.
+    m_icons.insert(id, QImage());
+    auto fetching = panel.fetchMethodIcon(QUrl(address), kMaxIconBytes);
+    const std::optional<QByteArray> file = co_await std::move(fetching);
+    if (!self || !file || file->size() > kMaxIconBytes) {
+        co_return;
+    }
+    const QImage picture = readPictureFile(*file, {}, kMaxIconMegabytes);
+    if (picture.isNull()) {
+        co_return;
+    }
+    m_icons.insert(id, picture);
+    rebuildMethods();
 }
 
 void PaymentPage::retry()
@@ -281,7 +335,7 @@ void PaymentPage::rebuildMethods()
     }
     for (const PaymentMethod& method : std::as_const(m_methods)) {
         const qint64 id = method.id;
-        auto* card = new MethodCard(method, m_selected == id, [this, id] { chooseMethod(id); });
+        auto* card = new MethodCard(method, m_icons.value(id), m_selected == id, [this, id] { chooseMethod(id); });
         m_methodsColumn->addWidget(card);
         m_methodCards.append(card);
     }
@@ -481,8 +535,7 @@ QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
     const AppLocalizations& texts = appLocalizations();
     // The user may have paid already: giving the order up then would lose the payment, so ask.
     OrdersActions& actions = m_context.actions;
-    auto asking = actions.confirm(this, texts.thinkAgain(), texts.lookupKey(QStringLiteral("thinkAgainConfirm")),
-        texts.confirm());
+    auto asking = actions.confirm(this, texts.thinkAgain(), texts.thinkAgainConfirm(), texts.confirm());
     const bool yes = co_await std::move(asking);
     if (!self || !yes) {
         co_return;

@@ -6,6 +6,8 @@
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -57,6 +59,7 @@ private:
     QCoro::Task<> loadInitialData();
     QCoro::Task<> fetchOrderDetail();
     QCoro::Task<> fetchPaymentMethods();
+    QCoro::Task<> fetchMethodIcon(qint64 methodId, QString address);
     QCoro::Task<> submitPayment();
     QCoro::Task<> paidAtOnce();
     void openPaymentAddress(const QString& answer);
@@ -72,6 +75,8 @@ private:
     bool m_submitting = false;
     std::optional<QString> m_error;
     QList<PaymentMethod> m_methods;
+    // The methods' own pictures by method id; a null one while it is fetched or when it failed.
+    QHash<qint64, QImage> m_icons;
     std::optional<OrderDetail> m_detail;
     std::optional<qint64> m_selected;
     OrdersRules::PayAmountCache m_amounts;

@@ -5,12 +5,11 @@
 #include "pages/support/SupportLook.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
+#include "widgets/PictureFile.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Theme.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,9 +22,8 @@ namespace {
 
 // The picture's height over the card's whole width.
 constexpr int kPictureHeight = 180;
-// The largest picture file a card fetches, and the decoded size it may take.
+// The largest picture file a card fetches.
 constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
-constexpr int kMaxDecodedMegabytes = 64;
 
 // Paints the card's picture cropped to fill its box.
 class PictureBox : public QWidget {
@@ -135,11 +133,7 @@ QCoro::Task<> NoticeCard::loadPicture(QString address)
     }
     QImage image;
     if (bytes && bytes->size() <= kMaxPictureBytes) {
-        QBuffer buffer;
-        buffer.setData(*bytes);
-        QImageReader reader(&buffer);
-        reader.setAllocationLimit(kMaxDecodedMegabytes);
-        image = reader.read();
+        image = readPictureFile(*bytes);
     }
     m_image = image;
     static_cast<PictureBox*>(m_picture)->setImage(image);

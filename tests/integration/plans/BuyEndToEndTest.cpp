@@ -106,6 +106,10 @@ TEST(BuyEndToEnd, APlanIsChosenPaidByQrCodeAndActiveAndASecondOrderIsCancelled)
     // Paid by QR code: the panel marks it paid, and "I have paid" finds it so.
     QWidget* method = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (method = shown<QWidget>(payment, QStringLiteral("method1"))); }, 20000));
+    // The method's own picture, which the development panel serves, takes the generic icon's place.
+    ASSERT_TRUE(waitUntil([&] { return shown<QLabel>(payment, QStringLiteral("methodPicture")) != nullptr; }, 20000));
+    method = shown<QWidget>(payment, QStringLiteral("method1"));
+    EXPECT_NE(method->findChild<QLabel*>(QStringLiteral("methodPicture")), nullptr);
     press(method);
     press(payment->findChild<QPushButton*>(QStringLiteral("payButton")));
     PaymentWaitDialog* dialog = nullptr;

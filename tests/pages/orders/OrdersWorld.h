@@ -59,6 +59,13 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
         co_await gate.pass();
         co_return methods;
     }
+    QCoro::Task<std::optional<QByteArray>> fetchMethodIcon(QUrl url, qint64 maxBytes) override
+    {
+        iconRequests.append(url);
+        iconCaps.append(maxBytes);
+        co_await gate.pass();
+        co_return iconFiles.contains(url) ? std::optional(iconFiles.value(url)) : std::nullopt;
+    }
     QCoro::Task<PaymentResult> submitPayment(QString tradeNo, qint64 methodId) override
     {
         payments.append({tradeNo, methodId});
@@ -101,6 +108,7 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
     std::optional<QString> ordersFailure;
     std::optional<OrderDetail> detail = OrderDetail{};
     QList<PaymentMethod> methods;
+    QHash<QUrl, QByteArray> iconFiles;
     PaymentResult answer;
     qint64 status = 0;
     bool cancelAnswer = true;
@@ -108,6 +116,8 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
 
     int orderFetches = 0;
     int methodFetches = 0;
+    QList<QUrl> iconRequests;
+    QList<qint64> iconCaps;
     int statusChecks = 0;
     QList<QPair<QString, qint64>> payments;
     QStringList cancels;

@@ -4,9 +4,12 @@
 #include "pages/orders/OrderListPage.h"
 #include "pages/orders/PaymentWaitDialog.h"
 #include "support/QtPrinting.h"
+#include "widgets/IconView.h"
 #include "widgets/Route.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -86,6 +89,67 @@ TEST(PaymentPageTest, RetryShowsTheAmountOfTheFeesLoadedAgain)
     QTRY_VERIFY(window.find<QPushButton>(QStringLiteral("payButton"))->isVisible());
     EXPECT_EQ(window.page->amountToPay(), 2000);
     EXPECT_EQ(window.find<QPushButton>(QStringLiteral("payButton"))->text(), QStringLiteral("Pay now ¥20.00"));
+}
+
+QByteArray pngFile(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return file;
+}
+
+// Each method shows its own picture once it is fetched; one that is missing, fails, is no
+// picture or is refused keeps the generic icon. Every picture is asked for once, under a cap.
+TEST(PaymentPageTest, MethodsShowTheirOwnPictureOrTheGenericIcon)
+{
+    OrdersWorld world;
+    const QUrl wide(QStringLiteral("https://pay.example/wide.png"));
+    const QUrl failing(QStringLiteral("https://pay.example/missing.png"));
+    const QUrl text(QStringLiteral("https://pay.example/page.html"));
+    world.iconFiles = {{wide, pngFile({96, 48})}, {text, QByteArray("<html>not a picture</html>")}};
+    const struct {
+        qint64 id;
+        std::optional<QUrl> icon;
+        bool picture;
+    } cases[] = {{1, wide, true}, {2, failing, false}, {3, text, false}, {4, std::nullopt, false}};
+    for (const auto& c : cases) {
+        PaymentMethod method = feeMethod(c.id, "", "");
+        if (c.icon) {
+            method.icon = c.icon->toString();
+        }
+        world.methods.append(method);
+    }
+    PaymentWindow window(world);
+    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
+    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1"))->findChild<QLabel*>(QStringLiteral("methodPicture")));
+    window.settle();
+    for (const auto& c : cases) {
+        const QWidget* card = window.find<QWidget>(QStringLiteral("method%1").arg(c.id));
+        ASSERT_NE(card, nullptr) << c.id;
+        const auto* picture = card->findChild<QLabel*>(QStringLiteral("methodPicture"));
+        EXPECT_EQ(picture != nullptr, c.picture) << c.id;
+        EXPECT_EQ(card->findChild<IconView*>(QStringLiteral("methodIcon")) != nullptr, !c.picture) << c.id;
+        if (picture) {
+            // Scaled to the icon's box, keeping its proportions.
+            const QSize shown = picture->pixmap().deviceIndependentSize().toSize();
+            EXPECT_EQ(shown.width(), picture->width()) << c.id;
+            EXPECT_EQ(shown.height(), picture->width() / 2) << c.id;
+        }
+    }
+    EXPECT_EQ(world.iconRequests, (QList<QUrl>{wide, failing, text}));
+    for (const qint64 cap : world.iconCaps) {
+        EXPECT_LE(cap, 1024 * 1024);
+    }
+    // Choosing a method rebuilds the cards without fetching again.
+    window.page->chooseMethod(2);
+    window.settle();
+    EXPECT_NE(window.find<QWidget>(QStringLiteral("method1"))->findChild<QLabel*>(QStringLiteral("methodPicture")),
+        nullptr);
+    EXPECT_EQ(world.iconRequests.size(), 3);
 }
 
 TEST(PaymentPageTest, PaidAtOnceTellsTheAccountAndReturnsHome)
