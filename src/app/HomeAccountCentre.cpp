@@ -6,10 +6,15 @@
 #include "app/HomePlans.h"
 #include "app/HomeSupport.h"
 #include "app/HomeTools.h"
+#include "l10n/AppLocalizations.h"
 #include "pages/account/AccountPage.h"
+#include "pages/account/ChangePasswordPage.h"
+#include "pages/account/TrafficDetailPage.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
 #include "platform/Clock.h"
+#include "widgets/CommonScaffold.h"
+#include "widgets/NamedRoutes.h"
 
 namespace veskar {
 
@@ -36,11 +41,22 @@ void registerAccountCentre(Application& application)
     // Made with the first account page (the application has started by then) and shared by
     // every later one.
     auto centre = std::make_shared<std::unique_ptr<HomeAccountCentre>>();
-    application.navigation().registerPage(PageLabel::profile, [&application, centre](QWidget* parent) -> QWidget* {
+    auto contextOf = [&application, centre]() -> const AccountContext& {
         if (!*centre) {
             *centre = std::make_unique<HomeAccountCentre>(application);
         }
-        return new AccountPage((*centre)->context(), parent);
+        return (*centre)->context();
+    };
+    application.navigation().registerPage(PageLabel::profile,
+        [contextOf](QWidget* parent) -> QWidget* { return new AccountPage(contextOf(), parent); });
+    // The window's named pages exist once the application has started.
+    QObject::connect(&application, &Application::started, &application, [&application, contextOf] {
+        application.routes().add(QStringLiteral("/change_password"), [contextOf](const QVariant&) -> QWidget* {
+            return new CommonScaffold(new ChangePasswordPage(contextOf()), appLocalizations().changePassword());
+        });
+        application.routes().add(QStringLiteral("/traffic_detail"), [contextOf](const QVariant&) -> QWidget* {
+            return new CommonScaffold(new TrafficDetailPage(contextOf()), appLocalizations().trafficDetail());
+        });
     });
 }
 

@@ -31,7 +31,8 @@ private:
     std::unique_ptr<AccountContext> m_context;
 };
 
-/// The account centre as the navigation's "My" page.
+/// The account centre as the navigation's "My" page, and the named routes of its own pages:
+/// "/change_password" and "/traffic_detail".
 void registerAccountCentre(Application& application);
 
 }  // namespace veskar

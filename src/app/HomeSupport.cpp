@@ -6,12 +6,14 @@
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
 #include "pages/support/NoticePage.h"
+#include "pages/support/TicketDetailPage.h"
 #include "pages/support/TicketListPage.h"
 #include "panel/ApiService.h"
 #include "state/GlobalState.h"
 #include "state/Scheduler.h"
 #include "state/UrlLauncher.h"
 #include "widgets/MessageDialog.h"
+#include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 
 namespace veskar {
@@ -118,6 +120,36 @@ QCoro::Task<bool> HomeSupport::askPermission(QWidget* context, QString resources
     auto asking = MessageDialog::showMessage(*navigator, appLocalizations().tip(), asked);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return answer.value_or(false);
+}
+
+namespace {
+
+void addSupportRoutes(Application& application)
+{
+    NamedRoutes& routes = application.routes();
+    routes.add(QStringLiteral("/tickets"), [&application](const QVariant&) -> QWidget* {
+        return TicketListPage::framed(HomeSupport::of(application).context());
+    });
+    routes.add(QStringLiteral("/ticket_detail"), [&application](const QVariant& argument) -> QWidget* {
+        // The ticket's id, as a whole number; any other argument opens nothing.
+        const int type = argument.typeId();
+        if (type != QMetaType::Int && type != QMetaType::LongLong) {
+            return nullptr;
+        }
+        return TicketDetailPage::framed(HomeSupport::of(application).context(), argument.toLongLong());
+    });
+    routes.add(QStringLiteral("/customer_service"), [&application](const QVariant&) -> QWidget* {
+        return CustomerServicePage::framed(HomeSupport::of(application).customerService(), std::nullopt, std::nullopt);
+    });
+}
+
+}  // namespace
+
+void registerSupportRoutes(Application& application)
+{
+    // The window's named pages exist once the application has started.
+    QObject::connect(&application, &Application::started, &application,
+        [&application] { addSupportRoutes(application); });
 }
 
 void openNoticeCenter(Application& application, QWidget* context)

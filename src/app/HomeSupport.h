@@ -63,6 +63,9 @@ private:
     std::vector<std::unique_ptr<CustomerServiceContext>> m_previousCustomerService;
 };
 
+/// Registers the named routes "/tickets", "/ticket_detail" (with the ticket's id) and
+/// "/customer_service".
+void registerSupportRoutes(Application& application);
 /// Opens the notice centre over the window around `context`.
 void openNoticeCenter(Application& application, QWidget* context);
 /// Opens the user's support tickets over the window around `context` (the account centre's

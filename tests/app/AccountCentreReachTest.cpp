@@ -2,16 +2,21 @@
 #include "app/HomePages.h"
 #include "fakes/FakeSecretStore.h"
 #include "pages/account/AccountPage.h"
+#include "pages/account/ChangePasswordPage.h"
 #include "pages/account/GiftCardBox.h"
 #include "pages/account/InviteCodePage.h"
 #include "pages/account/LoadStateView.h"
 #include "pages/account/TrafficDetailPage.h"
 #include "pages/account/TransferDialog.h"
+#include "pages/support/CustomerServicePage.h"
+#include "pages/support/TicketDetailPage.h"
+#include "pages/support/TicketListPage.h"
 #include "state/StateProviders.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
 #include "widgets/ListItem.h"
+#include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Snackbar.h"
@@ -144,6 +149,49 @@ TEST(AccountCentreReachTest, FromTheNavigationThroughTheAccountScreens)
     EXPECT_EQ(traffic->findChildren<PlainLabel*>(QStringLiteral("recordRate")).value(1)->text(),
         QStringLiteral("Magnification: 1.50x"));
     EXPECT_TRUE(window->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/account-traffic.png")));
+}
+
+// Every named route of the account and support screens opens its page over the window, and
+// closing it completes the route; a ticket route without a whole-number id opens nothing.
+TEST(AccountCentreReachTest, TheNamedRoutesOpenTheirPages)
+{
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
+    std::optional<QCoro::Task<void>> starting;
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    QWidget* window = app.window();
+
+    const auto opens = [&](const char* name, const QVariant& argument, auto* typed) {
+        using Page = std::remove_pointer_t<decltype(typed)>;
+        auto done = std::make_shared<bool>(false);
+        auto pushing = [](NamedRoutes& routes, QString route, QVariant with,
+                           std::shared_ptr<bool> finished) -> QCoro::Task<> {
+            auto pushed = routes.pushNamed(route, with);
+            co_await std::move(pushed);
+            *finished = true;
+        }(app.routes(), QString::fromLatin1(name), argument, done);
+        QPointer<Page> page = test::shownChild<Page>(window);
+        EXPECT_NE(page, nullptr) << name;
+        if (page) {
+            Navigator::rootOf(page)->maybePop();
+        }
+        EXPECT_TRUE(waitUntil([&] { return *done; }, 10000)) << name;
+        EXPECT_TRUE(waitUntil([&] { return !page || !page->isVisible(); }, 10000)) << name;
+    };
+    for (const char* name :
+        {"/tickets", "/ticket_detail", "/customer_service", "/change_password", "/traffic_detail"}) {
+        EXPECT_TRUE(app.routes().has(QString::fromLatin1(name))) << name;
+    }
+    opens("/tickets", {}, static_cast<TicketListPage*>(nullptr));
+    opens("/ticket_detail", QVariant(qint64(1)), static_cast<TicketDetailPage*>(nullptr));
+    opens("/customer_service", {}, static_cast<CustomerServicePage*>(nullptr));
+    opens("/change_password", {}, static_cast<ChangePasswordPage*>(nullptr));
+    opens("/traffic_detail", {}, static_cast<TrafficDetailPage*>(nullptr));
+    EXPECT_EQ(awaitTask(app.routes().pushNamed(QStringLiteral("/ticket_detail"), QStringLiteral("1"))), std::nullopt);
+    EXPECT_EQ(test::shownChild<TicketDetailPage>(window, {}, 200), nullptr);
 }
 
 #endif

@@ -57,10 +57,15 @@ CustomerServicePage::~CustomerServicePage() = default;
 QCoro::Task<void> CustomerServicePage::open(QWidget* context, const CustomerServiceContext& support,
     std::optional<UserInfo> user, std::optional<SubscribeInfo> subscribe)
 {
-    auto* page = new CustomerServicePage(support, std::move(user), std::move(subscribe));
-    QWidget* framed = SupportFrame::wrap(page, appLocalizations().onlineCustomerService(), {});
-    auto pushing = SupportFrame::push(context, framed);
+    auto pushing = SupportFrame::push(context, framed(support, std::move(user), std::move(subscribe)));
     co_await std::move(pushing);
+}
+
+QWidget* CustomerServicePage::framed(const CustomerServiceContext& support, std::optional<UserInfo> user,
+    std::optional<SubscribeInfo> subscribe)
+{
+    auto* page = new CustomerServicePage(support, std::move(user), std::move(subscribe));
+    return SupportFrame::wrap(page, appLocalizations().onlineCustomerService(), {});
 }
 
 QString CustomerServicePage::bodyName() const

@@ -31,6 +31,10 @@ public:
     /// Opens the page over the window around `context`.
     static QCoro::Task<void> open(QWidget* context, const CustomerServiceContext& support, std::optional<UserInfo> user,
         std::optional<SubscribeInfo> subscribe);
+    /// The page in its own title bar, ready to be pushed (the route "/customer_service" gives it
+    /// neither record, so the chat learns nothing of the user).
+    static QWidget* framed(const CustomerServiceContext& support, std::optional<UserInfo> user,
+        std::optional<SubscribeInfo> subscribe);
 
     /// "loading", "error", "none" or "chat".
     QString bodyName() const;

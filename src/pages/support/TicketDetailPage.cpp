@@ -146,11 +146,14 @@ TicketDetailPage::~TicketDetailPage()
 
 QCoro::Task<std::optional<QVariant>> TicketDetailPage::open(QWidget* context, const SupportContext& support, qint64 id)
 {
-    auto* page = new TicketDetailPage(support, id);
-    QWidget* framed =
-        SupportFrame::wrap(page, appLocalizations().ticketDetail(), {page->closeAction(), page->refreshAction()});
-    auto pushing = SupportFrame::push(context, framed);
+    auto pushing = SupportFrame::push(context, framed(support, id));
     co_return co_await std::move(pushing);
+}
+
+QWidget* TicketDetailPage::framed(const SupportContext& support, qint64 id)
+{
+    auto* page = new TicketDetailPage(support, id);
+    return SupportFrame::wrap(page, appLocalizations().ticketDetail(), {page->closeAction(), page->refreshAction()});
 }
 
 QString TicketDetailPage::bodyName() const

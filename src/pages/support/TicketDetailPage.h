@@ -35,6 +35,8 @@ public:
     /// Opens the ticket's thread as a page over the window around `context`; completes when it
     /// has closed (with true after the ticket was closed).
     static QCoro::Task<std::optional<QVariant>> open(QWidget* context, const SupportContext& support, qint64 id);
+    /// The thread in its own title bar, ready to be pushed (the page of the route "/ticket_detail").
+    static QWidget* framed(const SupportContext& support, qint64 id);
 
     /// The title bar's close action; its button shows only for a loaded pending ticket.
     QWidget* closeAction() const { return m_closeAction; }

@@ -80,10 +80,14 @@ TicketListPage::~TicketListPage()
 
 QCoro::Task<void> TicketListPage::open(QWidget* context, const SupportContext& support)
 {
-    auto* page = new TicketListPage(support);
-    QWidget* framed = SupportFrame::wrap(page, appLocalizations().myTickets(), {page->createAction()});
-    auto pushing = SupportFrame::push(context, framed);
+    auto pushing = SupportFrame::push(context, framed(support));
     co_await std::move(pushing);
+}
+
+QWidget* TicketListPage::framed(const SupportContext& support)
+{
+    auto* page = new TicketListPage(support);
+    return SupportFrame::wrap(page, appLocalizations().myTickets(), {page->createAction()});
 }
 
 QString TicketListPage::bodyName() const

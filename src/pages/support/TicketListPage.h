@@ -35,6 +35,8 @@ public:
 
     /// Opens the ticket list as a page over the window around `context`.
     static QCoro::Task<void> open(QWidget* context, const SupportContext& support);
+    /// The list in its own title bar, ready to be pushed (the page of the route "/tickets").
+    static QWidget* framed(const SupportContext& support);
 
     /// The title bar's create action (a spinner while a create runs).
     QWidget* createAction() const { return m_createAction; }
