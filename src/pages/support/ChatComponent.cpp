@@ -9,7 +9,9 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
+#include "widgets/ValueAnimation.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
@@ -26,6 +28,19 @@ constexpr int kMaxChatWidth = 559;
 constexpr double kCoverEndOpacity = 0.95;
 // The cover's spinner.
 constexpr int kSpinnerSide = 34;
+// The cover fades in and out over this time; its spinner and text grow from this share of
+// their size as it comes in, and shrink back as it goes.
+constexpr int kCoverFadeMs = 250;
+constexpr double kCoverStartScale = 0.94;
+
+// An ease-out curve that overshoots a little before it settles.
+double easeOutBack(double t)
+{
+    constexpr double c1 = 1.70158;
+    constexpr double c3 = c1 + 1;
+    const double u = t - 1;
+    return 1 + c3 * u * u * u + c1 * u * u;
+}
 
 // Covers the chat while it loads: opaque, and it takes the pointer so taps do not reach the chat.
 class ChatCover : public Themed<QWidget> {
@@ -48,20 +63,29 @@ protected:
 
 ChatComponent::ChatComponent(const CustomerServiceContext& context, Page page, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context), m_page(std::move(page)), m_area(new QWidget(this)),
-      m_cover(new ChatCover), m_coverText(new PlainLabel), m_errorPanel(new QWidget), m_errorText(new PlainLabel),
-      m_retry(new QPushButton)
+      m_cover(new ChatCover), m_coverFade(new ValueAnimation(kCoverFadeMs, Easing::easeOutCubic, this)),
+      m_coverOpacity(new QGraphicsOpacityEffect(this)), m_coverSpinner(new ProgressSpinner),
+      m_coverText(new PlainLabel), m_errorPanel(new QWidget), m_errorText(new PlainLabel), m_retry(new QPushButton)
 {
     setObjectName(QStringLiteral("chatComponent"));
     m_area->setObjectName(QStringLiteral("chatArea"));
     m_cover->setParent(m_area);
     m_cover->setObjectName(QStringLiteral("chatCover"));
-    auto* spinner = new ProgressSpinner;
-    spinner->setFixedSize(kSpinnerSide, kSpinnerSide);
+    m_cover->hide();
+    m_cover->setGraphicsEffect(m_coverOpacity);
+    m_coverOpacity->setOpacity(0);
     auto* coverColumn = new QVBoxLayout(m_cover);
     coverColumn->addStretch();
-    coverColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    coverColumn->addWidget(m_coverSpinner, 0, Qt::AlignHCenter);
+    coverColumn->addSpacing(12);
     coverColumn->addWidget(m_coverText, 0, Qt::AlignHCenter);
     coverColumn->addStretch();
+    connect(m_coverFade, &ValueAnimation::valueChanged, this, [this] { paintCoverStep(); });
+    connect(m_coverFade, &ValueAnimation::finished, this, [this] {
+        if (!m_coverWanted) {
+            m_cover->hide();
+        }
+    });
     m_errorPanel->setParent(m_area);
     m_errorPanel->setObjectName(QStringLiteral("chatErrorPanel"));
     m_errorText->setObjectName(QStringLiteral("chatErrorText"));
@@ -135,7 +159,38 @@ ChatComponent::~ChatComponent()
 
 bool ChatComponent::showsCover() const
 {
-    return !m_cover->isHidden();
+    return m_coverWanted;
+}
+
+void ChatComponent::finishCoverFade()
+{
+    m_coverFade->jumpToEnd();
+}
+
+void ChatComponent::showCover(bool shown)
+{
+    if (shown == m_coverWanted) {
+        return;
+    }
+    m_coverWanted = shown;
+    m_cover->setAttribute(Qt::WA_TransparentForMouseEvents, !shown);
+    if (shown) {
+        m_cover->show();
+        m_cover->raise();
+    }
+    m_coverFade->runTo(shown ? 1 : 0);
+}
+
+void ChatComponent::paintCoverStep()
+{
+    m_coverOpacity->setOpacity(m_coverFade->value());
+    const double scale = kCoverStartScale + (1 - kCoverStartScale) * easeOutBack(m_coverFade->progress());
+    const int side = qRound(kSpinnerSide * scale);
+    m_coverSpinner->setFixedSize(side, side);
+    const Theme& t = theme();
+    QFont font = t.font(t.textTheme().bodyMedium);
+    font.setPixelSize(qRound(font.pixelSize() * scale));
+    m_coverText->setFont(font);
 }
 
 bool ChatComponent::showsErrorPanel() const
@@ -161,7 +216,8 @@ void ChatComponent::createView()
         m_errorText->setText(FailureText::of(std::current_exception(), FailureText::unknownError()));
         m_errorPanel->show();
         m_retry->hide();
-        m_cover->hide();
+        showCover(false);
+        finishCoverFade();
         return;
     }
     ++m_viewsMade;
@@ -180,7 +236,7 @@ bool ChatComponent::reloadView()
 
 void ChatComponent::stateChanged()
 {
-    m_cover->setVisible(m_loading->state() == ChatLoading::State::loading);
+    showCover(m_loading->state() == ChatLoading::State::loading);
     m_errorPanel->setVisible(m_loading->state() == ChatLoading::State::error);
     m_errorText->setText(m_loading->errorPanelText());
     m_retry->show();
@@ -192,7 +248,7 @@ void ChatComponent::applyTheme()
     QPalette p = m_errorText->palette();
     p.setColor(QPalette::WindowText, t.colorScheme().error);
     m_errorText->setPalette(p);
-    m_coverText->setFont(t.font(t.textTheme().bodyMedium));
+    paintCoverStep();
     m_errorPanel->setAutoFillBackground(true);
     QPalette panel = m_errorPanel->palette();
     panel.setColor(QPalette::Window, t.colorScheme().surface);

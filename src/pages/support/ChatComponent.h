@@ -8,12 +8,15 @@
 
 #include <memory>
 
+class QGraphicsOpacityEffect;
 class QPushButton;
 class QStackedLayout;
 
 namespace veskar {
 
 class PlainLabel;
+class ProgressSpinner;
+class ValueAnimation;
 struct CustomerServiceContext;
 
 /// One chat in a web view: the page loads from its text under the vendor's origin, a cover
@@ -36,7 +39,10 @@ public:
     ChatWebView* view() const { return m_view.get(); }
     /// How many web views were made so far.
     int viewsMade() const { return m_viewsMade; }
+    /// Whether the cover is shown or coming in (a fading-out cover no longer counts).
     bool showsCover() const;
+    /// Ends a running fade of the cover at once.
+    void finishCoverFade();
     bool showsErrorPanel() const;
     QString errorPanelText() const;
     QPushButton* retryButton() const { return m_retry; }
@@ -51,6 +57,9 @@ private:
     bool reloadView() override;
     void stateChanged() override;
     void place();
+    /// Fades the cover in or out; it lets taps through as soon as it starts to go.
+    void showCover(bool shown);
+    void paintCoverStep();
 
     const CustomerServiceContext& m_context;
     Page m_page;
@@ -61,6 +70,10 @@ private:
     bool m_alive = true;
     QWidget* m_area;
     QWidget* m_cover;
+    bool m_coverWanted = false;
+    ValueAnimation* m_coverFade;
+    QGraphicsOpacityEffect* m_coverOpacity;
+    ProgressSpinner* m_coverSpinner;
     PlainLabel* m_coverText;
     QWidget* m_errorPanel;
     PlainLabel* m_errorText;

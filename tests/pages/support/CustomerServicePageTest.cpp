@@ -82,8 +82,16 @@ TEST_F(CustomerServicePageTest, ChatCoverLiftsOnLoadAndErrorsShowThePanel)
     ASSERT_NE(chat, nullptr);
     EXPECT_TRUE(chat->showsCover());
     EXPECT_FALSE(chat->showsErrorPanel());
+    chat->finishCoverFade();
     world.lastView()->events.onLoad();
     EXPECT_FALSE(chat->showsCover());
+    // The cover fades out: taps reach the chat at once, and it is gone once the fade ends.
+    auto* cover = chat->findChild<QWidget*>(QStringLiteral("chatCover"));
+    ASSERT_NE(cover, nullptr);
+    EXPECT_FALSE(cover->isHidden());
+    EXPECT_TRUE(cover->testAttribute(Qt::WA_TransparentForMouseEvents));
+    chat->finishCoverFade();
+    EXPECT_TRUE(cover->isHidden());
     world.lastView()->events.onError(QStringLiteral("Crisp script load failed"));
     EXPECT_TRUE(chat->showsErrorPanel());
     EXPECT_EQ(chat->errorPanelText(), QStringLiteral("Crisp script load failed"));
