@@ -6,9 +6,10 @@
 #include "panel/AppFlowController.h"
 #include "panel/PaymentSuccessNotifier.h"
 #include "state/AppController.h"
-#include "state/AppDialogs.h"
 #include "state/StateSelectors.h"
 #include "state/UrlLauncher.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/Navigator.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -64,11 +65,14 @@ bool AppAccountActions::copyText(const QString& text)
     return true;
 }
 
-QCoro::Task<bool> AppAccountActions::confirm(QWidget*, QString title, QString message)
+QCoro::Task<bool> AppAccountActions::confirmWarning(QWidget* context, QString title, QString message,
+    QString confirmText)
 {
-    const QString asked = title;
-    const QString text = message;
-    auto asking = m_application.dialogs().showMessage(asked, text);
+    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
+    if (!navigator) {
+        co_return false;
+    }
+    auto asking = MessageDialog::showMessage(*navigator, title, message, true, confirmText, true);
     const std::optional<bool> answer = co_await std::move(asking);
     co_return answer.value_or(false);
 }

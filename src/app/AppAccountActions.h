@@ -30,7 +30,7 @@ public:
     void openPlanDetail(QWidget* context, qint64 planId) override;
     bool openLink(const QUrl& url) override;
     bool copyText(const QString& text) override;
-    QCoro::Task<bool> confirm(QWidget* context, QString title, QString message) override;
+    QCoro::Task<bool> confirmWarning(QWidget* context, QString title, QString message, QString confirmText) override;
     void notifyPaymentSuccess() override;
     QCoro::Task<void> forgetStoredPassword() override;
     QCoro::Task<void> logout() override;

@@ -42,8 +42,14 @@ MessageDialog::MessageDialog(const QString& title, const QString& message, bool 
         QPushButton* cancel = addButton(texts.cancel(), QStringLiteral("cancelButton"));
         connect(cancel, &QPushButton::clicked, this, [this] { closeWith(false); });
     }
-    QPushButton* confirm = addButton(confirmText.value_or(texts.confirm()), QStringLiteral("confirmButton"));
-    connect(confirm, &QPushButton::clicked, this, [this] { closeWith(true); });
+    m_confirm = addButton(confirmText.value_or(texts.confirm()), QStringLiteral("confirmButton"));
+    connect(m_confirm, &QPushButton::clicked, this, [this] { closeWith(true); });
+    applyTheme();
+}
+
+void MessageDialog::setConfirmIsWarning(bool warning)
+{
+    m_confirmIsWarning = warning;
     applyTheme();
 }
 
@@ -51,6 +57,11 @@ void MessageDialog::applyTheme()
 {
     CommonDialog::applyTheme();
     const Theme& t = theme();
+    if (m_confirm) {
+        m_confirm->setProperty("containerColor", m_confirmIsWarning ? QVariant(t.colorScheme().error) : QVariant());
+        m_confirm->setProperty("contentColor", m_confirmIsWarning ? QVariant(t.colorScheme().onError) : QVariant());
+        m_confirm->update();
+    }
     m_message->setFont(t.font(t.textTheme().labelLarge));
     // Short texts take only the height they need; longer ones scroll within the limit.
     m_message->setMinimumWidth(kMessageDialogWidth - 8);
@@ -71,10 +82,11 @@ QCoro::Task<std::optional<QVariant>> MessageDialog::showCommonDialog(Navigator& 
 }
 
 QCoro::Task<std::optional<bool>> MessageDialog::showMessage(Navigator& navigator, const QString& title,
-    const QString& message, bool cancelable, const std::optional<QString>& confirmText)
+    const QString& message, bool cancelable, const std::optional<QString>& confirmText, bool confirmIsWarning)
 {
     // Built before the first wait, while the caller's texts are certainly alive.
     auto* dialog = new MessageDialog(title, message, cancelable, confirmText);
+    dialog->setConfirmIsWarning(confirmIsWarning);
     auto shown = showCommonDialog(navigator, dialog);
     const std::optional<QVariant> result = co_await std::move(shown);
     if (!result)

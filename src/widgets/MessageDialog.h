@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 
 namespace veskar {
 
@@ -22,6 +23,8 @@ public:
         const std::optional<QString>& confirmText, QWidget* parent = nullptr);
 
     QLabel* messageLabel() const { return m_message; }
+    /// Fills the confirm button in the error colours: what it confirms cannot be undone here.
+    void setConfirmIsWarning(bool warning);
 
     /// Opens a dialog over the navigator: a dimmed barrier that dismisses it when tapped, the
     /// page behind blurred. Completes with what the dialog closed with, or nothing when it was
@@ -29,13 +32,16 @@ public:
     static QCoro::Task<std::optional<QVariant>> showCommonDialog(Navigator& navigator, QWidget* child);
     /// A message dialog: true for confirm, false for cancel, nothing when dismissed.
     static QCoro::Task<std::optional<bool>> showMessage(Navigator& navigator, const QString& title,
-        const QString& message, bool cancelable = true, const std::optional<QString>& confirmText = std::nullopt);
+        const QString& message, bool cancelable = true, const std::optional<QString>& confirmText = std::nullopt,
+        bool confirmIsWarning = false);
 
 protected:
     void applyTheme() override;
 
 private:
     QLabel* m_message;
+    QPushButton* m_confirm = nullptr;
+    bool m_confirmIsWarning = false;
 };
 
 }  // namespace veskar

@@ -16,10 +16,12 @@
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
 #include "widgets/ListItem.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Snackbar.h"
+#include "widgets/ThemeHost.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -149,6 +151,22 @@ TEST(AccountCentreReachTest, FromTheNavigationThroughTheAccountScreens)
     EXPECT_EQ(traffic->findChildren<PlainLabel*>(QStringLiteral("recordRate")).value(1)->text(),
         QStringLiteral("Magnification: 1.50x"));
     EXPECT_TRUE(window->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/account-traffic.png")));
+    Navigator::rootOf(traffic)->maybePop();
+    ASSERT_TRUE(waitUntil([&] { return !traffic || !traffic->isVisible(); }, 10000));
+
+    // Logging out asks first, its "Yes" filled in the error colours; Cancel keeps the account.
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("logoutButton")), Qt::LeftButton);
+    QPointer<MessageDialog> asking = test::shownChild<MessageDialog>(window);
+    ASSERT_NE(asking, nullptr);
+    auto* yes = asking->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+    EXPECT_EQ(yes->text(), QStringLiteral("Yes"));
+    EXPECT_EQ(yes->property("containerColor").value<QColor>(), ThemeHost::application().theme().colorScheme().error);
+    Navigator::rootOf(page)->finishTransitions();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/account-logout.png")));
+    QTest::mouseClick(asking->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !asking || !asking->isVisible(); }, 10000));
+    EXPECT_TRUE(page->isVisible());
 }
 
 // Every named route of the account and support screens opens its page over the window, and

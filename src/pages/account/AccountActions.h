@@ -29,8 +29,9 @@ public:
     virtual bool openLink(const QUrl& url) = 0;
     /// False when the clipboard took nothing.
     virtual bool copyText(const QString& text) = 0;
-    /// Asks a question with the cancel and confirm buttons; true only on confirm.
-    virtual QCoro::Task<bool> confirm(QWidget* context, QString title, QString message) = 0;
+    /// Asks before something that cannot be undone here: the cancel button and a confirm button
+    /// with `confirmText`, filled in the error colours; true only on confirm.
+    virtual QCoro::Task<bool> confirmWarning(QWidget* context, QString title, QString message, QString confirmText) = 0;
     /// Tells the application that the account's plan, traffic or balance may have changed.
     virtual void notifyPaymentSuccess() = 0;
     /// Drops the password kept for automatic sign-in.

@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "state/StateSelectors.h"
 #include "widgets/CommonScaffold.h"
+#include "widgets/DialogHelper.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/ListItem.h"
@@ -587,16 +588,20 @@ QCoro::Task<void> AccountPage::showWithdrawDialog()
     QPointer<AccountPage> self(this);
     const AppLocalizations& t = appLocalizations();
     QStringList methods;
+    // The progress dialog stays until the configuration is read; a tap outside does not close it.
+    const DialogCloser closeProgress = DialogHelper::showProgressDialog(this, t.getWithdraw());
     try {
         auto fetching = m_context.panel.withdrawMethods();
         methods = co_await std::move(fetching);
     } catch (...) {
+        closeProgress();
         if (self) {
             snack(t.getWithdrawConfigFailed() + QStringLiteral(": ") +
                 FailureText::of(std::current_exception(), FailureText::unknownError()));
         }
         co_return;
     }
+    closeProgress();
     if (!self) {
         co_return;
     }
@@ -621,7 +626,7 @@ QCoro::Task<void> AccountPage::handleLogout()
     const AppLocalizations& t = appLocalizations();
     const QString title = t.logout();
     const QString question = t.logoutConfirm();
-    auto asking = m_context.actions.confirm(this, title, question);
+    auto asking = m_context.actions.confirmWarning(this, title, question, t.confirmLogout());
     const bool yes = co_await std::move(asking);
     if (!self || !yes) {
         co_return;

@@ -6,6 +6,7 @@
 #include "pages/account/TransferDialog.h"
 #include "pages/account/WithdrawDialog.h"
 #include "support/QtPrinting.h"
+#include "support/QtWaits.h"
 #include "widgets/CommonCard.h"
 #include "widgets/ListItem.h"
 #include "widgets/PlainLabel.h"
@@ -198,6 +199,37 @@ TEST_F(AccountPageTest, WithdrawalSendsTheTrimmedAccountAndThePreselectedMethod)
     EXPECT_EQ(host->snack(), QStringLiteral("The withdrawal application has been submitted, please wait for review"));
 }
 
+// Reading the withdrawal configuration shows a progress dialog that closes when it is read,
+// whether it was read or failed.
+TEST_F(AccountPageTest, TheWithdrawalConfigurationIsReadUnderAProgressDialog)
+{
+    const auto progressShown = [this] {
+        for (const QLabel* label : host->navigator.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == QStringLiteral("Get withdraw config...")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const bool fails : {false, true}) {
+        world.failMethods = fails;
+        world.holdMethods = true;
+        open();
+        pressInDetails("withdrawButton");
+        QTRY_VERIFY(progressShown());
+        EXPECT_EQ(host->top<WithdrawDialog>(), nullptr);
+        world.holdMethods = false;
+        QTRY_VERIFY(!progressShown());
+        if (fails) {
+            EXPECT_EQ(host->snack(), QStringLiteral("Failed to get withdraw config: no withdrawal configuration"));
+            EXPECT_EQ(host->top<WithdrawDialog>(), nullptr);
+        } else {
+            QTRY_VERIFY(host->top<WithdrawDialog>() != nullptr);
+            host->top<WithdrawDialog>()->close();
+        }
+    }
+}
+
 TEST_F(AccountPageTest, NoWithdrawalMethodsMeanNoDialog)
 {
     world.methods.clear();
@@ -258,6 +290,7 @@ TEST_F(AccountPageTest, LogoutAsksFirst)
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("logoutButton")), Qt::LeftButton);
     settleAccount();
     EXPECT_EQ(world.steps, QStringList{QStringLiteral("logout")});
+    EXPECT_EQ(world.warnings.value(0), QStringLiteral("Logout | Are you sure you want to log out? | Yes"));
 }
 
 struct ChangePasswordTest : ::testing::Test {

@@ -14,6 +14,7 @@
 #include "widgets/Snackbar.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 
 #include <stdexcept>
@@ -103,6 +104,12 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     }
     QCoro::Task<QStringList> withdrawMethods() override
     {
+        while (holdMethods) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
+        if (failMethods) {
+            throw std::runtime_error("no withdrawal configuration");
+        }
         QStringList copy = methods;
         co_return copy;
     }
@@ -178,7 +185,11 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
         copied.append(text);
         return true;
     }
-    QCoro::Task<bool> confirm(QWidget*, QString, QString) override { co_return confirmAnswer; }
+    QCoro::Task<bool> confirmWarning(QWidget*, QString title, QString message, QString confirmText) override
+    {
+        warnings.append(title + QStringLiteral(" | ") + message + QStringLiteral(" | ") + confirmText);
+        co_return confirmAnswer;
+    }
     void notifyPaymentSuccess() override { ++payments; }
     QCoro::Task<void> forgetStoredPassword() override
     {
@@ -204,6 +215,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     int userFetches = 0;
     RemoteConfig remote;
     bool failRemote = false;
+    // The withdrawal configuration is held back while set, and fails when set.
+    bool holdMethods = false;
+    bool failMethods = false;
     QStringList methods{QStringLiteral("Alipay"), QStringLiteral("Bank")};
     bool answer = true;
     /// A failure text the next calls throw with; empty: they succeed.
@@ -212,6 +226,7 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QList<TrafficLog> traffic;
     InviteCodeResponse invites;
     bool confirmAnswer = true;
+    QStringList warnings;
     QSet<AccountEntry> present;
 
     QList<qint64> transfers;
