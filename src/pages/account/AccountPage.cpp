@@ -27,6 +27,7 @@
 #include "widgets/ListItem.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QEvent>
@@ -130,6 +131,10 @@ AccountPage::AccountPage(const AccountContext& context, QWidget* parent)
     m_column->addStretch();
     auto* scroll = new ScrollColumn(content);
     scroll->setObjectName(QStringLiteral("accountContent"));
+    new PullToRefresh(scroll, [this] {
+        auto fetching = fetchData(true);
+        Q_UNUSED(fetching);
+    });
     m_view = new LoadStateView(scroll);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

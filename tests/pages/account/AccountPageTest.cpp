@@ -10,11 +10,14 @@
 #include "widgets/CommonCard.h"
 #include "widgets/ListItem.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScrollColumn.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,22 @@ TEST_F(AccountPageTest, AFailedFetchShowsTheErrorAndRetryRecovers)
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
     settleAccount();
     EXPECT_EQ(view->state(), LoadStateView::State::content);
+}
+
+TEST_F(AccountPageTest, PullingTheListDownFetchesTheAccountAgain)
+{
+    open();
+    const int before = world.userFetches;
+    auto* column = page->findChild<ScrollColumn*>(QStringLiteral("accountContent"));
+    ASSERT_NE(column, nullptr);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(column, &wheel);
+    }
+    settleAccount();
+    EXPECT_EQ(world.userFetches, before + 1);
+    EXPECT_EQ(page->findChild<LoadStateView*>()->state(), LoadStateView::State::content);
 }
 
 TEST_F(AccountPageTest, CommissionButtonsNeedACommission)

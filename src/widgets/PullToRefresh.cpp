@@ -1,0 +1,161 @@
+#include "widgets/PullToRefresh.h"
+
+#include "widgets/ScrollColumn.h"
+#include "widgets/Theme.h"
+#include "widgets/Themed.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace veskar {
+
+namespace {
+
+// The indicator's size, and how far below the column's top it settles at the threshold.
+constexpr int kIndicatorSide = 36;
+constexpr int kIndicatorRest = 12;
+// A wheel notch (120) pulls this far; a drag pulls half the distance the pointer moved, so the
+// content seems to resist.
+constexpr double kWheelPixels = 40;
+constexpr double kDragResistance = 0.5;
+// A shorter pull springs back once the wheel has rested this long.
+constexpr int kWheelRestMs = 350;
+
+// A round badge with an arc that closes as the pull nears the threshold.
+class PullIndicator : public Themed<QWidget> {
+public:
+    explicit PullIndicator(QWidget* parent) : Themed<QWidget>(parent)
+    {
+        setObjectName(QStringLiteral("pullToRefreshIndicator"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(kIndicatorSide, kIndicatorSide);
+        hide();
+    }
+    void setProgress(double progress)
+    {
+        m_progress = progress;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ColorScheme& s = theme().colorScheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(s.outlineVariant, 1));
+        p.setBrush(s.surfaceContainerHigh);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        QPen arc(s.primary, 3);
+        arc.setCapStyle(Qt::RoundCap);
+        p.setPen(arc);
+        p.setOpacity(0.4 + 0.6 * m_progress);
+        const QRectF box = QRectF(rect()).adjusted(9, 9, -9, -9);
+        p.drawArc(box, 90 * 16, -qRound(300 * 16 * m_progress));
+    }
+
+private:
+    double m_progress = 0;
+};
+
+}  // namespace
+
+PullToRefresh::PullToRefresh(ScrollColumn* column, std::function<void()> refresh)
+    : QObject(column), m_column(column), m_refresh(std::move(refresh)), m_indicator(new PullIndicator(column))
+{
+    m_wheelRest.setSingleShot(true);
+    m_wheelRest.setInterval(kWheelRestMs);
+    connect(&m_wheelRest, &QTimer::timeout, this, [this] {
+        if (!m_dragging) {
+            setPull(0);
+        }
+    });
+    m_column->installEventFilter(this);
+    m_column->content()->installEventFilter(this);
+}
+
+bool PullToRefresh::atTop() const
+{
+    const QScrollBar* bar = m_column->scrollBar();
+    return !bar || !bar->isVisible() || bar->value() == bar->minimum();
+}
+
+void PullToRefresh::setPull(double pull)
+{
+    m_pull = std::max(0.0, pull);
+    auto* indicator = static_cast<PullIndicator*>(m_indicator);
+    if (m_pull <= 0) {
+        indicator->hide();
+        return;
+    }
+    const double progress = std::min(1.0, m_pull / kThreshold);
+    indicator->setProgress(progress);
+    const int y = qRound((kIndicatorRest + kIndicatorSide) * progress) - kIndicatorSide;
+    indicator->move((m_column->width() - kIndicatorSide) / 2, y);
+    indicator->show();
+    indicator->raise();
+}
+
+void PullToRefresh::release()
+{
+    const bool refreshes = m_pull >= kThreshold;
+    m_dragging = false;
+    setPull(0);
+    if (refreshes && m_refresh) {
+        m_refresh();
+    }
+}
+
+bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        if (watched != m_column) {
+            break;
+        }
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint pixels = wheel->pixelDelta();
+        const double down = !pixels.isNull() ? pixels.y() : wheel->angleDelta().y() / 120.0 * kWheelPixels;
+        // Only a pull at the top, or easing back one under way; the column scrolls otherwise.
+        if (down == 0 || (m_pull <= 0 && (down < 0 || !atTop()))) {
+            break;
+        }
+        setPull(m_pull + down);
+        if (m_pull >= kThreshold) {
+            m_wheelRest.stop();
+            release();
+        } else {
+            m_wheelRest.start();
+        }
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton && atTop()) {
+            m_dragging = true;
+            m_dragStart = press->globalPosition().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            setPull((at.y() - m_dragStart.y()) * kDragResistance);
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_dragging) {
+            release();
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace veskar

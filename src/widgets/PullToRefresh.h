@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+
+#include <functional>
+
+namespace veskar {
+
+class ScrollColumn;
+
+/// Refreshes a scrolling column when it is pulled down past its top: by the wheel or a
+/// touchpad while the column is at its top, or by dragging an empty part of it down. A round
+/// indicator at the top follows the pull; a pull past the threshold refreshes once, a shorter
+/// one springs back when the pointer lets go or the wheel rests.
+class PullToRefresh : public QObject {
+    Q_OBJECT
+public:
+    /// How far (in logical pixels) a pull goes before it refreshes.
+    static constexpr int kThreshold = 80;
+
+    PullToRefresh(ScrollColumn* column, std::function<void()> refresh);
+
+    /// How far the column is pulled now (0 at rest).
+    double pull() const { return m_pull; }
+    QWidget* indicator() const { return m_indicator; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool atTop() const;
+    void setPull(double pull);
+    void release();
+
+    ScrollColumn* m_column;
+    std::function<void()> m_refresh;
+    QWidget* m_indicator;
+    QTimer m_wheelRest;
+    double m_pull = 0;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+};
+
+}  // namespace veskar
