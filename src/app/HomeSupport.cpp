@@ -6,6 +6,7 @@
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
 #include "pages/support/NoticePage.h"
+#include "pages/support/SupportRules.h"
 #include "pages/support/TicketDetailPage.h"
 #include "pages/support/TicketListPage.h"
 #include "panel/ApiService.h"
@@ -117,7 +118,8 @@ QCoro::Task<bool> HomeSupport::askPermission(QWidget* context, QString resources
     if (!navigator) {
         co_return false;
     }
-    auto asking = MessageDialog::showMessage(*navigator, appLocalizations().tip(), asked);
+    auto asking =
+        MessageDialog::showMessage(*navigator, appLocalizations().tip(), SupportRules::permissionQuestion(asked));
     const std::optional<bool> answer = co_await std::move(asking);
     co_return answer.value_or(false);
 }

@@ -1,5 +1,6 @@
 #include "pages/scan/ScanPage.h"
 
+#include "l10n/AppLocalizations.h"
 #include "model/StringExtension.h"
 #include "pages/scan/ScanFrameSource.h"
 #include "widgets/ColorExtension.h"
@@ -41,8 +42,7 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
         button->setBoxSize(kControlBox);
     }
     m_noCamera->setObjectName(QStringLiteral("noCamera"));
-    // No catalogue text names the missing camera yet; the state is shown in English.
-    m_noCamera->setText(QStringLiteral("No camera"));
+    m_noCamera->setText(appLocalizations().noCamera());
     m_noCamera->setAlignment(Qt::AlignCenter);
     ColorExtension::setTextColour(m_noCamera, Qt::white);
     m_noCamera->setVisible(!m_source->hasCamera());

@@ -84,8 +84,8 @@ TEST_F(AccountPageTest, PullingTheListDownFetchesTheAccountAgain)
     auto* column = page->findChild<ScrollColumn*>(QStringLiteral("accountContent"));
     ASSERT_NE(column, nullptr);
     for (int notch = 0; notch < 2; ++notch) {
-        QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
-            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(column, &wheel);
     }
     settleAccount();

@@ -1,4 +1,6 @@
 #include "pages/support/SupportRules.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "pages/support/ActionGuard.h"
 #include "pages/support/NoticeRules.h"
 #include "pages/support/TicketRules.h"
@@ -108,6 +110,32 @@ TEST(SupportRulesTest, BodyShowsLoadingThenErrorThenEmptyThenTheList)
     for (const Case& c : cases) {
         EXPECT_EQ(SupportRules::body(c.loading, c.failed, c.empty), c.body) << c.name;
     }
+}
+
+// The chat's request for devices is put to the user in the user's language.
+TEST(SupportRulesTest, ThePermissionQuestionNamesTheDevicesInTheUsersLanguage)
+{
+    const struct {
+        const char* language;
+        const char* resources;
+        const char16_t* question;
+    } cases[] = {
+        {"en", "camera", u"The chat asks to use your camera. Allow it?"},
+        {"en", "camera, microphone", u"The chat asks to use your camera and microphone. Allow it?"},
+        {"en", "notifications", u"The chat asks to use your notifications. Allow it?"},
+        {"en", "midi", u"The chat asks to use your midi. Allow it?"},
+        {"ru", "microphone", u"Чат просит доступ к устройствам: микрофон. Разрешить?"},
+        {"zh_CN", "camera", u"聊天请求使用您的摄像头。是否允许？"},
+    };
+    for (const auto& c : cases) {
+        const QString language = QString::fromLatin1(c.language);
+        const qsizetype split = language.indexOf(u'_');
+        AppLocalizations::load(LocaleRecord{language.left(split < 0 ? language.size() : split), std::nullopt,
+            split < 0 ? std::nullopt : std::optional(language.mid(split + 1))});
+        EXPECT_EQ(SupportRules::permissionQuestion(QString::fromLatin1(c.resources)), QString::fromUtf16(c.question))
+            << c.language << " " << c.resources;
+    }
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
 }
 
 TEST(ActionGuardTest, RefusesWithinTwoSecondsOfTheLastAcceptedStart)
