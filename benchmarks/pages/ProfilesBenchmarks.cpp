@@ -4,6 +4,7 @@
 // through 500 profiles frame by frame.
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorPage.h"
+#include "pages/profiles/ProfilesListView.h"
 #include "pages/profiles/ProfilesPage.h"
 #include "pages/profiles/ProfilesWorld.h"
 
@@ -15,7 +16,6 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -195,10 +195,10 @@ void BM_ScrollProfilesPageOf500(benchmark::State& state)
     page.resize(1000, 700);
     page.show();
     QCoreApplication::processEvents();
-    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("profilesScroll"));
-    QScrollBar* bar = scroll->verticalScrollBar();
+    QScrollBar* bar = page.list().verticalScrollBar();
     QImage target(page.size(), QImage::Format_ARGB32_Premultiplied);
     double worst = 0;
+    double total = 0;
     int frames = 0;
     for (auto _ : state) {
         for (int y = 0; y <= bar->maximum(); y += 40) {
@@ -206,12 +206,15 @@ void BM_ScrollProfilesPageOf500(benchmark::State& state)
             bar->setValue(y);
             QCoreApplication::processEvents();
             renderMs(page, target);
-            worst = std::max(worst, threadMs() - start);
+            const double spent = threadMs() - start;
+            worst = std::max(worst, spent);
+            total += spent;
             ++frames;
         }
         bar->setValue(0);
     }
     state.counters["worst_frame_work_ms"] = worst;
+    state.counters["mean_frame_work_ms"] = frames ? total / frames : 0;
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_ScrollProfilesPageOf500)->Unit(benchmark::kMillisecond)->Iterations(2);
