@@ -7,7 +7,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -24,56 +25,65 @@ constexpr double kBarHeight = 6;
 // The spinner's stroke.
 constexpr double kSpinnerStroke = 3;
 
-struct Metrics {
-    double padX = 0;
-    double padY = 0;
-    double gap = 0;
-    double name = 0;
-    double label = 0;
-    double hint = 0;
-};
-
-Metrics metricsOf(const Theme& theme)
-{
-    const TextTheme& text = theme.textTheme();
-    const ThemeTokens& tokens = theme.tokens();
-    Metrics m;
-    m.padX = tokens.spacing.l;
-    m.padY = tokens.spacing.m;
-    m.gap = tokens.spacing.s;
-    m.name = QFontMetricsF(theme.font(text.titleMedium)).height();
-    m.label = QFontMetricsF(theme.font(text.labelMedium.toLight())).height();
-    m.hint = QFontMetricsF(theme.font(text.labelSmall)).height();
-    return m;
-}
-
-void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& colour)
-{
-    if (text.isEmpty()) {
-        return;
-    }
-    painter.setFont(font);
-    painter.setPen(colour);
-    const QString cut = QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width());
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, cut);
-}
+// More lines than the cards of a long list show at once are not worth keeping.
+constexpr qsizetype kLinesKept = 2048;
 
 }  // namespace
 
-double ProfileCardPainter::height(const Theme& theme, const Card& card)
+ProfileCardPainter::Style::Style(const Theme& theme)
 {
-    const Metrics m = metricsOf(theme);
+    const TextTheme& text = theme.textTheme();
+    m_name = theme.font(text.titleMedium);
+    m_label = theme.font(text.labelMedium.toLight());
+    m_hint = theme.font(text.labelSmall);
+    m_nameLine = QFontMetricsF(m_name).height();
+    m_labelLine = QFontMetricsF(m_label).height();
+    m_hintLine = QFontMetricsF(m_hint).height();
+}
+
+const QFont& ProfileCardPainter::Style::font(Font which) const
+{
+    return which == Font::name ? m_name : which == Font::label ? m_label : m_hint;
+}
+
+double ProfileCardPainter::Style::lineHeight(Font which) const
+{
+    return which == Font::name ? m_nameLine : which == Font::label ? m_labelLine : m_hintLine;
+}
+
+const QStaticText& ProfileCardPainter::Style::line(Font which, const QString& text, double width) const
+{
+    const QString key = QString::number(static_cast<int>(which)) + QLatin1Char('/') + QString::number(width, 'f', 1) +
+        QLatin1Char('/') + text;
+    const auto found = m_lines.constFind(key);
+    if (found != m_lines.cend()) {
+        return *found;
+    }
+    if (m_lines.size() >= kLinesKept) {
+        m_lines.clear();
+    }
+    const QFont& f = font(which);
+    QStaticText line(QFontMetricsF(f).elidedText(text, Qt::ElideRight, width));
+    // Text from outside (a profile's name) is shown as the characters it holds.
+    line.setTextFormat(Qt::PlainText);
+    line.prepare(QTransform(), f);
+    return *m_lines.insert(key, line);
+}
+
+double ProfileCardPainter::height(const Theme& theme, const Style& style, const Card& card)
+{
     const ThemeTokens& tokens = theme.tokens();
+    const double padY = tokens.spacing.m;
     // Name, 8 of space, the use bar with its line, the last-update line and the hint.
-    double h = m.padY + m.name + m.gap;
+    double h = padY + style.m_nameLine + tokens.spacing.s;
     if (card.usage) {
-        h += kBarHeight + tokens.spacing.s + m.label + tokens.spacing.xs;
+        h += kBarHeight + tokens.spacing.s + style.m_labelLine + tokens.spacing.xs;
     }
-    h += m.label;
+    h += style.m_labelLine;
     if (!card.hint.isEmpty()) {
-        h += tokens.spacing.xs + m.hint;
+        h += tokens.spacing.xs + style.m_hintLine;
     }
-    return std::ceil(std::max(h + m.padY, kTrailingBox + 2 * m.padY));
+    return std::ceil(std::max(h + padY, kTrailingBox + 2 * padY));
 }
 
 QRectF ProfileCardPainter::menuRect(const QRectF& rect, const Theme& theme)
@@ -82,32 +92,65 @@ QRectF ProfileCardPainter::menuRect(const QRectF& rect, const Theme& theme)
     return {rect.right() - padX - kTrailingBox, rect.center().y() - kTrailingBox / 2, kTrailingBox, kTrailingBox};
 }
 
-void ProfileCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme& theme, const Card& card)
+void ProfileCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme& theme, const Style& style,
+    const Card& card)
 {
+    using Font = Style::Font;
     const ColorScheme& s = theme.colorScheme();
     const ThemeTokens& tokens = theme.tokens();
-    const TextTheme& text = theme.textTheme();
-    const Metrics m = metricsOf(theme);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // The filled card of the kit, pressable.
+    // The filled card of the kit, pressable, from a picture kept in the pixmap cache: stroking
+    // its rounded outline is most of a card's painting, and the cards of a list share a size.
     const CommonCard::Interaction interaction{card.hovered, card.focused, card.pressed};
-    const double border = tokens.sizes.border;
-    const QRectF outline = rect.adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    painter.setPen(QPen(CommonCard::borderColor(s, card.selected, interaction), border));
-    painter.setBrush(CommonCard::backgroundColor(theme, CommonCardType::filled, card.selected, interaction));
-    painter.drawRoundedRect(outline, tokens.radius.medium, tokens.radius.medium);
+    const QColor edge = CommonCard::borderColor(s, card.selected, interaction);
+    const QColor fill = CommonCard::backgroundColor(theme, CommonCardType::filled, card.selected, interaction);
+    const QSize size(static_cast<int>(std::ceil(rect.width())), static_cast<int>(std::ceil(rect.height())));
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("veskar-profile-card/%1x%2/%3/%4/%5/%6/%7")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(edge.name(QColor::HexArgb), fill.name(QColor::HexArgb))
+                            .arg(tokens.sizes.border)
+                            .arg(tokens.radius.medium)
+                            .arg(ratio);
+    QPixmap frame;
+    if (!QPixmapCache::find(key, &frame)) {
+        frame = QPixmap((QSizeF(size) * ratio).toSize());
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double border = tokens.sizes.border;
+        p.setPen(QPen(edge, border));
+        p.setBrush(fill);
+        p.drawRoundedRect(
+            QRectF(QPointF(0, 0), QSizeF(size)).adjusted(border / 2, border / 2, -border / 2, -border / 2),
+            tokens.radius.medium, tokens.radius.medium);
+        p.end();
+        QPixmapCache::insert(key, frame);
+    }
+    painter.drawPixmap(rect.topLeft(), frame);
 
     const QRectF trailing = menuRect(rect, theme);
-    const double left = rect.left() + m.padX;
+    const double left = rect.left() + tokens.spacing.l;
     const double width = std::max(1.0, trailing.left() - tokens.spacing.l - left);
-    double y = rect.top() + m.padY;
-    drawLine(painter, QRectF(left, y, width, m.name), card.name, theme.font(text.titleMedium),
-        card.selected ? s.onSecondaryContainer : s.onSurface);
-    y += m.name + m.gap;
+    double y = rect.top() + tokens.spacing.m;
+    // One line of text cut to the card's width (nothing when empty), centred in its line.
+    const auto drawLine = [&](Font which, const QString& text, const QColor& colour) {
+        const double lineHeight = style.lineHeight(which);
+        if (!text.isEmpty()) {
+            const QStaticText& line = style.line(which, text, width);
+            painter.setFont(style.font(which));
+            painter.setPen(colour);
+            painter.drawStaticText(QPointF(left, y + (lineHeight - line.size().height()) / 2), line);
+        }
+        y += lineHeight;
+    };
+    drawLine(Font::name, card.name, card.selected ? s.onSecondaryContainer : s.onSurface);
+    y += tokens.spacing.s;
 
-    const QFont label = theme.font(text.labelMedium.toLight());
     const QColor light = ColorExtension::toLight(s.onSurface);
     if (card.usage) {
         const QRectF track(left, y, width, kBarHeight);
@@ -123,16 +166,15 @@ void ProfileCardPainter::paint(QPainter& painter, const QRectF& rect, const Them
                 radius);
         }
         y += kBarHeight + tokens.spacing.s;
-        drawLine(painter, QRectF(left, y, width, m.label), card.usage->text, label, light);
-        y += m.label + tokens.spacing.xs;
+        drawLine(Font::label, card.usage->text, light);
+        y += tokens.spacing.xs;
     }
-    drawLine(painter, QRectF(left, y, width, m.label), card.lastUpdate, label, light);
-    y += m.label;
+    drawLine(Font::label, card.lastUpdate, light);
     if (!card.hint.isEmpty()) {
         y += tokens.spacing.xs;
         QColor hint = s.onSurfaceVariant;
         hint.setAlpha(kHintAlpha);
-        drawLine(painter, QRectF(left, y, width, m.hint), card.hint, theme.font(text.labelSmall), hint);
+        drawLine(Font::hint, card.hint, hint);
     }
 
     if (card.updating) {
@@ -153,7 +195,6 @@ void ProfileCardPainter::paint(QPainter& painter, const QRectF& rect, const Them
             painter.drawEllipse(trailing);
         }
         const int icon = tokens.sizes.iconLarge;
-        const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         painter.drawPixmap(trailing.center() - QPointF(icon / 2.0, icon / 2.0),
             Icons::pixmap(QStringLiteral("more"), s.onSurfaceVariant, icon, ratio));
     }

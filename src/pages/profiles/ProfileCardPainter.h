@@ -2,7 +2,10 @@
 
 #include "pages/profiles/ProfilesRules.h"
 
+#include <QFont>
+#include <QHash>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 
 #include <optional>
@@ -39,9 +42,32 @@ public:
         bool operator==(const Card&) const = default;
     };
 
+    /// What cards take from a theme, worked out once, with the lines of text as last cut to
+    /// their width and shaped for painting (scrolling paints the same lines frame after frame).
+    class Style {
+    public:
+        explicit Style(const Theme& theme);
+
+    private:
+        friend class ProfileCardPainter;
+        enum class Font { name, label, hint };
+        const QFont& font(Font which) const;
+        double lineHeight(Font which) const;
+        /// The text cut to the width with an ellipsis, laid out in the font.
+        const QStaticText& line(Font which, const QString& text, double width) const;
+
+        QFont m_name;
+        QFont m_label;
+        QFont m_hint;
+        double m_nameLine = 0;
+        double m_labelLine = 0;
+        double m_hintLine = 0;
+        mutable QHash<QString, QStaticText> m_lines;
+    };
+
     /// The card's height in this theme: the same for every width.
-    static double height(const Theme& theme, const Card& card);
-    static void paint(QPainter& painter, const QRectF& rect, const Theme& theme, const Card& card);
+    static double height(const Theme& theme, const Style& style, const Card& card);
+    static void paint(QPainter& painter, const QRectF& rect, const Theme& theme, const Style& style, const Card& card);
     /// Where the menu button (or the spinner in its place) lies in a card's rectangle.
     static QRectF menuRect(const QRectF& rect, const Theme& theme);
 };

@@ -38,7 +38,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        ProfileCardPainter::paint(*painter, m_view.cardIn(option.rect), ThemeHost::of(&m_view),
+        ProfileCardPainter::paint(*painter, m_view.cardIn(option.rect), ThemeHost::of(&m_view), m_view.style(),
             m_view.shown(index.row()));
     }
 
@@ -83,7 +83,16 @@ ProfilesListView::~ProfilesListView()
 void ProfilesListView::applyTheme()
 {
     LongListView::applyTheme();
+    m_style.reset();
     forgetHeights();
+}
+
+const ProfileCardPainter::Style& ProfilesListView::style() const
+{
+    if (!m_style) {
+        m_style = std::make_unique<ProfileCardPainter::Style>(ThemeHost::of(this));
+    }
+    return *m_style;
 }
 
 int ProfilesListView::gap() const
@@ -111,7 +120,8 @@ void ProfilesListView::setCards(const QList<QString>& ids, const QHash<QString, 
     for (const QString& id : ids) {
         const auto before = m_values.constFind(id);
         if (before == m_values.cend() ||
-            ProfileCardPainter::height(theme, *before) != ProfileCardPainter::height(theme, cards.value(id))) {
+            ProfileCardPainter::height(theme, style(), *before) !=
+                ProfileCardPainter::height(theme, style(), cards.value(id))) {
             heights = true;
             break;
         }
@@ -188,7 +198,8 @@ double ProfilesListView::rowHeight(int row) const
         m_rowHeights.fill(0, (count + m_columns - 1) / m_columns);
         for (int i = 0; i < count; ++i) {
             double& tallest = m_rowHeights[i / m_columns];
-            tallest = std::max(tallest, ProfileCardPainter::height(theme, m_values.value(listModel().row(i).key)));
+            tallest =
+                std::max(tallest, ProfileCardPainter::height(theme, style(), m_values.value(listModel().row(i).key)));
         }
     }
     return m_rowHeights.value(row, 0);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace veskar {
@@ -61,6 +62,7 @@ private:
     void setHover(std::optional<Hit> hit);
     ProfileCardPainter::Card shown(int row) const;
     double rowHeight(int row) const;
+    const ProfileCardPainter::Style& style() const;
     int cellWidth() const;
     int gap() const;
     /// Where the card lies in its cell.
@@ -68,6 +70,7 @@ private:
     void forgetHeights();
 
     Delegate* m_cards;
+    mutable std::unique_ptr<ProfileCardPainter::Style> m_style;
     QHash<QString, ProfileCardPainter::Card> m_values;
     int m_columns = 1;
     std::optional<Hit> m_hovered;
