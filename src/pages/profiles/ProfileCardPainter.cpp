@@ -86,10 +86,11 @@ double ProfileCardPainter::height(const Theme& theme, const Style& style, const 
     return std::ceil(std::max(h + padY, kTrailingBox + 2 * padY));
 }
 
-QRectF ProfileCardPainter::menuRect(const QRectF& rect, const Theme& theme)
+QRectF ProfileCardPainter::menuRect(const QRectF& rect, const Theme& theme, Qt::LayoutDirection direction)
 {
     const double padX = theme.tokens().spacing.l;
-    return {rect.right() - padX - kTrailingBox, rect.center().y() - kTrailingBox / 2, kTrailingBox, kTrailingBox};
+    const double x = direction == Qt::RightToLeft ? rect.left() + padX : rect.right() - padX - kTrailingBox;
+    return {x, rect.center().y() - kTrailingBox / 2, kTrailingBox, kTrailingBox};
 }
 
 void ProfileCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme& theme, const Style& style,
@@ -133,9 +134,11 @@ void ProfileCardPainter::paint(QPainter& painter, const QRectF& rect, const Them
     }
     painter.drawPixmap(rect.topLeft(), frame);
 
-    const QRectF trailing = menuRect(rect, theme);
-    const double left = rect.left() + tokens.spacing.l;
-    const double width = std::max(1.0, trailing.left() - tokens.spacing.l - left);
+    const bool rtl = card.direction == Qt::RightToLeft;
+    const QRectF trailing = menuRect(rect, theme, card.direction);
+    const double left = rtl ? trailing.right() + tokens.spacing.l : rect.left() + tokens.spacing.l;
+    const double right = rtl ? rect.right() - tokens.spacing.l : trailing.left() - tokens.spacing.l;
+    const double width = std::max(1.0, right - left);
     double y = rect.top() + tokens.spacing.m;
     // One line of text cut to the card's width (nothing when empty), centred in its line.
     const auto drawLine = [&](Font which, const QString& text, const QColor& colour) {
@@ -144,7 +147,8 @@ void ProfileCardPainter::paint(QPainter& painter, const QRectF& rect, const Them
             const QStaticText& line = style.line(which, text, width);
             painter.setFont(style.font(which));
             painter.setPen(colour);
-            painter.drawStaticText(QPointF(left, y + (lineHeight - line.size().height()) / 2), line);
+            const double x = rtl ? right - line.size().width() : left;
+            painter.drawStaticText(QPointF(x, y + (lineHeight - line.size().height()) / 2), line);
         }
         y += lineHeight;
     };
@@ -161,9 +165,9 @@ void ProfileCardPainter::paint(QPainter& painter, const QRectF& rect, const Them
         const double fraction = std::clamp(card.usage->fraction, 0.0, 1.0);
         if (fraction > 0) {
             painter.setBrush(s.primary);
-            painter.drawRoundedRect(
-                QRectF(track.left(), track.top(), std::max(kBarHeight, track.width() * fraction), kBarHeight), radius,
-                radius);
+            const double used = std::max(kBarHeight, track.width() * fraction);
+            painter.drawRoundedRect(QRectF(rtl ? track.right() - used : track.left(), track.top(), used, kBarHeight),
+                radius, radius);
         }
         y += kBarHeight + tokens.spacing.s;
         drawLine(Font::label, card.usage->text, light);

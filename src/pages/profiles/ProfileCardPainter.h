@@ -39,6 +39,7 @@ public:
         bool menuPressed = false;
         /// The angle of the spinner's arc, in degrees.
         int spinnerAngle = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
         bool operator==(const Card&) const = default;
     };
 
@@ -68,8 +69,9 @@ public:
     /// The card's height in this theme: the same for every width.
     static double height(const Theme& theme, const Style& style, const Card& card);
     static void paint(QPainter& painter, const QRectF& rect, const Theme& theme, const Style& style, const Card& card);
-    /// Where the menu button (or the spinner in its place) lies in a card's rectangle.
-    static QRectF menuRect(const QRectF& rect, const Theme& theme);
+    /// Where the menu button (or the spinner in its place) lies in a card's rectangle: at the
+    /// end of the line, on the left in a right-to-left layout.
+    static QRectF menuRect(const QRectF& rect, const Theme& theme, Qt::LayoutDirection direction);
 };
 
 }  // namespace veskar

@@ -66,7 +66,7 @@ ProfilesListView::ProfilesListView(QWidget* parent)
             if (found != m_values.cend() && found->updating) {
                 const QRect card = cardIn(visualRect(listModel().index(row)));
                 if (card.intersects(viewport()->rect())) {
-                    viewport()->update(ProfileCardPainter::menuRect(card, theme).toAlignedRect());
+                    viewport()->update(ProfileCardPainter::menuRect(card, theme, layoutDirection()).toAlignedRect());
                 }
             }
         }
@@ -102,7 +102,8 @@ int ProfilesListView::gap() const
 
 QRect ProfilesListView::cardIn(const QRect& cell) const
 {
-    return cell.adjusted(gap(), gap(), 0, 0);
+    // The gap is on the side the line starts from.
+    return isRightToLeft() ? cell.adjusted(0, gap(), -gap(), 0) : cell.adjusted(gap(), gap(), 0, 0);
 }
 
 void ProfilesListView::forgetHeights()
@@ -134,6 +135,11 @@ void ProfilesListView::setCards(const QList<QString>& ids, const QHash<QString, 
         const ProfileCardPainter::Card& card = m_values[id];
         // The name is what assistive tools read for the row.
         rows.append(LongListRow{id, card.name, card.usage ? card.usage->text : QString(), card.lastUpdate, {}});
+    }
+    // The list lays itself out around the replacement (to keep its place) with the heights of
+    // the rows it holds at that moment.
+    if (heights) {
+        m_rowHeights.clear();
     }
     listModel().replace(std::move(rows));
     if (heights) {
@@ -168,7 +174,7 @@ QRect ProfilesListView::menuRect(const QString& id) const
     if (card.isEmpty()) {
         return {};
     }
-    return ProfileCardPainter::menuRect(card, ThemeHost::of(this)).toAlignedRect();
+    return ProfileCardPainter::menuRect(card, ThemeHost::of(this), layoutDirection()).toAlignedRect();
 }
 
 ProfileCardPainter::Card ProfilesListView::shown(int row) const
@@ -181,12 +187,13 @@ ProfileCardPainter::Card ProfilesListView::shown(int row) const
     card.menuPressed = m_pressed && m_pressed->id == id && m_pressed->menu;
     card.focused = hasFocus() && currentIndex().row() == row;
     card.spinnerAngle = m_spinnerAngle;
+    card.direction = layoutDirection();
     return card;
 }
 
 int ProfilesListView::cellWidth() const
 {
-    // Each cell holds the gap on its left; the last gap is on the right of the last column.
+    // Each cell holds the gap before its card; the last gap is after the last column.
     return std::max(1, (viewport()->width() - gap()) / m_columns);
 }
 
@@ -251,7 +258,7 @@ std::optional<ProfilesListView::Hit> ProfilesListView::hitAt(const QPoint& point
     }
     // While the profile updates, the spinner takes the menu's place and answers no press.
     const bool menu = !m_values.value(id).updating &&
-        ProfileCardPainter::menuRect(card, ThemeHost::of(this)).contains(QPointF(point));
+        ProfileCardPainter::menuRect(card, ThemeHost::of(this), layoutDirection()).contains(QPointF(point));
     return Hit{id, menu};
 }
 

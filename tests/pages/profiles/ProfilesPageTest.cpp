@@ -210,6 +210,26 @@ TEST(ProfilesPageTest, TheMenuButtonOpensTheCardsMenuAndTheSpinnerStandsInForIt)
     EXPECT_EQ(menuLabels().size(), 4);
 }
 
+TEST(ProfilesPageTest, InARightToLeftLayoutTheCardsStartOnTheRightWithTheirMenuOnTheLeft)
+{
+    ProfilesWorld world;
+    world.setProfiles({ProfilesWorld::file(QStringLiteral("a")), ProfilesWorld::file(QStringLiteral("b"))});
+    auto* page = new ProfilesPage(world.context);
+    page->setLayoutDirection(Qt::RightToLeft);
+    ProfilesWindow window(page);
+    ProfilesListView& list = page->list();
+    const QRect first = list.cardRect(QStringLiteral("a"));
+    EXPECT_GT(first.left(), list.cardRect(QStringLiteral("b")).left()) << "the first card is on the right";
+    const QRect menu = list.menuRect(QStringLiteral("a"));
+    EXPECT_LT(menu.center().x(), first.center().x());
+    clickList(list, menu.center());
+    EXPECT_TRUE(waitUntil([&] {
+        auto* open = window.navigator.findChild<CommonPopupMenu*>(QStringLiteral("profileMenu"));
+        return open && Route::of(open)->isOpen();
+    }));
+    EXPECT_EQ(world.f.providers->currentProfileId.value(), std::nullopt);
+}
+
 TEST(ProfilesPageTest, AMenuEntryRunsOnItsCard)
 {
     ProfilesWorld world;
