@@ -1,8 +1,10 @@
 // The profile screens under load: the configuration editor opening a 5 MB profile of 10,000
-// nodes beside a bare code editor with the same highlighting, typing at the end of it, and the
-// profiles page scrolling through 500 profiles frame by frame.
+// nodes beside a bare code editor with the same highlighting, typing at the end of it (key
+// events and the repaints they cause, as a user types), and the profiles page scrolling
+// through 500 profiles frame by frame.
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorPage.h"
+#include "pages/profiles/ProfilesListView.h"
 #include "pages/profiles/ProfilesPage.h"
 #include "pages/profiles/ProfilesWorld.h"
 
@@ -12,8 +14,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -106,28 +108,47 @@ void BM_OpenEditorWith5MbProfile(benchmark::State& state)
 }
 BENCHMARK(BM_OpenEditorWith5MbProfile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// One key as a user types it: the key event to the focused editor, then the events it
+/// leaves behind (the repaint of what changed among them).
+double typeKeyMs(QWidget& editor, QChar c)
+{
+    const bool newline = c == QLatin1Char('\n');
+    const int key = newline ? static_cast<int>(Qt::Key_Return) : static_cast<int>(c.toUpper().unicode());
+    const QString text = newline ? QStringLiteral("\r") : QString(c);
+    const double start = threadMs();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&editor, &release);
+    QCoreApplication::processEvents();
+    return threadMs() - start;
+}
+
+/// Puts the caret at the end of the text, as a user's click there would.
+void caretToEnd(QWidget& editor)
+{
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&editor, &end);
+    QCoreApplication::processEvents();
+}
+
 void BM_TypeAtTheEndOf5MbProfile(benchmark::State& state)
 {
     ProfilesWorld world;
-    EditorPage page(QStringLiteral("large"), largeProfile(), [](EditorPage*, QString) {});
+    const QString text = largeProfile();
+    const QString typed = QStringLiteral("  - extra: value\n");
+    EditorPage page(QStringLiteral("large"), text, [](EditorPage*, QString) {});
     page.resize(900, 700);
     page.show();
-    QCoreApplication::processEvents();
-    QImage target(900, 700, QImage::Format_ARGB32_Premultiplied);
-    // The caret goes to the end first, as a user's would before typing there.
-    page.editor().appendTyped(QString());
-    QCoreApplication::processEvents();
-    renderMs(page, target);
+    QWidget& editor = *page.editor().widget();
+    editor.setFocus();
+    caretToEnd(editor);
     double worst = 0;
     double total = 0;
     int keys = 0;
     for (auto _ : state) {
-        for (const QChar c : QStringLiteral("  - extra: value\n")) {
-            const double start = threadMs();
-            page.editor().appendTyped(QString(c));
-            QCoreApplication::processEvents();
-            renderMs(page, target);
-            const double spent = threadMs() - start;
+        for (const QChar c : typed) {
+            const double spent = typeKeyMs(editor, c);
             worst = std::max(worst, spent);
             total += spent;
             ++keys;
@@ -139,24 +160,22 @@ void BM_TypeAtTheEndOf5MbProfile(benchmark::State& state)
     QsciScintilla bare;
     bare.setLexer(new QsciLexerYAML(&bare));
     bare.setFolding(QsciScintilla::BoxedTreeFoldStyle);
-    bare.setText(largeProfile());
+    bare.setText(text);
     bare.resize(900, 700);
     bare.show();
-    bare.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-    QCoreApplication::processEvents();
+    bare.setFocus();
+    caretToEnd(bare);
     double bareTotal = 0;
+    double bareWorst = 0;
     int bareKeys = 0;
-    for (const QChar c : QStringLiteral("  - extra: value\n")) {
-        const double start = threadMs();
-        const QByteArray bytes = QString(c).toUtf8();
-        bare.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
-        bare.SendScintilla(QsciScintilla::SCI_REPLACESEL, static_cast<unsigned long>(0), bytes.constData());
-        QCoreApplication::processEvents();
-        renderMs(bare, target);
-        bareTotal += threadMs() - start;
+    for (const QChar c : typed) {
+        const double spent = typeKeyMs(bare, c);
+        bareWorst = std::max(bareWorst, spent);
+        bareTotal += spent;
         ++bareKeys;
     }
     state.counters["bare_mean_key_ms"] = bareTotal / bareKeys;
+    state.counters["bare_worst_key_ms"] = bareWorst;
     state.counters["keys"] = keys;
 }
 BENCHMARK(BM_TypeAtTheEndOf5MbProfile)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -176,10 +195,10 @@ void BM_ScrollProfilesPageOf500(benchmark::State& state)
     page.resize(1000, 700);
     page.show();
     QCoreApplication::processEvents();
-    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("profilesScroll"));
-    QScrollBar* bar = scroll->verticalScrollBar();
+    QScrollBar* bar = page.list().verticalScrollBar();
     QImage target(page.size(), QImage::Format_ARGB32_Premultiplied);
     double worst = 0;
+    double total = 0;
     int frames = 0;
     for (auto _ : state) {
         for (int y = 0; y <= bar->maximum(); y += 40) {
@@ -187,12 +206,15 @@ void BM_ScrollProfilesPageOf500(benchmark::State& state)
             bar->setValue(y);
             QCoreApplication::processEvents();
             renderMs(page, target);
-            worst = std::max(worst, threadMs() - start);
+            const double spent = threadMs() - start;
+            worst = std::max(worst, spent);
+            total += spent;
             ++frames;
         }
         bar->setValue(0);
     }
     state.counters["worst_frame_work_ms"] = worst;
+    state.counters["mean_frame_work_ms"] = frames ? total / frames : 0;
     state.counters["frames"] = frames;
 }
 BENCHMARK(BM_ScrollProfilesPageOf500)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -35,11 +35,14 @@ public:
     {
         setPlainText(text);
         document()->clearUndoRedoStacks();
+        document()->setModified(false);
         m_canUndo = m_canRedo = false;
         if (m_changed) {
             m_changed();
         }
     }
+    bool isModified() const override { return document()->isModified(); }
+    bool hasText(const QByteArray& utf8) const override { return toPlainText() == QString::fromUtf8(utf8); }
     bool canUndo() const override { return m_canUndo; }
     bool canRedo() const override { return m_canRedo; }
     void undo() override { QPlainTextEdit::undo(); }

@@ -35,8 +35,12 @@ public:
     virtual QString text() const = 0;
     /// The text's size in UTF-8 bytes, without copying it.
     virtual qint64 textSize() const = 0;
-    /// Replaces the text and forgets the undo history.
+    /// Replaces the text and forgets the undo history; the new text is the unmodified one.
     virtual void setText(const QString& text) = 0;
+    /// Whether the text was edited since setText() and not undone back to it.
+    virtual bool isModified() const = 0;
+    /// Whether the text is these UTF-8 bytes, compared where the text lies (no copy of it).
+    virtual bool hasText(const QByteArray& utf8) const = 0;
     virtual bool canUndo() const = 0;
     virtual bool canRedo() const = 0;
     virtual void undo() = 0;
@@ -51,7 +55,7 @@ public:
     virtual void appendTyped(const QString& text) = 0;
     virtual void setColors(const CodeEditorColors& colors) = 0;
     virtual void setFontSize(int pointSize) = 0;
-    /// Called after every change of the text.
+    /// Called after every change of the text (and after other input, when nothing changed).
     virtual void setChangeHandler(std::function<void()> handler) = 0;
     /// Called instead of the control's own context menu, with the position in global coordinates.
     virtual void setMenuHandler(std::function<void(QPoint)> handler) = 0;

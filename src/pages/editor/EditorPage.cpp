@@ -23,7 +23,7 @@ constexpr int kFontSize = 14;
 
 EditorPage::EditorPage(QString title, QString content, SaveHandler onSave, PopHandler onPop, QWidget* parent)
     : Themed<QWidget>(parent), m_title(std::move(title)), m_content(std::move(content)), m_onSave(std::move(onSave)),
-      m_onPop(std::move(onPop)), m_contentSize(m_content.toUtf8().size()), m_editor(makeCodeEditor())
+      m_onPop(std::move(onPop)), m_contentUtf8(m_content.toUtf8()), m_editor(makeCodeEditor())
 {
     setObjectName(QStringLiteral("editorPage"));
     auto* column = new QVBoxLayout(this);
@@ -87,8 +87,9 @@ QCoro::Task<std::optional<QString>> EditorPage::open(QWidget* context, QString t
 void EditorPage::refreshActions()
 {
     CodeEditorControl* editor = m_editor;
-    const bool differs = EditorRules::differs(
-        editor->textSize(), m_contentSize, [editor] { return editor->text(); }, m_content);
+    const QByteArray& content = m_contentUtf8;
+    const bool differs = EditorRules::differs(editor->isModified(), editor->textSize(), content.size(),
+        [editor, &content] { return editor->hasText(content); });
     const EditorRules::Actions view = EditorRules::actions(editor->canUndo(), editor->canRedo(), differs);
     if (m_undo) {
         m_undo->setEnabled(view.undo);

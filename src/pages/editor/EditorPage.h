@@ -63,7 +63,8 @@ private:
     QString m_content;
     SaveHandler m_onSave;
     PopHandler m_onPop;
-    qint64 m_contentSize;
+    /// The opening text as the editor holds it, to compare with in place.
+    QByteArray m_contentUtf8;
     CodeEditorControl* m_editor;
     QPointer<IconButton> m_undo;
     QPointer<IconButton> m_redo;

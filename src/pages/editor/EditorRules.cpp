@@ -7,13 +7,17 @@ EditorRules::Actions EditorRules::actions(bool canUndo, bool canRedo, bool diffe
     return {canUndo, canRedo, differs};
 }
 
-bool EditorRules::differs(qint64 textSize, qint64 contentSize, const std::function<QString()>& readText,
-    const QString& content)
+bool EditorRules::differs(bool modified, qint64 textSize, qint64 contentSize,
+    const std::function<bool()>& sameAsContent)
 {
+    if (!modified) {
+        return false;
+    }
     if (textSize != contentSize) {
         return true;
     }
-    return readText() != content;
+    // Edited and back to the same size: typed and deleted again, or one letter for another.
+    return !sameAsContent();
 }
 
 }  // namespace veskar

@@ -1,32 +1,36 @@
 #pragma once
 
 #include "model/Profile.h"
+#include "pages/profiles/ProfileCardPainter.h"
 #include "pages/profiles/ProfilesRules.h"
-#include "widgets/CommonCard.h"
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QPointer>
 
-class QProgressBar;
+class QWidget;
 
 namespace veskar {
 
-class FadeBox;
-class PlainLabel;
+class AppLocalizations;
 struct ProfilesContext;
 
-/// The card of one profile: its name, a subscription's use and expiry, the age of its last
-/// update and the background-update hint; selected while its profile is the current one. Its
-/// menu edits, refreshes, exports and deletes the profile; while the profile updates, a spinner
-/// stands in for the menu.
-class ProfileItem : public CommonCard {
+/// The card of one profile: what it shows (its name, a subscription's use and expiry, the
+/// age of its last update and the background-update hint; selected while its profile is the
+/// current one) and what its menu does (edit, refresh, export, delete). The card is painted
+/// by the profiles list; this object lives while its profile is in the list, and its
+/// operations open their pages and dialogs from the list.
+class ProfileItem : public QObject {
     Q_OBJECT
 public:
-    ProfileItem(const ProfilesContext& context, const Profile& profile, QWidget* parent = nullptr);
+    ProfileItem(const ProfilesContext& context, const Profile& profile, QWidget* host);
+
+    /// What the card shows.
+    static ProfileCardPainter::Card view(const ProfilesContext& context, const Profile& profile,
+        const std::optional<QString>& currentProfileId, const AppLocalizations& texts);
 
     const Profile& profile() const { return m_profile; }
-    void setProfile(const Profile& profile);
-    void setCurrentProfileId(const std::optional<QString>& id);
+    void setProfile(const Profile& profile) { m_profile = profile; }
 
     /// The menu's operations.
     void edit();
@@ -36,28 +40,10 @@ public:
     /// The menu entry's operation.
     void run(ProfilesRules::CardMenuEntry entry);
 
-signals:
-    /// The card was pressed: its profile should become the current one.
-    void picked(const QString& id);
-
-protected:
-    void applyTheme() override;
-
 private:
-    void refresh();
-    QWidget* makeMenuButton();
-    void showTrailing();
-
     const ProfilesContext& m_context;
     Profile m_profile;
-    PlainLabel* m_name;
-    QWidget* m_usage;
-    QProgressBar* m_bar;
-    PlainLabel* m_usageText;
-    PlainLabel* m_lastUpdate;
-    PlainLabel* m_hint;
-    FadeBox* m_trailing;
-    bool m_showsSpinner = false;
+    QPointer<QWidget> m_host;
 };
 
 }  // namespace veskar

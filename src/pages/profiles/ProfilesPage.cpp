@@ -4,27 +4,25 @@
 #include "pages/profiles/AddProfileSheet.h"
 #include "pages/profiles/ProfileItem.h"
 #include "pages/profiles/ProfilesActions.h"
+#include "pages/profiles/ProfilesListView.h"
 #include "pages/profiles/ProfilesRules.h"
+#include "pages/profiles/ProfilesSync.h"
 #include "pages/profiles/ReorderProfiles.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
-#include "widgets/Grid.h"
-#include "widgets/GridItem.h"
+#include "widgets/CommonPopupMenu.h"
 #include "widgets/IconButton.h"
+#include "widgets/Navigator.h"
 #include "widgets/NullStatus.h"
 #include "widgets/Route.h"
 #include "widgets/Sheets.h"
 #include "widgets/Theme.h"
 
-#include <QScrollArea>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace veskar {
 
 namespace {
-// Room below the grid for the floating button.
-constexpr int kFabRoom = 88;
 // The sort icon is drawn a little larger than the other actions.
 constexpr int kSortIconSize = 26;
 // The floating add button's box.
@@ -36,22 +34,17 @@ constexpr int kReorderHeight = 400;
 ProfilesPage::ProfilesPage(const ProfilesContext& context, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context),
       m_isCurrent(context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::profiles, nullptr})),
-      m_stack(new QStackedLayout(this)), m_empty(new NullStatus), m_scroll(new QScrollArea), m_grid(new Grid(1))
+      m_stack(new QStackedLayout(this)), m_empty(new NullStatus), m_list(new ProfilesListView)
 {
     setObjectName(QStringLiteral("profilesPage"));
     m_empty->setObjectName(QStringLiteral("profilesEmpty"));
-    m_scroll->setObjectName(QStringLiteral("profilesScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->addWidget(m_grid);
-    column->addStretch(1);
-    m_scroll->setWidget(holder);
     m_stack->addWidget(m_empty);
-    m_stack->addWidget(m_scroll);
-    m_grid->setObjectName(QStringLiteral("profilesGrid"));
+    m_stack->addWidget(m_list);
+    connect(m_list, &ProfilesListView::picked, this,
+        [this](const QString& id) { m_context.actions.setCurrentProfileId(id); });
+    connect(m_list, &ProfilesListView::menuRequested, this, &ProfilesPage::showMenu);
     connect(&context.selectors.profilesSelectorState, &Watchable::changed, this, [this] { refresh(); });
+    connect(&context.sync, &ProfilesSync::changed, this, [this] { refresh(); });
     connect(m_isCurrent.get(), &Watchable::changed, this, [this] {
         if (m_isCurrent->value()) {
             initPageState(this);
@@ -105,10 +98,6 @@ QWidget* ProfilesPage::floatingActionButton()
 
 void ProfilesPage::applyTheme()
 {
-    const ThemeTokens& tokens = theme().tokens();
-    m_grid->setMainAxisSpacing(tokens.spacing.l);
-    m_grid->setCrossAxisSpacing(tokens.spacing.l);
-    m_scroll->widget()->layout()->setContentsMargins(tokens.spacing.l, tokens.spacing.l, tokens.spacing.l, kFabRoom);
     m_empty->setLabel(appLocalizations().nullProfileDesc());
     refresh();
 }
@@ -116,47 +105,79 @@ void ProfilesPage::applyTheme()
 void ProfilesPage::refresh()
 {
     const ProfilesSelectorState state = m_context.selectors.profilesSelectorState.value();
-    m_stack->setCurrentWidget(state.profiles.isEmpty() ? static_cast<QWidget*>(m_empty) : m_scroll);
-    m_grid->setCrossAxisCount(std::max(1, state.columns));
-    QStringList order;
+    m_stack->setCurrentWidget(state.profiles.isEmpty() ? static_cast<QWidget*>(m_empty) : m_list);
+    const AppLocalizations& texts = appLocalizations();
+    QList<QString> ids;
+    ids.reserve(state.profiles.size());
+    QHash<QString, ProfileCardPainter::Card> cards;
+    cards.reserve(state.profiles.size());
     for (const Profile& profile : state.profiles) {
-        order.append(profile.id);
-    }
-    if (order != m_order) {
-        // The cards are kept by id; only the grid's order is laid out again.
-        while (m_grid->count() > 0) {
-            GridItem* item = m_grid->takeItem(0);
-            item->setParent(nullptr);
-            ProfileItem* card = item->findChild<ProfileItem*>(QString(), Qt::FindDirectChildrenOnly);
-            if (card && !order.contains(card->profile().id)) {
-                m_cards.remove(card->profile().id);
-            }
-            if (!card || !order.contains(card->profile().id)) {
-                delete item;
-            } else {
-                card->setParent(nullptr);
-                delete item;
-            }
-        }
-        for (const Profile& profile : state.profiles) {
-            ProfileItem* card = m_cards.value(profile.id);
-            if (!card) {
-                card = new ProfileItem(m_context, profile);
-                connect(card, &ProfileItem::picked, this,
-                    [this](const QString& id) { m_context.actions.setCurrentProfileId(id); });
-                m_cards.insert(profile.id, card);
-            }
-            m_grid->addItem(new GridItem(card));
-        }
-        m_order = order;
-    }
-    for (const Profile& profile : state.profiles) {
+        ids.append(profile.id);
+        cards.insert(profile.id, ProfileItem::view(m_context, profile, state.currentProfileId, texts));
         ProfileItem* card = m_cards.value(profile.id);
-        if (!(card->profile() == profile)) {
+        if (!card) {
+            m_cards.insert(profile.id, new ProfileItem(m_context, profile, m_list));
+        } else {
             card->setProfile(profile);
         }
-        card->setCurrentProfileId(state.currentProfileId);
     }
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (!cards.contains(it.key())) {
+            // Later: the card's own deletion may be what removed its profile.
+            (*it)->deleteLater();
+            it = m_cards.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_list->setCards(ids, cards, state.columns);
+}
+
+void ProfilesPage::showMenu(const QString& id, const QRect& anchor)
+{
+    ProfileItem* card = m_cards.value(id);
+    Navigator* navigator = Navigator::of(this);
+    if (!card || !navigator) {
+        return;
+    }
+    const AppLocalizations& texts = appLocalizations();
+    QPointer<ProfileItem> target(card);
+    QList<ActionItemData> items;
+    for (const ProfilesRules::CardMenuEntry entry : ProfilesRules::cardMenu(card->profile())) {
+        ActionItemData item;
+        item.onPressed = [target, entry] {
+            if (target) {
+                target->run(entry);
+            }
+        };
+        switch (entry) {
+        case ProfilesRules::CardMenuEntry::edit:
+            item.label = texts.edit();
+            item.icon = QStringLiteral("profile-edit");
+            break;
+        case ProfilesRules::CardMenuEntry::sync:
+            item.label = texts.sync();
+            item.icon = QStringLiteral("profile-sync");
+            break;
+        case ProfilesRules::CardMenuEntry::exportFile:
+            item.label = texts.exportFile();
+            item.icon = QStringLiteral("file-copy");
+            break;
+        case ProfilesRules::CardMenuEntry::remove:
+            item.label = texts.delete_();
+            item.icon = QStringLiteral("delete");
+            item.iconSize = 20;
+            item.type = ActionType::danger;
+            break;
+        }
+        items.append(item);
+    }
+    auto* menu = new CommonPopupMenu(items);
+    menu->setObjectName(QStringLiteral("profileMenu"));
+    auto* route = new Route(RouteKind::popup, menu);
+    route->setBarrierColor(QColor(0, 0, 0, 0));
+    route->setAnchor(m_list->viewport()->mapTo(navigator, anchor.topLeft()));
+    navigator->open(route);
 }
 
 QCoro::Task<void> ProfilesPage::updateProfiles()

@@ -12,17 +12,16 @@
 
 #include <memory>
 
-class QScrollArea;
 class QStackedLayout;
 
 namespace veskar {
 
-class Grid;
 class IconButton;
 class NullStatus;
 class ProfileItem;
+class ProfilesListView;
 
-/// Every profile as a card in a grid (its columns follow the view width), or the empty text.
+/// Every profile as a card in columns that follow the view width, or the empty text.
 /// While it is the current page of the home navigation it puts into the scaffold the update-all
 /// action (off while a pass runs), the reorder sheet's action and the add button.
 class ProfilesPage : public Themed<QWidget>, public PageMixin {
@@ -43,7 +42,11 @@ public:
     /// The add sheet.
     void showAddSheet();
 
+    /// The card of a profile in the list, or none.
     ProfileItem* card(const QString& id) const { return m_cards.value(id); }
+    ProfilesListView& list() const { return *m_list; }
+    /// Opens a card's menu beside `anchor` (in the list's viewport).
+    void showMenu(const QString& id, const QRect& anchor);
 
 protected:
     void applyTheme() override;
@@ -55,10 +58,8 @@ private:
     std::shared_ptr<Selector<bool>> m_isCurrent;
     QStackedLayout* m_stack;
     NullStatus* m_empty;
-    QScrollArea* m_scroll;
-    Grid* m_grid;
+    ProfilesListView* m_list;
     QMap<QString, ProfileItem*> m_cards;
-    QStringList m_order;
     bool m_updatingAll = false;
     QPointer<IconButton> m_syncButton;
 };

@@ -54,6 +54,31 @@ TEST(EditorPageTest, SaveIsOnOnlyWhileTheTextDiffers)
     EXPECT_TRUE(w.action("redoAction")->isEnabled());
 }
 
+TEST(EditorPageTest, KeysTypedReachTheActions)
+{
+    ProfilesWorld world;
+    EditorWindow w;
+    EditorPage* page =
+        w.push(new EditorPage(QStringLiteral("F"), QStringLiteral("a: 1\n"), [](EditorPage*, QString) {}));
+    IconButton* save = w.action("saveAction");
+    ASSERT_NE(save, nullptr);
+    auto* editor = page->findChild<QWidget*>(QStringLiteral("codeEditor"));
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_B);
+    EXPECT_EQ(page->editor().text(), QStringLiteral("a: 1\nb"));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(w.action("undoAction")->isEnabled());
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_FALSE(save->isEnabled()) << "typed back to the opening text";
+    // One letter for another: the same size, another text.
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_X);
+    EXPECT_EQ(page->editor().text(), QStringLiteral("a: 1x"));
+    EXPECT_TRUE(save->isEnabled());
+}
+
 TEST(EditorPageTest, ThePopHandlerDecidesWhetherThePageGoes)
 {
     ProfilesWorld world;

@@ -2,8 +2,10 @@
 #include "ProfilesWorld.h"
 #include "pages/profiles/AddProfileSheet.h"
 #include "pages/profiles/ProfileItem.h"
+#include "pages/profiles/ProfilesListView.h"
 #include "pages/profiles/ReorderProfiles.h"
 #include "support/AwaitTask.h"
+#include "widgets/CommonPopupMenu.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/GrowingTextField.h"
 #include "widgets/IconButton.h"
@@ -12,7 +14,6 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 
-#include <QProgressBar>
 #include <QPushButton>
 
 #include <QTest>
@@ -112,6 +113,12 @@ TEST(ProfilesPageTest, UpdateAllIsOffWhileAPassRuns)
     qDeleteAll(actions);
 }
 
+/// Clicks a point of the profiles list, as a user does.
+void clickList(ProfilesListView& list, const QPoint& at)
+{
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+}
+
 TEST(ProfilesPageTest, TappingACardMakesItsProfileCurrent)
 {
     ProfilesWorld world;
@@ -119,11 +126,124 @@ TEST(ProfilesPageTest, TappingACardMakesItsProfileCurrent)
     world.f.providers->currentProfileId.set(QStringLiteral("a"));
     auto* page = new ProfilesPage(world.context);
     ProfilesWindow window(page);
-    ASSERT_TRUE(page->card(QStringLiteral("a"))->isSelected());
-    page->card(QStringLiteral("b"))->click();
+    ProfilesListView& list = page->list();
+    ASSERT_TRUE(list.card(QStringLiteral("a"))->selected);
+    clickList(list, list.cardRect(QStringLiteral("b")).topLeft() + QPoint(20, 20));
     EXPECT_EQ(world.f.providers->currentProfileId.value(), QStringLiteral("b"));
-    EXPECT_TRUE(page->card(QStringLiteral("b"))->isSelected());
-    EXPECT_FALSE(page->card(QStringLiteral("a"))->isSelected());
+    EXPECT_TRUE(list.card(QStringLiteral("b"))->selected);
+    EXPECT_FALSE(list.card(QStringLiteral("a"))->selected);
+    // From the keyboard: the next card and Enter.
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Home);
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(world.f.providers->currentProfileId.value(), QStringLiteral("a"));
+}
+
+TEST(ProfilesPageTest, TheCardsStandInAsManyColumnsAsTheWidthAllows)
+{
+    struct Case {
+        const char* name;
+        int viewWidth;
+        int columns;
+    };
+    for (const Case& c : {Case{"1049 wide", 1049, 2}, Case{"1050 wide", 1050, 3}, Case{"narrow", 349, 1}}) {
+        ProfilesWorld world;
+        world.f.providers->viewWidth.set(c.viewWidth);
+        QList<Profile> profiles;
+        for (int i = 0; i < 7; ++i) {
+            profiles.append(ProfilesWorld::file(QString::number(i)));
+        }
+        world.setProfiles(profiles);
+        auto* page = new ProfilesPage(world.context);
+        ProfilesWindow window(page, QSize(std::max(c.viewWidth, 400), 700));
+        ProfilesListView& list = page->list();
+        int firstRow = 0;
+        for (const Profile& p : profiles) {
+            firstRow += list.cardRect(p.id).top() == list.cardRect(profiles[0].id).top() ? 1 : 0;
+        }
+        EXPECT_EQ(firstRow, c.columns) << c.name;
+        EXPECT_GT(list.cardRect(QStringLiteral("1")).width(), 0) << c.name;
+    }
+}
+
+TEST(ProfilesPageTest, TheMenuButtonOpensTheCardsMenuAndTheSpinnerStandsInForIt)
+{
+    ProfilesWorld world;
+    Profile updating = ProfilesWorld::subscription(QStringLiteral("u"));
+    updating.isUpdating = true;
+    world.setProfiles(
+        {ProfilesWorld::subscription(QStringLiteral("s")), ProfilesWorld::file(QStringLiteral("f")), updating});
+    auto* page = new ProfilesPage(world.context);
+    ProfilesWindow window(page);
+    ProfilesListView& list = page->list();
+    // The labels of the open card menu, which is closed again.
+    const auto menuLabels = [&]() -> QStringList {
+        QStringList labels;
+        for (CommonPopupMenu* menu : window.navigator.findChildren<CommonPopupMenu*>(QStringLiteral("profileMenu"))) {
+            Route* route = Route::of(menu);
+            if (!route || !route->isOpen()) {
+                continue;
+            }
+            for (const ActionItemData& item : menu->items()) {
+                labels.append(item.label);
+            }
+            route->close();
+        }
+        return labels;
+    };
+    const AppLocalizations& texts = appLocalizations();
+    clickList(list, list.menuRect(QStringLiteral("s")).center());
+    EXPECT_EQ(menuLabels(), (QStringList{texts.edit(), texts.sync(), texts.exportFile(), texts.delete_()}));
+    clickList(list, list.menuRect(QStringLiteral("f")).center());
+    EXPECT_EQ(menuLabels(), (QStringList{texts.edit(), texts.exportFile(), texts.delete_()}));
+    EXPECT_EQ(world.f.providers->currentProfileId.value(), std::nullopt) << "the menu button picks no profile";
+    // While a profile updates its card shows the spinner, and a press there opens no menu.
+    EXPECT_TRUE(list.card(QStringLiteral("u"))->updating);
+    EXPECT_TRUE(list.spinnerRuns());
+    clickList(list, list.menuRect(QStringLiteral("u")).center());
+    EXPECT_TRUE(menuLabels().isEmpty());
+    world.setProfiles({ProfilesWorld::subscription(QStringLiteral("s")), ProfilesWorld::file(QStringLiteral("f")),
+        ProfilesWorld::subscription(QStringLiteral("u"))});
+    list.viewport()->repaint();
+    EXPECT_FALSE(list.spinnerRuns());
+    clickList(list, list.menuRect(QStringLiteral("u")).center());
+    EXPECT_EQ(menuLabels().size(), 4);
+}
+
+TEST(ProfilesPageTest, InARightToLeftLayoutTheCardsStartOnTheRightWithTheirMenuOnTheLeft)
+{
+    ProfilesWorld world;
+    world.setProfiles({ProfilesWorld::file(QStringLiteral("a")), ProfilesWorld::file(QStringLiteral("b"))});
+    auto* page = new ProfilesPage(world.context);
+    page->setLayoutDirection(Qt::RightToLeft);
+    ProfilesWindow window(page);
+    ProfilesListView& list = page->list();
+    const QRect first = list.cardRect(QStringLiteral("a"));
+    EXPECT_GT(first.left(), list.cardRect(QStringLiteral("b")).left()) << "the first card is on the right";
+    const QRect menu = list.menuRect(QStringLiteral("a"));
+    EXPECT_LT(menu.center().x(), first.center().x());
+    clickList(list, menu.center());
+    EXPECT_TRUE(waitUntil([&] {
+        auto* open = window.navigator.findChild<CommonPopupMenu*>(QStringLiteral("profileMenu"));
+        return open && Route::of(open)->isOpen();
+    }));
+    EXPECT_EQ(world.f.providers->currentProfileId.value(), std::nullopt);
+}
+
+TEST(ProfilesPageTest, AMenuEntryRunsOnItsCard)
+{
+    ProfilesWorld world;
+    world.setProfiles({ProfilesWorld::file(QStringLiteral("f"))});
+    auto* page = new ProfilesPage(world.context);
+    ProfilesWindow window(page);
+    ProfilesListView& list = page->list();
+    clickList(list, list.menuRect(QStringLiteral("f")).center());
+    auto* menu = window.navigator.findChild<CommonPopupMenu*>(QStringLiteral("profileMenu"));
+    ASSERT_NE(menu, nullptr);
+    world.answer = true;
+    menu->items().last().onPressed();
+    EXPECT_TRUE(waitUntil([&] { return world.deleted == QStringList{u"f"_s}; }));
+    EXPECT_EQ(page->card(QStringLiteral("f")), nullptr);
 }
 
 TEST(ProfilesPageTest, TheGridFollowsTheViewWidth)
@@ -195,23 +315,25 @@ TEST(ProfileItemTest, ASubscriptionShowsItsUseAndTheBackgroundHintFollowsTheSync
     ProfilesWorld world;
     Profile sub = ProfilesWorld::subscription(QStringLiteral("s"), QStringLiteral("Sub"));
     sub.subscriptionInfo = SubscriptionInfo{268435456, 268435456, 1073741824, 0};
-    ProfileItem card(world.context, sub);
-    card.show();
-    EXPECT_EQ(card.findChild<PlainLabel*>(QStringLiteral("profileName"))->text(), QStringLiteral("Sub"));
-    EXPECT_EQ(card.findChild<PlainLabel*>(QStringLiteral("usageText"))->text(),
-        QStringLiteral("512 MB / 1024 MB · ") + appLocalizations().infiniteTime());
-    EXPECT_EQ(card.findChild<QProgressBar*>(QStringLiteral("usageBar"))->value(), 500);
-    auto* hint = card.findChild<PlainLabel*>(QStringLiteral("backgroundHint"));
-    EXPECT_FALSE(hint->isVisible());
+    world.setProfiles({sub});
+    ProfilesPage page(world.context);
+    const auto card = [&] {
+        return *page.list().card(QStringLiteral("s"));
+    };
+    EXPECT_EQ(card().name, QStringLiteral("Sub"));
+    ASSERT_TRUE(card().usage.has_value());
+    EXPECT_EQ(card().usage->text, QStringLiteral("512 MB / 1024 MB · ") + appLocalizations().infiniteTime());
+    EXPECT_DOUBLE_EQ(card().usage->fraction, 0.5);
+    EXPECT_TRUE(card().hint.isEmpty());
     SubscriptionUpdateState state;
     state.phase = SubscriptionUpdatePhase::downloading;
     state.silent = true;
     state.subscribeUrl = sub.url;
     world.sync.set(state);
-    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(card().hint, appLocalizations().backgroundUpdating());
     state.phase = SubscriptionUpdatePhase::idle;
     world.sync.set(state);
-    EXPECT_FALSE(hint->isVisible());
+    EXPECT_TRUE(card().hint.isEmpty());
 }
 
 TEST(ProfileItemTest, AFailedSyncClearsTheUpdatingMarkAndSaysWhy)
@@ -220,7 +342,8 @@ TEST(ProfileItemTest, AFailedSyncClearsTheUpdatingMarkAndSaysWhy)
     const Profile sub = ProfilesWorld::subscription(QStringLiteral("s"));
     world.setProfiles({sub});
     world.failures[QStringLiteral("s")] = QStringLiteral("download failed");
-    ProfileItem card(world.context, sub);
+    QWidget host;
+    ProfileItem card(world.context, sub, &host);
     awaitTask(card.sync());
     EXPECT_EQ(world.updated, QStringList{u"s"_s});
     EXPECT_FALSE(world.storedProfile(QStringLiteral("s"))->isUpdating);
@@ -232,7 +355,8 @@ TEST(ProfileItemTest, DeletingAsksFirst)
     ProfilesWorld world;
     const Profile file = ProfilesWorld::file(QStringLiteral("f"));
     world.setProfiles({file});
-    ProfileItem card(world.context, file);
+    QWidget host;
+    ProfileItem card(world.context, file, &host);
     world.answer = false;
     awaitTask(card.remove());
     EXPECT_TRUE(world.deleted.isEmpty());
@@ -247,8 +371,9 @@ TEST(ProfileItemTest, ExportingAMissingFileSaysSoAndExportsNothing)
     ProfilesWorld world;
     const Profile file = ProfilesWorld::file(QStringLiteral("f"));
     world.setProfiles({file});
-    auto* card = new ProfileItem(world.context, file);
-    ProfilesWindow window(new CommonScaffold(card));
+    auto* host = new QWidget;
+    auto* card = new ProfileItem(world.context, file, host);
+    ProfilesWindow window(new CommonScaffold(host));
     awaitTask(card->exportFile());
     EXPECT_TRUE(world.exports.isEmpty());
     EXPECT_TRUE(world.toasts.isEmpty()) << "no success is reported";

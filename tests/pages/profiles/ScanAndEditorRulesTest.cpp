@@ -60,29 +60,30 @@ TEST(ScanRulesTest, AnUnavailableTorchTakesNoPresses)
     }
 }
 
-TEST(EditorRulesTest, TheTextIsReadOnlyWhenTheSizesAgree)
+TEST(EditorRulesTest, TheTextsAreComparedOnlyWhenEditedToTheSameSize)
 {
-    const QString content = QStringLiteral("a: 1\n");
     struct Case {
         const char* name;
+        bool modified;
         qint64 size;
-        QString text;
+        bool same;
         bool differs;
-        bool read;
+        bool compared;
     };
     const Case cases[] = {
-        {"another size: differs unread", 6, QStringLiteral("a: 12\n"), true, false},
-        {"same size, same text", 5, content, false, true},
-        {"same size, another text", 5, QStringLiteral("b: 1\n"), true, true},
+        {"unmodified: the opening text, uncompared", false, 5, true, false, false},
+        {"modified, another size: differs uncompared", true, 6, false, true, false},
+        {"modified, same size, same text", true, 5, true, false, true},
+        {"modified, same size, another text", true, 5, false, true, true},
     };
     for (const Case& c : cases) {
-        bool read = false;
-        const auto readText = [&] {
-            read = true;
-            return c.text;
+        bool compared = false;
+        const auto sameAsContent = [&] {
+            compared = true;
+            return c.same;
         };
-        EXPECT_EQ(EditorRules::differs(c.size, 5, readText, content), c.differs) << c.name;
-        EXPECT_EQ(read, c.read) << c.name;
+        EXPECT_EQ(EditorRules::differs(c.modified, c.size, 5, sameAsContent), c.differs) << c.name;
+        EXPECT_EQ(compared, c.compared) << c.name;
     }
     EXPECT_EQ(EditorRules::actions(true, false, true), (EditorRules::Actions{true, false, true}));
 }
