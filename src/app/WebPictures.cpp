@@ -20,10 +20,7 @@ constexpr std::chrono::seconds kPictureTimeout{15};
 
 }  // namespace
 
-WebPictures::WebPictures()
-    : m_client(std::make_unique<DownloadClient>(nullptr,
-          DownloadClient::Timeouts{kPictureTimeout, kPictureTimeout, kPictureTimeout * 2}, kMaxPictureBytes))
-{ }
+WebPictures::WebPictures() = default;
 
 WebPictures::~WebPictures() = default;
 
@@ -33,6 +30,11 @@ QCoro::Task<std::optional<QByteArray>> WebPictures::load(QUrl url, qint64 maxByt
     const qint64 cap = maxBytes;
     if (!UrlLauncher::isWebLink(address)) {
         co_return std::nullopt;
+    }
+    // Made with the first picture: most sessions never fetch one.
+    if (!m_client) {
+        m_client = std::make_unique<DownloadClient>(nullptr,
+            DownloadClient::Timeouts{kPictureTimeout, kPictureTimeout, kPictureTimeout * 2}, kMaxPictureBytes);
     }
     try {
         auto fetch = m_client->getFileResponseForUrl(address);
