@@ -6,6 +6,7 @@
 #include "app/HomeLive.h"
 #include "app/HomePlans.h"
 #include "app/HomeProfiles.h"
+#include "app/HomeResources.h"
 #include "app/HomeTools.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
@@ -54,6 +55,7 @@ void registerHomePages(Application& application)
     registerAccountCentre(application);
     registerProfilesPages(application);
     registerPlansPage(application);
+    registerResourcesPage(application);
 }
 
 }  // namespace veskar
