@@ -6,6 +6,7 @@
 #include "l10n/LocaleRecord.h"
 #include "pages/resources/ResourcesActions.h"
 #include "pages/resources/ResourcesContext.h"
+#include "support/ScaffoldWindow.h"
 #include "support/StateFixture.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/Navigator.h"
@@ -86,18 +87,11 @@ struct ResourcesWorld : ResourcesActions {
     QList<std::pair<QString, QString>> messages;
 };
 
-/// A window: a navigator whose root page is a scaffold around `page`.
-struct ResourcesWindow {
+/// A window around the page.
+struct ResourcesWindow : test::ScaffoldWindow {
     explicit ResourcesWindow(QWidget* page, QSize size = {420, 720})
-    {
-        scaffold = new CommonScaffold(page, QStringLiteral("Resources"));
-        navigator.resize(size);
-        navigator.setRootPage(scaffold);
-        navigator.show();
-        QCoreApplication::processEvents();
-    }
-    Navigator navigator;
-    CommonScaffold* scaffold;
+        : ScaffoldWindow(page, QStringLiteral("Resources"), size)
+    { }
 };
 
 }  // namespace veskar
