@@ -113,7 +113,6 @@ void BM_RestoreOf200ProfilesFromAFile(benchmark::State& state)
     file.write(archive);
     file.close();
     double ours = 0;
-    double reading = 0;
     int runs = 0;
     for (auto _ : state) {
         // Into an empty home folder each time, as unzip below.
@@ -121,9 +120,7 @@ void BM_RestoreOf200ProfilesFromAFile(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         const QByteArray bytes = Backup::readArchive(file.fileName(), Backup::Limits());
-        const Backup::Contents contents = Backup::read(bytes, Backup::Limits());
-        reading += clock.nsecsElapsed() / 1e6;
-        Backup::writeFiles(restoreHome, contents.files);
+        Backup::restoreNow(restoreHome, bytes, Backup::Limits());
         ours += clock.nsecsElapsed() / 1e6;
         ++runs;
     }
@@ -133,8 +130,6 @@ void BM_RestoreOf200ProfilesFromAFile(benchmark::State& state)
         runTool(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), file.fileName()}, toolHome);
     state.counters["ours_ms"] = ours / runs;
     state.counters["unzip_ms"] = tool;
-    // Reading and unpacking the archive alone; the rest writes the files.
-    state.counters["read_ms"] = reading / runs;
     state.counters["ratio_to_tool"] = ours / runs / tool;
     state.counters["load_1min"] = loadAverage();
 }

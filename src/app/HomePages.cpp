@@ -7,6 +7,7 @@
 #include "app/HomePlans.h"
 #include "app/HomeProfiles.h"
 #include "app/HomeSupport.h"
+#include "app/HomeResources.h"
 #include "app/HomeTools.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
@@ -56,6 +57,7 @@ void registerHomePages(Application& application)
     registerProfilesPages(application);
     registerPlansPage(application);
     registerSupportRoutes(application);
+    registerResourcesPage(application);
 }
 
 }  // namespace veskar

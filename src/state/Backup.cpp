@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -41,6 +40,7 @@ struct ZipFunctions {
     decltype(&veskarUnzipStep) step = nullptr;
     decltype(&veskarUnzipInfo) info = nullptr;
     decltype(&veskarUnzipRead) read = nullptr;
+    decltype(&veskarUnzipReadInto) readInto = nullptr;
     decltype(&veskarUnzipHealthy) healthy = nullptr;
     decltype(&veskarUnzipFree) freeReader = nullptr;
 };
@@ -60,6 +60,7 @@ ZipFunctions zipFunctions(ProgramModule& module)
         f.step = module.function<decltype(f.step)>("veskarUnzipStep");
         f.info = module.function<decltype(f.info)>("veskarUnzipInfo");
         f.read = module.function<decltype(f.read)>("veskarUnzipRead");
+        f.readInto = module.function<decltype(f.readInto)>("veskarUnzipReadInto");
         f.healthy = module.function<decltype(f.healthy)>("veskarUnzipHealthy");
         f.freeReader = module.function<decltype(f.freeReader)>("veskarUnzipFree");
         return f;
@@ -132,6 +133,137 @@ void addFolder(const ZipFunctions& zip, void* writer, const QDir& home, const QS
     }
 }
 
+/// Reads the archive's entry list within the limits, then its entries in order: the
+/// configuration is kept, what may not be restored is noted as skipped, and `onFile` is called on
+/// each file to restore with the reader on it. Fails, after every entry, when the configuration is
+/// missing or cannot be decoded.
+template<typename OnFile>
+Backup::Contents readWith(const QByteArray& bytes, const Backup::Limits& limits, ProgramModule& zipModule,
+    OnFile onFile)
+{
+    if (bytes.size() > limits.maxArchiveBytes) {
+        fail(QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+    }
+    const ZipFunctions zip = zipFunctions(zipModule);
+    const ZipHandle reader(zip.open(&bytes), zip.freeReader);
+    if (!reader) {
+        fail(QStringLiteral("The backup is not a ZIP archive"));
+    }
+    const int count = zip.count(reader.get());
+    if (count < 0 || count > limits.maxEntries) {
+        fail(QStringLiteral("The backup holds more than %1 entries").arg(limits.maxEntries));
+    }
+    // The sizes the archive declares are checked before anything is unpacked, and each entry is
+    // read no further than its declared size.
+    QList<zipmodule::EntryInfo> infos;
+    qint64 total = 0;
+    for (bool more = zip.step(reader.get(), true); more; more = zip.step(reader.get(), false)) {
+        zipmodule::EntryInfo info;
+        if (!zip.info(reader.get(), &info)) {
+            fail(QStringLiteral("The backup's entry list is damaged"));
+        }
+        if (info.uncompressedSize > quint64(limits.maxEntryBytes)) {
+            fail(QStringLiteral("%1 in the backup is larger than %2 bytes").arg(info.name).arg(limits.maxEntryBytes));
+        }
+        total += qint64(info.uncompressedSize);
+        if (total > limits.maxTotalBytes) {
+            fail(QStringLiteral("The backup unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
+        }
+        infos.append(info);
+    }
+    if (!zip.healthy(reader.get())) {
+        fail(QStringLiteral("The backup's entry list is damaged"));
+    }
+
+    Backup::Contents contents;
+    std::optional<QByteArray> configBytes;
+    std::optional<QByteArray> clashConfigBytes;
+    int index = 0;
+    for (bool more = zip.step(reader.get(), true); more; more = zip.step(reader.get(), false), ++index) {
+        const zipmodule::EntryInfo& info = infos.at(index);
+        if (info.name == kConfigEntry) {
+            configBytes = readEntry(zip, reader.get(), info);
+        } else if (info.name == kClashConfigEntry) {
+            clashConfigBytes = readEntry(zip, reader.get(), info);
+        } else if (info.name.endsWith(QLatin1Char('/')) && !info.isSymbolicLink) {
+            continue;  // a folder: folders are made for the files inside them
+        } else if (auto why = info.isSymbolicLink ? QStringLiteral("it is a link") : Backup::refusal(info.name)) {
+            contents.skipped.append(QStringLiteral("Skipped backup entry \"%1\": %2").arg(info.name, *why));
+        } else {
+            onFile(zip, reader.get(), info);
+        }
+    }
+    if (!configBytes) {
+        throw std::runtime_error(Backup::kInvalidBackupFile);
+    }
+    contents.config = Config::compatibleFromJson(decodeJson(*configBytes, kConfigEntry));
+    if (clashConfigBytes) {
+        contents.config.patchClashConfig = ClashConfig::fromJson(decodeJson(*clashConfigBytes, kClashConfigEntry));
+    }
+    return contents;
+}
+
+/// Moves the staged files into the home folder, all of them or none (see `writeFiles`).
+void placeStaged(const QString& homeDir, const QTemporaryDir& staging, const QStringList& names);
+
+/// A folder beside the home folder where restored files are written before they are moved into
+/// place, so a name the file system refuses, a full disk or an unreadable folder fail before the
+/// home folder is touched. It goes with everything in it when the restore ends.
+std::unique_ptr<QTemporaryDir> makeStaging(const QString& homeDir)
+{
+    if (!QDir().mkpath(homeDir)) {
+        fail(QStringLiteral("Could not create %1").arg(homeDir));
+    }
+    auto staging = std::make_unique<QTemporaryDir>(
+        QDir::cleanPath(QDir(homeDir).absolutePath()) + QStringLiteral(".restore-XXXXXX"));
+    if (!staging->isValid()) {
+        fail(QStringLiteral("Could not prepare the restore: %1").arg(staging->errorString()));
+    }
+    return staging;
+}
+
+/// Where an entry is staged, its folders made.
+QString stagedPath(const QTemporaryDir& staging, const QString& name)
+{
+    const QString path = QDir(staging.path()).filePath(name);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        fail(QStringLiteral("Could not write %1: its folder cannot be made").arg(name));
+    }
+    return path;
+}
+
+/// Unpacks the current entry into `path` piece by piece; more than it declared refuses the
+/// archive, as does less.
+void stageEntry(const ZipFunctions& zip, void* reader, const zipmodule::EntryInfo& info, const QString& path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        fail(QStringLiteral("Could not write %1: %2").arg(info.name, out.errorString()));
+    }
+    struct Sink {
+        QFile* out;
+        qint64 written = 0;
+    } sink{&out};
+    const qint64 declared = qint64(info.uncompressedSize);
+    const int outcome = zip.readInto(reader, declared + 1, &sink, [](void* context, const char* data, qint64 size) {
+        auto* s = static_cast<Sink*>(context);
+        s->written += size;
+        return s->out->write(data, size) == size;
+    });
+    if (outcome == zipmodule::entryNotOpened) {
+        fail(QStringLiteral("Could not read %1 in the backup").arg(info.name));
+    }
+    if (outcome == zipmodule::entryNotWritten) {
+        fail(QStringLiteral("Could not write %1: %2").arg(info.name, out.errorString()));
+    }
+    if (sink.written > declared) {
+        fail(QStringLiteral("%1 in the backup is larger than it declares").arg(info.name));
+    }
+    if (outcome != zipmodule::entryRead || sink.written != declared) {
+        fail(QStringLiteral("%1 in the backup is damaged").arg(info.name));
+    }
+}
+
 }  // namespace
 
 Backup::Backup(QString homeDir) : Backup(std::move(homeDir), Limits())
@@ -160,9 +292,7 @@ QCoro::Task<QByteArray> Backup::pack(const OrderedJson& config) const
 QCoro::Task<Backup::Contents> Backup::restoreFiles(const QByteArray& bytes) const
 {
     auto restoring = runInBackground([home = m_homeDir, limits = m_limits, bytes = bytes, zip = m_zipModule] {
-        Contents contents = read(bytes, limits, *zip);
-        writeFiles(home, contents.files);
-        return contents;
+        return restoreNow(home, bytes, limits, *zip);
     });
     co_return co_await restoring;
 }
@@ -251,64 +381,38 @@ Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits)
 
 Backup::Contents Backup::read(const QByteArray& bytes, const Limits& limits, ProgramModule& zipModule)
 {
-    if (bytes.size() > limits.maxArchiveBytes) {
-        fail(QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
-    }
-    const ZipFunctions zip = zipFunctions(zipModule);
-    const ZipHandle reader(zip.open(&bytes), zip.freeReader);
-    if (!reader) {
-        fail(QStringLiteral("The backup is not a ZIP archive"));
-    }
-    const int count = zip.count(reader.get());
-    if (count < 0 || count > limits.maxEntries) {
-        fail(QStringLiteral("The backup holds more than %1 entries").arg(limits.maxEntries));
-    }
-    // The sizes the archive declares are checked before anything is unpacked, and each entry is
-    // read no further than its declared size.
-    QList<zipmodule::EntryInfo> infos;
-    qint64 total = 0;
-    for (bool more = zip.step(reader.get(), true); more; more = zip.step(reader.get(), false)) {
-        zipmodule::EntryInfo info;
-        if (!zip.info(reader.get(), &info)) {
-            fail(QStringLiteral("The backup's entry list is damaged"));
-        }
-        if (info.uncompressedSize > quint64(limits.maxEntryBytes)) {
-            fail(QStringLiteral("%1 in the backup is larger than %2 bytes").arg(info.name).arg(limits.maxEntryBytes));
-        }
-        total += qint64(info.uncompressedSize);
-        if (total > limits.maxTotalBytes) {
-            fail(QStringLiteral("The backup unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
-        }
-        infos.append(info);
-    }
-    if (!zip.healthy(reader.get())) {
-        fail(QStringLiteral("The backup's entry list is damaged"));
-    }
+    QList<File> files;
+    Contents contents = readWith(bytes, limits, zipModule,
+        [&files](const ZipFunctions& zip, void* reader, const zipmodule::EntryInfo& info) {
+            files.append(File{info.name, readEntry(zip, reader, info)});
+        });
+    contents.files = files;
+    return contents;
+}
 
-    Contents contents;
-    std::optional<QByteArray> configBytes;
-    std::optional<QByteArray> clashConfigBytes;
-    int index = 0;
-    for (bool more = zip.step(reader.get(), true); more; more = zip.step(reader.get(), false), ++index) {
-        const zipmodule::EntryInfo& info = infos.at(index);
-        if (info.name == kConfigEntry) {
-            configBytes = readEntry(zip, reader.get(), info);
-        } else if (info.name == kClashConfigEntry) {
-            clashConfigBytes = readEntry(zip, reader.get(), info);
-        } else if (info.name.endsWith(QLatin1Char('/')) && !info.isSymbolicLink) {
-            continue;  // a folder: folders are made for the files inside them
-        } else if (auto why = info.isSymbolicLink ? QStringLiteral("it is a link") : refusal(info.name)) {
-            contents.skipped.append(QStringLiteral("Skipped backup entry \"%1\": %2").arg(info.name, *why));
-        } else {
-            contents.files.append(File{info.name, readEntry(zip, reader.get(), info)});
-        }
-    }
-    if (!configBytes) {
-        throw std::runtime_error(kInvalidBackupFile);
-    }
-    contents.config = Config::compatibleFromJson(decodeJson(*configBytes, kConfigEntry));
-    if (clashConfigBytes) {
-        contents.config.patchClashConfig = ClashConfig::fromJson(decodeJson(*clashConfigBytes, kClashConfigEntry));
+Backup::Contents Backup::restoreNow(const QString& homeDir, const QByteArray& bytes, const Limits& limits)
+{
+    return restoreNow(homeDir, bytes, limits, zipModule());
+}
+
+Backup::Contents Backup::restoreNow(const QString& homeDir, const QByteArray& bytes, const Limits& limits,
+    ProgramModule& zipModule)
+{
+    // Each file goes straight from the archive into the staging folder, so the archive is never
+    // held unpacked in memory; the home folder is touched only once the whole archive has been
+    // read and its configuration decoded.
+    std::unique_ptr<QTemporaryDir> staging;
+    QStringList names;
+    Contents contents = readWith(bytes, limits, zipModule,
+        [&](const ZipFunctions& zip, void* reader, const zipmodule::EntryInfo& info) {
+            if (!staging) {
+                staging = makeStaging(homeDir);
+            }
+            stageEntry(zip, reader, info, stagedPath(*staging, info.name));
+            names.append(info.name);
+        });
+    if (staging) {
+        placeStaged(homeDir, *staging, names);
     }
     return contents;
 }
@@ -379,34 +483,11 @@ QStringList missingFolders(const QString& folder)
     return missing;
 }
 
-}  // namespace
-
-void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
+void placeStaged(const QString& homeDir, const QTemporaryDir& staging, const QStringList& names)
 {
-    if (files.isEmpty()) {
-        return;
-    }
     const QDir home(homeDir);
-    const QString profiles = home.filePath(kProfilesFolder);
-    if (!QDir().mkpath(homeDir)) {
-        fail(QStringLiteral("Could not create %1").arg(homeDir));
-    }
-    // Everything is staged beside the home folder first, under the names it will have, so a
-    // name the file system refuses, a full disk or an unreadable folder fail before the home
-    // folder is touched.
-    QTemporaryDir staging(QDir::cleanPath(home.absolutePath()) + QStringLiteral(".restore-XXXXXX"));
-    if (!staging.isValid()) {
-        fail(QStringLiteral("Could not prepare the restore: %1").arg(staging.errorString()));
-    }
     const QDir staged(staging.path());
-    for (const File& file : files) {
-        const QString path = staged.filePath(file.name);
-        QSaveFile out(path);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !out.open(QIODevice::WriteOnly) ||
-            out.write(file.bytes) != file.bytes.size() || !out.commit()) {
-            fail(QStringLiteral("Could not write %1: %2").arg(file.name, out.errorString()));
-        }
-    }
+    const QString profiles = home.filePath(kProfilesFolder);
     const QString kept = staged.filePath(QStringLiteral(".replaced"));
     if (!QDir().mkpath(kept)) {
         fail(QStringLiteral("Could not prepare the restore in %1").arg(staging.path()));
@@ -417,8 +498,8 @@ void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
                                                              : realHome + QLatin1Char('/') + kProfilesFolder;
     QStringList targets;
     QStringList created;
-    for (const File& file : files) {
-        const QString target = home.filePath(file.name);
+    for (const QString& name : names) {
+        const QString target = home.filePath(name);
         const QString folder = QFileInfo(target).absolutePath();
         // A folder already there may be a link: the file must still land inside the profiles.
         QString existing = folder;
@@ -429,20 +510,20 @@ void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
         const bool inside = realExisting == realProfiles || realExisting.startsWith(realProfiles + QLatin1Char('/')) ||
             (realExisting == realHome && !QFileInfo::exists(profiles));
         if (!inside || QFileInfo(target).isDir()) {
-            fail(QStringLiteral("Could not write %1 inside the profiles folder").arg(file.name));
+            fail(QStringLiteral("Could not write %1 inside the profiles folder").arg(name));
         }
         targets.append(target);
     }
     Placement placement(kept);
     try {
-        for (int i = 0; i < files.size(); ++i) {
+        for (int i = 0; i < names.size(); ++i) {
             const QString folder = QFileInfo(targets[i]).absolutePath();
             const QStringList missing = missingFolders(folder);
             if (!QDir().mkpath(folder)) {
                 fail(QStringLiteral("Could not create %1").arg(folder));
             }
             created += missing;
-            placement.place(staged.filePath(files[i].name), targets[i], files[i].name);
+            placement.place(staged.filePath(names[i]), targets[i], names[i]);
         }
     } catch (...) {
         placement.undo();
@@ -451,6 +532,25 @@ void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
         }
         throw;
     }
+}
+
+}  // namespace
+
+void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
+{
+    if (files.isEmpty()) {
+        return;
+    }
+    const std::unique_ptr<QTemporaryDir> staging = makeStaging(homeDir);
+    QStringList names;
+    for (const File& file : files) {
+        QFile out(stagedPath(*staging, file.name));
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.flush()) {
+            fail(QStringLiteral("Could not write %1: %2").arg(file.name, out.errorString()));
+        }
+        names.append(file.name);
+    }
+    placeStaged(homeDir, *staging, names);
 }
 
 void Backup::recover(StateProviders& providers, const Config& restored, RecoveryOption option)

@@ -76,6 +76,12 @@ public:
     static QByteArray packNow(const QString& homeDir, const OrderedJson& config, ProgramModule& zipModule);
     static Contents read(const QByteArray& bytes, const Limits& limits);
     static Contents read(const QByteArray& bytes, const Limits& limits, ProgramModule& zipModule);
+    /// Reads the archive and writes its profile and provider files, each unpacked straight into
+    /// the staging folder, then moved into place as `writeFiles` does; what was read, without the
+    /// files' bytes.
+    static Contents restoreNow(const QString& homeDir, const QByteArray& bytes, const Limits& limits);
+    static Contents restoreNow(const QString& homeDir, const QByteArray& bytes, const Limits& limits,
+        ProgramModule& zipModule);
     /// The archive file's bytes; a file larger than the limit is refused before it is read.
     static QByteArray readArchive(const QString& path, const Limits& limits);
     /// Writes every file whole: all are first written into a folder beside the home folder, and

@@ -4,11 +4,13 @@
 #include "CoreLog.h"
 #include "CoreModel.h"
 #include "CoreServices.h"
+#include "GeoDataSamples.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace veskar::standin {
 namespace {
@@ -622,21 +624,82 @@ TEST_F(ActionHandlerTest, ListenerFollowsTheAppliedPort)
     EXPECT_EQ(call("startListener"), false);
 }
 
-TEST_F(ActionHandlerTest, GeoDataComesOnlyFromLocalFiles)
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ActionHandlerTest, GeoDataIsDownloadedFromItsAddressAndPutInPlaceOnlyWhenSound)
 {
     ASSERT_EQ(call("initClash", m_home.string()), true);
-    write("source.dat", "geo");
     ASSERT_EQ(apply({{"geox-url",
-                  {{"geoip", "file://" + (m_home / "source.dat").string()}, {"mmdb", "https://geo.test/x"}}}}),
+                  {{"geoip", "http://127.0.0.1:1/GeoIP.dat?token=t"}, {"geosite", "https://geo.test/GeoSite.dat"},
+                      {"mmdb", "http://127.0.0.1:1/country.mmdb"}, {"asn", "http://127.0.0.1:1/asn.mmdb"}}}}),
         "");
-    struct Case {
+    using Answer = std::pair<std::optional<HttpResponse>, std::string>;
+    auto page = [](int status, std::string body) {
+        return Answer{HttpResponse{status, {}, std::move(body)}, ""};
+    };
+    const struct {
+        const char* name;
+        const char* type;
+        const char* file;
+        const char* url;
+        Answer answer;
+        std::string expected;
+    } cases[] = {
+        {"soundNetworks", "GeoIp", "GeoIP.dat", "http://127.0.0.1:1/GeoIP.dat?token=t",
+            page(200, testing::sampleGeoData("GeoIp")), ""},
+        {"soundDomainsOverHttps", "GeoSite", "GeoSite.dat", "https://geo.test/GeoSite.dat",
+            page(200, testing::sampleGeoData("GeoSite")), ""},
+        {"errorPage", "MMDB", "geoip.metadb", "http://127.0.0.1:1/country.mmdb", page(200, "<html>moved</html>"),
+            "geoip.metadb was not updated: it is no MaxMind DB file"},
+        {"notFound", "ASN", "ASN.mmdb", "http://127.0.0.1:1/asn.mmdb", page(404, testing::sampleGeoData("ASN")),
+            "cannot download ASN.mmdb: HTTP status 404"},
+        {"refused", "ASN", "ASN.mmdb", "http://127.0.0.1:1/asn.mmdb", Answer{std::nullopt, "connection refused"},
+            "cannot download ASN.mmdb: connection refused"},
+    };
+    for (const auto& c : cases) {
+        write(c.file, "old");
+        m_late.clear();
+        m_services.downloads.clear();
+        nlohmann::json params = {{"geo-type", c.type}, {"geo-name", c.file}};
+        EXPECT_FALSE(send("updateGeoData", params.dump(), c.name)) << c.name << ": the reply waits for the download";
+        ASSERT_EQ(m_services.downloads.size(), 1u) << c.name;
+        EXPECT_EQ(m_services.downloads[0].first, c.url) << c.name;
+        m_services.downloads[0].second(c.answer.first, c.answer.second);
+        ASSERT_EQ(m_late.size(), 1u) << c.name;
+        EXPECT_EQ(m_late[0]["method"], "updateGeoData") << c.name;
+        EXPECT_EQ(m_late[0]["id"], c.name) << c.name;
+        EXPECT_EQ(m_late[0]["data"], c.expected) << c.name;
+        const std::string kept = readFile(m_home / c.file);
+        if (c.expected.empty()) {
+            EXPECT_EQ(kept, c.answer.first->body) << c.name;
+        } else {
+            EXPECT_EQ(kept, "old") << c.name << ": a failed update keeps the file";
+        }
+        EXPECT_FALSE(fs::exists(m_home / (std::string(c.file) + ".part"))) << c.name;
+    }
+}
+
+TEST_F(ActionHandlerTest, GeoDataRequestsThatCannotBeServedAnswerAtOnce)
+{
+    ASSERT_EQ(call("initClash", m_home.string()), true);
+    write("source.dat", testing::sampleGeoData("GeoIp"));
+    write("broken.dat", "geo");
+    ASSERT_EQ(apply({{"geox-url",
+                  {{"geoip", "file://" + (m_home / "source.dat").string()},
+                      {"geosite", (m_home / "broken.dat").string()}, {"mmdb", "ftp://geo.test/x"}}}}),
+        "");
+    const struct {
         const char* type;
         const char* name;
         std::string expected;
-    };
-    const Case cases[] = {
+    } cases[] = {
         {"GeoIp", "GeoIP.dat", ""},
-        {"MMDB", "geoip.metadb", "the stand-in core is offline and cannot download https://geo.test/x"},
+        {"GeoSite", "GeoSite.dat", "GeoSite.dat was not updated: it is no list of codes"},
+        {"MMDB", "geoip.metadb", "cannot download geoip.metadb: only http, https and local files are served"},
         {"GeoIp", "../GeoIP.dat", "the geo-data file name ../GeoIP.dat is not a plain file name"},
         {"Other", "x", "unknown geo-data type Other"},
     };
@@ -644,10 +707,9 @@ TEST_F(ActionHandlerTest, GeoDataComesOnlyFromLocalFiles)
         nlohmann::json params = {{"geo-type", c.type}, {"geo-name", c.name}};
         EXPECT_EQ(call("updateGeoData", params.dump()), c.expected) << c.type;
     }
-    std::ifstream copied(m_home / "GeoIP.dat");
-    std::string text;
-    copied >> text;
-    EXPECT_EQ(text, "geo");
+    EXPECT_EQ(readFile(m_home / "GeoIP.dat"), testing::sampleGeoData("GeoIp"));
+    EXPECT_FALSE(fs::exists(m_home / "GeoSite.dat"));
+    EXPECT_TRUE(m_services.downloads.empty());
 }
 
 TEST_F(ActionHandlerTest, TrafficOfTheLastSecondCountsOnlyProxiedBytesWhenAsked)

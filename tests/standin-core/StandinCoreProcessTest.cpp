@@ -1,3 +1,4 @@
+#include "GeoDataSamples.h"
 #include "TestPeers.h"
 #include "TestTls.h"
 
@@ -5,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace veskar::standin {
@@ -413,6 +415,40 @@ TEST_F(StandinCoreProcess, HttpProviderOnThisMachineIsFetchedWithItsUsage)
     EXPECT_TRUE(fs::exists(m_home / "profiles" / "providers" / "it" / "sub.yaml"));
     auto groups = nlohmann::json::parse(app.call("getProxies").get<std::string>());
     EXPECT_EQ(groups["Subs"]["all"], nlohmann::json({"remote 1"}));
+}
+
+TEST_F(StandinCoreProcess, GeoDataIsDownloadedFromItsAddressAndABadFileIsRefused)
+{
+    PageServer sound(sampleGeoData("GeoSite"));
+    PageServer errorPage("<html><body>rate limited</body></html>");
+    const int closed = closedPort();
+    AppSocket app(VESKAR_STANDIN_CORE_PATH);
+    std::ofstream(m_home / "profiles" / "it.yaml") << "proxies: []\n";
+    std::ofstream(m_home / "ASN.mmdb") << "kept";
+    ASSERT_EQ(app.call("initClash", m_home.string()), true);
+    auto params = updateParams(0);
+    params["config"]["geox-url"] = {{"geosite", "http://127.0.0.1:" + std::to_string(sound.port()) + "/site.dat"},
+        {"asn", "http://127.0.0.1:" + std::to_string(errorPage.port()) + "/asn.mmdb"},
+        {"mmdb", "http://127.0.0.1:" + std::to_string(closed) + "/country.mmdb"}};
+    ASSERT_EQ(app.call("updateConfig", params.dump()), "");
+
+    EXPECT_EQ(app.call("updateGeoData", nlohmann::json({{"geo-type", "GeoSite"}, {"geo-name", "GeoSite.dat"}}).dump()),
+        "");
+    std::ifstream written(m_home / "GeoSite.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()),
+        sampleGeoData("GeoSite"));
+
+    EXPECT_EQ(app.call("updateGeoData", nlohmann::json({{"geo-type", "ASN"}, {"geo-name", "ASN.mmdb"}}).dump()),
+        "ASN.mmdb was not updated: it is no MaxMind DB file");
+    std::ifstream kept(m_home / "ASN.mmdb");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "kept");
+
+    const auto refused =
+        app.call("updateGeoData", nlohmann::json({{"geo-type", "MMDB"}, {"geo-name", "geoip.metadb"}}).dump());
+    EXPECT_TRUE(refused.get<std::string>().starts_with("cannot download geoip.metadb: ")) << refused;
+    EXPECT_FALSE(fs::exists(m_home / "geoip.metadb"));
+    EXPECT_EQ(sound.requests(), 1);
+    EXPECT_EQ(errorPage.requests(), 1);
 }
 
 TEST_F(StandinCoreProcess, FaultScriptHoldsBackChosenEvents)

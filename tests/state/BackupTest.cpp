@@ -264,6 +264,29 @@ TEST_F(BackupTest, AFullRestoreToAnotherServerDoesNotCarryThePasswordOver)
     EXPECT_TRUE(state.config().dav->password.isEmpty());
 }
 
+/// The archive with the size the central directory declares for `name` one byte smaller than
+/// what the entry holds.
+QByteArray understated(QByteArray archive, const QByteArray& name)
+{
+    const QByteArray central("PK\x01\x02", 4);
+    for (qsizetype at = archive.indexOf(central); at >= 0; at = archive.indexOf(central, at + 4)) {
+        // The name follows the fixed 46 bytes of the record; its length is at offset 28.
+        const auto nameLength = quint16(quint8(archive[at + 28]) | quint8(archive[at + 29]) << 8);
+        if (archive.mid(at + 46, nameLength) != name) {
+            continue;
+        }
+        quint32 size = 0;
+        for (int i = 3; i >= 0; --i) {
+            size = size << 8 | quint8(archive[at + 24 + i]);
+        }
+        --size;
+        for (int i = 0; i < 4; ++i) {
+            archive[at + 24 + i] = char(size >> (8 * i) & 0xFF);
+        }
+    }
+    return archive;
+}
+
 struct BadArchive {
     const char* what;
     QByteArray bytes;
@@ -279,6 +302,11 @@ TEST_F(BackupTest, ABadArchiveFailsAndChangesNothing)
             zipOf({{u"x/config.json"_s, configJson(restoredConfig())}, {u"profiles/100.yaml"_s, profileEntry}}),
             "invalid backup file"},
         {"not an archive", QByteArray("PK\x03\x04 not really"), "not a ZIP archive"},
+        {"a profile larger than it declares",
+            understated(
+                zipOf({{u"config.json"_s, configJson(restoredConfig())}, {u"profiles/100.yaml"_s, profileEntry}}),
+                "profiles/100.yaml"),
+            "profiles/100.yaml in the backup is"},
         {"configuration not UTF-8",
             zipOf({{u"config.json"_s, "{\"x\":\"\xff\"}"}, {u"profiles/100.yaml"_s, profileEntry}}), "not valid UTF-8"},
         {"configuration not JSON", zipOf({{u"config.json"_s, "{"}, {u"profiles/100.yaml"_s, profileEntry}}), ""},
@@ -391,6 +419,7 @@ TEST(BackupRestore, AnArchiveBeyondTheLimitsIsRefusedWholeBeforeAnythingIsWritte
         SCOPED_TRACE(c.what);
         HomeFixture f;
         EXPECT_THROW(Backup::read(archive, c.limits), std::runtime_error);
+        EXPECT_THROW(Backup::restoreNow(f.home(), archive, c.limits), std::runtime_error);
         EXPECT_TRUE(tree(f.outer.path()).empty());
     }
     HomeFixture f;

@@ -4,12 +4,16 @@
 #include "CoreLog.h"
 #include "CoreModel.h"
 #include "CoreServices.h"
+#include "GeoDataFormat.h"
+#include "HttpUrl.h"
 #include "Protocol.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace veskar::standin {
@@ -156,8 +160,11 @@ nlohmann::json ActionHandler::dispatch(const std::string& method, const nlohmann
         auto provider = m_model.providerJson(textData(data, method));
         return provider.is_null() ? std::string() : encode(provider);
     }
-    if (method == "updateGeoData")
-        return updateGeoData(textData(data, method));
+    if (method == "updateGeoData") {
+        auto result = updateGeoData(textData(data, method), id, late);
+        deferred = !result;
+        return result ? nlohmann::json(*result) : nlohmann::json();
+    }
     if (method == "startLog" || method == "stopLog") {
         m_log.setStreaming(method == "startLog");
         return true;
@@ -289,7 +296,8 @@ std::string ActionHandler::finishUpdate(UpdatePlan plan)
     return {};
 }
 
-std::string ActionHandler::updateGeoData(const std::string& paramsText)
+std::optional<std::string> ActionHandler::updateGeoData(const std::string& paramsText, const nlohmann::json& id,
+    const LateReply& late)
 {
     auto params = parseObject(paramsText, "the geo-data parameters");
     std::string type = params.value("geo-type", std::string());
@@ -297,31 +305,78 @@ std::string ActionHandler::updateGeoData(const std::string& paramsText)
     static const std::map<std::string, std::string> keys{{"GeoIp", "geoip"}, {"GeoSite", "geosite"}, {"MMDB", "mmdb"},
         {"ASN", "asn"}};
     auto key = keys.find(type);
-    if (key == keys.end())
+    if (key == keys.end()) {
         return "unknown geo-data type " + type;
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+    }
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
         return "the geo-data file name " + name + " is not a plain file name";
-    if (!m_model.isInitialised())
+    }
+    if (!m_model.isInitialised()) {
         return "the core is not initialised";
+    }
     std::string source = m_model.config().settings.geoxUrl.value(key->second, std::string());
+    if (HttpUrl::parse(source)) {
+        // The address may carry a token: replies and the log name the file only.
+        m_services.download(source, m_downloadTimeout,
+            [this, type, name, id, late](std::optional<HttpResponse> response, const std::string& error) {
+                std::string result;
+                if (!response) {
+                    result = "cannot download " + name + ": " + error;
+                } else if (!response->isSuccess()) {
+                    result = "cannot download " + name + ": HTTP status " + std::to_string(response->status);
+                } else {
+                    result = installGeoData(type, name, response->body);
+                }
+                if (!result.empty()) {
+                    m_log.warning(result);
+                }
+                late(makeReply("updateGeoData", result, id));
+            });
+        return std::nullopt;
+    }
     std::string localPath;
-    if (source.starts_with("file://"))
+    if (source.starts_with("file://")) {
         localPath = source.substr(7);
-    else if (!source.empty() && source.front() == '/')
+    } else if (!source.empty() && source.front() == '/') {
         localPath = source;
-    if (localPath.empty())
-        return "the stand-in core is offline and cannot download " + (source.empty() ? type : source);
+    }
+    if (localPath.empty()) {
+        return source.empty() ? "no download address for " + type
+                              : "cannot download " + name + ": only http, https and local files are served";
+    }
+    std::ifstream file(localPath, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) {
+        return "cannot read " + localPath;
+    }
+    return installGeoData(type, name, bytes);
+}
+
+std::string ActionHandler::installGeoData(const std::string& type, const std::string& name, const std::string& bytes)
+{
+    if (auto error = checkGeoData(type, bytes); !error.empty()) {
+        return name + " was not updated: " + error;
+    }
+    // Written beside the file and renamed over it, so a failed write leaves the old file.
     auto target = m_model.homeDir() / name;
     auto partial = m_model.homeDir() / (name + ".part");
     std::error_code error;
-    std::filesystem::copy_file(localPath, partial, std::filesystem::copy_options::overwrite_existing, error);
-    if (!error)
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            error = std::make_error_code(std::errc::io_error);
+        }
+    }
+    if (!error) {
         std::filesystem::rename(partial, target, error);
+    }
     if (error) {
         std::filesystem::remove(partial, error);
-        return "cannot update " + name + " from " + localPath;
+        return "cannot write " + name;
     }
-    m_log.info("geo data " + name + " updated from " + localPath);
+    m_log.info("geo data " + name + " updated");
     return {};
 }
 

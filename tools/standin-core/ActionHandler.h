@@ -49,7 +49,12 @@ private:
     std::optional<std::string> startUpdate(const PendingUpdate& update);
     std::string finishUpdate(UpdatePlan plan);
     void runQueuedUpdates();
-    std::string updateGeoData(const std::string& paramsText);
+    /// Downloads (or copies) a geo-data file from its address in the settings: the error now, or
+    /// none when the reply comes through `late`.
+    std::optional<std::string> updateGeoData(const std::string& paramsText, const nlohmann::json& id,
+        const LateReply& late);
+    /// Puts checked geo data in place of the file; "" or the error.
+    std::string installGeoData(const std::string& type, const std::string& name, const std::string& bytes);
     void testDelay(const std::string& requestText, const nlohmann::json& id, const LateReply& late);
 
     CoreModel& m_model;

@@ -8,15 +8,11 @@
 
 namespace veskar {
 
-/// What the backup and recovery page and its WebDAV dialog decide. Texts are catalogue keys,
-/// except the plain-http warning, which the page shows as it is.
+/// What the backup and recovery page and its WebDAV dialog decide. Texts are catalogue keys.
 namespace BackupRules {
 
 /// The backup file name a bound account starts with, and the file row's reset value.
 inline constexpr char kDefaultFileName[] = "backup.zip";
-/// Under the address of a plain-http server that is not on this computer.
-inline constexpr char kUnencryptedWarning[] =
-    "This address is not encrypted: the password and the backup travel over the network in the clear.";
 
 /// The connectivity indicator: the test still running, answered, or failed.
 enum class Connectivity { testing, answered, failed };

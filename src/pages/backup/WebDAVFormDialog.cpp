@@ -59,7 +59,7 @@ WebDAVFormDialog::WebDAVFormDialog(StateProviders& providers, std::optional<DAV>
     m_addressHelp = new PlainLabel;
     m_addressError = new PlainLabel;
     m_addressError->setObjectName(QStringLiteral("davAddressError"));
-    m_unencrypted = new PlainLabel(QString::fromUtf8(BackupRules::kUnencryptedWarning));
+    m_unencrypted = new PlainLabel;
     m_unencrypted->setObjectName(QStringLiteral("davUnencrypted"));
     column->addWidget(
         fieldBlock(QStringLiteral("globe"), m_address, nullptr, {m_addressHelp, m_addressError, m_unencrypted}));
@@ -113,6 +113,7 @@ void WebDAVFormDialog::retranslate()
     setTitle(texts.webDAVConfiguration());
     m_address->setPlaceholderText(texts.address());
     m_addressHelp->setText(texts.addressHelp());
+    m_unencrypted->setText(texts.addressUnencrypted());
     m_account->setPlaceholderText(texts.account());
     m_password->setPlaceholderText(texts.password());
     if (m_delete) {

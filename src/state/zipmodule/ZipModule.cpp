@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -134,6 +136,34 @@ int veskarUnzipRead(void* handle, qint64 maxBytes, QByteArray* bytes)
             return entryNotOpened;
         }
         *bytes = entry.read(maxBytes);
+        entry.close();
+        return entry.getZipError() == UNZ_OK ? entryRead : entryDamaged;
+    });
+}
+
+int veskarUnzipReadInto(void* handle, qint64 maxBytes, void* context, ChunkSink sink)
+{
+    return guarded<int>(entryDamaged, [&] {
+        QuaZipFile entry(&readerOf(handle)->zip);
+        if (!entry.open(QIODevice::ReadOnly)) {
+            return entryNotOpened;
+        }
+        // A piece small enough to stay in the processor's cache between unpacking and writing.
+        constexpr qint64 kPiece = 64 * 1024;
+        std::vector<char> piece(kPiece);
+        for (qint64 left = maxBytes; left > 0;) {
+            const qint64 read = entry.read(piece.data(), std::min(left, kPiece));
+            if (read < 0) {
+                return entryDamaged;
+            }
+            if (read == 0) {
+                break;
+            }
+            if (!sink(context, piece.data(), read)) {
+                return entryNotWritten;
+            }
+            left -= read;
+        }
         entry.close();
         return entry.getZipError() == UNZ_OK ? entryRead : entryDamaged;
     });

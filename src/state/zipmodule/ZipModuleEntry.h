@@ -26,7 +26,12 @@ enum ReadOutcome : int {
     entryNotOpened = 1,
     /// Bytes were read, but the archive reported an error for the entry.
     entryDamaged = 2,
+    /// The sink refused a piece.
+    entryNotWritten = 3,
 };
+
+/// Takes one piece of an entry being unpacked; false stops the unpacking.
+using ChunkSink = bool (*)(void* context, const char* data, qint64 size);
 
 }  // namespace veskar::zipmodule
 
@@ -55,6 +60,10 @@ VESKAR_MODULE_EXPORT bool veskarUnzipStep(void* reader, bool first);
 VESKAR_MODULE_EXPORT bool veskarUnzipInfo(void* reader, veskar::zipmodule::EntryInfo* info);
 /// Unpacks at most `maxBytes` of the current entry into `bytes`; a ReadOutcome.
 VESKAR_MODULE_EXPORT int veskarUnzipRead(void* reader, qint64 maxBytes, QByteArray* bytes);
+/// Unpacks at most `maxBytes` of the current entry piece by piece, handing each to `sink`
+/// with `context`, so an entry never has to be held whole; a ReadOutcome.
+VESKAR_MODULE_EXPORT int veskarUnzipReadInto(void* reader, qint64 maxBytes, void* context,
+    veskar::zipmodule::ChunkSink sink);
 /// True while the archive has reported no error.
 VESKAR_MODULE_EXPORT bool veskarUnzipHealthy(void* reader);
 /// Frees a reader.

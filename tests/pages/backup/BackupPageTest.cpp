@@ -1,5 +1,6 @@
 #include "pages/backup/BackupPage.h"
 #include "BackupWorld.h"
+#include "l10n/AppLocalizations.h"
 #include "pages/backup/RecoveryOptionsDialog.h"
 #include "pages/backup/WebDAVFormDialog.h"
 #include "support/AwaitTask.h"
@@ -148,6 +149,22 @@ TEST_F(BackupPageTest, APlainHttpAddressOfAnotherComputerIsAllowedWithAWarning)
     tap(form->saveButton());
     ASSERT_TRUE(waitUntil([&] { return w.f.providers->appDAVSetting.value().has_value(); }));
     EXPECT_EQ(w.f.providers->appDAVSetting.value()->uri, u"http://nas.lan:5005/dav"_s);
+}
+
+TEST_F(BackupPageTest, ThePlainHttpWarningIsInTheChosenLanguage)
+{
+    const QString english = appLocalizations().addressUnencrypted();
+    for (const char* locale : {"ru", "ja", "fa"}) {
+        AppLocalizations::load(LocaleRecord{QString::fromLatin1(locale), std::nullopt, std::nullopt});
+        open();
+        tap(find<QPushButton>(u"bindButton"_s));
+        ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); })) << locale;
+        WebDAVFormDialog* form = dialog<WebDAVFormDialog>();
+        form->addressField()->setText(u"http://nas.lan:5005/dav"_s);
+        EXPECT_EQ(form->unencryptedLine()->text(), appLocalizations().addressUnencrypted()) << locale;
+        EXPECT_NE(form->unencryptedLine()->text(), english) << locale;
+    }
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
 }
 
 TEST_F(BackupPageTest, EditingResetsTheFileNameAndDeletingBringsBackTheBindRow)

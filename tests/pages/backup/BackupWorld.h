@@ -6,6 +6,7 @@
 #include "pages/backup/BackupActions.h"
 #include "pages/backup/BackupContext.h"
 #include "state/DAVClient.h"
+#include "support/ScaffoldWindow.h"
 #include "support/StateFixture.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/ListItemHost.h"
@@ -120,18 +121,11 @@ struct BackupWorld : BackupActions {
     QList<std::pair<QString, QString>> messages;
 };
 
-/// A window: a navigator whose root page is a scaffold around `page`.
-struct BackupWindow {
+/// A window around the page.
+struct BackupWindow : test::ScaffoldWindow {
     explicit BackupWindow(QWidget* page, QSize size = {720, 640})
-    {
-        scaffold = new CommonScaffold(page, QStringLiteral("Backup and Recovery"));
-        navigator.resize(size);
-        navigator.setRootPage(scaffold);
-        navigator.show();
-        QCoreApplication::processEvents();
-    }
-    Navigator navigator;
-    CommonScaffold* scaffold;
+        : ScaffoldWindow(page, QStringLiteral("Backup and Recovery"), size)
+    { }
 };
 
 }  // namespace veskar

@@ -1,0 +1,53 @@
+#include "app/HomeResources.h"
+
+#include "app/Application.h"
+#include "core/AppPath.h"
+#include "core/ClashCore.h"
+#include "pages/resources/ResourcesPage.h"
+#include "platform/Clock.h"
+#include "state/AppDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace veskar {
+
+HomeResources::HomeResources(Application& application)
+    : m_application(application), m_context{application.providers(), *this, SystemClock::instance()}
+{ }
+
+QCoro::Task<QString> HomeResources::updateGeoData(UpdateGeoDataParams params)
+{
+    const UpdateGeoDataParams sent = params;
+    auto updating = m_application.core().updateGeoData(sent);
+    co_return co_await std::move(updating);
+}
+
+std::optional<FileInfo> HomeResources::fileInfo(const QString& fileName) const
+{
+    const QFileInfo file(QDir(m_application.paths().homeDirPath()).filePath(fileName));
+    if (!file.isFile() || !file.isReadable()) {
+        return std::nullopt;
+    }
+    return FileInfo{file.size(), file.lastModified()};
+}
+
+void HomeResources::showMessage(const QString& title, const QString& text)
+{
+    m_application.dialogs().showMessage(title, text, false);
+}
+
+void registerResourcesPage(Application& application)
+{
+    auto resources = std::make_shared<std::unique_ptr<HomeResources>>();
+    application.navigation().registerPage(PageLabel::resources, [&application, resources](QWidget* parent) -> QWidget* {
+        if (!*resources) {
+            *resources = std::make_unique<HomeResources>(application);
+        }
+        return new ResourcesPage((*resources)->context(), parent);
+    });
+}
+
+}  // namespace veskar

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/CoreParams.h"
+#include "model/Profile.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace veskar {
+
+/// What the geo-data page asks of the application.
+class ResourcesActions {
+public:
+    virtual ~ResourcesActions() = default;
+
+    /// Has the core download one geo-data file again from the address in its settings: the
+    /// core's answer, empty when the file was replaced, else its error. Fails when the core does
+    /// not answer in time.
+    virtual QCoro::Task<QString> updateGeoData(UpdateGeoDataParams params) = 0;
+    /// The size and last change of a file in the home folder; none when it is missing or cannot
+    /// be read.
+    virtual std::optional<FileInfo> fileInfo(const QString& fileName) const = 0;
+    /// A message dialog with a confirm button.
+    virtual void showMessage(const QString& title, const QString& text) = 0;
+};
+
+}  // namespace veskar

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace veskar {
+
+class Clock;
+class ResourcesActions;
+class StateProviders;
+
+/// What the geo-data page reads and calls. The application hands it down; tests fill it with
+/// fakes. Everything here outlives the page.
+struct ResourcesContext {
+    StateProviders& providers;
+    ResourcesActions& actions;
+    /// "Now" for the files' ages.
+    const Clock& clock;
+};
+
+}  // namespace veskar
