@@ -13,8 +13,10 @@ bool ConnectionsRules::countsAsCurrent(PageLabel currentPage, ViewMode viewMode)
 
 ConnectionsRules::AgeText ConnectionsRules::ageText(const QDateTime& now, const AppLocalizations& texts)
 {
-    return [now, &texts](const QDateTime& start) {
-        return DateTimeExtension::lastUpdateTimeDesc(start, now, texts);
+    // In universal time once: a local time is turned into an instant through the time zone
+    // files at every comparison, and a list compares thousands of start times with it.
+    return [at = now.toUTC(), &texts](const QDateTime& start) {
+        return DateTimeExtension::lastUpdateTimeDesc(start, at, texts);
     };
 }
 
@@ -38,12 +40,9 @@ LongListRow ConnectionsRules::row(const Connection& connection, const AgeText& a
 
 ConnectionsRules::View ConnectionsRules::view(const ConnectionsState& state, Order order, const AgeText& age)
 {
-    const QList<Connection> shown = state.list();
     View out;
-    out.rows.reserve(shown.size());
-    for (const Connection& connection : shown) {
-        out.rows.append(row(connection, age));
-    }
+    out.rows.reserve(state.connections.size());
+    state.forEachShown([&](const Connection& connection) { out.rows.append(row(connection, age)); });
     if (order == Order::newestFirst) {
         std::reverse(out.rows.begin(), out.rows.end());
     }

@@ -73,7 +73,13 @@ void LogsPage::retranslate()
 
 void LogsPage::refresh()
 {
-    body().setRows(LogsRules::view(state()).rows);
+    QHash<quint64, LongListRow> made;
+    made.reserve(m_rows.size());
+    body().setRows(LogsRules::view(state(), [this, &made](const Log& log) {
+        const auto kept = m_rows.constFind(log.serial());
+        return *made.insert(log.serial(), kept != m_rows.cend() ? *kept : LogsRules::row(log));
+    }).rows);
+    m_rows = std::move(made);
 }
 
 }  // namespace veskar

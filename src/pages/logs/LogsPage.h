@@ -4,8 +4,10 @@
 #include "pages/connections/LiveListPage.h"
 #include "pages/logs/LogsContext.h"
 #include "state/LiveListFollower.h"
+#include "widgets/LongListRow.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 
 #include <chrono>
 
@@ -36,6 +38,9 @@ protected:
 private:
     const LogsContext& m_context;
     LiveListFollower<Log> m_follower;
+    /// The rows of the records shown, by serial: a record never changes, and its time text
+    /// costs a trip through the time zone.
+    QHash<quint64, LongListRow> m_rows;
 };
 
 }  // namespace veskar
