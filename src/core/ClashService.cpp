@@ -21,6 +21,8 @@ namespace {
 
 /// Lines from this length on are read by a worker (a list of thousands of connections).
 constexpr qsizetype kLongLine = 256 * 1024;
+/// The kernel's buffer for what the core sends, in bytes.
+constexpr int kReceiveBuffer = 4 * 1024 * 1024;
 
 // Waits until the process runs or has failed to start, without blocking the event loop. While
 // it waits, `abandon` ends the wait: the owner calls it when it goes first, so the start runs
@@ -237,6 +239,9 @@ void ClashService::onNewConnection()
             continue;
         }
         m_connection = socket;
+        // Room for a whole list of thousands of connections: the core hands it over in a few
+        // large reads rather than in dozens of small ones, each a turn of the event loop.
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBuffer);
         m_splitter = LineSplitter();
         m_lines.clear();
         m_readingLongLine = false;
