@@ -4,6 +4,9 @@ namespace veskar {
 
 QList<Connection> ConnectionsState::list() const
 {
+    if (keywords.isEmpty() && query.isEmpty()) {
+        return connections;
+    }
     QList<Connection> out;
     forEachShown([&out](const Connection& c) { out.append(c); });
     return out;

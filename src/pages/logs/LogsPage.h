@@ -40,7 +40,13 @@ private:
     LiveListFollower<Log> m_follower;
     /// The rows of the records shown, by serial: a record never changes, and its time text
     /// costs a trip through the time zone.
-    QHash<quint64, LongListRow> m_rows;
+    struct Kept {
+        LongListRow row;
+        /// The view that last showed the row.
+        quint64 view = 0;
+    };
+    QHash<quint64, Kept> m_rows;
+    quint64 m_view = 0;
 };
 
 }  // namespace veskar
