@@ -160,6 +160,12 @@ void BM_ConnectionsOf5000PolledFromTheStandin(benchmark::State& state)
         decodeMs = std::min(decodeMs, t.nsecsElapsed() / 1e6);
     }
 
+    // What the thread does without the view (the core's other traffic, the state's timers): not
+    // part of a read.
+    const double idleStart = threadCpuMs();
+    runFor(5000);
+    const double idlePerSecond = (threadCpuMs() - idleStart) / 5;
+
     auto* page = new ConnectionsPage(*world.connections, LivePagePlacement::more);
     CommonScaffold scaffold(page, QStringLiteral("Connections"));
     scaffold.resize(900, 600);
@@ -179,7 +185,8 @@ void BM_ConnectionsOf5000PolledFromTheStandin(benchmark::State& state)
         const double work = threadCpuMs() - start;
         const int reads = world.actions->reads - readsBefore;
         state.counters["reads"] = reads;
-        state.counters["work_per_read_ms"] = work / std::max(1, reads);
+        state.counters["idle_ms_per_s"] = idlePerSecond;
+        state.counters["work_per_read_ms"] = (work - 10 * idlePerSecond) / std::max(1, reads);
         StretchWatch watch;
         runFor(5000);
         state.counters["longest_stretch_ms"] = watch.longest;

@@ -8,14 +8,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QMetaEnum>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTcpSocket>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace veskar {
 
 namespace {
+
+/// Lines from this length on are read by a worker (a list of thousands of connections).
+constexpr qsizetype kLongLine = 256 * 1024;
+/// The kernel's buffer for what the core sends, in bytes.
+constexpr int kReceiveBuffer = 4 * 1024 * 1024;
 
 // Waits until the process runs or has failed to start, without blocking the event loop. While
 // it waits, `abandon` ends the wait: the owner calls it when it goes first, so the start runs
@@ -232,7 +239,13 @@ void ClashService::onNewConnection()
             continue;
         }
         m_connection = socket;
+        // Room for a whole list of thousands of connections: the core hands it over in a few
+        // large reads rather than in dozens of small ones, each a turn of the event loop.
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBuffer);
         m_splitter = LineSplitter();
+        m_lines.clear();
+        m_readingLongLine = false;
+        ++m_connectionCount;
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -261,21 +274,73 @@ void ClashService::onReadyRead(QTcpSocket* socket)
     // The whole chunk is read before any waiter runs: a waiter that restarts or drops the
     // core cannot cut the chunk short, and replies in it still reach their requests.
     ResumeBatch batch(*this);
-    const QList<QByteArray> lines = m_splitter.feed(socket->readAll());
-    for (const QByteArray& line : lines) {
-        handleLine(line);
+    for (QByteArray& line : m_splitter.feed(socket->readAll())) {
+        m_lines.push_back(std::move(line));
     }
+    takeLines();
+}
+
+void ClashService::takeLines()
+{
+    while (!m_readingLongLine && !m_lines.empty()) {
+        QByteArray line = std::move(m_lines.front());
+        m_lines.pop_front();
+        if (line.size() < kLongLine) {
+            handleLine(line);
+            continue;
+        }
+        // A reply of megabytes (thousands of connections) takes tens of milliseconds to read:
+        // a worker reads it, and the lines behind it wait so that replies keep their order.
+        m_readingLongLine = true;
+        struct Read {
+            nlohmann::json value;
+            std::string error;
+        };
+        QtConcurrent::run([line = std::move(line)] {
+            try {
+                return Read{parseLine(line), {}};
+            } catch (const std::exception& e) {
+                return Read{nlohmann::json(), e.what()};
+            }
+        }).then(this, [this, connection = m_connectionCount](Read read) {
+            if (connection != m_connectionCount) {
+                return;
+            }
+            m_readingLongLine = false;
+            ResumeBatch batch(*this);
+            if (read.error.empty()) {
+                handleValue(std::move(read.value));
+            } else {
+                log(QStringLiteral("core line dropped: ") + QString::fromStdString(read.error));
+            }
+            takeLines();
+        });
+    }
+}
+
+nlohmann::json ClashService::parseLine(const QByteArray& line)
+{
+    nlohmann::json value = json::parseBoundedOrDiscarded<nlohmann::json>(line);
+    if (value.is_discarded()) {
+        // Malformed UTF-8 becomes U+FFFD rather than losing the line.
+        const QByteArray repaired = QString::fromUtf8(line).trimmed().toUtf8();
+        value = json::parseBounded<nlohmann::json>(repaired);
+    }
+    return value;
 }
 
 void ClashService::handleLine(const QByteArray& line)
 {
     try {
-        nlohmann::json value = json::parseBoundedOrDiscarded<nlohmann::json>(line);
-        if (value.is_discarded()) {
-            // Malformed UTF-8 becomes U+FFFD rather than losing the line.
-            const QByteArray repaired = QString::fromUtf8(line).trimmed().toUtf8();
-            value = json::parseBounded<nlohmann::json>(repaired);
-        }
+        handleValue(parseLine(line));
+    } catch (const std::exception& e) {
+        log(QStringLiteral("core line dropped: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void ClashService::handleValue(nlohmann::json value)
+{
+    try {
         handleResult(ActionResult::fromJson(std::move(value)));
     } catch (const std::exception& e) {
         log(QStringLiteral("core line dropped: ") + QString::fromUtf8(e.what()));

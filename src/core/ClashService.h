@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpServer>
 
+#include <deque>
 #include <functional>
 #include <list>
 #include <unordered_map>
@@ -96,7 +97,12 @@ private:
     void enter(Phase next, const QString& reason = {});
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
+    /// Handles the lines waiting, in the order they came, until a long one goes to a worker.
+    void takeLines();
     void handleLine(const QByteArray& line);
+    /// Reads a line of the core into its value; throws when it is not JSON.
+    static nlohmann::json parseLine(const QByteArray& line);
+    void handleValue(nlohmann::json value);
     /// The core exited or its connection dropped.
     void onCoreGone(const QString& reason);
     QCoro::Task<void> launch();
@@ -112,6 +118,11 @@ private:
     Phase m_phase = Phase::unbound;
     QPointer<QTcpSocket> m_connection;
     LineSplitter m_splitter;
+    /// Lines read but not handled yet: those behind a long line wait while a worker reads it.
+    std::deque<QByteArray> m_lines;
+    bool m_readingLongLine = false;
+    /// Tells the lines of one core connection from those of the next.
+    quint64 m_connectionCount = 0;
     struct Unsent {
         std::string id;
         QByteArray line;

@@ -14,7 +14,8 @@ public:
     QList<QByteArray> feed(const QByteArray& bytes);
 
 private:
-    QByteArray m_buffer;
+    /// The start of a line that did not end yet, as read: joined once when the line ends.
+    QList<QByteArray> m_parts;
     bool m_afterCr = false;
 };
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace veskar {
 
 /// Local state of the connections and requests views: the records, the chosen filter keywords
@@ -19,6 +21,8 @@ struct ConnectionsState {
     /// and the search text (case-insensitive; trimmed for the network, host, process and chain,
     /// as typed for the destination address), in their order.
     QList<Connection> list() const;
+    /// Calls `take` with each connection list() holds, in order, without copying them.
+    void forEachShown(const std::function<void(const Connection&)>& take) const;
 
     bool operator==(const ConnectionsState&) const = default;
 };

@@ -4,6 +4,10 @@ namespace veskar {
 
 QList<Log> LogsState::list() const
 {
+    if (keywords.isEmpty() && query.isEmpty()) {
+        // Every record passes: the empty search text is found in every text.
+        return logs;
+    }
     const QString q = query.toLower();
     QList<Log> out;
     for (const Log& log : logs) {

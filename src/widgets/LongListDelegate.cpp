@@ -54,6 +54,8 @@ struct LongListDelegate::Style {
     QFont chip;
     QFontMetricsF chipMetrics{QFont()};
     double titleLine = 0;
+    /// The mean advance of a title character, for the estimated heights of rows not measured.
+    double titleChar = 0;
     double subtitleLine = 0;
     double timeLine = 0;
     double padX = 0;
@@ -80,6 +82,8 @@ struct LongListDelegate::Layout {
     // The one-line texts as last cut for painting.
     CutLine subtitle;
     CutLine time;
+    /// Whether the view has been given the measured height since the row was measured.
+    bool laidOut = false;
 };
 
 LongListDelegate::LongListDelegate(const LongListModel& model, QWidget& view)
@@ -151,6 +155,7 @@ const LongListDelegate::Style& LongListDelegate::style() const
     s->chip = theme.font(text.labelMedium);
     s->chipMetrics = QFontMetricsF(s->chip);
     s->titleLine = QFontMetricsF(s->title).height();
+    s->titleChar = QFontMetricsF(s->title).averageCharWidth();
     s->subtitleLine = QFontMetricsF(s->subtitle).height();
     s->timeLine = QFontMetricsF(s->time).height();
     s->padX = tokens.spacing.l;
@@ -177,7 +182,26 @@ double LongListDelegate::titleWidth() const
     return std::max(1.0, contentWidth() - (m_trailingIcon.isEmpty() ? 0 : s.trailingBox + s.blockGap));
 }
 
-std::shared_ptr<LongListDelegate::Layout> LongListDelegate::measure(const LongListRow& row) const
+template<class Place> double LongListDelegate::placeChips(const QStringList& chips, Place place) const
+{
+    const Style& s = style();
+    const double content = contentWidth();
+    double x = 0;
+    double y = 0;
+    for (const QString& chip : chips) {
+        const double full = chipWidth(chip) + 2 * s.chipPadX;
+        const double w = std::min(std::ceil(full), content);
+        if (x > 0 && x + w > content) {
+            x = 0;
+            y += s.chipHeight + s.chipGap;
+        }
+        place(QRectF(x, y, w, s.chipHeight), full);
+        x += w + s.chipGap;
+    }
+    return chips.isEmpty() ? 0 : y + s.chipHeight;
+}
+
+std::shared_ptr<LongListDelegate::Layout> LongListDelegate::measureRow(const LongListRow& row) const
 {
     ++m_measurements;
     const Style& s = style();
@@ -204,37 +228,73 @@ std::shared_ptr<LongListDelegate::Layout> LongListDelegate::measure(const LongLi
     layout->titleText->endLayout();
     layout->titleHeight = std::max(height, s.titleLine);
 
-    const double content = contentWidth();
-    double x = 0;
-    double y = 0;
-    for (const QString& chip : row.chips) {
-        const double full = chipWidth(chip) + 2 * s.chipPadX;
-        const double w = std::min(std::ceil(full), content);
-        if (x > 0 && x + w > content) {
-            x = 0;
-            y += s.chipHeight + s.chipGap;
-        }
-        layout->chipBoxes.append(QRectF(x, y, w, s.chipHeight));
-        layout->chipTexts.append(full > w ? s.chipMetrics.elidedText(chip, Qt::ElideRight, w - 2 * s.chipPadX) : chip);
-        x += w + s.chipGap;
-    }
-    layout->chipsHeight = row.chips.isEmpty() ? 0 : y + s.chipHeight;
+    qsizetype next = 0;
+    layout->chipsHeight = placeChips(row.chips, [&](const QRectF& box, double full) {
+        const QString& chip = row.chips[next++];
+        layout->chipBoxes.append(box);
+        layout->chipTexts.append(
+            full > box.width() ? s.chipMetrics.elidedText(chip, Qt::ElideRight, box.width() - 2 * s.chipPadX) : chip);
+    });
     return layout;
+}
+
+LongListDelegate::Layout* LongListDelegate::measuredLayout(const LongListRow& row) const
+{
+    const auto found = m_layouts.constFind(row.key);
+    if (found == m_layouts.cend() || (*found)->title != row.title || (*found)->chips != row.chips) {
+        return nullptr;
+    }
+    return found->get();
 }
 
 LongListDelegate::Layout& LongListDelegate::layoutOf(const LongListRow& row) const
 {
-    auto found = m_layouts.find(row.key);
-    if (found == m_layouts.end() || (*found)->title != row.title || (*found)->chips != row.chips) {
-        found = m_layouts.insert(row.key, measure(row));
+    if (Layout* layout = measuredLayout(row)) {
+        return *layout;
     }
-    return **found;
+    return **m_layouts.insert(row.key, measureRow(row));
 }
 
-double LongListDelegate::heightOf(const LongListRow& row, const Layout& layout) const
+bool LongListDelegate::measure(const LongListRow& row)
+{
+    if (m_width <= 0 || measuredLayout(row)) {
+        return false;
+    }
+    const Layout& layout = layoutOf(row);
+    return std::ceil(heightOf(row, layout.titleHeight, layout.chipsHeight)) != std::ceil(estimatedHeight(row));
+}
+
+bool LongListDelegate::misplaced(const LongListRow& row) const
+{
+    const Layout* layout = m_width > 0 ? measuredLayout(row) : nullptr;
+    return layout && !layout->laidOut &&
+        std::ceil(heightOf(row, layout->titleHeight, layout->chipsHeight)) != std::ceil(estimatedHeight(row));
+}
+
+double LongListDelegate::estimatedHeight(const LongListRow& row) const
+{
+    // Each line of the title as long as its characters at their mean advance; the chips are
+    // placed as they will be, from the widths kept for them.
+    const Style& s = style();
+    const double perLine = std::max(1.0, std::floor(titleWidth() / std::max(1.0, s.titleChar)));
+    double lines = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype end = row.title.indexOf(QLatin1Char('\n'), from);
+        const qsizetype length = (end < 0 ? row.title.size() : end) - from;
+        lines += std::max(1.0, std::ceil(static_cast<double>(length) / perLine));
+        if (end < 0) {
+            break;
+        }
+        from = end + 1;
+    }
+    return heightOf(row, lines * s.titleLine, placeChips(row.chips, [](const QRectF&, double) {}));
+}
+
+double LongListDelegate::heightOf(const LongListRow& row, double titleHeight, double chipsHeight) const
 {
     const Style& s = style();
-    double height = s.padY + layout.titleHeight;
+    double height = s.padY + titleHeight;
     if (!row.subtitle.isEmpty()) {
         height += s.lineGap + s.subtitleLine;
     }
@@ -242,7 +302,7 @@ double LongListDelegate::heightOf(const LongListRow& row, const Layout& layout) 
         height += s.lineGap + s.timeLine;
     }
     if (!row.chips.isEmpty()) {
-        height += s.blockGap + layout.chipsHeight;
+        height += s.blockGap + chipsHeight;
     }
     return height + s.padY;
 }
@@ -255,7 +315,11 @@ QSize LongListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
         return {std::max(m_width, 0), static_cast<int>(std::ceil(2 * s.padY + s.titleLine))};
     }
     const LongListRow& row = m_model.row(index.row());
-    return {m_width, static_cast<int>(std::ceil(heightOf(row, layoutOf(row))))};
+    if (Layout* layout = measuredLayout(row)) {
+        layout->laidOut = true;
+        return {m_width, static_cast<int>(std::ceil(heightOf(row, layout->titleHeight, layout->chipsHeight)))};
+    }
+    return {m_width, static_cast<int>(std::ceil(estimatedHeight(row)))};
 }
 
 LongListDelegate::Geometry LongListDelegate::geometry(const QRect& rowRect, const LongListRow& row) const

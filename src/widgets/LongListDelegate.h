@@ -18,7 +18,10 @@ class LongListModel;
 /// over its lines, a subtitle and a time line each cut to one line, keyword chips wrapped
 /// under them, and an optional control at the end of the title line. A row is measured once
 /// per content width and texts (its title broken into lines and its chips placed are kept
-/// for painting too); a new width or a new theme forgets every measurement.
+/// for painting too); a new width or a new theme forgets every measurement. Rows are measured
+/// only when asked to or when painted: until then their height is an estimate from the
+/// length of their texts, so a list of thousands is laid out without breaking thousands of
+/// titles into lines.
 class LongListDelegate : public QAbstractItemDelegate {
     Q_OBJECT
 public:
@@ -55,6 +58,14 @@ public:
     /// How many times a row was measured, and how many rows have their measurements kept.
     int measurements() const { return m_measurements; }
     int measuredRows() const { return static_cast<int>(m_layouts.size()); }
+    /// Whether the row is measured at its current texts and the current width.
+    bool measured(const LongListRow& row) const { return m_width > 0 && measuredLayout(row); }
+    /// Measures the row unless it is measured at its texts already; true when the view laid it
+    /// out at an estimate that differs from the measured height (so it must lay out again).
+    bool measure(const LongListRow& row);
+    /// Whether the row was painted at an estimated height that its measurement does not
+    /// match: the view lays out again to place it right.
+    bool misplaced(const LongListRow& row) const;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -73,8 +84,14 @@ private:
 
     const Style& style() const;
     Layout& layoutOf(const LongListRow& row) const;
-    std::shared_ptr<Layout> measure(const LongListRow& row) const;
-    double heightOf(const LongListRow& row, const Layout& layout) const;
+    /// The row's measurements if they were made at its current texts.
+    Layout* measuredLayout(const LongListRow& row) const;
+    std::shared_ptr<Layout> measureRow(const LongListRow& row) const;
+    double heightOf(const LongListRow& row, double titleHeight, double chipsHeight) const;
+    double estimatedHeight(const LongListRow& row) const;
+    /// Places the chips in rows at the content width, calling `place` with each chip's box and
+    /// its full width; returns the height of the block.
+    template<class Place> double placeChips(const QStringList& chips, Place place) const;
     double chipWidth(const QString& chip) const;
     void paintChip(QPainter& painter, const QRectF& box, const QString& text, double overlay) const;
     double titleWidth() const;

@@ -53,6 +53,13 @@ void LongListModel::replace(QList<LongListRow> rows)
     // Read through const access: the caller's list usually shares its rows with a list the
     // caller keeps, and a write would copy all of them.
     QList<LongListRow> next = std::move(rows);
+    if (sameKeys(next)) {
+        // The usual read of a list that changes slowly: the same rows, some texts changed.
+        emit aboutToReplace();
+        takeTexts(next);
+        emit replaced();
+        return;
+    }
     QHash<QString, int> order;
     order.reserve(next.size());
     qsizetype kept = 0;
@@ -86,6 +93,19 @@ void LongListModel::replace(QList<LongListRow> rows)
     insertNew(next);
     takeTexts(next);
     emit replaced();
+}
+
+bool LongListModel::sameKeys(const QList<LongListRow>& next) const
+{
+    if (next.size() != m_rows.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (std::as_const(next)[i].key != m_rows[i].key) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void LongListModel::removeMissing(const QHash<QString, int>& keep)
@@ -160,7 +180,7 @@ void LongListModel::takeTexts(const QList<LongListRow>& next)
     int first = -1;
     int last = -1;
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i] != next[i]) {
+        if (std::as_const(m_rows)[i] != next[i]) {
             m_rows[i] = next[i];
             first = first < 0 ? i : first;
             last = i;

@@ -56,6 +56,8 @@ signals:
     void replaced();
 
 private:
+    /// Whether the rows held have the keys of `next`, in its order (none is made or goes).
+    bool sameKeys(const QList<LongListRow>& next) const;
     void removeMissing(const QHash<QString, int>& keep);
     void reorderLike(const QHash<QString, int>& order);
     void insertNew(const QList<LongListRow>& next);

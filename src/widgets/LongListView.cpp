@@ -5,11 +5,20 @@
 
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
 
 namespace veskar {
+
+namespace {
+
+/// Layouts in a row after measuring the rows near sight: rows that shrank bring further rows
+/// near, which are measured in the next pass.
+constexpr int kMeasurePasses = 4;
+
+}  // namespace
 
 LongListView::LongListView(LongListModel& model, QWidget* parent)
     : Themed<QListView>(parent), m_model(model), m_delegate(new LongListDelegate(model, *this))
@@ -105,6 +114,89 @@ void LongListView::restorePlace()
         }
     }
     viewport()->update();
+}
+
+void LongListView::doItemsLayout()
+{
+    Themed<QListView>::doItemsLayout();
+    measureNearSight();
+}
+
+QList<int> LongListView::rowsNearSight() const
+{
+    QList<int> rows;
+    const int count = m_model.rowCount();
+    const int height = viewport()->height();
+    if (count == 0 || height <= 0) {
+        return rows;
+    }
+    const QModelIndex first = indexAt(QPoint(viewport()->width() / 2, 0));
+    int start = first.isValid() ? first.row() : 0;
+    while (start > 0 && visualRect(m_model.index(start - 1)).bottom() >= -height) {
+        --start;
+    }
+    for (int row = start; row < count; ++row) {
+        const QRect rect = visualRect(m_model.index(row));
+        if (!rect.isValid() || rect.top() >= 2 * height) {
+            break;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+void LongListView::measureNearSight()
+{
+    if (m_measuring || m_delegate->width() <= 0) {
+        return;
+    }
+    m_measuring = true;
+    for (int pass = 0; pass < kMeasurePasses; ++pass) {
+        bool moved = false;
+        for (const int row : rowsNearSight()) {
+            const LongListRow& r = m_model.row(row);
+            moved = m_delegate->measure(r) || m_delegate->misplaced(r) || moved;
+        }
+        if (!moved) {
+            break;
+        }
+        // Rows above the first one in sight may have changed height: it stays where it was, or
+        // the end stays in sight when the list was scrolled to its end.
+        QScrollBar* bar = verticalScrollBar();
+        const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
+        const QModelIndex first = indexAt(QPoint(viewport()->width() / 2, 0));
+        const int top = first.isValid() ? visualRect(first).top() : 0;
+        Themed<QListView>::doItemsLayout();
+        if (atEnd) {
+            bar->setValue(bar->maximum());
+        } else if (first.isValid()) {
+            bar->setValue(bar->value() + visualRect(m_model.index(first.row())).top() - top);
+        }
+    }
+    m_measuring = false;
+    viewport()->update();
+}
+
+void LongListView::paintEvent(QPaintEvent* event)
+{
+    Themed<QListView>::paintEvent(event);
+    if (m_measureQueued || m_delegate->width() <= 0) {
+        return;
+    }
+    // Scrolling brought rows near that were never measured (or painted one at its estimate):
+    // they are measured and placed at the next turn of the loop, outside the painting.
+    for (const int row : rowsNearSight()) {
+        const LongListRow& r = m_model.row(row);
+        if (!m_delegate->measured(r) || m_delegate->misplaced(r)) {
+            m_measureQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_measureQueued = false;
+                executeDelayedItemsLayout();
+                measureNearSight();
+            });
+            return;
+        }
+    }
 }
 
 LongListDelegate::Hit LongListView::hitAt(const QPoint& point, QString* key) const

@@ -323,6 +323,39 @@ TEST_F(ClashServiceTest, WaitersRunAfterTheWholeChunkOfReplies)
     EXPECT_EQ(helper.starts.size(), 2);
 }
 
+TEST_F(ClashServiceTest, RepliesBehindALongOneKeepTheirOrderAndAnUnreadableLongLineIsDropped)
+{
+    auto peer = connectPeer();
+    std::vector<std::string> order;
+    const auto awaitReply = [](QCoro::Task<QString> reply, std::vector<std::string>& seen,
+                                std::string name) -> QCoro::Task<QString> {
+        const QString text = co_await std::move(reply);
+        seen.push_back(name);
+        co_return text;
+    };
+    auto connections = awaitReply(service->getConnections(), order, "connections");
+    auto traffic = awaitReply(service->getTraffic(), order, "traffic");
+    auto total = awaitReply(service->getTotalTraffic(), order, "total");
+    ASSERT_TRUE(peer->waitForLines(3));
+    const auto r1 = nlohmann::json::parse(peer->lines[0].toStdString());
+    const auto r2 = nlohmann::json::parse(peer->lines[1].toStdString());
+    const auto r3 = nlohmann::json::parse(peer->lines[2].toStdString());
+    // Megabytes of connections, then a line as long that is no JSON, then two short replies,
+    // all in one write.
+    const std::string many(3 * 1024 * 1024, 'c');
+    const nlohmann::json replies[] = {{{"method", r1["method"]}, {"data", many}, {"id", r1["id"]}},
+        {{"method", r2["method"]}, {"data", "t"}, {"id", r2["id"]}},
+        {{"method", r3["method"]}, {"data", "all"}, {"id", r3["id"]}}};
+    host.logs.clear();
+    peer->send(QByteArray::fromStdString(replies[0].dump() + "\n" + std::string(1024 * 1024, '{') + "\n" +
+        replies[1].dump() + "\n" + replies[2].dump() + "\n"));
+    EXPECT_EQ(awaitTask(std::move(total)), QStringLiteral("all"));
+    EXPECT_EQ(awaitTask(std::move(traffic)), QStringLiteral("t"));
+    EXPECT_EQ(awaitTask(std::move(connections)).size(), many.size());
+    EXPECT_EQ(order, (std::vector<std::string>{"connections", "traffic", "total"}));
+    EXPECT_EQ(host.logs.size(), 1) << host.logs.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(ClashServiceTest, PhasesFollowTheCoresLife)
 {
     std::vector<ClashService::Phase> phases;

@@ -194,42 +194,75 @@ struct ShownList {
     LongListView view{model};
 };
 
-TEST(LongListView, MeasuresEachRowOncePerWidthAndTexts)
+/// The height of a row measured on its own in a list of the given width.
+int measuredHeight(const LongListRow& r, int width)
 {
-    ShownList list(20);
+    LongListModel model;
+    LongListView view(model);
+    view.resize(width, 300);
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    model.replace({r});
+    settle();
+    EXPECT_TRUE(view.rowDelegate().measured(r));
+    return view.visualRect(model.index(0)).height();
+}
+
+TEST(LongListView, MeasuresOnlyTheRowsNearSightOncePerWidthAndTexts)
+{
+    ShownList list(200);
     const LongListDelegate& delegate = list.view.rowDelegate();
-    EXPECT_EQ(delegate.measurements(), 20);
-    EXPECT_EQ(delegate.measuredRows(), 20);
-    const int wide = list.rectOf(u"k3"_s).height();
+    // The rows in sight and a screenful below them, not the two hundred.
+    const int near = delegate.measurements();
+    EXPECT_GT(near, 3);
+    EXPECT_LT(near, 40);
+    EXPECT_EQ(delegate.measuredRows(), near);
+    for (const QString& key : {u"k0"_s, u"k1"_s, u"k2"_s}) {
+        EXPECT_EQ(list.rectOf(key).height(), measuredHeight(list.model.row(list.model.indexOf(key)), 400))
+            << qPrintable(key);
+    }
+    const int wide = list.rectOf(u"k1"_s).height();
 
     // New times and subtitles, same titles and chips: nothing is measured again.
-    QList<LongListRow> later = ShownList::make(20);
+    QList<LongListRow> later = ShownList::make(200);
     for (LongListRow& r : later) {
         r.time = u"12:00:01"_s;
     }
     list.model.replace(later);
     settle();
     list.view.viewport()->repaint();
-    EXPECT_EQ(delegate.measurements(), 20);
+    settle();
+    EXPECT_EQ(delegate.measurements(), near);
 
-    // A narrower list: every row is measured again at the new width, and wraps further.
+    // A narrower list: the rows near sight are measured again at the new width, and wrap further.
     list.view.resize(240, 300);
     settle();
-    EXPECT_EQ(delegate.measurements(), 40);
-    EXPECT_EQ(delegate.measuredRows(), 20);
-    const int narrow = list.rectOf(u"k3"_s).height();
+    const int narrowNear = delegate.measuredRows();
+    EXPECT_EQ(delegate.measurements(), near + narrowNear);
+    const int narrow = list.rectOf(u"k1"_s).height();
     EXPECT_GT(narrow, wide);
+    EXPECT_EQ(narrow, measuredHeight(later[1], 240));
 
     // A row whose title changed under the same key is measured again.
-    later[3].title = later[3].title.repeated(3);
+    later[1].title = later[1].title.repeated(3);
     list.model.replace(later);
     settle();
-    EXPECT_EQ(delegate.measurements(), 41);
-    EXPECT_GT(list.rectOf(u"k3"_s).height(), narrow);
+    EXPECT_EQ(delegate.measurements(), near + narrowNear + 1);
+    EXPECT_GT(list.rectOf(u"k1"_s).height(), narrow);
+
+    // Scrolled to the end, the rows that came near are measured and placed at their height.
+    list.view.scrollToBottom();
+    settle();
+    list.view.viewport()->repaint();
+    settle();
+    EXPECT_EQ(list.rectOf(u"k199"_s).height(), measuredHeight(later[199], 240));
+    EXPECT_EQ(list.rectOf(u"k198"_s).bottom() + 1, list.rectOf(u"k199"_s).top());
+    EXPECT_EQ(list.rectOf(u"k199"_s).bottom() + 1, list.view.viewport()->height());
+    EXPECT_LT(delegate.measuredRows(), 80);
 
     // Rows that leave take their measurements with them.
-    list.model.replace(later.mid(10));
-    EXPECT_EQ(delegate.measuredRows(), 10);
+    list.model.replace(later.mid(190));
+    EXPECT_LE(delegate.measuredRows(), 10);
 }
 
 struct PressCase {

@@ -10,6 +10,9 @@
 #include "widgets/LongListView.h"
 
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace veskar {
 
@@ -27,8 +30,11 @@ ConnectionsPage::ConnectionsPage(const ConnectionsContext& context, LivePagePlac
       m_context(context),
       m_poller(context.scheduler, context.frame, context.actions, [this](const QList<Connection>& connections) {
           if (connections != m_connections) {
-              m_connections = connections;
+              QList<Connection> before = std::exchange(m_connections, connections);
               refresh();
+              // Thousands of connections hold tens of thousands of texts: the list read before
+              // is let go on a worker (its texts are shared with atomic counts).
+              static_cast<void>(QtConcurrent::run([before = std::move(before)] {}));
           }
       })
 {
@@ -70,8 +76,9 @@ void ConnectionsPage::retranslate()
 
 void ConnectionsPage::refresh()
 {
-    body().setRows(ConnectionsRules::view(state(), ConnectionsRules::Order::reported,
-        ConnectionsRules::ageText(m_context.scheduler.clock().now(), appLocalizations()))
+    body().setRows(m_rows
+                       .view(state(), ConnectionsRules::Order::reported,
+                           ConnectionsRules::ageText(m_context.scheduler.clock().now(), appLocalizations()))
                        .rows);
 }
 

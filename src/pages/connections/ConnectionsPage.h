@@ -3,6 +3,7 @@
 #include "model/ConnectionsState.h"
 #include "pages/connections/ConnectionsContext.h"
 #include "pages/connections/ConnectionsPoller.h"
+#include "pages/connections/ConnectionsRules.h"
 #include "pages/connections/LiveListPage.h"
 
 namespace veskar {
@@ -29,6 +30,7 @@ protected:
 private:
     const ConnectionsContext& m_context;
     QList<Connection> m_connections;
+    ConnectionsRules::RowCache m_rows;
     ConnectionsPoller m_poller;
 };
 

@@ -54,6 +54,31 @@ struct View {
 /// The rows that pass the state's keywords and search text.
 View view(const ConnectionsState& state, Order order, const AgeText& age);
 
+/// Makes the rows as view() does, keeping each row by connection id from one list to the
+/// next: a list read every second holds mostly the same connections, whose rows are then
+/// only looked up (and share their texts with the rows shown, which compare equal at once).
+class RowCache {
+public:
+    View view(const ConnectionsState& state, Order order, const AgeText& age);
+
+private:
+    /// A row with the texts it was made from.
+    struct Kept {
+        QString network;
+        QString host;
+        QString destinationIP;
+        QString destinationPort;
+        QString process;
+        QStringList chains;
+        QString age;
+        LongListRow row;
+        /// False once taken into a later view.
+        bool held = false;
+    };
+    /// In the order of the last view, which the next list mostly keeps.
+    QList<Kept> m_rows;
+};
+
 }  // namespace ConnectionsRules
 
 }  // namespace veskar

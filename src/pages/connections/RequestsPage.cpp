@@ -32,8 +32,9 @@ void RequestsPage::retranslate()
 
 void RequestsPage::refresh()
 {
-    body().setRows(ConnectionsRules::view(state(), ConnectionsRules::Order::newestFirst,
-        ConnectionsRules::ageText(m_context.scheduler.clock().now(), appLocalizations()))
+    body().setRows(m_rows
+                       .view(state(), ConnectionsRules::Order::newestFirst,
+                           ConnectionsRules::ageText(m_context.scheduler.clock().now(), appLocalizations()))
                        .rows);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/ConnectionsState.h"
 #include "pages/connections/ConnectionsContext.h"
+#include "pages/connections/ConnectionsRules.h"
 #include "pages/connections/LiveListPage.h"
 #include "state/LiveListFollower.h"
 
@@ -29,6 +30,7 @@ protected:
 private:
     const ConnectionsContext& m_context;
     LiveListFollower<Connection> m_follower;
+    ConnectionsRules::RowCache m_rows;
 };
 
 }  // namespace veskar

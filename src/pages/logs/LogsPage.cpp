@@ -73,7 +73,24 @@ void LogsPage::retranslate()
 
 void LogsPage::refresh()
 {
-    body().setRows(LogsRules::view(state()).rows);
+    // The table is updated in place: made anew at every window, it is a large block freed and
+    // taken again each time.
+    const quint64 current = ++m_view;
+    qsizetype used = 0;
+    body().setRows(LogsRules::view(state(), [this, current, &used](const Log& log) {
+        Kept& kept = m_rows[log.serial()];
+        if (kept.view == 0) {
+            kept.row = LogsRules::row(log);
+        }
+        if (kept.view != current) {
+            kept.view = current;
+            ++used;
+        }
+        return kept.row;
+    }).rows);
+    if (used < m_rows.size()) {
+        m_rows.removeIf([current](const QHash<quint64, Kept>::iterator& it) { return it->view != current; });
+    }
 }
 
 }  // namespace veskar

@@ -4,8 +4,10 @@
 #include "pages/connections/LiveListPage.h"
 #include "pages/logs/LogsContext.h"
 #include "state/LiveListFollower.h"
+#include "widgets/LongListRow.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 
 #include <chrono>
 
@@ -36,6 +38,15 @@ protected:
 private:
     const LogsContext& m_context;
     LiveListFollower<Log> m_follower;
+    /// The rows of the records shown, by serial: a record never changes, and its time text
+    /// costs a trip through the time zone.
+    struct Kept {
+        LongListRow row;
+        /// The view that last showed the row.
+        quint64 view = 0;
+    };
+    QHash<quint64, Kept> m_rows;
+    quint64 m_view = 0;
 };
 
 }  // namespace veskar

@@ -23,13 +23,13 @@ LongListRow LogsRules::row(const Log& log)
     return out;
 }
 
-LogsRules::View LogsRules::view(const LogsState& state)
+LogsRules::View LogsRules::view(const LogsState& state, const RowOf& rowOf)
 {
     const QList<Log> shown = state.list();
     View out;
     out.rows.reserve(shown.size());
     for (auto it = shown.crbegin(); it != shown.crend(); ++it) {
-        out.rows.append(row(*it));
+        out.rows.append(rowOf(*it));
     }
     return out;
 }

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace veskar {
 
 /// What the logs view shows, from the records and the chosen level and search text.
@@ -27,7 +29,10 @@ struct View {
     bool operator==(const View&) const = default;
 };
 
-View view(const LogsState& state);
+/// Makes the row of one record (`row`, or rows kept from an earlier view).
+using RowOf = std::function<LongListRow(const Log&)>;
+
+View view(const LogsState& state, const RowOf& rowOf = row);
 
 }  // namespace LogsRules
 

@@ -59,6 +59,55 @@ TEST(ConnectionsRules, OrderAndFilter)
     EXPECT_TRUE(ConnectionsRules::view(state, O::reported, ageOf).rows.isEmpty());
 }
 
+TEST(ConnectionsRules, KeptRowsMatchRowsMadeAnewAcrossReads)
+{
+    // Each read after the first, in turn, with the state's search text and the start minute
+    // (the age) it has; the kept rows must equal the rows made from scratch at every read.
+    Connection later = connectionOf(QStringLiteral("b"));
+    later.start = QDateTime(QDate(2024, 1, 1), QTime(0, 5), Qt::UTC);
+    Connection movedHost = connectionOf(QStringLiteral("a"), QStringLiteral("moved.example"));
+    Connection noProcess = connectionOf(QStringLiteral("c"));
+    noProcess.metadata.process.clear();
+    struct Read {
+        const char* name;
+        QList<Connection> connections;
+        QString query;
+    };
+    const QList<Read> reads = {
+        {"first",
+            {connectionOf(QStringLiteral("a")), connectionOf(QStringLiteral("b")), connectionOf(QStringLiteral("c"))},
+            {}},
+        {"same again",
+            {connectionOf(QStringLiteral("a")), connectionOf(QStringLiteral("b")), connectionOf(QStringLiteral("c"))},
+            {}},
+        {"one gone, one new, order changed",
+            {connectionOf(QStringLiteral("c")), connectionOf(QStringLiteral("d")), connectionOf(QStringLiteral("a"))},
+            {}},
+        {"texts changed under the same ids",
+            {movedHost, noProcess,
+                connectionOf(QStringLiteral("d"), QStringLiteral("a.example"), {QStringLiteral("DIRECT")})},
+            {}},
+        {"an older age", {later, connectionOf(QStringLiteral("d"))}, {}},
+        {"a repeated id",
+            {connectionOf(QStringLiteral("d")), connectionOf(QStringLiteral("d"), QStringLiteral("x.example"))}, {}},
+        {"filtered",
+            {connectionOf(QStringLiteral("a")), connectionOf(QStringLiteral("b"), QStringLiteral("b.example"))},
+            QStringLiteral("b.example")},
+        {"emptied", {}, {}},
+        {"back", {connectionOf(QStringLiteral("a"))}, {}},
+    };
+    const ConnectionsRules::AgeText age = [](const QDateTime& start) {
+        return start.isValid() ? QStringLiteral("5 minutes ago") : QStringLiteral("just now");
+    };
+    for (const auto order : {ConnectionsRules::Order::reported, ConnectionsRules::Order::newestFirst}) {
+        ConnectionsRules::RowCache cache;
+        for (const Read& read : reads) {
+            const ConnectionsState state{read.connections, {}, read.query};
+            EXPECT_EQ(cache.view(state, order, age), ConnectionsRules::view(state, order, age)) << read.name;
+        }
+    }
+}
+
 TEST(ConnectionsRules, CountsAsCurrentUnderTheToolsPageInTheNarrowWindowOnly)
 {
     struct Case {
