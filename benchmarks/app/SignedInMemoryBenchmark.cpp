@@ -140,6 +140,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     QApplication qtApp(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(VESKAR_APP_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     VeskarStyle::install(qtApp);
     benchmark::RegisterBenchmark("SignedInAtRest/resident_memory", signedInAtRest)
