@@ -110,7 +110,8 @@ void GeoDataListItem::readFileInfo()
     const std::optional<FileInfo> info = m_context.actions.fileInfo(m_item.fileName);
     const ResourcesRules::FileView view = ResourcesRules::fileView(info);
     if (view.missing) {
-        m_fileLine->setText(QString::fromLatin1(ResourcesRules::kNoFile));
+        // A file that is missing or cannot be read.
+        m_fileLine->setText(appLocalizations().noFile());
         return;
     }
     m_fileLine->setText(view.size + QStringLiteral("  \u00B7  ") +

@@ -37,8 +37,6 @@ struct FileView {
     bool operator==(const FileView&) const = default;
 };
 FileView fileView(const std::optional<FileInfo>& info);
-/// The line of a file that is missing or cannot be read.
-inline constexpr char kNoFile[] = "no file";
 
 /// The address dialog's reset shows only when a default exists and differs from the address
 /// the dialog opened with.

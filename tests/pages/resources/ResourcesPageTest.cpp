@@ -147,7 +147,7 @@ TEST_F(ResourcesPageTest, AMissingFileSaysSoAndAPresentOneShowsItsSizeAndAge)
     open();
     EXPECT_EQ(row(u"GeoIp"_s)->fileLine()->text(), u"1 KB  \u00B7  3 Days Ago"_s);
     EXPECT_EQ(row(u"GeoSite"_s)->fileLine()->text(), u"1024 B  \u00B7  Just"_s);
-    EXPECT_EQ(row(u"ASN"_s)->fileLine()->text(), u"no file"_s);
+    EXPECT_EQ(row(u"ASN"_s)->fileLine()->text(), u"No file"_s);
     EXPECT_FALSE(row(u"ASN"_s)->findChild<QWidget*>(u"updatingSpinner"_s)->isVisible());
 }
 
