@@ -23,23 +23,6 @@ namespace {
 
 #if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
 
-template<class T> T* visibleChild(QWidget* window, const QString& name = {})
-{
-    T* found = nullptr;
-    waitUntil(
-        [&] {
-            for (T* candidate : window->findChildren<T*>(name)) {
-                if (candidate->isVisible()) {
-                    found = candidate;
-                    return true;
-                }
-            }
-            return false;
-        },
-        10000);
-    return found;
-}
-
 TEST(CoreSettingsReachTest, FromTheToolsPageToTheNetworkSettingsWithTheirReset)
 {
     QTemporaryDir dir;
@@ -51,25 +34,25 @@ TEST(CoreSettingsReachTest, FromTheToolsPageToTheNetworkSettingsWithTheirReset)
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
     QWidget* window = app.window();
 
-    auto* account = visibleChild<QWidget>(window, QStringLiteral("navDestination_profile"));
+    auto* account = test::shownChild<QWidget>(window, QStringLiteral("navDestination_profile"));
     ASSERT_NE(account, nullptr);
     QTest::mouseClick(account, Qt::LeftButton);
-    auto* entry = visibleChild<ListItem>(window, QStringLiteral("toolsEntry"));
+    auto* entry = test::shownChild<ListItem>(window, QStringLiteral("toolsEntry"));
     ASSERT_NE(entry, nullptr);
     QTest::mouseClick(entry, Qt::LeftButton);
-    QPointer<ToolsPage> tools = visibleChild<ToolsPage>(window);
+    QPointer<ToolsPage> tools = test::shownChild<ToolsPage>(window);
     ASSERT_NE(tools, nullptr);
 
-    auto* overrideRow = visibleChild<ListItem>(window, QStringLiteral("overrideConfigRow"));
+    auto* overrideRow = test::shownChild<ListItem>(window, QStringLiteral("overrideConfigRow"));
     ASSERT_NE(overrideRow, nullptr);
     overrideRow->activate();
-    auto* settings = visibleChild<CoreSettingsPage>(window);
+    auto* settings = test::shownChild<CoreSettingsPage>(window);
     ASSERT_NE(settings, nullptr);
     settings->entries().first()->activate();
-    auto* network = visibleChild<CoreGroupPage>(window, QStringLiteral("networkPage"));
+    auto* network = test::shownChild<CoreGroupPage>(window, QStringLiteral("networkPage"));
     ASSERT_NE(network, nullptr);
     // The reset sits in the title bar of the network sheet.
-    auto* reset = visibleChild<IconButton>(window, QStringLiteral("resetButton"));
+    auto* reset = test::shownChild<IconButton>(window, QStringLiteral("resetButton"));
     ASSERT_NE(reset, nullptr);
     waitUntil([&] { return network->mapTo(window, QPoint(network->width(), 0)).x() <= window->width(); }, 5000);
     QCoreApplication::processEvents();

@@ -44,23 +44,6 @@ const bool kSharedContexts = [] {
     return true;
 }();
 
-template<class T> T* visibleChild(QWidget* window, const QString& name = {})
-{
-    T* found = nullptr;
-    waitUntil(
-        [&] {
-            for (T* candidate : window->findChildren<T*>(name)) {
-                if (candidate->isVisible()) {
-                    found = candidate;
-                    return true;
-                }
-            }
-            return false;
-        },
-        10000);
-    return found;
-}
-
 // Real timers, on a clock the test can move ahead: the guards against repeated taps read it.
 class ShiftedScheduler final : public Scheduler, public Clock {
 public:
@@ -107,10 +90,10 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     HomeSupport::of(app).useScheduler(time);
 
     // The dashboard's bell opens the notice centre with the panel's notices.
-    auto* bell = visibleChild<IconButton>(window, QStringLiteral("noticeCenterAction"));
+    auto* bell = test::shownChild<IconButton>(window, QStringLiteral("noticeCenterAction"));
     ASSERT_NE(bell, nullptr);
     bell->click();
-    auto* notices = visibleChild<NoticePage>(window);
+    auto* notices = test::shownChild<NoticePage>(window);
     ASSERT_NE(notices, nullptr);
     ASSERT_TRUE(waitUntil([&] { return notices->cards().size() == 2; }, 20000)) << notices->bodyName().toStdString();
     QTest::mouseClick(notices->cards()[0]->heading(), Qt::LeftButton);
@@ -120,12 +103,12 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
 
     // The tickets: create one, answer it, close it; the panel sees each.
     openTickets(app, app.homePage());
-    auto* tickets = visibleChild<TicketListPage>(window);
+    auto* tickets = test::shownChild<TicketListPage>(window);
     ASSERT_NE(tickets, nullptr);
     ASSERT_TRUE(waitUntil([&] { return tickets->bodyName() == QStringLiteral("list"); }, 20000));
     const int before = static_cast<int>(tickets->cards().size());
     tickets->createButton()->click();
-    auto* form = visibleChild<CreateTicketDialog>(window);
+    auto* form = test::shownChild<CreateTicketDialog>(window);
     ASSERT_NE(form, nullptr);
     form->subjectField()->setText(QStringLiteral("Support screens end to end"));
     form->messageField()->setPlainText(QStringLiteral("First message"));
@@ -142,7 +125,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     }
     ASSERT_NE(created, nullptr);
     QTest::mouseClick(created, Qt::LeftButton, {}, QPoint(10, 10));
-    auto* thread = visibleChild<TicketDetailPage>(window);
+    auto* thread = test::shownChild<TicketDetailPage>(window);
     ASSERT_NE(thread, nullptr);
     ASSERT_TRUE(waitUntil([&] { return thread->bodyName() == QStringLiteral("thread"); }, 20000));
     thread->replyField()->setPlainText(QStringLiteral("A reply from the test"));
@@ -179,7 +162,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     HomeSupport::of(app).useChatSettings(ChatSettings{chatOrigin + QStringLiteral("/chat/crisp.js"), chatOrigin,
         chatOrigin + QStringLiteral("/chat/chatra.js"), chatOrigin, QStringLiteral("veskar_chat")});
     openCustomerService(app, app.homePage(), std::nullopt, std::nullopt);
-    auto* service = visibleChild<CustomerServicePage>(window);
+    auto* service = test::shownChild<CustomerServicePage>(window);
     ASSERT_NE(service, nullptr);
     ASSERT_TRUE(waitUntil([&] { return service->chat() != nullptr; }, 20000)) << service->bodyName().toStdString();
     ASSERT_TRUE(waitUntil([&] { return service->chat()->loading().state() == ChatLoading::State::loaded; }, 60000))
