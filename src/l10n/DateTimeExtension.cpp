@@ -34,7 +34,9 @@ QString DateTimeExtension::lastUpdateTimeDesc(const QDateTime& t, const QDateTim
     } else {
         return texts.just();
     }
-    return QString::number(number) + QLatin1Char(' ') + unit + texts.ago();
+    // Most catalogues give "ago" without the blank English has before it; the words stay apart
+    // in every language that puts blanks between them.
+    return QString::number(number) + QLatin1Char(' ') + texts.joinWords(unit, texts.ago());
 }
 
 }  // namespace veskar

@@ -1115,8 +1115,9 @@ QCoro::Task<std::optional<QString>> AppController::addProfileFormURL(const QStri
     }
     const AppLocalizations& texts = appLocalizations();
     auto result = std::make_shared<std::optional<Profile>>();
-    auto loading = m_services.loading->loadingRun(
-        [this, address, result] { return downloadNewProfile(address, result); }, texts.add() + texts.profile());
+    auto loading =
+        m_services.loading->loadingRun([this, address, result] { return downloadNewProfile(address, result); },
+            texts.joinWords(texts.add(), texts.profile()));
     co_await loading;
     if (!*result) {
         co_return std::nullopt;
@@ -1164,7 +1165,7 @@ QCoro::Task<void> AppController::addProfileFormFile()
     const AppLocalizations& texts = appLocalizations();
     auto result = std::make_shared<std::optional<Profile>>();
     auto loading = m_services.loading->loadingRun([this, file, result] { return saveNewProfileFile(file, result); },
-        texts.add() + texts.profile());
+        texts.joinWords(texts.add(), texts.profile()));
     co_await loading;
     if (!*result) {
         co_return;

@@ -37,6 +37,37 @@ TEST(DateTimeExtension, LastUpdateTimeDescCountsTheLargestWholeUnit)
             << c.secondsAgo;
 }
 
+// Where a language puts blanks between words, the number, the unit and "ago" stay apart, and a
+// title made of two texts ("Add" and "Profile") keeps a blank between them.
+TEST(DateTimeExtension, AgeAndJoinedTitlesKeepTheBlanksOfEachLanguage)
+{
+    const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    struct Case {
+        const char* locale;
+        const char* fiveMinutesAgo;
+        const char* addProfile;
+    };
+    const Case cases[] = {
+        {"en", "5 Minutes Ago", "Add Profile"},
+        {"fa", "5 \u062F\u0642\u06CC\u0642\u0647 \u067E\u06CC\u0634",
+            "\u0627\u0641\u0632\u0648\u062F\u0646 \u067E\u0631\u0648\u0641\u0627\u06CC\u0644"},
+        {"ru", "5 \u043C\u0438\u043D. \u043D\u0430\u0437\u0430\u0434",
+            "\u0414\u043E\u0431\u0430\u0432\u0438\u0442\u044C \u041F\u0440\u043E\u0444\u0438\u043B\u044C"},
+        {"vi", "5 ph\u00FAt tr\u01B0\u1EDBc", "Th\u00EAm C\u1EA5u h\u00ECnh"},
+        {"ko", "5 \uBD84 \uC804", "\uCD94\uAC00 \uD504\uB85C\uD544"},
+        {"ja", "5 \u5206\u524D", "\u8FFD\u52A0\u30D7\u30ED\u30D5\u30A1\u30A4\u30EB"},
+        {"zh_CN", "5 \u5206\u949F\u524D", "\u6DFB\u52A0\u914D\u7F6E"},
+    };
+    for (const auto& c : cases) {
+        CatalogueRuntime runtime;
+        const AppLocalizations& texts = runtime.load(*LocaleRecord::fromString(QString::fromUtf8(c.locale)));
+        EXPECT_EQ(DateTimeExtension::lastUpdateTimeDesc(now.addSecs(-5 * 60), now, texts),
+            QString::fromUtf8(c.fiveMinutesAgo))
+            << c.locale;
+        EXPECT_EQ(texts.joinWords(texts.add(), texts.profile()), QString::fromUtf8(c.addProfile)) << c.locale;
+    }
+}
+
 TEST(DateTimeExtension, ShowAndIsBeforeNow)
 {
     const QDateTime t(QDate(2026, 1, 5), QTime(23, 59), Qt::UTC);

@@ -60,7 +60,7 @@ void ProfileItem::edit()
 {
     const AppLocalizations& texts = appLocalizations();
     if (m_host) {
-        EditProfilePage::open(m_context, m_host, m_profile, texts.edit() + texts.profile());
+        EditProfilePage::open(m_context, m_host, m_profile, texts.joinWords(texts.edit(), texts.profile()));
     }
 }
 

@@ -230,7 +230,7 @@ QCoro::Task<void> ProfilesPage::showReorder()
 void ProfilesPage::showAddSheet()
 {
     const AppLocalizations& texts = appLocalizations();
-    Sheets::showExtendPage(this, new AddProfileSheet(m_context), texts.add() + texts.profile());
+    Sheets::showExtendPage(this, new AddProfileSheet(m_context), texts.joinWords(texts.add(), texts.profile()));
 }
 
 }  // namespace veskar

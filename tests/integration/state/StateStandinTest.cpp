@@ -138,7 +138,7 @@ TEST_F(StateStandinTest, ProfilesAreAddedReorderedAndDeletedWithTheirFiles)
     EXPECT_EQ(awaitTask(controller->addProfileFormURL(web.url("missing"))), std::nullopt);
     EXPECT_EQ(providers->profiles.value().size(), 2);
     ASSERT_EQ(loading.dialogs.size(), 1);
-    EXPECT_TRUE(loading.dialogs[0].startsWith(QStringLiteral("AddProfile: ")));
+    EXPECT_TRUE(loading.dialogs[0].startsWith(QStringLiteral("Add Profile: ")));
 
     // Without the home scaffold nothing is downloaded.
     loading.mounted = false;
@@ -202,7 +202,7 @@ TEST_F(StateStandinTest, AFileTheCoreAcceptsBecomesAProfileAndOneItRefusesDoesNo
     ASSERT_TRUE(addPicked());
     EXPECT_TRUE(providers->profiles.value().isEmpty());
     ASSERT_EQ(loading.dialogs.size(), 1);
-    EXPECT_TRUE(loading.dialogs[0].startsWith(QStringLiteral("AddProfile: ")));
+    EXPECT_TRUE(loading.dialogs[0].startsWith(QStringLiteral("Add Profile: ")));
 
     pick("home.yaml", kProfile);
     ASSERT_TRUE(addPicked());
