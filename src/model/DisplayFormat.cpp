@@ -1,6 +1,7 @@
 #include "model/DisplayFormat.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 
 #include <limits>
 
@@ -13,9 +14,18 @@ QString twoDecimals(qint64 count, qint64 unit)
     return QString::number(static_cast<double>(count) / static_cast<double>(unit), 'f', 2);
 }
 
-}  // namespace
+// Under a right-to-left interface a value set into a sentence ("مبلغ: ¥26.00") would
+// otherwise be reordered by its neighbours ("26.00¥", "16-12-2026"): each value is kept in a
+// left-to-right isolate of its own. The marks are invisible and change nothing left to right.
+QString isolatedValue(QString value)
+{
+    if (QGuiApplication::layoutDirection() != Qt::RightToLeft) {
+        return value;
+    }
+    return QChar(0x2066) + value + QChar(0x2069);
+}
 
-QString DisplayFormat::formatCnyFromCents(qint64 cents)
+QString cnyFromCents(qint64 cents)(qint64 cents)
 {
     // Whole numbers, not a double: a large balance keeps its last cent.
     const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
@@ -23,12 +33,12 @@ QString DisplayFormat::formatCnyFromCents(qint64 cents)
         QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString DisplayFormat::formatTrafficGbFromBytes(qint64 bytes)
+QString trafficGbFromBytes(qint64 bytes)
 {
     return twoDecimals(bytes, qint64(1) << 30) + QStringLiteral(" GB");
 }
 
-QString DisplayFormat::formatBytes(qint64 bytes)
+QString bytesText(qint64 bytes)
 {
     constexpr qint64 kb = 1024;
     constexpr qint64 mb = kb * 1024;
@@ -45,7 +55,7 @@ QString DisplayFormat::formatBytes(qint64 bytes)
     return twoDecimals(bytes, gb) + QStringLiteral(" GB");
 }
 
-QString DisplayFormat::formatFileSize(qint64 bytes)
+QString fileSizeText(qint64 bytes)
 {
     static const char* const units[] = {"B", "KB", "MB", "GB", "TB"};
     double value = double(bytes);
@@ -62,7 +72,7 @@ QString DisplayFormat::formatFileSize(qint64 bytes)
     return number + QLatin1Char(' ') + QLatin1String(units[unit]);
 }
 
-std::optional<QString> DisplayFormat::formatEpochSeconds(qint64 seconds, DateTimePattern pattern, const QTimeZone& zone)
+std::optional<QString> epochSecondsText(qint64 seconds, DateTimePattern pattern, const QTimeZone& zone)
 {
     // Past this many seconds the milliseconds of the instant no longer fit.
     constexpr qint64 limit = std::numeric_limits<qint64>::max() / 1000;
@@ -83,6 +93,37 @@ std::optional<QString> DisplayFormat::formatEpochSeconds(qint64 seconds, DateTim
         return date + at.toString(QStringLiteral(" HH:mm:ss"));
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+QString DisplayFormat::formatCnyFromCents(qint64 cents)
+{
+    return isolatedValue(cnyFromCents(cents));
+}
+
+QString DisplayFormat::formatTrafficGbFromBytes(qint64 bytes)
+{
+    return isolatedValue(trafficGbFromBytes(bytes));
+}
+
+QString DisplayFormat::formatBytes(qint64 bytes)
+{
+    return isolatedValue(bytesText(bytes));
+}
+
+QString DisplayFormat::formatFileSize(qint64 bytes)
+{
+    return isolatedValue(fileSizeText(bytes));
+}
+
+std::optional<QString> DisplayFormat::formatEpochSeconds(qint64 seconds, DateTimePattern pattern, const QTimeZone& zone)
+{
+    std::optional<QString> text = epochSecondsText(seconds, pattern, zone);
+    if (text) {
+        text = isolatedValue(*text);
+    }
+    return text;
 }
 
 }  // namespace veskar

@@ -1,0 +1,75 @@
+#include "widgets/PlainLabel.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+// The horizontal middle of what the label drew, in pixels from its left edge.
+int inkCentre(PlainLabel& label)
+{
+    label.resize(400, 40);
+    const QImage image = label.grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < 0 ? -1 : (left + right) / 2;
+}
+
+TEST(PlainLabelTest, TheLeadingSideFollowsTheLayoutNotTheLettersOfTheText)
+{
+    enum class Side { left, right };
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        QString text;
+        std::optional<Qt::Alignment> alignment;
+        Side side;
+    };
+    const QString persian = QStringLiteral("\u0645\u0628\u0644\u063A");
+    const Case cases[] = {
+        {"a date right to left", Qt::RightToLeft, QStringLiteral("2026-12-16"), std::nullopt, Side::right},
+        {"an e-mail right to left", Qt::RightToLeft, QStringLiteral("user@example.com"), std::nullopt, Side::right},
+        {"a date left to right", Qt::LeftToRight, QStringLiteral("2026-12-16"), std::nullopt, Side::left},
+        {"Persian right to left", Qt::RightToLeft, persian, std::nullopt, Side::right},
+        {"Persian left to right", Qt::LeftToRight, persian, std::nullopt, Side::left},
+        {"trailing right to left", Qt::RightToLeft, QStringLiteral("42"), Qt::AlignRight | Qt::AlignVCenter,
+            Side::left},
+        {"absolute left right to left", Qt::RightToLeft, QStringLiteral("42"),
+            Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, Side::left},
+    };
+    for (const auto& c : cases) {
+        PlainLabel label(c.text);
+        label.setLayoutDirection(c.direction);
+        if (c.alignment) {
+            label.setAlignment(*c.alignment);
+            EXPECT_EQ(label.alignment(), *c.alignment) << c.name;
+        }
+        const int centre = inkCentre(label);
+        ASSERT_GE(centre, 0) << c.name;
+        EXPECT_EQ(centre > 200 ? Side::right : Side::left, c.side) << c.name;
+    }
+}
+
+TEST(PlainLabelTest, TurnsWithALiveChangeOfDirection)
+{
+    PlainLabel label(QStringLiteral("\u00A526.00"));
+    EXPECT_LT(inkCentre(label), 200);
+    label.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_GT(inkCentre(label), 200);
+    label.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_LT(inkCentre(label), 200);
+}
+
+}  // namespace
+}  // namespace veskar
