@@ -2,6 +2,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace veskar {
