@@ -2,6 +2,8 @@
 
 #include "model/FieldTable.h"
 
+#include <QRandomGenerator>
+
 namespace veskar {
 
 namespace {
@@ -35,6 +37,17 @@ constexpr auto kClashConfigFields = json::fieldTable<ClashConfig>("ClashConfig",
 ClashConfig ClashConfig::copyWith(const Changes& c) const
 {
     return kClashConfigFields.copy(*this, c);
+}
+
+QString ClashConfig::newControllerSecret()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    QString out;
+    for (quint32 word : words) {
+        out += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
+    }
+    return out;
 }
 
 ClashConfig ClashConfig::fromJson(const OrderedJson& object)

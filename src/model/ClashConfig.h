@@ -66,6 +66,9 @@ struct ClashConfig {
         std::optional<StringMap> hosts{};
     };
     ClashConfig copyWith(const Changes& c) const;
+    /// A new random secret for the external controller: 128 bits from the system's generator,
+    /// as 32 hexadecimal digits.
+    static QString newControllerSecret();
     /// A copy whose `tun` is changed, every other field kept.
     ClashConfig copyWithTun(const Tun::Changes& c) const;
     ClashConfig copyWithDns(const Dns::Changes& c) const;

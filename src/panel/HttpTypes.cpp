@@ -127,6 +127,7 @@ ResponseData ResponseData::decode(ResponseType type, const QByteArray& contentTy
     case ResponseType::text:
         data.kind = Kind::text;
         data.text = QString::fromUtf8(raw);
+        data.bytes = raw;
         break;
     case ResponseType::json:
         if (raw.isEmpty()) {
@@ -138,6 +139,7 @@ ResponseData ResponseData::decode(ResponseType type, const QByteArray& contentTy
         } else {
             data.kind = Kind::text;
             data.text = QString::fromUtf8(raw);
+            data.bytes = raw;
         }
         break;
     }

@@ -118,7 +118,10 @@ struct ResponseData {
     enum class Kind { none, json, text, bytes };
     Kind kind = Kind::none;
     Json json;
+    /// A text reply decoded as UTF-8, where anything malformed became U+FFFD.
     QString text;
+    /// Raw bytes; for a text reply, the bytes it was decoded from, so a reader that must refuse
+    /// malformed text still sees them.
     QByteArray bytes;
 
     bool isJsonObject() const { return kind == Kind::json && json.is_object(); }

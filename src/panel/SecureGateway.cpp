@@ -368,6 +368,7 @@ QCoro::Task<void> SecureGateway::onResponse(HttpResponse& response)
         } else if (lower.startsWith(u"text/") || lower.contains(u"application/text")) {
             data.kind = ResponseData::Kind::text;
             data.text = plainText();
+            data.bytes = *plain;
         } else {
             data.kind = ResponseData::Kind::bytes;
             data.bytes = *plain;

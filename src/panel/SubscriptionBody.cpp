@@ -113,7 +113,9 @@ std::optional<QByteArray> contentBytes(const ResponseData& body)
     case ResponseData::Kind::bytes:
         return body.bytes;
     case ResponseData::Kind::text:
-        return body.text.toUtf8();
+        // The bytes as the server sent them: the profile's own check refuses malformed UTF-8,
+        // which the decoded text would carry over as U+FFFD.
+        return body.bytes.isEmpty() ? body.text.toUtf8() : body.bytes;
     case ResponseData::Kind::json:
         if (body.json.is_string() || body.json.is_object()) {
             if (auto text = findText(body.json)) {

@@ -16,8 +16,9 @@ inline constexpr int kErrorTextLimit = 200;
 /// "error" (or the same inside its "data" object), or a text body cut to the limit. None for
 /// raw bytes and anything else.
 std::optional<QString> errorMessage(const ResponseData& body);
-/// The profile text of a download: raw bytes as they are, a text, or the subscription text
-/// found in a JSON value; none when there is none.
+/// The profile text of a download: raw bytes as they are, a text as the bytes it came in (so
+/// malformed UTF-8 reaches the profile's check), or the subscription text found in a JSON
+/// value; none when there is none.
 std::optional<QByteArray> contentBytes(const ResponseData& body);
 /// The subscription text in a JSON value: a text itself; the first non-empty one in a list; in
 /// an object the members "yaml", "content", "text", "config", "data" first, then every member.

@@ -264,6 +264,18 @@ void stageEntry(const ZipFunctions& zip, void* reader, const zipmodule::EntryInf
     }
 }
 
+// Secrets never go into a backup: the archive is a file the user copies about or hands to a
+// server. The WebDAV password is not part of the configuration's JSON to begin with; the
+// external controller's secret is, and a restore gives the controller a new one.
+OrderedJson withoutSecrets(OrderedJson config)
+{
+    const auto patch = config.find("patchClashConfig");
+    if (patch != config.end() && patch->is_object()) {
+        patch->erase("secret");
+    }
+    return config;
+}
+
 }  // namespace
 
 Backup::Backup(QString homeDir) : Backup(std::move(homeDir), Limits())
@@ -309,7 +321,7 @@ QByteArray Backup::packNow(const QString& homeDir, const OrderedJson& config, Pr
     if (!writer) {
         fail(QStringLiteral("Could not create the backup archive"));
     }
-    addEntry(zip, writer.get(), kConfigEntry, QByteArray::fromStdString(config.dump()));
+    addEntry(zip, writer.get(), kConfigEntry, QByteArray::fromStdString(withoutSecrets(config).dump()));
     addFolder(zip, writer.get(), QDir(homeDir), QDir(homeDir).filePath(kProfilesFolder));
     QByteArray archive;
     if (!zip.finish(writer.get(), &archive)) {
@@ -553,6 +565,14 @@ void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
     placeStaged(homeDir, *staging, names);
 }
 
+ClashConfig Backup::withControllerSecret(ClashConfig restored, const ClashConfig& current)
+{
+    if (restored.externalController == ExternalControllerStatus::open && restored.secret.isEmpty()) {
+        restored.secret = current.secret.isEmpty() ? ClashConfig::newControllerSecret() : current.secret;
+    }
+    return restored;
+}
+
 void Backup::recover(StateProviders& providers, const Config& restored, RecoveryOption option)
 {
     for (const Profile& profile : restored.profiles) {
@@ -570,7 +590,7 @@ void Backup::recover(StateProviders& providers, const Config& restored, Recovery
     if (dav && current && dav->password.isEmpty() && dav->uri == current->uri && dav->user == current->user) {
         dav->password = current->password;
     }
-    providers.patchClashConfig.set(restored.patchClashConfig);
+    providers.patchClashConfig.set(withControllerSecret(restored.patchClashConfig, providers.patchClashConfig.value()));
     providers.appSetting.set(restored.appSetting);
     providers.currentProfileId.set(restored.currentProfileId);
     providers.appDAVSetting.set(dav);

@@ -18,8 +18,8 @@ class ProgramModule;
 class StateProviders;
 
 /// The backup archive: a ZIP holding "config.json" (the configuration without the WebDAV
-/// password) and every file below the home folder's "profiles", named by its path relative to
-/// the home folder with "/" between the parts.
+/// password and the external controller's secret) and every file below the home folder's "profiles", named by its path
+/// relative to the home folder with "/" between the parts.
 ///
 /// A restore takes only what a backup can hold: "config.json", the older "clashConfig.json",
 /// the profile files "profiles/<id>.yaml" and the files below "profiles/providers/<id>/". Any
@@ -96,6 +96,9 @@ public:
     /// the current one when none was current; with `all` every other setting as well. The
     /// WebDAV password, which a backup never holds, is kept for the same server and user.
     static void recover(StateProviders& providers, const Config& restored, RecoveryOption option);
+    /// The restored patch with the external controller's secret it needs: a backup holds none,
+    /// so an open controller keeps the secret in use here, or gets a new one when there is none.
+    static ClashConfig withControllerSecret(ClashConfig restored, const ClashConfig& current);
 
     /// The ZIP module beside the program.
     static ProgramModule& zipModule();

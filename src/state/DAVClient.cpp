@@ -13,8 +13,10 @@ namespace veskar {
 
 namespace {
 
-/// A backup larger than a restore takes is not worth holding.
-constexpr qint64 kMaxDavBodyBytes = qint64(256) << 20;
+// How much of an answer the network layer holds before it stops reading from the server until
+// this client has taken it: without it, a fast server fills memory far past the body cap
+// before the first check of the size runs.
+constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 
 bool sameDavServer(const QUrl& a, const QUrl& b)
 {
@@ -39,7 +41,12 @@ DAVClient::DAVClient(const DAV& dav, QObject* parent) : DAVClient(dav, Timeouts{
 { }
 
 DAVClient::DAVClient(const DAV& dav, Timeouts timeouts, QObject* parent)
-    : QObject(parent), m_dav(dav), m_timeouts(timeouts), m_network(std::make_unique<QNetworkAccessManager>())
+    : DAVClient(dav, timeouts, kMaxBodyBytes, parent)
+{ }
+
+DAVClient::DAVClient(const DAV& dav, Timeouts timeouts, qint64 maxBodyBytes, QObject* parent)
+    : QObject(parent), m_dav(dav), m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes),
+      m_network(std::make_unique<QNetworkAccessManager>())
 {
     // Answers are never kept between requests: the backup file changes on the server.
     m_network->setCookieJar(nullptr);
@@ -190,8 +197,24 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         }
         reply->abort();
     });
+    // A server that sends a byte now and then never lets the silence run out: the request as a
+    // whole has a deadline too.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        timedOut = QStringLiteral("not finished within %1 ms").arg(m_timeouts.overall.count());
+        reply->abort();
+    });
+    // The body is taken as it arrives, and refused as soon as it shows to be larger than the cap.
+    reply->setReadBufferSize(kReadBufferBytes);
     QByteArray received;
     bool tooLarge = false;
+    auto refuseLarger = [&](qint64 size) {
+        if (size > m_maxBodyBytes && !tooLarge && !timedOut) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
     auto receiving = [&] {
         phase = Phase::receiving;
         timer.start(m_timeouts.receive);
@@ -203,26 +226,31 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         }
     });
     QObject::connect(reply, &QNetworkReply::requestSent, &timer, receiving);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, receiving);
-    QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [&] {
         receiving();
-        received += reply->read(kMaxDavBodyBytes + 1 - received.size());
-        if (received.size() > kMaxDavBodyBytes && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid()) {
+            refuseLarger(announced.toLongLong());
         }
     });
+    QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
+        receiving();
+        received += reply->read(m_maxBodyBytes + 1 - received.size());
+        refuseLarger(received.size() + reply->bytesAvailable());
+    });
     timer.start(m_timeouts.connect);
+    deadline.start(m_timeouts.overall);
     if (!reply->isFinished()) {
         co_await qCoro(reply).waitForFinished();
     }
     timer.stop();
+    deadline.stop();
     const QString what = QString::fromLatin1(verb) + QLatin1Char(' ') + url.path();
     if (timedOut) {
         davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, *timedOut));
     }
     if (tooLarge) {
-        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(kMaxDavBodyBytes));
+        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(m_maxBodyBytes));
     }
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -234,9 +262,9 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     if ((error > 0 && error < 100) || (error >= 300 && error < 400)) {
         davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()));
     }
-    received += reply->read(kMaxDavBodyBytes + 1 - received.size());
-    if (received.size() > kMaxDavBodyBytes) {
-        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(kMaxDavBodyBytes));
+    received += reply->read(m_maxBodyBytes + 1 - received.size());
+    if (received.size() > m_maxBodyBytes || reply->bytesAvailable() > 0) {
+        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(m_maxBodyBytes));
     }
     answer.body = std::move(received);
     answer.location = reply->header(QNetworkRequest::LocationHeader).toUrl();

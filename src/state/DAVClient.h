@@ -41,10 +41,18 @@ public:
         std::chrono::milliseconds send{std::chrono::seconds(60)};
         /// The longest silence while the answer is awaited and read.
         std::chrono::milliseconds receive{std::chrono::seconds(60)};
+        /// From the start of a request until its whole answer is in, however steadily it comes.
+        std::chrono::milliseconds overall{std::chrono::minutes(10)};
     };
+
+    /// The largest answer body taken, announced or received: a backup larger than a restore
+    /// takes is not worth holding.
+    static constexpr qint64 kMaxBodyBytes = qint64(256) << 20;
 
     explicit DAVClient(const DAV& dav, QObject* parent = nullptr);
     DAVClient(const DAV& dav, Timeouts timeouts, QObject* parent = nullptr);
+    /// An answer body larger than `maxBodyBytes` fails the request as soon as it shows.
+    DAVClient(const DAV& dav, Timeouts timeouts, qint64 maxBodyBytes, QObject* parent = nullptr);
     ~DAVClient() override;
 
     /// The backup folder below the account's address.
@@ -83,6 +91,7 @@ private:
 
     DAV m_dav;
     Timeouts m_timeouts;
+    qint64 m_maxBodyBytes;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::optional<bool> m_pingResult;
 };

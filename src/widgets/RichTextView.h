@@ -36,6 +36,28 @@ public:
     explicit RichTextView(Services services, QWidget* parent = nullptr);
     ~RichTextView() override;
 
+    /// Shows the HTML, or its plain text when it is beyond what the text engine renders within
+    /// a moment (see `htmlWithinBounds`). These hide the stock functions, so a caller that holds
+    /// the view as a `RichTextView` cannot hand the text engine anything unchecked.
+    void setHtml(const QString& html);
+    /// Shows the Markdown, or its source as plain text when it is beyond the bounds.
+    void setMarkdown(const QString& markdown);
+    /// Whether the last text was shown as plain text because it was beyond the bounds.
+    bool isShownPlain() const { return m_shownPlain; }
+
+    /// Whether the text engine renders this HTML within a moment. The engine's work grows with
+    /// the square of how deeply elements nest and of how many formatted runs share one
+    /// paragraph, and with a power of how deeply tables nest, so the text is bounded in size,
+    /// element count, nesting, table nesting, table cells and runs per paragraph. One pass over
+    /// the characters; it errs on the side of plain text.
+    static bool htmlWithinBounds(QStringView html);
+    /// The same for Markdown: size, lines, the nesting of quotes and lists, the marks that make
+    /// formatted runs, links and entities, and any HTML it holds.
+    static bool markdownWithinBounds(QStringView markdown);
+    /// The text of HTML without its markup: tags left out, paragraphs on lines of their own,
+    /// the common entities decoded. One pass over the characters.
+    static QString htmlPlainText(QStringView html);
+
     /// The pictures shown so far, by address.
     QList<QUrl> shownImages() const;
 
@@ -49,6 +71,7 @@ protected:
 private:
     class Document;
 
+    void showPlain(const QString& text);
     void openLink(const QUrl& url);
     /// A picture the text names; only web addresses are fetched, each once.
     void requestImage(const QUrl& url);
@@ -57,6 +80,7 @@ private:
     Services m_services;
     QSet<QUrl> m_requested;
     QList<QUrl> m_shown;
+    bool m_shownPlain = false;
 };
 
 }  // namespace veskar

@@ -3,6 +3,7 @@
 #include "fakes/FakeSecretStore.h"
 #include "panel/AddressPolicy.h"
 #include "panel/ReleaseClient.h"
+#include "panel/SubscriptionBody.h"
 
 #include "PanelTestSupport.h"
 #include <QCoreApplication>
@@ -621,6 +622,32 @@ TEST_F(ApiServiceTest, DownloadKeepsTheCallersHeadersAndLimits)
     const HttpResponse r =
         awaitTask(api->downloadWithGateway(url, nullptr, ApiService::subscriptionDownloadOptions(false)));
     EXPECT_EQ(r.data.text.size(), body.size());
+}
+
+TEST_F(ApiServiceTest, ASubscriptionReachesTheProfileAsTheBytesTheServerSent)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QByteArray contentType;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"Latin-1 text", "proxies:\n  - name: Caf\xE9\n", "text/plain; charset=iso-8859-1", false},
+        {"UTF-8 text", "proxies:\n  - name: Caf\xC3\xA9\n", "text/plain", true},
+        {"Latin-1 as YAML", "name: \xE9", "text/yaml", false},
+    };
+    for (const Case& c : cases) {
+        StubHttpServer origin([&](const StubRequest&) {
+            return StubReply{200, {{"Content-Type", c.contentType}}, c.body, StubReply::Mode::respond};
+        });
+        const HttpResponse r = awaitTask(api->downloadWithGateway(origin.origin() + QStringLiteral("/sub?token=t"),
+            nullptr, ApiService::subscriptionDownloadOptions(true)));
+        const std::optional<QByteArray> content = SubscriptionBody::contentBytes(r.data);
+        ASSERT_TRUE(content) << c.name;
+        EXPECT_EQ(*content, c.body) << c.name;
+        EXPECT_EQ(strictUtf8(*content).has_value(), c.utf8) << c.name;
+    }
 }
 
 TEST_F(ApiServiceTest, UpdateCheckUsesPlainHttpOnlyOnLoopback)

@@ -22,6 +22,8 @@ TEST(ResponseData, BodiesAreHandedOverAsTheRequestAsked)
         {"text when the type is not JSON", ResponseType::json, "text/html", "<p>", K::text},
         {"nothing when empty", ResponseType::json, "application/json", "", K::none},
         {"empty bytes stay bytes", ResponseType::bytes, "", "", K::bytes},
+        {"Latin-1 text", ResponseType::text, "text/plain", "Caf\xE9", K::text},
+        {"Latin-1 under a JSON request", ResponseType::json, "text/plain", "Caf\xE9", K::text},
     };
     for (const auto& c : cases) {
         const ResponseData data = ResponseData::decode(c.type, c.contentType, c.raw);
@@ -32,6 +34,8 @@ TEST(ResponseData, BodiesAreHandedOverAsTheRequestAsked)
             break;
         case K::text:
             EXPECT_EQ(data.text, QString::fromUtf8(c.raw)) << c.what;
+            // Kept as received: malformed UTF-8 must stay visible to a strict reader.
+            EXPECT_EQ(data.bytes, c.raw) << c.what;
             break;
         case K::json:
             EXPECT_EQ(data.json.dump(), c.raw.toStdString()) << c.what;

@@ -170,6 +170,10 @@ TEST_F(SubscriptionUpdateTest, DownloadReplyTable)
     const Case cases[] = {
         {"raw bytes", reply(200, bytes("proxies: []\n")), QByteArray("proxies: []\n"), unknown, {}},
         {"text", reply(200, text(QStringLiteral("mixed-port: 7890"))), QByteArray("mixed-port: 7890"), unknown, {}},
+        // The store sees the bytes as sent, so its UTF-8 check refuses them; decoded, they would
+        // reach it as U+FFFD.
+        {"Latin-1 text", reply(200, ResponseData::decode(ResponseType::json, "text/plain", "name: Caf\xE9\n")),
+            QByteArray("name: Caf\xE9\n"), unknown, {}},
         {"yaml inside data", reply(200, jsonBody(R"({"data":{"yaml":"a: 1"}})")), QByteArray("a: 1"), unknown, {}},
         {"empty preferred member passed over", reply(200, jsonBody(R"({"code":1,"config":"","other":"abc"})")),
             QByteArray("abc"), unknown, {}},

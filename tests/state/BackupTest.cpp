@@ -264,6 +264,68 @@ TEST_F(BackupTest, AFullRestoreToAnotherServerDoesNotCarryThePasswordOver)
     EXPECT_TRUE(state.config().dav->password.isEmpty());
 }
 
+ClashConfig controllerOpen(const QString& secret)
+{
+    ClashConfig patch;
+    patch.externalController = ExternalControllerStatus::open;
+    patch.secret = secret;
+    return patch;
+}
+
+TEST_F(BackupTest, TheControllerSecretStaysOutOfTheBackupAndTheInUseOneStays)
+{
+    const QString secret = u"0123456789abcdef0123456789abcdef"_s;
+    providers->patchClashConfig.set(controllerOpen(secret));
+
+    const QByteArray archive = awaitTask(controller.backupData());
+
+    const Backup::Contents read = Backup::read(archive, Backup::Limits());
+    EXPECT_TRUE(read.config.patchClashConfig.secret.isEmpty());
+    EXPECT_EQ(read.config.patchClashConfig.externalController, ExternalControllerStatus::open);
+    EXPECT_FALSE(archive.contains(secret.toLatin1()));
+    EXPECT_EQ(state.config().patchClashConfig.secret, secret);
+}
+
+TEST_F(BackupTest, ARestoredOpenControllerGetsASecret)
+{
+    struct Case {
+        const char* name;
+        ClashConfig here;
+        ClashConfig restored;
+        std::function<bool(const QString&)> secretIs;
+    };
+    const QString mine = u"feedfeedfeedfeedfeedfeedfeedfeed"_s;
+    const QString older = u"00000000111111112222222233333333"_s;
+    const auto fresh = [&](const QString& s) {
+        return s.size() == 32 && s != mine && s != older &&
+            std::all_of(s.begin(), s.end(), [](QChar c) { return QStringLiteral("0123456789abcdef").contains(c); });
+    };
+    const Case cases[] = {
+        {"none here: a fresh one", ClashConfig(), controllerOpen({}), fresh},
+        {"in use here: kept", controllerOpen(mine), controllerOpen({}),
+            [&](const QString& s) {
+                return s == mine;
+            }},
+        {"an older backup that held one", ClashConfig(), controllerOpen(older),
+            [&](const QString& s) {
+                return s == older;
+            }},
+        {"restored closed: none", controllerOpen(mine), ClashConfig(),
+            [](const QString& s) {
+                return s.isEmpty();
+            }},
+    };
+    for (const Case& c : cases) {
+        providers->patchClashConfig.set(c.here);
+        Config backedUp = restoredConfig();
+        backedUp.patchClashConfig = c.restored;
+        awaitTask(controller.recoveryData(zipOf({{u"config.json"_s, configJson(backedUp)}}), RecoveryOption::all));
+        const ClashConfig now = state.config().patchClashConfig;
+        EXPECT_EQ(now.externalController, c.restored.externalController) << c.name;
+        EXPECT_TRUE(c.secretIs(now.secret)) << c.name << ": " << now.secret.toStdString();
+    }
+}
+
 /// The archive with the size the central directory declares for `name` one byte smaller than
 /// what the entry holds.
 QByteArray understated(QByteArray archive, const QByteArray& name)

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,119 @@ TEST(DAVClient, ARefusedConnectionFailsAndPingsFalse)
     DAVClient client(account(u"http://127.0.0.1:%1"_s.arg(closed)));
     EXPECT_FALSE(pingOf(client));
     EXPECT_THROW(awaitTask(client.recovery()), DavError);
+}
+
+/// A WebDAV server whose backup file never ends: MKCOL is answered "already there" and GET
+/// with a body streamed as fast as the client takes it, with the length the test names in the
+/// headers or none (the end then being the connection's). Counts what it handed over.
+class EndlessDavServer : public QObject {
+public:
+    explicit EndlessDavServer(std::optional<qint64> announced) : m_announced(announced)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                QObject::connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { stream(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString origin() const { return u"http://127.0.0.1:%1"_s.arg(m_server.serverPort()); }
+
+    /// Body bytes handed to the system for sending.
+    qint64 sent = 0;
+
+private:
+    static constexpr qint64 kChunk = 64 * 1024;
+    static constexpr qint64 kPending = 256 * 1024;
+
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+            const QByteArray method = buffer.left(buffer.indexOf(' '));
+            buffer.remove(0, end + 4);
+            if (method != "GET") {
+                socket->write("HTTP/1.1 405 Stub\r\nContent-Length: 0\r\n\r\n");
+                continue;
+            }
+            QByteArray head = "HTTP/1.1 200 Stub\r\n";
+            head += m_announced ? "Content-Length: " + QByteArray::number(*m_announced) + "\r\n"
+                                : QByteArray("Connection: close\r\n");
+            socket->write(head + "\r\n");
+            m_streaming.insert(socket);
+            stream(socket);
+        }
+    }
+
+    void stream(QTcpSocket* socket)
+    {
+        if (!m_streaming.contains(socket)) {
+            return;
+        }
+        static const QByteArray chunk(kChunk, 'z');
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kPending) {
+            socket->write(chunk);
+            sent += kChunk;
+        }
+    }
+
+    std::optional<qint64> m_announced;
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QSet<QTcpSocket*> m_streaming;
+};
+
+TEST(DAVClient, ABackupLargerThanTheCapIsRefusedAsItArrives)
+{
+    struct Case {
+        const char* name;
+        std::optional<qint64> announced;
+        qint64 cap;
+        /// The most the server may hand over before the client gives up: what the system's
+        /// buffers on both ends take beside what the client holds.
+        qint64 mostSent;
+    };
+    const Case cases[] = {
+        // Announced: refused on the headers, before the body is read at all.
+        {"announced 2 GiB", qint64(2) << 30, qint64(64) << 20, qint64(32) << 20},
+        {"streamed without a length", std::nullopt, qint64(4) << 20, qint64(36) << 20},
+    };
+    for (const Case& c : cases) {
+        EndlessDavServer server(c.announced);
+        DAVClient client(account(server.origin()), DAVClient::Timeouts{}, c.cap);
+        try {
+            awaitTask(client.recovery());
+            ADD_FAILURE() << c.name << ": an endless backup was taken";
+        } catch (const DavError& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"larger than %1 bytes"_s.arg(c.cap)), -1)
+                << c.name << ": " << e.what();
+        }
+        EXPECT_LT(server.sent, c.mostSent) << c.name;
+    }
+}
+
+TEST(DAVClient, AServerThatTricklesItsAnswerRunsIntoTheDeadline)
+{
+    StubHttpServer stub([](const StubRequest& r) {
+        if (r.method == "MKCOL") {
+            return StubReply{405, {}, {}};
+        }
+        // A byte every 20 ms: never silent for long, never done.
+        return StubReply{200, {{"Content-Length", "100000"}}, {}, StubReply::Mode::drip, 20};
+    });
+    DAVClient::Timeouts timeouts;
+    timeouts.receive = 5s;
+    timeouts.overall = 300ms;
+    DAVClient client(account(stub.origin()), timeouts);
+    try {
+        awaitTask(client.recovery());
+        ADD_FAILURE() << "a trickled backup was taken";
+    } catch (const DavError& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"not finished within 300 ms"_s), -1) << e.what();
+    }
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include "model/Enums.h"
 #include "model/StringExtension.h"
 
-#include <QRandomGenerator>
-
 #include <stdexcept>
 
 namespace veskar {
@@ -522,13 +520,7 @@ CoreSettings resetBypass(CoreSettings settings)
 
 QString newControllerSecret()
 {
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    QString out;
-    for (quint32 word : words) {
-        out += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0'));
-    }
-    return out;
+    return ClashConfig::newControllerSecret();
 }
 
 }  // namespace CoreSettingsRules
