@@ -166,7 +166,7 @@ void BM_ConnectionsOf5000PolledFromTheStandin(benchmark::State& state)
     runFor(5000);
     const double idlePerSecond = (threadCpuMs() - idleStart) / 5;
 
-    auto* page = new ConnectionsPage(*world.connections, LivePagePlacement::more);
+    auto* page = new ConnectionsPage(*world.connections);
     CommonScaffold scaffold(page, QStringLiteral("Connections"));
     scaffold.resize(900, 600);
     scaffold.show();
@@ -233,7 +233,7 @@ void BM_RequestsUnderAFlood(benchmark::State& state)
 {
     const QByteArray load = R"({"requests-per-second": 2000})";
     LoadedWorld world(load);
-    floodFor(state, load, new RequestsPage(*world.connections, LivePagePlacement::more), world);
+    floodFor(state, load, new RequestsPage(*world.connections), world);
 }
 BENCHMARK(BM_RequestsUnderAFlood)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(60);
 

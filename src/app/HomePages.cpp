@@ -29,12 +29,10 @@ void registerLivePages(Application& application)
             *live = std::make_unique<HomeLive>(application);
         return **live;
     };
-    application.navigation().registerPage(PageLabel::requests, [liveOf](QWidget* parent) -> QWidget* {
-        return new RequestsPage(liveOf().connections(), LivePagePlacement::navigation, parent);
-    });
-    application.navigation().registerPage(PageLabel::connections, [liveOf](QWidget* parent) -> QWidget* {
-        return new ConnectionsPage(liveOf().connections(), LivePagePlacement::navigation, parent);
-    });
+    application.navigation().registerPage(PageLabel::requests,
+        [liveOf](QWidget* parent) -> QWidget* { return new RequestsPage(liveOf().connections(), parent); });
+    application.navigation().registerPage(PageLabel::connections,
+        [liveOf](QWidget* parent) -> QWidget* { return new ConnectionsPage(liveOf().connections(), parent); });
     application.navigation().registerPage(PageLabel::logs,
         [liveOf](QWidget* parent) -> QWidget* { return new LogsPage(liveOf().logs(), parent); });
 }

@@ -28,6 +28,12 @@ void LongListBody::setRows(QList<LongListRow> rows)
     m_stack->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_view);
 }
 
+void LongListBody::shiftRows(QList<LongListRow> fresh, int dropped)
+{
+    m_model->shift(std::move(fresh), dropped);
+    m_stack->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget*>(m_empty) : m_view);
+}
+
 void LongListBody::setEmptyText(const QString& text)
 {
     m_empty->setLabel(text);

@@ -27,6 +27,8 @@ public:
 
     /// Shows the rows, or the empty text when there are none.
     void setRows(QList<LongListRow> rows);
+    /// Shows a list grown at its top and shortened at its bottom (LongListModel::shift).
+    void shiftRows(QList<LongListRow> fresh, int dropped);
     void setEmptyText(const QString& text);
     bool showsEmpty() const;
 

@@ -10,8 +10,11 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QTextLayout>
+#include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace veskar {
@@ -21,27 +24,62 @@ namespace {
 /// More different chip texts than a profile has node names are not worth remembering.
 constexpr qsizetype kChipWidthsKept = 4096;
 
-/// A one-line text as last cut to its box for painting.
+/// A one-line text as last cut to its box and shaped for painting and for finding a place in it.
 struct CutLine {
     QString text;
     QString cut;
+    std::unique_ptr<QTextLayout> shaped;
 };
 
-/// Draws a one-line text cut to its box (nothing when empty), cutting it again only when it
-/// changed.
-void drawLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
-    CutLine& kept)
+/// The text cut to its box (shaped again only when it changed). The text sits on the side the
+/// list's direction starts from and reads in the direction `direction` gives (its own first
+/// strong letter's when automatic).
+const QTextLayout& shapeLine(CutLine& kept, const QString& text, const QFont& font, double width,
+    Qt::LayoutDirection side, Qt::LayoutDirection direction)
 {
-    if (text.isEmpty()) {
-        return;
+    if (kept.shaped && kept.text == text) {
+        return *kept.shaped;
     }
-    if (kept.text != text) {
-        kept.text = text;
-        kept.cut = QFontMetricsF(font).elidedText(text, Qt::ElideRight, box.width());
+    kept.text = text;
+    kept.cut = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    kept.shaped = std::make_unique<QTextLayout>(kept.cut, font);
+    QTextOption option(Qt::AlignAbsolute | (side == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    kept.shaped->setTextOption(option);
+    kept.shaped->setCacheEnabled(true);
+    kept.shaped->beginLayout();
+    QTextLine line = kept.shaped->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
     }
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, kept.cut);
+    kept.shaped->endLayout();
+    return *kept.shaped;
+}
+
+/// Where a one-line text's shaped line starts in its box: level with the box's middle.
+QPointF lineOrigin(const QTextLayout& shaped, const QRectF& box)
+{
+    const double height = shaped.lineCount() > 0 ? shaped.lineAt(0).height() : 0;
+    return {box.left(), box.top() + (box.height() - height) / 2};
+}
+
+/// The place in the shaped text nearest to a point given from the text's origin: on the line at
+/// the point's height, or the first or last line above or below them.
+int cursorIn(const QTextLayout& shaped, const QPointF& at)
+{
+    const int lines = shaped.lineCount();
+    if (lines == 0) {
+        return 0;
+    }
+    for (int i = 0; i < lines; ++i) {
+        const QTextLine line = shaped.lineAt(i);
+        if (at.y() < line.y() + line.height() || i == lines - 1) {
+            return line.xToCursor(at.x());
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -212,7 +250,11 @@ std::shared_ptr<LongListDelegate::Layout> LongListDelegate::measureRow(const Lon
     QString title = row.title;
     title.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout->titleText = std::make_unique<QTextLayout>(title, s.title);
-    QTextOption option;
+    // On the side the list's direction starts from, each title read by its own first strong
+    // letter: a Latin address in a right-to-left list is not mirrored.
+    QTextOption option(
+        Qt::AlignAbsolute | (m_view.layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    option.setTextDirection(Qt::LayoutDirectionAuto);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->titleText->setTextOption(option);
     // The shaped lines are kept and drawn as they are at every paint.
@@ -353,6 +395,22 @@ LongListDelegate::Geometry LongListDelegate::geometry(const QRect& rowRect, cons
         g.trailing = QRectF(left + content - s.trailingBox, top + (s.titleLine - s.trailingBox) / 2, s.trailingBox,
             s.trailingBox);
     }
+    if (m_view.layoutDirection() == Qt::RightToLeft) {
+        // Laid out from the right: the texts and the chips start there, the control ends on the left.
+        const double edges = 2.0 * rowRect.left() + rowRect.width();
+        const auto mirror = [edges](QRectF& box) {
+            if (!box.isNull()) {
+                box.moveLeft(edges - box.right());
+            }
+        };
+        mirror(g.title);
+        mirror(g.subtitle);
+        mirror(g.time);
+        for (QRectF& chip : g.chips) {
+            mirror(chip);
+        }
+        mirror(g.trailing);
+    }
     return g;
 }
 
@@ -372,6 +430,104 @@ LongListDelegate::Hit LongListDelegate::hitTest(const QRect& rowRect, const Long
         }
     }
     return {Hit::Part::row, -1};
+}
+
+const QTextLayout& LongListDelegate::lineOf(const LongListRow& row, TextPart part, const QRectF& box) const
+{
+    const Style& s = style();
+    Layout& layout = layoutOf(row);
+    const Qt::LayoutDirection side = m_view.layoutDirection();
+    if (part == TextPart::time) {
+        // A time reads from its date to its fraction of a second in every language.
+        return shapeLine(layout.time, row.time, s.time, box.width(), side, Qt::LeftToRight);
+    }
+    return shapeLine(layout.subtitle, row.subtitle, s.subtitle, box.width(), side, Qt::LayoutDirectionAuto);
+}
+
+const QString& LongListDelegate::textOf(const LongListRow& row, TextPart part)
+{
+    static const QString none;
+    switch (part) {
+    case TextPart::title:
+        return row.title;
+    case TextPart::subtitle:
+        return row.subtitle;
+    case TextPart::time:
+        return row.time;
+    case TextPart::none:
+        break;
+    }
+    return none;
+}
+
+LongListDelegate::TextPlace LongListDelegate::textAt(const QRect& rowRect, const LongListRow& row, const QPoint& point,
+    TextPart within) const
+{
+    if (m_width <= 0) {
+        return {};
+    }
+    const Geometry g = geometry(rowRect, row);
+    const QPointF at(point);
+    const auto holds = [&](TextPart part, const QRectF& box) {
+        return within == part || (within == TextPart::none && !box.isNull() && box.contains(at));
+    };
+    if (holds(TextPart::title, g.title)) {
+        return {TextPart::title, cursorIn(*layoutOf(row).titleText, at - g.title.topLeft())};
+    }
+    for (const auto& [part, box] : {std::pair{TextPart::subtitle, g.subtitle}, std::pair{TextPart::time, g.time}}) {
+        if (!holds(part, box) || box.isNull()) {
+            continue;
+        }
+        const QTextLayout& shaped = lineOf(row, part, box);
+        const int position = cursorIn(shaped, at - lineOrigin(shaped, box));
+        // The cut end stands for the rest of the text.
+        const QString& whole = textOf(row, part);
+        const int shown = static_cast<int>(shaped.text().size());
+        return {part, shown < whole.size() && position >= shown - 1 ? static_cast<int>(whole.size()) : position};
+    }
+    return {};
+}
+
+QString LongListDelegate::selectedText(const LongListRow& row) const
+{
+    const TextSelection& selection = m_textSelection;
+    if (selection.isEmpty() || selection.key != row.key) {
+        return {};
+    }
+    const QString& whole = textOf(row, selection.part);
+    const int from = std::clamp(std::min(selection.anchor, selection.cursor), 0, static_cast<int>(whole.size()));
+    const int to = std::clamp(std::max(selection.anchor, selection.cursor), 0, static_cast<int>(whole.size()));
+    return whole.mid(from, to - from);
+}
+
+bool LongListDelegate::setTextSelection(const TextSelection& selection)
+{
+    return std::exchange(m_textSelection, selection) != selection;
+}
+
+QList<QTextLayout::FormatRange> LongListDelegate::selectionIn(const LongListRow& row, TextPart part, int length,
+    int whole) const
+{
+    const TextSelection& selection = m_textSelection;
+    if (selection.isEmpty() || selection.part != part || selection.key != row.key) {
+        return {};
+    }
+    // A text cut short shows its selected rest as its ellipsis.
+    const auto shown = [&](int position) {
+        return length < whole && position >= length ? length : std::clamp(position, 0, length);
+    };
+    const int from = shown(std::min(selection.anchor, selection.cursor));
+    const int to = shown(std::max(selection.anchor, selection.cursor));
+    if (from >= to) {
+        return {};
+    }
+    const ColorScheme& scheme = ThemeHost::of(&m_view).colorScheme();
+    QTextLayout::FormatRange range;
+    range.start = from;
+    range.length = to - from;
+    range.format.setBackground(scheme.primary);
+    range.format.setForeground(scheme.onPrimary);
+    return {range};
 }
 
 bool LongListDelegate::setHovered(const std::optional<QString>& key, Hit hit)
@@ -462,10 +618,22 @@ void LongListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
 
     painter->setPen(selected ? scheme.onSecondaryContainer : scheme.onSurface);
-    layout.titleText->draw(painter, g.title.topLeft());
+    const auto titleLength = static_cast<int>(row.title.size());
+    layout.titleText->draw(painter, g.title.topLeft(), selectionIn(row, TextPart::title, titleLength, titleLength));
 
-    drawLine(*painter, g.subtitle, row.subtitle, s.subtitle, scheme.onSurfaceVariant, layout.subtitle);
-    drawLine(*painter, g.time, row.time, s.time, scheme.primary, layout.time);
+    for (const auto& [part, box, font, colour] :
+        {std::tuple{TextPart::subtitle, g.subtitle, &s.subtitle, scheme.onSurfaceVariant},
+            std::tuple{TextPart::time, g.time, &s.time, scheme.primary}}) {
+        const QString& text = textOf(row, part);
+        if (text.isEmpty()) {
+            continue;
+        }
+        const QTextLayout& shaped = lineOf(row, part, box);
+        painter->setFont(*font);
+        painter->setPen(colour);
+        shaped.draw(painter, lineOrigin(shaped, box),
+            selectionIn(row, part, static_cast<int>(shaped.text().size()), static_cast<int>(text.size())));
+    }
 
     painter->setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < g.chips.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QRectF>
+#include <QTextLayout>
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,24 @@ public:
         QRectF trailing;
     };
 
+    /// A text of a row that can be selected and copied.
+    enum class TextPart { none, title, subtitle, time };
+    /// Characters selected in one text of one row, from `anchor` to `cursor` (either way round),
+    /// counted in the row's whole text.
+    struct TextSelection {
+        QString key;
+        TextPart part = TextPart::none;
+        int anchor = 0;
+        int cursor = 0;
+        bool isEmpty() const { return part == TextPart::none || anchor == cursor; }
+        bool operator==(const TextSelection&) const = default;
+    };
+    /// A place in one text of a row.
+    struct TextPlace {
+        TextPart part = TextPart::none;
+        int position = 0;
+    };
+
     /// Paints the rows of `model` in `view`, whose theme it reads.
     LongListDelegate(const LongListModel& model, QWidget& view);
     ~LongListDelegate() override;
@@ -73,6 +92,17 @@ public:
     Geometry geometry(const QRect& rowRect, const LongListRow& row) const;
     Hit hitTest(const QRect& rowRect, const LongListRow& row, const QPoint& point) const;
 
+    /// The text under a point and the place in it nearest to the point; with `within`, the
+    /// place in that text wherever the point is (a drag that went past the text's edge).
+    TextPlace textAt(const QRect& rowRect, const LongListRow& row, const QPoint& point,
+        TextPart within = TextPart::none) const;
+    static const QString& textOf(const LongListRow& row, TextPart part);
+    /// The characters the selection holds in the row (none when it is in another row).
+    QString selectedText(const LongListRow& row) const;
+    /// The selection painted over its row; true when it changed.
+    bool setTextSelection(const TextSelection& selection);
+    const TextSelection& textSelection() const { return m_textSelection; }
+
     /// The part under the pointer and the part held pressed, shown by the paint; true when
     /// that changed.
     bool setHovered(const std::optional<QString>& key, Hit hit);
@@ -95,6 +125,10 @@ private:
     double chipWidth(const QString& chip) const;
     void paintChip(QPainter& painter, const QRectF& box, const QString& text, double overlay) const;
     double titleWidth() const;
+    /// A one-line text of the row shaped for its box.
+    const QTextLayout& lineOf(const LongListRow& row, TextPart part, const QRectF& box) const;
+    /// The selection's characters in a shown text of `length` characters cut from `whole`.
+    QList<QTextLayout::FormatRange> selectionIn(const LongListRow& row, TextPart part, int length, int whole) const;
     double contentWidth() const;
 
     const LongListModel& m_model;
@@ -114,6 +148,7 @@ private:
     };
     RowPart m_hovered;
     RowPart m_pressed;
+    TextSelection m_textSelection;
 };
 
 }  // namespace veskar

@@ -191,6 +191,47 @@ void LongListModel::takeTexts(const QList<LongListRow>& next)
     }
 }
 
+void LongListModel::shift(QList<LongListRow> fresh, int dropped)
+{
+    const int gone = std::clamp(dropped, 0, static_cast<int>(m_rows.size()));
+    const auto room = static_cast<qsizetype>(m_capacity);
+    if (fresh.size() > room) {
+        fresh.resize(room);
+    }
+    if (gone == 0 && fresh.isEmpty()) {
+        return;
+    }
+    emit aboutToReplace();
+    const qsizetype over = m_rows.size() - gone + fresh.size() - room;
+    const int last = static_cast<int>(m_rows.size()) - 1;
+    const int removed = gone + static_cast<int>(std::max<qsizetype>(over, 0));
+    if (removed > 0) {
+        beginRemoveRows({}, last - removed + 1, last);
+        m_rows.resize(m_rows.size() - removed);
+        endRemoveRows();
+    }
+    if (!fresh.isEmpty()) {
+        beginInsertRows({}, 0, static_cast<int>(fresh.size()) - 1);
+        m_rows.insert(0, fresh.size(), LongListRow{});
+        std::move(fresh.begin(), fresh.end(), m_rows.begin());
+        endInsertRows();
+    }
+    emit replaced();
+}
+
+void LongListModel::setRow(int index, LongListRow row)
+{
+    if (index < 0 || index >= m_rows.size()) {
+        return;
+    }
+    row.key = m_rows[index].key;
+    if (std::as_const(m_rows)[index] == row) {
+        return;
+    }
+    m_rows[index] = std::move(row);
+    emit dataChanged(this->index(index), this->index(index));
+}
+
 void LongListModel::append(LongListRow row)
 {
     const int at = indexOf(row.key);

@@ -44,6 +44,13 @@ public:
         }
         replace(std::move(next));
     }
+    /// Takes the change of a list shown newest first that grows at its top and loses its
+    /// oldest rows at its bottom: `dropped` rows leave from the end, then `fresh` rows (newest
+    /// first, keys not held) go in at the top, the last rows going when the list is full. The
+    /// rows between are neither copied nor compared.
+    void shift(QList<LongListRow> fresh, int dropped);
+    /// Sets the texts of the row at `index`; its key stays.
+    void setRow(int index, LongListRow row);
     /// Adds a row at the end, the first row going when the list is full; a row whose key is
     /// already there takes that row's place instead.
     void append(LongListRow row);

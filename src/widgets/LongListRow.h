@@ -22,6 +22,13 @@ struct LongListRow {
     bool operator==(const LongListRow&) const = default;
 };
 
+/// Where a long list stands: the first row in sight, by key, and where in the view it begins.
+struct LongListPlace {
+    QString key;
+    int top = 0;
+    bool operator==(const LongListPlace&) const = default;
+};
+
 }  // namespace veskar
 
 // Moved in memory as a block when a list of rows makes room, as its texts are.

@@ -1,10 +1,17 @@
 #include "widgets/LongListView.h"
 
+#include "l10n/AppLocalizations.h"
 #include "widgets/CommonScrollBar.h"
 #include "widgets/LongListModel.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,6 +63,17 @@ void LongListView::applyTheme()
     viewport()->update();
 }
 
+void LongListView::changeEvent(QEvent* event)
+{
+    Themed<QListView>::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        // The titles were broken into lines aligned to the other side.
+        m_delegate->forgetMeasurements();
+        scheduleDelayedItemsLayout();
+        viewport()->update();
+    }
+}
+
 void LongListView::setTrailingIcon(const QString& icon)
 {
     m_delegate->setTrailingIcon(icon);
@@ -72,6 +90,32 @@ QStringList LongListView::selectedKeys() const
         keys.append(m_model.row(index.row()).key);
     }
     return keys;
+}
+
+std::optional<LongListPlace> LongListView::place() const
+{
+    if (verticalScrollBar()->value() == 0) {
+        return std::nullopt;
+    }
+    const QModelIndex first = indexAt(QPoint(viewport()->width() / 2, 0));
+    if (!first.isValid()) {
+        return std::nullopt;
+    }
+    return LongListPlace{m_model.row(first.row()).key, visualRect(first).top()};
+}
+
+void LongListView::goTo(const std::optional<LongListPlace>& place)
+{
+    executeDelayedItemsLayout();
+    QScrollBar* bar = verticalScrollBar();
+    const int row = place ? m_model.indexOf(place->key) : -1;
+    if (row < 0) {
+        bar->setValue(0);
+        return;
+    }
+    bar->setValue(bar->value() + visualRect(m_model.index(row)).top() - place->top);
+    // The rows now in sight are measured, the first of them staying where it is.
+    measureNearSight();
 }
 
 void LongListView::resizeEvent(QResizeEvent* event)
@@ -212,8 +256,138 @@ LongListDelegate::Hit LongListView::hitAt(const QPoint& point, QString* key) con
     return m_delegate->hitTest(visualRect(index), row, point);
 }
 
+QString LongListView::selectedText() const
+{
+    const int row = m_model.indexOf(m_delegate->textSelection().key);
+    return row < 0 ? QString() : m_delegate->selectedText(m_model.row(row));
+}
+
+bool LongListView::copySelection()
+{
+    const QString text = selectedText();
+    if (text.isEmpty()) {
+        return false;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    return true;
+}
+
+void LongListView::selectText(const LongListDelegate::TextSelection& selection)
+{
+    if (m_delegate->setTextSelection(selection)) {
+        viewport()->update();
+    }
+}
+
+bool LongListView::pressText(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    if (event->button() != Qt::LeftButton || !index.isValid()) {
+        return false;
+    }
+    const LongListRow& row = m_model.row(index.row());
+    const LongListDelegate::TextPlace place = m_delegate->textAt(visualRect(index), row, point);
+    if (place.part == LongListDelegate::TextPart::none) {
+        return false;
+    }
+    LongListDelegate::TextSelection selection{row.key, place.part, place.position, place.position};
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // The word under the press.
+        const QString& text = LongListDelegate::textOf(row, place.part);
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+        const qsizetype at = std::min<qsizetype>(place.position, text.size());
+        words.setPosition(at);
+        const qsizetype start = words.isAtBoundary() ? at : words.toPreviousBoundary();
+        words.setPosition(at);
+        const qsizetype end = words.toNextBoundary();
+        selection.anchor = static_cast<int>(std::max<qsizetype>(start, 0));
+        selection.cursor = static_cast<int>(end < 0 ? text.size() : end);
+    } else {
+        m_selectingText = true;
+    }
+    selectText(selection);
+    setFocus(Qt::MouseFocusReason);
+    setCurrentIndex(index);
+    event->accept();
+    return true;
+}
+
+void LongListView::selectAllAt(const QPoint& point)
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) {
+        return;
+    }
+    const LongListRow& row = m_model.row(index.row());
+    const LongListDelegate::TextPlace place = m_delegate->textAt(visualRect(index), row, point);
+    if (place.part != LongListDelegate::TextPart::none) {
+        selectText({row.key, place.part, 0, static_cast<int>(LongListDelegate::textOf(row, place.part).size())});
+    }
+}
+
+void LongListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy) && copySelection()) {
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll) && !m_delegate->textSelection().isEmpty()) {
+        // The whole of the text holding the selection.
+        LongListDelegate::TextSelection all = m_delegate->textSelection();
+        const int row = m_model.indexOf(all.key);
+        if (row >= 0) {
+            all.anchor = 0;
+            all.cursor = static_cast<int>(LongListDelegate::textOf(m_model.row(row), all.part).size());
+            selectText(all);
+        }
+        event->accept();
+        return;
+    }
+    Themed<QListView>::keyPressEvent(event);
+}
+
+void LongListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (itemDelegate() != m_delegate) {
+        // Rows painted by a delegate of their own have no texts of ours to copy.
+        Themed<QListView>::contextMenuEvent(event);
+        return;
+    }
+    const QPoint point = event->pos();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("longListMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(appLocalizations().copy());
+    copy->setObjectName(QStringLiteral("copyAction"));
+    copy->setEnabled(!selectedText().isEmpty());
+    connect(copy, &QAction::triggered, this, [this] { copySelection(); });
+    QAction* all = menu->addAction(appLocalizations().selectAll());
+    all->setObjectName(QStringLiteral("selectAllAction"));
+    const QModelIndex index = indexAt(point);
+    all->setEnabled(index.isValid() &&
+        m_delegate->textAt(visualRect(index), m_model.row(index.row()), point).part !=
+            LongListDelegate::TextPart::none);
+    connect(all, &QAction::triggered, this, [this, point] { selectAllAt(point); });
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
 void LongListView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_selectingText && event->buttons().testFlag(Qt::LeftButton)) {
+        // The selection follows the pointer within the text it began in.
+        LongListDelegate::TextSelection selection = m_delegate->textSelection();
+        const int row = m_model.indexOf(selection.key);
+        if (row >= 0) {
+            const QRect rect = visualRect(m_model.index(row));
+            selection.cursor =
+                m_delegate->textAt(rect, m_model.row(row), event->position().toPoint(), selection.part).position;
+            selectText(selection);
+        }
+        event->accept();
+        return;
+    }
     QString key;
     const LongListDelegate::Hit hit = hitAt(event->position().toPoint(), &key);
     if (m_delegate->setHovered(hit.part == LongListDelegate::Hit::Part::none ? std::nullopt : std::optional(key),
@@ -252,20 +426,30 @@ bool LongListView::pressControl(QMouseEvent* event)
 void LongListView::mousePressEvent(QMouseEvent* event)
 {
     // A control's press leaves the selection as it is.
-    if (!pressControl(event)) {
+    if (pressControl(event)) {
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        selectText({});
+    }
+    if (!pressText(event)) {
         Themed<QListView>::mousePressEvent(event);
     }
 }
 
 void LongListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!pressControl(event)) {
+    if (!pressControl(event) && !pressText(event)) {
         Themed<QListView>::mouseDoubleClickEvent(event);
     }
 }
 
 void LongListView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (std::exchange(m_selectingText, false)) {
+        event->accept();
+        return;
+    }
     if (!m_pressedKey) {
         Themed<QListView>::mouseReleaseEvent(event);
         return;

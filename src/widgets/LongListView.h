@@ -30,6 +30,16 @@ public:
     void setTrailingIcon(const QString& icon);
     /// The keys of the selected rows, in the list's order.
     QStringList selectedKeys() const;
+    /// The first row in sight and where it begins; none at the top of the list.
+    std::optional<LongListPlace> place() const;
+    /// Brings the row of the place back to where it began; the top of the list when there is no
+    /// such row (any more).
+    void goTo(const std::optional<LongListPlace>& place);
+    /// The characters selected in a text of a row (a drag across a title, a source line or a
+    /// time; a double press selects a word), none when nothing is selected.
+    QString selectedText() const;
+    /// Puts the selected characters on the clipboard; false when none are selected.
+    bool copySelection();
     /// The part of a row under a viewport point, and that row's key.
     LongListDelegate::Hit hitAt(const QPoint& point, QString* key = nullptr) const;
     void doItemsLayout() override;
@@ -40,11 +50,14 @@ signals:
 
 protected:
     void applyTheme() override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -62,6 +75,11 @@ private:
     /// the first row in sight where it was.
     void measureNearSight();
     bool pressControl(QMouseEvent* event);
+    /// Starts a selection in the text under the press; false when the press is on none.
+    bool pressText(QMouseEvent* event);
+    void selectText(const LongListDelegate::TextSelection& selection);
+    /// The whole text under a viewport point selected.
+    void selectAllAt(const QPoint& point);
 
     LongListModel& m_model;
     LongListDelegate* m_delegate;
@@ -69,6 +87,8 @@ private:
     QList<Anchor> m_anchors;
     bool m_measuring = false;
     bool m_measureQueued = false;
+    /// A drag selecting characters is going on.
+    bool m_selectingText = false;
     std::optional<QString> m_pressedKey;
     LongListDelegate::Hit m_pressed;
 };

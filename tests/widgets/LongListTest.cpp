@@ -5,8 +5,12 @@
 #include "TestSupport.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -139,6 +143,46 @@ TEST(LongListModel, AppendDropsTheOldestWhenFullAndRemoveTakesOneRow)
     EXPECT_EQ(seen.events,
         (QStringList{u"inserted 0-0"_s, u"inserted 1-1"_s, u"inserted 2-2"_s, u"removed 0-0"_s, u"inserted 2-2"_s,
             u"changed 0-0"_s, u"removed 1-1"_s}));
+}
+
+TEST(LongListModel, ShiftDropsRowsAtTheBottomAndPutsNewOnesOnTop)
+{
+    struct Case {
+        const char* name;
+        QStringList fresh;
+        int dropped;
+        QStringList keys;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, {}},
+        {"newOnTop", {u"x"_s}, 0, {u"x"_s, u"a"_s, u"b"_s, u"c"_s, u"d"_s}, {u"inserted 0-0"_s}},
+        {"oldestGoneNewOnTop", {u"x"_s}, 2, {u"x"_s, u"a"_s, u"b"_s}, {u"removed 2-3"_s, u"inserted 0-0"_s}},
+        {"allGone", {}, 9, {}, {u"removed 0-3"_s}},
+        {"overCapacityTheOldestGo", {u"z"_s, u"y"_s, u"x"_s}, 0, {u"z"_s, u"y"_s, u"x"_s, u"a"_s, u"b"_s},
+            {u"removed 2-3"_s, u"inserted 0-2"_s}},
+        {"moreNewThanRoomKeepsTheNewest", {u"v"_s, u"w"_s, u"x"_s, u"y"_s, u"z"_s, u"u"_s}, 1,
+            {u"v"_s, u"w"_s, u"x"_s, u"y"_s, u"z"_s}, {u"removed 0-3"_s, u"inserted 0-4"_s}},
+    };
+    for (const Case& c : cases) {
+        LongListModel model(5);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.replace(rows({u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+        ModelEvents seen(model);
+        QSignalSpy around(&model, &LongListModel::replaced);
+        model.shift(rows(c.fresh), c.dropped);
+        EXPECT_EQ(keysOf(model), c.keys) << c.name;
+        EXPECT_EQ(seen.events, c.events) << c.name;
+        EXPECT_EQ(around.size(), c.events.isEmpty() ? 0 : 1) << c.name;
+    }
+
+    LongListModel model;
+    model.replace(rows({u"a"_s, u"b"_s}));
+    ModelEvents seen(model);
+    model.setRow(1, row(u"other"_s, u"New title"_s));
+    model.setRow(1, row(u"other"_s, u"New title"_s));
+    EXPECT_EQ(model.row(1), row(u"b"_s, u"New title"_s)) << "the key stays";
+    EXPECT_EQ(seen.events, QStringList{u"changed 1-1"_s});
 }
 
 TEST(LongListModel, TakesABoundedListThroughARowMaker)
@@ -392,6 +436,114 @@ TEST(LongListView, FollowsAThemeChange)
     ScopedTheme big(purpleLight().withTextTheme(larger));
     settle();
     EXPECT_GT(list.rectOf(u"k1"_s).height(), before);
+}
+
+// A press, a drag and a release on the viewport, as a user's mouse gives them.
+void drag(QWidget* viewport, const QPointF& from, const QPointF& to)
+{
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from.toPoint());
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to.toPoint());
+}
+
+// The context menu's action of that name, the menu opened where the point is.
+QAction* menuAction(LongListView& view, const QPoint& at, const QString& name)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    auto* menu = view.findChild<QMenu*>(u"longListMenu"_s);
+    QAction* action = menu ? menu->findChild<QAction*>(name) : nullptr;
+    if (menu) {
+        menu->hide();
+        menu->setObjectName(QString());
+        menu->deleteLater();
+    }
+    return action;
+}
+
+TEST(LongListView, TextsAreSelectedByDraggingAndCopied)
+{
+    ShownList list(5);
+    LongListRow timed = list.model.row(1);
+    timed.time = u"2026-12-16 09:30:00.125"_s;
+    list.model.setRow(1, timed);
+    settle();
+    QGuiApplication::clipboard()->clear();
+    const LongListDelegate::Geometry g = list.geometryOf(u"k1"_s);
+    const QFontMetricsF title(list.view.font());
+    const double line = g.title.top() + 5;
+
+    // From the title's first character to past its end of line, on its first line.
+    drag(list.view.viewport(), QPointF(g.title.left() + 1, line), QPointF(g.title.right() + 30, line));
+    const QString selected = list.view.selectedText();
+    EXPECT_FALSE(selected.isEmpty());
+    EXPECT_TRUE(list.model.row(1).title.startsWith(selected)) << qPrintable(selected);
+    EXPECT_LT(selected.size(), list.model.row(1).title.size()) << "the first line only";
+    QTest::keySequence(&list.view, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
+
+    // A double press selects the word under it; the menu copies it.
+    QTest::mouseDClick(list.view.viewport(), Qt::LeftButton, {},
+        QPoint(static_cast<int>(g.title.left()) + 3, static_cast<int>(line)));
+    EXPECT_EQ(list.view.selectedText(), u"tcp"_s);
+    QAction* copy = menuAction(list.view, g.title.center().toPoint(), u"copyAction"_s);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"tcp"_s);
+
+    // The time line: Select all in the menu takes the whole time.
+    QAction* all = menuAction(list.view, list.geometryOf(u"k1"_s).time.center().toPoint(), u"selectAllAction"_s);
+    ASSERT_NE(all, nullptr);
+    all->trigger();
+    EXPECT_EQ(list.view.selectedText(), u"2026-12-16 09:30:00.125"_s);
+
+    // A press elsewhere lets the selection go; nothing selected, nothing copied.
+    QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {},
+        list.geometryOf(u"k2"_s).chips.value(0).center().toPoint());
+    QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {},
+        QPoint(list.rectOf(u"k3"_s).right() - 2, list.rectOf(u"k3"_s).bottom() - 2));
+    EXPECT_TRUE(list.view.selectedText().isEmpty());
+    EXPECT_FALSE(menuAction(list.view, g.title.center().toPoint(), u"copyAction"_s)->isEnabled());
+    EXPECT_FALSE(list.view.copySelection());
+}
+
+TEST(LongListView, RightToLeftRowsAreMirroredAndTimesReadFromTheirDate)
+{
+    struct Case {
+        Qt::LayoutDirection direction;
+        bool titleOnRight;
+    };
+    for (const Case c : {Case{Qt::LeftToRight, false}, Case{Qt::RightToLeft, true}}) {
+        ShownList list(3);
+        list.view.setTrailingIcon(u"close"_s);
+        list.view.setLayoutDirection(c.direction);
+        LongListRow timed = list.model.row(0);
+        timed.time = u"2026-12-16 09:30:00.125"_s;
+        list.model.setRow(0, timed);
+        settle();
+        const QRect rect = list.rectOf(u"k0"_s);
+        const LongListDelegate::Geometry g = list.geometryOf(u"k0"_s);
+        // The texts and the first chip start on the side the direction starts from; the control
+        // ends on the other.
+        const auto gapAtStart = [&](const QRectF& box) {
+            return c.titleOnRight ? rect.right() + 1 - box.right() : box.left() - rect.left();
+        };
+        EXPECT_GT(gapAtStart(g.title), 0);
+        EXPECT_EQ(gapAtStart(g.title), gapAtStart(g.subtitle));
+        EXPECT_EQ(gapAtStart(g.title), gapAtStart(g.chips.value(0)));
+        EXPECT_EQ(g.trailing.center().x() < rect.center().x(), c.titleOnRight);
+        EXPECT_EQ(g.chips.value(0).center().x() > g.chips.value(1).center().x(), c.titleOnRight);
+        // The time's last digit is at its end of the line in both directions: it reads from its
+        // date to its fraction of a second.
+        const LongListDelegate& delegate = list.view.rowDelegate();
+        const QPoint end(static_cast<int>(c.titleOnRight ? g.time.right() - 1 : g.time.left() + 1),
+            static_cast<int>(g.time.center().y()));
+        const LongListDelegate::TextPlace place = delegate.textAt(rect, list.model.row(0), end);
+        EXPECT_EQ(place.part, LongListDelegate::TextPart::time);
+        EXPECT_EQ(place.position, c.titleOnRight ? timed.time.size() : 0);
+    }
 }
 
 class LongListLook : public testing::TestWithParam<Brightness> { };

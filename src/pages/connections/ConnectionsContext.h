@@ -2,8 +2,10 @@
 
 #include "model/Enums.h"
 #include "state/Selector.h"
+#include "widgets/LongListRow.h"
 
 #include <memory>
+#include <optional>
 
 namespace veskar {
 
@@ -12,12 +14,6 @@ class ConnectionsActions;
 class Scheduler;
 class StateProviders;
 class StateSelectors;
-
-/// Where a live view is shown: as a page of the home navigation, which puts its actions and
-/// search into the home scaffold while it is the current page, or on its own (a side sheet or
-/// a pushed page from the tools page's "More" entries), where it puts them into the scaffold
-/// around it whenever it is shown.
-enum class LivePagePlacement { navigation, more };
 
 /// What the connections and requests views work with; everything outlives the views.
 struct ConnectionsContext {
@@ -28,15 +24,15 @@ struct ConnectionsContext {
     /// The pause between two reads of the open connections, and the request list's windows.
     Scheduler& scheduler;
     AfterFrame& frame;
+    /// Where the last requests view left its list, for the next one (none: the newest end).
+    std::shared_ptr<std::optional<LongListPlace>> requestsPlace = std::make_shared<std::optional<LongListPlace>>();
 };
 
 }  // namespace veskar
 
 namespace veskar {
 
-/// What tells a view of the navigation whether it is the current page; none for a view shown
-/// on its own.
-std::shared_ptr<Selector<bool>> currentPageOf(const ConnectionsContext& context, PageLabel label,
-    LivePagePlacement placement);
+/// What tells whether the view is the home navigation's current page.
+std::shared_ptr<Selector<bool>> currentPageOf(const ConnectionsContext& context, PageLabel label);
 
 }  // namespace veskar

@@ -16,17 +16,13 @@
 
 namespace veskar {
 
-std::shared_ptr<Selector<bool>> currentPageOf(const ConnectionsContext& context, PageLabel label,
-    LivePagePlacement placement)
+std::shared_ptr<Selector<bool>> currentPageOf(const ConnectionsContext& context, PageLabel label)
 {
-    if (placement == LivePagePlacement::more) {
-        return nullptr;
-    }
     return context.selectors.isCurrentPage.get(StateSelectors::PageQuery{label, &ConnectionsRules::countsAsCurrent});
 }
 
-ConnectionsPage::ConnectionsPage(const ConnectionsContext& context, LivePagePlacement placement, QWidget* parent)
-    : LiveListPage(ConnectionsRules::kMaxRows, currentPageOf(context, PageLabel::connections, placement), parent),
+ConnectionsPage::ConnectionsPage(const ConnectionsContext& context, QWidget* parent)
+    : LiveListPage(ConnectionsRules::kMaxRows, currentPageOf(context, PageLabel::connections), nullptr, parent),
       m_context(context),
       m_poller(context.scheduler, context.frame, context.actions, [this](const QList<Connection>& connections) {
           if (connections != m_connections) {

@@ -10,11 +10,12 @@ namespace veskar {
 
 /// The connections the proxy holds open, read about once a second: each with its address, its
 /// process and age, and its proxy chain as keyword chips, and a button that closes it. While it
-/// is current it puts a close-all action and the search into the scaffold around it.
+/// is current (see LiveListPage) it puts a close-all action and the search into the scaffold
+/// around it.
 class ConnectionsPage : public LiveListPage {
     Q_OBJECT
 public:
-    ConnectionsPage(const ConnectionsContext& context, LivePagePlacement placement, QWidget* parent = nullptr);
+    explicit ConnectionsPage(const ConnectionsContext& context, QWidget* parent = nullptr);
     ~ConnectionsPage() override;
 
     QList<QWidget*> actions() override;

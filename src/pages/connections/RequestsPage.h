@@ -18,7 +18,7 @@ class RequestsPage : public LiveListPage {
 public:
     static constexpr std::chrono::milliseconds kWindow{300};
 
-    RequestsPage(const ConnectionsContext& context, LivePagePlacement placement, QWidget* parent = nullptr);
+    explicit RequestsPage(const ConnectionsContext& context, QWidget* parent = nullptr);
     ~RequestsPage() override;
 
     ConnectionsState state() const { return {m_follower.shown(), keywords(), query()}; }
@@ -28,9 +28,28 @@ protected:
     void refresh() override;
 
 private:
+    /// Takes the list handed over: the rows of the requests that left go from the bottom, those
+    /// of the new requests come in at the top, and of the rows between only those whose age
+    /// text moved on are made again.
+    void follow(const QList<Connection>& latest);
+    /// Sets the age of every row whose age text moved on since it was made.
+    void ageRows();
+
+    /// What a row's age is made from, beside its row (the newest first, as the rows).
+    struct Aged {
+        qint64 startMs = 0;
+        QString process;
+        /// The whole minutes of the age shown: the age text changes only with them.
+        qint64 minutes = 0;
+    };
+    Aged agedOf(const Connection& request, qint64 nowMs) const;
+
     const ConnectionsContext& m_context;
     LiveListFollower<Connection> m_follower;
     ConnectionsRules::RowCache m_rows;
+    /// The requests the rows shown were made from (the search and keywords left aside).
+    QList<Connection> m_showing;
+    QList<Aged> m_ages;
 };
 
 }  // namespace veskar

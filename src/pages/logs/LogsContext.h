@@ -1,5 +1,10 @@
 #pragma once
 
+#include "widgets/LongListRow.h"
+
+#include <memory>
+#include <optional>
+
 namespace veskar {
 
 class AfterFrame;
@@ -17,6 +22,8 @@ struct LogsContext {
     /// The log list's windows.
     Scheduler& scheduler;
     AfterFrame& frame;
+    /// Where the last logs view left its list, for the next one (none: the newest end).
+    std::shared_ptr<std::optional<LongListPlace>> logsPlace = std::make_shared<std::optional<LongListPlace>>();
 };
 
 }  // namespace veskar

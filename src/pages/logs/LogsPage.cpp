@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "model/FixedList.h"
+#include "pages/connections/ListShift.h"
 #include "pages/logs/LogsActions.h"
 #include "pages/logs/LogsRules.h"
 #include "state/StateProviders.h"
@@ -16,11 +17,12 @@ namespace veskar {
 
 LogsPage::LogsPage(const LogsContext& context, QWidget* parent)
     : LiveListPage(AppState::kLogsCapacity,
-          context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::logs, nullptr}), parent),
+          context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::logs, nullptr}), context.logsPlace,
+          parent),
       m_context(context), m_follower(
                               context.scheduler, context.frame, QStringLiteral("logs"), kWindow,
                               [&providers = context.providers] { return providers.logs.value().list(); },
-                              [this](const QList<Log>&) { refresh(); })
+                              [this](const QList<Log>& latest) { follow(latest); })
 {
     setObjectName(QStringLiteral("logsPage"));
     connect(&context.providers.logs, &Watchable::changed, this, [this] { m_follower.changed(); });
@@ -71,8 +73,41 @@ void LogsPage::retranslate()
     refresh();
 }
 
+void LogsPage::follow(const QList<Log>& latest)
+{
+    const std::optional<ListShift> shift =
+        shiftBetween(m_showing, latest, [](const Log& a, const Log& b) { return a.serial() == b.serial(); });
+    if (!shift) {
+        refresh();
+        return;
+    }
+    QList<LongListRow> rows;
+    qsizetype dropped = shift->dropped;
+    if (keywords().isEmpty() && query().isEmpty()) {
+        // Every record is shown.
+        rows.reserve(latest.size() - shift->freshFrom);
+        for (qsizetype i = latest.size() - 1; i >= shift->freshFrom; --i) {
+            rows.append(LogsRules::row(latest[i]));
+        }
+    } else {
+        // Counted and made through the view's own filter, over the records that left and came.
+        const auto shown = [this](QList<Log> logs) {
+            return LogsState{std::move(logs), keywords(), query()}.list();
+        };
+        dropped = shown(m_showing.first(dropped)).size();
+        const QList<Log> fresh = shown(latest.sliced(shift->freshFrom));
+        rows.reserve(fresh.size());
+        for (auto it = fresh.crbegin(); it != fresh.crend(); ++it) {
+            rows.append(LogsRules::row(*it));
+        }
+    }
+    m_showing = latest;
+    body().shiftRows(std::move(rows), static_cast<int>(dropped));
+}
+
 void LogsPage::refresh()
 {
+    m_showing = m_follower.shown();
     // The table is updated in place: made anew at every window, it is a large block freed and
     // taken again each time.
     const quint64 current = ++m_view;

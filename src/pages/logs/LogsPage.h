@@ -36,6 +36,10 @@ protected:
     void refresh() override;
 
 private:
+    /// Takes the list handed over: the rows of the records that left go from the bottom, those
+    /// of the new records come in at the top, and the rows between stay as they are.
+    void follow(const QList<Log>& latest);
+
     const LogsContext& m_context;
     LiveListFollower<Log> m_follower;
     /// The rows of the records shown, by serial: a record never changes, and its time text
@@ -47,6 +51,8 @@ private:
     };
     QHash<quint64, Kept> m_rows;
     quint64 m_view = 0;
+    /// The records the rows shown were made from (the search and keywords left aside).
+    QList<Log> m_showing;
 };
 
 }  // namespace veskar

@@ -98,11 +98,11 @@ TEST(LiveViewsEndToEnd, AConnectionShowsInEachViewClosesFromThereAndTheLogIsExpo
 
     // The connections and requests views as the tools page opens them, each in a sheet of its own.
     HomeLive live(app);
-    auto* connections = new ConnectionsPage(live.connections(), LivePagePlacement::more);
+    auto* connections = new ConnectionsPage(live.connections());
     CommonScaffold connectionsSheet(connections, QStringLiteral("Connections"));
     connectionsSheet.resize(360, 640);
     connectionsSheet.show();
-    auto* requests = new RequestsPage(live.connections(), LivePagePlacement::more);
+    auto* requests = new RequestsPage(live.connections());
     CommonScaffold requestsSheet(requests, QStringLiteral("Requests"));
     requestsSheet.resize(360, 640);
     requestsSheet.show();

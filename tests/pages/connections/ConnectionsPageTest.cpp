@@ -1,5 +1,7 @@
 #include "pages/connections/ConnectionsPage.h"
 #include "ConnectionsWorld.h"
+#include "l10n/AppLocalizations.h"
+#include "pages/connections/ConnectionsRules.h"
 #include "pages/connections/RequestsPage.h"
 #include "support/AwaitTask.h"
 #include "widgets/CommonScaffold.h"
@@ -10,6 +12,7 @@
 #include "widgets/NullStatus.h"
 
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -48,10 +51,25 @@ void pressRow(LongListView& view, int row, bool trailing, int chip = -1)
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
 }
 
-// A connections view in a scaffold of its own, as the tools page opens it.
+// Where a view is shown: the body of a scaffold of its own, as the tools page opens it, or one
+// page among others in a scaffold's body, as the home navigation holds its pages.
+enum class Place { ownSheet, amongPages };
+
+QWidget* placed(QWidget* page, Place place)
+{
+    if (place == Place::ownSheet) {
+        return page;
+    }
+    auto* pages = new QWidget;
+    auto* column = new QVBoxLayout(pages);
+    column->addWidget(page);
+    return pages;
+}
+
+// A connections view in a scaffold.
 struct Sheet {
-    explicit Sheet(ConnectionsWorld& world, LivePagePlacement placement = LivePagePlacement::more)
-        : page(new ConnectionsPage(world.context, placement)), scaffold(page, QStringLiteral("Connections"))
+    explicit Sheet(ConnectionsWorld& world, Place place = Place::ownSheet)
+        : page(new ConnectionsPage(world.context)), scaffold(placed(page, place), QStringLiteral("Connections"))
     {
         scaffold.resize(420, 640);
         scaffold.show();
@@ -83,7 +101,7 @@ TEST(ConnectionsPage, OpenedOnItsOwnItStillHasTheSearchAndTheCloseAllAction)
 TEST(ConnectionsPage, AsANavigationPageItAttachesOnlyWhenCurrent)
 {
     ConnectionsWorld w;
-    Sheet sheet(w, LivePagePlacement::navigation);
+    Sheet sheet(w, Place::amongPages);
     QCoreApplication::processEvents();
     EXPECT_FALSE(sheet.scaffold.hasSearch());
     w.state.providers->currentPageLabel.set(PageLabel::connections);
@@ -120,7 +138,7 @@ TEST(ConnectionsPage, ASearchWithBlanksFindsNamesButNotTheAddress)
 TEST(RequestsPage, FollowsTheRequestListNewestFirstOncePerWindow)
 {
     ConnectionsWorld w;
-    auto* page = new RequestsPage(w.context, LivePagePlacement::more);
+    auto* page = new RequestsPage(w.context);
     CommonScaffold scaffold(page, QStringLiteral("Requests"));
     scaffold.resize(420, 640);
     scaffold.show();
@@ -137,6 +155,41 @@ TEST(RequestsPage, FollowsTheRequestListNewestFirstOncePerWindow)
     EXPECT_EQ(shownKeys(page->body()), (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
     EXPECT_TRUE(waitUntil([&] { return scaffold.hasSearch(); }));
     EXPECT_EQ(page->body().view().rowDelegate().trailingIcon(), QString()) << "requests cannot be closed";
+}
+
+TEST(RequestsPage, AFloodTakenWindowByWindowShowsWhatTheWholeListWouldWithAgesMovingOn)
+{
+    struct Case {
+        const char* name;
+        QStringList keywords;
+    } cases[] = {{"everything", {}}, {"oneNode", {kNodeB}}};
+    for (const Case& c : cases) {
+        ConnectionsWorld w;
+        auto* page = new RequestsPage(w.context);
+        CommonScaffold scaffold(page, QStringLiteral("Requests"));
+        scaffold.resize(420, 640);
+        scaffold.show();
+        ASSERT_TRUE(waitUntil([&] { return scaffold.hasSearch(); }));
+        for (const QString& keyword : c.keywords) {
+            scaffold.addKeyword(keyword);
+        }
+        int serial = 0;
+        for (const int count : {3, 400, 900, 1100, 20}) {
+            for (int i = 0; i < count; ++i, ++serial) {
+                Connection request = connectionOf(QString::number(serial), QStringLiteral("h%1.example").arg(serial),
+                    {kProxy, serial % 2 ? kNodeA : kNodeB});
+                request.start = w.state.scheduler.clock().now();
+                w.state.providers->requests.add(request);
+            }
+            // Forty seconds a window: the rows already shown turn from "just" to minutes.
+            w.state.scheduler.advance(40s);
+            w.frame.drawFrame();
+            const ConnectionsRules::View whole =
+                ConnectionsRules::view(page->state(), ConnectionsRules::Order::newestFirst,
+                    ConnectionsRules::ageText(w.state.scheduler.clock().now(), appLocalizations()));
+            EXPECT_EQ(page->body().model().rows(), whole.rows) << c.name << " after " << count;
+        }
+    }
 }
 
 }  // namespace

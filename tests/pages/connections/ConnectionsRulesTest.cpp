@@ -1,7 +1,11 @@
 #include "pages/connections/ConnectionsRules.h"
 #include "ConnectionsWorld.h"
+#include "pages/connections/ListShift.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace veskar {
 namespace {
@@ -123,6 +127,30 @@ TEST(ConnectionsRules, CountsAsCurrentUnderTheToolsPageInTheNarrowWindowOnly)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ConnectionsRules::countsAsCurrent(c.page, c.mode), c.expected) << c.name;
+    }
+}
+
+TEST(ListShift, ToldFromTheListsBeforeAndAfter)
+{
+    struct Case {
+        const char* name;
+        QList<int> before;
+        QList<int> after;
+        std::optional<ListShift> expected;
+    } cases[] = {
+        {"same", {1, 2, 3}, {1, 2, 3}, ListShift{0, 3}},
+        {"appended", {1, 2, 3}, {1, 2, 3, 4, 5}, ListShift{0, 3}},
+        {"oldestDroppedAndAppended", {1, 2, 3}, {3, 4, 5}, ListShift{2, 1}},
+        {"oldestDroppedOnly", {1, 2, 3}, {2, 3}, ListShift{1, 2}},
+        {"allReplaced", {1, 2, 3}, {7, 8}, ListShift{3, 0}},
+        {"fromNothing", {}, {1, 2}, ListShift{0, 0}},
+        {"toNothing", {1, 2}, {}, ListShift{2, 0}},
+        {"newestGone", {1, 2, 3}, {1, 2}, std::nullopt},
+        {"reordered", {1, 2, 3}, {2, 1, 3}, std::nullopt},
+        {"middleGone", {1, 2, 3, 4}, {2, 4, 5}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shiftBetween(c.before, c.after, std::equal_to<int>()), c.expected) << c.name;
     }
 }
 

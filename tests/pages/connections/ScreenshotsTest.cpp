@@ -1,4 +1,5 @@
 #include "ConnectionsWorld.h"
+#include "l10n/AppLocalizations.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
 #include "support/AwaitTask.h"
@@ -7,7 +8,9 @@
 #include "widgets/LongListModel.h"
 #include "widgets/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -42,17 +45,33 @@ QList<Connection> manyConnections(const QDateTime& now)
     return out;
 }
 
-class ConnectionsScreenshotsTest : public ::testing::TestWithParam<Brightness> { };
+struct Shot {
+    const char* suffix;
+    Brightness brightness;
+    /// Persian, laid out right to left.
+    bool persian = false;
+};
+
+class ConnectionsScreenshotsTest : public ::testing::TestWithParam<Shot> { };
 
 TEST_P(ConnectionsScreenshotsTest, BothViewsWithAFewHundredRows)
 {
-    ScopedTheme scoped(Theme::make(kPurpleSeed, GetParam()).withTokens(instantRoutes().tokens()));
-    const QString suffix = GetParam() == Brightness::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+    const Shot shot = GetParam();
+    ScopedTheme scoped(Theme::make(kPurpleSeed, shot.brightness).withTokens(instantRoutes().tokens()));
+    const QString suffix = QLatin1String(shot.suffix);
+    if (shot.persian) {
+        AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    }
+    const auto english = qScopeGuard([] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    });
     ConnectionsWorld w;
     const QList<Connection> connections = manyConnections(w.state.scheduler.clock().now());
     w.actions.current = connections;
 
-    auto* page = new ConnectionsPage(w.context, LivePagePlacement::more);
+    auto* page = new ConnectionsPage(w.context);
     CommonScaffold scaffold(page, QStringLiteral("Connections"));
     scaffold.resize(720, 560);
     scaffold.show();
@@ -63,7 +82,7 @@ TEST_P(ConnectionsScreenshotsTest, BothViewsWithAFewHundredRows)
     QCoreApplication::processEvents();
     EXPECT_TRUE(scaffold.grab().save(shotPath(QStringLiteral("connections") + suffix)));
 
-    auto* requests = new RequestsPage(w.context, LivePagePlacement::more);
+    auto* requests = new RequestsPage(w.context);
     CommonScaffold requestsScaffold(requests, QStringLiteral("Requests"));
     requestsScaffold.resize(360, 560);
     requestsScaffold.show();
@@ -77,8 +96,10 @@ TEST_P(ConnectionsScreenshotsTest, BothViewsWithAFewHundredRows)
     EXPECT_TRUE(requestsScaffold.grab().save(shotPath(QStringLiteral("requests") + suffix)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Brightness, ConnectionsScreenshotsTest, ::testing::Values(Brightness::light, Brightness::dark),
-    [](const auto& shot) { return shot.param == Brightness::dark ? std::string("dark") : std::string("light"); });
+INSTANTIATE_TEST_SUITE_P(Looks, ConnectionsScreenshotsTest,
+    ::testing::Values(Shot{"-light", Brightness::light}, Shot{"-dark", Brightness::dark},
+        Shot{"-persian", Brightness::light, true}),
+    [](const auto& shot) { return std::string(shot.param.suffix + 1); });
 
 }  // namespace
 }  // namespace veskar

@@ -1,5 +1,6 @@
 #include "pages/logs/LogsPage.h"
 #include "LogsWorld.h"
+#include "pages/logs/LogsRules.h"
 #include "support/AwaitTask.h"
 #include "widgets/CommonChip.h"
 #include "widgets/CommonScaffold.h"
@@ -10,7 +11,9 @@
 #include "widgets/LongListView.h"
 #include "widgets/NullStatus.h"
 
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,40 @@ TEST(LogsPage, TwoLevelChipsShowNothingAndRemovingOneShowsTheOther)
     EXPECT_TRUE(waitUntil([&] { return shownTitles(shown.page->body()) == QStringList{QStringLiteral("refused")}; }));
 }
 
+TEST(LogsPage, AFloodTakenWindowByWindowShowsWhatTheWholeListWouldAndOnlyAddsAndDropsRows)
+{
+    // Unfiltered, and narrowed by a level and a text, with more records than the list holds
+    // arriving over the windows (and once more in one window than it holds).
+    struct Case {
+        const char* name;
+        QStringList keywords;
+        QString query;
+    } cases[] = {{"everything", {}, {}}, {"warnings", {QStringLiteral("warning")}, {}},
+        {"text", {}, QStringLiteral("7")}};
+    const LogLevel levels[] = {LogLevel::info, LogLevel::warning, LogLevel::debug};
+    for (const Case& c : cases) {
+        LogsWorld w;
+        Shown shown(w);
+        for (const QString& keyword : c.keywords) {
+            shown.scaffold.addKeyword(keyword);
+        }
+        shown.page->onSearch()(c.query);
+        LongListModel& model = shown.page->body().model();
+        int reorders = 0;
+        QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&reorders] { ++reorders; });
+        int serial = 0;
+        for (const int count : {5, 300, 700, 1200, 40, 999}) {
+            QList<Log> logs;
+            for (int i = 0; i < count; ++i, ++serial) {
+                logs.append(Log(levels[serial % 3], QStringLiteral("record %1").arg(serial)));
+            }
+            w.addAndShow(logs);
+            EXPECT_EQ(model.rows(), LogsRules::view(shown.page->state()).rows) << c.name << " after " << count;
+        }
+        EXPECT_EQ(reorders, 0) << c.name;
+    }
+}
+
 TEST(LogsPage, ExportShowsItsMessageOnlyWhenSaved)
 {
     struct Case {
@@ -110,11 +147,52 @@ TEST(LogsPage, AWidthChangeMeasuresTheRowsAgain)
     EXPECT_GT(delegate.measurements(), before);
 }
 
+TEST(LogsPage, OpensWhereTheLastViewWasLeft)
+{
+    LogsWorld w;
+    QList<Log> logs;
+    for (int i = 0; i < 200; ++i) {
+        logs.append(Log(LogLevel::info, QStringLiteral("record %1").arg(i)));
+    }
+    w.addAndShow(logs);
+    const auto firstInSight = [](LogsPage& page) {
+        LongListView& view = page.body().view();
+        return page.body().model().row(view.indexAt(QPoint(view.viewport()->width() / 2, 0)).row()).key;
+    };
+    const auto open = [&w] {
+        auto shown = std::make_unique<Shown>(w);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return shown;
+    };
+    QString left;
+    {
+        auto shown = open();
+        EXPECT_EQ(shown->page->body().view().verticalScrollBar()->value(), 0) << "the newest end at first";
+        LongListView& view = shown->page->body().view();
+        view.scrollTo(view.model()->index(80, 0), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        left = firstInSight(*shown->page);
+    }
+    {
+        auto shown = open();
+        EXPECT_EQ(firstInSight(*shown->page), left);
+        // Left at the oldest end, it opens at the newest end.
+        shown->page->body().view().scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    auto shown = open();
+    EXPECT_EQ(shown->page->body().view().verticalScrollBar()->value(), 0);
+}
+
 TEST(LogsPage, NotTheCurrentPageItAttachesNothing)
 {
     LogsWorld w;
     auto* page = new LogsPage(w.context);
-    CommonScaffold scaffold(page, QStringLiteral("Logs"));
+    // One page among others in the scaffold's body, as the home navigation holds its pages.
+    auto* pages = new QWidget;
+    (new QVBoxLayout(pages))->addWidget(page);
+    CommonScaffold scaffold(pages, QStringLiteral("Logs"));
     scaffold.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(scaffold.hasSearch());

@@ -1,23 +1,42 @@
 #include "LogsWorld.h"
+#include "l10n/AppLocalizations.h"
 #include "pages/logs/LogsPage.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/LongListBody.h"
 #include "widgets/LongListModel.h"
 #include "widgets/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 namespace veskar {
 namespace {
 
-class LogsScreenshotsTest : public ::testing::TestWithParam<Brightness> { };
+struct Shot {
+    const char* suffix;
+    Brightness brightness;
+    /// Persian, laid out right to left.
+    bool persian = false;
+};
+
+class LogsScreenshotsTest : public ::testing::TestWithParam<Shot> { };
 
 TEST_P(LogsScreenshotsTest, AFewHundredRecords)
 {
-    ScopedTheme scoped(Theme::make(kPurpleSeed, GetParam()).withTokens(instantRoutes().tokens()));
-    const QString suffix = GetParam() == Brightness::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+    const Shot shot = GetParam();
+    ScopedTheme scoped(Theme::make(kPurpleSeed, shot.brightness).withTokens(instantRoutes().tokens()));
+    const QString suffix = QLatin1String(shot.suffix);
+    if (shot.persian) {
+        AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    }
+    const auto english = qScopeGuard([] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    });
     LogsWorld w;
     auto* page = new LogsPage(w.context);
     CommonScaffold scaffold(page, QStringLiteral("Logs"));
@@ -46,8 +65,10 @@ TEST_P(LogsScreenshotsTest, AFewHundredRecords)
     EXPECT_TRUE(scaffold.grab().save(path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Brightness, LogsScreenshotsTest, ::testing::Values(Brightness::light, Brightness::dark),
-    [](const auto& shot) { return shot.param == Brightness::dark ? std::string("dark") : std::string("light"); });
+INSTANTIATE_TEST_SUITE_P(Looks, LogsScreenshotsTest,
+    ::testing::Values(Shot{"-light", Brightness::light}, Shot{"-dark", Brightness::dark},
+        Shot{"-persian", Brightness::light, true}),
+    [](const auto& shot) { return std::string(shot.param.suffix + 1); });
 
 }  // namespace
 }  // namespace veskar
