@@ -1,8 +1,11 @@
 // The helper's /ping, each on a connection of its own as the application makes them, on a
-// quiet helper and while a process of another user has opened 2,000 connections at the helper
+// quiet helper; while a process of another user has opened 2,000 connections at the helper
 // (argument 0), or keeps 2,000 open by opening a new one for each the helper closes (argument
-// 1). The goal: under the flood of 2,000 within 2x of the quiet figure. The flood runs under
-// another user, which needs root; without it the benchmark says so.
+// 1); and while 25 processes of another user hold 19,000 descriptors each. The goal: under
+// each load within 2x of the quiet figure, and no call near the application's 2 s time-out
+// (the counter max_ms). The loads run under another user, which needs root; without it the
+// benchmark says so. The socket file is opened to every user here, so the flood reaches the
+// helper's own check (with the file's usual rights their connections fail at once).
 
 #include "service/hub/CoreLauncher.h"
 #include "service/hub/HelperService.h"
@@ -11,15 +14,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
-#include <netinet/in.h>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,21 +40,16 @@ namespace {
 using namespace veskar::service;
 
 constexpr int kFloodConnections = 2000;
+constexpr int kDescriptorHolders = 25;
+constexpr int kDescriptorsEach = 19000;
 constexpr uid_t kForeignUser = 65534;
 
-sockaddr_in loopback(std::uint16_t port)
+int connectTo(const std::string& path)
 {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-int connectTo(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in address = loopback(port);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof address.sun_path));
     if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
@@ -53,14 +58,13 @@ int connectTo(std::uint16_t port)
 }
 
 // One /ping on a fresh connection; the whole answer, or empty.
-std::string ping(std::uint16_t port)
+std::string ping(const std::string& path)
 {
-    const int fd = connectTo(port);
+    const int fd = connectTo(path);
     if (fd < 0) {
         return {};
     }
-    const std::string request =
-        "GET /ping HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n";
+    const std::string request = "GET /ping HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
     std::string answer;
     if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
         char buffer[1024];
@@ -72,9 +76,9 @@ std::string ping(std::uint16_t port)
     return answer;
 }
 
-// In a child running as another user: opens kFloodConnections at the port and, with
-// `reopen`, a new one for each the helper closes. Ends with its parent.
-pid_t startFlood(std::uint16_t port, bool reopen)
+// Forks a child that becomes the other user and runs `load`, which writes one byte to `ready`
+// once its load stands and then keeps it. The child ends with its parent.
+pid_t startForeign(const std::function<void(int ready)>& load, rlim_t descriptors = 0)
 {
     int ready[2];
     if (::pipe(ready) != 0) {
@@ -90,18 +94,32 @@ pid_t startFlood(std::uint16_t port, bool reopen)
     }
     ::close(ready[0]);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::setgid(kForeignUser) != 0 || ::setuid(kForeignUser) != 0) {
+    if (descriptors > 0) {
+        const rlimit limit{descriptors, descriptors};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            ::_exit(1);
+        }
+    }
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kForeignUser) != 0 || ::setuid(kForeignUser) != 0) {
         ::_exit(1);
     }
+    load(ready[1]);
+    ::_exit(0);
+}
+
+// Opens kFloodConnections at the socket and, with `reopen`, a new one for each the helper
+// closes.
+void flood(const std::string& path, bool reopen, int ready)
+{
     std::vector<pollfd> sockets;
     for (int i = 0; i < kFloodConnections; ++i) {
-        const int fd = connectTo(port);
+        const int fd = connectTo(path);
         if (fd >= 0) {
             sockets.push_back({fd, POLLIN, 0});
         }
     }
-    [[maybe_unused]] const auto written = ::write(ready[1], "r", 1);
-    ::close(ready[1]);
+    [[maybe_unused]] const auto written = ::write(ready, "r", 1);
+    ::close(ready);
     for (;;) {
         if (::poll(sockets.data(), sockets.size(), 1000) < 0) {
             continue;
@@ -109,45 +127,93 @@ pid_t startFlood(std::uint16_t port, bool reopen)
         for (pollfd& socket : sockets) {
             if (socket.revents != 0) {
                 ::close(socket.fd);
-                socket.fd = reopen ? connectTo(port) : -1;
+                socket.fd = reopen ? connectTo(path) : -1;
                 socket.revents = 0;
             }
         }
     }
 }
 
+// Holds kDescriptorsEach descriptors until ended.
+void holdDescriptors(int ready)
+{
+    const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    for (int i = 1; i < kDescriptorsEach && file >= 0; ++i) {
+        if (::dup(file) < 0) {
+            ::_exit(1);
+        }
+    }
+    [[maybe_unused]] const auto written = ::write(ready, "r", 1);
+    ::close(ready);
+    for (;;) {
+        ::pause();
+    }
+}
+
 struct Helper {
     Helper()
     {
+        char name[] = "/tmp/veskar-helper-benchmark-XXXXXX";
+        if (!::mkdtemp(name)) {
+            throw std::runtime_error("no folder for the socket");
+        }
+        folder = name;
         HelperSettings settings{"", true, "service_benchmark", true};
+        settings.socketPath = path();
         service = std::make_unique<HelperService>(HelperConfig::fromTexts("", "", "bench"), settings, *launcher,
             parentFolder(ownExecutablePath(), PathRules::posix));
         std::string failure;
         if (!service->listen(failure)) {
             throw std::runtime_error(failure);
         }
+        ::chmod(folder.c_str(), 0755);
+        ::chmod(path().c_str(), 0666);
         service->serve(defaultWorkerCount());
     }
 
+    ~Helper()
+    {
+        service.reset();
+        ::rmdir(folder.c_str());
+    }
+
+    std::string path() const { return folder + "/helper.sock"; }
+
+    std::string folder;
     std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
     std::unique_ptr<HelperService> service;
 };
 
-void pingLoop(benchmark::State& state, std::uint16_t port)
+void pingLoop(benchmark::State& state, const std::string& path)
 {
+    double slowest = 0;
     for (auto _ : state) {
-        const std::string answer = ping(port);
+        const auto before = std::chrono::steady_clock::now();
+        const std::string answer = ping(path);
+        slowest = std::max(slowest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
         if (answer.find("\r\n\r\nbench") == std::string::npos) {
             state.SkipWithError("/ping was not answered");
             return;
         }
+    }
+    state.counters["max_ms"] = slowest;
+}
+
+void stop(const std::vector<pid_t>& children)
+{
+    for (const pid_t child : children) {
+        ::kill(child, SIGKILL);
+    }
+    for (const pid_t child : children) {
+        ::waitpid(child, nullptr, 0);
     }
 }
 
 void BM_PingQuiet(benchmark::State& state)
 {
     Helper helper;
-    pingLoop(state, helper.service->port());
+    pingLoop(state, helper.path());
 }
 
 void BM_PingUnderForeignFlood(benchmark::State& state)
@@ -157,18 +223,41 @@ void BM_PingUnderForeignFlood(benchmark::State& state)
         return;
     }
     Helper helper;
-    const pid_t flood = startFlood(helper.service->port(), state.range(0) != 0);
-    if (flood < 0) {
+    const std::string path = helper.path();
+    const bool reopen = state.range(0) != 0;
+    const pid_t child = startForeign([&](int ready) { flood(path, reopen, ready); });
+    if (child < 0) {
         state.SkipWithError("the flood did not start");
         return;
     }
-    pingLoop(state, helper.service->port());
-    ::kill(flood, SIGKILL);
-    ::waitpid(flood, nullptr, 0);
+    pingLoop(state, path);
+    stop({child});
+}
+
+void BM_PingUnderForeignDescriptors(benchmark::State& state)
+{
+    if (::geteuid() != 0) {
+        state.SkipWithError("the descriptors need another user, which only root can take");
+        return;
+    }
+    Helper helper;
+    std::vector<pid_t> children;
+    for (int i = 0; i < kDescriptorHolders; ++i) {
+        const pid_t child = startForeign(holdDescriptors, kDescriptorsEach + 64);
+        if (child < 0) {
+            stop(children);
+            state.SkipWithError("the descriptors could not be taken");
+            return;
+        }
+        children.push_back(child);
+    }
+    pingLoop(state, helper.path());
+    stop(children);
 }
 
 BENCHMARK(BM_PingQuiet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PingUnderForeignFlood)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PingUnderForeignDescriptors)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

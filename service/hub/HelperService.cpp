@@ -5,30 +5,22 @@
 
 namespace veskar::service {
 
-HttpServer::CallerCheck applicationCallerCheck(std::string folder, std::string executableName)
+HttpServer::ProgramCheck applicationProgramCheck(std::string folder, std::string executableName)
 {
-    return [folder = std::move(folder), name = std::move(executableName)](std::uint16_t peerPort,
-               std::uint16_t localPort) {
-        const std::optional<std::string> exe = peerExecutable(peerPort, localPort);
+    return [folder = std::move(folder), name = std::move(executableName)](std::uint32_t pid) {
+        const std::optional<std::string> exe = processExecutable(pid);
         return exe && isNamedFileInFolder(*exe, folder, name, nativePathRules());
     };
 }
 
 HttpServer::UserCheck applicationUserCheck(std::function<bool(const std::string& user)> allowed)
 {
-    if (!allowed) {
-        allowed = [own = ownUser()](const std::string& user) {
-            return user == own;
-        };
+    if (allowed) {
+        return allowed;
     }
-    return
-        [allowed = std::move(allowed)](std::uint16_t peerPort, std::uint16_t localPort) -> std::optional<std::string> {
-            std::optional<std::string> user = peerUser(peerPort, localPort);
-            if (!user || !allowed(*user)) {
-                return std::nullopt;
-            }
-            return user;
-        };
+    return [own = ownUser()](const std::string& user) {
+        return user == own;
+    };
 }
 
 namespace {
@@ -39,7 +31,8 @@ HttpServer::CallerChecks callerChecks(const HelperSettings& settings, const std:
         return {};
     }
     const std::string executable = settings.clientName + (nativePathRules() == PathRules::windows ? ".exe" : "");
-    return {applicationUserCheck(settings.userAllowed), applicationCallerCheck(ownFolder, executable)};
+    return {connectionCaller, applicationUserCheck(settings.userAllowed),
+        applicationProgramCheck(ownFolder, executable)};
 }
 
 }  // namespace
@@ -60,23 +53,34 @@ HelperService::~HelperService()
     for (auto& worker : m_workers) {
         worker.join();
     }
+#ifndef _WIN32
+    m_server.removeSocketFile();
+#endif
 }
 
 bool HelperService::listen(std::string& failure)
 {
-    const std::uint16_t port = m_settings.systemChosenPort ? 0 : m_config.port;
     std::string error;
+#ifdef _WIN32
+    const std::uint16_t port = m_settings.systemChosenPort ? 0 : m_config.port;
     if (!m_server.listen(port, error)) {
         failure = "error binding to 127.0.0.1:" + std::to_string(port) + ": " + error;
         return false;
     }
-    m_routes.setPort(m_server.port());
+    m_routes.setPort(m_server.endpoint().port());
+#else
+    if (!m_server.listen(m_settings.socketPath, error)) {
+        failure = "error listening on " + m_settings.socketPath + ": " + error;
+        return false;
+    }
+    m_routes.setLocalSocket();
+#endif
     return true;
 }
 
-std::uint16_t HelperService::port() const
+HttpServer::Endpoint HelperService::endpoint() const
 {
-    return m_server.port();
+    return m_server.endpoint();
 }
 
 void HelperService::serve(unsigned workers)
@@ -88,6 +92,9 @@ void HelperService::serve(unsigned workers)
 void HelperService::stop()
 {
     m_server.close();
+#ifndef _WIN32
+    m_server.removeSocketFile();
+#endif
     m_core.shutdown();
 }
 

@@ -19,7 +19,7 @@ namespace veskar::service {
 class CoreLauncher;
 
 /// The whole service apart from its system entry: log ring, core control, routes and the
-/// loopback listener with its worker threads.
+/// listener with its worker threads.
 class HelperService {
 public:
     HelperService(const HelperConfig& config, const HelperSettings& settings, CoreLauncher& launcher,
@@ -28,12 +28,13 @@ public:
 
     /// Binds the listener; on failure gives the line to write before the process ends.
     bool listen(std::string& failure);
-    /// The bound port.
-    std::uint16_t port() const;
+    /// Where it listens.
+    HttpServer::Endpoint endpoint() const;
     /// Serves on the worker threads; returns at once.
     void serve(unsigned workers);
-    /// Before the process ends: stops accepting, refuses every further start, then stops the
-    /// core this service started, so no core is left running untracked.
+    /// Before the process ends: stops accepting (on Linux removing the socket file), refuses
+    /// every further start, then stops the core this service started, so no core is left
+    /// running untracked.
     void stop();
 
     CoreProcess& core() { return m_core; }
@@ -51,10 +52,10 @@ private:
     std::vector<std::thread> m_workers;
 };
 
-/// The caller check of a build: the peer must be the named executable in the folder.
-HttpServer::CallerCheck applicationCallerCheck(std::string folder, std::string executableName);
+/// The program check of a build: the caller must run the named executable in the folder.
+HttpServer::ProgramCheck applicationProgramCheck(std::string folder, std::string executableName);
 
-/// The user check of a build: the peer's user must be one `allowed` accepts (unset: the user
+/// The user check of a build: the caller's user must be one `allowed` accepts (unset: the user
 /// this program runs as).
 HttpServer::UserCheck applicationUserCheck(std::function<bool(const std::string& user)> allowed);
 

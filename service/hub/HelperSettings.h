@@ -32,13 +32,16 @@ struct HelperSettings {
     bool callerCheck = true;
     /// Base name of that executable (".exe" is added on Windows).
     std::string clientName;
-    /// Test builds: listen on a port chosen by the system and announce it.
+    /// Windows test builds: listen on a port chosen by the system and announce it.
     bool systemChosenPort = false;
     /// Deadlines and the session cap of the listener.
     HttpServer::Limits limits{};
-    /// With the caller check: whether a user (in the form of `peerUser`) may use the API.
+    /// With the caller check: whether a user (in the form of `HttpServer::Caller::user`) may use
+    /// the API.
     /// Unset: only the user the service runs as.
     std::function<bool(const std::string& user)> userAllowed{};
+    /// Linux: the path of the listener's socket file.
+    std::string socketPath{};
 
     static HelperSettings built()
     {

@@ -2,24 +2,32 @@
 
 #include "service/hub/RouteDispatcher.h"
 
+#include <boost/asio/compose.hpp>
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/socket_base.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <boost/asio/ip/address_v4.hpp>
+#else
+#include <cerrno>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 namespace veskar::service {
@@ -27,7 +35,7 @@ namespace veskar::service {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = boost::beast::http;
-using tcp = asio::ip::tcp;
+using Protocol = HttpServer::Protocol;
 
 // Counts the open sessions, in all and per user. At the cap the server stops accepting and
 // leaves a call here that the next session to end makes, so waiting callers stay in the listen
@@ -151,52 +159,238 @@ std::size_t effectiveSessionCap(std::size_t configured)
     return std::max<std::size_t>(configured, 1);
 }
 
-class Session : public std::enable_shared_from_this<Session> {
+// The connection as the session reads and writes it. On Linux every read also takes the
+// kernel's record of which process wrote the bytes (the socket passes credentials), since the
+// process that connected is not necessarily the one that writes: a descriptor can be handed to
+// another process.
+class CallerStream {
 public:
-    // The session counts in the gate already (under `peer`); it counts out when it ends.
-    Session(tcp::socket socket, RouteDispatcher& routes, const HttpServer::Limits& limits,
-        const HttpServer::FaultLog& faultLog, std::shared_ptr<SessionGate> gate, const HttpServer::CallerChecks& checks,
-        std::string peer)
-        : m_stream(std::move(socket)), m_routes(routes), m_limits(limits), m_faultLog(faultLog),
-          m_gate(std::move(gate)), m_checks(checks), m_peer(std::move(peer))
-    { }
+    using executor_type = Protocol::socket::executor_type;
 
-    ~Session() { m_gate->leave(m_peer, this); }
+    explicit CallerStream(Protocol::socket socket) : m_socket(std::move(socket)) { }
 
-    // Begins on the session's own strand, where all its work runs: the program check first,
-    // which may take a while, so it runs here rather than where connections are accepted.
-    void start()
+    executor_type get_executor() noexcept { return m_socket.get_executor(); }
+    Protocol::socket& socket() { return m_socket; }
+
+    template<typename Buffers, typename Token> auto async_write_some(const Buffers& buffers, Token&& token)
     {
-        asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
-            if (self->m_checks.program && !self->peerPasses(self->m_checks.program)) {
-                self->close();
-                return;
-            }
-            self->readNext();
-        });
+        return m_socket.async_write_some(buffers, std::forward<Token>(token));
+    }
+
+#ifdef _WIN32
+    template<typename Buffers, typename Token> auto async_read_some(const Buffers& buffers, Token&& token)
+    {
+        return m_socket.async_read_some(buffers, std::forward<Token>(token));
+    }
+#else
+    /// From now on, bytes written by any other process (or user) are noted.
+    void expectWriter(std::uint32_t pid, std::string user)
+    {
+        m_expectedPid = pid;
+        m_expectedUser = std::move(user);
+        m_expecting = true;
+    }
+
+    /// Whether any byte read so far came from another writer than the expected one.
+    bool otherWriterSeen() const
+    {
+        return m_otherWriter;
+    }
+
+    template<typename Buffers, typename Token> auto async_read_some(const Buffers& buffers, Token&& token)
+    {
+        return asio::async_compose<Token, void(beast::error_code, std::size_t)>(ReadSome<Buffers>{*this, buffers},
+            token, m_socket);
     }
 
 private:
-    bool peerPasses(const HttpServer::CallerCheck& check)
-    {
-        beast::error_code ec;
-        const tcp::endpoint peer = m_stream.socket().remote_endpoint(ec);
-        if (ec) {
-            return false;
+    // Waits until the socket has bytes (or an end), then takes them with their writer.
+    template<typename Buffers> struct ReadSome {
+        CallerStream& stream;
+        Buffers buffers;
+        bool waited = false;
+
+        template<typename Self> void operator()(Self& self, beast::error_code ec = {})
+        {
+            if (!ec && waited) {
+                const std::size_t n = stream.receive(buffers, ec);
+                if (ec != asio::error::would_block) {
+                    self.complete(ec, n);
+                    return;
+                }
+                ec = {};
+            }
+            if (ec) {
+                self.complete(ec, 0);
+                return;
+            }
+            waited = true;
+            stream.m_socket.async_wait(Protocol::socket::wait_read, std::move(self));
         }
-        const tcp::endpoint local = m_stream.socket().local_endpoint(ec);
-        return !ec && check(peer.port(), local.port());
+    };
+
+    template<typename Buffers> std::size_t receive(const Buffers& buffers, beast::error_code& ec)
+    {
+        std::array<iovec, 16> parts{};
+        std::size_t count = 0;
+        for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers); ++it) {
+            const asio::mutable_buffer part(*it);
+            if (part.size() > 0 && count < parts.size()) {
+                parts[count++] = iovec{part.data(), part.size()};
+            }
+        }
+        if (count == 0) {
+            return 0;
+        }
+        return receiveInto(parts.data(), count, ec);
     }
 
-    // Whether the peer's user may still use the API; checked before every request.
-    bool userStillAllowed()
+    std::size_t receiveInto(iovec* parts, std::size_t count, beast::error_code& ec);
+    void noteWriter(const ucred* writer);
+
+    bool m_expecting = false;
+    std::uint32_t m_expectedPid = 0;
+    std::string m_expectedUser;
+    bool m_otherWriter = false;
+#endif
+    Protocol::socket m_socket;
+};
+
+#ifndef _WIN32
+
+// The control-message sums of the socket headers, spelled out (the macros cast in the C way).
+constexpr std::size_t controlAlign(std::size_t size)
+{
+    return (size + sizeof(std::size_t) - 1) & ~(sizeof(std::size_t) - 1);
+}
+
+std::size_t CallerStream::receiveInto(iovec* parts, std::size_t count, beast::error_code& ec)
+{
+    // Room for the writer's credentials and a few descriptors (which are closed unread; any
+    // more the kernel drops itself).
+    constexpr std::size_t kHeader = controlAlign(sizeof(cmsghdr));
+    alignas(cmsghdr) std::array<char, kHeader + controlAlign(sizeof(ucred)) + kHeader + controlAlign(8 * sizeof(int))>
+        control{};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = count;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    ssize_t n = 0;
+    do {
+        n = ::recvmsg(m_socket.native_handle(), &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        ec = errno == EAGAIN || errno == EWOULDBLOCK ? beast::error_code(asio::error::would_block)
+                                                     : beast::error_code(errno, boost::system::system_category());
+        return 0;
+    }
+    std::optional<ucred> writer;
+    for (std::size_t at = 0; at + kHeader <= message.msg_controllen;) {
+        cmsghdr header{};
+        std::memcpy(&header, control.data() + at, sizeof header);
+        if (header.cmsg_len < kHeader || at + header.cmsg_len > message.msg_controllen) {
+            break;
+        }
+        const char* data = control.data() + at + kHeader;
+        const std::size_t size = header.cmsg_len - kHeader;
+        if (header.cmsg_level == SOL_SOCKET && header.cmsg_type == SCM_CREDENTIALS && size >= sizeof(ucred)) {
+            writer.emplace();
+            std::memcpy(&*writer, data, sizeof(ucred));
+        } else if (header.cmsg_level == SOL_SOCKET && header.cmsg_type == SCM_RIGHTS) {
+            for (std::size_t i = 0; i + sizeof(int) <= size; i += sizeof(int)) {
+                int fd = -1;
+                std::memcpy(&fd, data + i, sizeof fd);
+                ::close(fd);
+            }
+        }
+        at += controlAlign(header.cmsg_len);
+    }
+    if (n > 0) {
+        noteWriter(writer ? &*writer : nullptr);
+    } else {
+        ec = asio::error::eof;
+    }
+    return static_cast<std::size_t>(n);
+}
+
+void CallerStream::noteWriter(const ucred* writer)
+{
+    if (m_expecting &&
+        (!writer || static_cast<std::uint32_t>(writer->pid) != m_expectedPid ||
+            std::to_string(writer->uid) != m_expectedUser)) {
+        m_otherWriter = true;
+    }
+}
+
+#endif
+
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    // The session counts in the gate already (under the caller's user); it counts out when
+    // it ends. Without caller checks there is no caller.
+    Session(Protocol::socket socket, RouteDispatcher& routes, const HttpServer::Limits& limits,
+        const HttpServer::FaultLog& faultLog, std::shared_ptr<SessionGate> gate, const HttpServer::CallerChecks& checks,
+        std::optional<HttpServer::Caller> caller)
+        : m_stream(std::move(socket)), m_deadline(m_stream.get_executor()), m_routes(routes), m_limits(limits),
+          m_faultLog(faultLog), m_gate(std::move(gate)), m_checks(checks), m_caller(std::move(caller))
     {
-        if (!m_checks.user) {
+#ifndef _WIN32
+        if (m_caller) {
+            m_stream.expectWriter(m_caller->pid, m_caller->user);
+        }
+#endif
+    }
+
+    ~Session()
+    {
+        m_gate->leave(gateKey(), this);
+    }
+
+    /// The user the session counts under in the gate (empty without caller checks).
+    const std::string& gateKey() const
+    {
+        static const std::string none;
+        return m_caller ? m_caller->user : none;
+    }
+
+    // Begins on the session's own strand, where all its work runs.
+    void start()
+    {
+        asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->readNext(); });
+    }
+
+private:
+    // Whether the caller may still use the API; checked before every request.
+    bool callerStillAllowed()
+    {
+        if (!m_caller) {
             return true;
         }
-        return peerPasses([this](std::uint16_t peer, std::uint16_t local) {
-            const std::optional<std::string> user = m_checks.user(peer, local);
-            return user && *user == m_peer;
+        if (m_checks.user && !m_checks.user(m_caller->user)) {
+            return false;
+        }
+#ifdef _WIN32
+        // The table's owner of the connection now.
+        const std::optional<HttpServer::Caller> now = m_checks.lookup(m_stream.socket().native_handle());
+        return now && *now == *m_caller;
+#else
+        // Every byte of the connection so far was written by the process that was checked.
+        return !m_stream.otherWriterSeen();
+#endif
+    }
+
+    // A deadline for what the session does next; when it passes, the connection is closed and
+    // the pending read or write ends with an error.
+    void expiresAfter(std::chrono::milliseconds duration)
+    {
+        const unsigned round = ++m_deadlineRound;
+        m_deadline.expires_after(duration);
+        m_deadline.async_wait([weak = weak_from_this(), round](beast::error_code ec) {
+            const auto self = weak.lock();
+            if (!ec && self && self->m_deadlineRound == round) {
+                self->close();
+            }
         });
     }
 
@@ -210,7 +404,7 @@ private:
     {
         m_parser.emplace();
         m_parser->body_limit(HttpServer::kBodyLimit);
-        m_stream.expires_after(m_limits.headerTimeout);
+        expiresAfter(m_limits.headerTimeout);
         m_waitingSince = std::chrono::steady_clock::now();
         m_gate->startWaiting(this, [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
@@ -238,7 +432,7 @@ private:
             onRead(ec);
             return;
         }
-        m_stream.expires_after(m_limits.bodyTimeout);
+        expiresAfter(m_limits.bodyTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code readError, std::size_t) { self->onRead(readError); });
     }
@@ -268,8 +462,8 @@ private:
         if (!ec) {
             request.body = message.body();
         }
-        // The connection may have passed to another user since it was accepted.
-        if (!userStillAllowed()) {
+        // The connection may have passed to another process since it was accepted.
+        if (!callerStillAllowed()) {
             close();
             return;
         }
@@ -287,7 +481,7 @@ private:
         if (message.method() == http::verb::head) {
             m_response.body().clear();
         }
-        m_stream.expires_after(m_limits.bodyTimeout);
+        expiresAfter(m_limits.bodyTimeout);
         http::async_write(m_stream, m_response, [self = shared_from_this()](beast::error_code writeError, std::size_t) {
             if (writeError || !self->m_response.keep_alive()) {
                 self->shutdown();
@@ -319,8 +513,8 @@ private:
     void shutdown()
     {
         beast::error_code ignored;
-        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        m_stream.expires_after(m_limits.bodyTimeout);
+        m_stream.socket().shutdown(Protocol::socket::shutdown_send, ignored);
+        expiresAfter(m_limits.bodyTimeout);
         drain();
     }
 
@@ -340,13 +534,15 @@ private:
             });
     }
 
-    beast::tcp_stream m_stream;
+    CallerStream m_stream;
+    asio::steady_timer m_deadline;
+    unsigned m_deadlineRound = 0;
     RouteDispatcher& m_routes;
     const HttpServer::Limits m_limits;
     const HttpServer::FaultLog m_faultLog;
     const std::shared_ptr<SessionGate> m_gate;
     const HttpServer::CallerChecks m_checks;
-    const std::string m_peer;
+    const std::optional<HttpServer::Caller> m_caller;
     /// Since when the session waits for a request, while it does.
     std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
     beast::flat_buffer m_buffer;
@@ -370,17 +566,13 @@ HttpServer::~HttpServer()
     m_gate->forget();
 }
 
+#ifdef _WIN32
+
 bool HttpServer::listen(std::uint16_t port, std::string& error)
 {
-    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
+    const Endpoint endpoint(asio::ip::address_v4::loopback(), port);
     beast::error_code ec;
     m_acceptor.open(endpoint.protocol(), ec);
-#ifndef _WIN32
-    // On Windows this option would let another program take the port over.
-    if (!ec) {
-        m_acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    }
-#endif
     if (!ec) {
         m_acceptor.bind(endpoint, ec);
     }
@@ -396,10 +588,154 @@ bool HttpServer::listen(std::uint16_t port, std::string& error)
     return true;
 }
 
-std::uint16_t HttpServer::port() const
+#else
+
+namespace {
+
+std::string systemError(int code)
+{
+    return beast::error_code(code, boost::system::system_category()).message();
+}
+
+// Whether the folder holding the socket file can be changed by this user and root only (or,
+// sticky, lets nobody else remove or replace this user's files): else what lies at the path
+// could change between the look and the removal below.
+bool safeFolder(const std::string& path, std::string& error)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat info { };
+    if (::stat(folder.c_str(), &info) != 0) {
+        error = folder + ": " + systemError(errno);
+        return false;
+    }
+    const bool ownerSafe = info.st_uid == ::geteuid() || info.st_uid == 0;
+    const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (!S_ISDIR(info.st_mode) || !ownerSafe || (othersWrite && (info.st_mode & S_ISVTX) == 0)) {
+        error = "the folder " + folder + " can be changed by other users";
+        return false;
+    }
+    return true;
+}
+
+sockaddr_un socketAddress(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof address.sun_path));
+    return address;
+}
+
+// Makes way for the socket file: nothing is at the path, or a socket file of this user that no
+// server listens on any more (one that ended without removing it), which is removed. Anything
+// else is left as it is.
+bool clearStaleSocket(const std::string& path, std::string& error)
+{
+    if (path.empty() || path.size() >= sizeof(sockaddr_un::sun_path)) {
+        error =
+            "the socket path is empty or longer than " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes";
+        return false;
+    }
+    if (!safeFolder(path, error)) {
+        return false;
+    }
+    struct stat file { };
+    if (::lstat(path.c_str(), &file) != 0) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        error = systemError(errno);
+        return false;
+    }
+    if (!S_ISSOCK(file.st_mode)) {
+        error = "something other than a socket is there; it is left as it is";
+        return false;
+    }
+    if (file.st_uid != ::geteuid()) {
+        error = "a socket of another user is there; it is left as it is";
+        return false;
+    }
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) {
+        error = systemError(errno);
+        return false;
+    }
+    const sockaddr_un address = socketAddress(path);
+    const bool refused =
+        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
+    ::close(probe);
+    if (!refused) {
+        error = "another server listens there";
+        return false;
+    }
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        error = systemError(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HttpServer::listen(const std::string& path, std::string& error)
+{
+    if (!clearStaleSocket(path, error)) {
+        return false;
+    }
+    beast::error_code ec;
+    m_acceptor.open(Protocol(), ec);
+    if (!ec) {
+        // Every connection tells which process wrote each of its bytes (see CallerStream);
+        // the accepted sockets take the option over.
+        const int on = 1;
+        if (::setsockopt(m_acceptor.native_handle(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0) {
+            ec.assign(errno, boost::system::system_category());
+        }
+    }
+    if (!ec) {
+        // The file is made readable and writable by this user alone from the start; other
+        // users the service answers are given access afterwards, by name.
+        const mode_t saved = ::umask(0177);
+        m_acceptor.bind(Endpoint(path), ec);
+        ::umask(saved);
+    }
+    if (!ec) {
+        struct stat file { };
+        if (::lstat(path.c_str(), &file) == 0) {
+            m_socketPath = path;
+            m_socketDevice = file.st_dev;
+            m_socketInode = file.st_ino;
+        }
+        m_acceptor.listen(128, ec);
+    }
+    if (ec) {
+        error = ec.message();
+        beast::error_code ignored;
+        m_acceptor.close(ignored);
+        removeSocketFile();
+        return false;
+    }
+    return true;
+}
+
+void HttpServer::removeSocketFile()
+{
+    if (m_socketPath.empty()) {
+        return;
+    }
+    struct stat file { };
+    if (::lstat(m_socketPath.c_str(), &file) == 0 && file.st_dev == m_socketDevice && file.st_ino == m_socketInode) {
+        ::unlink(m_socketPath.c_str());
+    }
+    m_socketPath.clear();
+}
+
+#endif
+
+HttpServer::Endpoint HttpServer::endpoint() const
 {
     beast::error_code ec;
-    return m_acceptor.local_endpoint(ec).port();
+    return m_acceptor.local_endpoint(ec);
 }
 
 void HttpServer::start()
@@ -421,6 +757,12 @@ void HttpServer::close()
         m_backoff.cancel();
         m_squeeze.cancel();
     });
+}
+
+std::size_t HttpServer::openSessions() const
+{
+    const std::lock_guard lock(m_gate->mutex);
+    return m_gate->open;
 }
 
 // Runs on the acceptor's strand, like everything that touches the acceptor.
@@ -452,10 +794,10 @@ void HttpServer::accept()
     }
     m_accepting = true;
     m_acceptor.async_accept(asio::make_strand(m_io),
-        [this](beast::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
+        [this](beast::error_code ec, Protocol::socket socket) { onAccept(ec, std::move(socket)); });
 }
 
-void HttpServer::onAccept(beast::error_code ec, tcp::socket socket)
+void HttpServer::onAccept(beast::error_code ec, Protocol::socket socket)
 {
     m_accepting = false;
     if (ec == asio::error::operation_aborted || !m_acceptor.is_open()) {
@@ -484,7 +826,8 @@ void HttpServer::onAccept(beast::error_code ec, tcp::socket socket)
     // Whoever else waits in the listen queue is taken at once, without a round through the
     // run time for each: a flood of refused callers then leaves the queue little time full.
     for (int taken = 0; taken < kAcceptBatch && !m_gate->full(); ++taken) {
-        tcp::socket next(asio::make_strand(m_io));
+#ifdef _WIN32
+        Protocol::socket next(asio::make_strand(m_io));
         beast::error_code acceptError;
         m_acceptor.non_blocking(true, acceptError);
         if (!acceptError) {
@@ -494,15 +837,44 @@ void HttpServer::onAccept(beast::error_code ec, tcp::socket socket)
             break;
         }
         admit(std::move(next));
+#else
+        // Taken as a bare descriptor: a refused caller then costs the accept, the look at its
+        // credentials and the close, and nothing of the run time.
+        const int next = ::accept4(m_acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (next < 0) {
+            break;
+        }
+        admitDescriptor(next);
+#endif
     }
     acceptWhenRoom();
 }
 
-void HttpServer::admit(tcp::socket socket)
+#ifndef _WIN32
+void HttpServer::admitDescriptor(int descriptor)
 {
-    const std::optional<std::string> user = allowedUser(socket);
-    if (user && m_gate->enter(*user)) {
-        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks, *user)->start();
+    if (!allowedCaller(descriptor)) {
+        ::close(descriptor);
+        return;
+    }
+    Protocol::socket socket(asio::make_strand(m_io));
+    beast::error_code ec;
+    socket.assign(Protocol(), descriptor, ec);
+    if (ec) {
+        ::close(descriptor);
+        return;
+    }
+    admit(std::move(socket));
+}
+#endif
+
+void HttpServer::admit(Protocol::socket socket)
+{
+    const std::optional<Caller> caller = allowedCaller(socket.native_handle());
+    if (caller && m_gate->enter(m_checks.lookup ? caller->user : std::string())) {
+        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks,
+            m_checks.lookup ? caller : std::nullopt)
+            ->start();
     } else {
         // A refused caller, or one more of a user holding its share, keeps nothing: no
         // session, no descriptor.
@@ -511,18 +883,19 @@ void HttpServer::admit(tcp::socket socket)
     }
 }
 
-std::optional<std::string> HttpServer::allowedUser(tcp::socket& socket) const
+// Runs where connections are accepted, before any session exists: every check here is cheap
+// and its cost does not grow with what other processes hold.
+std::optional<HttpServer::Caller> HttpServer::allowedCaller(NativeSocket socket) const
 {
-    beast::error_code ec;
-    const tcp::endpoint peer = socket.remote_endpoint(ec);
-    if (ec) {
+    if (!m_checks.lookup) {
+        return Caller{};
+    }
+    std::optional<Caller> caller = m_checks.lookup(socket);
+    if (!caller || (m_checks.user && !m_checks.user(caller->user)) ||
+        (m_checks.program && !m_checks.program(caller->pid))) {
         return std::nullopt;
     }
-    const tcp::endpoint local = socket.local_endpoint(ec);
-    if (ec || !peer.address().is_loopback()) {
-        return std::nullopt;
-    }
-    return m_checks.user ? m_checks.user(peer.port(), local.port()) : std::optional<std::string>(std::string());
+    return caller;
 }
 
 std::vector<std::thread> startWorkers(asio::io_context& io, unsigned count, HttpServer::FaultLog faultLog)

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#ifdef _WIN32
+#include <boost/asio/ip/tcp.hpp>
+#else
+#include <boost/asio/local/stream_protocol.hpp>
+#endif
 
 #include <chrono>
 #include <cstdint>
@@ -18,27 +22,45 @@ namespace veskar::service {
 class RouteDispatcher;
 struct SessionGate;
 
-/// The helper's loopback listener: HTTP/1.x on 127.0.0.1 only, each connection served on the
-/// run time's worker threads, each request handed to the route dispatcher. A caller that fails
-/// the caller check is closed at once; every session has deadlines, and their number is capped.
+/// The helper's listener: HTTP/1.x on a Unix socket (Linux) or on 127.0.0.1 (Windows), each
+/// connection served on the run time's worker threads, each request handed to the route
+/// dispatcher. A caller that fails the caller check is closed at once, where connections are
+/// accepted; every session has deadlines, and their number is capped.
 class HttpServer {
 public:
-    /// Decides once per connection whether its peer (the process owning the peer's port) may
-    /// use the API.
-    using CallerCheck = std::function<bool(std::uint16_t peerPort, std::uint16_t localPort)>;
-    /// The user owning the peer's end of a connection when that user may use the API, else
-    /// nothing.
-    using UserCheck = std::function<std::optional<std::string>(std::uint16_t peerPort, std::uint16_t localPort)>;
+#ifdef _WIN32
+    using Protocol = boost::asio::ip::tcp;
+#else
+    /// The kernel names the process at the other end of a Unix socket itself, and the socket
+    /// file's rights keep other users from connecting at all.
+    using Protocol = boost::asio::local::stream_protocol;
+#endif
+    using Endpoint = Protocol::endpoint;
+    using NativeSocket = Protocol::socket::native_handle_type;
 
-    /// Who may use the API. Either check may be left out.
+    /// The process at the other end of a connection, as the system tells it.
+    struct Caller {
+        /// Linux: the uid as decimal text; Windows: the string SID of the process's user.
+        std::string user;
+        std::uint32_t pid = 0;
+
+        bool operator==(const Caller&) const = default;
+    };
+    /// Who is at the other end of an accepted connection; nothing when it cannot be told.
+    using CallerLookup = std::function<std::optional<Caller>(NativeSocket socket)>;
+    /// Whether the user may use the API.
+    using UserCheck = std::function<bool(const std::string& user)>;
+    /// Whether the process is the application.
+    using ProgramCheck = std::function<bool(std::uint32_t pid)>;
+
+    /// Who may use the API. Without a lookup every caller is served.
     struct CallerChecks {
-        /// Cheap, from the system's table of connections alone: first of all when a connection
-        /// is accepted, so a flood from another user costs the listener no more, and again
-        /// before every request.
+        CallerLookup lookup;
+        /// Run where connections are accepted, and again before every request.
         UserCheck user;
-        /// Costly (the peer's program is looked up among the processes): once per connection,
-        /// on the connection's own worker, never on the accept loop.
-        CallerCheck program;
+        /// Run where connections are accepted. Its cost must not grow with what other
+        /// processes hold: a flood of connections is checked one after the other.
+        ProgramCheck program;
     };
     /// Receives the server's own failure texts (a request that failed inside, a pause in
     /// accepting).
@@ -69,27 +91,44 @@ public:
         FaultLog faultLog);
     ~HttpServer();
 
+#ifdef _WIN32
     /// Binds 127.0.0.1 at the port (0: one chosen by the system) and listens; false and a
     /// description of the socket error on failure.
     bool listen(std::uint16_t port, std::string& error);
-    /// The bound port.
-    std::uint16_t port() const;
+#else
+    /// Creates the socket file at the path, readable and writable by this program's user only,
+    /// and listens; false and a description of the error on failure. A socket file of this
+    /// user that nobody listens on any more is replaced; anything else at the path is left
+    /// as it is and the listen fails.
+    bool listen(const std::string& path, std::string& error);
+    /// Removes the socket file, when it is still the one this server created.
+    void removeSocketFile();
+#endif
+    /// Where it listens.
+    Endpoint endpoint() const;
     /// Starts accepting connections (served once the run time runs).
     void start();
     /// Stops accepting; open connections end with the run time.
     void close();
+    /// Sessions open now.
+    std::size_t openSessions() const;
 
 private:
     void acceptWhenRoom();
     void accept();
-    void onAccept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
+    void onAccept(boost::system::error_code ec, Protocol::socket socket);
     /// Serves an accepted connection, or closes it when its caller is refused.
-    void admit(boost::asio::ip::tcp::socket socket);
+    void admit(Protocol::socket socket);
     /// Connections taken from the listen queue at most after one accept, before the run time
-    /// gets its turn again.
-    static constexpr int kAcceptBatch = 64;
-    /// The peer's user when it may use the API (empty text without a user check), else nothing.
-    std::optional<std::string> allowedUser(boost::asio::ip::tcp::socket& socket) const;
+    /// gets its turn again. Refusing one costs a few system calls, so a flood of refused
+    /// callers is taken in long runs and the application's connection behind it soon.
+    static constexpr int kAcceptBatch = 1024;
+#ifndef _WIN32
+    /// The same for a connection not yet handed to the run time.
+    void admitDescriptor(int descriptor);
+#endif
+    /// The peer when it may use the API (an empty caller without checks), else nothing.
+    std::optional<Caller> allowedCaller(NativeSocket socket) const;
 
     boost::asio::io_context& m_io;
     RouteDispatcher& m_routes;
@@ -97,7 +136,13 @@ private:
     Limits m_limits;
     FaultLog m_faultLog;
     std::shared_ptr<SessionGate> m_gate;
-    boost::asio::ip::tcp::acceptor m_acceptor;
+    Protocol::acceptor m_acceptor;
+#ifndef _WIN32
+    /// The socket file this server created: its path, device and inode.
+    std::string m_socketPath;
+    std::uint64_t m_socketDevice = 0;
+    std::uint64_t m_socketInode = 0;
+#endif
     boost::asio::steady_timer m_backoff;
     /// While every session is taken: when to look for idle sessions again.
     boost::asio::steady_timer m_squeeze;

@@ -198,8 +198,11 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
     }
     const auto hosts = request.headerValues("Host");
     const std::string port = std::to_string(m_port);
-    if (hosts.size() != 1 ||
-        !(hosts.front() == "127.0.0.1:" + port || equalsIgnoringAsciiCase(hosts.front(), "localhost:" + port))) {
+    const bool hostKnown = hosts.size() == 1 &&
+        (m_localSocket
+                ? equalsIgnoringAsciiCase(hosts.front(), "localhost")
+                : hosts.front() == "127.0.0.1:" + port || equalsIgnoringAsciiCase(hosts.front(), "localhost:" + port));
+    if (!hostKnown) {
         return forbidden("unexpected Host");
     }
 
@@ -236,7 +239,14 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
         if (!params) {
             return rejectWith(400, "Request body deserialize error: " + error);
         }
-        return text(m_core.startCore(*params));
+        // The application takes an empty 200 for a started core and anything else for a
+        // failure; a refusal by the checks is a refusal, the rest failed inside.
+        std::string reason = m_core.startCore(*params);
+        if (reason.empty()) {
+            return text({});
+        }
+        const int status = reason.rfind("Unauthorized:", 0) == 0 ? 403 : 500;
+        return HttpResponse{status, RouteDispatcher::kTextPlain, std::move(reason)};
     };
     const auto stop = [&]() -> RouteResult {
         if (auto rejected = matches("POST", "stop")) {

@@ -23,10 +23,14 @@ public:
 
     /// The listener's port when it was chosen by the system at bind time.
     void setPort(std::uint16_t port) { m_port = port; }
+    /// The listener is a Unix socket, which has no port: the Host a client names is
+    /// "localhost".
+    void setLocalSocket() { m_localSocket = true; }
 
 private:
     std::string m_token;
     std::uint16_t m_port;
+    bool m_localSocket = false;
     CoreControl& m_core;
 };
 

@@ -1,7 +1,11 @@
 #include "service/linux/AllowedUsers.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace veskar::service {
@@ -75,7 +79,8 @@ std::optional<AllowedUsers> AllowedUsers::fromArguments(const std::vector<std::s
             }
             allowed.m_groups.insert(*gid);
         } else {
-            error = "unknown argument \"" + argument + "\" (expected --allow-user=NAME or --allow-group=NAME)";
+            error = "unknown argument \"" + argument +
+                "\" (expected --allow-user=NAME, --allow-group=NAME or --socket=PATH)";
             return std::nullopt;
         }
     }
@@ -130,6 +135,64 @@ bool AllowedUsers::inAllowedGroup(uid_t uid) const
         }
     }
     return false;
+}
+
+namespace {
+
+// The kernel's form of a POSIX access list (system.posix_acl_access): a version, then entries
+// of tag, permissions and id, little-endian, sorted by tag and id.
+constexpr std::uint32_t kAclVersion = 2;
+constexpr std::uint16_t kAclUserObject = 0x01;
+constexpr std::uint16_t kAclUser = 0x02;
+constexpr std::uint16_t kAclGroupObject = 0x04;
+constexpr std::uint16_t kAclGroup = 0x08;
+constexpr std::uint16_t kAclMask = 0x10;
+constexpr std::uint16_t kAclOther = 0x20;
+constexpr std::uint16_t kReadWrite = 4 | 2;
+constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+
+void appendLittleEndian(std::vector<unsigned char>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    }
+}
+
+void appendEntry(std::vector<unsigned char>& out, std::uint16_t tag, std::uint16_t permissions, std::uint32_t id)
+{
+    appendLittleEndian(out, tag, 2);
+    appendLittleEndian(out, permissions, 2);
+    appendLittleEndian(out, id, 4);
+}
+
+}  // namespace
+
+bool AllowedUsers::grantAccess(const std::string& path, std::string& error) const
+{
+    const uid_t own = ::geteuid();
+    std::set<uid_t> users = m_users;
+    users.erase(own);
+    if (users.empty() && m_groups.empty()) {
+        return true;
+    }
+    std::vector<unsigned char> list;
+    appendLittleEndian(list, kAclVersion, 4);
+    appendEntry(list, kAclUserObject, kReadWrite, kNoId);
+    for (const uid_t uid : users) {
+        appendEntry(list, kAclUser, kReadWrite, uid);
+    }
+    // The file's own group (this program's) gets nothing: only the named ones do.
+    appendEntry(list, kAclGroupObject, 0, kNoId);
+    for (const gid_t gid : m_groups) {
+        appendEntry(list, kAclGroup, kReadWrite, gid);
+    }
+    appendEntry(list, kAclMask, kReadWrite, kNoId);
+    appendEntry(list, kAclOther, 0, kNoId);
+    if (::lsetxattr(path.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0) {
+        error = "cannot give the allowed users access to " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace veskar::service

@@ -23,6 +23,10 @@ public:
 
     /// Whether none was named.
     bool empty() const { return m_users.empty() && m_groups.empty(); }
+    /// Gives the named users and groups (other than this program's own user) read and write
+    /// access to the file, which this program owns, by its access list; false and a
+    /// description of the error when the file system keeps none.
+    bool grantAccess(const std::string& path, std::string& error) const;
     /// Whether the user, a uid as decimal text, may use the API. A group member's answer is
     /// kept, since the system's user database is slow to ask.
     bool allows(const std::string& uid) const;

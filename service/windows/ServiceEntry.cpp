@@ -110,7 +110,7 @@ void runService()
     }
     service.serve(defaultWorkerCount());
     if (settings.systemChosenPort) {
-        announcePort(service.port());
+        announcePort(service.endpoint().port());
     }
     WaitForSingleObject(g_stopRequested, INFINITE);
     // A core started with the service's rights must not outlive its owner.

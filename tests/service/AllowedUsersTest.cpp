@@ -43,7 +43,7 @@ TEST(AllowedUsers, AnUnknownNameOrArgumentIsAnError)
         {"--allow-user=no-such-user-here", "unknown user \"no-such-user-here\""},
         {"--allow-group=no-such-group-here", "unknown group \"no-such-group-here\""},
         {"--allow-user=", "unknown user \"\""},
-        {"--port=1", "unknown argument \"--port=1\" (expected --allow-user=NAME or --allow-group=NAME)"},
+        {"--port=1", "unknown argument \"--port=1\" (expected --allow-user=NAME, --allow-group=NAME or --socket=PATH)"},
     };
     for (const auto& [argument, message] : cases) {
         std::string error;

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -100,30 +101,43 @@ private:
     FILE* m_stdout = nullptr;
 };
 
-// The Linux daemon built for tests, optionally under a lower limit of open descriptors.
-class Daemon : public ChildProgram {
+// The arguments that run the daemon built for tests on the socket file, optionally under a
+// lower limit of open descriptors.
+std::vector<std::string> daemonCommand(const std::string& socketPath, int descriptorLimit,
+    std::vector<std::string> arguments)
+{
+    std::vector<std::string> command{inOwnFolder(VESKAR_TEST_SERVICE_NAME), "--socket=" + socketPath};
+    if (descriptorLimit > 0) {
+        command.insert(command.begin(),
+            {"/bin/sh", "-c", "ulimit -n " + std::to_string(descriptorLimit) + " && exec \"$0\" \"$@\""});
+    }
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+// The Linux daemon built for tests, listening in a folder of its own.
+class Daemon : private SocketFolder, public ChildProgram {
 public:
-    explicit Daemon(int descriptorLimit = 0)
-        : ChildProgram(descriptorLimit > 0 ? std::vector<std::string>{"/bin/sh", "-c",
-                                                 "ulimit -n " + std::to_string(descriptorLimit) + " && exec \"$0\"",
-                                                 inOwnFolder(VESKAR_TEST_SERVICE_NAME)}
-                                           : std::vector<std::string>{inOwnFolder(VESKAR_TEST_SERVICE_NAME)})
+    explicit Daemon(int descriptorLimit = 0, std::vector<std::string> arguments = {})
+        : ChildProgram(daemonCommand(SocketFolder::path(), descriptorLimit, std::move(arguments)))
     { }
 
-    /// Reads the ready line and gives the announced port (0 when none came).
-    std::uint16_t waitForReadyLine()
+    using SocketFolder::folder;
+
+    /// Reads the ready line; whether it named the socket file.
+    bool waitForReadyLine()
     {
-        unsigned port = 0;
-        if (std::sscanf(readLine().c_str(), "listening on 127.0.0.1:%u", &port) == 1) {
-            m_port = static_cast<std::uint16_t>(port);
-        }
-        return m_port;
+        m_ready = readLine() == "listening on " + SocketFolder::path();
+        return m_ready;
     }
+
+    std::string socketPath() const { return SocketFolder::path(); }
+    Endpoint endpoint() const { return Endpoint(SocketFolder::path()); }
 
     Reply call(const std::string& method, const std::string& target, const std::string& headers = {},
         const std::string& body = {}) const
     {
-        return RawHttpClient(m_port).send(requestText(method, target, m_port, headers, body));
+        return RawHttpClient(endpoint()).send(requestText(method, target, endpoint(), headers, body));
     }
 
     Reply start(const std::string& body) const
@@ -132,13 +146,13 @@ public:
     }
 
 private:
-    std::uint16_t m_port = 0;
+    bool m_ready = false;
 };
 
 TEST(HelperDaemon, SigtermStopsTheCoreItStartedAndExitsWithZero)
 {
     Daemon daemon;
-    ASSERT_NE(daemon.waitForReadyLine(), 0);
+    ASSERT_TRUE(daemon.waitForReadyLine());
     EXPECT_EQ(daemon.call("GET", "/ping").body, VESKAR_TEST_CORE_SHA256);
     ASSERT_EQ(daemon.start(startBody(testCorePath(), "4242")).body, "");
     ASSERT_TRUE(waitUntil([&] { return daemon.call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
@@ -150,12 +164,14 @@ TEST(HelperDaemon, SigtermStopsTheCoreItStartedAndExitsWithZero)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // The core was a child of the daemon: ended and reaped before the daemon exited.
     EXPECT_FALSE(processRuns(corePid));
+    // The socket file went with it.
+    EXPECT_NE(access(daemon.socketPath().c_str(), F_OK), 0);
 }
 
 TEST(HelperDaemon, ABodyItCannotReadIsRefusedAndTheServiceGoesOn)
 {
     Daemon daemon;
-    ASSERT_NE(daemon.waitForReadyLine(), 0);
+    ASSERT_TRUE(daemon.waitForReadyLine());
     for (const std::string body :
         {R"({"path":1e999,"arg":"1"})", R"(["/x",1e400])", R"({"path":"/p","arg":"1","n":-1e309})"}) {
         const Reply refused = daemon.start(body);
@@ -170,11 +186,11 @@ TEST(HelperDaemon, IdleConnectionsOfAnotherProgramDoNotShutOutTheApplication)
     // 200 connections that never send a byte, from a program the caller check refuses, against
     // a daemon that may open 128 descriptors.
     Daemon daemon(128);
-    const std::uint16_t port = daemon.waitForReadyLine();
-    ASSERT_NE(port, 0);
-    ChildProgram idle({"/bin/bash", "-c",
-        "for i in $(seq 200); do exec {fd}<>/dev/tcp/127.0.0.1/" + std::to_string(port) +
-            " || exit 1; done; echo opened; read -r _"});
+    ASSERT_TRUE(daemon.waitForReadyLine());
+    ChildProgram idle({"/usr/bin/perl", "-MIO::Socket::UNIX", "-e",
+        "my @held; for (1 .. 200) { push @held, IO::Socket::UNIX->new(Type => SOCK_STREAM(), Peer => $ARGV[0]) "
+        "or exit 1 } $| = 1; print \"opened\\n\"; <STDIN>;",
+        daemon.socketPath()});
     ASSERT_EQ(idle.readLine(), "opened");
     const Reply ping = daemon.call("GET", "/ping");
     EXPECT_EQ(ping.status, 200);
@@ -218,10 +234,10 @@ TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
     // Cores that outlive the daemon come to this process, where they can be counted.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     Daemon daemon;
-    const std::uint16_t port = daemon.waitForReadyLine();
-    ASSERT_NE(port, 0);
+    ASSERT_TRUE(daemon.waitForReadyLine());
+    const Endpoint at = daemon.endpoint();
     const std::string start =
-        requestText("POST", "/start", port, "Content-Type: application/json\r\n", startBody(testCorePath(), "4242"));
+        requestText("POST", "/start", at, "Content-Type: application/json\r\n", startBody(testCorePath(), "4242"));
     std::atomic<bool> done{false};
     std::atomic<int> started{0};
     std::vector<std::thread> callers;
@@ -229,7 +245,7 @@ TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
         callers.emplace_back([&] {
             while (!done) {
                 try {
-                    RawHttpClient client(port);
+                    RawHttpClient client(at);
                     while (!done) {
                         started += client.send(start).body.empty();
                     }
@@ -252,6 +268,49 @@ TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+}
+
+TEST(HelperDaemon, TheUsersItIsToldOfMayConnectAndNoOneElse)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "taking another user needs root";
+    }
+    Daemon daemon(0, {"--allow-user=nobody"});
+    if (!daemon.waitForReadyLine()) {
+        GTEST_SKIP() << "the socket's file system keeps no access lists";
+    }
+    ASSERT_EQ(chmod(daemon.folder().c_str(), 0755), 0);
+    const std::string ping = requestText("GET", "/ping", daemon.endpoint());
+    // The user it runs as (root) was not named.
+    RawHttpClient own(daemon.endpoint());
+    EXPECT_THROW(own.send(ping), boost::system::system_error);
+    // nobody, by the socket file's access list and the daemon's own check: this test program
+    // lies beside the daemon and is the client it was built to answer.
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+            _exit(100);
+        }
+        try {
+            _exit(RawHttpClient(daemon.endpoint()).send(ping).body == VESKAR_TEST_CORE_SHA256 ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(HelperDaemon, ASocketItCannotTakeEndsItWithAMessage)
+{
+    SocketFolder place;
+    std::ofstream(place.path()) << "keep";
+    ChildProgram daemon(
+        {"/bin/sh", "-c", "\"$0\" \"$1\" 2>&1", inOwnFolder(VESKAR_TEST_SERVICE_NAME), "--socket=" + place.path()});
+    EXPECT_EQ(daemon.readLine(),
+        "error listening on " + place.path() + ": something other than a socket is there; it is left as it is");
+    EXPECT_EQ(std::ifstream(place.path()).get(), 'k');
 }
 
 }  // namespace

@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <mutex>
 
 #ifndef _WIN32
-#include "service/linux/ProcNetTcp.h"
-
 #include <dirent.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -20,24 +25,40 @@ namespace {
 
 using namespace veskar::service::test;
 
-HelperSettings testSettings(std::string clientName)
+// Where a test service listens: on Linux a socket file in a folder of its own, on Windows a
+// port the system chooses.
+struct ListenPlace {
+#ifndef _WIN32
+    SocketFolder folder;
+#endif
+    std::string socketPath() const
+    {
+#ifdef _WIN32
+        return {};
+#else
+        return folder.path();
+#endif
+    }
+};
+
+HelperSettings testSettings(std::string clientName, const ListenPlace& place)
 {
-    return HelperSettings{VESKAR_TEST_CORE_SHA256, true, std::move(clientName), true};
+    HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, std::move(clientName), true};
+    settings.socketPath = place.socketPath();
+    return settings;
 }
 
 // The settings of the live service below. Under Wine a socket is known to its process only
 // once the process has used it, so the owner of a connection just accepted is at times not
 // found and the caller refused: there the routes are served without the caller check, which
 // HelperServiceCaller and the Win32 process tests cover.
-HelperSettings liveSettings()
+HelperSettings liveSettings(const ListenPlace& place)
 {
+    HelperSettings settings = testSettings("service_tests", place);
 #ifdef _WIN32
-    HelperSettings settings = testSettings("service_tests");
     settings.callerCheck = false;
-    return settings;
-#else
-    return testSettings("service_tests");
 #endif
+    return settings;
 }
 
 // A live service in this process; this test program is the client it accepts.
@@ -50,11 +71,11 @@ protected:
         m_service.serve(2);
     }
 
-    std::uint16_t port() const { return m_service.port(); }
+    Endpoint endpoint() const { return m_service.endpoint(); }
     Reply call(const std::string& method, const std::string& target, const std::string& headers = {},
         const std::string& body = {})
     {
-        return RawHttpClient(port()).send(requestText(method, target, port(), headers, body), method == "HEAD");
+        return RawHttpClient(endpoint()).send(requestText(method, target, endpoint(), headers, body), method == "HEAD");
     }
     Reply start(const std::string& path, const std::string& arg)
     {
@@ -63,7 +84,8 @@ protected:
 
     HelperConfig m_config = HelperConfig::fromTexts("VeskarHelperService", "", "tag-1");
     std::unique_ptr<CoreLauncher> m_launcher = makeCoreLauncher();
-    HelperService m_service{m_config, liveSettings(), *m_launcher, ownFolder()};
+    ListenPlace m_place;
+    HelperService m_service{m_config, liveSettings(m_place), *m_launcher, ownFolder()};
 };
 
 TEST_F(LiveService, PingAnswersTheCoreDigestAndHeadIsNotGet)
@@ -100,7 +122,7 @@ TEST_F(LiveService, StartsLogsAndStopsTheTestCore)
     // A file with another digest is refused and the running core stays.
     const std::string self = ownExecutablePath();
     const Reply mismatch = start(self, "4242");
-    EXPECT_EQ(mismatch.status, 200);
+    EXPECT_EQ(mismatch.status, 403);
     EXPECT_EQ(mismatch.body, "Unauthorized: core sha256 mismatch (" + self + ")");
     EXPECT_TRUE(processRuns(pid));
     EXPECT_NE(call("GET", "/logs").body.find(mismatch.body + "\n"), std::string::npos);
@@ -114,13 +136,13 @@ TEST_F(LiveService, StartsLogsAndStopsTheTestCore)
 
 TEST_F(LiveService, LogsHoldTheLastHundredEntries)
 {
-    RawHttpClient client(port());
+    RawHttpClient client(endpoint());
     for (int i = 1; i <= 120; ++i) {
         std::string arg = std::to_string(i);
         arg.insert(arg.begin(), 'x');
-        const Reply reply = client.send(requestText("POST", "/start", port(), "Content-Type: application/json\r\n",
+        const Reply reply = client.send(requestText("POST", "/start", endpoint(), "Content-Type: application/json\r\n",
             startBody(testCorePath(), arg)));
-        ASSERT_EQ(reply.status, 200);
+        ASSERT_EQ(reply.status, 403);
     }
     const std::string logs = call("GET", "/logs").body;
     EXPECT_EQ(countOf(logs, "Unauthorized: "), 100u);
@@ -155,19 +177,18 @@ TEST_F(LiveService, RefusesMalformedAndBrowserRequests)
         EXPECT_EQ(reply.body.rfind(c.bodyPrefix, 0), 0u) << c.name << ": " << reply.body;
     }
     // A page on another name that resolves to 127.0.0.1 sends its own Host.
-    RawHttpClient client(port());
-    const Reply rebound =
-        client.send("GET /ping HTTP/1.1\r\nHost: attacker.example:" + std::to_string(port()) + "\r\n\r\n");
+    RawHttpClient client(endpoint());
+    const Reply rebound = client.send("GET /ping HTTP/1.1\r\nHost: attacker.example:47890\r\n\r\n");
     EXPECT_EQ(rebound.status, 403);
     EXPECT_EQ(call("GET", "/logs").body.find("Unauthorized"), std::string::npos);
 }
 
 TEST_F(LiveService, KeepAliveServesSeveralRequestsOnOneConnection)
 {
-    RawHttpClient client(port());
-    EXPECT_EQ(client.send(requestText("GET", "/ping", port())).status, 200);
-    EXPECT_EQ(client.send(requestText("POST", "/stop", port())).status, 200);
-    EXPECT_EQ(client.send(requestText("GET", "/logs", port())).status, 200);
+    RawHttpClient client(endpoint());
+    EXPECT_EQ(client.send(requestText("GET", "/ping", endpoint())).status, 200);
+    EXPECT_EQ(client.send(requestText("POST", "/stop", endpoint())).status, 200);
+    EXPECT_EQ(client.send(requestText("GET", "/logs", endpoint())).status, 200);
 }
 
 TEST(HelperServiceCaller, AnyOtherProgramIsClosedAtOnce)
@@ -175,28 +196,141 @@ TEST(HelperServiceCaller, AnyOtherProgramIsClosedAtOnce)
     // The same service accepting only "Veskar" beside it closes this test program's
     // connection without an answer, and keeps no session for it.
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    HelperService service(HelperConfig::fromTexts("", "", ""), testSettings("Veskar"), *launcher, ownFolder());
+    const ListenPlace place;
+    HelperService service(HelperConfig::fromTexts("", "", ""), testSettings("Veskar", place), *launcher, ownFolder());
     std::string failure;
     ASSERT_TRUE(service.listen(failure)) << failure;
     service.serve(1);
-    RawHttpClient client(service.port());
-    EXPECT_THROW(client.send(requestText("GET", "/ping", service.port())), boost::system::system_error);
+    RawHttpClient client(service.endpoint());
+    EXPECT_THROW(client.send(requestText("GET", "/ping", service.endpoint())), boost::system::system_error);
 }
+
+#ifdef _WIN32
 
 TEST(HelperServiceListen, ATakenPortEndsWithTheBindMessage)
 {
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    HelperService first(HelperConfig::fromTexts("", "", ""), testSettings("service_tests"), *launcher, ownFolder());
+    const ListenPlace place;
+    HelperService first(HelperConfig::fromTexts("", "", ""), testSettings("service_tests", place), *launcher,
+        ownFolder());
     std::string failure;
     ASSERT_TRUE(first.listen(failure)) << failure;
-    const std::uint16_t taken = first.port();
+    const std::uint16_t taken = first.endpoint().port();
 
-    HelperSettings fixedPort = testSettings("service_tests");
+    HelperSettings fixedPort = testSettings("service_tests", place);
     fixedPort.systemChosenPort = false;
     HelperService second(HelperConfig::fromTexts("", std::to_string(taken), ""), fixedPort, *launcher, ownFolder());
     EXPECT_FALSE(second.listen(failure));
     EXPECT_EQ(failure.rfind("error binding to 127.0.0.1:" + std::to_string(taken) + ": ", 0), 0u) << failure;
 }
+
+#else
+
+TEST(HelperServiceListen, AStaleSocketFileIsReplacedAndAnythingElseLeftAsItIs)
+{
+    const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
+    const SocketFolder place;
+    const std::string path = place.path();
+    const std::string elsewhere = place.folder() + "/elsewhere";
+    const auto listens = [&](std::string& failure) {
+        HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
+        settings.socketPath = path;
+        HelperService service(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
+        return service.listen(failure);
+    };
+    // A socket file no server listens on any more, as a server that was killed leaves it:
+    // closing the socket leaves its file.
+    const auto leaveStaleSocket = [&] {
+        boost::asio::io_context io;
+        const HttpServer::Protocol::acceptor gone(io, Endpoint(path));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool listens;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"nothing there", [] {}, true, {}},
+        {"a stale socket of this user", leaveStaleSocket, true, {}},
+        {"a plain file", [&] { std::ofstream(path) << "keep"; }, false, "something other than a socket is there"},
+        {"a link to a file",
+            [&] {
+                std::ofstream(elsewhere) << "keep";
+                ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+            },
+            false, "something other than a socket is there"},
+        {"a stale socket of another user",
+            [&] {
+                leaveStaleSocket();
+                if (::lchown(path.c_str(), 65534, 65534) != 0) {
+                    GTEST_SKIP() << "only root can give a file to another user";
+                }
+            },
+            false, "a socket of another user is there"},
+    };
+    for (const Case& c : cases) {
+        ::unlink(path.c_str());
+        ::unlink(elsewhere.c_str());
+        c.prepare();
+        if (::testing::Test::IsSkipped()) {
+            continue;
+        }
+        struct stat before { };
+        const bool existed = ::lstat(path.c_str(), &before) == 0;
+        std::string failure;
+        EXPECT_EQ(listens(failure), c.listens) << c.name << ": " << failure;
+        if (c.listens) {
+            continue;
+        }
+        EXPECT_EQ(failure, "error listening on " + path + ": " + c.message + "; it is left as it is") << c.name;
+        struct stat after { };
+        ASSERT_TRUE(existed) << c.name;
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        if (!elsewhere.empty() && ::access(elsewhere.c_str(), F_OK) == 0) {
+            EXPECT_EQ(std::ifstream(elsewhere).get(), 'k') << c.name;
+        }
+    }
+    ::unlink(path.c_str());
+    ::unlink(elsewhere.c_str());
+}
+
+TEST(HelperServiceListen, ASocketAServerListensOnIsLeftToIt)
+{
+    const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
+    const SocketFolder place;
+    HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
+    settings.socketPath = place.path();
+    HelperService first(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
+    std::string failure;
+    ASSERT_TRUE(first.listen(failure)) << failure;
+    first.serve(1);
+    HelperService second(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
+    EXPECT_FALSE(second.listen(failure));
+    EXPECT_EQ(failure, "error listening on " + place.path() + ": another server listens there");
+    // Only this user may connect, and the first server still answers.
+    struct stat file { };
+    ASSERT_EQ(::stat(place.path().c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(RawHttpClient(first.endpoint()).send(requestText("GET", "/ping", first.endpoint())).status, 200);
+}
+
+TEST(HelperServiceListen, AFolderOthersMayChangeIsRefused)
+{
+    const SocketFolder place;
+    ASSERT_EQ(::chmod(place.folder().c_str(), 0777), 0);
+    const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
+    HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
+    settings.socketPath = place.path();
+    HelperService service(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
+    std::string failure;
+    EXPECT_FALSE(service.listen(failure));
+    EXPECT_EQ(failure,
+        "error listening on " + place.path() + ": the folder " + place.folder() + " can be changed by other users");
+}
+
+#endif
 
 // A core control whose every call fails from inside, as an unforeseen fault would.
 class FailingCore : public CoreControl {
@@ -214,10 +348,17 @@ public:
         : m_routes("token-1", 0, core), m_server(m_io, m_routes, {}, limits, log())
     {
         std::string error;
+#ifdef _WIN32
         if (!m_server.listen(0, error)) {
             throw std::runtime_error(error);
         }
-        m_routes.setPort(m_server.port());
+        m_routes.setPort(m_server.endpoint().port());
+#else
+        if (!m_server.listen(m_place.path(), error)) {
+            throw std::runtime_error(error);
+        }
+        m_routes.setLocalSocket();
+#endif
         m_server.start();
         m_workers = startWorkers(m_io, 2, log());
     }
@@ -231,7 +372,10 @@ public:
         }
     }
 
-    std::uint16_t port() const { return m_server.port(); }
+    Endpoint endpoint() const
+    {
+        return m_server.endpoint();
+    }
 
     std::vector<std::string> faults() const
     {
@@ -254,6 +398,9 @@ private:
     }
 
     std::shared_ptr<Faults> m_faults = std::make_shared<Faults>();
+#ifndef _WIN32
+    SocketFolder m_place;
+#endif
     boost::asio::io_context m_io;
     RouteDispatcher m_routes;
     HttpServer m_server;
@@ -272,22 +419,22 @@ TEST(HttpServerFaults, ARequestThatFailsInsideIsAnswered500AndServingGoesOn)
 {
     FailingCore core;
     Listener listener(core, {});
-    const std::uint16_t port = listener.port();
+    const Endpoint at = listener.endpoint();
     struct Case {
         std::string request;
         std::string logged;
     };
     const Case cases[] = {
-        {requestText("POST", "/start", port, "Content-Type: application/json\r\n", startBody("/x", "1")),
+        {requestText("POST", "/start", at, "Content-Type: application/json\r\n", startBody("/x", "1")),
             "Internal error answering a POST request: core control failed"},
-        {requestText("POST", "/stop", port), "Internal error answering a POST request: unknown exception"},
+        {requestText("POST", "/stop", at), "Internal error answering a POST request: unknown exception"},
     };
     for (const auto& c : cases) {
-        const Reply reply = RawHttpClient(port).send(c.request);
+        const Reply reply = RawHttpClient(at).send(c.request);
         EXPECT_EQ(reply.status, 500) << c.logged;
         EXPECT_EQ(reply.body, "Internal Server Error");
         EXPECT_EQ(listener.faults().back(), c.logged);
-        EXPECT_EQ(RawHttpClient(port).send(requestText("GET", "/ping", port)).body, "token-1");
+        EXPECT_EQ(RawHttpClient(at).send(requestText("GET", "/ping", at)).body, "token-1");
     }
 }
 
@@ -295,8 +442,8 @@ TEST(HttpServerLimits, ASessionThatDoesNotSendItsRequestInTimeIsClosed)
 {
     FailingCore core;
     Listener listener(core, shortDeadlines());
-    const std::uint16_t port = listener.port();
-    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    const Endpoint at = listener.endpoint();
+    const std::string host = "Host: " + hostOf(at) + "\r\n";
     struct Case {
         const char* name;
         std::string sent;
@@ -308,10 +455,10 @@ TEST(HttpServerLimits, ASessionThatDoesNotSendItsRequestInTimeIsClosed)
         {"half a body",
             "POST /start HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"pa",
             false},
-        {"idle after an answered request", requestText("GET", "/ping", port), true},
+        {"idle after an answered request", requestText("GET", "/ping", at), true},
     };
     for (const auto& c : cases) {
-        RawHttpClient client(port);
+        RawHttpClient client(at);
         client.write(c.sent);
         if (c.answeredFirst) {
             EXPECT_EQ(client.receive().status, 200) << c.name;
@@ -322,16 +469,78 @@ TEST(HttpServerLimits, ASessionThatDoesNotSendItsRequestInTimeIsClosed)
 
 #ifndef _WIN32
 
-// Connections to the port waiting in the listen backlog, not yet accepted.
-std::size_t acceptQueueLength(std::uint16_t port)
+// Connections to the listener's socket file waiting in its backlog, not yet accepted, as the
+// kernel's socket diagnostics tell them.
+std::size_t acceptQueueLength(const Endpoint& listener)
 {
-    const std::string local = loopbackTableAddress(port);
-    for (const ProcNetTcpRow& row : readProcNetTcp()) {
-        if (row.local == local && row.state == "0A") {
-            return std::stoul(row.queues.substr(row.queues.find(':') + 1), nullptr, 16);
+    struct stat file { };
+    if (::stat(listener.path().c_str(), &file) != 0) {
+        return 0;
+    }
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) {
+        return 0;
+    }
+    struct {
+        nlmsghdr header;
+        unix_diag_req request;
+    } message{};
+    message.header.nlmsg_len = sizeof message;
+    message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    message.request.sdiag_family = AF_UNIX;
+    message.request.udiag_states = 1U << 10;  // listening
+    message.request.udiag_show = UDIAG_SHOW_VFS | UDIAG_SHOW_RQLEN;
+    std::size_t found = 0;
+    if (::send(fd, &message, sizeof message, 0) == static_cast<ssize_t>(sizeof message)) {
+        constexpr std::size_t kAlign = 4;
+        const auto align = [](std::size_t n) {
+            return (n + kAlign - 1) & ~(kAlign - 1);
+        };
+        alignas(nlmsghdr) char reply[32768];
+        bool done = false;
+        while (!done) {
+            const ssize_t n = ::recv(fd, reply, sizeof reply, 0);
+            if (n <= 0) {
+                break;
+            }
+            for (std::size_t at = 0; at + sizeof(nlmsghdr) <= static_cast<std::size_t>(n);) {
+                nlmsghdr header{};
+                std::memcpy(&header, reply + at, sizeof header);
+                if (header.nlmsg_type == NLMSG_DONE || header.nlmsg_type == NLMSG_ERROR || header.nlmsg_len == 0) {
+                    done = true;
+                    break;
+                }
+                std::optional<std::uint32_t> inode;
+                std::optional<std::uint32_t> queued;
+                std::size_t attribute = at + align(sizeof(nlmsghdr)) + align(sizeof(unix_diag_msg));
+                while (attribute + sizeof(nlattr) <= at + header.nlmsg_len) {
+                    nlattr part{};
+                    std::memcpy(&part, reply + attribute, sizeof part);
+                    if (part.nla_len < sizeof(nlattr)) {
+                        break;
+                    }
+                    const char* data = reply + attribute + align(sizeof(nlattr));
+                    if (part.nla_type == UNIX_DIAG_VFS) {
+                        unix_diag_vfs vfs{};
+                        std::memcpy(&vfs, data, sizeof vfs);
+                        inode = vfs.udiag_vfs_ino;
+                    } else if (part.nla_type == UNIX_DIAG_RQLEN) {
+                        unix_diag_rqlen lengths{};
+                        std::memcpy(&lengths, data, sizeof lengths);
+                        queued = lengths.udiag_rqueue;
+                    }
+                    attribute += align(part.nla_len);
+                }
+                if (inode == file.st_ino && queued) {
+                    found = *queued;
+                }
+                at += align(header.nlmsg_len);
+            }
         }
     }
-    return 0;
+    ::close(fd);
+    return found;
 }
 
 TEST(HttpServerLimits, CallersBeyondTheCapWaitUntilASessionEnds)
@@ -342,19 +551,19 @@ TEST(HttpServerLimits, CallersBeyondTheCapWaitUntilASessionEnds)
     // Idle sessions are not made to end here: the waiting itself is under test.
     limits.idleWhenFull = std::chrono::minutes(10);
     Listener listener(core, limits);
-    const std::uint16_t port = listener.port();
+    const Endpoint at = listener.endpoint();
     std::vector<std::unique_ptr<RawHttpClient>> clients;
     for (int i = 0; i < 8; ++i) {
-        clients.push_back(std::make_unique<RawHttpClient>(port));
+        clients.push_back(std::make_unique<RawHttpClient>(at));
     }
-    EXPECT_TRUE(waitUntil([&] { return acceptQueueLength(port) == 5; })) << acceptQueueLength(port);
+    EXPECT_TRUE(waitUntil([&] { return acceptQueueLength(at) == 5; })) << acceptQueueLength(at);
     clients.front().reset();
-    EXPECT_TRUE(waitUntil([&] { return acceptQueueLength(port) == 4; })) << acceptQueueLength(port);
+    EXPECT_TRUE(waitUntil([&] { return acceptQueueLength(at) == 4; })) << acceptQueueLength(at);
     // The caller that waited longest gets its answers once the others have gone.
     for (std::size_t i = 1; i + 1 < clients.size(); ++i) {
         clients[i].reset();
     }
-    EXPECT_EQ(clients.back()->send(requestText("GET", "/ping", port)).status, 200);
+    EXPECT_EQ(clients.back()->send(requestText("GET", "/ping", at)).status, 200);
 }
 
 std::size_t openDescriptors()
@@ -377,9 +586,9 @@ TEST(HttpServerLimits, RunningOutOfDescriptorsPausesAcceptingUntilSessionsEnd)
     limits.maxSessions = 100000;
     limits.acceptBackoff = std::chrono::milliseconds(20);
     Listener listener(core, limits);
-    const std::uint16_t port = listener.port();
+    const Endpoint at = listener.endpoint();
     // The application's call, its socket made before the descriptors run out.
-    RawHttpClient application(port, false);
+    RawHttpClient application(at, false);
 
     struct RestoreLimit {
         rlimit saved{};
@@ -393,8 +602,8 @@ TEST(HttpServerLimits, RunningOutOfDescriptorsPausesAcceptingUntilSessionsEnd)
     // the others are gone too.
     std::vector<std::unique_ptr<RawHttpClient>> idle;
     for (int i = 0; i < 8; ++i) {
-        idle.push_back(std::make_unique<RawHttpClient>(port));
-        ASSERT_EQ(idle.back()->send(requestText("GET", "/ping", port)).status, 200);
+        idle.push_back(std::make_unique<RawHttpClient>(at));
+        ASSERT_EQ(idle.back()->send(requestText("GET", "/ping", at)).status, 200);
     }
     std::vector<int> taken;
     for (int fd = 0; (fd = dup(STDERR_FILENO)) >= 0;) {
@@ -402,7 +611,7 @@ TEST(HttpServerLimits, RunningOutOfDescriptorsPausesAcceptingUntilSessionsEnd)
     }
 
     application.connect();
-    EXPECT_EQ(application.send(requestText("GET", "/ping", port)).status, 200);
+    EXPECT_EQ(application.send(requestText("GET", "/ping", at)).status, 200);
     for (const int fd : taken) {
         close(fd);
     }

@@ -5,16 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/local/connect_pair.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace veskar::service {
 namespace {
 
 using namespace veskar::service::test;
+
+constexpr uid_t kNobody = 65534;
 
 // The caller check on Linux: another program (curl, from /usr/bin) is refused even though
 // it speaks the protocol perfectly: its connection is closed without an answer.
@@ -24,13 +36,15 @@ TEST(HelperServiceCaller, AProgramOutsideTheServiceFolderIsRefused)
         GTEST_SKIP() << "needs curl";
     }
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    const HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
+    const SocketFolder place;
+    HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
+    settings.socketPath = place.path();
     HelperService service(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
     std::string failure;
     ASSERT_TRUE(service.listen(failure)) << failure;
     service.serve(1);
     const std::string command =
-        "curl -s -o /dev/null -w '%{http_code}' http://127.0.0.1:" + std::to_string(service.port()) + "/ping";
+        "curl -s -o /dev/null -w '%{http_code}' --unix-socket '" + place.path() + "' http://localhost/ping";
     // curl writes 000 for a connection that ended before any answer.
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
@@ -48,6 +62,7 @@ public:
         HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
         settings.userAllowed = std::move(allowed);
         settings.limits = limits;
+        settings.socketPath = m_place.path();
         m_service =
             std::make_unique<HelperService>(HelperConfig::fromTexts("", "", ""), settings, *m_launcher, ownFolder());
         std::string failure;
@@ -57,10 +72,12 @@ public:
         m_service->serve(2);
     }
 
-    std::uint16_t port() const { return m_service->port(); }
-    std::string ping() const { return requestText("GET", "/ping", port()); }
+    Endpoint endpoint() const { return m_service->endpoint(); }
+    std::string ping() const { return requestText("GET", "/ping", endpoint()); }
+    const SocketFolder& place() const { return m_place; }
 
 private:
+    SocketFolder m_place;
     std::unique_ptr<CoreLauncher> m_launcher = makeCoreLauncher();
     std::unique_ptr<HelperService> m_service;
 };
@@ -69,12 +86,12 @@ TEST(HelperServiceCaller, TheRightProgramOfAnotherUserIsRefused)
 {
     // This test program passes the program check; the user check decides.
     const UserChecked own({});
-    EXPECT_EQ(RawHttpClient(own.port()).send(own.ping()).status, 200) << "the user the service runs as";
+    EXPECT_EQ(RawHttpClient(own.endpoint()).send(own.ping()).status, 200) << "the user the service runs as";
     const std::string me = ownUser();
     const UserChecked named([me](const std::string& user) { return user == me; });
-    EXPECT_EQ(RawHttpClient(named.port()).send(named.ping()).status, 200);
+    EXPECT_EQ(RawHttpClient(named.endpoint()).send(named.ping()).status, 200);
     const UserChecked other([](const std::string& user) { return user == "4000000"; });
-    RawHttpClient refused(other.port());
+    RawHttpClient refused(other.endpoint());
     EXPECT_THROW(refused.send(other.ping()), boost::system::system_error);
 }
 
@@ -82,7 +99,7 @@ TEST(HelperServiceCaller, TheUserIsCheckedBeforeEveryRequest)
 {
     std::atomic<bool> allowed{true};
     const UserChecked service([&](const std::string&) { return allowed.load(); });
-    RawHttpClient client(service.port());
+    RawHttpClient client(service.endpoint());
     EXPECT_EQ(client.send(service.ping()).status, 200);
     allowed = false;
     EXPECT_THROW(client.send(service.ping()), boost::system::system_error);
@@ -93,11 +110,11 @@ TEST(HelperServiceCaller, OneUserHoldsNoMoreThanItsShareOfSessions)
     HttpServer::Limits limits;
     limits.maxSessionsPerPeer = 2;
     const UserChecked service({}, limits);
-    RawHttpClient first(service.port());
-    RawHttpClient second(service.port());
+    RawHttpClient first(service.endpoint());
+    RawHttpClient second(service.endpoint());
     EXPECT_EQ(first.send(service.ping()).status, 200);
     EXPECT_EQ(second.send(service.ping()).status, 200);
-    RawHttpClient third(service.port());
+    RawHttpClient third(service.endpoint());
     EXPECT_THROW(third.send(service.ping()), boost::system::system_error);
 }
 
@@ -110,26 +127,214 @@ TEST(HelperServiceCaller, IdleSessionsMakeRoomWhenEveryOneIsTaken)
     const UserChecked service({}, limits);
     std::vector<std::unique_ptr<RawHttpClient>> idle;
     for (int i = 0; i < 3; ++i) {
-        idle.push_back(std::make_unique<RawHttpClient>(service.port()));
+        idle.push_back(std::make_unique<RawHttpClient>(service.endpoint()));
         ASSERT_EQ(idle.back()->send(service.ping()).status, 200);
     }
     // Without room made, this caller would wait for the ten minutes of the header deadline.
     const auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(RawHttpClient(service.port()).send(service.ping()).status, 200);
+    EXPECT_EQ(RawHttpClient(service.endpoint()).send(service.ping()).status, 200);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
 }
 
-TEST(HelperServiceCaller, ThePeersUserComesFromTheConnectionTable)
+TEST(HelperServiceCaller, TheCallerComesFromTheKernelsCredentials)
 {
     boost::asio::io_context io;
+    HttpServer::Protocol::socket one(io);
+    HttpServer::Protocol::socket two(io);
+    boost::asio::local::connect_pair(one, two);
+    const std::optional<HttpServer::Caller> caller = connectionCaller(two.native_handle());
+    ASSERT_TRUE(caller.has_value());
+    EXPECT_EQ(caller->user, std::to_string(::geteuid()));
+    EXPECT_EQ(caller->pid, static_cast<std::uint32_t>(::getpid()));
+    EXPECT_EQ(ownUser(), std::to_string(::geteuid()));
+    EXPECT_EQ(processExecutable(caller->pid), ownExecutablePath());
+
+    // A TCP connection carries no credentials, a pipe is no socket.
     boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
     boost::asio::ip::tcp::socket outgoing(io);
     outgoing.connect(acceptor.local_endpoint());
-    const auto accepted = acceptor.accept();
-    EXPECT_EQ(peerUser(outgoing.local_endpoint().port(), acceptor.local_endpoint().port()), ownUser());
-    EXPECT_EQ(ownUser(), std::to_string(::geteuid()));
-    // A connection that does not exist has no user.
-    EXPECT_FALSE(peerUser(1, 2).has_value());
+    auto accepted = acceptor.accept();
+    EXPECT_FALSE(connectionCaller(accepted.native_handle()).has_value());
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    EXPECT_FALSE(connectionCaller(pipe[0]).has_value());
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}
+
+// Runs `work` in a child process, as the user nobody when `asNobody`; the child's exit code
+// (-1 when it did not exit).
+int inChild(bool asNobody, const std::function<int()>& work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(100);
+        }
+        ::_exit(work());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// In a child: connects to the socket file and sends the request. 0 when the connection ends
+// without an answer, 1 when it is answered, 10 + errno when it could not connect.
+int callFromChild(const std::string& path, const std::string& request)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return 10 + errno;
+    }
+    // A connection closed at once may already refuse the request itself.
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        return 0;
+    }
+    char byte = 0;
+    const ssize_t n = ::recv(fd, &byte, 1, 0);
+    return n > 0 ? 1 : 0;
+}
+
+TEST(HelperServiceCaller, AnotherUsersConnectionIsRefused)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "taking another user needs root";
+    }
+    const UserChecked service({});
+    const std::string path = service.place().path();
+    const std::string ping = service.ping();
+    // The socket file lets no other user connect.
+    EXPECT_EQ(inChild(true, [&] { return callFromChild(path, ping); }), 10 + EACCES);
+    // With the file's rights opened, the kernel's credentials still name the other user.
+    ASSERT_EQ(::chmod(service.place().folder().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    EXPECT_EQ(inChild(true, [&] { return callFromChild(path, ping); }), 0);
+    // The same program as that user is answered once the user is allowed.
+    const UserChecked nobodyAllowed([](const std::string& user) { return user == std::to_string(kNobody); });
+    const std::string nobodyPath = nobodyAllowed.place().path();
+    ASSERT_EQ(::chmod(nobodyAllowed.place().folder().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(nobodyPath.c_str(), 0666), 0);
+    EXPECT_EQ(inChild(true, [&] { return callFromChild(nobodyPath, ping); }), 1);
+}
+
+// Sends the descriptor over the Unix socket.
+bool sendDescriptor(int over, int fd)
+{
+    constexpr std::size_t kHeader = (sizeof(cmsghdr) + sizeof(std::size_t) - 1) & ~(sizeof(std::size_t) - 1);
+    alignas(cmsghdr) char control[kHeader + sizeof(std::size_t)] = {};
+    cmsghdr header{};
+    header.cmsg_len = kHeader + sizeof(int);
+    header.cmsg_level = SOL_SOCKET;
+    header.cmsg_type = SCM_RIGHTS;
+    std::memcpy(control, &header, sizeof header);
+    std::memcpy(control + kHeader, &fd, sizeof fd);
+    char byte = 'f';
+    iovec part{&byte, 1};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    return ::sendmsg(over, &message, MSG_NOSIGNAL) == 1;
+}
+
+// Receives a descriptor sent with sendDescriptor; -1 when none came.
+int receiveDescriptor(int over)
+{
+    constexpr std::size_t kHeader = (sizeof(cmsghdr) + sizeof(std::size_t) - 1) & ~(sizeof(std::size_t) - 1);
+    alignas(cmsghdr) char control[kHeader + sizeof(std::size_t)] = {};
+    char byte = 0;
+    iovec part{&byte, 1};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (::recvmsg(over, &message, 0) != 1 || message.msg_controllen < kHeader + sizeof(int)) {
+        return -1;
+    }
+    int fd = -1;
+    std::memcpy(&fd, control + kHeader, sizeof fd);
+    return fd;
+}
+
+TEST(HelperServiceCaller, AHandedOverConnectionIsRefusedOnItsNextRequest)
+{
+    // The application's checked connection, handed over a Unix socket to another process
+    // (of this user, and of another user when the test may take one), which sends a request.
+    std::vector<bool> otherUser{false};
+    if (::geteuid() == 0) {
+        otherUser.push_back(true);
+    }
+    for (const bool asNobody : otherUser) {
+        const UserChecked service({});
+        const std::string ping = service.ping();
+        RawHttpClient application(service.endpoint());
+        ASSERT_EQ(application.send(ping).status, 200);
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pair[0]);
+            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                ::_exit(100);
+            }
+            const int handed = receiveDescriptor(pair[1]);
+            const bool sent = handed >= 0 &&
+                ::send(handed, ping.data(), ping.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ping.size());
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(pair[1]);
+        ASSERT_GT(child, 0);
+        EXPECT_TRUE(sendDescriptor(pair[0], application.socket().native_handle()));
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(pair[0]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(application.endsWithoutAnswer()) << (asNobody ? "another user" : "this user");
+    }
+}
+
+TEST(HelperServiceCaller, ARefusedCallerHoldsNoSession)
+{
+    // The checks run where connections are accepted: a caller the program check refuses never
+    // counts as a session, so a flood of them cannot take the sessions the application needs.
+    const SocketFolder place;
+    const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
+    CoreProcess core(*launcher, std::make_shared<LogRing>(), "", ownFolder());
+    RouteDispatcher routes("token-1", 0, core);
+    routes.setLocalSocket();
+    boost::asio::io_context io;
+    std::atomic<int> checked{0};
+    std::atomic<std::size_t> sessionsWhenChecked{99};
+    HttpServer* server = nullptr;
+    HttpServer::CallerChecks checks{connectionCaller, [](const std::string&) { return true; },
+        [&](std::uint32_t) {
+            sessionsWhenChecked = server->openSessions();
+            ++checked;
+            return false;
+        }};
+    HttpServer listener(io, routes, checks, {}, {});
+    server = &listener;
+    std::string error;
+    ASSERT_TRUE(listener.listen(place.path(), error)) << error;
+    listener.start();
+    std::vector<std::thread> workers = startWorkers(io, 2);
+    RawHttpClient refused(listener.endpoint());
+    EXPECT_TRUE(refused.endsWithoutAnswer());
+    EXPECT_EQ(checked.load(), 1);
+    EXPECT_EQ(sessionsWhenChecked.load(), 0u);
+    EXPECT_EQ(listener.openSessions(), 0u);
+    listener.close();
+    io.stop();
+    for (auto& worker : workers) {
+        worker.join();
+    }
 }
 
 }  // namespace

@@ -116,11 +116,20 @@ TEST_F(RouteDispatcherTest, RoutesAndRejectionsFollowTheTable)
 
 TEST_F(RouteDispatcherTest, StartPassesTheParamsAndAnswersTheCoreText)
 {
-    core.startReply = "Unauthorized: core sha256 mismatch (/opt/v/core)";
-    const HttpResponse reply = routes.handle(request("POST", "/start", kJson, kBody));
-    EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.body, core.startReply);
-    EXPECT_EQ(core.started, std::vector<std::string>{"/opt/v/core|4242"});
+    // The application takes an empty 200 for a started core and anything else for a failure.
+    const std::pair<std::string, int> cases[] = {
+        {"", 200},
+        {"Unauthorized: core sha256 mismatch (/opt/v/core)", 403},
+        {"Unauthorized: core path outside the service folder (/opt/v/core)", 403},
+        {"the service is stopping", 500},
+    };
+    for (const auto& [text, status] : cases) {
+        core.startReply = text;
+        const HttpResponse reply = routes.handle(request("POST", "/start", kJson, kBody));
+        EXPECT_EQ(reply.status, status) << text;
+        EXPECT_EQ(reply.body, text);
+    }
+    EXPECT_EQ(core.started, std::vector<std::string>(4, "/opt/v/core|4242"));
 }
 
 TEST_F(RouteDispatcherTest, OnlyAnAcceptedRouteTouchesTheCore)
@@ -180,6 +189,23 @@ TEST_F(RouteDispatcherTest, RefusesWhatABrowserCouldSendAndForeignCallers)
     HttpRequest local = request("GET", "/ping");
     local.headers = {{"host", "LocalHost:" + port}};
     EXPECT_EQ(routes.handle(local).status, 200);
+}
+
+TEST_F(RouteDispatcherTest, OnAUnixSocketTheHostIsLocalhostWithoutAPort)
+{
+    routes.setLocalSocket();
+    const std::pair<std::string, int> cases[] = {
+        {"localhost", 200},
+        {"LocalHost", 200},
+        {"127.0.0.1:" + std::to_string(kPort), 403},
+        {"localhost:" + std::to_string(kPort), 403},
+        {"evil.example", 403},
+    };
+    for (const auto& [host, status] : cases) {
+        HttpRequest r = request("GET", "/ping");
+        r.headers = {{"Host", host}};
+        EXPECT_EQ(routes.handle(r).status, status) << host;
+    }
 }
 
 TEST_F(RouteDispatcherTest, HostFollowsAPortChosenAtBindTime)

@@ -1,15 +1,15 @@
 #pragma once
 
 // Shared pieces of the live helper service tests: where the test core lies, waiting for log
-// lines, a raw HTTP client, and whether a process still runs.
+// lines, a raw HTTP client, a folder for a socket file, and whether a process still runs.
 
+#include "service/hub/HttpServer.h"
 #include "service/hub/LogRing.h"
 #include "service/hub/PeerProcess.h"
 #include "service/hub/TrustedPaths.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
@@ -26,9 +26,54 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 #endif
 
 namespace veskar::service::test {
+
+using Endpoint = HttpServer::Endpoint;
+
+/// The Host a client names for the listener.
+inline std::string hostOf(const Endpoint& endpoint)
+{
+#ifdef _WIN32
+    return "127.0.0.1:" + std::to_string(endpoint.port());
+#else
+    (void)endpoint;
+    return "localhost";
+#endif
+}
+
+#ifndef _WIN32
+/// A folder of its own for a listener's socket file, removed with what is in it at the end.
+class SocketFolder {
+public:
+    SocketFolder()
+    {
+        char name[] = "/tmp/veskar-helper-test-XXXXXX";
+        if (::mkdtemp(name)) {
+            m_folder = name;
+        }
+    }
+    ~SocketFolder()
+    {
+        if (!m_folder.empty()) {
+            ::unlink(path().c_str());
+            ::rmdir(m_folder.c_str());
+        }
+    }
+    SocketFolder(const SocketFolder&) = delete;
+    SocketFolder& operator=(const SocketFolder&) = delete;
+
+    const std::string& folder() const { return m_folder; }
+    /// The socket file's path in it.
+    std::string path() const { return m_folder + "/helper.sock"; }
+
+private:
+    std::string m_folder;
+};
+#endif
 
 inline std::string ownFolder()
 {
@@ -106,15 +151,17 @@ struct Reply {
 class RawHttpClient {
 public:
     /// Connects at once, or (connectNow false) only holds the socket until connect().
-    explicit RawHttpClient(std::uint16_t port, bool connectNow = true)
-        : m_socket(m_io, boost::asio::ip::tcp::v4()), m_port(port)
+    explicit RawHttpClient(Endpoint endpoint, bool connectNow = true)
+        : m_socket(m_io, endpoint.protocol()), m_endpoint(std::move(endpoint))
     {
         if (connectNow) {
             connect();
         }
     }
 
-    void connect() { m_socket.connect({boost::asio::ip::address_v4::loopback(), m_port}); }
+    void connect() { m_socket.connect(m_endpoint); }
+
+    HttpServer::Protocol::socket& socket() { return m_socket; }
 
     Reply send(const std::string& raw, bool head = false)
     {
@@ -178,16 +225,15 @@ private:
     }
 
     boost::asio::io_context m_io;
-    boost::asio::ip::tcp::socket m_socket;
-    std::uint16_t m_port;
+    HttpServer::Protocol::socket m_socket;
+    Endpoint m_endpoint;
     boost::beast::flat_buffer m_buffer;
 };
 
-inline std::string requestText(const std::string& method, const std::string& target, std::uint16_t port,
+inline std::string requestText(const std::string& method, const std::string& target, const Endpoint& at,
     const std::string& extraHeaders = {}, const std::string& body = {})
 {
-    std::string text =
-        method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + extraHeaders;
+    std::string text = method + " " + target + " HTTP/1.1\r\nHost: " + hostOf(at) + "\r\n" + extraHeaders;
     if (!body.empty() || method == "POST") {
         text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     }

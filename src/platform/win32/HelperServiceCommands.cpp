@@ -153,4 +153,21 @@ std::vector<std::uint32_t> ownersOfPort(const std::vector<TcpListener>& listener
     return owners;
 }
 
+std::optional<std::uint32_t> ownerOfConnection(const std::vector<TcpConnectionRow>& rows, const TcpEnd& from,
+    const TcpEnd& to)
+{
+    std::optional<std::uint32_t> owner;
+    for (const TcpConnectionRow& row : rows) {
+        if (row.state != kTcpStateEstablished || row.local.address != from.address || row.local.port != from.port ||
+            row.remote.address != to.address || row.remote.port != to.port) {
+            continue;
+        }
+        if (row.pid == 0 || (owner && *owner != row.pid)) {
+            return std::nullopt;
+        }
+        owner = row.pid;
+    }
+    return owner;
+}
+
 }  // namespace veskar::win32

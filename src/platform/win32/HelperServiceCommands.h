@@ -57,4 +57,28 @@ struct TcpListener {
 /// The distinct owners of listeners on exactly this port, in table order.
 std::vector<std::uint32_t> ownersOfPort(const std::vector<TcpListener>& listeners, std::uint16_t port);
 
+/// One end of an IPv4 TCP connection: the address in network byte order, the port in host
+/// order.
+struct TcpEnd {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+};
+
+/// The table's state of an established connection (a listener's is 2).
+inline constexpr std::uint32_t kTcpStateEstablished = 5;
+
+/// One row of the system's IPv4 TCP table with its owning process.
+struct TcpConnectionRow {
+    TcpEnd local;
+    TcpEnd remote;
+    std::uint32_t state = 0;
+    std::uint32_t pid = 0;
+};
+
+/// The owner of the established connection whose local end is `from` and whose remote end is
+/// `to`, matched on both addresses and both ports; nothing when no row (or more than one
+/// owner) matches, or the row names no owner.
+std::optional<std::uint32_t> ownerOfConnection(const std::vector<TcpConnectionRow>& rows, const TcpEnd& from,
+    const TcpEnd& to);
+
 }  // namespace veskar::win32

@@ -36,6 +36,8 @@ std::vector<unsigned char> readTcpTable(ULONG family, TCP_TABLE_CLASS tableClass
     return buffer;
 }
 
+static_assert(MIB_TCP_STATE_ESTAB == kTcpStateEstablished);
+
 std::uint16_t hostPort(DWORD networkPort)
 {
     return ntohs(static_cast<u_short>(networkPort));
@@ -64,22 +66,26 @@ std::vector<TcpListener> tcpListeners()
     return out;
 }
 
-std::optional<std::uint32_t> loopbackConnectionOwner(std::uint16_t from, std::uint16_t to)
+std::vector<TcpConnectionRow> tcpConnections()
 {
-    constexpr DWORD kLoopback = 0x0100007F;  // 127.0.0.1 in network byte order
-    const std::vector<unsigned char> buffer = readTcpTable(AF_INET, TCP_TABLE_OWNER_PID_CONNECTIONS);
+    std::vector<TcpConnectionRow> rows;
+    const std::vector<unsigned char> buffer = readTcpTable(AF_INET, TCP_TABLE_OWNER_PID_ALL);
     if (buffer.empty()) {
-        return std::nullopt;
+        return rows;
     }
     const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
+    rows.reserve(table->dwNumEntries);
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_TCPROW_OWNER_PID& row = table->table[i];
-        if (row.dwLocalAddr == kLoopback && row.dwRemoteAddr == kLoopback && hostPort(row.dwLocalPort) == from &&
-            hostPort(row.dwRemotePort) == to && row.dwOwningPid != 0) {
-            return row.dwOwningPid;
-        }
+        rows.push_back({{row.dwLocalAddr, hostPort(row.dwLocalPort)}, {row.dwRemoteAddr, hostPort(row.dwRemotePort)},
+            row.dwState, row.dwOwningPid});
     }
-    return std::nullopt;
+    return rows;
+}
+
+std::optional<std::uint32_t> connectionOwner(const TcpEnd& from, const TcpEnd& to)
+{
+    return ownerOfConnection(tcpConnections(), from, to);
 }
 
 std::optional<std::string> processImagePath(std::uint32_t pid)
@@ -176,7 +182,12 @@ std::vector<TcpListener> tcpListeners()
     return {};
 }
 
-std::optional<std::uint32_t> loopbackConnectionOwner(std::uint16_t, std::uint16_t)
+std::vector<TcpConnectionRow> tcpConnections()
+{
+    return {};
+}
+
+std::optional<std::uint32_t> connectionOwner(const TcpEnd&, const TcpEnd&)
 {
     return std::nullopt;
 }

@@ -13,9 +13,14 @@ namespace veskar::win32 {
 /// table. Empty when the table cannot be read or on systems other than Windows.
 std::vector<TcpListener> tcpListeners();
 
-/// The owner of the IPv4 TCP connection from 127.0.0.1:`from` to 127.0.0.1:`to`, or nothing
-/// when there is none, the table cannot be read, or on systems other than Windows.
-std::optional<std::uint32_t> loopbackConnectionOwner(std::uint16_t from, std::uint16_t to);
+/// Every IPv4 TCP connection and listener with its owning process, from the system's TCP
+/// table. Empty when the table cannot be read or on systems other than Windows.
+std::vector<TcpConnectionRow> tcpConnections();
+
+/// The owner of the established IPv4 TCP connection from `from` to `to` (see
+/// `ownerOfConnection`), or nothing when there is none, the table cannot be read, or on
+/// systems other than Windows.
+std::optional<std::uint32_t> connectionOwner(const TcpEnd& from, const TcpEnd& to);
 
 /// The full path of a running process's executable (UTF-8), or nothing when the process does
 /// not exist or cannot be queried.

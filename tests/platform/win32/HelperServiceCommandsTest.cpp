@@ -91,5 +91,41 @@ TEST(PortOwners, MatchesTheWholePortOnly)
     EXPECT_TRUE(ownersOfPort(table, 9).empty());
 }
 
+TEST(HelperServiceCommands, AConnectionsOwnerIsMatchedOnBothEndsAndTheState)
+{
+    // 127.0.0.1 and 127.0.0.2 in network byte order (as the table and sockaddr_in hold them).
+    const std::uint32_t one = 0x0100007F;
+    const std::uint32_t two = 0x0200007F;
+    const TcpEnd application{one, 50000};
+    const TcpEnd helper{one, 47890};
+    const TcpConnectionRow applicationRow{application, helper, kTcpStateEstablished, 10};
+    const TcpConnectionRow helperRow{helper, application, kTcpStateEstablished, 20};
+    const TcpConnectionRow listenerRow{{one, 50000}, {0, 0}, 2, 30};
+    const TcpConnectionRow otherAddressRow{{two, 50000}, helper, kTcpStateEstablished, 40};
+    struct Case {
+        const char* name;
+        std::vector<TcpConnectionRow> rows;
+        TcpEnd from;
+        std::optional<std::uint32_t> owner;
+    };
+    const Case cases[] = {
+        {"the application's connection", {helperRow, applicationRow, listenerRow}, application, 10},
+        {"a peer on 127.0.0.2 with the application's port", {helperRow, applicationRow, otherAddressRow}, {two, 50000},
+            40},
+        {"the application's port seen from 127.0.0.2 without such a row", {helperRow, applicationRow}, {two, 50000},
+            std::nullopt},
+        {"a port that only has a listener", {helperRow, listenerRow}, {one, 50000}, std::nullopt},
+        {"a connection closing", {{application, helper, 8, 10}}, application, std::nullopt},
+        {"a row without an owner", {{application, helper, kTcpStateEstablished, 0}}, application, std::nullopt},
+        {"two owners of one connection", {applicationRow, {application, helper, kTcpStateEstablished, 11}}, application,
+            std::nullopt},
+        {"to another port", {{application, {one, 47891}, kTcpStateEstablished, 10}}, application, std::nullopt},
+        {"to another address", {{application, {two, 47890}, kTcpStateEstablished, 10}}, application, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ownerOfConnection(c.rows, c.from, helper), c.owner) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace veskar::win32

@@ -163,9 +163,12 @@ TEST(Win32Process, OwnerOfALoopbackConnectionIsThisProcess)
     const std::uint16_t from = ntohs(clientAddress.sin_port);
     const std::uint16_t to = ntohs(serverAddress.sin_port);
 
-    const auto owner = loopbackConnectionOwner(from, to);
-    const auto reversed = loopbackConnectionOwner(to, from);
-    const auto unrelated = loopbackConnectionOwner(from, from);
+    const std::uint32_t loopback = htonl(INADDR_LOOPBACK);
+    const auto owner = connectionOwner({loopback, from}, {loopback, to});
+    const auto reversed = connectionOwner({loopback, to}, {loopback, from});
+    const auto unrelated = connectionOwner({loopback, from}, {loopback, from});
+    // The listener's own row is no connection.
+    const auto listener = connectionOwner({loopback, to}, {0, 0});
     closesocket(accepted);
     closesocket(client);
     closesocket(server);
@@ -176,6 +179,7 @@ TEST(Win32Process, OwnerOfALoopbackConnectionIsThisProcess)
     // Both ends belong to this process; a pair of ports with no connection has no owner.
     EXPECT_EQ(reversed, std::optional<std::uint32_t>(GetCurrentProcessId()));
     EXPECT_FALSE(unrelated.has_value());
+    EXPECT_FALSE(listener.has_value());
 }
 
 TEST(Win32Process, CommandShellIsTheSystemsOwnByFullPath)
@@ -209,7 +213,8 @@ namespace {
 TEST(Win32Process, OtherSystemsHaveNoTableAndEndNothing)
 {
     EXPECT_TRUE(tcpListeners().empty());
-    EXPECT_FALSE(loopbackConnectionOwner(40000, 40001).has_value());
+    EXPECT_TRUE(tcpConnections().empty());
+    EXPECT_FALSE(connectionOwner({0x0100007F, 40000}, {0x0100007F, 40001}).has_value());
     EXPECT_FALSE(endProcessIfImage(1, "/bin/true"));
     EXPECT_EQ(shellExecuteRunas("cmd.exe", "/c exit"), 0);
     EXPECT_EQ(systemCommandShell(), "cmd.exe");
