@@ -17,6 +17,9 @@ IconButton* headerButton(const QString& icon, const QString& name, QWidget* pare
 {
     auto* button = new IconButton(icon, parent);
     button->setObjectName(name);
+    // Like a system title bar, the buttons answer the pointer only: the keyboard focus never
+    // rests on them, so a key meant for the page (a Space) cannot pin or close the window.
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 

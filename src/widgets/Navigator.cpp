@@ -4,26 +4,66 @@
 #include "widgets/RouteLayer.h"
 #include "widgets/ValueAnimation.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <algorithm>
+#include <limits>
 
 namespace veskar {
+namespace {
+
+bool isTextField(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+        return !line->isReadOnly();
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
+        return !text->isReadOnly();
+    }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return !plain->isReadOnly();
+    }
+    return false;
+}
+
+// The first text field of the scope in the order Tab walks through it.
+QWidget* firstTextField(QWidget* scope)
+{
+    for (QWidget* w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
+        if (scope->isAncestorOf(w) && isTextField(w) && w->isVisibleTo(scope) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 Navigator::Navigator(QWidget* parent) : Themed<QWidget>(parent), m_canvas(new PageTransitionCanvas(this))
 {
     setObjectName(QStringLiteral("navigator"));
     setFocusPolicy(Qt::StrongFocus);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        connect(app, &QApplication::focusChanged, this, &Navigator::followFocus);
+    }
 }
 
 Navigator::~Navigator()
 {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        disconnect(app, nullptr, this, nullptr);
+    }
     // Routes still open count as dismissed; their waiters resume while the navigator's
     // members are still whole.
-    const QList<Entry> all = m_leaving + m_modals + m_pages;
+    const QList<Entry> all = m_leaving + m_routes;
     m_leaving.clear();
-    m_modals.clear();
-    m_pages.clear();
+    m_routes.clear();
     for (const Entry& e : all) {
         delete e.layer;
         delete e.route;
@@ -92,13 +132,34 @@ int Navigator::durationOf(const Route* route, bool closing) const
     return m.medium;
 }
 
+QWidget* Navigator::widgetOf(const Entry& entry)
+{
+    if (entry.layer) {
+        return entry.layer;
+    }
+    return entry.route->content();
+}
+
+qsizetype Navigator::topPageIndex() const
+{
+    for (qsizetype i = m_routes.size() - 1; i >= 0; --i) {
+        if (!m_routes[i].route->isModal()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 Route* Navigator::open(Route* route)
 {
     if (!route || route->m_navigator)
         return route;
+    dropMenus();
     route->setParent(this);
     route->m_navigator = this;
-    Entry entry{route, new ValueAnimation(durationOf(route, false), Easing::linear, route), nullptr};
+    QWidget* focused = window()->focusWidget();
+    Entry entry{route, new ValueAnimation(durationOf(route, false), Easing::linear, route), nullptr, ++m_lastOrder,
+        focused};
     route->m_animation = entry.animation;
     connect(entry.animation, &ValueAnimation::finished, this, [this, route] {
         if (route->m_closing) {
@@ -113,21 +174,24 @@ Route* Navigator::open(Route* route)
         const QImage behind = route->blurBehind() ? grab().toImage() : QImage();
         entry.layer = new RouteLayer(route, entry.animation, behind, this);
         entry.layer->setGeometry(rect());
-        m_modals.append(entry);
+        m_routes.append(entry);
         stackLayers();
         entry.layer->show();
-        entry.layer->setFocus();
+        focusRoute(entry, nullptr);
         emit routesChanged();
         route->setStatus(AnimationStatus::forward);
         entry.animation->forward();
         return route;
     }
+    // A page lies above everything open before it, modal routes included: a page opened from
+    // inside a sheet covers the sheet until it closes.
+    const bool first = m_routes.isEmpty();
+    const QPixmap beneath = first ? QPixmap() : pictureBeneath(entry.order);
     QWidget* page = route->content();
     page->setParent(this);
     page->setGeometry(rect());
-    const bool first = m_pages.isEmpty();
     // In the stack before it is shown, so the page can tell whether it can be left.
-    m_pages.append(entry);
+    m_routes.append(entry);
     page->show();
     stackLayers();
     emit routesChanged();
@@ -136,72 +200,119 @@ Route* Navigator::open(Route* route)
         route->setStatus(AnimationStatus::completed);
         return route;
     }
-    startPageTransition(m_pages.last(), &m_pages[m_pages.size() - 2], false);
+    focusRoute(entry, nullptr);
+    startPageTransition(route, entry.animation, beneath, false);
     return route;
 }
 
-void Navigator::startPageTransition(Entry& entry, Entry* beneath, bool closing)
+QPixmap Navigator::pictureBeneath(quint64 order)
 {
-    QWidget* above = entry.route->content();
-    QWidget* below = beneath ? beneath->route->content() : nullptr;
-    if (below) {
-        below->setGeometry(rect());
-        below->show();
+    // From the topmost page beneath up: that page hides what lies under it.
+    QList<QPointer<QWidget>> shown;
+    for (const Entry& e : m_routes) {
+        if (e.order >= order) {
+            break;
+        }
+        if (!e.route->isModal()) {
+            shown.clear();
+        }
+        if (QWidget* w = widgetOf(e)) {
+            shown.append(w);
+        }
     }
+    if (shown.isEmpty()) {
+        return {};
+    }
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture((QSizeF(size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    for (const QPointer<QWidget>& w : shown) {
+        if (!w) {
+            continue;
+        }
+        w->setGeometry(rect());
+        w->show();
+        w->render(&painter, w->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    return picture;
+}
+
+void Navigator::startPageTransition(Route* route, ValueAnimation* animation, const QPixmap& beneath, bool closing)
+{
+    QWidget* above = route->content();
     above->setGeometry(rect());
     above->show();
+    m_transition = route;
     m_canvas->setGeometry(rect());
-    m_canvas->start(below ? below->grab() : QPixmap(), above->grab(), entry.route->kind() == RouteKind::page, closing,
-        entry.animation);
+    m_canvas->start(beneath, above->grab(), route->kind() == RouteKind::page, closing, animation);
     stackLayers();
     if (closing) {
-        entry.route->setStatus(AnimationStatus::reverse);
-        entry.animation->setDuration(durationOf(entry.route, true));
-        entry.animation->runTo(0);
+        route->setStatus(AnimationStatus::reverse);
+        animation->setDuration(durationOf(route, true));
+        animation->runTo(0);
     } else {
-        entry.route->setStatus(AnimationStatus::forward);
-        entry.animation->forward();
+        route->setStatus(AnimationStatus::forward);
+        animation->forward();
     }
 }
 
 void Navigator::endPageTransition()
 {
     m_canvas->stop();
+    m_transition.clear();
     layoutPages();
 }
 
 void Navigator::closeRoute(Route* route, std::optional<QVariant> result)
 {
-    auto take = [route](QList<Entry>& list) -> std::optional<Entry> {
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list[i].route == route)
-                return list.takeAt(i);
-        }
-        return std::nullopt;
-    };
-    route->m_closing = true;
-    if (std::optional<Entry> modal = take(m_modals)) {
-        modal->layer->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_leaving.append(*modal);
-        emit route->closing();
-        emit routesChanged();
-        route->setStatus(AnimationStatus::reverse);
-        modal->animation->setDuration(durationOf(route, true));
-        modal->animation->runTo(0);
-    } else {
-        const bool wasTop = !m_pages.isEmpty() && m_pages.last().route == route;
-        std::optional<Entry> page = take(m_pages);
-        if (page) {
-            m_leaving.append(*page);
-            emit route->closing();
-            emit routesChanged();
-            if (wasTop && !m_pages.isEmpty())
-                startPageTransition(m_leaving.last(), &m_pages.last(), true);
-            else
-                removeEntry(route);  // a page beneath others goes without a transition
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_routes.size(); ++i) {
+        if (m_routes[i].route == route) {
+            at = i;
+            break;
         }
     }
-    setFocus();
+    if (at < 0) {
+        return;
+    }
+    const bool wasTop = at == m_routes.size() - 1;
+    route->m_closing = true;
+    const Entry entry = m_routes.takeAt(at);
+    m_leaving.append(entry);
+    emit route->closing();
+    emit routesChanged();
+    if (route->isModal()) {
+        entry.layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        route->setStatus(AnimationStatus::reverse);
+        entry.animation->setDuration(durationOf(route, true));
+        entry.animation->runTo(0);
+    } else {
+        // The top page leaves over what comes back; a page beneath others goes without a
+        // transition, and so does one with no page beneath it.
+        bool covered = false;
+        for (qsizetype i = at; i < m_routes.size(); ++i) {
+            covered = covered || !m_routes[i].route->isModal();
+        }
+        bool pageBeneath = false;
+        for (qsizetype i = 0; i < at; ++i) {
+            pageBeneath = pageBeneath || !m_routes[i].route->isModal();
+        }
+        if (!covered && pageBeneath) {
+            startPageTransition(route, entry.animation, pictureBeneath(entry.order), true);
+        } else {
+            removeEntry(route);
+        }
+    }
+    if (wasTop && !m_routes.isEmpty()) {
+        if (!m_canvas->isRunning()) {
+            layoutPages();
+        }
+        focusRoute(m_routes.last(), entry.focusBefore);
+    } else if (wasTop) {
+        setFocus();
+    }
     route->m_outcome->finish(std::move(result));
 }
 
@@ -212,8 +323,10 @@ void Navigator::removeEntry(Route* route)
             continue;
         const Entry e = m_leaving.takeAt(i);
         e.route->setStatus(AnimationStatus::dismissed);
-        if (!e.route->isModal() && m_canvas->isRunning())
+        if (!e.route->isModal() && m_canvas->isRunning() && (!m_transition || m_transition == e.route)) {
             m_canvas->stop();
+            m_transition.clear();
+        }
         if (QWidget* content = e.route->content()) {
             content->hide();
             if (!e.layer)
@@ -229,94 +342,255 @@ void Navigator::removeEntry(Route* route)
     layoutPages();
 }
 
+void Navigator::dropMenus()
+{
+    // A menu does not stay open under what opens next, nor in the picture of what lies behind
+    // a blurred sheet: it closes at once.
+    QList<QPointer<Route>> menus;
+    for (const Entry& e : m_routes) {
+        if (e.route->kind() == RouteKind::popup) {
+            menus.append(e.route);
+        }
+    }
+    for (const QPointer<Route>& menu : menus) {
+        if (menu) {
+            menu->close();
+        }
+    }
+    QList<QPointer<Route>> leaving;
+    for (const Entry& e : m_leaving) {
+        if (e.route->kind() == RouteKind::popup) {
+            leaving.append(e.route);
+        }
+    }
+    for (const QPointer<Route>& menu : leaving) {
+        if (menu && menu->animation()) {
+            menu->animation()->stop();
+            removeEntry(menu);
+        }
+    }
+}
+
 QList<Route*> Navigator::routes() const
 {
     QList<Route*> all;
-    for (const Entry& e : m_pages)
-        all.append(e.route);
-    for (const Entry& e : m_modals)
+    for (const Entry& e : m_routes)
         all.append(e.route);
     return all;
 }
 
 Route* Navigator::topRoute() const
 {
-    if (!m_modals.isEmpty())
-        return m_modals.last().route;
-    return topPage();
+    return m_routes.isEmpty() ? nullptr : m_routes.last().route;
 }
 
 Route* Navigator::topPage() const
 {
-    return m_pages.isEmpty() ? nullptr : m_pages.last().route;
+    const qsizetype at = topPageIndex();
+    return at < 0 ? nullptr : m_routes[at].route;
 }
 
 bool Navigator::canPop() const
 {
-    return !m_modals.isEmpty() || m_pages.size() > 1;
+    return m_routes.size() > 1 || (m_routes.size() == 1 && m_routes.first().route->isModal());
 }
 
 bool Navigator::maybePop()
 {
-    if (!m_modals.isEmpty()) {
-        Route* top = m_modals.last().route;
-        if (!top->barrierDismissible())
-            return false;
-        top->close();
+    if (m_routes.isEmpty()) {
+        return false;
+    }
+    Route* top = m_routes.last().route;
+    if (const std::function<void()> action = top->backAction()) {
+        action();
         return true;
     }
-    if (m_pages.size() > 1) {
-        m_pages.last().route->close();
-        return true;
+    // A route that may not be dismissed stays, a page as much as a dialog, and the root page is
+    // never popped.
+    if (!top->barrierDismissible() || (!top->isModal() && m_routes.size() == 1)) {
+        return false;
     }
-    return false;
+    top->close();
+    return true;
 }
 
 void Navigator::finishTransitions()
 {
-    const QList<Entry> all = m_pages + m_modals + m_leaving;
+    const QList<Entry> all = m_routes + m_leaving;
     for (const Entry& e : all) {
         if (e.animation->isRunning())
             e.animation->jumpToEnd();
     }
 }
 
+void Navigator::keepAbove(QWidget* floating)
+{
+    if (!floating || floating->parentWidget() != this) {
+        return;
+    }
+    m_floating.removeIf([floating](const Floating& f) { return !f.widget || f.widget == floating; });
+    m_floating.append({floating, m_lastOrder});
+    stackLayers();
+}
+
 void Navigator::layoutPages()
 {
-    // Only the top page is shown once no transition runs; the others stay alive beneath.
+    // The top page covers what lies under it: those stay alive but hidden. While a transition
+    // runs, its canvas covers them and they stay as they are.
     const bool transition = m_canvas->isRunning();
-    for (qsizetype i = 0; i < m_pages.size(); ++i) {
-        QWidget* page = m_pages[i].route->content();
-        if (!page)
+    const qsizetype top = topPageIndex();
+    for (qsizetype i = 0; i < m_routes.size(); ++i) {
+        QWidget* w = widgetOf(m_routes[i]);
+        if (!w)
             continue;
-        page->setGeometry(rect());
-        const bool top = i == m_pages.size() - 1;
+        w->setGeometry(rect());
         if (!transition)
-            page->setVisible(top);
+            w->setVisible(i >= top);
     }
     stackLayers();
 }
 
 void Navigator::stackLayers()
 {
-    // Pages at the bottom, then the transition canvas, then the modal layers in order.
-    for (const Entry& e : m_pages) {
-        if (e.route->content())
-            e.route->content()->lower();
+    // Every route where it lies (a leaving one in its place until its exit ends), the transition
+    // canvas right above the page whose transition it plays, and each floating bar above the
+    // routes that were open when it showed.
+    QList<const Entry*> all;
+    for (const Entry& e : m_routes) {
+        all.append(&e);
     }
-    m_canvas->raise();
     for (const Entry& e : m_leaving) {
-        if (e.layer)
-            e.layer->raise();
+        all.append(&e);
     }
-    for (const Entry& e : m_modals)
-        e.layer->raise();
+    std::sort(all.begin(), all.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
+    m_floating.removeIf([this](const Floating& f) { return !f.widget || f.widget->parentWidget() != this; });
+    m_canvas->lower();
+    qsizetype floating = 0;
+    const auto raiseFloating = [this, &floating](quint64 below) {
+        for (; floating < m_floating.size() && m_floating[floating].above < below; ++floating) {
+            m_floating[floating].widget->raise();
+        }
+    };
+    for (const Entry* e : all) {
+        raiseFloating(e->order);
+        if (QWidget* w = widgetOf(*e)) {
+            w->raise();
+        }
+        if (m_canvas->isRunning() && e->route == m_transition) {
+            m_canvas->raise();
+        }
+    }
+    raiseFloating(std::numeric_limits<quint64>::max());
+}
+
+QWidget* Navigator::focusScope() const
+{
+    return m_routes.isEmpty() ? nullptr : widgetOf(m_routes.last());
+}
+
+void Navigator::focusRoute(const Entry& entry, QWidget* before)
+{
+    QWidget* scope = widgetOf(entry);
+    if (!scope) {
+        return;
+    }
+    const auto inside = [scope](const QWidget* w) {
+        return w && (w == scope || scope->isAncestorOf(w));
+    };
+    if (inside(before) && before->isEnabled() && before->isVisibleTo(this)) {
+        before->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A page that put the focus on one of its own controls while it was made keeps it there.
+    if (inside(window()->focusWidget()) && window()->focusWidget() != scope) {
+        return;
+    }
+    if (entry.route->kind() == RouteKind::dialog) {
+        if (QWidget* field = firstTextField(scope)) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    scope->setFocus(Qt::OtherFocusReason);
+}
+
+void Navigator::followFocus(QWidget* old, QWidget* now)
+{
+    // Moving the focus here tells every navigator again; those answers are not followed, nor is
+    // a change another navigator has already answered.
+    static bool moving = false;
+    if (moving || now != QApplication::focusWidget()) {
+        return;
+    }
+    struct Moving {
+        Moving() { moving = true; }
+        ~Moving() { moving = false; }
+    };
+    if (m_lentFrom && now != m_lentTo) {
+        // The focus went somewhere else meanwhile: the control that lent it gets nothing back.
+        m_lentFrom->removeEventFilter(this);
+        m_lentFrom.clear();
+        m_lentTo.clear();
+    }
+    if (!now || now->window() != window()) {
+        return;
+    }
+    QWidget* scope = focusScope();
+    if (!scope) {
+        return;
+    }
+    const auto inside = [scope](const QWidget* w) {
+        return w && (w == scope || scope->isAncestorOf(w));
+    };
+    // A focused control that turns busy (disabled) or goes away passes the focus on along the
+    // chain, to whatever comes next: out of a dialog to the title bar, or onto a neighbour that
+    // a Space would press. The focus waits on the route instead and goes back to the control
+    // once it can take it again.
+    if (inside(old) && of(old) == this && old->window() == window() && (!old->isEnabled() || !old->isVisible())) {
+        if (m_lentFrom) {
+            m_lentFrom->removeEventFilter(this);
+        }
+        m_lentFrom = old;
+        m_lentTo = scope;
+        old->installEventFilter(this);
+        const Moving guard;
+        scope->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The focus does not leave the top modal route for what it covers or for the window's frame
+    // around the navigator (its title bar); another navigator's area beside it is its own.
+    const Navigator* owner = of(now);
+    if (m_routes.last().layer && !inside(now) && (!owner || owner == this || isAncestorOf(now))) {
+        const Moving guard;
+        if (inside(old) && old->isEnabled() && old->isVisible()) {
+            old->setFocus(Qt::OtherFocusReason);
+        } else {
+            scope->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lentFrom && (event->type() == QEvent::EnabledChange || event->type() == QEvent::Show)) {
+        QWidget* control = m_lentFrom;
+        if (control->isEnabled() && control->isVisible()) {
+            const bool waiting = m_lentTo && window()->focusWidget() == m_lentTo;
+            control->removeEventFilter(this);
+            m_lentFrom.clear();
+            m_lentTo.clear();
+            if (waiting) {
+                control->setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
+    return Themed<QWidget>::eventFilter(watched, event);
 }
 
 void Navigator::resizeEvent(QResizeEvent*)
 {
     m_canvas->setGeometry(rect());
-    for (const Entry& e : m_modals + m_leaving) {
+    for (const Entry& e : m_routes + m_leaving) {
         if (e.layer)
             e.layer->setGeometry(rect());
     }

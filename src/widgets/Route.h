@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,9 +62,14 @@ public:
     /// opacity. Fully transparent draws nothing but still catches taps.
     void setBarrierColor(std::optional<QColor> color) { m_barrierColor = color; }
     std::optional<QColor> barrierColor() const { return m_barrierColor; }
-    /// Whether a tap on the barrier (or the back action) closes the route with no result.
+    /// Whether a tap on the barrier (or the back action) closes the route with no result. A
+    /// page that may not be dismissed so stays until it closes itself.
     void setBarrierDismissible(bool dismissible) { m_barrierDismissible = dismissible; }
     bool barrierDismissible() const { return m_barrierDismissible; }
+    /// What the back action (Escape) does when this route is on top, in place of closing it: a
+    /// route that decides itself whether it may go (asking first, or refusing while busy).
+    void setBackAction(std::function<void()> action) { m_backAction = std::move(action); }
+    const std::function<void()>& backAction() const { return m_backAction; }
     /// What assistive technologies announce for the barrier, and for a tap on it.
     void setBarrierLabel(const QString& label, const QString& onTapHint)
     {
@@ -121,6 +127,7 @@ private:
     const QWidget* m_key;  // the content's address, to forget it even after it is gone
     std::optional<QColor> m_barrierColor;
     bool m_barrierDismissible = true;
+    std::function<void()> m_backAction;
     bool m_blurBehind = false;
     QString m_barrierLabel;
     QString m_barrierOnTapHint;

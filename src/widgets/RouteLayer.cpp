@@ -6,6 +6,7 @@
 #include "widgets/ThemeHost.h"
 #include "widgets/ValueAnimation.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -74,8 +75,12 @@ QRect RouteLayer::contentRect() const
         const int widest = std::max(0, std::min(tokens.sizes.dialogMaxWidth, area.width() - 2 * margin));
         // In a narrow window the margin gives way before the dialog's buttons and fields do.
         const int least = std::min(content->minimumSizeHint().width(), area.width());
-        const int w = std::max(std::min(std::max(hint.width(), tokens.sizes.dialogMinWidth), widest), least);
-        const int h = std::min(heightFor(w), std::max(0, area.height() - 2 * margin));
+        int w = std::max(std::min(std::max(hint.width(), tokens.sizes.dialogMinWidth), widest), least);
+        // A dialog that sets its own size (one sized to the window) takes it: centred for the
+        // size it will have, not for the one asked of it.
+        w = std::max(content->minimumWidth(), std::min(w, content->maximumWidth()));
+        int h = std::min(heightFor(w), std::max(0, area.height() - 2 * margin));
+        h = std::max(content->minimumHeight(), std::min(h, content->maximumHeight()));
         return {(area.width() - w) / 2, (area.height() - h) / 2, w, h};
     }
     case RouteKind::sideSheet: {
@@ -201,6 +206,24 @@ void RouteLayer::mousePressEvent(QMouseEvent* event)
     event->accept();
     if (m_route && m_route->barrierDismissible())
         m_route->close();
+}
+
+bool RouteLayer::focusNextPrevChild(bool next)
+{
+    // Tab and Backtab go round the route's own controls and never out of the layer.
+    QWidget* from = QApplication::focusWidget();
+    if (!from || (from != this && !isAncestorOf(from))) {
+        from = this;
+    }
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 bool RouteLayer::dragSheet(QEvent* event)

@@ -19,7 +19,8 @@ class ValueAnimation;
 /// The overlay of one modal route: the barrier over everything beneath (blurred when the
 /// route asks), and the route's content placed and animated by its kind. A tap on the
 /// barrier closes a dismissible route with no result. A bottom sheet follows the pointer
-/// dragged down on it and closes when let go past half its height.
+/// dragged down on it and closes when let go past half its height. Tab and Backtab go round the
+/// route's own controls.
 class RouteLayer : public Themed<QWidget> {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void place();

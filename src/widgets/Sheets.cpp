@@ -6,6 +6,8 @@
 #include "widgets/Navigator.h"
 #include "widgets/SheetFrame.h"
 
+#include <QPointer>
+
 namespace veskar {
 namespace {
 
@@ -45,6 +47,29 @@ void labelBarrier(Route& route)
 {
     const ScrimTexts& texts = scrimTexts();
     route.setBarrierLabel(QString::fromUtf16(texts.label), QString::fromUtf16(texts.onTapHint));
+}
+
+// The back action (Escape) leaves a sub-page the way its own back or close control does, in
+// either form: a page that asks before it goes (a form with changes) asks here too.
+void leaveByOwnControl(Route& route, CommonScaffold* scaffold)
+{
+    QPointer<CommonScaffold> frame(scaffold);
+    route.setBackAction([frame] {
+        if (!frame) {
+            return;
+        }
+        const QWidget* bar = frame->findChild<QWidget*>(QStringLiteral("titleBar"));
+        for (const QString& name : {QStringLiteral("backButton"), QStringLiteral("sheetCloseButton")}) {
+            auto* control = bar ? bar->findChild<IconButton*>(name) : nullptr;
+            if (control && control->isVisibleTo(frame) && control->isEnabled()) {
+                control->click();
+                return;
+            }
+        }
+        if (Route* own = Route::of(frame)) {
+            own->close();
+        }
+    });
 }
 
 }  // namespace
@@ -92,7 +117,11 @@ Route* Sheets::showExtendPage(QWidget* context, QWidget* body, const QString& ti
     if (navigator->viewMode() == ViewMode::mobile) {
         scaffold->setImplyLeading(true);
         navigator->pushPage(scaffold);
-        return Route::of(scaffold);
+        Route* page = Route::of(scaffold);
+        if (page) {
+            leaveByOwnControl(*page, scaffold);
+        }
+        return page;
     }
     scaffold->setImplyLeading(options.isScaffold);
     if (!options.isScaffold) {
@@ -109,6 +138,7 @@ Route* Sheets::showExtendPage(QWidget* context, QWidget* body, const QString& ti
     route->setFixedWidth(options.width.value_or(300));
     route->setBarrierColor(QColor(0, 0, 0, qRound(0.38 * 255)));
     route->setBlurBehind(options.isBlur);
+    leaveByOwnControl(*route, scaffold);
     navigator->open(route);
     return route;
 }

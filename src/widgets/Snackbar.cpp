@@ -99,6 +99,11 @@ void Snackbar::showMessage(Options options)
     place();
     show();
     raise();
+    // Over a navigator the bar takes its place among the routes: above those open now, where
+    // no later restacking of theirs buries it.
+    if (auto* navigator = qobject_cast<Navigator*>(parentWidget())) {
+        navigator->keepAbove(this);
+    }
     update();
     const quint64 shown = ++m_shown;
     m_timers.start(m_options.duration, this, [this, shown] {

@@ -5,6 +5,8 @@
 #include "widgets/ThemeHost.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -37,6 +39,36 @@ struct WindowHeaderFixture : testing::Test {
     WindowHeaderContainer* container;
     WindowHeader* header;
 };
+
+// The keyboard never rests on the title bar: neither Tab nor a focused control of the page that
+// turns busy hands the focus to pin, minimise, maximise or close, where a Space would press them.
+TEST(WindowHeaderTest, TheKeyboardFocusNeverRestsOnTheTitleBar)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* busy = new QPushButton(QStringLiteral("Check"));
+    auto* field = new QLineEdit;
+    column->addWidget(busy);
+    column->addWidget(field);
+    QWidget window;
+    auto* container = new WindowHeaderContainer(page);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(container);
+    window.resize(600, 400);
+    window.show();
+    const auto onTitleBar = [&] {
+        QWidget* focus = window.focusWidget();
+        return focus && container->header()->isAncestorOf(focus);
+    };
+    field->setFocus();
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(onTitleBar()) << i;
+    }
+    busy->setFocus();
+    busy->setEnabled(false);
+    EXPECT_FALSE(onTitleBar());
+}
 
 TEST_F(WindowHeaderFixture, PagesStartBelowTheTitleBar)
 {

@@ -60,6 +60,13 @@ QCoro::Task<bool> CommissionDialog::ask(QWidget* context, CommissionDialog* dial
     }
     auto* route = new Route(RouteKind::dialog, dialog);
     route->setBarrierDismissible(false);
+    // Escape cancels, as Cancel does, but not while a request runs.
+    QPointer<CommissionDialog> guard(dialog);
+    route->setBackAction([guard] {
+        if (guard && !guard->isBusy()) {
+            guard->closeWith(std::nullopt);
+        }
+    });
     const std::optional<QVariant> result = co_await navigator->push(route);
     co_return result && result->toBool();
 }

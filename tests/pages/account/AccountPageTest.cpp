@@ -1,6 +1,7 @@
 #include "pages/account/AccountPage.h"
 #include "AccountWorld.h"
 #include "pages/account/ChangePasswordPage.h"
+#include "pages/account/CommissionDialog.h"
 #include "pages/account/GiftCardBox.h"
 #include "pages/account/LoadStateView.h"
 #include "pages/account/TransferDialog.h"
@@ -195,6 +196,34 @@ TEST_F(AccountPageTest, ARefusedTransferKeepsTheDialogOpen)
     EXPECT_EQ(host->snack(), QStringLiteral("Transfer failed"));
     EXPECT_EQ(host->top<TransferDialog>(), dialog);
     EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("transferConfirm"))->isEnabled());
+}
+
+// Escape cancels either commission dialog, though not while its request runs.
+TEST_F(AccountPageTest, EscapeCancelsACommissionDialogUnlessItIsBusy)
+{
+    for (const char* button : {"transferButton", "withdrawButton"}) {
+        open();
+        pressInDetails(button);
+        QTRY_VERIFY(host->top<CommissionDialog>() != nullptr);
+        QTest::keyClick(host->top<CommissionDialog>(), Qt::Key_Escape);
+        settleAccount();
+        EXPECT_EQ(host->top<CommissionDialog>(), nullptr) << button;
+    }
+    EXPECT_TRUE(world.transfers.isEmpty());
+    EXPECT_TRUE(world.withdrawals.isEmpty());
+    world.holdTransfer = true;
+    open();
+    pressInDetails("transferButton");
+    auto* dialog = host->top<TransferDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("transferAmount"))->setText(QStringLiteral("5"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("transferConfirm")), Qt::LeftButton);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(host->top<TransferDialog>(), dialog) << "busy: it stays";
+    world.holdTransfer = false;
+    settleAccount();
+    QTRY_VERIFY(host->top<TransferDialog>() == nullptr);
+    EXPECT_EQ(host->snack(), QStringLiteral("Transfer success"));
 }
 
 TEST_F(AccountPageTest, WithdrawalSendsTheTrimmedAccountAndThePreselectedMethod)

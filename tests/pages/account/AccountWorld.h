@@ -116,6 +116,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<bool> transferCommission(qint64 cents) override
     {
         transfers.append(cents);
+        while (holdTransfer) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         co_return answer;
     }
     QCoro::Task<bool> submitWithdraw(QString account, QString method) override
@@ -230,6 +233,7 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QSet<AccountEntry> present;
 
     QList<qint64> transfers;
+    bool holdTransfer = false;  // the transfer's answer waits while set
     QList<std::pair<QString, QString>> withdrawals;
     QStringList giftCards;
     QList<std::pair<QString, QString>> passwordChanges;

@@ -201,10 +201,15 @@ TEST_P(NoticeDialogSizeTest, FollowsTheWindow)
     auto* dialog = world.window.findChild<NoticeDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->width(), GetParam().width);
+    // Centred for the size it has, in either reading direction.
+    const QSize window = GetParam().window;
+    EXPECT_EQ(dialog->geometry().center(), QRect(QPoint(), window).center());
+    EXPECT_EQ(dialog->x(), window.width() - dialog->geometry().right() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, NoticeDialogSizeTest,
-    ::testing::Values(DialogSizeCase{{2000, 900}, 800}, DialogSizeCase{{600, 700}, 480}));
+    ::testing::Values(DialogSizeCase{{2000, 900}, 800}, DialogSizeCase{{600, 700}, 480},
+        DialogSizeCase{{900, 700}, 720}));
 
 TEST(NoticeDialogTest, ShowsTitleAndContentAndClosesOnItsButton)
 {

@@ -122,6 +122,15 @@ TEST_P(SupportScreenshotsTest, Screens)
         save(*world, "notice-dialog");
     }
     {
+        // Sized to the window, and centred for that size, right to left as well.
+        std::unique_ptr<SupportWorld> world(makeWorld());
+        world->window.resize(900, 700);
+        world->window.setLayoutDirection(Qt::RightToLeft);
+        NoticeDialog::open(&world->window, world->context, world->panel.notices[1].title.value(),
+            world->panel.notices[1].content.value());
+        save(*world, "notice-dialog-900-rtl");
+    }
+    {
         std::unique_ptr<SupportWorld> world(makeWorld());
         TicketListPage::open(&world->window, world->context);
         save(*world, "tickets");

@@ -1,0 +1,195 @@
+#include "app/Application.h"
+#include "app/HomePages.h"
+#include "fakes/FakeSecretStore.h"
+#include "l10n/AppLocalizations.h"
+#include "pages/account/AccountPage.h"
+#include "pages/account/LoadStateView.h"
+#include "pages/editor/CodeEditorControl.h"
+#include "pages/editor/EditorPage.h"
+#include "pages/orders/OrderListPage.h"
+#include "pages/orders/PaymentPage.h"
+#include "pages/profiles/EditProfilePage.h"
+#include "pages/profiles/ProfilesListView.h"
+#include "pages/profiles/ProfilesPage.h"
+#include "state/AppController.h"
+#include "state/StateProviders.h"
+#include "support/AwaitTask.h"
+#include "support/DevPanelProcess.h"
+#include "support/SignedInApplication.h"
+#include "widgets/CommonPopupMenu.h"
+#include "widgets/IconButton.h"
+#include "widgets/ListItem.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/Navigator.h"
+#include "widgets/Route.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar {
+namespace {
+
+#if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
+
+// Whether a press at the widget's centre reaches it: nothing else lies over it.
+bool liesOnTop(QWidget* window, QWidget* widget)
+{
+    if (!widget || !widget->isVisible()) {
+        return false;
+    }
+    QWidget* hit = window->childAt(widget->mapTo(window, widget->rect().center()));
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
+void saveShots(Application& app, const QString& name)
+{
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        app.providers().themeSetting.update([mode](const ThemeProps& t) -> std::optional<ThemeProps> {
+            ThemeProps next = t;
+            next.themeMode = mode;
+            return next;
+        });
+        waitUntil([] { return false; }, 300);  // the pages take the theme
+        if (Navigator* navigator = app.window()->findChild<Navigator*>()) {
+            navigator->finishTransitions();
+        }
+        const QString file =
+            name + (mode == ThemeMode::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        EXPECT_TRUE(app.window()->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/") + file)) << file.toStdString();
+    }
+}
+
+struct Form {
+    const char* name;
+    QSize size;
+};
+
+class LayersReachTest : public testing::TestWithParam<Form> { };
+
+// Pay on a waiting order of the order list, which the account centre opens as a side sheet (a
+// page in the narrow view), opens the payment page over the list, not beneath it.
+TEST_P(LayersReachTest, PayInTheOrderListOpensThePaymentPageOverIt)
+{
+    const Form& form = GetParam();
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
+    std::optional<QCoro::Task<void>> starting;
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting, form.size));
+    QWidget* window = app.window();
+    const QString tradeNo = awaitTask(app.api().createOrder(2, QStringLiteral("month_price"), std::nullopt));
+    ASSERT_FALSE(tradeNo.isEmpty());
+
+    auto* account = test::shownChild<QWidget>(window, QStringLiteral("navDestination_profile"));
+    ASSERT_NE(account, nullptr);
+    QTest::mouseClick(account, Qt::LeftButton);
+    auto* page = test::shownChild<AccountPage>(window);
+    ASSERT_NE(page, nullptr);
+    auto* view = page->findChild<LoadStateView*>();
+    ASSERT_TRUE(waitUntil([view] { return view->state() == LoadStateView::State::content; }, 10000));
+    auto* ordersEntry = test::shownChild<ListItem>(page, QStringLiteral("ordersEntry"));
+    ASSERT_NE(ordersEntry, nullptr);
+    ordersEntry->activate();
+    QPointer<OrderListPage> orders = test::shownChild<OrderListPage>(window);
+    ASSERT_NE(orders, nullptr);
+    QPointer<QPushButton> pay = test::shownChild<QPushButton>(orders, QStringLiteral("orderPay"));
+    ASSERT_NE(pay, nullptr);
+    Navigator* navigator = Navigator::rootOf(orders);
+    navigator->finishTransitions();
+    ASSERT_TRUE(liesOnTop(window, pay));
+
+    QTest::mouseClick(pay, Qt::LeftButton);
+    QPointer<PaymentPage> payment = test::shownChild<PaymentPage>(window);
+    ASSERT_NE(payment, nullptr);
+    navigator->finishTransitions();
+    EXPECT_TRUE(liesOnTop(window, payment)) << "the payment page lies over the order list";
+    EXPECT_FALSE(liesOnTop(window, pay)) << "a second press cannot reach Pay and stack another payment page";
+    EXPECT_EQ(navigator->topPage(), Route::of(payment));
+    saveShots(app, QStringLiteral("layers-payment-over-orders-") + QString::fromUtf8(form.name));
+
+    // Back leaves the payment page and shows the order list again.
+    EXPECT_TRUE(navigator->maybePop());
+    navigator->finishTransitions();
+    ASSERT_TRUE(waitUntil([&] { return !payment || !payment->isVisible(); }, 10000));
+    ASSERT_TRUE(orders);
+    EXPECT_TRUE(liesOnTop(window, pay));
+}
+
+// The configuration editor, opened from the edit-profile sheet (a page in the narrow view), lies
+// over it and its Save hands the text back to the page; Escape on the page with a changed file
+// asks before the change is dropped.
+TEST_P(LayersReachTest, TheEditorOpensOverTheEditPageWhichAsksBeforeEscapeDropsTheChange)
+{
+    const Form& form = GetParam();
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
+    std::optional<QCoro::Task<void>> starting;
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting, form.size));
+    QWidget* window = app.window();
+    ASSERT_FALSE(app.providers().profiles.value().isEmpty());
+    const QString id = app.providers().profiles.value().first().id;
+
+    app.controller().toProfiles();
+    auto* profiles = test::shownChild<ProfilesPage>(window);
+    ASSERT_NE(profiles, nullptr);
+    ProfilesListView& list = profiles->list();
+    ASSERT_TRUE(waitUntil([&] { return !list.menuRect(id).isEmpty(); }, 10000));
+    const QPoint menuAt = list.menuRect(id).center();
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, menuAt);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, menuAt);
+    auto* menu = test::shownChild<CommonPopupMenu>(window, QStringLiteral("profileMenu"));
+    ASSERT_NE(menu, nullptr);
+    menu->trigger(0);  // Edit
+    QPointer<EditProfilePage> edit = test::shownChild<EditProfilePage>(window);
+    ASSERT_NE(edit, nullptr);
+    Navigator* navigator = Navigator::rootOf(edit);
+    navigator->finishTransitions();
+    auto* editChip = test::shownChild<QAbstractButton>(edit, QStringLiteral("editFileChip"));
+    ASSERT_NE(editChip, nullptr);
+    editChip->click();
+    QPointer<EditorPage> editor = test::shownChild<EditorPage>(window);
+    ASSERT_NE(editor, nullptr);
+    navigator->finishTransitions();
+    EXPECT_TRUE(liesOnTop(window, editor)) << "the editor lies over the edit page";
+    EXPECT_FALSE(liesOnTop(window, editChip)) << "a second click cannot stack another editor";
+    saveShots(app, QStringLiteral("layers-editor-over-edit-") + QString::fromUtf8(form.name));
+
+    editor->editor().appendTyped(QStringLiteral("# checked by the core\n"));
+    auto* save = test::shownChild<IconButton>(window, QStringLiteral("saveAction"));
+    ASSERT_NE(save, nullptr);
+    save->click();
+    ASSERT_TRUE(waitUntil([&] { return !editor || !editor->isVisible(); }, 20000)) << "the core took the text";
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(waitUntil([&] { return edit->hasPendingFile(); }, 10000));
+    navigator->finishTransitions();
+    EXPECT_TRUE(liesOnTop(window, editChip));
+
+    // Escape with the changed file asks first, as the page's own close control does.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QPointer<MessageDialog> asking = test::shownChild<MessageDialog>(window);
+    ASSERT_NE(asking, nullptr) << "Escape asks before the change is dropped";
+    EXPECT_EQ(asking->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), appLocalizations().fileIsUpdate());
+    EXPECT_TRUE(edit && Route::of(edit) && Route::of(edit)->isOpen());
+    QTest::mouseClick(asking->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return !edit || !edit->isVisible(); }, 10000)) << "declined: the page goes unsaved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LayersReachTest,
+    testing::Values(Form{"wide", QSize(1100, 860)}, Form{"narrow", QSize(560, 900)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#endif
+
+}  // namespace
+}  // namespace veskar
