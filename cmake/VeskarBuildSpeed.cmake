@@ -1,6 +1,7 @@
 # Build speed, applied to the project's own targets once every folder has been added:
-#  - precompiled headers: the Qt, QCoro, nlohmann JSON and GoogleTest headers (each as far as
-#    the target uses that library) are parsed once per target instead of once per source;
+#  - precompiled headers: the Qt, QCoro, nlohmann JSON and GoogleTest headers are parsed once per
+#    family of targets (Qt-free, Qt, widgets; each with and without GoogleTest) instead of once
+#    per source;
 #  - unity builds: the sources of each library and test program are compiled in batches, so the
 #    headers and the templates they share are compiled and optimised once per batch.
 # Both are on by default. VESKAR_PCH=OFF builds every source on its own (for checking that each
@@ -10,6 +11,14 @@
 include_guard(GLOBAL)
 
 option(VESKAR_PCH "Precompile the headers of Qt, QCoro, nlohmann JSON and GoogleTest" ON)
+# GCC takes a header precompiled for another target when the flags that shape it match (it says
+# so with -Winvalid-pch otherwise), so a handful of families share one each; clang checks every
+# definition on the command line, so there each target precompiles its own.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(VESKAR_PCH_SHARED ON)
+else()
+  set(VESKAR_PCH_SHARED OFF)
+endif()
 option(VESKAR_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
 # Files still defining a helper under a name another file of their target uses (paths from the
 # top of the tree).
@@ -67,28 +76,26 @@ function(_veskar_linked_libraries target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-function(_veskar_precompile target libraries)
-  set(headers <algorithm> <chrono> <functional> <map> <memory> <optional> <string> <vector>)
-  if("nlohmann_json::nlohmann_json" IN_LIST libraries OR "veskar_header_libs" IN_LIST libraries)
-    list(APPEND headers <nlohmann/json.hpp>)
-  endif()
-  if("Qt6::Core" IN_LIST libraries)
+# The precompiled header of each family, as far as the family uses the library.
+function(_veskar_pch_headers family out)
+  set(headers <algorithm> <chrono> <functional> <map> <memory> <optional> <string> <vector>
+    <nlohmann/json.hpp>)
+  if(family MATCHES "^(qt|widgets)(_tests)?$")
     list(APPEND headers <QByteArray> <QDateTime> <QDir> <QFile> <QHash> <QList> <QMap> <QObject>
-      <QString> <QStringList> <QTimer> <QUrl> <QVariant>)
+      <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QCoro/QCoroTask>
+      <QNetworkAccessManager> <QNetworkReply> <QTcpServer> <QTcpSocket>)
   endif()
-  if("QCoro6::Core" IN_LIST libraries)
-    list(APPEND headers <QCoro/QCoroTask>)
-  endif()
-  if("Qt6::Network" IN_LIST libraries)
-    list(APPEND headers <QNetworkAccessManager> <QNetworkReply> <QTcpServer> <QTcpSocket>)
-  endif()
-  if("Qt6::Widgets" IN_LIST libraries)
+  if(family MATCHES "^widgets")
     list(APPEND headers <QPainter> <QWidget>)
   endif()
-  if("GTest::gtest" IN_LIST libraries OR "gtest" IN_LIST libraries)
+  if(family MATCHES "_tests")
     list(APPEND headers <gtest/gtest.h>)
   endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+# The options every target using a precompiled header gets, its family's donor included.
+function(_veskar_pch_options target)
   # ccache caches a GCC build that includes a precompiled header only when it is told so.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -fpch-preprocess)
@@ -101,6 +108,115 @@ function(_veskar_precompile target libraries)
         -Wno-restrict)
     endif()
   endif()
+endfunction()
+
+# The family of a target's precompiled header, from what it links: Qt-free, Qt (core and network),
+# widgets, each with GoogleTest or without; a Qt-free one compiled as position-independent code
+# (shared libraries and what goes into them) has a family of its own, since GCC refuses a header
+# precompiled with other code-generation flags. Every Qt target is position-independent.
+function(_veskar_pch_family target libraries out)
+  if("Qt6::Widgets" IN_LIST libraries)
+    set(family widgets)
+  elseif("Qt6::Core" IN_LIST libraries)
+    set(family qt)
+  else()
+    set(family qtfree)
+    get_target_property(type ${target} TYPE)
+    get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+    if(type MATCHES "^(SHARED|MODULE)_LIBRARY$" OR (pic AND NOT type STREQUAL "EXECUTABLE"))
+      set(family qtfree_pic)
+    endif()
+  endif()
+  if("GTest::gtest" IN_LIST libraries OR "gtest" IN_LIST libraries)
+    set(family ${family}_tests)
+  endif()
+  set(${out} ${family} PARENT_SCOPE)
+endfunction()
+
+# The include folders of `libraries`, without their definitions.
+function(_veskar_pch_include_folders donor)
+  foreach(library IN LISTS ARGN)
+    if(TARGET ${library})
+      target_include_directories(${donor} SYSTEM PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
+  endforeach()
+endfunction()
+
+# The target that generates a family's precompiled header; the family's targets reuse it.
+# GCC takes it only where every definition it was compiled with is given the same way, so it
+# gets just the definitions all of the family's targets have (the warnings, Qt's strict modes,
+# the Qt core library's or the widgets', GoogleTest's); the other libraries' headers are only
+# found through their include folders.
+function(_veskar_pch_donor family out)
+  set(donor veskar_pch_${family})
+  set(${out} ${donor} PARENT_SCOPE)
+  if(TARGET ${donor})
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/veskar_pch/${family}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled header of the ${family} targets.\n")
+  add_library(${donor} STATIC ${source})
+  set_target_properties(${donor} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  target_link_libraries(${donor} PRIVATE veskar_common)
+  if(CMAKE_CROSSCOMPILING)
+    # Only the links to the header-only libraries, no definitions.
+    target_link_libraries(${donor} PRIVATE veskar_header_libs)
+  else()
+    _veskar_pch_include_folders(${donor} nlohmann_json::nlohmann_json)
+  endif()
+  if(family MATCHES "^widgets")
+    target_link_libraries(${donor} PRIVATE Qt6::Widgets)
+  elseif(family MATCHES "^qt(_tests)?$")
+    target_link_libraries(${donor} PRIVATE Qt6::Core)
+  endif()
+  if(family MATCHES "^(qt|widgets)(_tests)?$")
+    _veskar_pch_include_folders(${donor} Qt6::Network QCoro6::Core QCoro6::Coro)
+  endif()
+  if(family MATCHES "_tests")
+    target_link_libraries(${donor} PRIVATE veskar_gtest_nomain)
+  endif()
+  if(family MATCHES "^qtfree_pic")
+    set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  elseif(family MATCHES "^qtfree")
+    set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  endif()
+  _veskar_pch_headers(${family} headers)
+  target_precompile_headers(${donor} PRIVATE ${headers})
+  _veskar_pch_options(${donor})
+endfunction()
+
+function(_veskar_precompile target libraries)
+  _veskar_pch_family(${target} "${libraries}" family)
+  # Code compiled with hidden symbols (the stand-in core's library) precompiles its own.
+  get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+  if(VESKAR_PCH_SHARED AND NOT visibility)
+    _veskar_pch_donor(${family} donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    # Each library's headers as far as the target uses that library.
+    set(headers <algorithm> <chrono> <functional> <map> <memory> <optional> <string> <vector>)
+    if("nlohmann_json::nlohmann_json" IN_LIST libraries OR "veskar_header_libs" IN_LIST libraries)
+      list(APPEND headers <nlohmann/json.hpp>)
+    endif()
+    if("Qt6::Core" IN_LIST libraries)
+      list(APPEND headers <QByteArray> <QDateTime> <QDir> <QFile> <QHash> <QList> <QMap> <QObject>
+        <QString> <QStringList> <QTimer> <QUrl> <QVariant>)
+    endif()
+    if("QCoro6::Core" IN_LIST libraries)
+      list(APPEND headers <QCoro/QCoroTask>)
+    endif()
+    if("Qt6::Network" IN_LIST libraries)
+      list(APPEND headers <QNetworkAccessManager> <QNetworkReply> <QTcpServer> <QTcpSocket>)
+    endif()
+    if("Qt6::Widgets" IN_LIST libraries)
+      list(APPEND headers <QPainter> <QWidget>)
+    endif()
+    if("GTest::gtest" IN_LIST libraries OR "gtest" IN_LIST libraries)
+      list(APPEND headers <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+  _veskar_pch_options(${target})
 endfunction()
 
 # Call once, at the end of the top-level CMakeLists.txt.

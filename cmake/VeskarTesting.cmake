@@ -17,7 +17,7 @@ else()
   add_library(veskar_gtest INTERFACE)
   target_link_libraries(veskar_gtest INTERFACE GTest::gtest GTest::gmock GTest::gtest_main)
 endif()
-include(GoogleTest)
+set(VESKAR_TEST_GROUPS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VeskarTestGroups.cmake)
 
 # The main of the Qt test programs (tests/support/TestMain.cpp), built once per kind of
 # application object: "core" (QCoreApplication) or "gui" (QApplication).
@@ -39,14 +39,22 @@ function(_veskar_test_main kind)
   endif()
 endfunction()
 
-# veskar_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [APP core|gui] [NO_MAIN])
+# Cases per CTest test: whole suites are put together until a group holds this many (see
+# cmake/VeskarTestGroups.cmake).
+set(VESKAR_TEST_GROUP_SIZE 60 CACHE STRING "GoogleTest cases run by one CTest test (one process)")
+
+# veskar_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [APP core|gui] [NO_MAIN]
+#                  [ALONE Suite.Case Suite.*])
 # One GoogleTest program per source folder, with tests/ on its include path (the fakes and the
 # support kit). Its main: GoogleTest's own; with APP, one that first creates a QCoreApplication
 # (core) or a QApplication (gui); with NO_MAIN, one of the program's sources.
+# Its cases run in groups of whole suites, a process per group; the cases matching an ALONE
+# pattern (GoogleTest filter syntax) each get a process of their own: those that end or crash
+# the process, or change what a process can do only once.
 # In the cross-build the program runs under the emulator (Wine) as one test, since listing its
-# cases would start Wine once per case.
+# cases would start Wine once more.
 function(veskar_add_gtest name)
-  cmake_parse_arguments(ARG "NO_MAIN" "APP" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN" "APP" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE veskar_common ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -65,10 +73,16 @@ function(veskar_add_gtest name)
       set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
   else()
-    set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    if(ARG_LABELS)
-      list(APPEND _props LABELS "${ARG_LABELS}")
-    endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+    # CTest lists the cases when it starts and adds the groups' tests.
+    set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake)
+    file(GENERATE OUTPUT ${_include} CONTENT "set(VESKAR_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(VESKAR_NAME [==[${name}]==])
+set(VESKAR_ALONE [==[${ARG_ALONE}]==])
+set(VESKAR_LABELS [==[${ARG_LABELS}]==])
+set(VESKAR_GROUP_SIZE ${VESKAR_TEST_GROUP_SIZE})
+set(VESKAR_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${VESKAR_TEST_GROUPS_SCRIPT}]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
   endif()
 endfunction()

@@ -10,6 +10,8 @@
 # Options can be combined (--native --sanitize). Extra arguments after -- go to every ctest
 # run (for example -- -R Brand).
 # VESKAR_DEBUG_INFO=OFF builds without debug information (as CI does).
+# VESKAR_BUILD_BENCHMARKS=OFF leaves the benchmark programs out of the Linux build (as CI does,
+# which runs none of them).
 # VESKAR_JOBS=N builds and runs the tests with N jobs (default: all cores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -52,11 +54,12 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # CI leaves out debug information (VESKAR_DEBUG_INFO=OFF): it is never read there and makes
 # compiling and linking slower.
 debug_info=${VESKAR_DEBUG_INFO:-ON}
+benchmarks=${VESKAR_BUILD_BENCHMARKS:-ON}
 
 if [ $native -eq 1 ]; then
   echo "== Linux build"
   cmake -S . -B "$build_root/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESKAR_WERROR=ON \
-    -DVESKAR_DEBUG_INFO="$debug_info"
+    -DVESKAR_DEBUG_INFO="$debug_info" -DVESKAR_BUILD_BENCHMARKS="$benchmarks"
   cmake --build "$build_root/native" -j "$jobs"
   echo "== Linux tests"
   ctest --test-dir "$build_root/native" --output-on-failure -j "$jobs" --timeout 300 \

@@ -11,11 +11,21 @@ namespace {
 // anywhere else.
 TEST(SecretStoreKeychain, UnavailableStoreFailsInsteadOfFallingBack)
 {
+    // The session bus is put back afterwards: the program's other tests share this process.
+    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const bool busWasSet = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/veskar-test-bus");
 
-    SecretStoreKeychain store(QStringLiteral("VeskarTest"), std::chrono::milliseconds(300));
-    EXPECT_THROW(awaitTask(store.read(QStringLiteral("k"))), std::runtime_error);
-    EXPECT_THROW(awaitTask(store.write(QStringLiteral("k"), QStringLiteral("secret"))), std::runtime_error);
+    {
+        SecretStoreKeychain store(QStringLiteral("VeskarTest"), std::chrono::milliseconds(300));
+        EXPECT_THROW(awaitTask(store.read(QStringLiteral("k"))), std::runtime_error);
+        EXPECT_THROW(awaitTask(store.write(QStringLiteral("k"), QStringLiteral("secret"))), std::runtime_error);
+    }
+    if (busWasSet) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
+    } else {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,10 +9,24 @@
 namespace veskar {
 
 /// A temporary configuration folder made the user's (`XDG_CONFIG_HOME`) for one test, with
-/// files planted and read by their path inside it.
+/// files planted and read by their path inside it. The variable is put back afterwards, since
+/// the following tests of the program run in the same process.
 class TempConfigHome {
 public:
-    TempConfigHome() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path())); }
+    TempConfigHome() : m_saved(qgetenv("XDG_CONFIG_HOME")), m_wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    }
+    ~TempConfigHome()
+    {
+        if (m_wasSet) {
+            qputenv("XDG_CONFIG_HOME", m_saved);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    TempConfigHome(const TempConfigHome&) = delete;
+    TempConfigHome& operator=(const TempConfigHome&) = delete;
 
     bool valid() const { return m_dir.isValid(); }
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
@@ -31,6 +46,8 @@ public:
     }
 
 private:
+    QByteArray m_saved;
+    bool m_wasSet;
     QTemporaryDir m_dir;
 };
 
