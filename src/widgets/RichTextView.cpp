@@ -313,7 +313,8 @@ QString RichTextView::htmlPlainText(QStringView s)
             i = tag->end;
             if (!tag->closing && isNamed(tag->name, {"style", "script", "title"})) {
                 // What these hold is never shown: skip to their end.
-                const qsizetype close = s.indexOf(QString(QStringLiteral("</") + tag->name.toString()), i, Qt::CaseInsensitive);
+                const qsizetype close =
+                    s.indexOf(QString(QStringLiteral("</") + tag->name.toString()), i, Qt::CaseInsensitive);
                 const qsizetype after = close < 0 ? -1 : s.indexOf(u'>', close);
                 i = after < 0 ? s.size() : after + 1;
                 continue;

@@ -4,6 +4,7 @@
 #include "pages/plans/PlanCard.h"
 #include "pages/plans/PlanDetailPage.h"
 #include "pages/plans/PlanListPage.h"
+#include "widgets/RichTextView.h"
 #include "widgets/Snackbar.h"
 
 #include <QCoreApplication>
@@ -119,11 +120,21 @@ TEST(PlanListPageTest, ADescriptionListShowsItsMarksAndOtherTextIsHtml)
     PlansWorld world;
     world.plans = {
         plan(1, 100, QStringLiteral(R"([{"feature":"Fast","support":true},{"feature":"Ads","support":false}])")),
-        plan(2, 100, QStringLiteral(R"({"feature":"x"})")), plan(3, 100, QString())};
+        plan(2, 100, QStringLiteral(R"({"feature":"x"})")), plan(3, 100, QString()),
+        plan(4, 100, QStringLiteral("<div>").repeated(50000) + QStringLiteral("Deep"))};
     PlanListPage page(world.context);
     page.resize(500, 900);
     page.show();
-    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard3")) != nullptr);
+    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard4")) != nullptr);
+    // A description beyond what renders in a moment is shown as its plain text.
+    auto* deep =
+        page.findChild<PlanCard*>(QStringLiteral("planCard4"))->findChild<RichTextView*>(QStringLiteral("planHtml"));
+    ASSERT_NE(deep, nullptr);
+    EXPECT_TRUE(deep->isShownPlain());
+    EXPECT_EQ(deep->toPlainText(), QStringLiteral("Deep"));
+    EXPECT_FALSE(page.findChild<PlanCard*>(QStringLiteral("planCard2"))
+                     ->findChild<RichTextView*>(QStringLiteral("planHtml"))
+                     ->isShownPlain());
     auto* first = page.findChild<PlanCard*>(QStringLiteral("planCard1"));
     EXPECT_EQ(first->view().features,
         (QList<PlanFeature>{{QStringLiteral("Fast"), true}, {QStringLiteral("Ads"), false}}));

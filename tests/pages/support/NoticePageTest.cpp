@@ -167,6 +167,27 @@ TEST_F(NoticePageTest, ContentFetchesOnlyWebPicturesAndOpensOnlyWebLinks)
     EXPECT_EQ(world.links.launched, QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
 }
 
+TEST_F(NoticePageTest, ANoticeBeyondWhatRendersInAMomentIsShownAsItsPlainText)
+{
+    QString deep;
+    for (int i = 0; i < 50000; ++i) {
+        deep += QStringLiteral("<div>");
+    }
+    deep += QStringLiteral("Service note");
+    world.panel.notices = {notice(QStringLiteral("Deep"), deep),
+        notice(QStringLiteral("Plain"), QStringLiteral("<b>ok</b>"))};
+    NoticePage* page = openPage();
+    for (NoticeCard* card : page->cards()) {
+        QTest::mouseClick(card->heading(), Qt::LeftButton);
+        world.settle();
+    }
+    ASSERT_NE(page->cards()[0]->text(), nullptr);
+    EXPECT_TRUE(page->cards()[0]->text()->isShownPlain());
+    EXPECT_EQ(page->cards()[0]->text()->toPlainText(), QStringLiteral("Service note"));
+    ASSERT_NE(page->cards()[1]->text(), nullptr);
+    EXPECT_FALSE(page->cards()[1]->text()->isShownPlain());
+}
+
 TEST_F(NoticePageTest, OpensAsAPageWithTitleAndBackArrow)
 {
     world.window.setRootPage(new QWidget);
@@ -210,6 +231,23 @@ TEST_P(NoticeDialogSizeTest, FollowsTheWindow)
 INSTANTIATE_TEST_SUITE_P(Windows, NoticeDialogSizeTest,
     ::testing::Values(DialogSizeCase{{2000, 900}, 800}, DialogSizeCase{{600, 700}, 480},
         DialogSizeCase{{900, 700}, 720}));
+
+TEST(NoticeDialogTest, AMarkdownNoticeBeyondTheBoundsIsShownAsItsSource)
+{
+    SupportWorld world;
+    world.window.setRootPage(new QWidget);
+    world.window.show();
+    QString marks;
+    for (int i = 0; i < 10000; ++i) {
+        marks += QStringLiteral("*a");
+    }
+    NoticeDialog::open(&world.window, world.context, QStringLiteral("Marks"), marks);
+    world.settle();
+    auto* dialog = world.window.findChild<NoticeDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->text()->isShownPlain());
+    EXPECT_EQ(dialog->text()->toPlainText(), marks);
+}
 
 TEST(NoticeDialogTest, ShowsTitleAndContentAndClosesOnItsButton)
 {
