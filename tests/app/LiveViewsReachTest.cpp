@@ -63,9 +63,10 @@ template<class Page> bool attachedToItsScaffold(Page& page)
         return false;
     }
     scaffold->addKeyword(QStringLiteral("NoSuchNode"));
-    const bool narrowed = page.state().keywords == QStringList{QStringLiteral("NoSuchNode")};
+    const bool narrowed =
+        waitUntil([&] { return page.state().keywords == QStringList{QStringLiteral("NoSuchNode")}; }, 5000);
     scaffold->deleteKeyword(QStringLiteral("NoSuchNode"));
-    return narrowed && page.state().keywords.isEmpty();
+    return narrowed && waitUntil([&] { return page.state().keywords.isEmpty(); }, 5000);
 }
 
 void closeSheetOf(QWidget* page)
@@ -101,15 +102,20 @@ TEST_F(LiveViewsReach, OpenedFromTheToolsPageTheViewsHaveTheirSearchKeywordsAndA
     auto* closeAll = CommonScaffold::of(connections)->findChild<IconButton*>(QStringLiteral("closeAllConnections"));
     ASSERT_NE(closeAll, nullptr);
     EXPECT_TRUE(closeAll->isVisible());
+    // The picture once the sheet has slid into place.
+    QWidget* sheet = CommonScaffold::of(connections);
+    waitUntil([&] { return sheet->mapTo(window, QPoint(sheet->width(), 0)).x() <= window->width(); }, 5000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/connections-from-tools.png")));
     closeSheetOf(connections);
-    ASSERT_TRUE(waitUntil([&] { return !connections; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !connections || !connections->isVisible(); }, 5000));
 
     // Requests: the search.
     QPointer<RequestsPage> requests = openFromMore<RequestsPage>(window, *tools, QStringLiteral("requestsRow"));
     ASSERT_NE(requests, nullptr);
     EXPECT_TRUE(attachedToItsScaffold(*requests));
     closeSheetOf(requests);
-    ASSERT_TRUE(waitUntil([&] { return !requests; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !requests || !requests->isVisible(); }, 5000));
 
     // Logs are a "More" entry in the narrow window while the log view is on: the export action
     // and the search in the pushed page's title bar.

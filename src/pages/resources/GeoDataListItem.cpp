@@ -71,6 +71,10 @@ void GeoDataListItem::rebuildSubtitle()
         return;
     }
     const ThemeTokens& tokens = theme().tokens();
+    // The lines and the chips start on the side the row's direction starts from, whatever
+    // direction their own texts read in (sizes and addresses are Latin in every language).
+    const bool fromRight = isRightToLeft();
+    const Qt::Alignment start = Qt::AlignAbsolute | (fromRight ? Qt::AlignRight : Qt::AlignLeft);
     auto* subtitle = new QWidget;
     auto* column = new QVBoxLayout(subtitle);
     column->setContentsMargins(0, tokens.spacing.xs, 0, 0);
@@ -78,11 +82,13 @@ void GeoDataListItem::rebuildSubtitle()
     m_fileLine = new PlainLabel;
     m_fileLine->setObjectName(QStringLiteral("fileInfo"));
     m_fileLine->setFixedHeight(kFileLineHeight);
+    m_fileLine->setAlignment(start | Qt::AlignVCenter);
     column->addWidget(m_fileLine);
     m_addressLine = new PlainLabel(*m_address);
     m_addressLine->setObjectName(QStringLiteral("address"));
     m_addressLine->setWordWrap(true);
     m_addressLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_addressLine->setAlignment(start | Qt::AlignTop);
     column->addWidget(m_addressLine);
     column->addSpacing(tokens.spacing.s);
     auto* chips = new QWidget;
@@ -91,8 +97,10 @@ void GeoDataListItem::rebuildSubtitle()
     m_edit->setObjectName(QStringLiteral("editChip"));
     m_sync = new CommonChip(appLocalizations().sync(), ChipType::action, QStringLiteral("sync"));
     m_sync->setObjectName(QStringLiteral("syncChip"));
-    flow->addWidget(m_edit);
-    flow->addWidget(m_sync);
+    // The flow places its chips from the left: from the right, the first chip is added last.
+    flow->setAlignment(fromRight ? Qt::AlignRight : Qt::AlignLeft);
+    flow->addWidget(fromRight ? m_sync : m_edit);
+    flow->addWidget(fromRight ? m_edit : m_sync);
     column->addWidget(chips);
     connect(m_edit, &CommonChip::clicked, this, &GeoDataListItem::updateUrl);
     connect(m_sync, &CommonChip::clicked, this, &GeoDataListItem::updateGeoData);
@@ -188,6 +196,14 @@ void GeoDataListItem::retranslate()
         m_sync->setText(appLocalizations().sync());
     }
     readFileInfo();
+}
+
+void GeoDataListItem::changeEvent(QEvent* event)
+{
+    ListItem::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && m_address) {
+        rebuildSubtitle();
+    }
 }
 
 void GeoDataListItem::applyTheme()

@@ -34,6 +34,7 @@ public:
 protected:
     void retranslate() override;
     void applyTheme() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void followAddress();

@@ -11,6 +11,7 @@
 #include "widgets/TestSupport.h"
 
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -149,6 +150,30 @@ TEST_F(ResourcesPageTest, AMissingFileSaysSoAndAPresentOneShowsItsSizeAndAge)
     EXPECT_EQ(row(u"GeoSite"_s)->fileLine()->text(), u"1024 B  \u00B7  Just"_s);
     EXPECT_EQ(row(u"ASN"_s)->fileLine()->text(), u"No file"_s);
     EXPECT_FALSE(row(u"ASN"_s)->findChild<QWidget*>(u"updatingSpinner"_s)->isVisible());
+}
+
+TEST_F(ResourcesPageTest, RightToLeftTheLinesAndChipsStartOnTheRight)
+{
+    w.files[u"GeoIP.dat"_s] = FileInfo{1025, w.clock.now().addDays(-3)};
+    open();
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        window->navigator.setLayoutDirection(direction);
+        QCoreApplication::processEvents();
+        GeoDataListItem* geo = row(u"GeoIp"_s);
+        ASSERT_NE(geo->fileLine(), nullptr);
+        const bool fromRight = direction == Qt::RightToLeft;
+        for (PlainLabel* line : {geo->fileLine(), geo->addressLine()}) {
+            EXPECT_EQ(QStyle::visualAlignment(line->layoutDirection(), line->alignment()) &
+                    (Qt::AlignLeft | Qt::AlignRight),
+                fromRight ? Qt::AlignRight : Qt::AlignLeft)
+                << line->text().toStdString();
+        }
+        // The edit chip first, read from the side the row starts on.
+        const int edit = geo->editChip()->mapTo(geo, QPoint()).x();
+        const int sync = geo->syncChip()->mapTo(geo, QPoint()).x();
+        EXPECT_EQ(edit > sync, fromRight);
+        EXPECT_EQ(geo->editChip()->mapTo(geo, QPoint(geo->editChip()->width(), 0)).x() > geo->width() / 2, fromRight);
+    }
 }
 
 TEST_F(ResourcesPageTest, TheAddressDialogStoresOnlyANewValidAddressOfItsOwnRow)

@@ -1,4 +1,5 @@
 #include "ResourcesWorld.h"
+#include "l10n/AppLocalizations.h"
 #include "pages/resources/GeoDataListItem.h"
 #include "pages/resources/ResourcesPage.h"
 #include "pages/resources/UpdateGeoUrlFormDialog.h"
@@ -8,7 +9,9 @@
 
 #include "widgets/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,18 +21,34 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class ResourcesScreenshotsTest : public testing::TestWithParam<Brightness> {
+struct Shot {
+    const char* suffix;
+    Brightness brightness;
+    /// Persian, laid out right to left.
+    bool persian = false;
+};
+
+class ResourcesScreenshotsTest : public testing::TestWithParam<Shot> {
 protected:
     QString path(const QString& name) const
     {
-        const QString suffix = GetParam() == Brightness::dark ? u"-dark"_s : u"-light"_s;
-        return QDir(QStringLiteral(VESKAR_RESOURCES_SCREENSHOTS)).filePath(name + suffix + u".png"_s);
+        return QDir(QStringLiteral(VESKAR_RESOURCES_SCREENSHOTS))
+            .filePath(name + QLatin1String(GetParam().suffix) + u".png"_s);
     }
 };
 
 TEST_P(ResourcesScreenshotsTest, PageWithOneUpdatingAndOneMissingFileAndTheAddressDialog)
 {
-    ScopedTheme scoped(Theme::make(kPurpleSeed, GetParam()).withTokens(instantRoutes().tokens()));
+    const Shot shot = GetParam();
+    ScopedTheme scoped(Theme::make(kPurpleSeed, shot.brightness).withTokens(instantRoutes().tokens()));
+    if (shot.persian) {
+        AppLocalizations::load(LocaleRecord{u"fa"_s, std::nullopt, std::nullopt});
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    }
+    const auto english = qScopeGuard([] {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
+    });
     ResourcesWorld w;
     w.files[u"GeoIP.dat"_s] = FileInfo{3 * 1024 * 1024 + 300 * 1024, w.clock.now().addDays(-2)};
     w.files[u"GeoSite.dat"_s] = FileInfo{1536, w.clock.now().addSecs(-5 * 3600)};
@@ -52,8 +71,10 @@ TEST_P(ResourcesScreenshotsTest, PageWithOneUpdatingAndOneMissingFileAndTheAddre
     w.release(u"GeoSite"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Brightness, ResourcesScreenshotsTest, testing::Values(Brightness::light, Brightness::dark),
-    [](const auto& shot) { return shot.param == Brightness::dark ? std::string("dark") : std::string("light"); });
+INSTANTIATE_TEST_SUITE_P(Looks, ResourcesScreenshotsTest,
+    testing::Values(Shot{"-light", Brightness::light}, Shot{"-dark", Brightness::dark},
+        Shot{"-persian", Brightness::light, true}),
+    [](const auto& shot) { return std::string(shot.param.suffix + 1); });
 
 }  // namespace
 }  // namespace veskar
