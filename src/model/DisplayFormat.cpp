@@ -25,7 +25,7 @@ QString isolatedValue(QString value)
     return QChar(0x2066) + value + QChar(0x2069);
 }
 
-QString cnyFromCents(qint64 cents)(qint64 cents)
+QString cnyFromCents(qint64 cents)
 {
     // Whole numbers, not a double: a large balance keeps its last cent.
     const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
