@@ -130,6 +130,15 @@ function(_veskar_pch_family target libraries out)
   if("GTest::gtest" IN_LIST libraries OR "gtest" IN_LIST libraries)
     set(family ${family}_tests)
   endif()
+  # pkg-config's flags may add definitions the family's header was not compiled with (GIO's
+  # -pthread defines _REENTRANT), and its targets are not seen from here: a target linking one
+  # has its own.
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  foreach(library IN LISTS direct)
+    if(library MATCHES "^PkgConfig::")
+      set(family "")
+    endif()
+  endforeach()
   set(${out} ${family} PARENT_SCOPE)
 endfunction()
 
@@ -189,7 +198,7 @@ function(_veskar_precompile target libraries)
   _veskar_pch_family(${target} "${libraries}" family)
   # Code compiled with hidden symbols (the stand-in core's library) precompiles its own.
   get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
-  if(VESKAR_PCH_SHARED AND NOT visibility)
+  if(VESKAR_PCH_SHARED AND family AND NOT visibility)
     _veskar_pch_donor(${family} donor)
     target_precompile_headers(${target} REUSE_FROM ${donor})
   else()
