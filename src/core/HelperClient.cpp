@@ -118,9 +118,16 @@ QCoro::Task<HelperClient::Reply> HelperClient::callLocal(QByteArray verb, QStrin
     request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 
     QLocalSocket socket;
-    auto connecting = qCoro(socket).connectToServer(m_socketPath, QIODevice::ReadWrite, left());
-    if (!co_await std::move(connecting)) {
+    // A missing socket or one nobody listens on fails at once, as a refused port does.
+    socket.connectToServer(m_socketPath);
+    if (socket.state() == QLocalSocket::UnconnectedState) {
         co_return Reply{};
+    }
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        auto connecting = qCoro(socket).waitForConnected(left());
+        if (!co_await std::move(connecting)) {
+            co_return Reply{};
+        }
     }
     socket.write(request);
     QByteArray received;
