@@ -2,14 +2,19 @@
 
 #include "brand/Brand.h"
 #include "brand/BrandTexts.h"
+#include "platform/HelperSocketPath.h"
 #include "platform/ProcessControl.h"
 #include "platform/ServiceControl.h"
 #include "platform/win32/HelperServiceCommands.h"
 #include "platform/win32/Win32Process.h"
 
+#include <QCoro/QCoroLocalSocket>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -29,7 +34,123 @@ HelperClient::HelperClient(quint16 port, QString expectedToken, std::chrono::mil
     m_network->setProxy(QNetworkProxy::NoProxy);
 }
 
+HelperClient::HelperClient(QString socketPath, QString expectedToken, std::chrono::milliseconds timeout)
+    : m_socketPath(std::move(socketPath)), m_token(std::move(expectedToken)), m_timeout(timeout)
+{ }
+
 HelperClient::~HelperClient() = default;
+
+QString HelperClient::defaultSocketPath()
+{
+    const std::string name = Brand::windowsHelperServiceName();
+    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    const QString own = QString::fromStdString(helperSocketPath(name, false, runtimeFolder.toStdString()));
+    if (!own.isEmpty() && QFileInfo(own).exists()) {
+        return own;
+    }
+    return QString::fromStdString(helperSocketPath(name, true, {}));
+}
+
+namespace {
+
+// A reply read from the Unix socket so far: nothing while more is needed, else whether it was
+// a whole 200 and its body. The helper names every body's length; without one the body runs
+// to the end of the connection.
+struct LocalReply {
+    bool ok = false;
+    QByteArray body;
+};
+
+std::optional<LocalReply> completeReply(const QByteArray& received, bool ended)
+{
+    const qsizetype headerEnd = received.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        return ended ? std::optional(LocalReply{}) : std::nullopt;
+    }
+    const QList<QByteArray> lines = received.left(headerEnd).split('\n');
+    const QList<QByteArray> statusLine = lines.value(0).trimmed().split(' ');
+    if (statusLine.size() < 2 || !statusLine[0].startsWith("HTTP/1.")) {
+        return LocalReply{};
+    }
+    std::optional<qsizetype> length;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon <= 0) {
+            continue;
+        }
+        const QByteArray name = lines[i].left(colon).trimmed().toLower();
+        const QByteArray value = lines[i].mid(colon + 1).trimmed();
+        if (name == "transfer-encoding") {
+            return LocalReply{};
+        }
+        if (name == "content-length") {
+            bool number = false;
+            const qlonglong n = value.toLongLong(&number);
+            if (!number || n < 0 || (length && *length != n)) {
+                return LocalReply{};
+            }
+            length = static_cast<qsizetype>(n);
+        }
+    }
+    const QByteArray body = received.mid(headerEnd + 4);
+    if (length && body.size() < *length) {
+        return ended ? std::optional(LocalReply{}) : std::nullopt;
+    }
+    if (!length && !ended) {
+        return std::nullopt;
+    }
+    return LocalReply{statusLine[1] == "200", length ? body.left(*length) : body};
+}
+
+}  // namespace
+
+QCoro::Task<HelperClient::Reply> HelperClient::callLocal(QByteArray verb, QString path, QByteArray body)
+{
+    const QDeadlineTimer deadline(m_timeout);
+    const auto left = [&deadline] {
+        return std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+    };
+    QByteArray request = verb + ' ' + path.toUtf8() +
+        " HTTP/1.1\r\nHost: localhost\r\nUser-Agent: " + userAgent().toUtf8() + "\r\nConnection: close\r\n";
+    if (!body.isEmpty()) {
+        request += "Content-Type: application/json\r\n";
+    }
+    request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+
+    QLocalSocket socket;
+    // A missing socket or one nobody listens on fails at once, as a refused port does.
+    socket.connectToServer(m_socketPath);
+    if (socket.state() == QLocalSocket::UnconnectedState) {
+        co_return Reply{};
+    }
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        auto connecting = qCoro(socket).waitForConnected(left());
+        if (!co_await std::move(connecting)) {
+            co_return Reply{};
+        }
+    }
+    socket.write(request);
+    QByteArray received;
+    for (;;) {
+        received += socket.readAll();
+        const bool ended = socket.state() != QLocalSocket::ConnectedState;
+        if (received.size() > kMaxLocalReply) {
+            co_return Reply{};
+        }
+        if (const std::optional<LocalReply> reply = completeReply(received, ended)) {
+            co_return Reply{reply->ok, reply->body};
+        }
+        if (deadline.hasExpired()) {
+            co_return Reply{};
+        }
+        auto more = qCoro(socket).waitForReadyRead(left());
+        if (!co_await std::move(more) && socket.bytesAvailable() == 0 &&
+            socket.state() == QLocalSocket::ConnectedState) {
+            // The deadline passed with nothing more to read.
+            co_return Reply{};
+        }
+    }
+}
 
 QString HelperClient::expectedPingToken()
 {
@@ -44,6 +165,10 @@ QString HelperClient::userAgent()
 
 QCoro::Task<HelperClient::Reply> HelperClient::call(QByteArray verb, QString path, QByteArray body)
 {
+    if (!m_socketPath.isEmpty()) {
+        auto local = callLocal(std::move(verb), std::move(path), std::move(body));
+        co_return co_await std::move(local);
+    }
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));

@@ -13,11 +13,16 @@ class QNetworkAccessManager;
 
 namespace veskar {
 
-/// The client of the helper service's loopback HTTP routes. Every call is abandoned after the
-/// time-out (2 s); any failure is the result false, and nothing leaves these operations.
+/// The client of the helper service's HTTP routes: on a loopback port (Windows) or on the
+/// Linux daemon's Unix socket. Every call is abandoned after the time-out (2 s); any failure
+/// is the result false, and nothing leaves these operations.
 class HelperClient {
 public:
+    /// The helper on 127.0.0.1 at the port.
     explicit HelperClient(quint16 port, QString expectedToken = expectedPingToken(),
+        std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    /// The helper on the Unix socket at the path.
+    explicit HelperClient(QString socketPath, QString expectedToken = expectedPingToken(),
         std::chrono::milliseconds timeout = std::chrono::seconds(2));
     ~HelperClient();
 
@@ -32,6 +37,11 @@ public:
     static QString expectedPingToken();
     /// The fixed user agent of the helper calls.
     static QString userAgent();
+    /// Where the Linux daemon listens for this user: the socket of a daemon the user runs
+    /// itself when there is one, else the system's.
+    static QString defaultSocketPath();
+    /// The largest reply read from the Unix socket; a longer one fails the call.
+    static constexpr qsizetype kMaxLocalReply = 1 << 20;
 
 private:
     struct Reply {
@@ -39,8 +49,10 @@ private:
         QByteArray body;
     };
     QCoro::Task<Reply> call(QByteArray verb, QString path, QByteArray body);
+    QCoro::Task<Reply> callLocal(QByteArray verb, QString path, QByteArray body);
 
-    quint16 m_port;
+    quint16 m_port = 0;
+    QString m_socketPath;
     QString m_token;
     std::chrono::milliseconds m_timeout;
     std::unique_ptr<QNetworkAccessManager> m_network;

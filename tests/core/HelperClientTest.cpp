@@ -6,6 +6,9 @@
 #include "platform/ServiceControl.h"
 
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,6 +80,103 @@ TEST(HelperClient, SilentOrAbsentHelperIsFalse)
         closedPort = gone.port();
     }
     HelperClient absent(closedPort, QStringLiteral("tok"), 2s);
+    EXPECT_FALSE(awaitTask(absent.pingHelper()));
+}
+
+// A helper stand-in on a Unix socket: records each request and answers it with the bytes the
+// test gives (nothing, for one that never answers), then ends the connection.
+class LocalHelperStub {
+public:
+    explicit LocalHelperStub(QByteArray answer) : m_answer(std::move(answer))
+    {
+        m_server.listen(path());
+        QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
+            while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+                requests.append(QByteArray());
+                const qsizetype index = requests.size() - 1;
+                QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, index] {
+                    requests[index] += socket->readAll();
+                    const QByteArray& request = requests[index];
+                    const qsizetype headerEnd = request.indexOf("\r\n\r\n");
+                    const QRegularExpressionMatch length = QRegularExpression(QStringLiteral("Content-Length: (\\d+)"))
+                                                               .match(QString::fromLatin1(request.left(headerEnd)));
+                    if (headerEnd < 0 || m_answer.isEmpty() ||
+                        request.size() < headerEnd + 4 + length.captured(1).toLongLong()) {
+                        return;
+                    }
+                    socket->write(m_answer);
+                    socket->disconnectFromServer();
+                });
+            }
+        });
+    }
+
+    QString path() const { return m_folder.filePath(QStringLiteral("helper.sock")); }
+
+    QList<QByteArray> requests;
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_answer;
+    QLocalServer m_server;
+};
+
+TEST(HelperClient, OnAUnixSocketOnlyAWholeOkWithTheTokenIsAPing)
+{
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the token", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\ntok", true},
+        {"the token to the end of the connection", "HTTP/1.1 200 OK\r\n\r\ntok", true},
+        {"a line feed more", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ntok\n", false},
+        {"cut before its length", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\ntok", false},
+        {"refused", "HTTP/1.1 403 Forbidden\r\nContent-Length: 3\r\n\r\ntok", false},
+        {"not HTTP", "tok", false},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\ntok\r\n0\r\n\r\n", false},
+        {"too long", "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(HelperClient::kMaxLocalReply + 1, 'x'), false},
+    };
+    for (const Case& c : cases) {
+        LocalHelperStub stub(c.answer);
+        HelperClient client(stub.path(), QStringLiteral("tok"), 2s);
+        EXPECT_EQ(awaitTask(client.pingHelper()), c.ok) << c.name;
+        ASSERT_EQ(stub.requests.size(), 1) << c.name;
+        EXPECT_TRUE(stub.requests[0].startsWith("GET /ping HTTP/1.1\r\nHost: localhost\r\nUser-Agent: "))
+            << stub.requests[0].toStdString();
+    }
+}
+
+TEST(HelperClient, OnAUnixSocketAStartIsAnEmptyOkOnly)
+{
+    struct Case {
+        QByteArray answer;
+        bool ok;
+    };
+    for (const Case& c : {Case{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", true},
+             Case{"HTTP/1.1 403 Forbidden\r\nContent-Length: 13\r\n\r\nUnauthorized:", false},
+             Case{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nno", false}}) {
+        LocalHelperStub stub(c.answer);
+        HelperClient client(stub.path(), QStringLiteral("tok"), 2s);
+        EXPECT_EQ(awaitTask(client.startCoreByHelper(QStringLiteral("/opt/v/VeskarCore"), QStringLiteral("4567"))),
+            c.ok);
+        ASSERT_EQ(stub.requests.size(), 1);
+        const QByteArray& request = stub.requests[0];
+        EXPECT_TRUE(request.startsWith("POST /start HTTP/1.1\r\n")) << request.toStdString();
+        EXPECT_TRUE(request.contains("\r\nContent-Type: application/json\r\n")) << request.toStdString();
+        EXPECT_TRUE(request.endsWith("\r\n\r\n{\"path\":\"/opt/v/VeskarCore\",\"arg\":\"4567\"}"))
+            << request.toStdString();
+    }
+}
+
+TEST(HelperClient, OnAUnixSocketASilentOrAbsentHelperIsFalse)
+{
+    LocalHelperStub silent({});
+    HelperClient slow(silent.path(), QStringLiteral("tok"), 50ms);
+    EXPECT_FALSE(awaitTask(slow.stopCoreByHelper()));
+    QTemporaryDir empty;
+    HelperClient absent(empty.filePath(QStringLiteral("helper.sock")), QStringLiteral("tok"), 2s);
     EXPECT_FALSE(awaitTask(absent.pingHelper()));
 }
 
