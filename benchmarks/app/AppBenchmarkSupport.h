@@ -54,7 +54,10 @@ inline std::string enterLoopbackOnlyNetwork()
 /// started (the application's core).
 class Child {
 public:
-    static Child start(const std::vector<std::string>& argv, const Environment& env)
+    /// `input`, `output` and `errors`, when not -1, become the child's standard input, output
+    /// and error.
+    static Child start(const std::vector<std::string>& argv, const Environment& env, int input = -1, int output = -1,
+        int errors = -1)
     {
         std::vector<char*> args;
         for (const std::string& a : argv)
@@ -68,16 +71,37 @@ public:
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (input >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, input, 0);
+        }
+        if (output >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, output, 1);
+        }
+        if (errors >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, errors, 2);
+        }
         Child child;
-        if (posix_spawn(&child.m_pid, args[0], nullptr, &attributes, args.data(), vars.data()) != 0)
+        if (posix_spawnp(&child.m_pid, args[0], &actions, &attributes, args.data(), vars.data()) != 0) {
             child.m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         return child;
     }
 
     Child() = default;
     Child(Child&& other) noexcept : m_pid(other.m_pid) { other.m_pid = -1; }
-    Child& operator=(Child&&) = delete;
+    Child& operator=(Child&& other) noexcept
+    {
+        if (this != &other) {
+            stop();
+            m_pid = other.m_pid;
+            other.m_pid = -1;
+        }
+        return *this;
+    }
     ~Child() { stop(); }
 
     pid_t pid() const { return m_pid; }

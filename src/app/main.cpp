@@ -30,9 +30,8 @@ veskar::Application::Options startOptions()
 int main(int argc, char** argv)
 {
     veskar::tuneHeapForLongRun();
-    // The chat's web engine (loaded with its module, later) draws with a context shared with the
-    // application's, which exists only when asked for before the application object.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts is not asked for here: Qt would load and initialise OpenGL before
+    // the first window. The chat sets its shared context up when it first opens.
     QApplication app(argc, argv);
     // The kit's controls (check boxes, combo boxes) are drawn by its style, from the theme.
     veskar::VeskarStyle::install(app);

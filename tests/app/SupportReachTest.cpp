@@ -37,13 +37,6 @@ namespace {
 
 #if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
 
-// The web engine shares its drawing context with the application's, which Qt sets up only when
-// asked before the application object exists: this runs before the test program's main.
-const bool kSharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-
 // Real timers, on a clock the test can move ahead: the guards against repeated taps read it.
 class ShiftedScheduler final : public Scheduler, public Clock {
 public:
@@ -57,6 +50,13 @@ public:
     bool isActive(TimerId id) const override { return QtScheduler::instance().isActive(id); }
     qint64 shift = 0;
 };
+
+// Whether a library whose file name holds `part` is mapped into this process.
+bool mapsLibrary(const char* part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
 
 int routeCount(test::DevPanelProcess& panel, const char* route)
 {
@@ -157,10 +157,16 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
         },
         20000));
 
-    // Customer service: the chat page loads the development panel's chat script.
+    // Customer service: the chat page loads the development panel's chat script. The page's
+    // fallback report is put beyond the wait below, so the cover can only lift on the page's
+    // report that the script has loaded. Until this first chat, nothing of the web engine or of
+    // OpenGL was loaded.
+    EXPECT_FALSE(mapsLibrary("libQt6WebEngine"));
+    EXPECT_FALSE(mapsLibrary("libLLVM"));
     const QString chatOrigin = panel.text("chat");
     HomeSupport::of(app).useChatSettings(ChatSettings{chatOrigin + QStringLiteral("/chat/crisp.js"), chatOrigin,
-        chatOrigin + QStringLiteral("/chat/chatra.js"), chatOrigin, QStringLiteral("veskar_chat")});
+        chatOrigin + QStringLiteral("/chat/chatra.js"), chatOrigin, QStringLiteral("veskar_chat"),
+        std::chrono::hours(1)});
     openCustomerService(app, app.homePage(), std::nullopt, std::nullopt);
     auto* service = test::shownChild<CustomerServicePage>(window);
     ASSERT_NE(service, nullptr);
@@ -168,6 +174,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     ASSERT_TRUE(waitUntil([&] { return service->chat()->loading().state() == ChatLoading::State::loaded; }, 60000))
         << service->chat()->errorPanelText().toStdString();
     EXPECT_FALSE(service->chat()->showsCover());
+    EXPECT_TRUE(mapsLibrary("libQt6WebEngineCore"));
     waitUntil([] { return false; }, 500);
     EXPECT_TRUE(window->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/customer-service.png")));
 }

@@ -99,7 +99,8 @@ QString ChatPages::scriptLiteral(const QString& text)
 }
 
 QString ChatPages::buildCrispWebHtml(const QString& email, const QString& nickname, const ChatMetadata& metadata,
-    const std::optional<QString>& tokenId, const QString& websiteId, const QString& scriptUrl)
+    const std::optional<QString>& tokenId, const QString& websiteId, const QString& scriptUrl,
+    std::chrono::milliseconds loadFallback)
 {
     OrderedJson session = OrderedJson::array();
     for (const auto& [key, value] : metadata) {
@@ -121,12 +122,13 @@ QString ChatPages::buildCrispWebHtml(const QString& email, const QString& nickna
                        "    reportLoaded();\n"
                        "  } catch (e) { reportError((e && e.message) || 'Crisp init failed'); }\n"
                        "}, function () { reportError('Crisp script load failed'); });\n"
-                       "setTimeout(reportLoaded, 8000);\n");
+                       "setTimeout(reportLoaded, ") +
+        QString::number(loadFallback.count()) + QStringLiteral(");\n");
     return frame(QString(), script);
 }
 
 QString ChatPages::buildChatraWebHtml(const QString& chatraId, const std::optional<QString>& clientId,
-    const ChatMetadata& metadata, const QString& scriptUrl)
+    const ChatMetadata& metadata, const QString& scriptUrl, std::chrono::milliseconds loadFallback)
 {
     OrderedJson integration = OrderedJson::object();
     for (const auto& [key, value] : metadata) {
@@ -153,7 +155,10 @@ QString ChatPages::buildChatraWebHtml(const QString& chatraId, const std::option
             "    if (wrapper.querySelector('iframe')) { reportLoaded(); observer.disconnect(); }\n"
             "  });\n"
             "  observer.observe(wrapper, {childList: true, subtree: true});\n"
-            "  setTimeout(reportLoaded, 8000);\n"
+            "  setTimeout(reportLoaded, ") +
+        QString::number(loadFallback.count()) +
+        QStringLiteral(
+            ");\n"
             "}\n"
             "if (document.readyState === 'loading') { document.addEventListener('DOMContentLoaded', watch); }"
             " else { watch(); }\n");

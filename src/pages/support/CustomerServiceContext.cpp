@@ -2,6 +2,7 @@
 
 #include "core/ProgramModule.h"
 #include "pages/support/ChatBuildSettings.h"
+#include "pages/support/ChatDrawing.h"
 
 #include <memory>
 
@@ -19,10 +20,13 @@ ChatViewMaker ChatViewMaker::fromModule()
     auto module = std::make_shared<ProgramModule>(QString::fromLatin1(chatmodule::kFileBaseName));
     ChatViewMaker maker;
     maker.makeProfile = [module](bool cache, QObject* parent) {
+        // Before the module: the engine looks for the shared context as soon as it is loaded.
+        prepareChatDrawing();
         return module->function<VeskarChatMakeProfile>(chatmodule::kMakeProfile)(cache, parent);
     };
     maker.makeView = [module](QObject* profile, const ChatWebViewPage& chatPage, const ChatWebView::Events& events,
                          QWidget* parent) {
+        prepareChatDrawing();
         return module->function<VeskarChatMakeView>(chatmodule::kMakeView)(profile, &chatPage, &events, parent);
     };
     return maker;

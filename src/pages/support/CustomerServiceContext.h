@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/support/ChatPages.h"
 #include "pages/support/ChatWebView.h"
 #include "panel/RemoteConfig.h"
 
@@ -21,6 +22,8 @@ struct ChatSettings {
     QString chatraScriptUrl;
     QString chatraOrigin;
     QString clientIdSalt;
+    /// How long a chat page waits for its script before it reports the chat loaded anyway.
+    std::chrono::milliseconds loadFallback = ChatPages::kLoadFallback;
 
     /// This build's.
     static ChatSettings built();

@@ -120,13 +120,13 @@ void CustomerServicePage::showChat(const CustomerServiceEntry& entry)
         const QString email = user.hasEmail() ? user.userEmail->trimmed() : QString();
         const QString nickname = user.hasEmail() ? email : appLocalizations().user();
         page.chatPage = {ChatPages::buildCrispWebHtml(email, nickname, user.buildCommonMetadata(), clientId,
-                             entry.serviceId, settings.crispScriptUrl),
+                             entry.serviceId, settings.crispScriptUrl, settings.loadFallback),
             QUrl(settings.crispOrigin)};
         page.cache = true;
         page.whiteBackground = true;
     } else {
         page.chatPage = {ChatPages::buildChatraWebHtml(entry.serviceId, clientId, user.buildCommonMetadata(),
-                             settings.chatraScriptUrl),
+                             settings.chatraScriptUrl, settings.loadFallback),
             QUrl(settings.chatraOrigin)};
         page.cache = false;
     }

@@ -18,13 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The web engine shares its drawing context with the application's, which Qt sets up only when
-// asked before the application object exists: this runs before the test program's main.
-const bool kSharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-
 // The real web engine over the development panel's chat script. As root and offscreen the
 // engine runs without its sandbox; the automatic reloads come after 100, 200 and 300 ms here.
 class ChatWebEngineTest : public ::testing::Test {
@@ -35,14 +28,24 @@ protected:
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     }
 
-    std::unique_ptr<ChatComponent> openChat(test::DevPanelProcess& panel, CustomerServiceContext& context)
+    // The page's own report that its script has loaded; the fallback report comes only after
+    // `loadFallback`.
+    std::unique_ptr<ChatComponent> openChat(test::DevPanelProcess& panel, CustomerServiceContext& context,
+        bool crisp = false, std::chrono::milliseconds loadFallback = ChatPages::kLoadFallback)
     {
         const QString origin = panel.text("chat");
         ChatComponent::Page page;
-        page.chatPage = {ChatPages::buildChatraWebHtml(QStringLiteral("dev-site"), std::nullopt, {},
-                             origin + QStringLiteral("/chat/chatra.js")),
-            QUrl(origin)};
-        page.cache = false;
+        if (crisp) {
+            page.chatPage = {ChatPages::buildCrispWebHtml(QStringLiteral("user@example.com"), QStringLiteral("user"),
+                                 {{QStringLiteral("Plan"), QStringLiteral("</script> plan")}}, std::nullopt,
+                                 QStringLiteral("dev-site"), origin + QStringLiteral("/chat/crisp.js"), loadFallback),
+                QUrl(origin)};
+        } else {
+            page.chatPage = {ChatPages::buildChatraWebHtml(QStringLiteral("dev-site"), std::nullopt, {},
+                                 origin + QStringLiteral("/chat/chatra.js"), loadFallback),
+                QUrl(origin)};
+        }
+        page.cache = crisp;
         auto chat = std::make_unique<ChatComponent>(context, std::move(page));
         chat->resize(600, 500);
         chat->show();
@@ -97,6 +100,34 @@ TEST_F(ChatWebEngineTest, LoadsFromThePanelAndReloadsAfterCrashesUntilRetry)
     chat->retryButton()->click();
     EXPECT_EQ(chat->viewsMade(), 2);
     ASSERT_TRUE(waitUntil([&] { return chat->loading().state() == ChatLoading::State::loaded; }, 60000));
+}
+
+// The cover lifts on the page's own report that the vendor's script is there. The fallback is
+// put far beyond the wait, so a lifted cover can only come from that report; a script that never
+// answers still lifts it once the (here short) fallback has passed.
+TEST_F(ChatWebEngineTest, TheCoverLiftsWhenTheScriptHasLoadedAndAtTheFallbackWhenItNeverAnswers)
+{
+    test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
+    ASSERT_TRUE(panel.isReady());
+    ChatWorld world;
+    CustomerServiceContext context{world.source, ChatViewMaker::fromModule(), QtScheduler::instance(), world.links,
+        ChatWorld::settings(), 100ms};
+    for (const bool crisp : {false, true}) {
+        SCOPED_TRACE(crisp ? "crisp" : "chatra");
+        panel.control(QStringLiteral("/control/chat"), Json{{"mode", "normal"}});
+        std::unique_ptr<ChatComponent> loaded = openChat(panel, context, crisp, std::chrono::hours(1));
+        EXPECT_TRUE(loaded->showsCover());
+        ASSERT_TRUE(waitUntil([&] { return loaded->loading().state() != ChatLoading::State::loading; }, 60000));
+        EXPECT_EQ(loaded->loading().state(), ChatLoading::State::loaded) << loaded->errorPanelText().toStdString();
+        EXPECT_FALSE(loaded->showsCover());
+        loaded.reset();
+
+        panel.control(QStringLiteral("/control/chat"), Json{{"mode", "never"}});
+        std::unique_ptr<ChatComponent> waiting = openChat(panel, context, crisp, 300ms);
+        ASSERT_TRUE(waitUntil([&] { return waiting->loading().state() != ChatLoading::State::loading; }, 60000));
+        EXPECT_EQ(waiting->loading().state(), ChatLoading::State::loaded) << waiting->errorPanelText().toStdString();
+        EXPECT_FALSE(waiting->showsCover());
+    }
 }
 
 TEST_F(ChatWebEngineTest, AScriptThatCannotBeFetchedShowsItsFailure)
