@@ -1,122 +1,65 @@
-// Resident memory of the application signed in, with the managed subscription's profile applied
-// in the core, after 10 s of rest. The real root runs in this process on a private Xvfb screen,
-// over the real development panel and the real stand-in core (both child processes, not
-// counted), in a network namespace with only the loopback device.
+// Resident memory of the program users run, signed in, with the managed subscription's profile
+// applied in the core, after 10 s of rest: the program from its own `main` (SignedInProgram.h)
+// on a private Xvfb screen, over the real development panel and the real stand-in core (child
+// processes, not counted), in a network namespace with only the loopback device. Each round
+// starts the program afresh; the summary gives the median and the load average.
 #include "AppBenchmarkSupport.h"
-#include "app/Application.h"
-#include "app/HeapSettings.h"
-#include "app/HomePages.h"
-#include "fakes/FakeSecretStore.h"
-#include "pages/auth/AppRootShell.h"
-#include "panel/AppFlowController.h"
-#include "panel/SubscriptionUpdateNotifier.h"
-#include "support/AwaitTask.h"
-#include "support/DevPanelProcess.h"
-#include "widgets/VeskarStyle.h"
+#include "SignedInProgram.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 using namespace veskar;
+using namespace veskar::appbench;
 
 namespace {
 
-/// A line of /proc/self/status in kibibytes ("VmRSS"), or -1.
-long statusKiB(const char* field)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
+struct World {
+    const Screen* screen = nullptr;
+    PrivateKeyring* keyring = nullptr;
+    test::DevPanelProcess* panel = nullptr;
+};
+World world;
+std::vector<double> rounds;
 
-/// Whether a shared library whose name contains `part` is mapped into this process.
-bool mapped(const char* part)
+std::string loadAverage()
 {
-    QFile file(QStringLiteral("/proc/self/maps"));
-    return file.open(QIODevice::ReadOnly) && file.readAll().contains(part);
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 void signedInAtRest(benchmark::State& state)
 {
-    test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED),
-        QString());
-    QTemporaryDir home;
-    FakeSecretStore secrets;
-    if (!panel.isReady() || !home.isValid()) {
-        state.SkipWithError("the development panel did not start");
-        return;
-    }
     for (auto _ : state) {
-        Application::Options o;
-        o.homeDir = home.path();
-        o.configSources = QStringList{panel.text("config")};
-        o.timeEndpoint = panel.text("time");
-        o.corePath = QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE);
-        o.secrets = &secrets;
-        o.useHelperService = false;
-        o.useDesktop = false;
-        Application app(o);
-        if (app.takeInstanceLock()) {
-            state.SkipWithError("the instance lock was taken");
+        std::unique_ptr<SignedInProgram> program = SignedInProgram::start(VESKAR_APP_PROGRAM, *world.screen,
+            *world.keyring, *world.panel, VESKAR_STANDIN_CORE_EXECUTABLE);
+        if (!program->waitSignedInWithProfile(*world.panel, 90000)) {
+            state.SkipWithError(
+                ("not signed in with the profile applied; the program wrote:\n" + program->log()).c_str());
             return;
         }
-        registerHomePages(app);
-        auto starting = app.start();
-        AppRootShell* root = nullptr;
-        const bool signedOut = waitUntil(
-            [&] {
-                root = app.window() ? &app.rootShell() : nullptr;
-                return root && root->view().content == RootView::Content::auth;
-            },
-            60000);
-        if (!signedOut) {
-            state.SkipWithError("the sign-in page did not show");
-            return;
-        }
-        try {
-            const test::DevPanelProcess::Account user = panel.account();
-            awaitTask(app.flow().login(user.email, user.password));
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
-        }
-        const bool synced = waitUntil(
-            [&] {
-                return root->view().content == RootView::Content::home &&
-                    app.subscriptionSync().value().initialSyncCompleted && !root->view().firstSync;
-            },
-            60000);
-        if (!synced) {
-            state.SkipWithError("the managed subscription was not applied");
-            return;
-        }
-        // What the screens let go while the waits above polled outside any event loop is deleted
-        // now, as the application's own loop deletes it when control returns to it (a rest loop
-        // of its own would not: Qt deletes only when a loop returns to the level it was let go at).
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // At rest: only the application's own timers run.
+        // At rest: only the program's own timers run.
         QEventLoop rest;
         QTimer::singleShot(10000, &rest, &QEventLoop::quit);
         rest.exec();
-        const double rssMiB = statusKiB("VmRSS") / 1024.0;
+        const double rssMiB = program->statusKiB("VmRSS") / 1024.0;
+        const bool engine = program->maps().find("libQt6WebEngine") != std::string::npos;
         state.counters["rss_MiB"] = rssMiB;
-        state.counters["rss_peak_MiB"] = statusKiB("VmHWM") / 1024.0;
-        state.counters["web_engine_loaded"] = mapped("libQt6WebEngine") ? 1 : 0;
-        std::printf("signed in, one profile applied, 10 s at rest: resident %.1f MiB (goal <= 50 MB = 47.7 MiB), "
-                    "web engine %s\n",
-            rssMiB, mapped("libQt6WebEngine") ? "loaded" : "not loaded");
+        state.counters["rss_peak_MiB"] = program->statusKiB("VmHWM") / 1024.0;
+        state.counters["web_engine_loaded"] = engine ? 1 : 0;
+        rounds.push_back(rssMiB);
+        std::printf("signed in, one profile applied, 10 s at rest: resident %.1f MiB, web engine %s, load average %s\n",
+            rssMiB, engine ? "loaded" : "not loaded", loadAverage().c_str());
+        std::fflush(stdout);
     }
 }
 
@@ -124,30 +67,37 @@ void signedInAtRest(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    // The process is set up as the application's `main` sets it up.
-    tuneHeapForLongRun();
-    if (const std::string refused = appbench::enterLoopbackOnlyNetwork(); !refused.empty()) {
+    if (const std::string refused = enterLoopbackOnlyNetwork(); !refused.empty()) {
         std::fprintf(stderr, "app memory benchmark: %s; not starting the application\n", refused.c_str());
         return 1;
     }
+    QCoreApplication qtApp(argc, argv);
     std::string failure;
-    const std::unique_ptr<appbench::Screen> screen = appbench::Screen::start(failure);
-    if (!screen) {
+    const std::unique_ptr<Screen> screen = Screen::start(failure);
+    const Home keyringHome;
+    std::unique_ptr<PrivateKeyring> keyring = screen ? PrivateKeyring::start(keyringHome, failure) : nullptr;
+    if (!keyring || !keyring->storeSignedInSession(QStringLiteral(VESKAR_DEV_PANEL_SEED), failure)) {
         std::fprintf(stderr, "app memory benchmark: %s\n", failure.c_str());
         return 1;
     }
-    qputenv("DISPLAY", QByteArray::fromStdString(screen->name()));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    QApplication qtApp(argc, argv);
-    QApplication::setApplicationVersion(QStringLiteral(VESKAR_APP_VERSION));
-    QApplication::setQuitOnLastWindowClosed(false);
-    VeskarStyle::install(qtApp);
+    test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
+    if (!panel.isReady()) {
+        std::fprintf(stderr, "app memory benchmark: the development panel did not start\n");
+        return 1;
+    }
+    world = World{screen.get(), keyring.get(), &panel};
     benchmark::RegisterBenchmark("SignedInAtRest/resident_memory", signedInAtRest)
-        ->Iterations(1)
+        ->Iterations(3)
         ->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!rounds.empty()) {
+        std::vector<double> sorted = rounds;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("signed in at rest, median of %zu starts: resident %.1f MiB (goal <= 50 MB = 47.7 MiB), load "
+                    "average %s\n",
+            sorted.size(), sorted[sorted.size() / 2], loadAverage().c_str());
+    }
     return 0;
 }
