@@ -7,12 +7,12 @@
 # Regenerate it after larger changes to what runs at start-up or sign-in (a stale list only makes
 # the layout less tight; names that no longer exist are skipped by the linker):
 #   scripts/startup-symbols.sh [build folder, default build/native]
-# Needs valgrind and a built `app_memory_benchmark`, which drives the real application over the
+# Needs valgrind and a built `app_root_memory_component_benchmark`, which drives the application's root over the
 # development panel and the stand-in core.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build/native}
-program="$build/bin/app_memory_benchmark"
+program="$build/bin/app_root_memory_component_benchmark"
 out="$root/cmake/startup-symbols.txt"
 
 command -v valgrind >/dev/null || { echo "startup-symbols: valgrind is needed (apt-get install valgrind)" >&2; exit 1; }

@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     if (all.count("bare") && all.count("veskar")) {
         const double bare = median(all.at("bare"));
         const double app = median(all.at("veskar"));
-        std::printf("first window, median of %zu starts: bare %.1f ms, Veskar %.1f ms, ratio %.2f (goal <= 1.5)\n",
+        std::printf("first window, median of %zu starts: bare %.1f ms, Veskar %.1f ms, ratio %.2f (goal <= 1.3)\n",
             all.at("veskar").size(), bare * 1000, app * 1000, app / bare);
     }
     return 0;

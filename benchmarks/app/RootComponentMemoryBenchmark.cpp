@@ -1,7 +1,9 @@
-// Resident memory of the application signed in, with the managed subscription's profile applied
-// in the core, after 10 s of rest. The real root runs in this process on a private Xvfb screen,
-// over the real development panel and the real stand-in core (both child processes, not
-// counted), in a network namespace with only the loopback device.
+// A component figure, not the program users run: the resident memory of the application's root
+// built inside this process (without the program's `main`), signed in with the managed
+// subscription's profile applied in the core, after 10 s of rest, on a private Xvfb screen, over
+// the real development panel and the real stand-in core (both child processes, not counted), in
+// a network namespace with only the loopback device. scripts/startup-symbols.sh records the
+// functions it runs; the user-facing figure is app_memory_benchmark's.
 #include "AppBenchmarkSupport.h"
 #include "app/Application.h"
 #include "app/HeapSettings.h"
@@ -114,8 +116,8 @@ void signedInAtRest(benchmark::State& state)
         state.counters["rss_MiB"] = rssMiB;
         state.counters["rss_peak_MiB"] = statusKiB("VmHWM") / 1024.0;
         state.counters["web_engine_loaded"] = mapped("libQt6WebEngine") ? 1 : 0;
-        std::printf("signed in, one profile applied, 10 s at rest: resident %.1f MiB (goal <= 50 MB = 47.7 MiB), "
-                    "web engine %s\n",
+        std::printf("component: the root in this process, signed in, one profile applied, 10 s at rest: resident %.1f "
+                    "MiB, web engine %s\n",
             rssMiB, mapped("libQt6WebEngine") ? "loaded" : "not loaded");
     }
 }
@@ -143,7 +145,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(VESKAR_APP_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     VeskarStyle::install(qtApp);
-    benchmark::RegisterBenchmark("SignedInAtRest/resident_memory", signedInAtRest)
+    benchmark::RegisterBenchmark("ComponentRootSignedInAtRest/resident_memory", signedInAtRest)
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
