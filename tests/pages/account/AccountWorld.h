@@ -116,16 +116,25 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<bool> transferCommission(qint64 cents) override
     {
         transfers.append(cents);
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
         co_return answer;
     }
     QCoro::Task<bool> submitWithdraw(QString account, QString method) override
     {
         withdrawals.append({account, method});
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
         co_return answer;
     }
     QCoro::Task<bool> redeemGiftCard(QString code) override
     {
         giftCards.append(code);
+        while (holdAnswers) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         if (!failure.isEmpty()) {
             throw std::runtime_error(failure.toStdString());
         }
@@ -134,6 +143,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<bool> changePassword(QString oldPassword, QString newPassword) override
     {
         passwordChanges.append({oldPassword, newPassword});
+        while (holdAnswers) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         if (!failure.isEmpty()) {
             throw std::runtime_error(failure.toStdString());
         }
@@ -194,6 +206,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<void> forgetStoredPassword() override
     {
         steps.append(QStringLiteral("forgetStoredPassword"));
+        if (failForget) {
+            throw std::runtime_error("secret store locked");
+        }
         co_return;
     }
     QCoro::Task<void> logout() override
@@ -223,6 +238,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     /// A failure text the next calls throw with; empty: they succeed.
     QString failure;
     QString createFailure;
+    bool failForget = false;
+    // The gift card and password answers are held back while set.
+    bool holdAnswers = false;
     QList<TrafficLog> traffic;
     InviteCodeResponse invites;
     bool confirmAnswer = true;
