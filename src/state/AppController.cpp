@@ -1367,7 +1367,7 @@ QCoro::Task<std::optional<QByteArray>> AppController::pickBackupFile()
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<void> AppController::recoveryData(const QByteArray& bytes, RecoveryOption option)
+QCoro::Task<QStringList> AppController::recoveryData(const QByteArray& bytes, RecoveryOption option)
 {
     const QByteArray archive = bytes;
     const Backup backup(paths().homeDirPath(), m_settings.backupLimits);
@@ -1377,6 +1377,11 @@ QCoro::Task<void> AppController::recoveryData(const QByteArray& bytes, RecoveryO
         log(line);
     }
     Backup::recover(*m_services.providers, contents.config, option);
+    // A restore is kept at once: the application may end without its exit sequence.
+    auto saving = savePreferences();
+    co_await std::move(saving);
+    QStringList skipped = contents.skipped;
+    co_return skipped;
 }
 
 }  // namespace veskar
