@@ -1296,7 +1296,8 @@ QCoro::Task<void> AppController::refreshProfile(const Profile& profile)
     auto updating = m_services.profileFiles->update(profile);
     const Profile refreshed = co_await updating;
     if (Profile::getProfile(m_services.providers->profiles.value(), refreshed.id)) {
-        m_services.providers->profiles.setProfile(refreshed.copyWith({.isUpdating = false}));
+        // The running core reads the new file only when the profile is applied again.
+        setProfileAndAutoApply(refreshed.copyWith({.isUpdating = false}));
     }
 }
 
