@@ -43,6 +43,7 @@
 #include "widgets/MessageItem.h"
 #include "widgets/MessageStack.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/Snackbar.h"
 #include "widgets/TooltipText.h"
