@@ -816,6 +816,11 @@ LoadingIndicator& Application::homeLoading() const
     return m_p->home;
 }
 
+HotKeyManager* Application::hotKeyManager() const
+{
+    return m_p->hotKeyManager.get();
+}
+
 AppController& Application::controller() const
 {
     return *m_p->controller;

@@ -25,6 +25,7 @@ class AppRootShell;
 class CoreConfigStatusNotifier;
 class GlobalState;
 class HomePage;
+class HotKeyManager;
 class NamedRoutes;
 class PaymentSuccessNotifier;
 class SavedCredentials;
@@ -119,6 +120,8 @@ public:
     SubscriptionStatusNotifier& subscriptionStatus() const;
     /// Told of every completed payment; the home page fetches the account again.
     PaymentSuccessNotifier& payments() const;
+    /// The system-wide hotkeys; none without the desktop layer.
+    HotKeyManager* hotKeyManager() const;
     /// The update check of the about page.
     UpdateCheck& updateCheck() const;
     /// The profile screens' files, file dialogs, folders and the home page's loading indicator.

@@ -17,11 +17,16 @@ QCoro::Task<QByteArray> HomeBackup::backupData()
     co_return co_await std::move(packing);
 }
 
-QCoro::Task<void> HomeBackup::recoveryData(QByteArray bytes, RecoveryOption option)
+QCoro::Task<QStringList> HomeBackup::recoveryData(QByteArray bytes, RecoveryOption option)
 {
     const QByteArray archive = bytes;
     auto restoring = m_application.controller().recoveryData(archive, option);
-    co_await std::move(restoring);
+    co_return co_await std::move(restoring);
+}
+
+void HomeBackup::saveSettings()
+{
+    m_application.controller().savePreferences();
 }
 
 DAVClient* HomeBackup::makeClient(const DAV& account, QObject* parent)

@@ -16,7 +16,8 @@ public:
     const BackupContext& context() const { return m_context; }
 
     QCoro::Task<QByteArray> backupData() override;
-    QCoro::Task<void> recoveryData(QByteArray bytes, RecoveryOption option) override;
+    QCoro::Task<QStringList> recoveryData(QByteArray bytes, RecoveryOption option) override;
+    void saveSettings() override;
     DAVClient* makeClient(const DAV& account, QObject* parent) override;
     QCoro::Task<bool> saveFile(QByteArray bytes) override;
     QCoro::Task<std::optional<QByteArray>> pickFile() override;

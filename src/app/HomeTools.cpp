@@ -10,6 +10,7 @@
 #include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
 #include "pages/settings/core/CoreSettingsPage.h"
+#include "shell/HotKeyManager.h"
 #include "state/AppController.h"
 #include "state/AppDialogs.h"
 #include "state/GlobalState.h"
@@ -118,6 +119,19 @@ QString HomeTools::version() const
 void HomeTools::updateHotKey(const HotKeyAction& record)
 {
     m_application.controller().updateOrAddHotKeyAction(record);
+}
+
+void HomeTools::suspendHotKeys(bool suspended)
+{
+    HotKeyManager* hotKeys = m_application.hotKeyManager();
+    if (!hotKeys) {
+        return;
+    }
+    if (suspended) {
+        hotKeys->suspend();
+    } else {
+        hotKeys->resume();
+    }
 }
 
 void HomeTools::showMessage(const QString& title, const QString& text)

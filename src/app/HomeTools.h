@@ -32,6 +32,7 @@ public:
     QCoro::Task<bool> openUrl(QString url) override;
     QString version() const override;
     void updateHotKey(const HotKeyAction& record) override;
+    void suspendHotKeys(bool suspended) override;
     void showMessage(const QString& title, const QString& text) override;
 
 private:

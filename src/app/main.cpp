@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/HeapSettings.h"
 #include "app/HomePages.h"
+#include "app/TerminationSignal.h"
 #include "widgets/VeskarStyle.h"
 
 #include <QApplication>
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = application.takeInstanceLock())
         return *exitCode;
     veskar::registerHomePages(application);
+    // kill, a session or service manager: the settings are saved on the way out.
+    veskar::listenForTermination(application);
     auto starting = application.start();
     return QApplication::exec();
 }

@@ -21,7 +21,26 @@ void HotKeyManager::actionsChanged(const QList<HotKeyAction>& actions)
         return;
     }
     m_previous = actions;
-    renew(actions);
+    if (m_suspensions == 0) {
+        renew(actions);
+    }
+}
+
+void HotKeyManager::suspend()
+{
+    if (m_suspensions++ > 0 || !m_hotKeys) {
+        return;
+    }
+    m_hotKeys->replace({});
+    m_registered.clear();
+}
+
+void HotKeyManager::resume()
+{
+    if (m_suspensions == 0 || --m_suspensions > 0) {
+        return;
+    }
+    renew(m_previous.value_or(QList<HotKeyAction>()));
 }
 
 void HotKeyManager::renew(const QList<HotKeyAction>& actions)

@@ -31,6 +31,13 @@ public:
     /// The actions of the registered combinations, in the order handed to the system.
     const QList<HotKeyAction>& registered() const { return m_registered; }
 
+    /// Takes every combination back from the system until as many `resume` calls have come, then
+    /// registers the newest list again: while a combination is being recorded, pressing one that
+    /// is registered must reach the recorder instead of running its action.
+    void suspend();
+    void resume();
+    bool isSuspended() const { return m_suspensions > 0; }
+
 private:
     void renew(const QList<HotKeyAction>& actions);
     void activated(int index);
@@ -39,6 +46,7 @@ private:
     ShellController& m_controller;
     std::optional<QList<HotKeyAction>> m_previous;
     QList<HotKeyAction> m_registered;
+    int m_suspensions = 0;
 };
 
 }  // namespace veskar

@@ -1297,7 +1297,8 @@ QCoro::Task<void> AppController::refreshProfile(const Profile& profile)
     auto updating = m_services.profileFiles->update(profile);
     const Profile refreshed = co_await updating;
     if (Profile::getProfile(m_services.providers->profiles.value(), refreshed.id)) {
-        m_services.providers->profiles.setProfile(refreshed.copyWith({.isUpdating = false}));
+        // The running core reads the new file only when the profile is applied again.
+        setProfileAndAutoApply(refreshed.copyWith({.isUpdating = false}));
     }
 }
 
@@ -1368,7 +1369,7 @@ QCoro::Task<std::optional<QByteArray>> AppController::pickBackupFile()
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<void> AppController::recoveryData(const QByteArray& bytes, RecoveryOption option)
+QCoro::Task<QStringList> AppController::recoveryData(const QByteArray& bytes, RecoveryOption option)
 {
     const QByteArray archive = bytes;
     const Backup backup(paths().homeDirPath(), m_settings.backupLimits);
@@ -1378,6 +1379,11 @@ QCoro::Task<void> AppController::recoveryData(const QByteArray& bytes, RecoveryO
         log(line);
     }
     Backup::recover(*m_services.providers, contents.config, option);
+    // A restore is kept at once: the application may end without its exit sequence.
+    auto saving = savePreferences();
+    co_await std::move(saving);
+    QStringList skipped = contents.skipped;
+    co_return skipped;
 }
 
 }  // namespace veskar

@@ -207,10 +207,11 @@ public:
     /// below the profiles folder. Fails when a file cannot be read.
     QCoro::Task<QByteArray> backupData();
     /// Restores an archive: writes its profile and provider files (entries that a backup cannot
-    /// hold are skipped and logged) and restores the profiles, or with `all` every setting.
-    /// Fails with "invalid backup file" without a configuration, and on a damaged, oversized or
-    /// unreadable archive; such a failure changes no state.
-    QCoro::Task<void> recoveryData(const QByteArray& bytes, RecoveryOption option);
+    /// hold are skipped and logged) and restores the profiles, or with `all` every setting, and
+    /// saves the settings at once. Gives the log lines of the skipped entries (none when every
+    /// entry was restored). Fails with "invalid backup file" without a configuration, and on a
+    /// damaged, oversized or unreadable archive; such a failure changes no state.
+    QCoro::Task<QStringList> recoveryData(const QByteArray& bytes, RecoveryOption option);
     /// Saves a backup archive through the save dialog under today's suggested name; true when
     /// the user picked a path, false when the dialog was cancelled.
     QCoro::Task<bool> saveBackupFile(QByteArray bytes);

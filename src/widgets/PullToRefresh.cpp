@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -65,7 +66,19 @@ private:
 }  // namespace
 
 PullToRefresh::PullToRefresh(ScrollColumn* column, std::function<void()> refresh)
-    : QObject(column), m_column(column), m_refresh(std::move(refresh)), m_indicator(new PullIndicator(column))
+    : PullToRefresh(
+          column, column->content(), [column] { return column->scrollBar(); }, std::move(refresh))
+{ }
+
+PullToRefresh::PullToRefresh(QScrollArea* area, std::function<void()> refresh)
+    : PullToRefresh(
+          area->viewport(), area->widget(), [area] { return area->verticalScrollBar(); }, std::move(refresh))
+{ }
+
+PullToRefresh::PullToRefresh(QWidget* wheelTarget, QWidget* content, std::function<QScrollBar*()> bar,
+    std::function<void()> refresh)
+    : QObject(wheelTarget), m_column(wheelTarget), m_content(content), m_bar(std::move(bar)),
+      m_refresh(std::move(refresh)), m_indicator(new PullIndicator(wheelTarget))
 {
     m_wheelRest.setSingleShot(true);
     m_wheelRest.setInterval(kWheelRestMs);
@@ -75,12 +88,14 @@ PullToRefresh::PullToRefresh(ScrollColumn* column, std::function<void()> refresh
         }
     });
     m_column->installEventFilter(this);
-    m_column->content()->installEventFilter(this);
+    if (m_content) {
+        m_content->installEventFilter(this);
+    }
 }
 
 bool PullToRefresh::atTop() const
 {
-    const QScrollBar* bar = m_column->scrollBar();
+    const QScrollBar* bar = m_bar();
     return !bar || !bar->isVisible() || bar->value() == bar->minimum();
 }
 

@@ -99,6 +99,34 @@ TEST_F(HotKeyFixture, ARefusedCombinationIsToldAndTheOthersStay)
     EXPECT_EQ(controller.calls, QStringList{QStringLiteral("updateMode")});
 }
 
+// While a combination is recorded none is registered, so pressing a bound one reaches the
+// recorder; afterwards the newest list is registered again, once the last suspension ends.
+TEST_F(HotKeyFixture, ASuspensionTakesEveryCombinationBackUntilItEnds)
+{
+    manager.actionsChanged({kStart, kView});
+    manager.suspend();
+    EXPECT_TRUE(hotKeys.registered.empty());
+    EXPECT_FALSE(hotKeys.press(0));
+    EXPECT_TRUE(controller.calls.isEmpty());
+
+    // Stored meanwhile: kept for later, not registered now.
+    manager.actionsChanged({kView, kMode});
+    EXPECT_TRUE(hotKeys.registered.empty());
+    manager.suspend();
+    manager.resume();
+    EXPECT_TRUE(hotKeys.registered.empty()) << "one suspension is still open";
+    manager.resume();
+    ASSERT_EQ(hotKeys.registered.size(), 2u);
+    EXPECT_EQ(hotKeys.registered[1].second, (HotKeyBinding{0x7003A, static_cast<unsigned>(HotKeyModifier::meta)}));
+    EXPECT_TRUE(hotKeys.press(0));
+    EXPECT_EQ(controller.calls, QStringList{QStringLiteral("updateVisible")});
+    // A resume without a suspension changes nothing.
+    const int renewals = hotKeys.unregisterAlls;
+    manager.resume();
+    EXPECT_EQ(hotKeys.unregisterAlls, renewals);
+    EXPECT_FALSE(manager.isSuspended());
+}
+
 TEST(HotKeyManager, WithoutSystemHotkeysTheListIsOnlyLogged)
 {
     FakeHotKeys hotKeys;

@@ -243,6 +243,29 @@ TEST_F(BackupTest, RestoringOnlyProfilesOfABackupWithoutProfilesChoosesNone)
     EXPECT_EQ(state.config().currentProfileId, std::nullopt);
 }
 
+// A restore is in the preference file when it ends (the application may end without its exit
+// sequence), and it names the entries it left out.
+TEST_F(BackupTest, ARestoreIsSavedAtOnceAndGivesTheSkippedEntries)
+{
+    const QByteArray clean = zipOf({{u"config.json"_s, configJson(restoredConfig())}});
+    EXPECT_TRUE(awaitTask(controller.recoveryData(clean, RecoveryOption::all)).isEmpty());
+    std::optional<Config> stored = awaitTask(preferences.getConfig());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->appSetting.autoLaunch, true);
+    EXPECT_EQ(stored->currentProfileId, QStringLiteral("100"));
+
+    Config second = restoredConfig();
+    second.appSetting.autoLaunch = false;
+    const QByteArray withHostile =
+        zipOf({{u"config.json"_s, configJson(second)}, {u"core.pid"_s, "1"}, {u"profiles/100.yaml"_s, "good"}});
+    const QStringList skipped = awaitTask(controller.recoveryData(withHostile, RecoveryOption::all));
+    ASSERT_EQ(skipped.size(), 1);
+    EXPECT_TRUE(skipped[0].contains(u"core.pid"_s)) << skipped[0].toStdString();
+    stored = awaitTask(preferences.getConfig());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->appSetting.autoLaunch, false);
+}
+
 TEST_F(BackupTest, OlderPatchEntryReplacesThePatchOfTheConfiguration)
 {
     ClashConfig patch;

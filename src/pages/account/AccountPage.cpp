@@ -158,6 +158,10 @@ AccountPage::AccountPage(const AccountContext& context, QWidget* parent)
     connect(m_isCurrent.get(), &Watchable::changed, this, [this] {
         if (m_isCurrent->value()) {
             initPageState(this);
+            // A configuration that could not be read is asked for again at each showing.
+            if (!m_config) {
+                loadConfig();
+            }
         }
     });
     // Made when it is first shown, it is the current page already.
@@ -328,6 +332,9 @@ QCoro::Task<void> AccountPage::fetchData(bool force)
 {
     QPointer<AccountPage> self(this);
     const bool forced = force;
+    if (forced && !m_config) {
+        loadConfig();
+    }
     m_loading = true;
     m_error.reset();
     refresh();
@@ -356,18 +363,25 @@ QCoro::Task<void> AccountPage::fetchData(bool force)
 
 QCoro::Task<void> AccountPage::loadConfig()
 {
+    if (m_configLoading) {
+        co_return;
+    }
     QPointer<AccountPage> self(this);
+    m_configLoading = true;
     try {
         auto fetching = m_context.panel.remoteConfig();
         RemoteConfig config = co_await std::move(fetching);
         if (!self) {
             co_return;
         }
+        m_configLoading = false;
         m_config = config;
         rebuildSupport();
     } catch (...) {
-        // Without the configuration the support card shows only its fixed entries.
+        // Without the configuration the support card shows only its fixed entries until the
+        // next showing or refresh reads it again.
         if (self) {
+            m_configLoading = false;
             qCWarning(lcAccount) << "no remote configuration for the support entries:"
                                  << FailureText::of(std::current_exception(), FailureText::unknownError());
         }

@@ -62,6 +62,7 @@ private:
     std::optional<UserInfo> m_user;
     std::optional<SubscribeInfo> m_subscription;
     std::optional<RemoteConfig> m_config;
+    bool m_configLoading = false;
     bool m_loading = true;
     std::optional<QString> m_error;
     bool m_expanded = false;

@@ -1,12 +1,24 @@
 #include "pages/account/AccountRules.h"
 
 #include "model/DisplayFormat.h"
+#include "model/Saturating.h"
 
 #include <QRegularExpression>
 
 namespace veskar {
 
 namespace AccountRules {
+
+namespace {
+
+// The expiry in milliseconds, held to the range: a panel's far-future second count must not
+// wrap into the past.
+qint64 expiryMs(qint64 expiredAt)
+{
+    return Saturating::product(expiredAt, 1000);
+}
+
+}  // namespace
 
 ExpiryView expiry(const std::optional<SubscribeInfo>& info, const QDateTime& now)
 {
@@ -21,7 +33,7 @@ ExpiryView expiry(const std::optional<SubscribeInfo>& info, const QDateTime& now
         view.detailAlarming = true;
         return view;
     }
-    view.detailAlarming = now.toMSecsSinceEpoch() > info->expiredAt.value_or(0) * 1000;
+    view.detailAlarming = now.toMSecsSinceEpoch() > expiryMs(info->expiredAt.value_or(0));
     if (!info->expiredAt) {
         view.kind = ExpiryKind::infinite;
         return view;
@@ -41,7 +53,7 @@ Renewal renewal(const std::optional<SubscribeInfo>& info, const QDateTime& now)
     if (!info || !info->hasPlan()) {
         return Renewal::plans;
     }
-    if (!info->expiredAt || now.toMSecsSinceEpoch() >= *info->expiredAt * 1000) {
+    if (!info->expiredAt || now.toMSecsSinceEpoch() >= expiryMs(*info->expiredAt)) {
         return Renewal::planDetail;
     }
     return Renewal::none;
@@ -157,7 +169,7 @@ TrafficRecordView trafficRecord(const TrafficLog& log, const QTimeZone& zone)
 {
     return {DisplayFormat::formatEpochSeconds(log.recordAt, DateTimePattern::date, zone).value_or(QString()),
         log.serverRate, DisplayFormat::formatBytes(log.u), DisplayFormat::formatBytes(log.d),
-        DisplayFormat::formatBytes(log.u + log.d)};
+        DisplayFormat::formatBytes(Saturating::sum({log.u, log.d}))};
 }
 
 }  // namespace AccountRules

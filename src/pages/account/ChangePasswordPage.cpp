@@ -7,6 +7,7 @@
 #include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountRules.h"
+#include "pages/auth/AuthSubmitButton.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
@@ -14,16 +15,16 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veskar {
 
-namespace {
+Q_LOGGING_CATEGORY(lcChangePassword, "veskar.pages.account.password")
 
-// The confirm button's height.
-constexpr int kChangePasswordButtonHeight = 56;
+namespace {
 
 QString messageOf(AccountRules::PasswordProblem problem, const QString& emptyText)
 {
@@ -78,9 +79,9 @@ ChangePasswordPage::ChangePasswordPage(const AccountContext& context, QWidget* p
         column->addLayout(row);
         column->addWidget(field->message);
     }
-    m_confirm = new QPushButton;
+    // The form's button, as on the signed-out forms: while busy it shows only a progress circle.
+    m_confirm = new AuthSubmitButton({}, QStringLiteral("lock"));
     m_confirm->setObjectName(QStringLiteral("confirmModifyButton"));
-    m_confirm->setFixedHeight(kChangePasswordButtonHeight);
     column->addSpacing(spacing.l);
     column->addWidget(m_confirm);
     column->addStretch();
@@ -138,9 +139,15 @@ QCoro::Task<void> ChangePasswordPage::submit()
             co_return;
         }
         AccountLook::showMessage(this, appLocalizations().changePasswordSuccess());
-        // The kept password no longer signs in: "Remember me" must not fill it in again.
-        auto forgetting = m_context.actions.forgetStoredPassword();
-        co_await std::move(forgetting);
+        // The kept password no longer signs in: "Remember me" must not fill it in again. The
+        // change is made whatever the secret store answers, so the sign-out follows either way.
+        try {
+            auto forgetting = m_context.actions.forgetStoredPassword();
+            co_await std::move(forgetting);
+        } catch (...) {
+            qCWarning(lcChangePassword) << "the kept password could not be cleared:"
+                                        << FailureText::of(std::current_exception(), FailureText::unknownError());
+        }
         if (!self) {
             co_return;
         }
@@ -160,7 +167,7 @@ QCoro::Task<void> ChangePasswordPage::submit()
 void ChangePasswordPage::setBusy(bool busy)
 {
     m_busy = busy;
-    m_confirm->setEnabled(!busy);
+    m_confirm->setBusy(busy);
 }
 
 void ChangePasswordPage::applyTheme()
@@ -182,7 +189,7 @@ void ChangePasswordPage::retranslate()
     m_next.edit->setPlaceholderText(t.pleaseInputNewPassword());
     m_confirmation.label->setText(t.confirmNewPassword());
     m_confirmation.edit->setPlaceholderText(t.inputNewPasswordAgain());
-    m_confirm->setText(t.confirmModify());
+    m_confirm->setLabel(t.confirmModify());
 }
 
 }  // namespace veskar

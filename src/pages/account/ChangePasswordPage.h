@@ -11,6 +11,7 @@ class QPushButton;
 namespace veskar {
 
 struct AccountContext;
+class AuthSubmitButton;
 class IconButton;
 class PlainLabel;
 
@@ -42,7 +43,7 @@ private:
     Field m_current;
     Field m_next;
     Field m_confirmation;
-    QPushButton* m_confirm;
+    AuthSubmitButton* m_confirm;
 };
 
 }  // namespace veskar

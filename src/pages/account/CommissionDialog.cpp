@@ -20,6 +20,16 @@ namespace {
 // The dialog's width when the window has room.
 constexpr int kCommissionDialogWidth = 360;
 
+// The failure under the dialog's own heading, once: the panel layer may have headed it already.
+QString headed(const QString& heading, const QString& failure)
+{
+    const QString prefix = heading + QStringLiteral(": ");
+    if (failure == heading || failure.startsWith(prefix)) {
+        return failure;
+    }
+    return prefix + failure;
+}
+
 }  // namespace
 
 CommissionDialog::CommissionDialog(qint64 balanceCents, const QString& name, QWidget* parent)
@@ -96,7 +106,7 @@ QCoro::Task<void> CommissionDialog::send(QCoro::Task<bool> request, QString fail
         }
         setBusy(false);
         AccountLook::showMessage(this,
-            failed + QStringLiteral(": ") + FailureText::of(std::current_exception(), FailureText::unknownError()));
+            headed(failed, FailureText::of(std::current_exception(), FailureText::unknownError())));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "pages/account/AccountPanel.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ProgressSpinner.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,6 +41,11 @@ GiftCardBox::GiftCardBox(const AccountContext& context, QWidget* parent) : Theme
     m_code->setObjectName(QStringLiteral("giftCardCode"));
     m_redeem = new QPushButton;
     m_redeem->setObjectName(QStringLiteral("redeemButton"));
+    // While busy the button shows a small progress circle in place of its text.
+    m_spinner = new ProgressSpinner(m_redeem);
+    m_spinner->setObjectName(QStringLiteral("redeemSpinner"));
+    m_spinner->hide();
+    m_redeem->installEventFilter(this);
     bodyRow->addWidget(m_code, 1);
     bodyRow->addWidget(m_redeem);
     column->addWidget(m_body);
@@ -51,6 +57,9 @@ GiftCardBox::GiftCardBox(const AccountContext& context, QWidget* parent) : Theme
 
 bool GiftCardBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_redeem && event->type() == QEvent::Resize) {
+        placeSpinner();
+    }
     if (watched == m_header && event->type() == QEvent::MouseButtonRelease) {
         m_expanded = !m_expanded;
         refresh();
@@ -98,7 +107,17 @@ void GiftCardBox::refresh()
     m_body->setVisible(m_expanded);
     m_arrow->setName(m_expanded ? QStringLiteral("arrow-up") : QStringLiteral("arrow-down"));
     m_redeem->setEnabled(!m_busy);
-    m_redeem->setText(appLocalizations().redeem());
+    // The button keeps the width of its text while the circle stands in for it.
+    m_redeem->setMinimumWidth(m_busy ? m_redeem->width() : 0);
+    m_redeem->setText(m_busy ? QString() : appLocalizations().redeem());
+    m_spinner->setVisible(m_busy);
+    placeSpinner();
+}
+
+void GiftCardBox::placeSpinner()
+{
+    const int side = m_redeem->height() - 2 * theme().tokens().spacing.xs;
+    m_spinner->setGeometry((m_redeem->width() - side) / 2, (m_redeem->height() - side) / 2, side, side);
 }
 
 void GiftCardBox::retranslate()

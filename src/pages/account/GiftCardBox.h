@@ -12,6 +12,7 @@ namespace veskar {
 
 struct AccountContext;
 class IconView;
+class ProgressSpinner;
 class PlainLabel;
 
 /// The gift-card entry of the support card: a header that opens a field and the redeem button.
@@ -31,6 +32,7 @@ protected:
 private:
     QCoro::Task<void> redeem();
     void refresh();
+    void placeSpinner();
 
     const AccountContext& m_context;
     bool m_expanded = false;
@@ -41,6 +43,7 @@ private:
     QWidget* m_body;
     QLineEdit* m_code;
     QPushButton* m_redeem;
+    ProgressSpinner* m_spinner;
 };
 
 }  // namespace veskar

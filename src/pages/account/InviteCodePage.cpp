@@ -12,6 +12,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QFontDatabase>
@@ -61,7 +62,14 @@ InviteCodePage::InviteCodePage(const AccountContext& context, QWidget* parent)
     auto* host = new QWidget;
     m_listSlot = new QVBoxLayout(host);
     m_listSlot->setContentsMargins(0, 0, 0, 0);
-    m_view = new LoadStateView(new ScrollColumn(host));
+    auto* scroll = new ScrollColumn(host);
+    scroll->setObjectName(QStringLiteral("inviteCodeContent"));
+    new PullToRefresh(scroll, [this] {
+        if (!m_loading) {
+            fetchData();
+        }
+    });
+    m_view = new LoadStateView(scroll);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

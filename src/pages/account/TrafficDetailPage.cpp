@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QGridLayout>
@@ -26,7 +27,10 @@ TrafficDetailPage::TrafficDetailPage(const AccountContext& context, QWidget* par
     auto* host = new QWidget;
     m_listSlot = new QVBoxLayout(host);
     m_listSlot->setContentsMargins(0, 0, 0, 0);
-    m_view = new LoadStateView(new ScrollColumn(host));
+    auto* scroll = new ScrollColumn(host);
+    scroll->setObjectName(QStringLiteral("trafficDetailContent"));
+    new PullToRefresh(scroll, [this] { fetchTrafficLogs(); });
+    m_view = new LoadStateView(scroll);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -23,8 +24,11 @@ public:
 
     /// The backup archive of the configuration and the profiles folder.
     virtual QCoro::Task<QByteArray> backupData() = 0;
-    /// Restores an archive; fails with the reason.
-    virtual QCoro::Task<void> recoveryData(QByteArray bytes, RecoveryOption option) = 0;
+    /// Restores an archive and keeps the settings; gives one line per entry that was skipped
+    /// (none when all were restored); fails with the reason.
+    virtual QCoro::Task<QStringList> recoveryData(QByteArray bytes, RecoveryOption option) = 0;
+    /// Keeps the settings as they are now (a changed WebDAV account).
+    virtual void saveSettings() = 0;
     /// A client of the account, its connectivity test started; owned by `parent`.
     virtual DAVClient* makeClient(const DAV& account, QObject* parent) = 0;
     /// The save dialog in the downloads folder with today's suggested backup name; writes the

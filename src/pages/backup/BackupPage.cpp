@@ -148,7 +148,7 @@ void BackupPage::rebuildRemote()
     m_accountRow->setTappable(false);
     m_accountRow->setLeading(new IconView(QStringLiteral("person")));
     m_accountRow->setTitle(account->user);
-    m_accountRow->setToolTip(account->user);
+    m_accountRow->setToolTip(plainToolTip(account->user));
     auto* subtitle = new QWidget;
     auto* subtitleRow = new QHBoxLayout(subtitle);
     subtitleRow->setContentsMargins(0, 0, 0, 0);
@@ -222,8 +222,14 @@ void BackupPage::retranslate()
 QCoro::Task<> BackupPage::editAccount(std::optional<DAV> account)
 {
     const std::optional<DAV> given = account;
-    auto showing = WebDAVFormDialog::show(this, m_context.providers, given);
+    BackupActions& actions = m_context.actions;
+    StateProviders& providers = m_context.providers;
+    auto showing = WebDAVFormDialog::show(this, providers, given);
     co_await std::move(showing);
+    if (providers.appDAVSetting.value() != given) {
+        // The account is kept when it is made: the application may end without its exit sequence.
+        actions.saveSettings();
+    }
 }
 
 void BackupPage::changeFileName(const QString& fileName)
@@ -232,6 +238,7 @@ void BackupPage::changeFileName(const QString& fileName)
     const std::optional<DAV> changed = BackupRules::withFileName(providers.appDAVSetting.value(), fileName);
     if (changed) {
         providers.appDAVSetting.set(changed);
+        m_context.actions.saveSettings();
     }
 }
 
@@ -326,17 +333,17 @@ QCoro::Task<> BackupPage::recoveryOnWebDAV()
     }
     BackupActions& actions = m_context.actions;
     const RecoveryOption chosen = *option;
-    auto task = [](BackupActions& a, QPointer<DAVClient> c, RecoveryOption o) -> QCoro::Task<> {
+    auto task = [](BackupActions& a, QPointer<DAVClient> c, RecoveryOption o) -> QCoro::Task<QStringList> {
         auto downloading = c->recovery();
         const QByteArray bytes = co_await std::move(downloading);
         auto restoring = a.recoveryData(bytes, o);
-        co_await std::move(restoring);
+        co_return co_await std::move(restoring);
     }(actions, client, chosen);
     const QString title = appLocalizations().recovery();
     auto running = scaffold->loadingRun(std::move(task), title);
-    const bool done = co_await std::move(running);
-    if (self && done) {
-        actions.showMessage(title, appLocalizations().recoverySuccess());
+    const std::optional<QStringList> skipped = co_await std::move(running);
+    if (self && skipped) {
+        actions.showMessage(title, appLocalizations().lookupKey(BackupRules::recoveredKey(*skipped)));
     }
 }
 
@@ -353,9 +360,9 @@ QCoro::Task<> BackupPage::restore(QByteArray bytes, RecoveryOption option)
     const QString title = appLocalizations().recovery();
     auto restoring = actions.recoveryData(archive, chosen);
     auto running = scaffold->loadingRun(std::move(restoring), title);
-    const bool done = co_await std::move(running);
-    if (self && done) {
-        actions.showMessage(title, appLocalizations().recoverySuccess());
+    const std::optional<QStringList> skipped = co_await std::move(running);
+    if (self && skipped) {
+        actions.showMessage(title, appLocalizations().lookupKey(BackupRules::recoveredKey(*skipped)));
     }
 }
 

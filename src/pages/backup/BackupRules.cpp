@@ -56,4 +56,9 @@ std::optional<DAV> withFileName(const std::optional<DAV>& account, const QString
     return changed;
 }
 
+QString recoveredKey(const QStringList& skipped)
+{
+    return skipped.isEmpty() ? QStringLiteral("recoverySuccess") : QStringLiteral("recoverySuccessSomeSkipped");
+}
+
 }  // namespace veskar::BackupRules

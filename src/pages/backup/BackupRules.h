@@ -3,6 +3,7 @@
 #include "model/Dav.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,6 +43,9 @@ DAV bound(const DavForm& form);
 DavForm formOf(const std::optional<DAV>& account);
 /// The account with another file name, exactly as typed; none stays none.
 std::optional<DAV> withFileName(const std::optional<DAV>& account, const QString& fileName);
+/// What a finished restore says: plain success, or that some entries (the given log lines)
+/// were skipped.
+QString recoveredKey(const QStringList& skipped);
 
 }  // namespace BackupRules
 

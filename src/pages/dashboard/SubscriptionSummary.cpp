@@ -1,6 +1,7 @@
 #include "pages/dashboard/SubscriptionSummary.h"
 
 #include "model/DisplayFormat.h"
+#include "model/Saturating.h"
 
 #include <QStringList>
 #include <QTimeZone>
@@ -18,6 +19,11 @@ constexpr qint64 subscriptionSummaryDayMs = 24LL * 3600 * 1000;
 SubscriptionSummary::SubscriptionSummary(const SubscribeInfo& info, const QDateTime& now) : m_info(info), m_now(now)
 { }
 
+qint64 SubscriptionSummary::used() const
+{
+    return Saturating::sum({m_info.u, m_info.d});
+}
+
 double SubscriptionSummary::usageRatio() const
 {
     if (total() < 1) {
@@ -31,7 +37,7 @@ std::optional<qint64> SubscriptionSummary::daysLeft() const
     if (!m_info.expiredAt) {
         return std::nullopt;
     }
-    const qint64 leftMs = *m_info.expiredAt * 1000 - m_now.toMSecsSinceEpoch();
+    const qint64 leftMs = Saturating::sum({Saturating::product(*m_info.expiredAt, 1000), -m_now.toMSecsSinceEpoch()});
     // Integer division drops the fraction toward zero, as a day count should here.
     return leftMs / subscriptionSummaryDayMs;
 }
@@ -50,7 +56,7 @@ bool SubscriptionSummary::expired() const
 
 bool SubscriptionSummary::pastExpiry() const
 {
-    return m_info.expiredAt && m_now.toMSecsSinceEpoch() > *m_info.expiredAt * 1000;
+    return m_info.expiredAt && m_now.toMSecsSinceEpoch() > Saturating::product(*m_info.expiredAt, 1000);
 }
 
 bool SubscriptionSummary::shouldShowReset() const

@@ -20,7 +20,8 @@ class SubscriptionSummary {
 public:
     SubscriptionSummary(const SubscribeInfo& info, const QDateTime& now);
 
-    qint64 used() const { return m_info.u + m_info.d; }
+    /// Upload and download together, held to the range (the counts come from the panel).
+    qint64 used() const;
     qint64 total() const { return m_info.transferEnable; }
     /// Used over total, within 0 to 1; 0 for a total below 1.
     double usageRatio() const;

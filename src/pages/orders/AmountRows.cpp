@@ -3,10 +3,65 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 
+#include <algorithm>
+
 namespace veskar {
+
+namespace {
+
+/// A row's value. Some values come from outside (a plan name, a trade number, a coupon code):
+/// one too long for the space the row leaves is cut with an ellipsis and shown whole in its
+/// tooltip, so it can never widen the page.
+class ValueLabel : public PlainLabel {
+public:
+    explicit ValueLabel(const QString& text) : m_full(text) { PlainLabel::setText(text); }
+
+    QSize sizeHint() const override
+    {
+        const QSize hint = PlainLabel::sizeHint();
+        const QMargins m = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right(), hint.height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize hint = PlainLabel::minimumSizeHint();
+        const QMargins m = contentsMargins();
+        const int least = fontMetrics().horizontalAdvance(QChar(0x2026)) + m.left() + m.right();
+        return {std::min(sizeHint().width(), least), hint.height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        PlainLabel::resizeEvent(event);
+        elide();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        PlainLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            elide();
+        }
+    }
+
+private:
+    void elide()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width());
+        if (shown != text()) {
+            PlainLabel::setText(shown);
+        }
+        setToolTip(shown == m_full ? QString() : plainToolTip(m_full));
+    }
+
+    QString m_full;
+};
+
+}  // namespace
 
 AmountRows::AmountRows(QWidget* parent) : Themed<QWidget>(parent), m_grid(new QGridLayout(this))
 {
@@ -62,7 +117,7 @@ void AmountRows::rebuild()
         auto* label = new PlainLabel(row.label);
         label->setFont(t.font(row.large ? t.textTheme().titleSmall : t.textTheme().bodyMedium));
         ColorExtension::setTextColour(label, t.colorScheme().onSurfaceVariant);
-        auto* value = new PlainLabel(row.value);
+        auto* value = new ValueLabel(row.value);
         value->setObjectName(row.name);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         TextStyle style = row.large ? t.textTheme().titleLarge : t.textTheme().bodyMedium;

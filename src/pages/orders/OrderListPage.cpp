@@ -13,16 +13,20 @@
 #include "widgets/IconButton.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/Sheets.h"
 #include "widgets/Snackbar.h"
 #include "widgets/TooltipText.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
+
+#include <functional>
 
 namespace veskar {
 
@@ -49,6 +53,23 @@ protected:
     }
 };
 
+/// The trade-number line: a tap anywhere on it copies the number.
+class TapLine : public QWidget {
+public:
+    explicit TapLine(std::function<void()> onTap) : m_onTap(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            m_onTap();
+        }
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
 }  // namespace
 
 OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
@@ -72,6 +93,12 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     m_listHost = new QWidget;
     m_list = new QVBoxLayout(m_listHost);
     scroll->setWidget(m_listHost);
+    scroll->setObjectName(QStringLiteral("ordersScroll"));
+    new PullToRefresh(scroll, [this] {
+        if (!m_loading) {
+            fetchOrders();
+        }
+    });
     m_stack->addWidget(scroll);
     applyTheme();
     fetchOrders();
@@ -142,6 +169,7 @@ void OrderListPage::rebuild()
         auto* column = new QVBoxLayout(card);
         auto* top = new QHBoxLayout;
         auto* name = new TooltipText(order.plan.name.isEmpty() ? texts.unknownPlan() : order.plan.name);
+        name->setObjectName(QStringLiteral("orderPlanName"));
         name->setFont(t.font(t.textTheme().titleSmall.toBold()));
         top->addWidget(name, 1);
         auto* status = new PlainLabel(texts.lookupKey(OrdersRules::statusKey(order.status)));
@@ -158,18 +186,22 @@ void OrderListPage::rebuild()
         ColorExtension::setTextColour(total, s.primary);
         second->addWidget(total);
         column->addLayout(second);
-        auto* tradeRow = new QHBoxLayout;
+        const QString tradeNo = order.tradeNo;
+        const auto copyTradeNo = [this, tradeNo] {
+            m_context.actions.copyText(tradeNo);
+            snackbar(appLocalizations().copyTradeNo(), 1000);
+        };
+        auto* tradeLine = new TapLine(copyTradeNo);
+        tradeLine->setObjectName(QStringLiteral("tradeNoLine"));
+        auto* tradeRow = new QHBoxLayout(tradeLine);
+        tradeRow->setContentsMargins(0, 0, 0, 0);
         auto* trade = new TooltipText(texts.tradeNo() + QStringLiteral("：") + order.tradeNo);
         tradeRow->addWidget(trade, 1);
         auto* copy = new IconButton(QStringLiteral("copy"));
         copy->setObjectName(QStringLiteral("copyTradeNo"));
         tradeRow->addWidget(copy);
-        column->addLayout(tradeRow);
-        const QString tradeNo = order.tradeNo;
-        connect(copy, &IconButton::clicked, this, [this, tradeNo] {
-            m_context.actions.copyText(tradeNo);
-            snackbar(appLocalizations().copyTradeNo(), 1000);
-        });
+        column->addWidget(tradeLine);
+        connect(copy, &IconButton::clicked, this, copyTradeNo);
         auto* created = new PlainLabel(texts.createTime() +
             DisplayFormat::formatEpochSeconds(order.createdAt, DateTimePattern::seconds).value_or(QString()));
         column->addWidget(created);

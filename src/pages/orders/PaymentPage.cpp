@@ -3,6 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
+#include "model/Saturating.h"
 #include "pages/orders/AmountRows.h"
 #include "pages/orders/LoadViews.h"
 #include "pages/orders/OrdersActions.h"
@@ -18,6 +19,7 @@
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
 #include "widgets/Snackbar.h"
+#include "widgets/TooltipText.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -77,7 +79,9 @@ public:
             row->addWidget(methodPicture(picture, theme().tokens().sizes.iconLarge));
         }
         auto* texts = new QVBoxLayout;
-        m_name = new PlainLabel(method.name);
+        // The panel's name for the method, cut to the card's width.
+        m_name = new TooltipText(method.name, [](const Theme& t) { return t.textTheme().bodyLarge.toBold(); });
+        m_name->setObjectName(QStringLiteral("methodName"));
         m_fee = new PlainLabel(OrdersRules::feeLine(method, appLocalizations().handlingAmount()));
         m_fee->setObjectName(QStringLiteral("feeLine"));
         texts->addWidget(m_name);
@@ -96,8 +100,6 @@ protected:
     void applyTheme() override
     {
         const Theme& t = theme();
-        m_name->setFont(t.font(t.textTheme().bodyLarge.toBold()));
-        ColorExtension::setTextColour(m_name, t.colorScheme().onSurface);
         m_fee->setFont(t.font(t.textTheme().bodySmall));
         ColorExtension::setTextColour(m_fee, t.colorScheme().onSurfaceVariant);
         update();
@@ -124,7 +126,7 @@ protected:
 private:
     bool m_selected;
     std::function<void()> m_onTap;
-    QLabel* m_name;
+    TooltipText* m_name;
     QLabel* m_fee;
 };
 
@@ -356,7 +358,8 @@ void PaymentPage::refresh()
     const AppLocalizations& texts = appLocalizations();
     const OrdersRules::PaymentInfoView view = OrdersRules::paymentInfo(m_inputs, m_detail);
     const auto money = [](qint64 cents) {
-        return DisplayFormat::formatCnyFromCents(cents < 0 ? -cents : cents);
+        // The magnitude, held to the range: the panel's most negative count has no opposite.
+        return DisplayFormat::formatCnyFromCents(cents < 0 ? Saturating::product(cents, -1) : cents);
     };
     const QString colon = QStringLiteral(":");
     using Tone = OrdersRules::StatusTone;

@@ -12,6 +12,7 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/Snackbar.h"
 
 #include <QGridLayout>
@@ -57,12 +58,21 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     m_grid = new QGridLayout(m_cardsHost);
     m_grid->setSpacing(kCardGap);
     scroll->setWidget(m_cardsHost);
+    new PullToRefresh(scroll, [this] {
+        if (!m_loading) {
+            fetchPlans();
+        }
+    });
     m_stack->addWidget(scroll);
 
     m_isCurrent = context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::plans, nullptr});
     connect(m_isCurrent.get(), &Watchable::changed, this, [this] {
         if (m_isCurrent->value()) {
             initPageState(this);
+            // The page stays alive between showings; each showing reads the panel's plans anew.
+            if (!m_loading) {
+                fetchPlans();
+            }
         }
     });
     if (m_isCurrent->value()) {

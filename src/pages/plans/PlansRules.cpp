@@ -1,5 +1,7 @@
 #include "pages/plans/PlansRules.h"
 
+#include "model/Saturating.h"
+
 #include <algorithm>
 #include <array>
 
@@ -241,12 +243,12 @@ std::optional<Order> pendingOrder(const QList<Order>& orders, qint64 planId)
 
 qint64 PendingAmounts::original() const
 {
-    return total + discount + balance + surplus;
+    return Saturating::sum({total, discount, balance, surplus});
 }
 
 qint64 PendingAmounts::toPay() const
 {
-    return total + handling;
+    return Saturating::sum({total, handling});
 }
 
 PendingAmounts pendingAmounts(const Order& order, const std::optional<OrderDetail>& detail)

@@ -83,8 +83,20 @@ QCoro::Task<> HotKeyPage::record(HotAction action)
     QPointer<HotKeyPage> self(this);
     const SettingsContext& context = m_context;
     const HotKeyAction current = context.selectors.getHotKeyAction(action);
-    auto asking = HotKeyRecorder::ask(this, current);
-    const std::optional<HotKeyRecorder::Answer> answer = co_await std::move(asking);
+    // The registered combinations go back to the system only once the recorder has closed.
+    struct Suspension {
+        explicit Suspension(SettingsActions& a) : actions(a) { actions.suspendHotKeys(true); }
+        ~Suspension() { actions.suspendHotKeys(false); }
+        Suspension(const Suspension&) = delete;
+        Suspension& operator=(const Suspension&) = delete;
+        SettingsActions& actions;
+    };
+    std::optional<HotKeyRecorder::Answer> answer;
+    {
+        const Suspension suspension(context.actions);
+        auto asking = HotKeyRecorder::ask(this, current);
+        answer = co_await std::move(asking);
+    }
     if (!self || !answer) {
         co_return;
     }

@@ -26,6 +26,9 @@ public:
     /// Stores `record` in place of its action's record (or adds it); the system-wide hotkeys
     /// follow the stored list.
     virtual void updateHotKey(const HotKeyAction& record) = 0;
+    /// Takes the system-wide hotkeys away (true) or gives them back (false), so a combination
+    /// being recorded does not run the action it is bound to.
+    virtual void suspendHotKeys(bool suspended) = 0;
     /// A message dialog with an OK button.
     virtual void showMessage(const QString& title, const QString& text) = 0;
 };

@@ -23,7 +23,7 @@ QWidget* SupportLook::centred(const QList<QWidget*>& children)
     return box;
 }
 
-QWidget* SupportLook::scrolling(QWidget* content, int maxWidth, const QString& objectName)
+QScrollArea* SupportLook::scrolling(QWidget* content, int maxWidth, const QString& objectName)
 {
     auto* scroll = new QScrollArea;
     scroll->setObjectName(objectName);

@@ -6,6 +6,7 @@
 class QPainter;
 class QPainterPath;
 class QRect;
+class QScrollArea;
 class QWidget;
 
 namespace veskar {
@@ -18,7 +19,7 @@ namespace SupportLook {
 /// The children stacked in the middle of a box that fills its space.
 QWidget* centred(const QList<QWidget*>& children);
 /// A scroll area over `content`, centred and no wider than `maxWidth`.
-QWidget* scrolling(QWidget* content, int maxWidth, const QString& objectName);
+QScrollArea* scrolling(QWidget* content, int maxWidth, const QString& objectName);
 
 /// Fills a card's rounded box with the low surface container colour and clips the painter
 /// to it; the box, for what is painted over it.

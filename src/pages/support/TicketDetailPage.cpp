@@ -15,6 +15,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/Snackbar.h"
 #include "widgets/Theme.h"
 
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -105,7 +107,13 @@ TicketDetailPage::TicketDetailPage(const SupportContext& context, qint64 id, QWi
     connect(m_retry, &QPushButton::clicked, this, [this] { fetchTicketDetail(); });
     m_stack->addWidget(SupportLook::centred({m_errorLine, m_retry}));
     m_threadColumn = new QVBoxLayout(m_thread);
-    m_stack->addWidget(SupportLook::scrolling(m_thread, kMaxThreadWidth, QStringLiteral("ticketThread")));
+    auto* scroll = SupportLook::scrolling(m_thread, kMaxThreadWidth, QStringLiteral("ticketThread"));
+    new PullToRefresh(scroll, [this] {
+        if (!m_loading) {
+            fetchTicketDetail();
+        }
+    });
+    m_stack->addWidget(scroll);
 
     m_replyBar->setObjectName(QStringLiteral("ticketReplyBar"));
     auto* bar = new QHBoxLayout(m_replyBar);

@@ -18,10 +18,12 @@
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/Snackbar.h"
 #include "widgets/Theme.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -56,7 +58,13 @@ TicketListPage::TicketListPage(const SupportContext& context, QWidget* parent)
     m_stack->addWidget(SupportLook::centred({m_empty}));
     auto* list = new QWidget;
     m_listColumn = new QVBoxLayout(list);
-    m_stack->addWidget(SupportLook::scrolling(list, kMaxTicketListWidth, QStringLiteral("ticketList")));
+    auto* scroll = SupportLook::scrolling(list, kMaxTicketListWidth, QStringLiteral("ticketList"));
+    new PullToRefresh(scroll, [this] {
+        if (!m_loading) {
+            fetchTickets();
+        }
+    });
+    m_stack->addWidget(scroll);
 
     m_create->setObjectName(QStringLiteral("ticketCreate"));
     connect(m_create, &IconButton::clicked, this, [this] { createTicket(); });

@@ -115,6 +115,38 @@ QByteArray withNode(const char* node)
     return QByteArray(kProfile).replace("JP", node);
 }
 
+// The running core takes the refreshed file of the current profile without it being chosen
+// again; refreshing another profile leaves the core as it is.
+TEST_F(StateStandinTest, RefreshingTheCurrentAddedProfileReachesTheCore)
+{
+    start();
+    ProfileServer web;
+    web.texts = {{u"own"_s, kProfile}, {u"other"_s, withNode("US")}};
+    loading.mounted = true;
+    const std::optional<QString> own = awaitTask(controller->addProfileFormURL(web.url("own")));
+    ASSERT_TRUE(own) << loading.dialogs.join(QLatin1Char('\n')).toStdString();
+    const std::optional<QString> other = awaitTask(controller->addProfileFormURL(web.url("other")));
+    ASSERT_TRUE(other);
+    awaitTask(controller->init());
+    ASSERT_TRUE(status->value().ready) << status->value().error.value_or(QString());
+    const auto coreHas = [this](const char* node) {
+        const auto group = Group::getGroup(providers->groups.value(), QStringLiteral("Proxy"));
+        return group && std::any_of(group->all.cbegin(), group->all.cend(), [node](const Proxy& p) {
+            return p.name == QLatin1String(node);
+        });
+    };
+    ASSERT_TRUE(runUntil([&] { return coreHas("JP"); }));
+
+    web.texts[u"other"_s] = withNode("CA");
+    awaitTask(controller->updateProfile(*Profile::getProfile(providers->profiles.value(), other)));
+    EXPECT_FALSE(debouncer->isPending(DebounceTag::applyProfile));
+
+    web.texts[u"own"_s] = withNode("SG");
+    awaitTask(controller->updateProfile(*Profile::getProfile(providers->profiles.value(), own)));
+    EXPECT_EQ(fileText(paths->getProfilePath(*own)), withNode("SG"));
+    EXPECT_TRUE(runUntil([&] { return coreHas("SG") && !coreHas("JP"); }));
+}
+
 TEST_F(StateStandinTest, ProfilesAreAddedReorderedAndDeletedWithTheirFiles)
 {
     start();

@@ -11,6 +11,7 @@
 #include "widgets/CommonCard.h"
 #include "widgets/ListItem.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ProgressSpinner.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QApplication>
@@ -92,6 +93,40 @@ TEST_F(AccountPageTest, PullingTheListDownFetchesTheAccountAgain)
     settleAccount();
     EXPECT_EQ(world.userFetches, before + 1);
     EXPECT_EQ(page->findChild<LoadStateView*>()->state(), LoadStateView::State::content);
+}
+
+// The support entries hang on the remote configuration: one that could not be read is read
+// again by a refresh and by the next showing of the page.
+TEST_F(AccountPageTest, AConfigurationThatFailedIsReadAgainOnRefreshAndShowing)
+{
+    world.failRemote = true;
+    world.remote.trafficDetails = 1;
+    world.present = {AccountEntry::trafficDetail};
+    world.f.providers->currentPageLabel.set(PageLabel::profile);
+    open();
+    EXPECT_EQ(page->findChild<ListItem*>(QStringLiteral("trafficDetailEntry")), nullptr);
+
+    // A pull-down refresh.
+    world.failRemote = false;
+    auto* column = page->findChild<ScrollColumn*>(QStringLiteral("accountContent"));
+    ASSERT_NE(column, nullptr);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(column, &wheel);
+    }
+    settleAccount();
+    QTRY_VERIFY(page->findChild<ListItem*>(QStringLiteral("trafficDetailEntry")) != nullptr);
+
+    // Showing the page again.
+    world.failRemote = true;
+    open();
+    EXPECT_EQ(page->findChild<ListItem*>(QStringLiteral("trafficDetailEntry")), nullptr);
+    world.failRemote = false;
+    world.f.providers->currentPageLabel.set(PageLabel::dashboard);
+    world.f.providers->currentPageLabel.set(PageLabel::profile);
+    settleAccount();
+    QTRY_VERIFY(page->findChild<ListItem*>(QStringLiteral("trafficDetailEntry")) != nullptr);
 }
 
 TEST_F(AccountPageTest, CommissionButtonsNeedACommission)
@@ -247,6 +282,42 @@ TEST_F(AccountPageTest, WithdrawalSendsTheTrimmedAccountAndThePreselectedMethod)
     EXPECT_EQ(host->snack(), QStringLiteral("The withdrawal application has been submitted, please wait for review"));
 }
 
+// A failure is shown under the dialog's heading once, whether or not the panel layer headed it.
+TEST_F(AccountPageTest, AFailedTransferOrWithdrawalNamesItsHeadingOnce)
+{
+    struct Case {
+        const char* name;
+        const char* button;
+        const char* failure;
+        const char* snack;
+    };
+    const Case cases[] = {
+        {"transfer, headed by the panel layer", "transferButton", "Transfer failed: Not enough commission",
+            "Transfer failed: Not enough commission"},
+        {"transfer, bare", "transferButton", "panel down", "Transfer failed: panel down"},
+        {"withdrawal, headed by the panel layer", "withdrawButton", "The withdrawal application failed: Account closed",
+            "The withdrawal application failed: Account closed"},
+        {"withdrawal, bare", "withdrawButton", "panel down", "The withdrawal application failed: panel down"},
+    };
+    for (const Case& c : cases) {
+        world.failure = QString();
+        open();
+        pressInDetails(c.button);
+        world.failure = QString::fromUtf8(c.failure);
+        if (auto* transfer = host->top<TransferDialog>()) {
+            transfer->findChild<QLineEdit*>(QStringLiteral("transferAmount"))->setText(QStringLiteral("5"));
+            QTest::mouseClick(transfer->findChild<QPushButton*>(QStringLiteral("transferConfirm")), Qt::LeftButton);
+        } else {
+            auto* withdraw = host->top<WithdrawDialog>();
+            ASSERT_NE(withdraw, nullptr) << c.name;
+            withdraw->findChild<QLineEdit*>(QStringLiteral("withdrawAccount"))->setText(QStringLiteral("me"));
+            QTest::mouseClick(withdraw->findChild<QPushButton*>(QStringLiteral("withdrawConfirm")), Qt::LeftButton);
+        }
+        settleAccount();
+        EXPECT_EQ(host->snack(), QString::fromUtf8(c.snack)) << c.name;
+    }
+}
+
 // Reading the withdrawal configuration shows a progress dialog that closes when it is read,
 // whether it was read or failed.
 TEST_F(AccountPageTest, TheWithdrawalConfigurationIsReadUnderAProgressDialog)
@@ -327,6 +398,28 @@ TEST_F(AccountPageTest, GiftCardBlankSuccessAndFailure)
     EXPECT_EQ(cards.size(), 3) << "the user, support and sign-out cards";
 }
 
+// A redemption in flight shows a progress circle in place of the button's text.
+TEST_F(AccountPageTest, GiftCardShowsProgressWhileBusy)
+{
+    world.remote.exchange = 1;
+    open();
+    auto* gift = page->findChild<GiftCardBox*>();
+    ASSERT_NE(gift, nullptr);
+    QTest::mouseClick(gift->findChild<QWidget*>(QStringLiteral("giftCardHeader")), Qt::LeftButton);
+    auto* redeem = gift->findChild<QPushButton*>(QStringLiteral("redeemButton"));
+    auto* spinner = gift->findChild<QWidget*>(QStringLiteral("redeemSpinner"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isVisible());
+    gift->findChild<QLineEdit*>(QStringLiteral("giftCardCode"))->setText(QStringLiteral("GIFT1"));
+    world.holdAnswers = true;
+    QTest::mouseClick(redeem, Qt::LeftButton);
+    QTRY_VERIFY(spinner->isVisible());
+    EXPECT_FALSE(redeem->isEnabled());
+    EXPECT_TRUE(redeem->text().isEmpty());
+    world.holdAnswers = false;
+    QTRY_COMPARE(host->snack(), QStringLiteral("Redeem gift card successfully"));
+}
+
 TEST_F(AccountPageTest, LogoutAsksFirst)
 {
     open();
@@ -379,6 +472,39 @@ TEST_F(ChangePasswordTest, AChangeForgetsTheKeptPasswordThenSignsOut)
         (QStringList{QStringLiteral("changePassword"), QStringLiteral("forgetStoredPassword"),
             QStringLiteral("logout")}));
     EXPECT_EQ(host.snack(), QStringLiteral("Password changed successfully, please log in again"));
+}
+
+// The password has changed on the panel: a secret store that cannot clear the kept one must not
+// leave the user signed in with the old password remembered.
+TEST_F(ChangePasswordTest, AKeptPasswordThatCannotBeClearedStillSignsOut)
+{
+    world.failForget = true;
+    auto* page = new ChangePasswordPage(world.context);
+    AccountHost host(page);
+    fill(*page, QStringLiteral("old secret"), QStringLiteral("new secret"), QStringLiteral("new secret"));
+    EXPECT_EQ(world.steps,
+        (QStringList{QStringLiteral("changePassword"), QStringLiteral("forgetStoredPassword"),
+            QStringLiteral("logout")}));
+    EXPECT_EQ(host.snack(), QStringLiteral("Password changed successfully, please log in again"));
+}
+
+TEST_F(ChangePasswordTest, ShowsProgressWhileTheChangeIsSent)
+{
+    auto* page = new ChangePasswordPage(world.context);
+    AccountHost host(page);
+    auto* confirm = page->findChild<QPushButton*>(QStringLiteral("confirmModifyButton"));
+    auto* spinner = confirm->findChild<ProgressSpinner*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isVisible());
+    world.holdAnswers = true;
+    fill(*page, QStringLiteral("old secret"), QStringLiteral("new secret"), QStringLiteral("new secret"));
+    QTRY_VERIFY(spinner->isVisible());
+    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_TRUE(confirm->text().isEmpty());
+    world.holdAnswers = false;
+    QTRY_VERIFY(confirm->isEnabled());
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_EQ(confirm->text(), QStringLiteral("Confirm modify"));
 }
 
 TEST_F(ChangePasswordTest, AFailureKeepsTheFieldsAndTheStoredPassword)

@@ -1,7 +1,10 @@
 #include "pages/account/AccountRules.h"
+#include "model/DisplayFormat.h"
 #include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace veskar {
 namespace {
@@ -278,6 +281,35 @@ TEST(AccountRulesTest, TrafficRecordAddsBeforeFormatting)
     EXPECT_EQ(view,
         (TrafficRecordView{QStringLiteral("1970-01-01"), QStringLiteral("1.5"), QStringLiteral("1023 B"),
             QStringLiteral("1 B"), QStringLiteral("1.00 KB")}));
+}
+
+TEST(AccountRulesTest, HostilePanelCountsHoldAtTheEndsOfTheRangeInsteadOfWrapping)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    // A far-future expiry must not read as long expired, nor a far-past one as running.
+    EXPECT_EQ(expiry(plan(most), at(kNow)).kind, ExpiryKind::date);
+    EXPECT_FALSE(expiry(plan(most), at(kNow)).pillAlarming);
+    EXPECT_FALSE(expiry(plan(most), at(kNow)).detailAlarming);
+    EXPECT_EQ(renewal(plan(most), at(kNow)), Renewal::none);
+    EXPECT_EQ(expiry(plan(least), at(kNow)).kind, ExpiryKind::expired);
+    EXPECT_EQ(renewal(plan(least), at(kNow)), Renewal::planDetail);
+
+    TrafficLog log;
+    log.u = most;
+    log.d = most;
+    const TrafficRecordView record = trafficRecord(log, QTimeZone::utc());
+    EXPECT_EQ(record.total, DisplayFormat::formatBytes(most));
+    log.u = least;
+    log.d = least;
+    EXPECT_EQ(trafficRecord(log, QTimeZone::utc()).total, DisplayFormat::formatBytes(least));
+
+    SubscribeInfo info = plan(kNow, most, 10 * kGiB);
+    info.d = most;
+    const TrafficView view = traffic(info);
+    EXPECT_EQ(view.used, DisplayFormat::formatTrafficGbFromBytes(most));
+    EXPECT_DOUBLE_EQ(view.ratio, 1.0);
+    EXPECT_EQ(view.band, UsageBand::error);
 }
 
 TEST(AccountRulesTest, TapGuardLetsATapThroughOncePerInterval)

@@ -6,11 +6,16 @@
 #include "widgets/IconButton.h"
 #include "widgets/NullStatus.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScrollColumn.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace veskar {
 namespace {
@@ -71,6 +76,41 @@ TEST(TrafficDetailPageTest, RecordsInThePanelsOrderEmptyAndFailure)
     settleAccount();
     EXPECT_EQ(view->state(), LoadStateView::State::content);
     EXPECT_EQ(world.trafficFetches, 4);
+}
+
+// The two lists read the panel again when pulled down past their top.
+TEST(AccountSubpagesTest, PullingAListDownFetchesItAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<QWidget*(AccountWorld&)> make;
+        const char* column;
+        int AccountWorld::*fetches;
+    };
+    const Case cases[] = {
+        {"traffic detail", [](AccountWorld& w) -> QWidget* { return new TrafficDetailPage(w.context); },
+            "trafficDetailContent", &AccountWorld::trafficFetches},
+        {"invite codes", [](AccountWorld& w) -> QWidget* { return new InviteCodePage(w.context); }, "inviteCodeContent",
+            &AccountWorld::inviteFetches},
+    };
+    for (const Case& c : cases) {
+        AccountWorld world;
+        world.traffic = {record(1, 1, "1")};
+        world.invites.codes = {code("AB12")};
+        QWidget* page = c.make(world);
+        AccountHost host(page);
+        settleAccount();
+        ASSERT_EQ(world.*c.fetches, 1) << c.name;
+        auto* column = page->findChild<ScrollColumn*>(QString::fromLatin1(c.column));
+        ASSERT_NE(column, nullptr) << c.name;
+        for (int notch = 0; notch < 2; ++notch) {
+            QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(column, &wheel);
+        }
+        settleAccount();
+        EXPECT_EQ(world.*c.fetches, 2) << c.name;
+    }
 }
 
 struct InviteCodePageTest : ::testing::Test {

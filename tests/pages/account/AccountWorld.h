@@ -119,16 +119,25 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
         while (holdTransfer) {
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         }
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
         co_return answer;
     }
     QCoro::Task<bool> submitWithdraw(QString account, QString method) override
     {
         withdrawals.append({account, method});
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
+        }
         co_return answer;
     }
     QCoro::Task<bool> redeemGiftCard(QString code) override
     {
         giftCards.append(code);
+        while (holdAnswers) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         if (!failure.isEmpty()) {
             throw std::runtime_error(failure.toStdString());
         }
@@ -137,6 +146,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<bool> changePassword(QString oldPassword, QString newPassword) override
     {
         passwordChanges.append({oldPassword, newPassword});
+        while (holdAnswers) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         if (!failure.isEmpty()) {
             throw std::runtime_error(failure.toStdString());
         }
@@ -197,6 +209,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<void> forgetStoredPassword() override
     {
         steps.append(QStringLiteral("forgetStoredPassword"));
+        if (failForget) {
+            throw std::runtime_error("secret store locked");
+        }
         co_return;
     }
     QCoro::Task<void> logout() override
@@ -226,6 +241,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     /// A failure text the next calls throw with; empty: they succeed.
     QString failure;
     QString createFailure;
+    bool failForget = false;
+    // The gift card and password answers are held back while set.
+    bool holdAnswers = false;
     QList<TrafficLog> traffic;
     InviteCodeResponse invites;
     bool confirmAnswer = true;

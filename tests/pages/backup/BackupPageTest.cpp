@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,50 @@ TEST_F(BackupPageTest, BindingChecksTheFieldsOnSaveAndBindsTheTextsAsTyped)
     ASSERT_EQ(w.clientsMade.size(), 1);
 }
 
+// The account is kept the moment it changes (bound, edited, renamed, removed); a dialog left
+// without a change keeps nothing.
+TEST_F(BackupPageTest, AccountChangesAreKeptWhenTheyAreMade)
+{
+    w.f.providers->appDAVSetting.set(kAccount);
+    open();
+    tap(find<QPushButton>(u"editButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); }));
+    window->navigator.maybePop();
+    ASSERT_TRUE(waitUntil([&] { return !dialog<WebDAVFormDialog>(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.settingsSaved.isEmpty());
+
+    w.host.inputAnswer = u"two.zip"_s;
+    tap(find<InputRow>(u"fileRow"_s));
+    ASSERT_TRUE(waitUntil([&] { return w.settingsSaved.size() == 1; })) << "w.settingsSaved.size()";
+    EXPECT_EQ(w.settingsSaved.last()->fileName, u"two.zip"_s);
+
+    tap(find<QPushButton>(u"editButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); }));
+    dialog<WebDAVFormDialog>()->accountField()->setText(u"you"_s);
+    tap(dialog<WebDAVFormDialog>()->saveButton());
+    ASSERT_TRUE(waitUntil([&] { return w.settingsSaved.size() == 2; })) << "w.settingsSaved.size()";
+    EXPECT_EQ(w.settingsSaved.last()->user, u"you"_s);
+
+    ASSERT_TRUE(waitUntil([&] { return find<QPushButton>(u"editButton"_s); }));
+    tap(find<QPushButton>(u"editButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); }));
+    tap(dialog<WebDAVFormDialog>()->deleteButton());
+    ASSERT_TRUE(waitUntil([&] { return w.settingsSaved.size() == 3; })) << "w.settingsSaved.size()";
+    EXPECT_EQ(w.settingsSaved.last(), std::nullopt);
+}
+
+TEST_F(BackupPageTest, TheAccountRowsTooltipIsTheUserNameAsTyped)
+{
+    w.f.providers->appDAVSetting.set(DAV{kAccount.uri, u"<b>me</b> &amp;"_s, kAccount.password, u"backup.zip"_s});
+    open();
+    ASSERT_TRUE(waitUntil([&] { return find<ListItem>(u"accountRow"_s); }));
+    const QString tip = find<ListItem>(u"accountRow"_s)->toolTip();
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_EQ(Qt::mightBeRichText(tip) ? shown.toPlainText() : tip, u"<b>me</b> &amp;"_s);
+}
+
 TEST_F(BackupPageTest, APlainHttpAddressOfAnotherComputerIsAllowedWithAWarning)
 {
     open();
@@ -233,6 +278,24 @@ TEST_F(BackupPageTest, WebDAVBackupAndRecoveryGoThroughTheClient)
         ASSERT_TRUE(waitUntil([&] { return w.restored.size() == 1; })) << "w.restored.size()";
         EXPECT_EQ(w.restored.first(), std::pair(QByteArray("archive bytes"), c.option)) << c.row;
         ASSERT_TRUE(waitUntil([&] { return w.messages.last() == std::pair(u"Recovery"_s, u"Recovery success"_s); }));
+    }
+}
+
+// Entries a backup may not bring back are left out; the user is told so, locally and over WebDAV.
+TEST_F(BackupPageTest, ARestoreThatSkippedEntriesSaysSo)
+{
+    w.f.providers->appDAVSetting.set(kAccount);
+    w.remoteFile = QByteArray("archive bytes");
+    w.picked = QByteArray("picked");
+    w.skipped = QStringList{u"Skipped backup entry \"core.pid\": not restorable"_s};
+    open();
+    const std::pair expected(u"Recovery"_s,
+        u"Recovery success, but some entries of the backup were skipped (details in the log)"_s);
+    for (const QString& row : {u"localRecoveryRow"_s, u"remoteRecoveryRow"_s}) {
+        w.messages.clear();
+        recover(row, u"recoveryAllRow"_s);
+        ASSERT_TRUE(waitUntil([&] { return w.messages.size() == 1; })) << row.toStdString();
+        EXPECT_EQ(w.messages.last(), expected) << row.toStdString();
     }
 }
 

@@ -51,14 +51,16 @@ struct BackupWorld : BackupActions {
         }
         co_return archive;
     }
-    QCoro::Task<void> recoveryData(QByteArray bytes, RecoveryOption option) override
+    QCoro::Task<QStringList> recoveryData(QByteArray bytes, RecoveryOption option) override
     {
         restored.append({bytes, option});
         if (restoreFailure) {
             throw std::runtime_error(restoreFailure->toStdString());
         }
-        co_return;
+        QStringList lines = skipped;
+        co_return lines;
     }
+    void saveSettings() override { settingsSaved.append(f.providers->appDAVSetting.value()); }
     DAVClient* makeClient(const DAV& account, QObject* parent) override
     {
         DAV toStub = account;
@@ -111,6 +113,10 @@ struct BackupWorld : BackupActions {
     QByteArray archive = "archive bytes";
     std::optional<QString> packFailure;
     std::optional<QString> restoreFailure;
+    /// The skipped-entry lines a restore gives.
+    QStringList skipped;
+    /// The account as it was at each save of the settings.
+    QList<std::optional<DAV>> settingsSaved;
     bool saveAnswer = true;
     std::optional<QByteArray> picked;
     int packed = 0;

@@ -1,5 +1,6 @@
 #include "pages/orders/PaymentPage.h"
 #include "OrdersWorld.h"
+#include "model/DisplayFormat.h"
 #include "pages/orders/AmountRows.h"
 #include "pages/orders/OrderListPage.h"
 #include "pages/orders/PaymentWaitDialog.h"
@@ -7,16 +8,21 @@
 #include "widgets/IconView.h"
 #include "widgets/Route.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "support/QtWaits.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace veskar {
 namespace {
@@ -150,6 +156,93 @@ TEST(PaymentPageTest, MethodsShowTheirOwnPictureOrTheGenericIcon)
     EXPECT_NE(window.find<QWidget>(QStringLiteral("method1"))->findChild<QLabel*>(QStringLiteral("methodPicture")),
         nullptr);
     EXPECT_EQ(world.iconRequests.size(), 3);
+}
+
+// Names from the panel are cut to the page, which keeps the window's width: the amounts and
+// the pay button stay in sight whatever a method or a row holds.
+TEST(PaymentPageTest, LongOutsideTextsAreCutAndTheWindowKeepsItsWidth)
+{
+    OrdersWorld world;
+    PaymentMethod method = feeMethod(1, "", "");
+    method.name = QString(3000, QLatin1Char('M'));
+    world.methods = {method};
+    const QString longCode(3000, QLatin1Char('C'));
+    PaymentWindow window(world, {QString(3000, QLatin1Char('T')), longCode, 1990, 1990});
+    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
+    window.settle();
+    EXPECT_LE(window.navigator.minimumSizeHint().width(), 800);
+    ASSERT_NE(window.page, nullptr);
+    EXPECT_LE(window.page->width(), 800);
+    for (const char* name : {"method1", "payButton", "tradeNoValue", "couponCodeValue"}) {
+        const QWidget* widget = window.find<QWidget>(QString::fromLatin1(name));
+        ASSERT_NE(widget, nullptr) << name;
+        const QRect inWindow(widget->mapTo(&window.navigator, QPoint(0, 0)), widget->size());
+        EXPECT_LE(inWindow.right(), window.navigator.width()) << name;
+    }
+    const auto* code = window.find<QLabel>(QStringLiteral("couponCodeValue"));
+    EXPECT_TRUE(code->text().endsWith(QChar(0x2026))) << code->text().size();
+    EXPECT_TRUE(code->toolTip().contains(longCode));
+}
+
+// An order whose parts sit at the ends of the range shows held amounts, never wrapped ones.
+TEST(PaymentPageTest, HostileAmountsAreHeldNotWrapped)
+{
+    OrdersWorld world;
+    world.methods = {feeMethod(1, "", "")};
+    world.detail = OrderDetail{};
+    world.detail->totalAmount = std::numeric_limits<qint64>::max();
+    world.detail->handlingAmount = std::numeric_limits<qint64>::max();
+    world.detail->balanceAmount = std::numeric_limits<qint64>::min();
+    PaymentWindow window(world,
+        {QStringLiteral("T1"), std::nullopt, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()});
+    QTRY_VERIFY(window.find<QLabel>(QStringLiteral("originalPriceValue")) != nullptr);
+    window.settle();
+    const QString most = DisplayFormat::formatCnyFromCents(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(window.find<QLabel>(QStringLiteral("originalPriceValue"))->text(), most);
+}
+
+TEST(OrderListPageTest, PullingTheListDownFetchesTheOrdersAgain)
+{
+    OrdersWorld world;
+    Order order;
+    order.tradeNo = QStringLiteral("T1");
+    world.orders = {order};
+    Navigator navigator;
+    navigator.resize(800, 700);
+    auto* list = new OrderListPage(world.context);
+    navigator.setRootPage(list);
+    navigator.show();
+    QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("order_T1")) != nullptr);
+    EXPECT_EQ(world.orderFetches, 1);
+    auto* area = list->findChild<QScrollArea*>(QStringLiteral("ordersScroll"));
+    ASSERT_NE(area, nullptr);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+    }
+    QTRY_COMPARE(world.orderFetches, 2);
+}
+
+// The whole trade-number line copies, not only its icon.
+TEST(OrderListPageTest, TheTradeNumberLineCopiesTheNumber)
+{
+    OrdersWorld world;
+    Order order;
+    order.tradeNo = QStringLiteral("T20261216");
+    order.status = 3;
+    world.orders = {order};
+    Navigator navigator;
+    navigator.resize(800, 700);
+    auto* list = new OrderListPage(world.context);
+    navigator.setRootPage(list);
+    navigator.show();
+    QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("tradeNoLine")) != nullptr);
+    auto* line = list->findChild<QWidget*>(QStringLiteral("tradeNoLine"));
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 4, line->height() / 2));
+    EXPECT_EQ(world.copied, QStringList{QStringLiteral("T20261216")});
+    tap(line->findChild<QWidget*>(QStringLiteral("copyTradeNo")));
+    EXPECT_EQ(world.copied, (QStringList{QStringLiteral("T20261216"), QStringLiteral("T20261216")}));
 }
 
 TEST(PaymentPageTest, PaidAtOnceTellsTheAccountAndReturnsHome)

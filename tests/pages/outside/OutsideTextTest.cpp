@@ -5,6 +5,10 @@
 #include "pages/account/AccountWorld.h"
 #include "pages/account/InviteCodePage.h"
 #include "pages/auth/AuthErrorBox.h"
+#include "pages/backup/BackupPage.h"
+#include "pages/backup/BackupWorld.h"
+#include "pages/connections/ConnectionsPage.h"
+#include "pages/connections/ConnectionsWorld.h"
 #include "pages/dashboard/DashboardPage.h"
 #include "pages/dashboard/DashboardWorld.h"
 #include "pages/dashboard/FakeDashboard.h"
@@ -12,20 +16,34 @@
 #include "pages/dashboard/UserSubscriptionCard.h"
 #include "pages/logs/LogsPage.h"
 #include "pages/logs/LogsWorld.h"
+#include "pages/orders/OrderListPage.h"
+#include "pages/orders/OrdersWorld.h"
+#include "pages/orders/PaymentPage.h"
+#include "pages/plans/PlanCard.h"
+#include "pages/plans/PlanListPage.h"
+#include "pages/plans/PlansWorld.h"
+#include "pages/profiles/ProfilesListView.h"
+#include "pages/profiles/ProfilesPage.h"
+#include "pages/profiles/ProfilesWorld.h"
 #include "pages/proxies/ProxiesTabFragment.h"
 #include "pages/proxies/ProxiesWorld.h"
 #include "pages/proxies/ProxyGroupView.h"
+#include "pages/support/SupportWorld.h"
+#include "pages/support/TicketCard.h"
+#include "pages/support/TicketListPage.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/DialogHelper.h"
 #include "widgets/EmojiText.h"
 #include "widgets/FakeToastTimers.h"
+#include "widgets/ListItem.h"
 #include "widgets/LongListBody.h"
 #include "widgets/LongListModel.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/MessageItem.h"
 #include "widgets/MessageStack.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/Snackbar.h"
 #include "widgets/TooltipText.h"
@@ -33,6 +51,7 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolTip>
@@ -65,11 +84,72 @@ const QList<Hostile>& hostileTexts()
     return texts;
 }
 
-/// What a screen shows for a text: the shown lines, and whether its layout cuts them.
+/// What a screen shows for a text: the shown lines, and whether its layout cuts them. A
+/// painted surface gives every text it painted: the text must be among them (`within`).
 struct Shown {
     QStringList lines;
     bool mayBeCut = false;
+    bool within = false;
 };
+
+/// A paint device that keeps the texts drawn on it instead of drawing them.
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size) : m_size(size) { }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) { }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override { }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts.append(item.text()); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+/// Every text the widget and its children paint, in painting order.
+Shown painted(QWidget* widget)
+{
+    TextRecorder recorder(widget->size());
+    widget->render(&recorder);
+    return {recorder.texts(), true, true};
+}
 
 /// What a label shows: the text as set when it is plain, else what its markup renders to.
 QString shownBy(const QLabel* label)
@@ -117,9 +197,16 @@ QString clipped(const QString& text)
 /// and, where the layout cuts, an ellipsis in place of the rest.
 ::testing::AssertionResult showsAsTyped(const Shown& shown, const QString& input)
 {
-    const auto squeezed = [](QString text) {
+    const auto squeezed = [&shown](QString text) {
         text.remove(QLatin1Char(' '));
         text.remove(QLatin1Char('\n'));
+        if (shown.within) {
+            // Painting hands the text over in runs of one direction and script, without the
+            // marks that order them.
+            text.removeIf([](QChar c) {
+                return c.category() == QChar::Other_Format || c.isSurrogate() || c == QChar::ReplacementCharacter;
+            });
+        }
         return text;
     };
     const QString lines = squeezed(shown.lines.join(QString()));
@@ -128,6 +215,23 @@ QString clipped(const QString& text)
         return ::testing::AssertionSuccess();
     }
     const QChar ellipsis(0x2026);
+    if (shown.within) {
+        if (lines.contains(typed)) {
+            return ::testing::AssertionSuccess();
+        }
+        // Cut: a beginning of the text right before an ellipsis.
+        const qsizetype least = std::min<qsizetype>(3, typed.size());
+        for (qsizetype at = lines.indexOf(ellipsis); at >= 0; at = lines.indexOf(ellipsis, at + 1)) {
+            qsizetype k = std::min(at, typed.size());
+            while (k >= least && lines.mid(at - k, k) != typed.left(k)) {
+                --k;
+            }
+            if (k >= least) {
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << "painted \"" << clipped(shown.lines.join(u'|')).toStdString() << "\"";
+    }
     if (shown.mayBeCut && lines.endsWith(ellipsis) && typed.startsWith(lines.chopped(1))) {
         return ::testing::AssertionSuccess();
     }
@@ -349,6 +453,148 @@ QList<Shown> inviteCodes(const QString& text)
     return {{{shownBy(label(page, "inviteCode"))}}};
 }
 
+QList<Shown> planCards(const QString& text)
+{
+    PlansWorld w;
+    Plan plan;
+    plan.id = 1;
+    plan.name = text;
+    plan.prices.monthPrice = 1000;
+    w.plans = {plan};
+    PlanListPage page(w.context);
+    page.resize(420, 700);
+    page.show();
+    if (!waitUntil([&] { return page.findChild<PlanCard*>(QStringLiteral("planCard1")) != nullptr; })) {
+        ADD_FAILURE() << "no plan card";
+        return {};
+    }
+    QCoreApplication::processEvents();
+    return {painted(page.findChild<PlanCard*>(QStringLiteral("planCard1")))};
+}
+
+QList<Shown> paymentMethods(const QString& text)
+{
+    OrdersWorld w;
+    PaymentMethod method;
+    method.id = 1;
+    method.name = text;
+    w.methods = {method};
+    Navigator navigator;
+    auto* home = new QWidget;
+    navigator.resize(800, 700);
+    navigator.setRootPage(home);
+    navigator.show();
+    PaymentPage::open(home, w.context, {QStringLiteral("T1"), text, 1990, 1990});
+    navigator.finishTransitions();
+    if (!waitUntil([&] { return navigator.findChild<QWidget*>(QStringLiteral("method1")) != nullptr; })) {
+        ADD_FAILURE() << "no payment method";
+        return {};
+    }
+    QCoreApplication::processEvents();
+    auto* name = navigator.findChild<QWidget*>(QStringLiteral("method1"))->findChild<TooltipText*>();
+    return {{name->shownLines(), true}, {{shownBy(label(&navigator, "couponCodeValue"))}, true}};
+}
+
+QList<Shown> tickets(const QString& text)
+{
+    SupportWorld w;
+    Ticket ticket;
+    ticket.id = 1;
+    ticket.subject = text;
+    ticket.message = QList<TicketMessage>{{text, 1, false}};
+    w.panel.tickets = {ticket};
+    auto* page = new TicketListPage(w.context);
+    w.window.setRootPage(page);
+    w.window.show();
+    w.settle();
+    if (page->cards().isEmpty()) {
+        ADD_FAILURE() << "no ticket";
+        return {};
+    }
+    TicketCard* card = page->cards().constFirst();
+    return {{{shownBy(label(card, "ticketSubject"))}}, {{shownBy(card->previewLabel())}}};
+}
+
+QList<Shown> orders(const QString& text)
+{
+    OrdersWorld w;
+    Order order;
+    order.tradeNo = QStringLiteral("T1");
+    order.plan.name = text;
+    w.orders = {order};
+    Navigator navigator;
+    navigator.resize(800, 700);
+    auto* list = new OrderListPage(w.context);
+    navigator.setRootPage(list);
+    navigator.show();
+    if (!waitUntil([&] { return list->findChild<QWidget*>(QStringLiteral("order_T1")) != nullptr; })) {
+        ADD_FAILURE() << "no order";
+        return {};
+    }
+    QCoreApplication::processEvents();
+    auto* name = list->findChild<TooltipText*>(QStringLiteral("orderPlanName"));
+    if (!name) {
+        ADD_FAILURE() << "no plan name";
+        return {};
+    }
+    return {{name->shownLines(), true}};
+}
+
+QList<Shown> profileCards(const QString& text)
+{
+    ProfilesWorld w;
+    w.setProfiles({ProfilesWorld::file(QStringLiteral("p"), text)});
+    ProfilesPage page(w.context);
+    page.resize(600, 500);
+    page.show();
+    QCoreApplication::processEvents();
+    auto* cards = page.findChild<ProfilesListView*>();
+    if (!cards) {
+        ADD_FAILURE() << "no profile list";
+        return {};
+    }
+    return {painted(cards->viewport())};
+}
+
+// The live views' rows are painted from what the model holds: the host and the chain's nodes.
+QList<Shown> connectionRows(const QString& text)
+{
+    ConnectionsWorld w;
+    Connection c;
+    c.id = QStringLiteral("c1");
+    c.metadata.host = text;
+    c.metadata.network = QStringLiteral("tcp");
+    c.chains = {text};
+    w.actions.current = QList<Connection>{c};
+    auto* page = new ConnectionsPage(w.context, LivePagePlacement::more);
+    CommonScaffold scaffold(page, QStringLiteral("Connections"));
+    scaffold.resize(600, 500);
+    scaffold.show();
+    w.frame.drawFrame();
+    if (!waitUntil([&] { return !page->body().model().rows().isEmpty(); })) {
+        ADD_FAILURE() << "no connection shown";
+        return {};
+    }
+    const LongListRow& row = page->body().model().rows().constFirst();
+    return {{{row.title}}, {{row.chips.value(0)}}};
+}
+
+QList<Shown> webDAVAccount(const QString& text)
+{
+    ScopedTheme scoped{instantRoutes()};
+    BackupWorld w;
+    w.f.providers->appDAVSetting.set(DAV{w.dav.origin(), text, QStringLiteral("pw"), QStringLiteral("backup.zip")});
+    auto* page = new BackupPage(w.context);
+    BackupWindow window(page);
+    QCoreApplication::processEvents();
+    auto* row = window.navigator.findChild<ListItem*>(QStringLiteral("accountRow"));
+    if (!row) {
+        ADD_FAILURE() << "no account row";
+        return {};
+    }
+    return {{{shownByToolTip(row->toolTip())}}};
+}
+
 void PrintTo(const Screen& screen, std::ostream* out)
 {
     *out << screen.name;
@@ -367,6 +613,13 @@ const Screen kScreens[] = {
     {"failure dialog", failureDialog},
     {"account centre", accountCentre},
     {"invitation codes", inviteCodes},
+    {"plan cards", planCards},
+    {"payment methods", paymentMethods},
+    {"tickets", tickets},
+    {"orders", orders},
+    {"profile cards", profileCards},
+    {"connection rows", connectionRows},
+    {"WebDAV account", webDAVAccount},
 };
 
 class OutsideTextTest : public ::testing::TestWithParam<Screen> {

@@ -7,12 +7,15 @@
 #include "widgets/RichTextView.h"
 #include "widgets/Snackbar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "support/QtWaits.h"
 
@@ -67,6 +70,31 @@ QList<int> cardColumns(PlanListPage& page)
     return columns;
 }
 
+/// Two wheel notches up over the list's view while it is at its top: a pull past the threshold.
+void pullDown(QScrollArea* area)
+{
+    ASSERT_NE(area, nullptr);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+    }
+}
+
+TEST(PlanListPageTest, PullingTheListDownFetchesThePlansAgain)
+{
+    PlansWorld world;
+    world.plans = {plan(1, 1000)};
+    PlanListPage page(world.context);
+    page.resize(500, 600);
+    page.show();
+    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard1")) != nullptr);
+    world.plans = {plan(1, 1000), plan(2, 2000)};
+    pullDown(page.findChild<QScrollArea*>(QStringLiteral("plansScroll")));
+    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard2")) != nullptr);
+    EXPECT_EQ(world.planFetches, 2);
+}
+
 TEST(PlanListPageTest, OneColumnUpTo600PixelsAndTwoAbove)
 {
     PlansWorld world;
@@ -85,6 +113,26 @@ TEST(PlanListPageTest, OneColumnUpTo600PixelsAndTwoAbove)
     EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->view().period, QStringLiteral("Monthly"));
     // The eleventh card would take indigo 600; the first takes indigo 700.
     EXPECT_EQ(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->color(), QColor(0x30, 0x3F, 0x9F));
+}
+
+// The page is kept between showings; each showing after the first reads the plans again.
+TEST(PlanListPageTest, ShowingThePageAgainFetchesThePlansAgain)
+{
+    PlansWorld world;
+    world.plans = {plan(1, 1000)};
+    world.f.providers->currentPageLabel.set(PageLabel::plans);
+    PlanListPage page(world.context);
+    page.resize(500, 600);
+    page.show();
+    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard1")) != nullptr);
+    EXPECT_EQ(world.planFetches, 1);
+    world.plans = {plan(1, 1000), plan(2, 2000)};
+    world.f.providers->currentPageLabel.set(PageLabel::dashboard);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.planFetches, 1);
+    world.f.providers->currentPageLabel.set(PageLabel::plans);
+    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard2")) != nullptr);
+    EXPECT_EQ(world.planFetches, 2);
 }
 
 TEST(PlanListPageTest, FailureEmptyAndContentViews)

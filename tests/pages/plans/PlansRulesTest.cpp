@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace veskar {
 namespace {
 
@@ -287,6 +289,29 @@ TEST(PlansRulesTest, PendingAmountsPreferTheDetail)
     detail.handlingAmount = 10;
     const PlansRules::PendingAmounts fromDetail = PlansRules::pendingAmounts(o, detail);
     EXPECT_EQ(fromDetail, (PlansRules::PendingAmounts{900, 10, 200, 0, 300}));
+}
+
+TEST(PlansRulesTest, PendingAmountsHoldAtTheEndsOfTheRangeInsteadOfWrapping)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    struct Case {
+        const char* name;
+        PlansRules::PendingAmounts amounts;
+        qint64 original;
+        qint64 toPay;
+    };
+    const Case cases[] = {
+        {"total and handling at the top, balance at the bottom", {most, most, 0, 0, least}, -1, most},
+        {"every part at the top", {most, most, most, most, most}, most, most},
+        {"every part at the bottom", {least, least, least, least, least}, least, least},
+        {"a sum past the top that later terms bring back", {most, 0, most, 0, least}, most - 1, most},
+        {"ordinary amounts", {1000, 50, 200, 0, 300}, 1500, 1050},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.amounts.original(), c.original) << c.name;
+        EXPECT_EQ(c.amounts.toPay(), c.toPay) << c.name;
+    }
 }
 
 TEST(PlansRulesTest, PendingDialogWidth)

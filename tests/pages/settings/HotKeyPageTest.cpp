@@ -84,6 +84,26 @@ TEST_F(HotKeyPageFixture, RecordingControlAndKStoresItAndTheRowShowsIt)
     EXPECT_EQ(navigator.findChild<HotKeyRecorder*>(), nullptr);
 }
 
+// The system-wide hotkeys are away exactly while the recorder is open, however it closes.
+TEST_F(HotKeyPageFixture, TheSystemHotkeysRestWhileTheRecorderIsOpen)
+{
+    HotKeyRecorder* recorder = openRecorder(0);
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(world.hotKeySuspensions, QList<bool>{true});
+    press(kControlKeycode);
+    press(kKKeycode, Qt::ControlModifier);
+    click(recorder->confirmButton());
+    EXPECT_EQ(world.hotKeySuspensions, (QList<bool>{true, false}));
+
+    world.hotKeySuspensions.clear();
+    ASSERT_NE(openRecorder(1), nullptr);
+    EXPECT_EQ(world.hotKeySuspensions, QList<bool>{true});
+    EXPECT_TRUE(navigator.maybePop());
+    navigator.finishTransitions();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.hotKeySuspensions, (QList<bool>{true, false}));
+}
+
 TEST_F(HotKeyPageFixture, KeysReachNothingElseOnlyWhileTheRecorderIsOpen)
 {
     HotKeyRecorder* recorder = openRecorder(1);

@@ -50,6 +50,7 @@ struct SettingsWorld : SettingsActions {
         }
         f.providers->hotKeyActions.set(actions);
     }
+    void suspendHotKeys(bool suspended) override { hotKeySuspensions.append(suspended); }
     void showMessage(const QString& title, const QString& text) override { messages.append({title, text}); }
 
     void setTheme(const ThemeProps& theme) { f.providers->themeSetting.set(theme); }
@@ -60,6 +61,8 @@ struct SettingsWorld : SettingsActions {
     int updateChecks = 0;
     QStringList opened;
     QList<HotKeyAction> hotKeyUpdates;
+    /// Each call of suspendHotKeys, in order.
+    QList<bool> hotKeySuspensions;
     QList<std::pair<QString, QString>> messages;
     SettingsContext context;
 };

@@ -8,10 +8,13 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +230,29 @@ TEST_F(TicketListTest, ReturningFromAThreadReloadsTheList)
     EXPECT_EQ(world.panel.ticketFetches, 2);
 }
 
+/// Two wheel notches up over the list's view while it is at its top: a pull past the threshold.
+void pullDown(QScrollArea* area)
+{
+    ASSERT_NE(area, nullptr);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+    }
+}
+
+TEST_F(TicketListTest, PullingTheListDownFetchesTheTicketsAgain)
+{
+    world.panel.tickets = {ticket(1, QStringLiteral("Open"))};
+    TicketListPage* page = openList();
+    ASSERT_EQ(page->cards().size(), 1);
+    world.panel.tickets = {ticket(1, QStringLiteral("Open")), ticket(2, QStringLiteral("Later"))};
+    pullDown(page->findChild<QScrollArea*>(QStringLiteral("ticketList")));
+    world.settle();
+    EXPECT_EQ(world.panel.ticketFetches, 2);
+    EXPECT_EQ(page->cards().size(), 2);
+}
+
 class TicketDetailTest : public ::testing::Test {
 protected:
     TicketDetailPage* openDetail(qint64 id = 7)
@@ -250,6 +276,17 @@ protected:
     std::optional<QVariant> result;
     bool closed = false;
 };
+
+TEST_F(TicketDetailTest, PullingTheThreadDownFetchesItAgain)
+{
+    world.panel.detail = pending();
+    TicketDetailPage* page = openDetail();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(world.panel.detailFetches.size(), 1);
+    pullDown(page->findChild<QScrollArea*>(QStringLiteral("ticketThread")));
+    world.settle();
+    EXPECT_EQ(world.panel.detailFetches, (QList<qint64>{7, 7}));
+}
 
 TEST_F(TicketDetailTest, LoadMakesThreeAttemptsOneSecondApart)
 {
