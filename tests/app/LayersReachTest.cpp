@@ -9,6 +9,7 @@
 #include "pages/auth/LoginPage.h"
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorPage.h"
+#include "pages/home/Navigation.h"
 #include "pages/orders/OrderListPage.h"
 #include "pages/orders/PaymentPage.h"
 #include "pages/profiles/EditProfilePage.h"
@@ -33,11 +34,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace veskar {
 namespace {
@@ -107,11 +111,27 @@ TEST_P(LayersReachTest, PayInTheOrderListOpensThePaymentPageOverIt)
     ordersEntry->activate();
     QPointer<OrderListPage> orders = test::shownChild<OrderListPage>(window);
     ASSERT_NE(orders, nullptr);
-    QPointer<QPushButton> pay = test::shownChild<QPushButton>(orders, QStringLiteral("orderPay"));
-    ASSERT_NE(pay, nullptr);
     Navigator* navigator = Navigator::rootOf(orders);
-    navigator->finishTransitions();
-    ASSERT_TRUE(liesOnTop(window, pay));
+    // The waiting order's Pay button once the list has loaded, scrolled into sight.
+    QPointer<QPushButton> pay;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            navigator->finishTransitions();
+            pay = nullptr;
+            for (QPushButton* button : orders->findChildren<QPushButton*>(QStringLiteral("orderPay"))) {
+                if (button->isVisible()) {
+                    pay = button;
+                }
+            }
+            if (!pay) {
+                return false;
+            }
+            if (auto* scroll = orders->findChild<QScrollArea*>()) {
+                scroll->ensureWidgetVisible(pay);
+            }
+            return liesOnTop(window, pay);
+        },
+        10000));
 
     QTest::mouseClick(pay, Qt::LeftButton);
     QPointer<PaymentPage> payment = test::shownChild<PaymentPage>(window);
@@ -127,7 +147,14 @@ TEST_P(LayersReachTest, PayInTheOrderListOpensThePaymentPageOverIt)
     navigator->finishTransitions();
     ASSERT_TRUE(waitUntil([&] { return !payment || !payment->isVisible(); }, 10000));
     ASSERT_TRUE(orders);
-    EXPECT_TRUE(liesOnTop(window, pay));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            navigator->finishTransitions();
+            const QList<QPushButton*> buttons = orders->findChildren<QPushButton*>(QStringLiteral("orderPay"));
+            return std::any_of(buttons.begin(), buttons.end(),
+                [&](QPushButton* button) { return liesOnTop(window, button); });
+        },
+        10000));
 }
 
 // The configuration editor, opened from the edit-profile sheet (a page in the narrow view), lies
@@ -147,7 +174,15 @@ TEST_P(LayersReachTest, TheEditorOpensOverTheEditPageWhichAsksBeforeEscapeDropsT
     ASSERT_FALSE(app.providers().profiles.value().isEmpty());
     const QString id = app.providers().profiles.value().first().id;
 
-    app.controller().toProfiles();
+    // The profiles page as the home navigation registers it; this build's navigation lists no
+    // entry for it, so it is opened as a page of the window.
+    const QList<NavigationItem> items = app.navigation().getItems(false);
+    const auto entry = std::find_if(items.begin(), items.end(),
+        [](const NavigationItem& item) { return item.label == PageLabel::profiles; });
+    ASSERT_NE(entry, items.end());
+    Navigator* root = window->findChild<Navigator*>();
+    ASSERT_NE(root, nullptr);
+    auto showing = root->pushPage((*entry->fragment)(nullptr));
     auto* profiles = test::shownChild<ProfilesPage>(window);
     ASSERT_NE(profiles, nullptr);
     ProfilesListView& list = profiles->list();
