@@ -58,12 +58,12 @@ void leaveByOwnControl(Route& route, CommonScaffold* scaffold)
         if (!frame) {
             return;
         }
-        const QWidget* bar = frame->findChild<QWidget*>(QStringLiteral("titleBar"));
         for (const QString& name : {QStringLiteral("backButton"), QStringLiteral("sheetCloseButton")}) {
-            auto* control = bar ? bar->findChild<IconButton*>(name) : nullptr;
-            if (control && control->isVisibleTo(frame) && control->isEnabled()) {
-                control->click();
-                return;
+            for (IconButton* control : frame->findChildren<IconButton*>(name)) {
+                if (control->isVisibleTo(frame) && control->isEnabled()) {
+                    control->click();
+                    return;
+                }
             }
         }
         if (Route* own = Route::of(frame)) {

@@ -4,13 +4,18 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/account/AccountPage.h"
 #include "pages/account/LoadStateView.h"
+#include "pages/auth/AuthField.h"
+#include "pages/auth/AuthSubmitButton.h"
+#include "pages/auth/LoginPage.h"
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorPage.h"
+#include "pages/home/Navigation.h"
 #include "pages/orders/OrderListPage.h"
 #include "pages/orders/PaymentPage.h"
 #include "pages/profiles/EditProfilePage.h"
 #include "pages/profiles/ProfilesListView.h"
 #include "pages/profiles/ProfilesPage.h"
+#include "panel/ApiService.h"
 #include "state/AppController.h"
 #include "state/StateProviders.h"
 #include "support/AwaitTask.h"
@@ -24,13 +29,19 @@
 #include "widgets/Route.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace veskar {
 namespace {
@@ -100,11 +111,27 @@ TEST_P(LayersReachTest, PayInTheOrderListOpensThePaymentPageOverIt)
     ordersEntry->activate();
     QPointer<OrderListPage> orders = test::shownChild<OrderListPage>(window);
     ASSERT_NE(orders, nullptr);
-    QPointer<QPushButton> pay = test::shownChild<QPushButton>(orders, QStringLiteral("orderPay"));
-    ASSERT_NE(pay, nullptr);
     Navigator* navigator = Navigator::rootOf(orders);
-    navigator->finishTransitions();
-    ASSERT_TRUE(liesOnTop(window, pay));
+    // The waiting order's Pay button once the list has loaded, scrolled into sight.
+    QPointer<QPushButton> pay;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            navigator->finishTransitions();
+            pay = nullptr;
+            for (QPushButton* button : orders->findChildren<QPushButton*>(QStringLiteral("orderPay"))) {
+                if (button->isVisible()) {
+                    pay = button;
+                }
+            }
+            if (!pay) {
+                return false;
+            }
+            if (auto* scroll = orders->findChild<QScrollArea*>()) {
+                scroll->ensureWidgetVisible(pay);
+            }
+            return liesOnTop(window, pay);
+        },
+        10000));
 
     QTest::mouseClick(pay, Qt::LeftButton);
     QPointer<PaymentPage> payment = test::shownChild<PaymentPage>(window);
@@ -120,7 +147,14 @@ TEST_P(LayersReachTest, PayInTheOrderListOpensThePaymentPageOverIt)
     navigator->finishTransitions();
     ASSERT_TRUE(waitUntil([&] { return !payment || !payment->isVisible(); }, 10000));
     ASSERT_TRUE(orders);
-    EXPECT_TRUE(liesOnTop(window, pay));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            navigator->finishTransitions();
+            const QList<QPushButton*> buttons = orders->findChildren<QPushButton*>(QStringLiteral("orderPay"));
+            return std::any_of(buttons.begin(), buttons.end(),
+                [&](QPushButton* button) { return liesOnTop(window, button); });
+        },
+        10000));
 }
 
 // The configuration editor, opened from the edit-profile sheet (a page in the narrow view), lies
@@ -140,7 +174,15 @@ TEST_P(LayersReachTest, TheEditorOpensOverTheEditPageWhichAsksBeforeEscapeDropsT
     ASSERT_FALSE(app.providers().profiles.value().isEmpty());
     const QString id = app.providers().profiles.value().first().id;
 
-    app.controller().toProfiles();
+    // The profiles page as the home navigation registers it; this build's navigation lists no
+    // entry for it, so it is opened as a page of the window.
+    const QList<NavigationItem> items = app.navigation().getItems(false);
+    const auto entry = std::find_if(items.begin(), items.end(),
+        [](const NavigationItem& item) { return item.label == PageLabel::profiles; });
+    ASSERT_NE(entry, items.end());
+    Navigator* root = window->findChild<Navigator*>();
+    ASSERT_NE(root, nullptr);
+    auto showing = root->pushPage((*entry->fragment)(nullptr));
     auto* profiles = test::shownChild<ProfilesPage>(window);
     ASSERT_NE(profiles, nullptr);
     ProfilesListView& list = profiles->list();
@@ -148,13 +190,16 @@ TEST_P(LayersReachTest, TheEditorOpensOverTheEditPageWhichAsksBeforeEscapeDropsT
     const QPoint menuAt = list.menuRect(id).center();
     QTest::mousePress(list.viewport(), Qt::LeftButton, {}, menuAt);
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, menuAt);
-    auto* menu = test::shownChild<CommonPopupMenu>(window, QStringLiteral("profileMenu"));
+    QPointer<CommonPopupMenu> menu = test::shownChild<CommonPopupMenu>(window, QStringLiteral("profileMenu"));
     ASSERT_NE(menu, nullptr);
     menu->trigger(0);  // Edit
     QPointer<EditProfilePage> edit = test::shownChild<EditProfilePage>(window);
     ASSERT_NE(edit, nullptr);
     Navigator* navigator = Navigator::rootOf(edit);
     navigator->finishTransitions();
+    // The card's menu is gone, also from the blurred picture behind the sheet.
+    EXPECT_TRUE(waitUntil([&] { return !menu || !menu->isVisible(); }, 1000));
+    saveShots(app, QStringLiteral("layers-edit-sheet-") + QString::fromUtf8(form.name));
     auto* editChip = test::shownChild<QAbstractButton>(edit, QStringLiteral("editFileChip"));
     ASSERT_NE(editChip, nullptr);
     editChip->click();
@@ -185,9 +230,47 @@ TEST_P(LayersReachTest, TheEditorOpensOverTheEditPageWhichAsksBeforeEscapeDropsT
     EXPECT_TRUE(waitUntil([&] { return !edit || !edit->isVisible(); }, 10000)) << "declined: the page goes unsaved";
 }
 
+// The sign-in button turns busy while the account is checked: the focus waits and comes back
+// to it after a failed sign-in, instead of resting on the next control ("Register account").
+TEST(LayersFocusReachTest, AFailedSignInGivesTheFocusBackToTheSignInButton)
+{
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
+    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+    registerHomePages(app);
+    QSignalSpy started(&app, &Application::started);
+    auto starting = app.start();
+    ASSERT_TRUE(started.wait(30000));
+    ASSERT_TRUE(test::reachesSignIn(app));
+    app.providers().appSetting.update([](AppSettingProps setting) {
+        setting.locale = QStringLiteral("en");
+        return std::optional(setting);
+    });
+    QWidget* window = app.window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* login = test::shownChild<LoginPage>(window);
+    ASSERT_NE(login, nullptr);
+    login->emailField()->edit()->setText(panel.account().email);
+    login->passwordField()->edit()->setText(QStringLiteral("not the password"));
+    AuthSubmitButton* button = login->loginButton();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_TRUE(button->isBusy());
+    auto* registerLink = login->findChild<QPushButton*>(QStringLiteral("registerLink"));
+    EXPECT_NE(QApplication::focusWidget(), registerLink) << "busy: the focus does not pass on";
+    ASSERT_TRUE(waitUntil([&] { return !button->isBusy(); }, 20000));
+    EXPECT_EQ(QApplication::focusWidget(), button);
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, LayersReachTest,
     testing::Values(Form{"wide", QSize(1100, 860)}, Form{"narrow", QSize(560, 900)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& shown) { return std::string(shown.param.name); });
 
 #endif
 
