@@ -382,8 +382,9 @@ QCoro::Task<bool> ApiService::checkLogin()
         co_return false;
     }
     try {
-        const Json reply =
-            co_await requestMap("GET", QStringLiteral("/api/v1/user/checkLogin"), texts::requestFailed(), {});
+        RequestSpec requestSpec;
+        const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/checkLogin"), texts::requestFailed(),
+            std::move(requestSpec));
         const Json* data = dataOf(reply);
         co_return data && data->is_object() && isTrue(json::field(*data, "is_login"));
     } catch (...) {
@@ -693,8 +694,9 @@ QCoro::Task<GuestConfig> ApiService::fetchCommConfig()
     if (m_guestConfig) {
         co_return GuestConfig(*m_guestConfig);
     }
-    const Json reply =
-        co_await requestMap("GET", QStringLiteral("/api/v1/guest/comm/config"), texts::cannotGetConfigError(), {});
+    RequestSpec requestSpec;
+    const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/guest/comm/config"),
+        texts::cannotGetConfigError(), std::move(requestSpec));
     const Json* data = dataOf(reply);
     if (!data || !data->is_object()) {
         failWith(texts::gatewayEmptyResponseData());

@@ -306,7 +306,8 @@ QCoro::Task<std::optional<QString>> GatewayEndpointManager::newMainProbe(bool al
             if (m_rememberedAnswer && now - m_rememberedAnswer->second < m_settings.answerMemory.count()) {
                 proceed = m_rememberedAnswer->first;
             } else {
-                proceed = co_await uiHooks->confirm(GatewayProbePrompt{reason, m_context});
+                const GatewayProbePrompt prompt{reason, m_context};
+                proceed = co_await uiHooks->confirm(prompt);
                 m_rememberedAnswer = std::make_pair(proceed, now);
                 asked = true;
             }

@@ -53,7 +53,16 @@ DAVClient::DAVClient(const DAV& dav, Timeouts timeouts, qint64 maxBodyBytes, QOb
     startPing();
 }
 
-DAVClient::~DAVClient() = default;
+DAVClient::~DAVClient()
+{
+    // What waits on a reply resumes from the event loop, and not at all once the reply is deleted
+    // with the network manager: the start-up ping would be held for good. Taken out of the
+    // manager and aborted, the ping ends on the next turn, after the client, and tells nobody.
+    if (m_pingReply) {
+        m_pingReply->setParent(nullptr);
+        m_pingReply->abort();
+    }
+}
 
 QString DAVClient::folderPath()
 {
@@ -85,6 +94,11 @@ QCoro::Task<void> DAVClient::startPing()
 {
     QPointer<DAVClient> self(this);
     auto pinging = ping();
+    // The ping is the client's first request: the manager's only reply is the ping's.
+    const auto replies = m_network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    if (replies.size() == 1) {
+        m_pingReply = replies.first();
+    }
     const bool answered = co_await std::move(pinging);
     if (!self) {
         co_return;

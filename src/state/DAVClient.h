@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -14,6 +15,7 @@
 #include <stdexcept>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 namespace veskar {
@@ -94,6 +96,7 @@ private:
     qint64 m_maxBodyBytes;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::optional<bool> m_pingResult;
+    QPointer<QNetworkReply> m_pingReply;
 };
 
 }  // namespace veskar

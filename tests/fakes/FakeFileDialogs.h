@@ -10,7 +10,7 @@ namespace veskar {
 /// the save dialog proposed.
 class FakeFileDialogs final : public FileDialogs {
 public:
-    // Copies: GCC 12 moves a member named in co_return, which would empty the stored answer.
+    // Copies: QCoro 0.8 moves out of a member named in co_return, which would empty the stored answer.
     QCoro::Task<std::optional<QString>> openFile(QString) override { co_return std::optional<QString>(file); }
     QCoro::Task<std::optional<QString>> pickImage(QString) override { co_return std::optional<QString>(image); }
     QCoro::Task<std::optional<QString>> saveFile(QString proposedPath) override

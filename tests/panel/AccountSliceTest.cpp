@@ -246,8 +246,10 @@ TEST_F(ListsFixture, CallersMeanwhileShareOneRequestAndTheAnswerIsKept)
     EXPECT_EQ(lists.notices().value()->size(), 2);
     EXPECT_EQ(changes.count(), 1);
     // Once none runs, a refresh asks again.
-    start(lists.notices().refresh());
-    EXPECT_EQ(notices.count(), 2);
+    auto third = start(lists.notices().refresh());
+    ASSERT_EQ(notices.count(), 2);
+    notices.answer(1, {notice("c")});
+    EXPECT_TRUE(third->done);
     EXPECT_EQ(plans.count() + orders.count() + tickets.count() + invites.count() + methods.count(), 0);
 }
 

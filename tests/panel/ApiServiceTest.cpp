@@ -18,6 +18,12 @@ using namespace veskar::test;
 
 namespace {
 
+/// A boolean answer as a case's summary.
+QString yesNo(bool answer)
+{
+    return answer ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
 QCoro::Task<qint64> zeroOffset()
 {
     co_return 0;
@@ -172,7 +178,7 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
          }),
             200, R"({"data":12345})", "12345", "/api/v1/user/order/save"},
         {"cancel order 500", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.cancelOrder(QStringLiteral("T1"))) ? QStringLiteral("yes") : QStringLiteral("no");
+             co_return yesNo(co_await a.cancelOrder(QStringLiteral("T1")));
          }),
             500, R"({"message":"busy"})", "!busy", "/api/v1/user/order/cancel"},
         {"payment methods null", text([](ApiService& a) -> QCoro::Task<QString> {
@@ -215,35 +221,28 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
             text([](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchTicketDetail(1)).subject; }),
             200, R"({"data":{"id":1,"subject":"S","message":[]}})", "S", "/api/v1/user/ticket/fetch"},
         {"create ticket", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.createTicket(QStringLiteral("s"), 1, QStringLiteral("m"))) ? QStringLiteral("yes")
-                                                                                              : QString();
+             co_return yesNo(co_await a.createTicket(QStringLiteral("s"), 1, QStringLiteral("m")));
          }),
             200, R"({"data":true})", "yes", "/api/v1/user/ticket/save"},
         {"reply ticket", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.replyTicket(1, QStringLiteral("m"))) ? QStringLiteral("yes") : QStringLiteral("no");
+             co_return yesNo(co_await a.replyTicket(1, QStringLiteral("m")));
          }),
             422, R"({"message":"closed"})", "!Failed to reply: closed", "/api/v1/user/ticket/reply"},
-        {"close ticket", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.closeTicket(1)) ? QStringLiteral("yes") : QStringLiteral("no");
-         }),
-            200, R"({"data":false})", "no", "/api/v1/user/ticket/close"},
+        {"close ticket",
+            text([](ApiService& a) -> QCoro::Task<QString> { co_return yesNo(co_await a.closeTicket(1)); }), 200,
+            R"({"data":false})", "no", "/api/v1/user/ticket/close"},
         {"withdraw format", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay")))
-                 ? QStringLiteral("y")
-                 : QString();
+             co_return yesNo(co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay")));
          }),
             200, R"({"data":"x"})", "!The withdrawal application failed: Invalid response format",
             "/api/v1/user/ticket/withdraw"},
         {"withdraw message", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay")))
-                 ? QStringLiteral("y")
-                 : QString();
+             co_return yesNo(co_await a.submitWithdraw(QStringLiteral("acc"), QStringLiteral("alipay")));
          }),
             200, R"({"message":"too small"})", "!The withdrawal application failed: too small",
             "/api/v1/user/ticket/withdraw"},
-        {"transfer", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.transferCommission(100)) ? QStringLiteral("yes") : QString();
-         }),
+        {"transfer",
+            text([](ApiService& a) -> QCoro::Task<QString> { co_return yesNo(co_await a.transferCommission(100)); }),
             200, R"({"data":true})", "yes", "/api/v1/user/transfer"},
         {"transfer noted in the log", text([](ApiService& a) -> QCoro::Task<QString> {
              QString noted;
@@ -254,17 +253,15 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
              co_return noted;
          }),
             200, R"({"data":true})", "Transfer success", "/api/v1/user/transfer"},
-        {"transfer number", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.transferCommission(100)) ? QStringLiteral("yes") : QString();
-         }),
+        {"transfer number",
+            text([](ApiService& a) -> QCoro::Task<QString> { co_return yesNo(co_await a.transferCommission(100)); }),
             200, R"({"data":1})", "!Invalid response format", "/api/v1/user/transfer"},
         {"gift card", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.redeemGiftCard(QStringLiteral("G"))) ? QStringLiteral("yes") : QString();
+             co_return yesNo(co_await a.redeemGiftCard(QStringLiteral("G")));
          }),
             200, R"({"data":false})", "!Request failed", "/api/v1/user/redeemgiftcard"},
         {"change password", text([](ApiService& a) -> QCoro::Task<QString> {
-             co_return (co_await a.changePassword(QStringLiteral("o"), QStringLiteral("n"))) ? QStringLiteral("yes")
-                                                                                             : QString();
+             co_return yesNo(co_await a.changePassword(QStringLiteral("o"), QStringLiteral("n")));
          }),
             200, R"({"data":false,"message":"m"})", "!m", "/api/v1/user/changePassword"},
         {"withdraw config", text([](ApiService& a) -> QCoro::Task<QString> {

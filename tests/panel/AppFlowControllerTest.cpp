@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace veskar;
 using namespace veskar::test;
 
@@ -113,6 +115,9 @@ protected:
     FakeClock clock;
     FakeAccountHost host;
     FakeAppDialogs dialogs;
+    // A case's endpoint manager, made before the controller that refers to it and ended after.
+    FakePanelPreferences preferences;
+    std::optional<GatewayEndpointManager> endpointManager;
     GatewayEndpointManager* endpoints = nullptr;
     SubscribeInfoNotifier subscription{noSubscription, clock};
     UserInfoNotifier user{noUser};
@@ -201,11 +206,9 @@ TEST_F(AppFlowControllerTest, StartUpTable)
 
 TEST_F(AppFlowControllerTest, AFailedProbeIsToldInADialogWithNothingToCancel)
 {
-    FakePanelPreferences preferences;
-    GatewayEndpointManager manager(preferences, clock);
-    endpoints = &manager;
+    endpoints = &endpointManager.emplace(preferences, clock);
     awaitTask(flow().start());
-    emit manager.probeFailure(QStringLiteral("No available endpoints"));
+    emit endpoints->probeFailure(QStringLiteral("No available endpoints"));
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Endpoint probe failed: No available endpoints")});
     EXPECT_EQ(dialogs.cancelables, QList<bool>{false});
 }

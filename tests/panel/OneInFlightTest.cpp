@@ -60,8 +60,10 @@ TEST(OneInFlightTest, PlainCallsJoinTheRunInFlightUnderEveryRule)
         EXPECT_EQ(second->value, 7);
         EXPECT_FALSE(f.flight.isRunning());
         // None runs now: the next call starts one.
-        f.call(false);
-        EXPECT_EQ(f.runs.count(), 2);
+        auto next = f.call(false);
+        ASSERT_EQ(f.runs.count(), 2);
+        f.runs.answer(1, 8);
+        EXPECT_EQ(next->value, 8);
     }
 }
 

@@ -11,12 +11,16 @@
 #include "panel/RemoteConfigRepository.h"
 #include "panel/TimeSyncService.h"
 
+#include <QCoro/QCoroSignal>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <optional>
 #include <utility>
 
 using namespace veskar;
@@ -557,6 +561,31 @@ TEST_F(StartupRoadTest, InteractiveProbeReportsItsProgressAndFailure)
     EXPECT_EQ(awaitTask(manager->probeForNewMain(true, QStringLiteral("r"))), spare.server.origin());
     EXPECT_EQ(notices, (QStringList{probing, QStringLiteral("Switched to an available endpoint")}));
     EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(StartupRoadTest, TheProbeQuestionCarriesTheReasonAndTheNetwork)
+{
+    Gateway spare(healthy);
+    manager->promote(spare.server.origin());
+    manager->promote(refusedOrigin());
+    manager->setNetworkContext(GatewayNetworkContext::tunnel);
+    std::optional<GatewayProbePrompt> asked;
+    manager->uiHooks = GatewayEndpointUiHooks{[&](GatewayProbePrompt prompt) -> QCoro::Task<bool> {
+        // The question stays open over a turn of the event loop, as a dialog's does.
+        QTimer answer;
+        answer.setSingleShot(true);
+        answer.start(0);
+        co_await qCoro(&answer, &QTimer::timeout);
+        asked = prompt;
+        co_return true;
+    }};
+    // A reason whose text lives on the heap, shared by the prompt and the caller.
+    const QString reason = QStringLiteral("The gateway did not answer: ").repeated(3);
+    EXPECT_EQ(awaitTask(manager->probeForNewMain(true, reason)), spare.server.origin());
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->reason, reason);
+    EXPECT_EQ(asked->networkContext, GatewayNetworkContext::tunnel);
+    EXPECT_EQ(reason, QStringLiteral("The gateway did not answer: ").repeated(3));
 }
 
 TEST_F(StartupRoadTest, ProbeQuestionIsRememberedForAMinute)

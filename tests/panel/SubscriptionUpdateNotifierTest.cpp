@@ -97,7 +97,7 @@ protected:
         held->cancel = cancel;
         helds.append(held);
         co_await qCoro(&held->signal, &OutcomeSignal::settled);
-        co_return *held->response;
+        co_return HttpResponse(*held->response);
     }
 
     void release(int i, HttpResponse response)

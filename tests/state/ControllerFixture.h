@@ -42,8 +42,8 @@ struct ControllerFixture : StateFixture {
         : StateFixture(navigation), paths(sources()), core(transport, paths, scheduler.clock(), nullptr),
           download([] { return QStringLiteral("ua"); }),
           profileFiles(
-              paths, [this](QString) -> QCoro::Task<QString> { co_return coreObjection; }, download, scheduler.clock(),
-              nullptr, ProfileFiles::Settings{}),
+              paths, [this](QString) -> QCoro::Task<QString> { co_return QString(coreObjection); }, download,
+              scheduler.clock(), nullptr, ProfileFiles::Settings{}),
           debouncer(scheduler), status(scheduler.clock()),
           controller(AppController::Services{&state, providers.get(), selectors.get(), &core, nullptr, &profileFiles,
                          &debouncer, &status, &helper, &dialogs, &loading, &window, &desktop, &account, &paths},

@@ -206,6 +206,21 @@ TEST(DAVClient, AServerThatStallsIsATimeOutAndAPingOfFalse)
     EXPECT_THROW(awaitTask(client.recovery()), DavError);
 }
 
+// The ping's waits end with the client (the sanitizer build's leak check reports them when they
+// are left behind), and a client that is going announces no outcome.
+TEST(DAVClient, AClientGoneBeforeItsPingIsAnsweredEndsThePingQuietly)
+{
+    StubHttpServer stub([](const StubRequest&) { return StubReply{200, {}, {}, StubReply::Mode::hang}; });
+    auto client = std::make_unique<DAVClient>(account(stub.origin()));
+    QSignalSpy pinged(client.get(), &DAVClient::pinged);
+    ASSERT_TRUE(waitUntil([&] { return !stub.requests.isEmpty(); }));
+    client.reset();
+    // The ping ends on the next turn of the event loop and lets its reply go.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pinged.isEmpty());
+}
+
 TEST(DAVClient, PingIsTrueOnlyForStatus200)
 {
     for (const int status : {200, 204, 301, 401, 500}) {

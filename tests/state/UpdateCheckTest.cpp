@@ -26,7 +26,7 @@ public:
         if (!fetched) {
             throw std::runtime_error("no configuration");
         }
-        co_return *fetched;
+        co_return Links(*fetched);
     }
     QCoro::Task<std::optional<OrderedJson>> fetchRelease(const QString& url) override
     {

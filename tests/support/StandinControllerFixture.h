@@ -56,7 +56,7 @@ public:
     QCoro::Task<std::optional<QString>> syncManagedSubscription(const QString& previousSubscribeUrl) override
     {
         syncs.append(previousSubscribeUrl);
-        co_return failure;
+        co_return std::optional<QString>(failure);
     }
 
     std::optional<QString> managedUrl;

@@ -206,8 +206,8 @@ TEST_F(ScaffoldTest, KeywordsAreKeptOnceAndReachThePageAfterTheFrame)
 // A task's end, in the test's hand: it ends when the outcome is finished.
 using Gate = std::shared_ptr<RouteOutcome>;
 
-// A named awaiter and a reference argument: GCC 12 releases by-value arguments and
-// temporaries of a coroutine that throws twice.
+// A named awaiter: GCC 12 destroys an awaiter made with braces in the waiting statement twice,
+// which releases the gate once too often.
 QCoro::Task<int> gated(const Gate& gate, int value, bool fail)
 {
     RouteOutcome::Awaiter opened{gate};

@@ -38,12 +38,12 @@ public:
     {
         ++inputDialogs;
         lastInput = request;
-        co_return inputAnswer;
+        co_return std::optional<QString>(inputAnswer);
     }
     QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest) override
     {
         ++optionsDialogs;
-        co_return optionsAnswer;
+        co_return std::optional<QVariant>(optionsAnswer);
     }
     ViewMode viewMode() const override { return mode; }
     void openContainer(QWidget*, const PageRequest&) override { ++containers; }

@@ -24,8 +24,14 @@ class AnsweringHost : public ListItemHost {
 public:
     std::optional<QString> input;
     std::optional<QVariant> option;
-    QCoro::Task<std::optional<QString>> showInputDialog(InputRequest) override { co_return input; }
-    QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest) override { co_return option; }
+    QCoro::Task<std::optional<QString>> showInputDialog(InputRequest) override
+    {
+        co_return std::optional<QString>(input);
+    }
+    QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest) override
+    {
+        co_return std::optional<QVariant>(option);
+    }
     ViewMode viewMode() const override { return ViewMode::desktop; }
     void openContainer(QWidget*, const PageRequest&) override { }
     void showExtendPage(const PageRequest&) override { }

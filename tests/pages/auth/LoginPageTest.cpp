@@ -127,6 +127,8 @@ TEST_F(LoginPageTest, WhileSigningInNeitherTheButtonNorEnterStartsAnotherAttempt
     // Once the first attempt is over, Enter signs in again.
     QTest::keyClick(page->passwordField()->edit(), Qt::Key_Return);
     EXPECT_EQ(world.flow.logins.size(), 2);
+    gate.open();
+    QTRY_VERIFY(!page->loginButton()->isBusy());
 }
 
 TEST_F(LoginPageTest, OneTickedBoxDisablesTheOther)

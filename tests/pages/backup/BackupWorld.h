@@ -27,7 +27,7 @@ public:
     QCoro::Task<std::optional<QString>> showInputDialog(InputRequest request) override
     {
         lastInput = request;
-        co_return inputAnswer;
+        co_return std::optional<QString>(inputAnswer);
     }
     QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest) override { co_return std::nullopt; }
     ViewMode viewMode() const override { return ViewMode::desktop; }
@@ -49,7 +49,7 @@ struct BackupWorld : BackupActions {
         if (packFailure) {
             throw std::runtime_error(packFailure->toStdString());
         }
-        co_return archive;
+        co_return QByteArray(archive);
     }
     QCoro::Task<QStringList> recoveryData(QByteArray bytes, RecoveryOption option) override
     {
@@ -82,7 +82,7 @@ struct BackupWorld : BackupActions {
     QCoro::Task<std::optional<QByteArray>> pickFile() override
     {
         ++picks;
-        co_return picked;
+        co_return std::optional<QByteArray>(picked);
     }
     void showMessage(const QString& title, const QString& text) override { messages.append({title, text}); }
 

@@ -21,7 +21,10 @@ class StackHost : public ListItemHost {
 public:
     std::optional<QVariant> answer;
     QCoro::Task<std::optional<QString>> showInputDialog(InputRequest) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest) override { co_return answer; }
+    QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest) override
+    {
+        co_return std::optional<QVariant>(answer);
+    }
     ViewMode viewMode() const override { return ViewMode::desktop; }
     void openContainer(QWidget*, const PageRequest&) override { }
     void showExtendPage(const PageRequest&) override { }

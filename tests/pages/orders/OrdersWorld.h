@@ -43,7 +43,7 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
         if (ordersFailure) {
             throw std::runtime_error(ordersFailure->toStdString());
         }
-        co_return orders;
+        co_return QList<Order>(orders);
     }
     QCoro::Task<OrderDetail> fetchOrderDetail(QString) override
     {
@@ -51,13 +51,13 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
         if (!detail) {
             throw std::runtime_error("no detail");
         }
-        co_return *detail;
+        co_return OrderDetail(*detail);
     }
     QCoro::Task<QList<PaymentMethod>> fetchPaymentMethods() override
     {
         ++methodFetches;
         co_await gate.pass();
-        co_return methods;
+        co_return QList<PaymentMethod>(methods);
     }
     QCoro::Task<std::optional<QByteArray>> fetchMethodIcon(QUrl url, qint64 maxBytes) override
     {
@@ -70,7 +70,7 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
     {
         payments.append({tradeNo, methodId});
         co_await gate.pass();
-        co_return answer;
+        co_return PaymentResult(answer);
     }
     QCoro::Task<qint64> checkOrderStatus(QString) override
     {

@@ -48,7 +48,7 @@ struct PlansWorld : PlansPanel {
         if (!detail) {
             throw std::runtime_error("Exception: plan gone");
         }
-        co_return *detail;
+        co_return PlanDetail(*detail);
     }
     QCoro::Task<Coupon> checkCoupon(QString code, qint64) override
     {
@@ -57,7 +57,7 @@ struct PlansWorld : PlansPanel {
         if (!coupon) {
             throw std::runtime_error("invalid");
         }
-        co_return *coupon;
+        co_return Coupon(*coupon);
     }
     QCoro::Task<QString> createOrder(qint64 planId, QString period, std::optional<QString> couponCode) override
     {

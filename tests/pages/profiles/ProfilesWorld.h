@@ -140,9 +140,12 @@ struct ProfilesWorld : ProfilesActions {
         if (coreSilent) {
             throw std::runtime_error("The core did not answer in time");
         }
-        co_return coreObjection;
+        co_return QString(coreObjection);
     }
-    QCoro::Task<std::optional<ProfileUpload>> pickFile() override { co_return pickedFile; }
+    QCoro::Task<std::optional<ProfileUpload>> pickFile() override
+    {
+        co_return std::optional<ProfileUpload>(pickedFile);
+    }
     QCoro::Task<bool> exportFile(QString suggestedName, QByteArray bytes) override
     {
         exports.append({suggestedName, bytes});

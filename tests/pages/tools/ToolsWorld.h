@@ -24,7 +24,7 @@ public:
     QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest request) override
     {
         lastOptions = request;
-        co_return optionsAnswer;
+        co_return std::optional<QVariant>(optionsAnswer);
     }
     ViewMode viewMode() const override { return mode; }
     void openContainer(QWidget*, const PageRequest& request) override { pages.append(request); }

@@ -22,12 +22,12 @@ public:
     QCoro::Task<std::optional<QString>> showInputDialog(InputRequest request) override
     {
         lastInput = request;
-        co_return inputAnswer;
+        co_return std::optional<QString>(inputAnswer);
     }
     QCoro::Task<std::optional<QVariant>> showOptionsDialog(OptionsRequest request) override
     {
         lastOptions = request;
-        co_return optionsAnswer;
+        co_return std::optional<QVariant>(optionsAnswer);
     }
     ViewMode viewMode() const override { return ViewMode::desktop; }
     void openContainer(QWidget*, const PageRequest& request) override { pages.append(request); }
