@@ -354,12 +354,7 @@ void Application::buildCore()
 {
     Parts& p = *m_p;
     p.coreHost = std::make_unique<StateCoreHost>([](const QString& text) { qCritical().noquote() << text; });
-#ifdef Q_OS_WIN
-    p.helperClient = std::make_unique<HelperClient>(static_cast<quint16>(Brand::helperPort()));
-#else
-    // The Linux daemon listens on a Unix socket, which tells it who connects.
-    p.helperClient = std::make_unique<HelperClient>(HelperClient::defaultSocketPath());
-#endif
+    p.helperClient = HelperClient::forThisSystem();
     p.serviceControl = createServiceControl();
     const AppPath& paths = *p.paths;
     const QString corePath = m_options.corePath;

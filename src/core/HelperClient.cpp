@@ -152,6 +152,15 @@ QCoro::Task<HelperClient::Reply> HelperClient::callLocal(QByteArray verb, QStrin
     }
 }
 
+std::unique_ptr<HelperClient> HelperClient::forThisSystem()
+{
+#ifdef Q_OS_WIN
+    return std::make_unique<HelperClient>(static_cast<quint16>(Brand::helperPort()));
+#else
+    return std::make_unique<HelperClient>(defaultSocketPath());
+#endif
+}
+
 QString HelperClient::expectedPingToken()
 {
     const QString digest = QString::fromLatin1(brand_texts::kCoreSha256).trimmed();

@@ -33,6 +33,9 @@ public:
     /// True when "/stop" answers 200 with an empty body.
     QCoro::Task<bool> stopCoreByHelper();
 
+    /// The client of this system's helper: the loopback port on Windows, the daemon's Unix
+    /// socket elsewhere (the kernel tells that daemon who connects).
+    static std::unique_ptr<HelperClient> forThisSystem();
     /// The build's core digest when it has one, else the helper tag.
     static QString expectedPingToken();
     /// The fixed user agent of the helper calls.
