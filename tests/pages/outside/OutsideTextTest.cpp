@@ -566,7 +566,7 @@ QList<Shown> connectionRows(const QString& text)
     c.metadata.network = QStringLiteral("tcp");
     c.chains = {text};
     w.actions.current = QList<Connection>{c};
-    auto* page = new ConnectionsPage(w.context, LivePagePlacement::more);
+    auto* page = new ConnectionsPage(w.context);
     CommonScaffold scaffold(page, QStringLiteral("Connections"));
     scaffold.resize(600, 500);
     scaffold.show();
