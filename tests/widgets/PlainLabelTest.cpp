@@ -1,5 +1,9 @@
 #include "widgets/PlainLabel.h"
 
+#include "model/DisplayFormat.h"
+
+#include <QGuiApplication>
+
 #include <QImage>
 
 #include <algorithm>
@@ -72,6 +76,31 @@ TEST(PlainLabelTest, TurnsWithALiveChangeOfDirection)
     EXPECT_GT(inkCentre(label), 200);
     label.setLayoutDirection(Qt::LeftToRight);
     EXPECT_LT(inkCentre(label), 200);
+}
+
+// Right to left, a value set into a Persian sentence keeps its own order: it is written in a
+// left-to-right isolate. Left to right nothing is added.
+TEST(DisplayFormat, ValuesAreIsolatedFromTheirSentenceOnlyRightToLeft)
+{
+    const QChar open(0x2066);
+    const QChar close(0x2069);
+    const QTimeZone utc = QTimeZone::utc();
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const QString money = DisplayFormat::formatCnyFromCents(2600);
+    const QString bytes = DisplayFormat::formatBytes(1024);
+    const QString size = DisplayFormat::formatFileSize(1536);
+    const QString gigabytes = DisplayFormat::formatTrafficGbFromBytes(qint64(1) << 30);
+    const std::optional<QString> date = DisplayFormat::formatEpochSeconds(0, DateTimePattern::date, utc);
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+
+    EXPECT_EQ(money, open + QStringLiteral("\u00A526.00") + close);
+    EXPECT_EQ(bytes, open + QStringLiteral("1.00 KB") + close);
+    EXPECT_EQ(size, open + QStringLiteral("1.5 KB") + close);
+    EXPECT_EQ(gigabytes, open + QStringLiteral("1.00 GB") + close);
+    EXPECT_EQ(date, std::optional<QString>(open + QStringLiteral("1970-01-01") + close));
+    EXPECT_EQ(DisplayFormat::formatCnyFromCents(2600), QStringLiteral("\u00A526.00"));
+    EXPECT_EQ(DisplayFormat::formatEpochSeconds(0, DateTimePattern::date, utc),
+        std::optional<QString>(QStringLiteral("1970-01-01")));
 }
 
 }  // namespace

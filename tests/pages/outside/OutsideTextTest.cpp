@@ -576,7 +576,8 @@ QList<Shown> connectionRows(const QString& text)
         return {};
     }
     const LongListRow& row = page->body().model().rows().constFirst();
-    return {{{row.title}}, {{row.chips.value(0)}}};
+    // The title holds the host between the network and the port.
+    return {{{row.title}, false, true}, {{row.chips.value(0)}}};
 }
 
 QList<Shown> webDAVAccount(const QString& text)
