@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the development flavour and starts, all on this machine and
-# on ports the system picks: the development panel, a SOCKS5 upstream (microsocks) that the
+# on ports the system picks (the panel's configuration on the flavour's fixed port, 18780, when
+# it is free): the development panel, a SOCKS5 upstream (microsocks) that the
 # panel's managed subscription points its node at, and the application with the stand-in core
 # as its core. It prints the seeded account to sign in with.
 # Without a display the application runs on a private Xvfb screen; without a Secret Service
@@ -127,7 +128,18 @@ started+=("SOCKS5 upstream microsocks on 127.0.0.1:$socks_port")
 
 # --- Development panel ----------------------------------------------------------------------
 [ -x "$bin/veskar-dev-panel" ] || fail "the development panel was not built ($bin/veskar-dev-panel)"
-start "$bin/veskar-dev-panel" --seed "$seed" >"$work/panel.out" 2>"$work/panel.log"
+# The development flavour's chat pages load their script from the panel's configuration port
+# (18780), so the panel takes that port when it is free; on another port everything but the
+# chat still works.
+panel_args=(--seed "$seed")
+chat_port=$(sed -n 's/^VESKAR_DEV_PANEL_PORT:STRING=//p' "$build/CMakeCache.txt")
+chat_port=${chat_port:-18780}
+if port_open "$chat_port"; then
+  echo "run.sh: port $chat_port is taken, so the customer-service chat cannot load its script" >&2
+else
+  panel_args+=(--config-port "$chat_port")
+fi
+start "$bin/veskar-dev-panel" "${panel_args[@]}" >"$work/panel.out" 2>"$work/panel.log"
 if ! wait_for $! 300 has_line "$work/panel.out"; then
   cat "$work/panel.log" >&2
   fail "the development panel did not start"
