@@ -20,6 +20,11 @@ else()
   set(VESKAR_PCH_SHARED OFF)
 endif()
 option(VESKAR_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
+# What links GoogleTest (the test programs and their support code) is compiled at this level
+# instead of the build type's: the code under test keeps the build type's level, as users run
+# it, while the test code, a third of the compile time at -O2, compiles about a quarter faster
+# and stays easy to step through. Empty keeps the build type's level for the tests too.
+set(VESKAR_TEST_OPTIMIZATION "-Og" CACHE STRING "Optimisation option of the code that links GoogleTest (empty: the build type's)")
 # Files still defining a helper under a name another file of their target uses (paths from the
 # top of the tree).
 set(VESKAR_UNITY_ALONE src/panel/PaymentMethod.cpp src/panel/TrafficLog.cpp src/panel/SubscribeInfo.cpp
@@ -183,6 +188,8 @@ function(_veskar_pch_donor family out)
   endif()
   if(family MATCHES "_tests")
     target_link_libraries(${donor} PRIVATE veskar_gtest_nomain)
+    # The header must be compiled at its users' level, or GCC does not take it.
+    _veskar_test_optimization(${donor})
   endif()
   if(family MATCHES "^qtfree_pic")
     set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -228,6 +235,12 @@ function(_veskar_precompile target libraries)
   _veskar_pch_options(${target})
 endfunction()
 
+function(_veskar_test_optimization target)
+  if(VESKAR_TEST_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE ${VESKAR_TEST_OPTIMIZATION})
+  endif()
+endfunction()
+
 # Call once, at the end of the top-level CMakeLists.txt.
 function(veskar_speed_up_build)
   _veskar_collect_targets(${CMAKE_SOURCE_DIR} targets)
@@ -236,6 +249,10 @@ function(veskar_speed_up_build)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
       continue()
     endif()
+    _veskar_linked_libraries(${target} libraries)
+    if("GTest::gtest" IN_LIST libraries OR "gtest" IN_LIST libraries)
+      _veskar_test_optimization(${target})
+    endif()
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
     list(LENGTH sources count)
@@ -243,7 +260,6 @@ function(veskar_speed_up_build)
     if(count LESS 2)
       continue()
     endif()
-    _veskar_linked_libraries(${target} libraries)
     if(VESKAR_PCH)
       _veskar_precompile(${target} "${libraries}")
     endif()

@@ -6,11 +6,13 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 set(VESKAR_SANITIZERS address,undefined)
 # A finding's stack trace needs only functions, files and lines: line tables are enough, and
-# much quicker to compile than full debug information.
+# much quicker to compile than full debug information. -O1 is the sanitizers' own advice (fast
+# enough to run, exact stack traces) and compiles a good deal quicker than -O2.
 foreach(lang C CXX)
   foreach(config RELWITHDEBINFO DEBUG)
     string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
   endforeach()
+  string(REGEX REPLACE "(^| )-O[0-9s]( |$)" " -O1 " CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
 endforeach()
 # The indirect-call type check ("function") is left out: clang 14 cannot compile it into
 # coroutines (it fails with "Cannot represent a difference across sections").

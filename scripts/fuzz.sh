@@ -36,20 +36,42 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMP
 cmake --build "$build" -j "${VESKAR_JOBS:-$(nproc)}" --target fuzzers
 
 mkdir -p "$build/findings"
-status=0
+# Each target runs on one core; as many run at once as there are jobs, and their results are
+# reported in the order given once all have ended.
+jobs=${VESKAR_JOBS:-$(nproc)}
+running=0
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   log=$build/findings/$target.log
   echo "== $target for ${seconds} s"
-  if "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$build/findings/$target-" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; then
+  (
+    if "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$build/findings/$target-" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; then
+      echo 0 >"$log.status"
+    else
+      echo 1 >"$log.status"
+    fi
+  ) &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+status=0
+for target in "${targets[@]}"; do
+  log=$build/findings/$target.log
+  if [ "$(cat "$log.status" 2>/dev/null)" = 0 ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "   no finding in ${runs:-?} inputs ($(grep -c . <(ls "$corpus")) in its corpus)"
+    echo "$target: no finding in ${runs:-?} inputs ($(grep -c . <(ls "$build/corpus/$target")) in its corpus)"
   else
     status=1
-    echo "   FINDING (see $log):"
+    echo "$target: FINDING (see $log):"
     grep -E 'ERROR:|runtime error|SUMMARY|Test unit written' "$log" | head -5 | sed 's/^/   /'
   fi
+  rm -f "$log.status"
 done
 exit $status

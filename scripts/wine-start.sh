@@ -2,7 +2,7 @@
 # Makes the private Wine prefix ready and keeps a wineserver running for the test run, so each
 # Windows test program starts in a fraction of a second instead of booting Wine anew.
 #   scripts/wine-start.sh [other prefix ...]
-# Other prefixes (a test's own) are made ready too, one after the other, but not kept running.
+# Other prefixes (a test's own) are made ready too, beside it, but not kept running.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=scripts/wine-env.sh
@@ -25,10 +25,15 @@ prepare_prefix() {
   [ -f "$prefix/system.reg" ] || { echo "wine: the prefix $prefix was not created" >&2; return 1; }
 }
 
-for other in "$@"; do
-  prepare_prefix "$other"
+# The prefixes boot side by side: each first boot waits on its own services most of the time.
+boots=()
+for prefix in "$@" "$WINEPREFIX"; do
+  prepare_prefix "$prefix" &
+  boots+=($!)
 done
-prepare_prefix "$WINEPREFIX"
+for boot in "${boots[@]}"; do
+  wait "$boot"
+done
 wineserver -p >/dev/null 2>&1 || true
 # Once through what the tests use (a process with its standard handles, the TCP table behind
 # the helper service's caller check), so the first test does not pay for it.
