@@ -131,13 +131,16 @@ started+=("SOCKS5 upstream microsocks on 127.0.0.1:$socks_port")
 # The development flavour's chat pages load their script from the panel's configuration port
 # (18780), so the panel takes that port when it is free; on another port everything but the
 # chat still works.
-panel_args=(--seed "$seed")
+# The seed names no chat service; here it names the panel's development chat, so the
+# customer-service entry opens the in-application chat.
 chat_port=$(sed -n 's/^VESKAR_DEV_PANEL_PORT:STRING=//p' "$build/CMakeCache.txt")
 chat_port=${chat_port:-18780}
 if port_open "$chat_port"; then
   echo "run.sh: port $chat_port is taken, so the customer-service chat cannot load its script" >&2
+  panel_args=(--seed "$seed")
 else
-  panel_args+=(--config-port "$chat_port")
+  jq '.remoteConfig.crisp = "dev-site"' "$seed" >"$work/seed.json" || fail "the panel's seed could not be read"
+  panel_args=(--seed "$work/seed.json" --config-port "$chat_port")
 fi
 start "$bin/veskar-dev-panel" "${panel_args[@]}" >"$work/panel.out" 2>"$work/panel.log"
 if ! wait_for $! 300 has_line "$work/panel.out"; then
