@@ -187,6 +187,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   started+=("Xvfb on $DISPLAY (no display was set)")
 fi
 
+# The chat's web engine refuses to start as root with its sandbox on (the application then shows
+# an error in the chat). This stack's chat loads only the panel's local script, so as root it
+# runs without the sandbox.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+  started+=("the chat's web engine without its sandbox (running as root)")
+fi
 started+=("Veskar ($bin/Veskar, core $bin/VeskarCore)")
 printf 'run.sh started:\n'; printf '  - %s\n' "${started[@]}"
 print_account

@@ -53,6 +53,10 @@ struct ChatViewMaker {
 
     /// The web views of the chat module beside the program, loaded on first use.
     static ChatViewMaker fromModule();
+
+    /// Whether the web engine would refuse to start and end the whole program with it: it does
+    /// so on Linux when the program runs as root with the engine's sandbox on.
+    static bool engineRefusesToStart(bool root, bool sandboxSwitchedOff, const QString& engineFlags);
 };
 
 /// What the customer-service page reads and calls; everything here outlives the page.

@@ -2,6 +2,7 @@
 #include "fakes/FakeScheduler.h"
 #include "pages/support/ChatLoading.h"
 #include "pages/support/ChatPages.h"
+#include "pages/support/CustomerServiceContext.h"
 #include "pages/support/CustomerServiceUserContext.h"
 #include "support/QtPrinting.h"
 
@@ -197,6 +198,29 @@ struct PageRun {
 
 const QString kHostile =
     QStringLiteral("</script><script>alert(1)</script> \"quote' \\ back\nline \u2028 sep \u2029 & <!-- -->");
+
+TEST(ChatViewMakerTest, TheEngineIsNotStartedWhereItWouldEndTheProgram)
+{
+    struct Case {
+        const char* name;
+        bool root;
+        bool sandboxSwitchedOff;
+        const char* flags;
+        bool refuses;
+    };
+    const Case cases[] = {
+        {"a user", false, false, "", false},
+        {"root with the sandbox on", true, false, "", true},
+        {"root with the sandbox switched off", true, true, "", false},
+        {"root with the engine told to run without it", true, false, "--disable-gpu --no-sandbox", false},
+        {"root with a flag that only looks like it", true, false, "--no-sandboxes", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChatViewMaker::engineRefusesToStart(c.root, c.sandboxSwitchedOff, QString::fromLatin1(c.flags)),
+            c.refuses)
+            << c.name;
+    }
+}
 
 TEST(ChatPagesTest, HostileValuesStayInsideOneCrispScript)
 {
