@@ -192,6 +192,12 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         r->deleteLater();
     });
 
+    // The start-up ping outlives a client deleted before it is answered (the destructor aborts it,
+    // and the reply's last signals come after), so nothing below reads the client: its limits are
+    // copied here.
+    const Timeouts timeouts = m_timeouts;
+    const qint64 maxBodyBytes = m_maxBodyBytes;
+
     // One timer, armed for the phase the request is in; every sign of progress starts it anew.
     QTimer timer;
     timer.setSingleShot(true);
@@ -200,13 +206,13 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     QObject::connect(&timer, &QTimer::timeout, reply, [&] {
         switch (phase) {
         case Phase::connecting:
-            timedOut = QStringLiteral("no connection within %1 ms").arg(m_timeouts.connect.count());
+            timedOut = QStringLiteral("no connection within %1 ms").arg(timeouts.connect.count());
             break;
         case Phase::sending:
-            timedOut = QStringLiteral("the request was not sent within %1 ms").arg(m_timeouts.send.count());
+            timedOut = QStringLiteral("the request was not sent within %1 ms").arg(timeouts.send.count());
             break;
         case Phase::receiving:
-            timedOut = QStringLiteral("no answer for %1 ms").arg(m_timeouts.receive.count());
+            timedOut = QStringLiteral("no answer for %1 ms").arg(timeouts.receive.count());
             break;
         }
         reply->abort();
@@ -216,7 +222,7 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-        timedOut = QStringLiteral("not finished within %1 ms").arg(m_timeouts.overall.count());
+        timedOut = QStringLiteral("not finished within %1 ms").arg(timeouts.overall.count());
         reply->abort();
     });
     // The body is taken as it arrives, and refused as soon as it shows to be larger than the cap.
@@ -224,19 +230,19 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     QByteArray received;
     bool tooLarge = false;
     auto refuseLarger = [&](qint64 size) {
-        if (size > m_maxBodyBytes && !tooLarge && !timedOut) {
+        if (size > maxBodyBytes && !tooLarge && !timedOut) {
             tooLarge = true;
             reply->abort();
         }
     };
     auto receiving = [&] {
         phase = Phase::receiving;
-        timer.start(m_timeouts.receive);
+        timer.start(timeouts.receive);
     };
     QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, [&](qint64 sent, qint64) {
         if (sent > 0 && phase != Phase::receiving) {
             phase = Phase::sending;
-            timer.start(m_timeouts.send);
+            timer.start(timeouts.send);
         }
     });
     QObject::connect(reply, &QNetworkReply::requestSent, &timer, receiving);
@@ -249,11 +255,11 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
         receiving();
-        received += reply->read(m_maxBodyBytes + 1 - received.size());
+        received += reply->read(maxBodyBytes + 1 - received.size());
         refuseLarger(received.size() + reply->bytesAvailable());
     });
-    timer.start(m_timeouts.connect);
-    deadline.start(m_timeouts.overall);
+    timer.start(timeouts.connect);
+    deadline.start(timeouts.overall);
     if (!reply->isFinished()) {
         co_await qCoro(reply).waitForFinished();
     }
@@ -264,7 +270,7 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, *timedOut));
     }
     if (tooLarge) {
-        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(m_maxBodyBytes));
+        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
     }
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -276,9 +282,9 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     if ((error > 0 && error < 100) || (error >= 300 && error < 400)) {
         davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()));
     }
-    received += reply->read(m_maxBodyBytes + 1 - received.size());
-    if (received.size() > m_maxBodyBytes || reply->bytesAvailable() > 0) {
-        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(m_maxBodyBytes));
+    received += reply->read(maxBodyBytes + 1 - received.size());
+    if (received.size() > maxBodyBytes || reply->bytesAvailable() > 0) {
+        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
     }
     answer.body = std::move(received);
     answer.location = reply->header(QNetworkRequest::LocationHeader).toUrl();

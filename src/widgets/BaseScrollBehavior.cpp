@@ -37,9 +37,15 @@ BaseScrollBehavior* BaseScrollBehavior::install(QCoreApplication* app)
 
 bool BaseScrollBehavior::eventFilter(QObject* watched, QEvent* event)
 {
+    // Every object of the application passes here, some from libraries built without type
+    // information (the chat's web engine): the event's type is read first, the object only for
+    // the few events this acts on.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
     if (!watched->isWidgetType())
         return false;
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         return press(watched, static_cast<QMouseEvent*>(event));
     case QEvent::MouseMove:

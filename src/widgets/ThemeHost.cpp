@@ -232,7 +232,12 @@ bool ThemeHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_root) {
         // The application's host watches every widget arrive in its place, and the stock
-        // windows hear of theme changes too.
+        // windows hear of theme changes too. Every object of the application passes here, some
+        // from libraries built without type information (the chat's web engine): the event's
+        // type is read first, the object only for the events this acts on.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Polish && type != QEvent::ParentChange && type != changeEvent())
+            return false;
         if (!watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);

@@ -69,6 +69,8 @@ TEST_P(ResourcesScreenshotsTest, PageWithOneUpdatingAndOneMissingFileAndTheAddre
     EXPECT_TRUE(window.navigator.grab().save(path(u"resources-address-dialog"_s)));
     window.navigator.maybePop();
     w.release(u"GeoSite"_s);
+    // The held update resumes from the event loop: it ends here, while the world it reads lives.
+    ASSERT_TRUE(waitUntil([&] { return !page->rows().at(1)->isUpdating(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ResourcesScreenshotsTest,
