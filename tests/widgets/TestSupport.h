@@ -7,6 +7,7 @@
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -73,6 +74,25 @@ public:
     ~ScopedTheme() { ThemeHost::application().setTheme(purpleLight()); }
     ScopedTheme(const ScopedTheme&) = delete;
     ScopedTheme& operator=(const ScopedTheme&) = delete;
+};
+
+/// Persian, right to left, for one test when asked, and English, left to right, back afterwards.
+class ScopedPersian {
+public:
+    explicit ScopedPersian(bool persian)
+    {
+        if (persian) {
+            AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+            QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        }
+    }
+    ~ScopedPersian()
+    {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    }
+    ScopedPersian(const ScopedPersian&) = delete;
+    ScopedPersian& operator=(const ScopedPersian&) = delete;
 };
 
 /// What the widget paints, at one pixel per logical pixel; a window with its background

@@ -8,9 +8,7 @@
 #include "widgets/LongListModel.h"
 #include "widgets/TestSupport.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -59,14 +57,7 @@ TEST_P(ConnectionsScreenshotsTest, BothViewsWithAFewHundredRows)
     const Shot shot = GetParam();
     ScopedTheme scoped(Theme::make(kPurpleSeed, shot.brightness).withTokens(instantRoutes().tokens()));
     const QString suffix = QLatin1String(shot.suffix);
-    if (shot.persian) {
-        AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-    }
-    const auto english = qScopeGuard([] {
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
-    });
+    const ScopedPersian language(shot.persian);
     ConnectionsWorld w;
     const QList<Connection> connections = manyConnections(w.state.scheduler.clock().now());
     w.actions.current = connections;

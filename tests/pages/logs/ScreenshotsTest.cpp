@@ -6,9 +6,7 @@
 #include "widgets/LongListModel.h"
 #include "widgets/TestSupport.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -29,14 +27,7 @@ TEST_P(LogsScreenshotsTest, AFewHundredRecords)
     const Shot shot = GetParam();
     ScopedTheme scoped(Theme::make(kPurpleSeed, shot.brightness).withTokens(instantRoutes().tokens()));
     const QString suffix = QLatin1String(shot.suffix);
-    if (shot.persian) {
-        AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-    }
-    const auto english = qScopeGuard([] {
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
-    });
+    const ScopedPersian language(shot.persian);
     LogsWorld w;
     auto* page = new LogsPage(w.context);
     CommonScaffold scaffold(page, QStringLiteral("Logs"));

@@ -9,9 +9,7 @@
 
 #include "widgets/TestSupport.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,14 +39,7 @@ TEST_P(ResourcesScreenshotsTest, PageWithOneUpdatingAndOneMissingFileAndTheAddre
 {
     const Shot shot = GetParam();
     ScopedTheme scoped(Theme::make(kPurpleSeed, shot.brightness).withTokens(instantRoutes().tokens()));
-    if (shot.persian) {
-        AppLocalizations::load(LocaleRecord{u"fa"_s, std::nullopt, std::nullopt});
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-    }
-    const auto english = qScopeGuard([] {
-        QApplication::setLayoutDirection(Qt::LeftToRight);
-        AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
-    });
+    const ScopedPersian language(shot.persian);
     ResourcesWorld w;
     w.files[u"GeoIP.dat"_s] = FileInfo{3 * 1024 * 1024 + 300 * 1024, w.clock.now().addDays(-2)};
     w.files[u"GeoSite.dat"_s] = FileInfo{1536, w.clock.now().addSecs(-5 * 3600)};
