@@ -9,7 +9,7 @@
 # GoogleTest's own output names every case that fails ("[  FAILED  ] Suite.Case") and the one
 # that was running when a group crashed or timed out (its last "[ RUN      ]" line).
 # Inputs: VESKAR_PROGRAM, VESKAR_NAME, VESKAR_ALONE, VESKAR_GROUP_SIZE, VESKAR_LABELS,
-# VESKAR_WORKING_DIRECTORY.
+# VESKAR_ENVIRONMENT_MODIFICATION, VESKAR_WORKING_DIRECTORY.
 
 if(NOT EXISTS "${VESKAR_PROGRAM}")
   # Not built (yet): one test that fails saying so, as GoogleTest's own discovery does.
@@ -85,6 +85,9 @@ function(_veskar_group_properties test cases)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(VESKAR_LABELS)
     set_tests_properties("${test}" PROPERTIES LABELS "${VESKAR_LABELS}")
+  endif()
+  if(VESKAR_ENVIRONMENT_MODIFICATION)
+    set_tests_properties("${test}" PROPERTIES ENVIRONMENT_MODIFICATION "${VESKAR_ENVIRONMENT_MODIFICATION}")
   endif()
 endfunction()
 

@@ -44,17 +44,21 @@ endfunction()
 set(VESKAR_TEST_GROUP_SIZE 60 CACHE STRING "GoogleTest cases run by one CTest test (one process)")
 
 # veskar_add_gtest(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l] [APP core|gui] [NO_MAIN]
-#                  [ALONE Suite.Case Suite.*])
+#                  [ALONE Suite.Case Suite.*] [WEB_ENGINE])
 # One GoogleTest program per source folder, with tests/ on its include path (the fakes and the
 # support kit). Its main: GoogleTest's own; with APP, one that first creates a QCoreApplication
 # (core) or a QApplication (gui); with NO_MAIN, one of the program's sources.
 # Its cases run in groups of whole suites, a process per group; the cases matching an ALONE
 # pattern (GoogleTest filter syntax) each get a process of their own: those that end or crash
 # the process, or change what a process can do only once.
+# WEB_ENGINE: the program starts the real web engine (itself or in a program it runs). Under the
+# sanitizers its cases run without AddressSanitizer's new/delete size check: the engine's own
+# library frees objects with a size other than the one it allocated them with, which ends the
+# process in the engine's start-up, before any of our code is reached. Every other check stays.
 # In the cross-build the program runs under the emulator (Wine) as one test, since listing its
 # cases would start Wine once more.
 function(veskar_add_gtest name)
-  cmake_parse_arguments(ARG "NO_MAIN" "APP" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN;WEB_ENGINE" "APP" "SOURCES;LIBS;LABELS;ALONE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE veskar_common ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
@@ -74,11 +78,16 @@ function(veskar_add_gtest name)
     endif()
   else()
     # CTest lists the cases when it starts and adds the groups' tests.
+    set(_environment)
+    if(ARG_WEB_ENGINE AND VESKAR_SANITIZE)
+      set(_environment "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+    endif()
     set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake)
     file(GENERATE OUTPUT ${_include} CONTENT "set(VESKAR_PROGRAM [==[$<TARGET_FILE:${name}>]==])
 set(VESKAR_NAME [==[${name}]==])
 set(VESKAR_ALONE [==[${ARG_ALONE}]==])
 set(VESKAR_LABELS [==[${ARG_LABELS}]==])
+set(VESKAR_ENVIRONMENT_MODIFICATION [==[${_environment}]==])
 set(VESKAR_GROUP_SIZE ${VESKAR_TEST_GROUP_SIZE})
 set(VESKAR_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 include([==[${VESKAR_TEST_GROUPS_SCRIPT}]==])

@@ -48,8 +48,9 @@ template<typename T> T awaitTask(QCoro::Task<T> task)
 }
 
 /// Runs the event loop until `done` holds or `boundMs` has passed; whether it holds. The bound
-/// only stops a broken test from hanging.
-inline bool waitUntil(const std::function<bool()>& done, int boundMs = 5000)
+/// only stops a broken test from hanging, so it is generous: under the sanitizers on a busy
+/// machine a step that takes milliseconds alone (a local server's answer) can take seconds.
+inline bool waitUntil(const std::function<bool()>& done, int boundMs = 20000)
 {
     QDeadlineTimer deadline(boundMs);
     while (!done() && !deadline.hasExpired()) {
