@@ -6,12 +6,21 @@
 #include "model/Log.h"
 #include "platform/Clock.h"
 
+#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QtDebug>
 
 #include <nlohmann/json.hpp>
 
 namespace veskar {
+
+namespace {
+
+// The interface thread's share of one pass over the queue: under a flood of log lines or
+// requests the rest waits for the next pass, so the window paints and answers in between.
+constexpr qint64 kSliceMs = 4;
+
+}  // namespace
 
 ClashMessage::ClashMessage(const Clock& clock, QObject* parent) : QObject(parent), m_clock(clock)
 { }
@@ -31,6 +40,11 @@ void ClashMessage::removeListener(AppMessageListener* listener)
 void ClashMessage::push(std::string text)
 {
     m_queue.append(std::move(text));
+    schedule();
+}
+
+void ClashMessage::schedule()
+{
     if (!m_scheduled) {
         m_scheduled = true;
         QMetaObject::invokeMethod(this, &ClashMessage::drain, Qt::QueuedConnection);
@@ -40,8 +54,12 @@ void ClashMessage::push(std::string text)
 void ClashMessage::drain()
 {
     m_scheduled = false;
-    const QList<std::string> texts = std::exchange(m_queue, {});
-    for (const std::string& text : texts) {
+    QElapsedTimer slice;
+    slice.start();
+    QList<std::string> texts = std::exchange(m_queue, {});
+    qsizetype done = 0;
+    while (done < texts.size() && (done == 0 || slice.elapsed() < kSliceMs)) {
+        const std::string& text = texts.at(done++);
         try {
             dispatch(text);
         } catch (const std::exception& e) {
@@ -52,6 +70,13 @@ void ClashMessage::drain()
                 qWarning().noquote() << message;
             }
         }
+    }
+    if (done < texts.size()) {
+        // What is left goes first next time, before anything a listener queued meanwhile.
+        texts.remove(0, done);
+        texts.append(std::exchange(m_queue, {}));
+        m_queue = std::move(texts);
+        schedule();
     }
 }
 

@@ -24,7 +24,8 @@ public:
 };
 
 /// The queue of the core's event texts and their listeners. Events are dispatched after the
-/// reply that carried them has been handled, each listener getting its own decoded record.
+/// reply that carried them has been handled, each listener getting its own decoded record, in
+/// passes of a few milliseconds each so that a flood leaves the event loop room in between.
 class ClashMessage : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ signals:
     void unreadableEvent(const QString& text);
 
 private:
+    void schedule();
     void drain();
     void dispatch(const std::string& text);
 

@@ -12,11 +12,14 @@
 
 #include "model/Log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace veskar {
 namespace {
@@ -115,6 +118,44 @@ TEST(ClashMessage, EachListenerGetsItsOwnRecordAndBadEventsAreDropped)
     messages.push(R"({"type":"loaded","data":"again"})");
     waitUntil([&] { return b.loaded.size() == 2; });
     EXPECT_EQ(a.loaded.size(), 1);
+}
+
+// A listener whose every record takes a few milliseconds, as a view's update under a flood can.
+class SlowListener : public Listener {
+public:
+    void onLog(const Log& log) override
+    {
+        std::this_thread::sleep_for(2ms);
+        Listener::onLog(log);
+    }
+};
+
+TEST(ClashMessage, AFloodIsHandedOutInPassesThatLeaveTheLoopRoom)
+{
+    FakeClock clock;
+    ClashMessage messages(clock);
+    SlowListener listener;
+    messages.addListener(&listener);
+    QStringList sent;
+    for (int i = 0; i < 40; ++i) {
+        sent.append(QString::number(i));
+        messages.push(R"({"type":"log","data":{"LogLevel":"info","Payload":")" + std::to_string(i) + "\"}}");
+    }
+    // Something queued on the loop after the flood runs before the last of it is handed out, and
+    // what it queues in turn arrives after the flood.
+    qsizetype seenByTheLoop = -1;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            seenByTheLoop = listener.logs.size();
+            messages.push(R"({"type":"log","data":{"LogLevel":"info","Payload":"late"}})");
+        },
+        Qt::QueuedConnection);
+    sent.append(QStringLiteral("late"));
+    ASSERT_TRUE(waitUntil([&] { return listener.logs.size() == sent.size(); }));
+    EXPECT_GE(seenByTheLoop, 1);
+    EXPECT_LT(seenByTheLoop, 40);
+    EXPECT_EQ(listener.logs, sent);
 }
 
 class ClashCoreTest : public ::testing::Test {
