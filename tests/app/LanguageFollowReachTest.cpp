@@ -312,7 +312,8 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     ASSERT_TRUE(waitUntil(
         [&] {
             for (QPushButton* button : pending->findChildren<QPushButton*>()) {
-                if (button->isVisible() && button->isEnabled() && button->objectName() == QStringLiteral("pendingPay")) {
+                if (button->isVisible() && button->isEnabled() &&
+                    button->objectName() == QStringLiteral("pendingPay")) {
                     payNow = button;
                 }
             }

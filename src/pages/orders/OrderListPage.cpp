@@ -124,7 +124,9 @@ OrderListPage* OrderListPage::open(QWidget* context, const OrdersContext& orders
     auto* page = new OrderListPage(orders);
     Sheets::ExtendPageOptions options;
     options.width = kSheetWidth;
-    options.titleSource = [] { return appLocalizations().orders(); };
+    options.titleSource = [] {
+        return appLocalizations().orders();
+    };
     if (!Sheets::showExtendPage(context, page, appLocalizations().orders(), options)) {
         return nullptr;
     }

@@ -115,8 +115,7 @@ QCoro::Task<> PlanListPage::fetchPlans()
         if (!self) {
             co_return;
         }
-        m_error =
-            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+        m_error = FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
     }
     m_loading = false;
     if (m_error) {

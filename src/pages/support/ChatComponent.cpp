@@ -140,8 +140,8 @@ ChatComponent::ChatComponent(const CustomerServiceContext& context, Page page, Q
         std::move(asking).then([answer](bool granted) { answer(granted); });
     };
 
-    m_loading = std::make_unique<ChatLoading>(static_cast<ChatHost&>(*this), m_context.scheduler,
-        ChatLoading::Texts{}, m_context.retryUnit);
+    m_loading = std::make_unique<ChatLoading>(static_cast<ChatHost&>(*this), m_context.scheduler, ChatLoading::Texts{},
+        m_context.retryUnit);
     retranslate();
     connect(m_retry, &QPushButton::clicked, this, [this] { m_loading->retry(); });
     applyTheme();

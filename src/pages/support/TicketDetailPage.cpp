@@ -161,7 +161,8 @@ QCoro::Task<std::optional<QVariant>> TicketDetailPage::open(QWidget* context, co
 QWidget* TicketDetailPage::framed(const SupportContext& support, qint64 id)
 {
     auto* page = new TicketDetailPage(support, id);
-    return SupportFrame::wrap(page, [] { return appLocalizations().ticketDetail(); }, {page->closeAction(), page->refreshAction()});
+    return SupportFrame::wrap(page, [] { return appLocalizations().ticketDetail(); },
+        {page->closeAction(), page->refreshAction()});
 }
 
 QString TicketDetailPage::bodyName() const
