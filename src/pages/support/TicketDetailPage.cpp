@@ -405,6 +405,8 @@ void TicketDetailPage::retranslate()
     if (m_refreshAction) {
         m_refreshAction->setToolTip(texts.refresh());
     }
+    // The thread's chips say the priority and status in the new language.
+    rebuildThread();
 }
 
 void TicketDetailPage::applyTheme()
