@@ -209,6 +209,13 @@ protected:
         chooseLanguage(*app, QStringLiteral("en"));
     }
 
+    // Closes everything above the first screen before the next one opens.
+    void closeAll()
+    {
+        NamedRoutes::popToFirst(rootNavigator(*app));
+        settle(*app);
+    }
+
     QTemporaryDir dir;
     FakeSecretStore secrets;
     test::DevPanelProcess panel{QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {}};
@@ -262,8 +269,7 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
         }
         auto showing = navigator->pushPage((*item.fragment)(nullptr));
         expectFollows(QStringLiteral("page ") + Navigation::labelText(item.label));
-        NamedRoutes::popToFirst(navigator);
-        settle(*app);
+        closeAll();
     }
 
     // The named routes, each over the first screen; a ticket's page opens the seeded ticket.
@@ -276,8 +282,7 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
         auto pushing = app->routes().pushNamed(name, argument);
         ASSERT_TRUE(waitUntil([&] { return navigator->topRoute() != before; }, 10000)) << name.toStdString();
         expectFollows(QStringLiteral("route ") + name);
-        NamedRoutes::popToFirst(navigator);
-        settle(*app);
+        closeAll();
     }
 }
 
@@ -287,7 +292,6 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
 TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
 {
     QWidget* window = app->window();
-    Navigator* navigator = rootNavigator(*app);
     // An order waiting for payment: the panel holds the next one back for it.
     ASSERT_FALSE(awaitTask(app->api().createOrder(2, QStringLiteral("month_price"), std::nullopt)).isEmpty());
 
@@ -332,16 +336,14 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     QTest::mouseClick(payment->findChild<QPushButton*>(QStringLiteral("payButton")), Qt::LeftButton);
     ASSERT_NE(test::shownChild<PaymentWaitDialog>(window, {}, 20000), nullptr);
     expectFollows(QStringLiteral("payment dialog"));
-    NamedRoutes::popToFirst(navigator);
-    settle(*app);
+    closeAll();
 
     openOrderList(*app, app->homePage());
     auto* orders = test::shownChild<OrderListPage>(window);
     ASSERT_NE(orders, nullptr);
     ASSERT_NE(test::shownChild<QPushButton>(orders, QStringLiteral("orderPay"), 20000), nullptr);
     expectFollows(QStringLiteral("order list"));
-    NamedRoutes::popToFirst(navigator);
-    settle(*app);
+    closeAll();
 
     openTickets(*app, app->homePage());
     auto* tickets = test::shownChild<TicketListPage>(window);
@@ -350,15 +352,13 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     tickets->createButton()->click();
     ASSERT_NE(test::shownChild<CreateTicketDialog>(window), nullptr);
     expectFollows(QStringLiteral("new ticket form"));
-    NamedRoutes::popToFirst(navigator);
-    settle(*app);
+    closeAll();
 
     openNoticeCenter(*app, app->homePage());
     auto* notices = test::shownChild<NoticePage>(window);
     ASSERT_NE(notices, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !notices->cards().isEmpty(); }, 20000));
     expectFollows(QStringLiteral("notice centre"));
-    NamedRoutes::popToFirst(navigator);
 }
 
 #endif
