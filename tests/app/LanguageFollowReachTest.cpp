@@ -24,6 +24,7 @@
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
 #include "widgets/EmojiText.h"
+#include "widgets/IconButton.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 #include "widgets/Route.h"
@@ -32,6 +33,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -62,8 +64,25 @@ QJsonObject catalogue(const QString& name)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// The English catalogue texts that Persian says otherwise: one of them shown after the switch
-// is a text that kept the previous language.
+// Every text of the panel's seed (plan, method and ticket names): what the panel says is shown
+// as it is, whatever the language, even where it reads like a catalogue text ("Standard").
+void collectStrings(const QJsonValue& value, QSet<QString>& into)
+{
+    if (value.isString()) {
+        into.insert(value.toString().trimmed());
+    } else if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray()) {
+            collectStrings(item, into);
+        }
+    } else if (value.isObject()) {
+        for (const QJsonValue& item : value.toObject()) {
+            collectStrings(item, into);
+        }
+    }
+}
+
+// The English catalogue texts that Persian says otherwise, less the panel's own texts: one of
+// them shown after the switch is a text that kept the previous language.
 QSet<QString> englishOnlyTexts()
 {
     const QJsonObject english = catalogue(QStringLiteral("en"));
@@ -74,6 +93,12 @@ QSet<QString> englishOnlyTexts()
         if (!text.isEmpty() && persian.contains(it.key()) && persian.value(it.key()).toString().trimmed() != text) {
             texts.insert(text);
         }
+    }
+    QFile seed(QStringLiteral(VESKAR_DEV_PANEL_SEED));
+    if (seed.open(QIODevice::ReadOnly)) {
+        QSet<QString> panelTexts;
+        collectStrings(QJsonDocument::fromJson(seed.readAll()).object(), panelTexts);
+        texts.subtract(panelTexts);
     }
     return texts;
 }
@@ -332,6 +357,9 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     auto* method = test::shownChild<QWidget>(payment, QStringLiteral("method1"), 20000);
     ASSERT_NE(method, nullptr);
     expectFollows(QStringLiteral("payment page"));
+    // The method cards were made again in the new language and back.
+    method = test::shownChild<QWidget>(payment, QStringLiteral("method1"));
+    ASSERT_NE(method, nullptr);
     QTest::mouseClick(method, Qt::LeftButton);
     QTest::mouseClick(payment->findChild<QPushButton*>(QStringLiteral("payButton")), Qt::LeftButton);
     ASSERT_NE(test::shownChild<PaymentWaitDialog>(window, {}, 20000), nullptr);
