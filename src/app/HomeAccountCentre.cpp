@@ -52,10 +52,12 @@ void registerAccountCentre(Application& application)
     // The window's named pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application, [&application, contextOf] {
         application.routes().add(QStringLiteral("/change_password"), [contextOf](const QVariant&) -> QWidget* {
-            return new CommonScaffold(new ChangePasswordPage(contextOf()), appLocalizations().changePassword());
+            return new CommonScaffold(new ChangePasswordPage(contextOf()),
+                [] { return appLocalizations().changePassword(); });
         });
         application.routes().add(QStringLiteral("/traffic_detail"), [contextOf](const QVariant&) -> QWidget* {
-            return new CommonScaffold(new TrafficDetailPage(contextOf()), appLocalizations().trafficDetail());
+            return new CommonScaffold(new TrafficDetailPage(contextOf()),
+                [] { return appLocalizations().trafficDetail(); });
         });
     });
 }

@@ -18,6 +18,7 @@
 #include "state/LoadingIndicator.h"
 #include "state/Scheduler.h"
 #include "state/StateProviders.h"
+#include "widgets/CommonScaffold.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 
@@ -206,7 +207,12 @@ namespace {
 void registerProfileRoutes(Application& application)
 {
     application.routes().add(QStringLiteral("/editor"), [](const QVariant&) -> QWidget* {
-        return EditorPage::inScaffold(new EditorPage(appLocalizations().editor(), QString()));
+        QWidget* page = EditorPage::inScaffold(new EditorPage(appLocalizations().editor(), QString()));
+        // The route's title is the catalogue's, said again after a change of language.
+        if (auto* scaffold = qobject_cast<CommonScaffold*>(page)) {
+            scaffold->setTitleSource([] { return appLocalizations().editor(); });
+        }
+        return page;
     });
     application.routes().add(QStringLiteral("/scan"), [&application](const QVariant&) -> QWidget* {
         return new ScanPage(

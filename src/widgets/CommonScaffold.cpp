@@ -77,6 +77,20 @@ CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* par
     rebuildTitleBar();
 }
 
+CommonScaffold::CommonScaffold(QWidget* body, std::function<QString()> titleSource, QWidget* parent)
+    : CommonScaffold(body, titleSource ? titleSource() : QString(), parent)
+{
+    m_titleSource = std::move(titleSource);
+}
+
+CommonScaffold* CommonScaffold::open(QWidget* body, std::function<QString()> titleSource, std::function<void()> onBack)
+{
+    const QString title = titleSource ? titleSource() : QString();
+    CommonScaffold* scaffold = open(body, title, std::move(onBack));
+    scaffold->setTitleSource(std::move(titleSource));
+    return scaffold;
+}
+
 CommonScaffold* CommonScaffold::open(QWidget* body, const QString& title, std::function<void()> onBack)
 {
     auto* scaffold = new CommonScaffold(body, title);

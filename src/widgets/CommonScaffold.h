@@ -33,8 +33,13 @@ public:
 
     /// The scaffold takes the body.
     explicit CommonScaffold(QWidget* body = nullptr, const QString& title = {}, QWidget* parent = nullptr);
+    /// Titled from the catalogue: the title is read from `titleSource` now and again after each
+    /// change of language (see setTitleSource).
+    CommonScaffold(QWidget* body, std::function<QString()> titleSource, QWidget* parent = nullptr);
     /// A sub-page: no automatic back control, a back arrow that runs onBack instead.
     static CommonScaffold* open(QWidget* body, const QString& title, std::function<void()> onBack);
+    /// The same, titled from the catalogue.
+    static CommonScaffold* open(QWidget* body, std::function<QString()> titleSource, std::function<void()> onBack);
     /// The nearest scaffold around the widget (its own included), or none.
     static CommonScaffold* of(const QWidget* widget);
 

@@ -276,8 +276,8 @@ QWidget* AccountPage::makeUserCard()
     });
     connect(m_changePassword, &IconButton::clicked, this, [this] {
         if (Navigator* navigator = Navigator::rootOf(this)) {
-            navigator->pushPage(
-                new CommonScaffold(new ChangePasswordPage(m_context), appLocalizations().changePassword()));
+            navigator->pushPage(new CommonScaffold(new ChangePasswordPage(m_context),
+                [] { return appLocalizations().changePassword(); }));
         }
     });
     connect(m_expiryLink, &QPushButton::clicked, this, &AccountPage::renew);
@@ -534,14 +534,14 @@ void AccountPage::openEntry(AccountEntry entry)
     switch (entry) {
     case AccountEntry::trafficDetail:
         if (navigator) {
-            navigator->pushPage(
-                new CommonScaffold(new TrafficDetailPage(m_context), appLocalizations().trafficDetail()));
+            navigator->pushPage(new CommonScaffold(new TrafficDetailPage(m_context),
+                [] { return appLocalizations().trafficDetail(); }));
         }
         return;
     case AccountEntry::inviteCodes:
         if (navigator) {
             auto* invites = new InviteCodePage(m_context);
-            auto* scaffold = new CommonScaffold(invites, appLocalizations().inviteCodeManagement());
+            auto* scaffold = new CommonScaffold(invites, [] { return appLocalizations().inviteCodeManagement(); });
             scaffold->setActions({invites->refreshButton()});
             navigator->pushPage(scaffold);
         }

@@ -49,12 +49,21 @@ QCoro::Task<void> TrafficDetailPage::fetchTrafficLogs()
             co_return;
         }
         m_records = records;
+        m_loaded = true;
         showRecords();
     } catch (...) {
         if (!self) {
             co_return;
         }
         m_view->showError(FailureText::of(std::current_exception(), FailureText::unknownError()));
+    }
+}
+
+void TrafficDetailPage::retranslate()
+{
+    // The records are made again in the new language.
+    if (m_loaded) {
+        showRecords();
     }
 }
 

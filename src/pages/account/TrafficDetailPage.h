@@ -22,12 +22,16 @@ public:
 
     QCoro::Task<void> fetchTrafficLogs();
 
+protected:
+    void retranslate() override;
+
 private:
     void showRecords();
     QWidget* makeRecord(const TrafficLog& log);
 
     const AccountContext& m_context;
     QList<TrafficLog> m_records;
+    bool m_loaded = false;
     LoadStateView* m_view;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listSlot;

@@ -52,14 +52,14 @@ ErrorView error(const QString& name)
     return parts;
 }
 
-bool pushTitled(QWidget* context, QWidget* page, const QString& title)
+bool pushTitled(QWidget* context, QWidget* page, std::function<QString()> title)
 {
     Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
     if (!navigator) {
         delete page;
         return false;
     }
-    auto* scaffold = new CommonScaffold(page, title);
+    auto* scaffold = new CommonScaffold(page, std::move(title));
     scaffold->setImplyLeading(true);
     navigator->pushPage(scaffold);
     return true;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -30,9 +32,9 @@ struct ErrorView {
 /// The text is named `name + "Error"`, the button `name + "Retry"`.
 ErrorView error(const QString& name);
 
-/// Pushes the page in a title bar of its own on the window's navigator around `context`; false
-/// (and the page deleted) without one.
-bool pushTitled(QWidget* context, QWidget* page, const QString& title);
+/// Pushes the page in a title bar of its own on the window's navigator around `context`, titled
+/// from the catalogue again after a change of language; false (and the page deleted) without one.
+bool pushTitled(QWidget* context, QWidget* page, std::function<QString()> title);
 
 /// The style sheet of a button filled with the primary colour, dimmed while disabled.
 QString filledButtonStyle(const Theme& theme);

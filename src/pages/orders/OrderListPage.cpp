@@ -76,14 +76,14 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context)
 {
     setObjectName(QStringLiteral("orderListPage"));
-    const AppLocalizations& texts = appLocalizations();
     m_stack = new QStackedLayout(this);
     m_stack->addWidget(LoadViews::loading(QStringLiteral("ordersLoading")));
     const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("orders"));
     m_errorText = error.text;
+    m_retry = error.retry;
     connect(error.retry, &QPushButton::clicked, this, [this] { fetchOrders(); });
     m_stack->addWidget(error.view);
-    m_emptyText = new PlainLabel(texts.noOrderRecord());
+    m_emptyText = new PlainLabel;
     m_emptyText->setObjectName(QStringLiteral("ordersEmpty"));
     m_stack->addWidget(LoadViews::centred(m_emptyText));
     auto* scroll = new QScrollArea;
@@ -101,7 +101,20 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     });
     m_stack->addWidget(scroll);
     applyTheme();
+    retranslate();
     fetchOrders();
+}
+
+void OrderListPage::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_emptyText->setText(texts.noOrderRecord());
+    m_retry->setText(texts.retry());
+    // The cards (or the error) are made again in the new language; a list still loading is made
+    // in it when it comes.
+    if (!m_loading) {
+        rebuild();
+    }
 }
 
 OrderListPage::~OrderListPage() = default;
@@ -111,6 +124,9 @@ OrderListPage* OrderListPage::open(QWidget* context, const OrdersContext& orders
     auto* page = new OrderListPage(orders);
     Sheets::ExtendPageOptions options;
     options.width = kSheetWidth;
+    options.titleSource = [] {
+        return appLocalizations().orders();
+    };
     if (!Sheets::showExtendPage(context, page, appLocalizations().orders(), options)) {
         return nullptr;
     }
@@ -135,8 +151,7 @@ QCoro::Task<> OrderListPage::fetchOrders()
         if (!self) {
             co_return;
         }
-        m_error = appLocalizations().failedGetOrderInfo() +
-            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+        m_error = FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
     }
     m_loading = false;
     rebuild();
@@ -145,7 +160,7 @@ QCoro::Task<> OrderListPage::fetchOrders()
 void OrderListPage::rebuild()
 {
     if (m_error) {
-        m_errorText->setText(*m_error);
+        m_errorText->setText(appLocalizations().failedGetOrderInfo() + *m_error);
         m_stack->setCurrentIndex(static_cast<int>(View::error));
         return;
     }

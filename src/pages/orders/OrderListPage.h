@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -33,6 +34,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
 
 private:
     enum class View { loading, error, empty, list };
@@ -44,11 +46,12 @@ private:
 
     const OrdersContext& m_context;
     bool m_loading = true;
-    std::optional<QString> m_error;
+    std::optional<QString> m_error;  // the panel's reason
     QList<Order> m_orders;
     OrdersRules::CancelMap m_cancelling;
     QStackedLayout* m_stack = nullptr;
     QLabel* m_errorText = nullptr;
+    QPushButton* m_retry = nullptr;
     QLabel* m_emptyText = nullptr;
     QWidget* m_listHost = nullptr;
     QVBoxLayout* m_list = nullptr;

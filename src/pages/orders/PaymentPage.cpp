@@ -136,11 +136,11 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     : Themed<QWidget>(parent), m_context(context), m_inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("paymentPage"));
-    const AppLocalizations& texts = appLocalizations();
     m_stack = new QStackedLayout(this);
     m_stack->addWidget(LoadViews::loading(QStringLiteral("paymentLoading")));
     const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("payment"));
     m_errorText = error.text;
+    m_retry = error.retry;
     connect(error.retry, &QPushButton::clicked, this, &PaymentPage::retry);
     m_stack->addWidget(error.view);
 
@@ -151,12 +151,12 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     auto* column = new QVBoxLayout(content);
     const int margin = theme().tokens().spacing.l;
     column->setContentsMargins(margin, margin, margin, margin);
-    m_infoTitle = new PlainLabel(texts.orderInfo());
+    m_infoTitle = new PlainLabel;
     column->addWidget(m_infoTitle);
     m_info = new AmountRows;
     m_info->setObjectName(QStringLiteral("orderInfoRows"));
     column->addWidget(m_info);
-    m_methodsTitle = new PlainLabel(texts.selectPaymentMethod());
+    m_methodsTitle = new PlainLabel;
     column->addWidget(m_methodsTitle);
     m_methodsColumn = new QVBoxLayout;
     column->addLayout(m_methodsColumn);
@@ -165,9 +165,8 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     m_pay->setMinimumHeight(48);
     column->addWidget(m_pay);
     connect(m_pay, &QPushButton::clicked, this, [this] { submitPayment(); });
-    for (const QString& line : {texts.paymentInstructions(), texts.paymentInstructions1(), texts.paymentInstructions2(),
-             texts.paymentInstructions3()}) {
-        auto* label = new PlainLabel(line);
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new PlainLabel;
         label->setWordWrap(true);
         m_instructions.append(label);
         column->addWidget(label);
@@ -176,8 +175,26 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     scroll->setWidget(content);
     m_stack->addWidget(scroll);
     applyTheme();
-    refresh();
+    retranslate();
     loadInitialData();
+}
+
+void PaymentPage::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_retry->setText(texts.retry());
+    m_infoTitle->setText(texts.orderInfo());
+    m_methodsTitle->setText(texts.selectPaymentMethod());
+    const QStringList instructions{texts.paymentInstructions(), texts.paymentInstructions1(),
+        texts.paymentInstructions2(), texts.paymentInstructions3()};
+    for (int i = 0; i < m_instructions.size(); ++i) {
+        m_instructions.at(i)->setText(instructions.value(i));
+    }
+    // The method cards say their fees in the new language; while loading they are made later.
+    if (!m_loading) {
+        rebuildMethods();
+    }
+    refresh();
 }
 
 PaymentPage::~PaymentPage() = default;
@@ -185,7 +202,7 @@ PaymentPage::~PaymentPage() = default;
 PaymentPage* PaymentPage::open(QWidget* context, const OrdersContext& orders, const OrdersRules::PaymentInputs& inputs)
 {
     auto* page = new PaymentPage(orders, inputs);
-    return LoadViews::pushTitled(context, page, appLocalizations().orderPayment()) ? page : nullptr;
+    return LoadViews::pushTitled(context, page, [] { return appLocalizations().orderPayment(); }) ? page : nullptr;
 }
 
 QCoro::Task<> PaymentPage::loadInitialData()
@@ -213,7 +230,8 @@ QCoro::Task<> PaymentPage::fetchOrderDetail()
         if (!self) {
             co_return;
         }
-        m_error = appLocalizations().failedGetOrderInfo() + failureOf(std::current_exception());
+        m_errorKey = QStringLiteral("failedGetOrderInfo");
+        m_error = failureOf(std::current_exception());
     }
     refresh();
 }
@@ -243,7 +261,8 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
         if (!self) {
             co_return;
         }
-        m_error = appLocalizations().failedGetPaymentMethod() + failureOf(std::current_exception());
+        m_errorKey = QStringLiteral("failedGetPaymentMethod");
+        m_error = failureOf(std::current_exception());
         m_loading = false;
     }
     rebuildMethods();
@@ -350,7 +369,7 @@ void PaymentPage::refresh()
         return;
     }
     if (m_error) {
-        m_errorText->setText(*m_error);
+        m_errorText->setText(appLocalizations().lookupKey(m_errorKey) + *m_error);
         m_stack->setCurrentIndex(static_cast<int>(View::error));
         return;
     }

@@ -52,6 +52,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
 
 private:
     enum class View { loading, error, content };
@@ -73,7 +74,9 @@ private:
     const OrdersRules::PaymentInputs m_inputs;
     bool m_loading = true;
     bool m_submitting = false;
+    // What failed: the catalogue key of the failure's line and the panel's reason.
     std::optional<QString> m_error;
+    QString m_errorKey;
     QList<PaymentMethod> m_methods;
     // The methods' own pictures by method id; a null one while it is fetched or when it failed.
     QHash<qint64, QImage> m_icons;
@@ -83,6 +86,7 @@ private:
 
     QStackedLayout* m_stack = nullptr;
     QLabel* m_errorText = nullptr;
+    QPushButton* m_retry = nullptr;
     QLabel* m_infoTitle = nullptr;
     AmountRows* m_info = nullptr;
     QLabel* m_methodsTitle = nullptr;

@@ -33,13 +33,12 @@ PaymentWaitDialog::PaymentWaitDialog(PaymentPage& page, std::optional<QString> q
 {
     setObjectName(m_qrData ? QStringLiteral("qrPaymentDialog") : QStringLiteral("paymentConfirmDialog"));
     setAttribute(Qt::WA_StyledBackground, false);
-    const AppLocalizations& texts = appLocalizations();
     auto* column = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* icon = new IconView(m_qrData ? QStringLiteral("qr-code") : QStringLiteral("payment"));
     icon->setColor([](const Theme& t) { return t.colorScheme().primary; });
     header->addWidget(icon);
-    m_title = new PlainLabel(m_qrData ? texts.scanToPay() : texts.paymentConfirmTitle());
+    m_title = new PlainLabel;
     header->addWidget(m_title, 1);
     column->addLayout(header);
 
@@ -65,29 +64,27 @@ PaymentWaitDialog::PaymentWaitDialog(PaymentPage& page, std::optional<QString> q
             error->setColor([](const Theme& t) { return t.colorScheme().error; });
             failureColumn->addStretch();
             failureColumn->addWidget(error, 0, Qt::AlignHCenter);
-            m_qrFailure = new PlainLabel(texts.qrCodeGenerationFailed());
+            m_qrFailure = new PlainLabel;
             m_qrFailure->setAlignment(Qt::AlignCenter);
             m_qrFailure->setWordWrap(true);
             failureColumn->addWidget(m_qrFailure);
             failureColumn->addStretch();
             column->addWidget(failure, 0, Qt::AlignHCenter);
         }
-        m_hint = new PlainLabel(texts.afterScanTapIHavePaid());
-    } else {
-        m_hint = new PlainLabel(texts.paymentConfirmDescription());
     }
+    m_hint = new PlainLabel;
     m_hint->setObjectName(QStringLiteral("waitHint"));
     m_hint->setWordWrap(true);
     column->addWidget(m_hint);
-    m_checkingText = new PlainLabel(texts.checkingPaymentStatus());
+    m_checkingText = new PlainLabel;
     m_checkingText->setObjectName(QStringLiteral("checkingText"));
     m_checkingText->hide();
     column->addWidget(m_checkingText);
 
     auto* buttons = new QHBoxLayout;
-    m_thinkAgain = new QPushButton(texts.thinkAgain());
+    m_thinkAgain = new QPushButton;
     m_thinkAgain->setObjectName(QStringLiteral("thinkAgainButton"));
-    m_paid = new QPushButton(texts.iHavePaid());
+    m_paid = new QPushButton;
     m_paid->setObjectName(QStringLiteral("iHavePaidButton"));
     buttons->addWidget(m_thinkAgain);
     buttons->addWidget(m_paid);
@@ -99,7 +96,21 @@ PaymentWaitDialog::PaymentWaitDialog(PaymentPage& page, std::optional<QString> q
     });
     connect(m_paid, &QPushButton::clicked, this, [this] { checkPaid(); });
     setMinimumWidth(kDialogWidth);
+    retranslate();
     applyTheme();
+}
+
+void PaymentWaitDialog::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_title->setText(m_qrData ? texts.scanToPay() : texts.paymentConfirmTitle());
+    if (m_qrFailure) {
+        m_qrFailure->setText(texts.qrCodeGenerationFailed());
+    }
+    m_hint->setText(m_qrData ? texts.afterScanTapIHavePaid() : texts.paymentConfirmDescription());
+    m_checkingText->setText(texts.checkingPaymentStatus());
+    m_thinkAgain->setText(texts.thinkAgain());
+    m_paid->setText(texts.iHavePaid());
 }
 
 PaymentWaitDialog* PaymentWaitDialog::open(PaymentPage& page, std::optional<QString> qrData)

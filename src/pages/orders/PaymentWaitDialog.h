@@ -34,6 +34,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
 
 private:
     QCoro::Task<> checkPaid();

@@ -39,9 +39,8 @@ PendingOrderDialog::PendingOrderDialog(const OrdersContext& orders, qint64 planI
     : DialogSurface(parent), m_orders(orders), m_planId(planId), m_opener(opener)
 {
     setObjectName(QStringLiteral("pendingOrderDialog"));
-    const AppLocalizations& texts = appLocalizations();
     auto* column = new QVBoxLayout(this);
-    m_title = new PlainLabel(texts.orderDetail());
+    m_title = new PlainLabel;
     column->addWidget(m_title);
     m_body = new QWidget;
     m_bodyColumn = new QVBoxLayout(m_body);
@@ -54,11 +53,11 @@ PendingOrderDialog::PendingOrderDialog(const OrdersContext& orders, qint64 planI
     column->addWidget(m_body, 1);
     m_buttons = new QWidget;
     new QBoxLayout(QBoxLayout::LeftToRight, m_buttons);
-    m_close = new QPushButton(texts.close());
+    m_close = new QPushButton;
     m_close->setObjectName(QStringLiteral("pendingClose"));
-    m_cancel = new QPushButton(texts.cancel());
+    m_cancel = new QPushButton;
     m_cancel->setObjectName(QStringLiteral("pendingCancel"));
-    m_pay = new QPushButton(texts.immediatelyPay());
+    m_pay = new QPushButton;
     m_pay->setObjectName(QStringLiteral("pendingPay"));
     m_cancel->hide();
     m_pay->hide();
@@ -66,9 +65,22 @@ PendingOrderDialog::PendingOrderDialog(const OrdersContext& orders, qint64 planI
     connect(m_close, &QPushButton::clicked, this, &PendingOrderDialog::close);
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancelOrder(); });
     connect(m_pay, &QPushButton::clicked, this, &PendingOrderDialog::payNow);
-    layoutButtons();
+    retranslate();
     applyTheme();
     load();
+}
+
+void PendingOrderDialog::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_title->setText(texts.orderDetail());
+    m_close->setText(texts.close());
+    m_cancel->setText(m_busy ? QStringLiteral("…") : texts.cancel());
+    m_pay->setText(texts.immediatelyPay());
+    if (m_loaded) {
+        showBody();
+    }
+    layoutButtons();
 }
 
 PendingOrderDialog* PendingOrderDialog::open(QWidget* opener, const OrdersContext& orders, qint64 planId)
@@ -121,6 +133,13 @@ QCoro::Task<> PendingOrderDialog::load()
     }
     m_order = order;
     m_detail = detail;
+    m_failure = failure;
+    m_loaded = true;
+    showBody();
+}
+
+void PendingOrderDialog::showBody()
+{
     while (QLayoutItem* item = m_bodyColumn->takeAt(0)) {
         // Later: the widget may be the one whose tap is being handled.
         if (QWidget* widget = item->widget()) {
@@ -130,12 +149,14 @@ QCoro::Task<> PendingOrderDialog::load()
         delete item;
     }
     const AppLocalizations& texts = appLocalizations();
-    if (failure || !order) {
-        auto* text = new PlainLabel(failure.value_or(texts.noAvailable()));
+    const std::optional<Order>& order = m_order;
+    const std::optional<OrderDetail>& detail = m_detail;
+    if (m_failure || !order) {
+        auto* text = new PlainLabel(m_failure.value_or(texts.noAvailable()));
         text->setObjectName(QStringLiteral("pendingMessage"));
         text->setWordWrap(true);
         m_bodyColumn->addWidget(text);
-        co_return;
+        return;
     }
     const PlansRules::PendingAmounts amounts = PlansRules::pendingAmounts(*order, detail);
     using Tone = OrdersRules::StatusTone;
@@ -249,6 +270,7 @@ void PendingOrderDialog::setBusy(bool busy)
     m_close->setEnabled(!busy);
     m_cancel->setEnabled(!busy);
     m_pay->setEnabled(!busy);
+    m_busy = busy;
     m_cancel->setText(busy ? QStringLiteral("…") : appLocalizations().cancel());
 }
 

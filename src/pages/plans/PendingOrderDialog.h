@@ -33,10 +33,13 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCoro::Task<> load();
+    /// The order's rows, or the line saying why there are none, once it has loaded.
+    void showBody();
     QCoro::Task<> cancelOrder();
     void payNow();
     void close();
@@ -48,6 +51,9 @@ private:
     QPointer<QWidget> m_opener;
     std::optional<Order> m_order;
     std::optional<OrderDetail> m_detail;
+    bool m_loaded = false;
+    std::optional<QString> m_failure;
+    bool m_busy = false;
     QLabel* m_title = nullptr;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_bodyColumn = nullptr;

@@ -80,15 +80,13 @@ PlanCard::PlanCard(const Plan& plan, int index, int columns, std::optional<QList
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const AppLocalizations& texts = appLocalizations();
     m_view.name = plan.name;
     if (const std::optional<PlansRules::DisplayPrice> shown = PlansRules::displayPrice(plan.prices)) {
         m_view.price = DisplayFormat::formatCnyFromCents(shown->cents);
-        m_view.period = texts.lookupKey(PlansRules::wordKey(shown->period));
+        m_period = shown->period;
     }
-    const std::optional<qint64> gb = PlansRules::trafficGb(plan.transferEnable);
-    m_view.traffic = gb ? QString::number(*gb) + QStringLiteral(" GB") : texts.unlimited();
-    m_view.devices = plan.deviceLimit ? QString::number(*plan.deviceLimit) : texts.subjectToPackageDescription();
+    m_trafficGb = PlansRules::trafficGb(plan.transferEnable);
+    m_deviceLimit = plan.deviceLimit;
     const PlansRules::ContentView content = features
         ? PlansRules::ContentView{PlansRules::ContentKind::features, *features}
         : PlansRules::content(plan.content);
@@ -99,12 +97,24 @@ PlanCard::PlanCard(const Plan& plan, int index, int columns, std::optional<QList
         m_html->setObjectName(QStringLiteral("planHtml"));
         m_html->setHtml(*plan.content);
     }
-    m_buy = new CardButton(texts.buy(), m_color, this);
+    m_buy = new CardButton(QString(), m_color, this);
     m_buy->setAttribute(Qt::WA_Hover);
     m_buy->setObjectName(QStringLiteral("buyButton"));
     m_buy->setCursor(Qt::PointingHandCursor);
     connect(m_buy, &QPushButton::clicked, this, [this] { emit buyPressed(m_planId); });
+    retranslate();
     applyTheme();
+}
+
+void PlanCard::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_view.period = m_period ? texts.lookupKey(PlansRules::wordKey(*m_period)) : QString();
+    m_view.traffic = m_trafficGb ? QString::number(*m_trafficGb) + QStringLiteral(" GB") : texts.unlimited();
+    m_view.devices = m_deviceLimit ? QString::number(*m_deviceLimit) : texts.subjectToPackageDescription();
+    m_buy->setText(m_buying ? QString() : texts.buy());
+    // The painted lines wrap anew in the new language.
+    m_geometries.clear();
 }
 
 QFont PlanCard::descriptionFont() const
@@ -195,6 +205,7 @@ void PlanCard::setColumns(int columns)
 
 void PlanCard::setBuying(bool buying)
 {
+    m_buying = buying;
     m_buy->setEnabled(!buying);
     m_buy->setText(buying ? QString() : appLocalizations().buy());
     if (buying && !m_spinner) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/plans/PlansRules.h"
 #include "panel/Plan.h"
 #include "panel/PlanFeatures.h"
 #include "widgets/Themed.h"
@@ -57,6 +58,7 @@ signals:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -74,6 +76,11 @@ private:
     QFont descriptionFont() const;
 
     qint64 m_planId = 0;
+    // What the catalogue texts of the view are made from again after a change of language.
+    std::optional<PlansRules::Period> m_period;
+    std::optional<qint64> m_trafficGb;
+    std::optional<qint64> m_deviceLimit;
+    bool m_buying = false;
     View m_view;
     QColor m_color;
     int m_columns = 1;

@@ -180,7 +180,6 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     : Themed<QWidget>(parent), m_context(context), m_plan(std::move(plan))
 {
     setObjectName(QStringLiteral("planDetailPage"));
-    const AppLocalizations& texts = appLocalizations();
     const std::optional<SubscribeInfo>& info = context.subscribeInfo.value();
     m_options = PlansRules::priceOptions(m_plan, info, context.clock.nowMs() / 1000);
     m_builtWithoutInfo = !info.has_value();
@@ -204,15 +203,13 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     m_name = new PlainLabel(m_plan.name);
     m_name->setObjectName(QStringLiteral("planDetailName"));
     m_name->setWordWrap(true);
-    m_facts = new PlainLabel(texts.traffic() + QStringLiteral(": ") + QString::number(m_plan.transferEnable) +
-        QStringLiteral(" GB  |  ") + texts.device() + QStringLiteral(": ") +
-        (m_plan.deviceLimit ? QString::number(*m_plan.deviceLimit) : texts.subjectToPackageDescription()));
+    m_facts = new PlainLabel;
     m_facts->setObjectName(QStringLiteral("planDetailFacts"));
     headerColumn->addWidget(m_name);
     headerColumn->addWidget(m_facts);
     column->addWidget(m_header);
 
-    auto* periodHeading = new PlainLabel(texts.selectPricePeriod());
+    auto* periodHeading = new PlainLabel;
     m_headings.append(periodHeading);
     column->addWidget(periodHeading);
     m_tilesHost = new QWidget;
@@ -221,14 +218,13 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     m_tiles->setSpacing(12);
     column->addWidget(m_tilesHost);
 
-    auto* couponHeading = new PlainLabel(texts.useCoupon());
+    auto* couponHeading = new PlainLabel;
     m_headings.append(couponHeading);
     column->addWidget(couponHeading);
     auto* couponRow = new QHBoxLayout;
     auto* fieldColumn = new QVBoxLayout;
     m_couponField = new QLineEdit;
     m_couponField->setObjectName(QStringLiteral("couponField"));
-    m_couponField->setPlaceholderText(texts.couponCodeInput());
     m_couponField->setMinimumHeight(kCheckHeight);
     fieldColumn->addWidget(m_couponField);
     m_couponErrorText = new PlainLabel;
@@ -236,7 +232,7 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     fieldColumn->addWidget(m_couponErrorText);
     couponRow->addLayout(fieldColumn, 1);
     couponRow->addSpacing(12);
-    m_check = new QPushButton(texts.check());
+    m_check = new QPushButton;
     m_check->setObjectName(QStringLiteral("checkCouponButton"));
     m_check->setFixedHeight(kCheckHeight);
     m_checkSpinner = new ProgressSpinner(m_check);
@@ -268,7 +264,7 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     m_totalCard->setObjectName(QStringLiteral("paymentTotalCard"));
     m_totalCard->setAttribute(Qt::WA_StyledBackground);
     auto* totalColumn = new QVBoxLayout(m_totalCard);
-    m_totalTitle = new PlainLabel(texts.paymentTotal());
+    m_totalTitle = new PlainLabel;
     totalColumn->addWidget(m_totalTitle);
     m_total = new AmountRows;
     m_total->setObjectName(QStringLiteral("paymentTotalRows"));
@@ -280,7 +276,7 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
 
     auto* bar = new QWidget;
     auto* barRow = new QHBoxLayout(bar);
-    m_buy = new QPushButton(texts.buyNow());
+    m_buy = new QPushButton;
     m_buy->setObjectName(QStringLiteral("buyNowButton"));
     m_buy->setFixedHeight(kBuyNowHeight);
     m_buySpinner = new ProgressSpinner(m_buy);
@@ -292,8 +288,7 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
 
     connect(&context.subscribeInfo, &AccountSlice::changed, this, &PlanDetailPage::followSubscription);
     applyTheme();
-    rebuildTiles();
-    refresh();
+    retranslate();
     // The reset package waits for the account's subscription; ask for it once the page shows.
     if (!info) {
         QTimer::singleShot(0, this, [this] { m_context.subscribeInfo.fetchSubscribeInfo(false); });
@@ -305,7 +300,7 @@ PlanDetailPage::~PlanDetailPage() = default;
 PlanDetailPage* PlanDetailPage::open(QWidget* context, const PlansContext& plans, const PlanDetail& plan)
 {
     auto* page = new PlanDetailPage(plans, plan);
-    return LoadViews::pushTitled(context, page, appLocalizations().planDetail()) ? page : nullptr;
+    return LoadViews::pushTitled(context, page, [] { return appLocalizations().planDetail(); }) ? page : nullptr;
 }
 
 void PlanDetailPage::followSubscription()
@@ -327,6 +322,21 @@ void PlanDetailPage::choose(int index)
         return;
     }
     m_selected = index;
+    rebuildTiles();
+    refresh();
+}
+
+void PlanDetailPage::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_facts->setText(texts.traffic() + QStringLiteral(": ") + QString::number(m_plan.transferEnable) +
+        QStringLiteral(" GB  |  ") + texts.device() + QStringLiteral(": ") +
+        (m_plan.deviceLimit ? QString::number(*m_plan.deviceLimit) : texts.subjectToPackageDescription()));
+    m_headings.at(0)->setText(texts.selectPricePeriod());
+    m_headings.at(1)->setText(texts.useCoupon());
+    m_couponField->setPlaceholderText(texts.couponCodeInput());
+    m_totalTitle->setText(texts.paymentTotal());
+    // The tiles say their periods and prices per month in the new language.
     rebuildTiles();
     refresh();
 }
@@ -361,7 +371,7 @@ void PlanDetailPage::refresh()
 {
     const AppLocalizations& texts = appLocalizations();
     m_couponErrorText->setVisible(m_couponError.has_value());
-    m_couponErrorText->setText(m_couponError.value_or(QString()));
+    m_couponErrorText->setText(m_couponError ? texts.lookupKey(*m_couponError) : QString());
     m_check->setEnabled(!m_checking);
     m_check->setText(m_checking ? QString() : texts.check());
     m_checkSpinner->setVisible(m_checking);
@@ -408,7 +418,7 @@ QCoro::Task<> PlanDetailPage::checkCoupon()
     }
     const QString code = m_couponField->text().trimmed();
     if (const std::optional<QString> error = PlansRules::couponInputError(code)) {
-        m_couponError = appLocalizations().lookupKey(*error);
+        m_couponError = *error;
         refresh();
         co_return;
     }
@@ -433,7 +443,7 @@ QCoro::Task<> PlanDetailPage::checkCoupon()
     m_checking = false;
     m_coupon = coupon;
     if (!coupon) {
-        m_couponError = appLocalizations().checkCouponFailed();
+        m_couponError = QStringLiteral("checkCouponFailed");
     }
     rebuildTiles();
     refresh();

@@ -40,6 +40,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -56,7 +57,7 @@ private:
     bool m_builtWithoutInfo = false;
     std::optional<int> m_selected;
     std::optional<Coupon> m_coupon;
-    std::optional<QString> m_couponError;
+    std::optional<QString> m_couponError;  // its catalogue key
     bool m_checking = false;
     bool m_creating = false;
     PlansRules::DiscountMemo m_memo;

@@ -34,7 +34,6 @@ constexpr int kCardGap = 10;
 PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Themed<QWidget>(parent), m_context(context)
 {
     setObjectName(QStringLiteral("planListPage"));
-    const AppLocalizations& texts = appLocalizations();
     m_stack = new QStackedLayout(this);
 
     m_stack->addWidget(LoadViews::loading(QStringLiteral("plansLoading")));
@@ -44,7 +43,7 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     m_stack->addWidget(error.view);
     connect(m_retry, &QPushButton::clicked, this, [this] { fetchPlans(); });
 
-    m_emptyText = new PlainLabel(texts.noPlanUse());
+    m_emptyText = new PlainLabel;
     m_emptyText->setObjectName(QStringLiteral("plansEmpty"));
     m_stack->addWidget(LoadViews::centred(m_emptyText));
 
@@ -78,9 +77,21 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     if (m_isCurrent->value()) {
         initPageState(this);
     }
+    retranslate();
     applyTheme();
     showView(View::loading);
     fetchPlans();
+}
+
+void PlanListPage::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_emptyText->setText(texts.noPlanUse());
+    m_retry->setText(texts.retry());
+    if (m_error) {
+        const QString title = texts.gettingPlanInfoFailed();
+        m_errorText->setText(m_error->isEmpty() ? title : title + QStringLiteral(": ") + *m_error);
+    }
 }
 
 PlanListPage::~PlanListPage() = default;
@@ -104,14 +115,11 @@ QCoro::Task<> PlanListPage::fetchPlans()
         if (!self) {
             co_return;
         }
-        const QString reason =
-            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
-        const QString title = appLocalizations().gettingPlanInfoFailed();
-        m_error = reason.isEmpty() ? title : title + QStringLiteral(": ") + reason;
+        m_error = FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
     }
     m_loading = false;
     if (m_error) {
-        m_errorText->setText(*m_error);
+        retranslate();
         showView(View::error);
     } else if (m_plans.isEmpty()) {
         showView(View::empty);

@@ -37,6 +37,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -51,7 +52,7 @@ private:
     std::shared_ptr<Selector<bool>> m_isCurrent;
     QList<Plan> m_plans;
     bool m_loading = true;
-    std::optional<QString> m_error;
+    std::optional<QString> m_error;  // the panel's reason, empty when it gave none
     QSet<qint64> m_buying;
     /// Descriptions read as feature lists, by their text; emptied with every new list.
     QHash<QString, std::optional<QList<PlanFeature>>> m_contentCache;

@@ -140,11 +140,9 @@ ChatComponent::ChatComponent(const CustomerServiceContext& context, Page page, Q
         std::move(asking).then([answer](bool granted) { answer(granted); });
     };
 
-    const AppLocalizations& texts = appLocalizations();
-    m_coverText->setText(texts.loading());
-    m_retry->setText(texts.retry());
-    m_loading = std::make_unique<ChatLoading>(static_cast<ChatHost&>(*this), m_context.scheduler,
-        ChatLoading::Texts{texts.loadingFailed(), texts.webViewRenderProcessGoneRetry()}, m_context.retryUnit);
+    m_loading = std::make_unique<ChatLoading>(static_cast<ChatHost&>(*this), m_context.scheduler, ChatLoading::Texts{},
+        m_context.retryUnit);
+    retranslate();
     connect(m_retry, &QPushButton::clicked, this, [this] { m_loading->retry(); });
     applyTheme();
     m_loading->start();
@@ -232,6 +230,17 @@ void ChatComponent::createView()
 bool ChatComponent::reloadView()
 {
     return m_view && m_view->reload();
+}
+
+void ChatComponent::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_coverText->setText(texts.loading());
+    m_retry->setText(texts.retry());
+    m_loading->setTexts(ChatLoading::Texts{texts.loadingFailed(), texts.webViewRenderProcessGoneRetry()});
+    if (m_loading->state() == ChatLoading::State::error) {
+        m_errorText->setText(m_loading->errorPanelText());
+    }
 }
 
 void ChatComponent::stateChanged()

@@ -49,6 +49,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

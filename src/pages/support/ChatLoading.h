@@ -44,6 +44,9 @@ public:
     ChatLoading(const ChatLoading&) = delete;
     ChatLoading& operator=(const ChatLoading&) = delete;
 
+    /// The texts of failures from now on (after a change of language); a failure already shown
+    /// keeps its line until the next load.
+    void setTexts(Texts texts) { m_texts = std::move(texts); }
     State state() const { return m_state; }
     std::optional<QString> errorText() const { return m_error; }
     /// The text the error panel shows.

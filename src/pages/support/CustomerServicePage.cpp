@@ -39,17 +39,26 @@ CustomerServicePage::CustomerServicePage(const CustomerServiceContext& context, 
     p.setColor(QPalette::WindowText, theme().colorScheme().error);
     m_errorLine->setPalette(p);
     m_retry->setObjectName(QStringLiteral("customerServiceRetry"));
-    m_retry->setText(appLocalizations().retry());
     connect(m_retry, &QPushButton::clicked, this, [this] {
         m_context.source.discardRemoteConfig();
         load();
     });
     m_stack->addWidget(SupportLook::centred({m_errorLine, m_retry}));
     m_none->setObjectName(QStringLiteral("customerServiceNone"));
-    m_none->setText(appLocalizations().noFoundSubscription());
     m_stack->addWidget(SupportLook::centred({m_none}));
     m_stack->addWidget(new QWidget);
+    retranslate();
     load();
+}
+
+void CustomerServicePage::retranslate()
+{
+    const AppLocalizations& texts = appLocalizations();
+    m_retry->setText(texts.retry());
+    m_none->setText(texts.noFoundSubscription());
+    if (m_failure) {
+        m_errorLine->setText(texts.lodingFailed() + QStringLiteral(": ") + *m_failure);
+    }
 }
 
 CustomerServicePage::~CustomerServicePage() = default;
@@ -65,7 +74,7 @@ QWidget* CustomerServicePage::framed(const CustomerServiceContext& support, std:
     std::optional<SubscribeInfo> subscribe)
 {
     auto* page = new CustomerServicePage(support, std::move(user), std::move(subscribe));
-    return SupportFrame::wrap(page, appLocalizations().onlineCustomerService(), {});
+    return SupportFrame::wrap(page, [] { return appLocalizations().onlineCustomerService(); }, {});
 }
 
 QString CustomerServicePage::bodyName() const
@@ -96,8 +105,8 @@ QCoro::Task<> CustomerServicePage::load()
         co_return;
     }
     if (!config) {
-        m_errorLine->setText(appLocalizations().lodingFailed() + QStringLiteral(": ") +
-            FailureText::of(failure, FailureText::unknownError()));
+        m_failure = FailureText::of(failure, FailureText::unknownError());
+        retranslate();
         m_stack->setCurrentIndex(errorBody);
         co_return;
     }

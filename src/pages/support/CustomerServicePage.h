@@ -44,6 +44,9 @@ public:
 
     QCoro::Task<> load();
 
+protected:
+    void retranslate() override;
+
 private:
     void showChat(const CustomerServiceEntry& entry);
 
@@ -55,6 +58,7 @@ private:
     QPushButton* m_retry;
     PlainLabel* m_none;
     ChatComponent* m_chat = nullptr;
+    std::optional<QString> m_failure;  // why the remote configuration could not be had
 };
 
 }  // namespace veskar

@@ -88,7 +88,8 @@ NoticePage::~NoticePage()
 QCoro::Task<void> NoticePage::open(QWidget* context, const SupportContext& support)
 {
     auto* page = new NoticePage(support);
-    QWidget* framed = SupportFrame::wrap(page, appLocalizations().noticeCenter(), {page->refreshAction()});
+    QWidget* framed =
+        SupportFrame::wrap(page, [] { return appLocalizations().noticeCenter(); }, {page->refreshAction()});
     auto pushing = SupportFrame::push(context, framed);
     co_await std::move(pushing);
 }

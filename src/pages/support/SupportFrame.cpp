@@ -11,11 +11,11 @@
 
 namespace veskar {
 
-CommonScaffold* SupportFrame::wrap(QWidget* body, const QString& title, const QList<QWidget*>& actions)
+CommonScaffold* SupportFrame::wrap(QWidget* body, std::function<QString()> title, const QList<QWidget*>& actions)
 {
     // The back arrow closes the scaffold's own route, known only once the scaffold exists.
     auto self = std::make_shared<QPointer<CommonScaffold>>();
-    auto* scaffold = CommonScaffold::open(body, title, [self] { SupportFrame::close(*self); });
+    auto* scaffold = CommonScaffold::open(body, std::move(title), [self] { SupportFrame::close(*self); });
     *self = scaffold;
     scaffold->setActions(actions);
     return scaffold;

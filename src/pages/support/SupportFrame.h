@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -18,8 +19,9 @@ class CommonScaffold;
 /// its title, a back arrow that closes it, and the screen's own title-bar actions.
 namespace SupportFrame {
 
-/// The scaffold around `body`; its back arrow closes the route that shows it.
-CommonScaffold* wrap(QWidget* body, const QString& title, const QList<QWidget*>& actions);
+/// The scaffold around `body`, titled from the catalogue again after a change of language; its
+/// back arrow closes the route that shows it.
+CommonScaffold* wrap(QWidget* body, std::function<QString()> title, const QList<QWidget*>& actions);
 /// Opens `page` (already wrapped) on the navigator around `context` and completes with its
 /// result once it has closed; none at once without a navigator (the page is then deleted).
 QCoro::Task<std::optional<QVariant>> push(QWidget* context, QWidget* page);

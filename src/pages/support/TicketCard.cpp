@@ -36,7 +36,6 @@ TicketCard::TicketCard(const Ticket& ticket, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     auto* strip = new QHBoxLayout(m_strip);
     m_level->setObjectName(QStringLiteral("ticketLevelText"));
-    m_level->setText(appLocalizations().priority() + QStringLiteral("：") + ticket.levelText());
     m_time->setObjectName(QStringLiteral("ticketTime"));
     m_time->setText(TicketRules::listTime(ticket.createdAt));
     strip->addWidget(m_level, 1);
@@ -49,7 +48,7 @@ TicketCard::TicketCard(const Ticket& ticket, QWidget* parent)
     m_subject->setWordWrap(true);
     row->addWidget(m_subject, 1);
     if (TicketRules::isOpen(ticket)) {
-        m_close = new QPushButton(appLocalizations().closeTicket());
+        m_close = new QPushButton;
         m_close->setObjectName(QStringLiteral("ticketCloseButton"));
         m_close->setProperty("outlined", true);
         connect(m_close, &QPushButton::clicked, this, [this] { emit closeAsked(m_ticket.id); });
@@ -58,7 +57,7 @@ TicketCard::TicketCard(const Ticket& ticket, QWidget* parent)
         row->addWidget(m_close);
         row->addWidget(m_spinner);
     } else {
-        m_status = new PlainLabel(ticket.statusText());
+        m_status = new PlainLabel;
         m_status->setObjectName(QStringLiteral("ticketStatus"));
         row->addWidget(m_status);
     }
@@ -71,7 +70,19 @@ TicketCard::TicketCard(const Ticket& ticket, QWidget* parent)
         body->addWidget(m_preview);
     }
     column->addLayout(body);
+    retranslate();
     applyTheme();
+}
+
+void TicketCard::retranslate()
+{
+    m_level->setText(appLocalizations().priority() + QStringLiteral("：") + m_ticket.levelText());
+    if (m_close) {
+        m_close->setText(appLocalizations().closeTicket());
+    }
+    if (m_status) {
+        m_status->setText(m_ticket.statusText());
+    }
 }
 
 void TicketCard::setClosing(bool closing)

@@ -34,6 +34,7 @@ signals:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

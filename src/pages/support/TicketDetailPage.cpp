@@ -161,7 +161,8 @@ QCoro::Task<std::optional<QVariant>> TicketDetailPage::open(QWidget* context, co
 QWidget* TicketDetailPage::framed(const SupportContext& support, qint64 id)
 {
     auto* page = new TicketDetailPage(support, id);
-    return SupportFrame::wrap(page, appLocalizations().ticketDetail(), {page->closeAction(), page->refreshAction()});
+    return SupportFrame::wrap(page, [] { return appLocalizations().ticketDetail(); },
+        {page->closeAction(), page->refreshAction()});
 }
 
 QString TicketDetailPage::bodyName() const
@@ -404,6 +405,8 @@ void TicketDetailPage::retranslate()
     if (m_refreshAction) {
         m_refreshAction->setToolTip(texts.refresh());
     }
+    // The thread's chips say the priority and status in the new language.
+    rebuildThread();
 }
 
 void TicketDetailPage::applyTheme()

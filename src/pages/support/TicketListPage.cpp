@@ -95,7 +95,7 @@ QCoro::Task<void> TicketListPage::open(QWidget* context, const SupportContext& s
 QWidget* TicketListPage::framed(const SupportContext& support)
 {
     auto* page = new TicketListPage(support);
-    return SupportFrame::wrap(page, appLocalizations().myTickets(), {page->createAction()});
+    return SupportFrame::wrap(page, [] { return appLocalizations().myTickets(); }, {page->createAction()});
 }
 
 QString TicketListPage::bodyName() const

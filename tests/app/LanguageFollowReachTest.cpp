@@ -1,0 +1,395 @@
+#include "app/Application.h"
+#include "app/HomePages.h"
+#include "app/HomePlans.h"
+#include "app/HomeSupport.h"
+#include "fakes/FakeSecretStore.h"
+#include "pages/home/HomePage.h"
+#include "pages/home/HomePageView.h"
+#include "pages/home/Navigation.h"
+#include "pages/orders/OrderListPage.h"
+#include "pages/orders/PaymentPage.h"
+#include "pages/orders/PaymentWaitDialog.h"
+#include "pages/plans/PendingOrderDialog.h"
+#include "pages/plans/PlanCard.h"
+#include "pages/plans/PlanDetailPage.h"
+#include "pages/plans/PlanListPage.h"
+#include "pages/support/CreateTicketDialog.h"
+#include "pages/support/NoticePage.h"
+#include "pages/support/TicketListPage.h"
+#include "panel/ApiService.h"
+#include "state/AppController.h"
+#include "state/StateProviders.h"
+#include "state/StateSelectors.h"
+#include "support/AwaitTask.h"
+#include "support/DevPanelProcess.h"
+#include "support/SignedInApplication.h"
+#include "widgets/EmojiText.h"
+#include "widgets/IconButton.h"
+#include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
+#include "widgets/Route.h"
+#include "widgets/TooltipText.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace veskar {
+namespace {
+
+#if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
+
+QJsonObject catalogue(const QString& name)
+{
+    QFile file(QStringLiteral(":/l10n/catalogues/") + name + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// Every text of the panel's seed (plan, method and ticket names): what the panel says is shown
+// as it is, whatever the language, even where it reads like a catalogue text ("Standard").
+void collectStrings(const QJsonValue& value, QSet<QString>& into)
+{
+    if (value.isString()) {
+        into.insert(value.toString().trimmed());
+    } else if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray()) {
+            collectStrings(item, into);
+        }
+    } else if (value.isObject()) {
+        for (const QJsonValue& item : value.toObject()) {
+            collectStrings(item, into);
+        }
+    }
+}
+
+// The English catalogue texts that Persian says otherwise, less the panel's own texts: one of
+// them shown after the switch is a text that kept the previous language.
+QSet<QString> englishOnlyTexts()
+{
+    const QJsonObject english = catalogue(QStringLiteral("en"));
+    const QJsonObject persian = catalogue(QStringLiteral("fa"));
+    QSet<QString> texts;
+    for (auto it = english.begin(); it != english.end(); ++it) {
+        const QString text = it.value().toString().trimmed();
+        if (!text.isEmpty() && persian.contains(it.key()) && persian.value(it.key()).toString().trimmed() != text) {
+            texts.insert(text);
+        }
+    }
+    QFile seed(QStringLiteral(VESKAR_DEV_PANEL_SEED));
+    if (seed.open(QIODevice::ReadOnly)) {
+        QSet<QString> panelTexts;
+        collectStrings(QJsonDocument::fromJson(seed.readAll()).object(), panelTexts);
+        texts.subtract(panelTexts);
+    }
+    return texts;
+}
+
+// The texts a widget shows of its own: painted by the kit or by a card, or held by a Qt control.
+QStringList shownTexts(QWidget* widget)
+{
+    QStringList texts;
+    if (widget->isWindow()) {
+        texts << widget->windowTitle();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        texts << label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        texts << button->text().remove(QLatin1Char('&'));
+    } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        texts << field->placeholderText();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        texts << plain->placeholderText();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
+        texts << rich->placeholderText();
+    } else if (auto* tooltipText = qobject_cast<TooltipText*>(widget)) {
+        texts << tooltipText->fullText();
+    } else if (auto* emoji = qobject_cast<EmojiText*>(widget)) {
+        texts << emoji->text();
+    } else if (auto* card = qobject_cast<PlanCard*>(widget)) {
+        texts << card->view().period << card->view().traffic << card->view().devices;
+    }
+    return texts;
+}
+
+// Where a widget lies, for the failure message: its class and name, and those of its
+// named ancestors up to the page.
+QString whereIs(QWidget* widget)
+{
+    QStringList chain;
+    for (QWidget* w = widget; w && chain.size() < 4; w = w->parentWidget()) {
+        if (w == widget || !w->objectName().isEmpty()) {
+            chain.prepend(QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName());
+        }
+    }
+    return chain.join(QStringLiteral(" > "));
+}
+
+bool inToast(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->objectName() == QStringLiteral("snackbar")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every visible text of the windows that is an English-only catalogue text, whole or as one
+// part of a composed line ("Traffic: 50 GB | Device: 2").
+QStringList englishLeftovers(const QSet<QString>& english)
+{
+    static const QRegularExpression parts(QStringLiteral("[:：|\\n]"));
+    QStringList found;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) {
+            continue;
+        }
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets.prepend(window);
+        for (QWidget* widget : std::as_const(widgets)) {
+            if (!widget->isVisible() || inToast(widget)) {
+                continue;
+            }
+            for (const QString& text : shownTexts(widget)) {
+                QStringList pieces = text.split(parts);
+                pieces.prepend(text);
+                for (const QString& piece : std::as_const(pieces)) {
+                    if (english.contains(piece.trimmed())) {
+                        found << whereIs(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return found;
+}
+
+void chooseLanguage(Application& app, const QString& locale)
+{
+    app.providers().appSetting.update([locale](AppSettingProps props) {
+        props.locale = locale;
+        return std::optional(props);
+    });
+    // Layouts and deferred rebuilds run on the next passes of the event loop.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+    if (Navigator* navigator = app.window()->findChild<Navigator*>()) {
+        navigator->finishTransitions();
+    }
+}
+
+Navigator* rootNavigator(Application& app)
+{
+    return app.window()->findChild<Navigator*>();
+}
+
+// The window's open routes settle: transitions end, and what loads has a moment to load.
+void settle(Application& app)
+{
+    waitUntil([] { return false; }, 300);
+    rootNavigator(app)->finishTransitions();
+}
+
+class LanguageFollowReachTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+        app.emplace(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
+        ASSERT_TRUE(test::startsAndSignsInInEnglish(*app, panel, starting));
+        english = englishOnlyTexts();
+        ASSERT_GT(english.size(), 100) << "the catalogues were read";
+    }
+
+    // Switches what is open now to Persian, names every text left in English, and goes back.
+    void expectFollows(const QString& screen)
+    {
+        settle(*app);
+        chooseLanguage(*app, QStringLiteral("fa"));
+        const QStringList left = englishLeftovers(english);
+        EXPECT_TRUE(left.isEmpty()) << screen.toStdString() << " kept English after the switch to Persian:\n  "
+                                    << left.join(QStringLiteral("\n  ")).toStdString();
+        EXPECT_EQ(app->window()->layoutDirection(), Qt::RightToLeft) << screen.toStdString();
+        chooseLanguage(*app, QStringLiteral("en"));
+    }
+
+    // Closes everything above the first screen before the next one opens.
+    void closeAll()
+    {
+        NamedRoutes::popToFirst(rootNavigator(*app));
+        settle(*app);
+    }
+
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    test::DevPanelProcess panel{QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {}};
+    std::optional<Application> app;
+    std::optional<QCoro::Task<void>> starting;
+    QSet<QString> english;
+};
+
+// Every page the navigation registers: those of the navigation are opened once each and kept,
+// the switch comes while another is shown, and each is checked when it is shown again; those
+// the navigation does not list are opened as pages of the window.
+TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
+{
+    const QList<NavigationItem> registered = app->navigation().getItems(true);
+    ASSERT_FALSE(registered.isEmpty());
+    const auto shownIndex = [&](PageLabel label) -> std::optional<int> {
+        const QList<NavigationItem> shown = app->selectors().homeState.value().navigationItems;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown.at(i).label == label) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto showPage = [&](PageLabel label) {
+        app->controller().toPage(*shownIndex(label));
+        EXPECT_TRUE(waitUntil([&] { return app->homePage()->pageView()->currentPage() != nullptr; }, 10000));
+        settle(*app);
+    };
+    for (const NavigationItem& item : registered) {
+        if (shownIndex(item.label)) {
+            showPage(item.label);
+        }
+    }
+    chooseLanguage(*app, QStringLiteral("fa"));
+    for (const NavigationItem& item : registered) {
+        if (!shownIndex(item.label)) {
+            continue;
+        }
+        showPage(item.label);
+        const QStringList left = englishLeftovers(english);
+        EXPECT_TRUE(left.isEmpty()) << "page " << Navigation::labelText(item.label).toStdString()
+                                    << " kept English after the switch to Persian:\n  "
+                                    << left.join(QStringLiteral("\n  ")).toStdString();
+    }
+    chooseLanguage(*app, QStringLiteral("en"));
+    Navigator* navigator = rootNavigator(*app);
+    for (const NavigationItem& item : registered) {
+        if (shownIndex(item.label)) {
+            continue;
+        }
+        auto showing = navigator->pushPage((*item.fragment)(nullptr));
+        expectFollows(QStringLiteral("page ") + Navigation::labelText(item.label));
+        closeAll();
+    }
+
+    // The named routes, each over the first screen; a ticket's page opens the seeded ticket.
+    for (const QString& name : NamedRoutes::names()) {
+        if (!app->routes().has(name)) {
+            continue;
+        }
+        Route* before = navigator->topRoute();
+        const QVariant argument = name == QStringLiteral("/ticket_detail") ? QVariant(qint64(1)) : QVariant();
+        auto pushing = app->routes().pushNamed(name, argument);
+        ASSERT_TRUE(waitUntil([&] { return navigator->topRoute() != before; }, 10000)) << name.toStdString();
+        expectFollows(QStringLiteral("route ") + name);
+        closeAll();
+    }
+}
+
+// The buying chain from a plan card: the plan's page, the pending order the panel holds a new
+// one back for, the payment page and its waiting dialog; then the order list, the tickets' new
+// ticket form and the notice centre.
+TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
+{
+    QWidget* window = app->window();
+    // An order waiting for payment: the panel holds the next one back for it.
+    ASSERT_FALSE(awaitTask(app->api().createOrder(2, QStringLiteral("month_price"), std::nullopt)).isEmpty());
+
+    openPlansPage(*app);
+    auto* plans = test::shownChild<PlanListPage>(window);
+    ASSERT_NE(plans, nullptr);
+    PlanCard* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = plans->findChild<PlanCard*>(QStringLiteral("planCard2"))); }, 20000));
+    expectFollows(QStringLiteral("plan list"));
+    QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("buyButton")), Qt::LeftButton);
+    auto* detail = test::shownChild<PlanDetailPage>(window, {}, 20000);
+    ASSERT_NE(detail, nullptr);
+    expectFollows(QStringLiteral("plan detail"));
+
+    QTest::mouseClick(detail->findChild<QPushButton*>(QStringLiteral("buyNowButton")), Qt::LeftButton);
+    auto* view = test::shownChild<QPushButton>(window, QStringLiteral("snackbarAction"), 20000);
+    ASSERT_NE(view, nullptr) << "the panel refused the order for the pending one";
+    view->click();
+    auto* pending = test::shownChild<PendingOrderDialog>(window);
+    ASSERT_NE(pending, nullptr);
+    QPushButton* payNow = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (QPushButton* button : pending->findChildren<QPushButton*>()) {
+                if (button->isVisible() && button->isEnabled() &&
+                    button->objectName() == QStringLiteral("pendingPay")) {
+                    payNow = button;
+                }
+            }
+            return payNow != nullptr;
+        },
+        20000));
+    expectFollows(QStringLiteral("pending-order dialog"));
+
+    payNow->click();
+    auto* payment = test::shownChild<PaymentPage>(window, {}, 20000);
+    ASSERT_NE(payment, nullptr);
+    auto* method = test::shownChild<QWidget>(payment, QStringLiteral("method1"), 20000);
+    ASSERT_NE(method, nullptr);
+    expectFollows(QStringLiteral("payment page"));
+    // The method cards were made again in the new language and back.
+    method = test::shownChild<QWidget>(payment, QStringLiteral("method1"));
+    ASSERT_NE(method, nullptr);
+    QTest::mouseClick(method, Qt::LeftButton);
+    QTest::mouseClick(payment->findChild<QPushButton*>(QStringLiteral("payButton")), Qt::LeftButton);
+    ASSERT_NE(test::shownChild<PaymentWaitDialog>(window, {}, 20000), nullptr);
+    expectFollows(QStringLiteral("payment dialog"));
+    closeAll();
+
+    openOrderList(*app, app->homePage());
+    auto* orders = test::shownChild<OrderListPage>(window);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(test::shownChild<QPushButton>(orders, QStringLiteral("orderPay"), 20000), nullptr);
+    expectFollows(QStringLiteral("order list"));
+    closeAll();
+
+    openTickets(*app, app->homePage());
+    auto* tickets = test::shownChild<TicketListPage>(window);
+    ASSERT_NE(tickets, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tickets->bodyName() == QStringLiteral("list"); }, 20000));
+    tickets->createButton()->click();
+    ASSERT_NE(test::shownChild<CreateTicketDialog>(window), nullptr);
+    expectFollows(QStringLiteral("new ticket form"));
+    closeAll();
+
+    openNoticeCenter(*app, app->homePage());
+    auto* notices = test::shownChild<NoticePage>(window);
+    ASSERT_NE(notices, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !notices->cards().isEmpty(); }, 20000));
+    expectFollows(QStringLiteral("notice centre"));
+}
+
+#endif
+
+}  // namespace
+}  // namespace veskar
