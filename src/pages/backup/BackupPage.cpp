@@ -282,7 +282,8 @@ QCoro::Task<> BackupPage::backupOnWebDAV()
         auto packing = a.backupData();
         const QByteArray bytes = co_await std::move(packing);
         if (!c) {
-            throw DavError("The WebDAV account changed while the backup was made");
+            throw DavError(QStringLiteral("failureAccountChangedDuringBackup"),
+                "The WebDAV account changed while the backup was made");
         }
         auto uploading = c->backup(bytes);
         co_await std::move(uploading);
