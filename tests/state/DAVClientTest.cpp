@@ -219,13 +219,12 @@ TEST(DAVClient, AFailureReadsInTheUsersLanguage)
         bool backingUp;
         const char16_t* shown;
     };
+    const char16_t* wrongLogin =
+        u"\u0646\u0627\u0645 \u06a9\u0627\u0631\u0628\u0631\u06cc \u06cc\u0627 \u0631\u0645\u0632 "
+        u"\u0639\u0628\u0648\u0631 WebDAV \u0646\u0627\u062f\u0631\u0633\u062a \u0627\u0633\u062a";
     const Case cases[] = {
-        {"backup with a wrong password", 401, 201, true,
-            u"\u0646\u0627\u0645 \u06a9\u0627\u0631\u0628\u0631\u06cc \u06cc\u0627 \u0631\u0645\u0632 "
-            u"\u0639\u0628\u0648\u0631 WebDAV \u0646\u0627\u062f\u0631\u0633\u062a \u0627\u0633\u062a"},
-        {"upload refused for the password", 405, 401, true,
-            u"\u0646\u0627\u0645 \u06a9\u0627\u0631\u0628\u0631\u06cc \u06cc\u0627 \u0631\u0645\u0632 "
-            u"\u0639\u0628\u0648\u0631 WebDAV \u0646\u0627\u062f\u0631\u0633\u062a \u0627\u0633\u062a"},
+        {"backup with a wrong password", 401, 201, true, wrongLogin},
+        {"upload refused for the password", 405, 401, true, wrongLogin},
         {"recovery without a backup", 405, 404, false,
             u"\u0647\u06cc\u0686 \u0641\u0627\u06cc\u0644 \u067e\u0634\u062a\u06cc\u0628\u0627\u0646\u06cc "
             u"\u0631\u0648\u06cc \u0633\u0631\u0648\u0631 WebDAV \u0646\u06cc\u0633\u062a"},
