@@ -139,7 +139,7 @@ QCoro::Task<std::optional<QByteArray>> HomeProfiles::readFile(QString id)
         co_return std::nullopt;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("The profile file could not be read: " + file.errorString().toStdString());
+        throw std::runtime_error(appLocalizations().failureProfileUnreadable(file.errorString()).toStdString());
     }
     co_return file.readAll();
 }

@@ -21,7 +21,8 @@ QString fromJsonText(const nlohmann::json& value)
 }  // namespace
 
 CoreNoAnswerError::CoreNoAnswerError(ActionMethod method)
-    : std::runtime_error("The core did not answer " + std::string(actionSpec(method).name) + " in time")
+    : CataloguedFailure(QStringLiteral("failureCoreNoAnswer"),
+          "The core did not answer " + std::string(actionSpec(method).name) + " in time")
 { }
 
 ClashHandlerInterface::ClashHandlerInterface(CoreHost* host, QObject* parent) : QObject(parent), m_host(host)

@@ -2,6 +2,7 @@
 
 #include "core/Action.h"
 #include "core/CoreParams.h"
+#include "model/FailureText.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -27,8 +28,9 @@ namespace veskar {
 class CoreHost;
 
 /// The core gave no answer to a request whose silence must not pass for success (a
-/// configuration check, a configuration update, a geo-data update).
-class CoreNoAnswerError : public std::runtime_error {
+/// configuration check, a configuration update, a geo-data update). The user reads that the core
+/// did not answer in time; the log names the request.
+class CoreNoAnswerError : public CataloguedFailure {
 public:
     explicit CoreNoAnswerError(ActionMethod method);
 };

@@ -110,22 +110,29 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
     deadline.stop();
     QObject::disconnect(reply, nullptr, nullptr, nullptr);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    if (timedOut || tooLarge) {
-        throw DownloadError("Download failed: " + (timedOut ? *timedOut : *tooLarge).toStdString());
+    if (timedOut) {
+        throw DownloadError(QStringLiteral("failureNoAnswer"), "Download failed: " + timedOut->toStdString());
+    }
+    if (tooLarge) {
+        throw DownloadError(QStringLiteral("failureAnswerTooLarge"), "Download failed: " + tooLarge->toStdString());
     }
     DownloadResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool statusOk = response.status >= 200 && response.status <= 299;
     if (response.status != 0 && !statusOk) {
-        throw DownloadError("Download failed with HTTP status " + std::to_string(response.status));
+        throw DownloadError(QStringLiteral("subscriptionDownloadFailedHttp"),
+            "Download failed with HTTP status " + std::to_string(response.status),
+            {{QStringLiteral("status"), QString::number(response.status)}});
     }
     // A good status line followed by a cut-off body or a time-out is no download.
     if (reply->error() != QNetworkReply::NoError || !statusOk) {
-        throw DownloadError("Download failed: " + reply->errorString().toStdString());
+        throw DownloadError(QStringLiteral("failureUnreachable"),
+            "Download failed: " + reply->errorString().toStdString(),
+            {{QStringLiteral("error"), reply->errorString()}});
     }
     body += reply->read(m_maxBodyBytes + 1 - body.size());
     if (body.size() > m_maxBodyBytes || reply->bytesAvailable() > 0) {
-        throw DownloadError(
+        throw DownloadError(QStringLiteral("failureAnswerTooLarge"),
             QStringLiteral("Download failed: the body is larger than %1 bytes").arg(m_maxBodyBytes).toStdString());
     }
     response.body = std::move(body);

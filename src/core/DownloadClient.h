@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FailureText.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QMap>
@@ -17,9 +19,9 @@ class QNetworkAccessManager;
 namespace veskar {
 
 /// A download failed: network error, time-out or a status outside 200-299.
-class DownloadError : public std::runtime_error {
+class DownloadError : public CataloguedFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using CataloguedFailure::CataloguedFailure;
 };
 
 /// The response of a download: the body as received and the headers by lower-case name.

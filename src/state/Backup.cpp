@@ -3,6 +3,7 @@
 #include "core/BackgroundWork.h"
 #include "core/ProgramModule.h"
 #include "model/BoundedJson.h"
+#include "model/FailureText.h"
 #include "state/StateProviders.h"
 #include "state/zipmodule/ZipModuleEntry.h"
 
@@ -24,9 +25,15 @@ const QString kConfigEntry = QStringLiteral("config.json");
 const QString kClashConfigEntry = QStringLiteral("clashConfig.json");
 const QString kProfilesFolder = QStringLiteral("profiles");
 
-[[noreturn]] void fail(const QString& text)
+/// Fails with the catalogue's text of `key` for the user, the file `name` in its place, and the
+/// diagnostic for the log.
+[[noreturn]] void fail(const char* key, const QString& diagnostic, const QString& name = QString())
 {
-    throw std::runtime_error(text.toStdString());
+    MessageArguments arguments;
+    if (!name.isNull()) {
+        arguments.append({QStringLiteral("name"), name});
+    }
+    throw CataloguedFailure(QString::fromLatin1(key), diagnostic.toStdString(), std::move(arguments));
 }
 
 /// The ZIP module's entry points.
@@ -65,7 +72,8 @@ ZipFunctions zipFunctions(ProgramModule& module)
         f.freeReader = module.function<decltype(f.freeReader)>("veskarUnzipFree");
         return f;
     } catch (const NativeLibraryError& e) {
-        fail(QStringLiteral("The backup's ZIP component is missing: %1").arg(QString::fromLocal8Bit(e.what())));
+        fail("failureZipMissing",
+            QStringLiteral("The backup's ZIP component is missing: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -74,7 +82,7 @@ using ZipHandle = std::unique_ptr<void, void (*)(void*)>;
 void addEntry(const ZipFunctions& zip, void* writer, const QString& name, const QByteArray& bytes)
 {
     if (!zip.add(writer, &name, &bytes)) {
-        fail(QStringLiteral("Could not add %1 to the backup").arg(name));
+        fail("failureBackupNotMade", QStringLiteral("Could not add %1 to the backup").arg(name));
     }
 }
 
@@ -85,13 +93,13 @@ QByteArray readEntry(const ZipFunctions& zip, void* reader, const zipmodule::Ent
     QByteArray bytes;
     const int outcome = zip.read(reader, declared + 1, &bytes);
     if (outcome == zipmodule::entryNotOpened) {
-        fail(QStringLiteral("Could not read %1 in the backup").arg(info.name));
+        fail("failureBackupDamaged", QStringLiteral("Could not read %1 in the backup").arg(info.name));
     }
     if (bytes.size() > declared) {
-        fail(QStringLiteral("%1 in the backup is larger than it declares").arg(info.name));
+        fail("failureBackupDamaged", QStringLiteral("%1 in the backup is larger than it declares").arg(info.name));
     }
     if (outcome != zipmodule::entryRead || bytes.size() != declared) {
-        fail(QStringLiteral("%1 in the backup is damaged").arg(info.name));
+        fail("failureBackupDamaged", QStringLiteral("%1 in the backup is damaged").arg(info.name));
     }
     return bytes;
 }
@@ -102,7 +110,7 @@ OrderedJson decodeJson(const QByteArray& bytes, const QString& name)
     // The decoding runs only when its result is taken.
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        fail(QStringLiteral("%1 in the backup is not valid UTF-8 text").arg(name));
+        fail("failureBackupDamaged", QStringLiteral("%1 in the backup is not valid UTF-8 text").arg(name));
     }
     return json::parseBounded<OrderedJson>(bytes);
 }
@@ -127,7 +135,8 @@ void addFolder(const ZipFunctions& zip, void* writer, const QDir& home, const QS
         }
         QFile file(item.filePath());
         if (!file.open(QIODevice::ReadOnly)) {
-            fail(QStringLiteral("Could not read %1: %2").arg(item.filePath(), file.errorString()));
+            fail("failureCannotRead", QStringLiteral("Could not read %1: %2").arg(item.filePath(), file.errorString()),
+                item.filePath());
         }
         addEntry(zip, writer, home.relativeFilePath(item.filePath()), file.readAll());
     }
@@ -142,16 +151,16 @@ Backup::Contents readWith(const QByteArray& bytes, const Backup::Limits& limits,
     OnFile onFile)
 {
     if (bytes.size() > limits.maxArchiveBytes) {
-        fail(QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+        fail("failureBackupTooLarge", QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
     }
     const ZipFunctions zip = zipFunctions(zipModule);
     const ZipHandle reader(zip.open(&bytes), zip.freeReader);
     if (!reader) {
-        fail(QStringLiteral("The backup is not a ZIP archive"));
+        fail("failureBackupNotArchive", QStringLiteral("The backup is not a ZIP archive"));
     }
     const int count = zip.count(reader.get());
     if (count < 0 || count > limits.maxEntries) {
-        fail(QStringLiteral("The backup holds more than %1 entries").arg(limits.maxEntries));
+        fail("failureBackupTooLarge", QStringLiteral("The backup holds more than %1 entries").arg(limits.maxEntries));
     }
     // The sizes the archive declares are checked before anything is unpacked, and each entry is
     // read no further than its declared size.
@@ -160,19 +169,21 @@ Backup::Contents readWith(const QByteArray& bytes, const Backup::Limits& limits,
     for (bool more = zip.step(reader.get(), true); more; more = zip.step(reader.get(), false)) {
         zipmodule::EntryInfo info;
         if (!zip.info(reader.get(), &info)) {
-            fail(QStringLiteral("The backup's entry list is damaged"));
+            fail("failureBackupDamaged", QStringLiteral("The backup's entry list is damaged"));
         }
         if (info.uncompressedSize > quint64(limits.maxEntryBytes)) {
-            fail(QStringLiteral("%1 in the backup is larger than %2 bytes").arg(info.name).arg(limits.maxEntryBytes));
+            fail("failureBackupTooLarge",
+                QStringLiteral("%1 in the backup is larger than %2 bytes").arg(info.name).arg(limits.maxEntryBytes));
         }
         total += qint64(info.uncompressedSize);
         if (total > limits.maxTotalBytes) {
-            fail(QStringLiteral("The backup unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
+            fail("failureBackupTooLarge",
+                QStringLiteral("The backup unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
         }
         infos.append(info);
     }
     if (!zip.healthy(reader.get())) {
-        fail(QStringLiteral("The backup's entry list is damaged"));
+        fail("failureBackupDamaged", QStringLiteral("The backup's entry list is damaged"));
     }
 
     Backup::Contents contents;
@@ -212,12 +223,13 @@ void placeStaged(const QString& homeDir, const QTemporaryDir& staging, const QSt
 std::unique_ptr<QTemporaryDir> makeStaging(const QString& homeDir)
 {
     if (!QDir().mkpath(homeDir)) {
-        fail(QStringLiteral("Could not create %1").arg(homeDir));
+        fail("failureCannotWrite", QStringLiteral("Could not create %1").arg(homeDir), homeDir);
     }
     auto staging = std::make_unique<QTemporaryDir>(
         QDir::cleanPath(QDir(homeDir).absolutePath()) + QStringLiteral(".restore-XXXXXX"));
     if (!staging->isValid()) {
-        fail(QStringLiteral("Could not prepare the restore: %1").arg(staging->errorString()));
+        fail("failureCannotWrite", QStringLiteral("Could not prepare the restore: %1").arg(staging->errorString()),
+            homeDir);
     }
     return staging;
 }
@@ -227,7 +239,7 @@ QString stagedPath(const QTemporaryDir& staging, const QString& name)
 {
     const QString path = QDir(staging.path()).filePath(name);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        fail(QStringLiteral("Could not write %1: its folder cannot be made").arg(name));
+        fail("failureCannotWrite", QStringLiteral("Could not write %1: its folder cannot be made").arg(name), name);
     }
     return path;
 }
@@ -238,7 +250,8 @@ void stageEntry(const ZipFunctions& zip, void* reader, const zipmodule::EntryInf
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        fail(QStringLiteral("Could not write %1: %2").arg(info.name, out.errorString()));
+        fail("failureCannotWrite", QStringLiteral("Could not write %1: %2").arg(info.name, out.errorString()),
+            info.name);
     }
     struct Sink {
         QFile* out;
@@ -251,16 +264,17 @@ void stageEntry(const ZipFunctions& zip, void* reader, const zipmodule::EntryInf
         return s->out->write(data, size) == size;
     });
     if (outcome == zipmodule::entryNotOpened) {
-        fail(QStringLiteral("Could not read %1 in the backup").arg(info.name));
+        fail("failureBackupDamaged", QStringLiteral("Could not read %1 in the backup").arg(info.name));
     }
     if (outcome == zipmodule::entryNotWritten) {
-        fail(QStringLiteral("Could not write %1: %2").arg(info.name, out.errorString()));
+        fail("failureCannotWrite", QStringLiteral("Could not write %1: %2").arg(info.name, out.errorString()),
+            info.name);
     }
     if (sink.written > declared) {
-        fail(QStringLiteral("%1 in the backup is larger than it declares").arg(info.name));
+        fail("failureBackupDamaged", QStringLiteral("%1 in the backup is larger than it declares").arg(info.name));
     }
     if (outcome != zipmodule::entryRead || sink.written != declared) {
-        fail(QStringLiteral("%1 in the backup is damaged").arg(info.name));
+        fail("failureBackupDamaged", QStringLiteral("%1 in the backup is damaged").arg(info.name));
     }
 }
 
@@ -319,13 +333,13 @@ QByteArray Backup::packNow(const QString& homeDir, const OrderedJson& config, Pr
     const ZipFunctions zip = zipFunctions(zipModule);
     const ZipHandle writer(zip.create(), zip.freeWriter);
     if (!writer) {
-        fail(QStringLiteral("Could not create the backup archive"));
+        fail("failureBackupNotMade", QStringLiteral("Could not create the backup archive"));
     }
     addEntry(zip, writer.get(), kConfigEntry, QByteArray::fromStdString(withoutSecrets(config).dump()));
     addFolder(zip, writer.get(), QDir(homeDir), QDir(homeDir).filePath(kProfilesFolder));
     QByteArray archive;
     if (!zip.finish(writer.get(), &archive)) {
-        fail(QStringLiteral("Could not finish the backup archive"));
+        fail("failureBackupNotMade", QStringLiteral("Could not finish the backup archive"));
     }
     return archive;
 }
@@ -334,19 +348,19 @@ QByteArray Backup::readArchive(const QString& path, const Limits& limits)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
+        fail("failureCannotRead", QStringLiteral("Could not read %1: %2").arg(path, file.errorString()), path);
     }
     // The size is known before anything is read; a file that grows meanwhile is still read no
     // further than the cap.
     if (file.size() > limits.maxArchiveBytes) {
-        fail(QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+        fail("failureBackupTooLarge", QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
     }
     QByteArray bytes = file.read(limits.maxArchiveBytes + 1);
     if (bytes.size() > limits.maxArchiveBytes) {
-        fail(QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+        fail("failureBackupTooLarge", QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
     }
     if (file.error() != QFileDevice::NoError) {
-        fail(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
+        fail("failureCannotRead", QStringLiteral("Could not read %1: %2").arg(path, file.errorString()), path);
     }
     return bytes;
 }
@@ -477,7 +491,8 @@ private:
         std::error_code error;
         std::filesystem::rename(from.toStdU16String(), to.toStdU16String(), error);
         if (error) {
-            fail(QStringLiteral("Could not write %1: %2").arg(name, QString::fromStdString(error.message())));
+            fail("failureCannotWrite",
+                QStringLiteral("Could not write %1: %2").arg(name, QString::fromStdString(error.message())), name);
         }
     }
 
@@ -502,7 +517,8 @@ void placeStaged(const QString& homeDir, const QTemporaryDir& staging, const QSt
     const QString profiles = home.filePath(kProfilesFolder);
     const QString kept = staged.filePath(QStringLiteral(".replaced"));
     if (!QDir().mkpath(kept)) {
-        fail(QStringLiteral("Could not prepare the restore in %1").arg(staging.path()));
+        fail("failureCannotWrite", QStringLiteral("Could not prepare the restore in %1").arg(staging.path()),
+            staging.path());
     }
     // Every target is checked before the first file is moved, so a refusal replaces nothing.
     const QString realHome = QFileInfo(homeDir).canonicalFilePath();
@@ -522,7 +538,7 @@ void placeStaged(const QString& homeDir, const QTemporaryDir& staging, const QSt
         const bool inside = realExisting == realProfiles || realExisting.startsWith(realProfiles + QLatin1Char('/')) ||
             (realExisting == realHome && !QFileInfo::exists(profiles));
         if (!inside || QFileInfo(target).isDir()) {
-            fail(QStringLiteral("Could not write %1 inside the profiles folder").arg(name));
+            fail("failureCannotWrite", QStringLiteral("Could not write %1 inside the profiles folder").arg(name), name);
         }
         targets.append(target);
     }
@@ -532,7 +548,7 @@ void placeStaged(const QString& homeDir, const QTemporaryDir& staging, const QSt
             const QString folder = QFileInfo(targets[i]).absolutePath();
             const QStringList missing = missingFolders(folder);
             if (!QDir().mkpath(folder)) {
-                fail(QStringLiteral("Could not create %1").arg(folder));
+                fail("failureCannotWrite", QStringLiteral("Could not create %1").arg(folder), folder);
             }
             created += missing;
             placement.place(staged.filePath(names[i]), targets[i], names[i]);
@@ -558,7 +574,8 @@ void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
     for (const File& file : files) {
         QFile out(stagedPath(*staging, file.name));
         if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.flush()) {
-            fail(QStringLiteral("Could not write %1: %2").arg(file.name, out.errorString()));
+            fail("failureCannotWrite", QStringLiteral("Could not write %1: %2").arg(file.name, out.errorString()),
+                file.name);
         }
         names.append(file.name);
     }

@@ -30,9 +30,22 @@ bool isDavRedirection(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-[[noreturn]] void davFail(const QString& text)
+[[noreturn]] void davFail(const QString& key, const QString& diagnostic, MessageArguments arguments = {})
 {
-    throw DavError(text.toStdString());
+    throw DavError(key, diagnostic.toStdString(), std::move(arguments));
+}
+
+/// A request the server answered with an error status. 401 is the one answer to a wrong user
+/// name or password; a missing backup file reads as such when `missingIsNoBackup`.
+[[noreturn]] void statusFail(int status, const QString& diagnostic, bool missingIsNoBackup = false)
+{
+    if (status == 401) {
+        davFail(QStringLiteral("failureDavWrongLogin"), diagnostic);
+    }
+    if (status == 404 && missingIsNoBackup) {
+        davFail(QStringLiteral("failureDavNoBackup"), diagnostic);
+    }
+    davFail(QStringLiteral("failureDavRefused"), diagnostic, {{QStringLiteral("status"), QString::number(status)}});
 }
 
 }  // namespace
@@ -124,8 +137,9 @@ QCoro::Task<void> DAVClient::makeFolder(QUrl url)
     const Answer answer = co_await std::move(making);
     // 405: the folder is there already.
     if (answer.status != 201 && answer.status != 405) {
-        davFail(QStringLiteral("Could not make the folder %1 on the WebDAV server: HTTP status %2")
-                    .arg(url.path(), QString::number(answer.status)));
+        statusFail(answer.status,
+            QStringLiteral("Could not make the folder %1 on the WebDAV server: HTTP status %2")
+                .arg(url.path(), QString::number(answer.status)));
     }
 }
 
@@ -146,8 +160,9 @@ QCoro::Task<void> DAVClient::backup(QByteArray bytes)
     auto putting = send("PUT", file, archive, true);
     const Answer answer = co_await std::move(putting);
     if (answer.status < 200 || answer.status > 299) {
-        davFail(QStringLiteral("Could not upload %1 to the WebDAV server: HTTP status %2")
-                    .arg(file.path(), QString::number(answer.status)));
+        statusFail(answer.status,
+            QStringLiteral("Could not upload %1 to the WebDAV server: HTTP status %2")
+                .arg(file.path(), QString::number(answer.status)));
     }
 }
 
@@ -164,8 +179,10 @@ QCoro::Task<QByteArray> DAVClient::recovery()
         answer = co_await std::move(following);
     }
     if (answer.status < 200 || answer.status > 299) {
-        davFail(QStringLiteral("Could not download %1 from the WebDAV server: HTTP status %2")
-                    .arg(file.path(), QString::number(answer.status)));
+        statusFail(answer.status,
+            QStringLiteral("Could not download %1 from the WebDAV server: HTTP status %2")
+                .arg(file.path(), QString::number(answer.status)),
+            true);
     }
     co_return answer.body;
 }
@@ -173,7 +190,7 @@ QCoro::Task<QByteArray> DAVClient::recovery()
 QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteArray body, bool withPassword)
 {
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        davFail(QStringLiteral("The WebDAV address is not an http or https address"));
+        davFail(QStringLiteral("addressTip"), QStringLiteral("The WebDAV address is not an http or https address"));
     }
     QNetworkRequest request(url);
     request.setRawHeader("accept-charset", "utf-8");
@@ -267,24 +284,30 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     deadline.stop();
     const QString what = QString::fromLatin1(verb) + QLatin1Char(' ') + url.path();
     if (timedOut) {
-        davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, *timedOut));
+        davFail(QStringLiteral("failureNoAnswer"), QStringLiteral("WebDAV %1 failed: %2").arg(what, *timedOut));
     }
     if (tooLarge) {
-        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
+        davFail(QStringLiteral("failureAnswerTooLarge"),
+            QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
     }
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (answer.status == 0) {
-        davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()));
+        davFail(QStringLiteral("failureUnreachable"),
+            QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()),
+            {{QStringLiteral("error"), reply->errorString()}});
     }
     // An error status is the caller's to judge; a cut or garbled answer is not.
     const int error = reply->error();
     if ((error > 0 && error < 100) || (error >= 300 && error < 400)) {
-        davFail(QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()));
+        davFail(QStringLiteral("failureUnreachable"),
+            QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()),
+            {{QStringLiteral("error"), reply->errorString()}});
     }
     received += reply->read(maxBodyBytes + 1 - received.size());
     if (received.size() > maxBodyBytes || reply->bytesAvailable() > 0) {
-        davFail(QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
+        davFail(QStringLiteral("failureAnswerTooLarge"),
+            QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
     }
     answer.body = std::move(received);
     answer.location = reply->header(QNetworkRequest::LocationHeader).toUrl();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Dav.h"
+#include "model/FailureText.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -20,10 +21,11 @@ class QNetworkRequest;
 
 namespace veskar {
 
-/// A WebDAV request that was refused, timed out or answered with an error status.
-class DavError : public std::runtime_error {
+/// A WebDAV request that was refused, timed out or answered with an error status: the user
+/// reads what went wrong (a wrong password, no backup on the server) in their language.
+class DavError : public CataloguedFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using CataloguedFailure::CataloguedFailure;
 };
 
 /// The client of one bound WebDAV account: where the backup file lives on the server, whether

@@ -145,8 +145,8 @@ QCoro::Task<void> UpdateCheck::checkUpdate()
         break;
     }
     case UpdateCheckStatus::failed: {
-        auto showing = showFailure(
-            url ? QStringLiteral("no release document at the update address") : QStringLiteral("no update address"));
+        const QString reason = url ? texts.failureNoReleaseDocument() : texts.failureNoUpdateAddress();
+        auto showing = showFailure(reason);
         co_await showing;
         break;
     }

@@ -1,5 +1,8 @@
 #include "model/FailureText.h"
 
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +10,7 @@
 namespace veskar {
 namespace {
 
+using namespace Qt::StringLiterals;
 using Prefix = FailureText::Prefix;
 
 TEST(FailureTextTest, AFailureShowsItsMessageAndTheScreensChoiceForTheRest)
@@ -28,6 +32,38 @@ TEST(FailureTextTest, AFailureShowsItsMessageAndTheScreensChoiceForTheRest)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FailureText::of(c.failure, QStringLiteral("unknown"), c.prefix), c.shown) << c.name;
+    }
+}
+
+// A failure named by its catalogue key, and the fallback for what is no exception, read in the
+// language current when they are shown; the diagnostic stays in what() for the log.
+TEST(FailureTextTest, CataloguedFailuresAndTheFallbackReadInTheCurrentLanguage)
+{
+    const auto noAnswer = std::make_exception_ptr(CataloguedFailure(QStringLiteral("failureUnreachable"),
+        "GET /x failed: refused", {{u"error"_s, u"refused"_s}}));
+    const struct {
+        const char* language;
+        QString unreachable;
+        QString unknown;
+    } cases[] = {
+        {"en", u"Could not reach the server: refused"_s, u"unknown error"_s},
+        {"fa",
+            u"\u0627\u062a\u0635\u0627\u0644 \u0628\u0647 \u0633\u0631\u0648\u0631 \u0645\u0645\u06a9\u0646 \u0646\u0634\u062f: refused"_s,
+            u"\u062e\u0637\u0627\u06cc \u0646\u0627\u0634\u0646\u0627\u062e\u062a\u0647"_s},
+        {"ja",
+            u"\u30b5\u30fc\u30d0\u30fc\u306b\u63a5\u7d9a\u3067\u304d\u307e\u305b\u3093\u3067\u3057\u305f\uff1arefused"_s,
+            u"\u4e0d\u660e\u306a\u30a8\u30e9\u30fc"_s},
+    };
+    for (const auto& c : cases) {
+        AppLocalizations::load(LocaleRecord{QString::fromLatin1(c.language), std::nullopt, std::nullopt});
+        EXPECT_EQ(FailureText::of(noAnswer, QString(), Prefix::removed), c.unreachable) << c.language;
+        EXPECT_EQ(FailureText::unknownError(), c.unknown) << c.language;
+    }
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
+    try {
+        std::rethrow_exception(noAnswer);
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "GET /x failed: refused");
     }
 }
 

@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplyFailureTest,
             true, QStringLiteral("yaml: bad")},
         // A core that never answers the apply has not applied it.
         FailureCase{"timedOut", [](ScriptedCore& c) { c.silent("updateConfig"); }, true, false,
-            QStringLiteral("The core did not answer updateConfig in time")},
+            QStringLiteral("The core did not answer in time")},
         FailureCase{"noGroups", [](ScriptedCore& c) { c.answer("getProxies", "{}"); }, true, false,
             QStringLiteral("unknown error"), true},
         FailureCase{"notInitialised",

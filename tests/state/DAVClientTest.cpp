@@ -1,6 +1,8 @@
 #include "state/DAVClient.h"
 
 #include "fakes/StubHttpServer.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "support/AwaitTask.h"
 #include "support/WebDavServer.h"
 
@@ -204,6 +206,50 @@ TEST(DAVClient, AServerThatStallsIsATimeOutAndAPingOfFalse)
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"no answer"_s), -1) << e.what();
     }
     EXPECT_THROW(awaitTask(client.recovery()), DavError);
+}
+
+// What the user reads of a failed backup or restore, in their language (Persian here): a wrong
+// user name or password and a missing backup are named as such, not as a bare status.
+TEST(DAVClient, AFailureReadsInTheUsersLanguage)
+{
+    struct Case {
+        const char* name;
+        int mkcolStatus;
+        int fileStatus;
+        bool backingUp;
+        const char16_t* shown;
+    };
+    const char16_t* wrongLogin =
+        u"\u0646\u0627\u0645 \u06a9\u0627\u0631\u0628\u0631\u06cc \u06cc\u0627 \u0631\u0645\u0632 "
+        u"\u0639\u0628\u0648\u0631 WebDAV \u0646\u0627\u062f\u0631\u0633\u062a \u0627\u0633\u062a";
+    const Case cases[] = {
+        {"backup with a wrong password", 401, 201, true, wrongLogin},
+        {"upload refused for the password", 405, 401, true, wrongLogin},
+        {"recovery without a backup", 405, 404, false,
+            u"\u0647\u06cc\u0686 \u0641\u0627\u06cc\u0644 \u067e\u0634\u062a\u06cc\u0628\u0627\u0646\u06cc "
+            u"\u0631\u0648\u06cc \u0633\u0631\u0648\u0631 WebDAV \u0646\u06cc\u0633\u062a"},
+        {"upload refused otherwise", 405, 507, true,
+            u"\u0633\u0631\u0648\u0631 WebDAV \u062f\u0631\u062e\u0648\u0627\u0633\u062a \u0631\u0627 \u0631\u062f "
+            u"\u06a9\u0631\u062f: HTTP 507"},
+    };
+    AppLocalizations::load(LocaleRecord{u"fa"_s, std::nullopt, std::nullopt});
+    for (const Case& c : cases) {
+        StubHttpServer stub([&c](const StubRequest& request) {
+            return StubReply{request.method == "MKCOL" ? c.mkcolStatus : c.fileStatus, {}, {}};
+        });
+        DAVClient client(account(stub.origin()));
+        try {
+            if (c.backingUp) {
+                awaitTask(client.backup("bytes"));
+            } else {
+                awaitTask(client.recovery());
+            }
+            ADD_FAILURE() << c.name << ": succeeded";
+        } catch (const DavError&) {
+            EXPECT_EQ(FailureText::of(std::current_exception(), QString()), QString::fromUtf16(c.shown)) << c.name;
+        }
+    }
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
 }
 
 // The ping's waits end with the client (the sanitizer build's leak check reports them when they

@@ -1,4 +1,5 @@
 #include "pages/backup/BackupPage.h"
+#include "model/FailureText.h"
 
 #include "l10n/AppLocalizations.h"
 #include "pages/backup/BackupActions.h"
@@ -282,7 +283,8 @@ QCoro::Task<> BackupPage::backupOnWebDAV()
         auto packing = a.backupData();
         const QByteArray bytes = co_await std::move(packing);
         if (!c) {
-            throw DavError("The WebDAV account changed while the backup was made");
+            throw DavError(QStringLiteral("failureAccountChangedDuringBackup"),
+                "The WebDAV account changed while the backup was made");
         }
         auto uploading = c->backup(bytes);
         co_await std::move(uploading);
@@ -305,9 +307,9 @@ QCoro::Task<> BackupPage::recoveryOnLocal()
     try {
         auto picking = actions.pickFile();
         bytes = co_await std::move(picking);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         if (self) {
-            actions.showMessage(appLocalizations().recovery(), QString::fromUtf8(e.what()));
+            actions.showMessage(appLocalizations().recovery(), FailureText::of(std::current_exception(), QString()));
         }
         co_return;
     }

@@ -1,4 +1,5 @@
 #include "pages/dashboard/NodeSubscriptionUpdate.h"
+#include "model/FailureText.h"
 
 #include "l10n/AppLocalizations.h"
 
@@ -45,9 +46,9 @@ QCoro::Task<void> NodeSubscriptionUpdate::run(const std::optional<QString>& curr
     try {
         auto updating = m_update(*profile);
         co_await updating;
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         failed = true;
-        failure = QString::fromUtf8(e.what());
+        failure = FailureText::of(std::current_exception(), QString());
     } catch (...) {
         failed = true;
     }

@@ -1,4 +1,5 @@
 #include "pages/profiles/EditProfilePage.h"
+#include "model/FailureText.h"
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/DateTimeExtension.h"
@@ -286,9 +287,9 @@ QCoro::Task<void> EditProfilePage::save()
     try {
         auto saving = actions.saveFile(plan.changed, bytes);
         saved = co_await std::move(saving);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // The core's objection (or why the file could not be written); nothing was stored.
-        actions.showMessage(texts.tip(), QString::fromUtf8(e.what()));
+        actions.showMessage(texts.tip(), FailureText::of(std::current_exception(), QString()));
     }
     if (!self) {
         co_return;
@@ -330,8 +331,8 @@ QCoro::Task<void> EditProfilePage::upload()
     try {
         auto picking = actions.pickFile();
         picked = co_await std::move(picking);
-    } catch (const std::exception& e) {
-        actions.showNotifier(QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        actions.showNotifier(FailureText::of(std::current_exception(), QString()));
     }
     if (!self || !picked || picked->bytes.isEmpty()) {
         co_return;
@@ -348,8 +349,8 @@ QCoro::Task<void> EditProfilePage::editFile()
         try {
             auto reading = actions.readFile(m_profile.id);
             bytes = co_await std::move(reading);
-        } catch (const std::exception& e) {
-            actions.showNotifier(QString::fromUtf8(e.what()));
+        } catch (const std::exception&) {
+            actions.showNotifier(FailureText::of(std::current_exception(), QString()));
         }
         if (!self || !bytes) {
             co_return;
@@ -390,9 +391,9 @@ QCoro::Task<void> EditProfilePage::saveEdit(EditorPage* editor, QString text)
     try {
         auto checking = actions.validateConfig(checked);
         objection = co_await std::move(checking);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // A core that did not answer checked nothing: the text is not taken.
-        actions.showMessage(tip, QString::fromUtf8(e.what()));
+        actions.showMessage(tip, FailureText::of(std::current_exception(), QString()));
         co_return;
     }
     if (!objection.isEmpty()) {

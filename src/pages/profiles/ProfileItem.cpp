@@ -3,6 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/DateTimeExtension.h"
 #include "model/DisplayFormat.h"
+#include "model/FailureText.h"
 #include "pages/profiles/EditProfilePage.h"
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
@@ -75,10 +76,10 @@ QCoro::Task<void> ProfileItem::sync()
     try {
         auto updating = actions.updateProfile(profile);
         co_await std::move(updating);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // The controller clears the mark on its own paths; a failure before it ran leaves it set.
         actions.setProfile(profile.copyWith({.isUpdating = false}));
-        actions.showMessage(appLocalizations().tip(), QString::fromUtf8(e.what()));
+        actions.showMessage(appLocalizations().tip(), FailureText::of(std::current_exception(), QString()));
     }
 }
 
@@ -96,7 +97,7 @@ QCoro::Task<void> ProfileItem::exportFile()
         const std::optional<QByteArray> bytes = co_await std::move(reading);
         if (!bytes) {
             // Exporting an empty stand-in would report a success that holds nothing.
-            throw std::runtime_error("The profile's file does not exist.");
+            throw std::runtime_error(appLocalizations().noFile().toStdString());
         }
         auto exporting = actions.exportFile(ProfilesRules::displayName(profile), *bytes);
         co_return co_await std::move(exporting);

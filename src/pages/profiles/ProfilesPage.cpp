@@ -1,4 +1,5 @@
 #include "pages/profiles/ProfilesPage.h"
+#include "model/FailureText.h"
 
 #include "l10n/AppLocalizations.h"
 #include "pages/profiles/AddProfileSheet.h"
@@ -198,8 +199,8 @@ QCoro::Task<void> ProfilesPage::updateProfiles()
         try {
             auto updating = actions.updateProfile(profile);
             co_await std::move(updating);
-        } catch (const std::exception& e) {
-            errors += ProfilesRules::failureLine(profile, QString::fromUtf8(e.what()));
+        } catch (const std::exception&) {
+            errors += ProfilesRules::failureLine(profile, FailureText::of(std::current_exception(), QString()));
             actions.setProfile(profile.copyWith({.isUpdating = false}));
         }
     }

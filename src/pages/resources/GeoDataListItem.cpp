@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "l10n/DateTimeExtension.h"
+#include "model/FailureText.h"
 #include "pages/resources/ResourcesActions.h"
 #include "pages/resources/ResourcesContext.h"
 #include "pages/resources/UpdateGeoUrlFormDialog.h"
@@ -143,9 +144,9 @@ QCoro::Task<> GeoDataListItem::updateGeoData()
         auto updating = actions.updateGeoData(params);
         const QString answer = co_await std::move(updating);
         failure = ResourcesRules::updateFailure(answer);
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
         // A core that does not answer in time has not updated the file.
-        failure = QString::fromUtf8(error.what());
+        failure = FailureText::of(std::current_exception(), QString());
     }
     if (self) {
         m_updating = false;

@@ -374,10 +374,14 @@ TEST(ProfileItemTest, ExportingAMissingFileSaysSoAndExportsNothing)
     auto* host = new QWidget;
     auto* card = new ProfileItem(world.context, file, host);
     ProfilesWindow window(new CommonScaffold(host));
+    // Said in the user's language.
+    AppLocalizations::load(LocaleRecord{u"fa"_s, std::nullopt, std::nullopt});
     awaitTask(card->exportFile());
     EXPECT_TRUE(world.exports.isEmpty());
     EXPECT_TRUE(world.toasts.isEmpty()) << "no success is reported";
-    EXPECT_TRUE(waitUntil([&] { return windowShows(window.navigator, QStringLiteral("does not exist")); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return windowShows(window.navigator, u"\u0641\u0627\u06cc\u0644\u06cc \u0646\u06cc\u0633\u062a"_s); }));
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
     // With the file there, it is exported under the profile's name.
     world.files[QStringLiteral("f")] = "proxies: []\n";
     awaitTask(card->exportFile());

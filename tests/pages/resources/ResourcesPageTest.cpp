@@ -123,7 +123,7 @@ TEST_F(ResourcesPageTest, AFailedUpdateOrACoreThatDoesNotAnswerIsShownAsAFailure
             u"cannot download ASN.mmdb: HTTP status 404"_s},
         {"badFile", GeoAnswer{u"ASN.mmdb was not updated: it is no MaxMind DB file"_s},
             u"ASN.mmdb was not updated: it is no MaxMind DB file"_s},
-        {"noAnswerInTime", GeoAnswer{QString(), false}, u"The core did not answer updateGeoData in time"_s},
+        {"noAnswerInTime", GeoAnswer{QString(), false}, u"The core did not answer in time"_s},
     };
     open();
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "pages/settings/core/CoreSettingsRules.h"
 
+#include "l10n/AppLocalizations.h"
 #include "model/Enums.h"
 #include "model/StringExtension.h"
 
@@ -334,9 +335,9 @@ QList<Row> dnsRows()
     return out;
 }
 
-[[noreturn]] void fail(const char* text)
+[[noreturn]] void fail(const QString& text)
 {
-    throw std::runtime_error(text);
+    throw std::runtime_error(text.toStdString());
 }
 
 }  // namespace
@@ -428,7 +429,7 @@ int wholeNumber(const QString& text)
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok) {
-        fail("Invalid number");
+        fail(appLocalizations().failureInvalidNumber());
     }
     return value;
 }
@@ -438,7 +439,7 @@ int mixedPort(const QString& text)
     const int port = wholeNumber(text);
     // Below 1024 needs privileges; above 49151 the system hands out as passing ports.
     if (port < 1024 || port > 49151) {
-        fail("Invalid port");
+        fail(appLocalizations().failureInvalidPort());
     }
     return port;
 }
@@ -447,7 +448,7 @@ int keepAliveInterval(const QString& text)
 {
     const int seconds = wholeNumber(text);
     if (seconds < 1) {
-        fail("Invalid keepAliveInterval");
+        fail(appLocalizations().failureInvalidKeepAliveInterval());
     }
     return seconds;
 }
@@ -455,7 +456,7 @@ int keepAliveInterval(const QString& text)
 QString testUrl(const QString& text)
 {
     if (!StringExtension::isUrl(text)) {
-        fail("Invalid url");
+        fail(appLocalizations().failureInvalidUrl());
     }
     return text;
 }

@@ -1,4 +1,6 @@
 #include "pages/settings/core/CoreSettingsRules.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "support/QtPrinting.h"
 #include "widgets/ListPage.h"
 
@@ -226,6 +228,7 @@ struct ValidatorCase {
     const char* row;
     const char* text;
     const char* failure;  // empty: accepted
+    const char* language = "en";
 };
 
 TEST(CoreSettingsRows, Validators)
@@ -253,9 +256,16 @@ TEST(CoreSettingsRows, Validators)
         {"listen", "", ""},
         {"fakeIpRange", " 198.18.0.1/16 ", ""},
         {"geoipCode", "", ""},
+        // The failures read in the user's language.
+        {"mixedPort", "1023", "پورت نامعتبر است", "fa"},
+        {"mixedPort", "80a", "عدد نامعتبر است", "fa"},
+        {"keepAliveInterval", "0", "مقدار keepAliveInterval نامعتبر است", "fa"},
+        {"testUrl", "example", "نشانی نامعتبر است", "fa"},
+        {"testUrl", "example", "無効なURLです", "ja"},
     };
     const CoreSettings stored;
     for (const ValidatorCase& c : cases) {
+        AppLocalizations::load(LocaleRecord{QString::fromLatin1(c.language), std::nullopt, std::nullopt});
         const Row& r = row(QString::fromLatin1(c.row));
         const Outcome outcome = entered(r, stored, QString::fromUtf8(c.text));
         EXPECT_EQ(outcome.failure, QString::fromUtf8(c.failure)) << c.row << " " << c.text;
@@ -264,6 +274,7 @@ TEST(CoreSettingsRows, Validators)
             EXPECT_EQ(r.text(*outcome.next), QString::fromUtf8(c.text)) << "stored as typed: " << c.text;
         }
     }
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
 }
 
 TEST(CoreSettingsRows, ResetValuesOfTheInputDialogs)
