@@ -152,6 +152,7 @@ TEST(EditorPageTest, TheContextMenuFollowsTheSelectionAndEachEntryActs)
         QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
     }
     rightClick();
+    ASSERT_NE(page->menu().toolbar(), nullptr);
     EXPECT_EQ(entries(), (QStringList{u"copyButton"_s, u"pasteButton"_s, u"cutButton"_s, u"selectAllButton"_s}));
 
     QGuiApplication::clipboard()->clear();
@@ -168,6 +169,7 @@ TEST(EditorPageTest, TheContextMenuFollowsTheSelectionAndEachEntryActs)
     EXPECT_TRUE(w.action("saveAction")->isEnabled());
 
     rightClick();
+    ASSERT_NE(page->menu().toolbar(), nullptr);
     EXPECT_EQ(entries(), QStringList{u"pasteButton"_s}) << "nothing selected";
     QGuiApplication::clipboard()->setText(u"tun: on"_s);
     press("pasteButton");
