@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
 
@@ -70,6 +71,25 @@ QString nameOf(ContextMenuControllerImpl::Entry entry)
     return {};
 }
 
+// A plain text editor as the toolbar's target.
+class PlainTextTarget final : public ContextMenuControllerImpl::Target {
+public:
+    explicit PlainTextTarget(QPlainTextEdit* editor) : m_editor(editor) { }
+    QWidget* widget() const override { return m_editor; }
+    QString text() const override { return m_editor ? m_editor->toPlainText() : QString(); }
+    int selectionStart() const override { return m_editor ? m_editor->textCursor().selectionStart() : 0; }
+    int selectionEnd() const override { return m_editor ? m_editor->textCursor().selectionEnd() : 0; }
+    void run(ContextMenuControllerImpl::Entry entry) override
+    {
+        if (m_editor) {
+            ContextMenuControllerImpl::runEntry(*m_editor, entry);
+        }
+    }
+
+private:
+    QPointer<QPlainTextEdit> m_editor;
+};
+
 }  // namespace
 
 QList<ContextMenuControllerImpl::Entry> ContextMenuControllerImpl::entriesFor(const QString& text, int selectionStart,
@@ -91,12 +111,17 @@ QList<ContextMenuControllerImpl::Entry> ContextMenuControllerImpl::entriesFor(co
 }
 
 ContextMenuControllerImpl::ContextMenuControllerImpl(QPlainTextEdit* editor, QObject* parent)
-    : QObject(parent), m_editor(editor)
+    : ContextMenuControllerImpl(new PlainTextTarget(editor), parent)
 {
+    m_ownTarget.reset(m_target);
     // Every change of the editor's text or selection builds the toolbar again.
-    connect(editor, &QPlainTextEdit::selectionChanged, this, &ContextMenuControllerImpl::rebuild);
-    connect(editor, &QPlainTextEdit::textChanged, this, &ContextMenuControllerImpl::rebuild);
+    connect(editor, &QPlainTextEdit::selectionChanged, this, &ContextMenuControllerImpl::refresh);
+    connect(editor, &QPlainTextEdit::textChanged, this, &ContextMenuControllerImpl::refresh);
 }
+
+ContextMenuControllerImpl::ContextMenuControllerImpl(Target* target, QObject* parent)
+    : QObject(parent), m_target(target), m_editor(target->widget())
+{ }
 
 ContextMenuControllerImpl::~ContextMenuControllerImpl()
 {
@@ -105,8 +130,7 @@ ContextMenuControllerImpl::~ContextMenuControllerImpl()
 
 QList<ContextMenuControllerImpl::Entry> ContextMenuControllerImpl::currentEntries() const
 {
-    const QTextCursor cursor = m_editor->textCursor();
-    return entriesFor(m_editor->toPlainText(), cursor.selectionStart(), cursor.selectionEnd());
+    return entriesFor(m_target->text(), m_target->selectionStart(), m_target->selectionEnd());
 }
 
 void ContextMenuControllerImpl::show(QPoint primary, std::optional<QPoint> secondary)
@@ -118,7 +142,7 @@ void ContextMenuControllerImpl::show(QPoint primary, std::optional<QPoint> secon
     m_secondary = secondary.value_or(QPoint());
     m_toolbar = new SelectionToolbar(m_editor->window());
     m_justShown = true;
-    rebuild();
+    refresh();
 }
 
 void ContextMenuControllerImpl::hide()
@@ -136,14 +160,14 @@ void ContextMenuControllerImpl::remove()
     m_justShown = true;
 }
 
-void ContextMenuControllerImpl::rebuild()
+void ContextMenuControllerImpl::refresh()
 {
     if (!m_toolbar || !m_editor)
         return;
     const QList<Entry> entries = currentEntries();
     if (m_justShown) {
         m_justShown = false;
-    } else if (!m_editor->textCursor().hasSelection()) {
+    } else if (m_target->selectionStart() == m_target->selectionEnd()) {
         remove();
         return;
     }
@@ -159,21 +183,8 @@ void ContextMenuControllerImpl::rebuild()
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);  // the editor keeps the focus and its selection
         connect(button, &QPushButton::clicked, this, [this, entry] {
-            if (!m_editor)
-                return;
-            switch (entry) {
-            case Entry::copy:
-                m_editor->copy();
-                break;
-            case Entry::paste:
-                m_editor->paste();
-                break;
-            case Entry::cut:
-                m_editor->cut();
-                break;
-            case Entry::selectAll:
-                m_editor->selectAll();
-                break;
+            if (m_editor) {
+                m_target->run(entry);
             }
         });
         row->addWidget(button);

@@ -21,11 +21,13 @@ public:
         setLineWrapMode(QPlainTextEdit::NoWrap);
         connect(this, &QPlainTextEdit::undoAvailable, this, [this](bool on) { m_canUndo = on; });
         connect(this, &QPlainTextEdit::redoAvailable, this, [this](bool on) { m_canRedo = on; });
-        connect(this, &QPlainTextEdit::textChanged, this, [this] {
-            if (m_changed) {
-                m_changed();
-            }
-        });
+        for (const auto signal : {&QPlainTextEdit::textChanged, &QPlainTextEdit::selectionChanged}) {
+            connect(this, signal, this, [this] {
+                if (m_changed) {
+                    m_changed();
+                }
+            });
+        }
     }
 
     QWidget* widget() override { return this; }

@@ -55,7 +55,8 @@ public:
     virtual void appendTyped(const QString& text) = 0;
     virtual void setColors(const CodeEditorColors& colors) = 0;
     virtual void setFontSize(int pointSize) = 0;
-    /// Called after every change of the text (and after other input, when nothing changed).
+    /// Called after every change of the text and after the input and operations that change the
+    /// selection (and after other input, when nothing changed).
     virtual void setChangeHandler(std::function<void()> handler) = 0;
     /// Called instead of the control's own context menu, with the position in global coordinates.
     virtual void setMenuHandler(std::function<void(QPoint)> handler) = 0;

@@ -1,9 +1,7 @@
 #include "pages/editor/EditorPage.h"
 
-#include "l10n/AppLocalizations.h"
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorRules.h"
-#include "widgets/CommonPopupMenu.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/ContextMenuControllerImpl.h"
 #include "widgets/IconButton.h"
@@ -19,11 +17,28 @@ namespace veskar {
 namespace {
 // The editor's text size.
 constexpr int kFontSize = 14;
+
+// The code editor as the selection toolbar's target. The control tells only the selection's
+// length: the toolbar needs no more than whether something is selected and whether it is all.
+class EditorSelection final : public ContextMenuControllerImpl::Target {
+public:
+    explicit EditorSelection(EditorPage& page) : m_page(page) { }
+    QWidget* widget() const override { return m_page.editor().widget(); }
+    QString text() const override { return m_page.editor().text(); }
+    int selectionStart() const override { return 0; }
+    int selectionEnd() const override { return m_page.editor().selectedLength(); }
+    void run(ContextMenuControllerImpl::Entry entry) override { m_page.runMenuEntry(entry); }
+
+private:
+    EditorPage& m_page;
+};
 }  // namespace
 
 EditorPage::EditorPage(QString title, QString content, SaveHandler onSave, PopHandler onPop, QWidget* parent)
     : Themed<QWidget>(parent), m_title(std::move(title)), m_content(std::move(content)), m_onSave(std::move(onSave)),
-      m_onPop(std::move(onPop)), m_contentUtf8(m_content.toUtf8()), m_editor(makeCodeEditor())
+      m_onPop(std::move(onPop)), m_contentUtf8(m_content.toUtf8()), m_editor(makeCodeEditor()),
+      m_selection(std::make_unique<EditorSelection>(*this)),
+      m_menu(std::make_unique<ContextMenuControllerImpl>(m_selection.get()))
 {
     setObjectName(QStringLiteral("editorPage"));
     auto* column = new QVBoxLayout(this);
@@ -33,7 +48,10 @@ EditorPage::EditorPage(QString title, QString content, SaveHandler onSave, PopHa
     column->addWidget(editor);
     m_editor->setText(m_content);
     m_editor->setFontSize(kFontSize);
-    m_editor->setChangeHandler([this] { refreshActions(); });
+    m_editor->setChangeHandler([this] {
+        refreshActions();
+        m_menu->refresh();
+    });
     m_editor->setMenuHandler([this](QPoint at) { showMenu(at); });
     setFocusProxy(editor);
     applyTheme();
@@ -136,62 +154,14 @@ void EditorPage::close(std::optional<QString> text)
 
 void EditorPage::showMenu(QPoint globalPos)
 {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) {
-        return;
-    }
-    const AppLocalizations& texts = appLocalizations();
-    const QString text = m_editor->text();
-    QList<ActionItemData> items;
-    QPointer<EditorPage> self(this);
-    for (const ContextMenuControllerImpl::Entry entry :
-        ContextMenuControllerImpl::entriesFor(text, 0, m_editor->selectedLength())) {
-        ActionItemData item;
-        item.onPressed = [self, entry] {
-            if (self) {
-                self->runMenuEntry(entry);
-            }
-        };
-        switch (entry) {
-        case ContextMenuControllerImpl::Entry::copy:
-            item.label = texts.copy();
-            break;
-        case ContextMenuControllerImpl::Entry::paste:
-            item.label = texts.paste();
-            break;
-        case ContextMenuControllerImpl::Entry::cut:
-            item.label = texts.cut();
-            break;
-        case ContextMenuControllerImpl::Entry::selectAll:
-            item.label = texts.selectAll();
-            break;
-        }
-        items.append(item);
-    }
-    auto* menu = new CommonPopupMenu(items);
-    menu->setObjectName(QStringLiteral("editorMenu"));
-    auto* route = new Route(RouteKind::popup, menu);
-    route->setBarrierColor(QColor(0, 0, 0, 0));
-    route->setAnchor(navigator->mapFromGlobal(globalPos));
-    navigator->open(route);
+    // Above the pointer, or below it where there is no room above.
+    const QPoint at = m_editor->widget()->mapFromGlobal(globalPos);
+    m_menu->show(at, at);
 }
 
 void EditorPage::runMenuEntry(ContextMenuControllerImpl::Entry entry)
 {
-    switch (entry) {
-    case ContextMenuControllerImpl::Entry::copy:
-        m_editor->copy();
-        break;
-    case ContextMenuControllerImpl::Entry::paste:
-        m_editor->paste();
-        break;
-    case ContextMenuControllerImpl::Entry::cut:
-        m_editor->cut();
-        break;
-    case ContextMenuControllerImpl::Entry::selectAll:
-        m_editor->selectAll();
-        break;
-    }
+    ContextMenuControllerImpl::runEntry(*m_editor, entry);
 }
 
 void EditorPage::applyTheme()

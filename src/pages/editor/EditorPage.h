@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace veskar {
@@ -47,8 +48,10 @@ public:
     QCoro::Task<void> requestLeave();
     /// Closes the page's route with the text (none: without a result).
     void close(std::optional<QString> text = std::nullopt);
-    /// The context menu at a point in global coordinates.
+    /// The context menu at a point in global coordinates: the selection toolbar, which stays
+    /// while text is selected.
     void showMenu(QPoint globalPos);
+    ContextMenuControllerImpl& menu() { return *m_menu; }
     /// What a context-menu entry does to the editor.
     void runMenuEntry(ContextMenuControllerImpl::Entry entry);
 
@@ -70,6 +73,9 @@ private:
     QPointer<IconButton> m_redo;
     QPointer<IconButton> m_save;
     bool m_leaving = false;
+    std::unique_ptr<ContextMenuControllerImpl::Target> m_selection;
+    // After the selection it follows, so it goes first.
+    std::unique_ptr<ContextMenuControllerImpl> m_menu;
 };
 
 }  // namespace veskar

@@ -20,6 +20,7 @@ public:
     void toggleTorch() override { }
     void setFrameHandler(std::function<void(const QImage&)>) override { }
     void setTorchHandler(std::function<void()>) override { }
+    void setFailureHandler(std::function<void()>) override { }
 };
 
 ProgramModule& cameraModule()

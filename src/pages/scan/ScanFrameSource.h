@@ -24,6 +24,9 @@ public:
     virtual void setFrameHandler(std::function<void(const QImage&)> handler) = 0;
     /// Called after every change of the torch.
     virtual void setTorchHandler(std::function<void()> handler) = 0;
+    /// Called when the camera fails: it did not start, or it stopped with an error. A later
+    /// start() tries again.
+    virtual void setFailureHandler(std::function<void()> handler) = 0;
 };
 
 /// The computer's default camera through the camera module beside the program

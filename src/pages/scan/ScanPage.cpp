@@ -8,9 +8,13 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace veskar {
 
@@ -30,7 +34,8 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
     : QWidget(parent), m_source(source), m_decoder(std::move(decoder)),
       m_close(new IconButton(QStringLiteral("close"), this)),
       m_torch(new IconButton(QStringLiteral("flash-off"), this)),
-      m_image(new IconButton(QStringLiteral("image"), this)), m_noCamera(new PlainLabel(this))
+      m_image(new IconButton(QStringLiteral("image"), this)), m_noCamera(new PlainLabel(this)),
+      m_failure(new QWidget(this))
 {
     setObjectName(QStringLiteral("scanPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -46,6 +51,23 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
     m_noCamera->setAlignment(Qt::AlignCenter);
     ColorExtension::setTextColour(m_noCamera, Qt::white);
     m_noCamera->setVisible(!m_source->hasCamera());
+    // A camera that fails says so instead of leaving the page black; the close button still
+    // leads back, and the user may try again.
+    m_failure->setObjectName(QStringLiteral("scanFailure"));
+    auto* failureColumn = new QVBoxLayout(m_failure);
+    auto* failureText = new PlainLabel(appLocalizations().cameraStartFailed(), m_failure);
+    failureText->setObjectName(QStringLiteral("scanFailureText"));
+    failureText->setAlignment(Qt::AlignCenter);
+    failureText->setWordWrap(true);
+    ColorExtension::setTextColour(failureText, Qt::white);
+    auto* retryButton = new QPushButton(appLocalizations().retry(), m_failure);
+    retryButton->setObjectName(QStringLiteral("scanRetry"));
+    failureColumn->addStretch(1);
+    failureColumn->addWidget(failureText);
+    failureColumn->addWidget(retryButton, 0, Qt::AlignHCenter);
+    failureColumn->addStretch(1);
+    m_failure->hide();
+    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
     connect(m_close, &IconButton::clicked, this, [this] { finish(std::nullopt); });
     connect(m_torch, &IconButton::clicked, this, [this] {
         if (ScanRules::torchEnabled(m_source->torch())) {
@@ -59,6 +81,7 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
     });
     m_source->setFrameHandler([this](const QImage& frame) { handleFrame(frame); });
     m_source->setTorchHandler([this] { refreshTorch(); });
+    m_source->setFailureHandler([this] { showFailure(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) {
             setActive(true);
@@ -75,11 +98,16 @@ ScanPage::~ScanPage()
     m_subscribed = false;
     m_source->setFrameHandler({});
     m_source->setTorchHandler({});
+    m_source->setFailureHandler({});
     m_source->stop();
 }
 
 void ScanPage::setActive(bool active)
 {
+    // After a failure the camera starts again only when the user retries.
+    if (m_failed) {
+        return;
+    }
     m_subscribed = active && m_source->hasCamera();
     if (active) {
         m_source->start();
@@ -104,14 +132,32 @@ void ScanPage::handleFrame(const QImage& frame)
     }
     m_frame = frame;
     update();
+    // One frame is read at a time; those arriving meanwhile are only shown, so nothing queues.
+    if (!m_decoder || m_decoding) {
+        return;
+    }
     // The preview covers the page; only the part under the scan window is read.
     const QSizeF page = size();
     const double scale = std::max(page.width() / frame.width(), page.height() / frame.height());
     const QPointF origin((page.width() - frame.width() * scale) / 2, (page.height() - frame.height() * scale) / 2);
     const QRectF window = scanWindow();
     const QRect inFrame = QRectF((window.topLeft() - origin) / scale, window.size() / scale).toAlignedRect();
-    const std::optional<QString> text =
-        m_decoder ? m_decoder(frame.copy(inFrame.intersected(frame.rect()))) : std::nullopt;
+    const QImage part = frame.copy(inFrame.intersected(frame.rect()));
+    m_decoding = true;
+    // The worker holds its own picture and reader and nothing of the page; the watcher, a child
+    // of the page, goes with it, so a page closed meanwhile hears nothing.
+    auto* reading = new QFutureWatcher<std::optional<QString>>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading] {
+        m_decoding = false;
+        const std::optional<QString> text = reading->result();
+        reading->deleteLater();
+        handleDecoded(text);
+    });
+    reading->setFuture(QtConcurrent::run([decoder = m_decoder, part] { return decoder(part); }));
+}
+
+void ScanPage::handleDecoded(const std::optional<QString>& text)
+{
     if (!text || text == m_lastCode) {
         return;
     }
@@ -138,6 +184,27 @@ void ScanPage::finish(std::optional<QString> result)
     if (Route* route = Route::of(this)) {
         route->close(result ? std::optional<QVariant>(*result) : std::nullopt);
     }
+}
+
+void ScanPage::showFailure()
+{
+    if (m_finished) {
+        return;
+    }
+    m_failed = true;
+    m_subscribed = false;
+    m_frame = QImage();
+    m_source->stop();
+    m_failure->show();
+    m_failure->raise();
+    update();
+}
+
+void ScanPage::retry()
+{
+    m_failed = false;
+    m_failure->hide();
+    setActive(true);
 }
 
 void ScanPage::refreshTorch()
@@ -167,6 +234,7 @@ void ScanPage::resizeEvent(QResizeEvent* event)
     m_image->setGeometry((width() - kControlBox) / 2, height() - kImageButtonBottom - kControlBox, kControlBox,
         kControlBox);
     m_noCamera->setGeometry(scanWindow().toAlignedRect());
+    m_failure->setGeometry(scanWindow().toAlignedRect());
 }
 
 void ScanPage::paintEvent(QPaintEvent*)

@@ -16,12 +16,13 @@ class PlainLabel;
 class ScanFrameSource;
 
 /// A full-window camera view that reads one QR code inside its scan window and closes with the
-/// code's text when it is a web link, without a result otherwise. Without a camera it says so;
-/// its picture button reads a code from an image file either way.
+/// code's text when it is a web link, without a result otherwise. Without a camera it says so,
+/// and when the camera fails it says so with a way to try again; its picture button reads a
+/// code from an image file either way. Frames are read on a worker, one at a time.
 class ScanPage : public QWidget {
     Q_OBJECT
 public:
-    /// Reads the first QR code of a picture.
+    /// Reads the first QR code of a picture; called on a worker thread.
     using Decoder = std::function<std::optional<QString>(const QImage&)>;
 
     /// The page takes the source. `fromImage` is the picture button's action.
@@ -30,12 +31,17 @@ public:
 
     /// The scan window in the page's coordinates.
     QRectF scanWindow() const;
-    /// A frame from the source: the part inside the scan window is read; a code not seen
+    /// A frame from the source: it is shown, and the part inside the scan window is read on a
+    /// worker unless a frame is being read already (then it is only shown); a code not seen
     /// before ends the page.
     void handleFrame(const QImage& frame);
     /// What the scanner reported at once: the first code decides.
     void handleCapture(const QList<ScanRules::Code>& codes);
     bool isScanning() const { return m_subscribed; }
+    /// Whether a frame is being read.
+    bool isDecoding() const { return m_decoding; }
+    /// Whether the camera failed and the page shows so.
+    bool hasFailed() const { return m_failed; }
     /// The application became active (restart) or stopped being so (stop, captures ignored).
     void setActive(bool active);
 
@@ -46,6 +52,9 @@ protected:
 private:
     void refreshTorch();
     void finish(std::optional<QString> result);
+    void handleDecoded(const std::optional<QString>& text);
+    void showFailure();
+    void retry();
 
     std::unique_ptr<ScanFrameSource> m_source;
     Decoder m_decoder;
@@ -53,10 +62,13 @@ private:
     std::optional<QString> m_lastCode;
     bool m_subscribed = false;
     bool m_finished = false;
+    bool m_decoding = false;
+    bool m_failed = false;
     IconButton* m_close;
     IconButton* m_torch;
     IconButton* m_image;
     PlainLabel* m_noCamera;
+    QWidget* m_failure;
 };
 
 }  // namespace veskar

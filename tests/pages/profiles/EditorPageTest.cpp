@@ -2,9 +2,15 @@
 #include "ProfilesWorld.h"
 #include "pages/editor/CodeEditorControl.h"
 #include "support/AwaitTask.h"
+#include "widgets/ContextMenuControllerImpl.h"
 #include "widgets/IconButton.h"
 #include "widgets/Route.h"
 
+#include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -112,6 +118,71 @@ TEST(EditorPageTest, TheNamedPageHasNoSaveAndLeavesAtOnce)
     awaitTask(page->requestLeave());
     const std::optional<QVariant> result = awaitTask(std::move(*w.pushed));
     EXPECT_FALSE(result.has_value());
+}
+
+TEST(EditorPageTest, TheContextMenuFollowsTheSelectionAndEachEntryActs)
+{
+    ProfilesWorld world;
+    EditorWindow w;
+    EditorPage* page =
+        w.push(new EditorPage(QStringLiteral("F"), QStringLiteral("mode: rule\n"), [](EditorPage*, QString) {}));
+    auto* editor = qobject_cast<QAbstractScrollArea*>(page->findChild<QWidget*>(QStringLiteral("codeEditor")));
+    ASSERT_NE(editor, nullptr);
+    QWidget* text = editor->viewport();
+    const auto rightClick = [text] {
+        const QPoint at(text->width() / 2, text->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, text->mapToGlobal(at));
+        QCoreApplication::sendEvent(text, &event);
+    };
+    const auto entries = [page] {
+        QStringList names;
+        if (QWidget* bar = page->menu().toolbar()) {
+            for (const QPushButton* b : bar->findChildren<QPushButton*>()) {
+                names.append(b->objectName());
+            }
+        }
+        return names;
+    };
+    const auto press = [page](const char* name) {
+        QTest::mouseClick(page->menu().toolbar()->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+    };
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    rightClick();
+    ASSERT_NE(page->menu().toolbar(), nullptr);
+    EXPECT_EQ(entries(), (QStringList{u"copyButton"_s, u"pasteButton"_s, u"cutButton"_s, u"selectAllButton"_s}));
+
+    QGuiApplication::clipboard()->clear();
+    press("copyButton");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"mode"_s);
+    ASSERT_NE(page->menu().toolbar(), nullptr) << "copying keeps the selection and the menu";
+    press("selectAllButton");
+    EXPECT_EQ(page->editor().selectedLength(), 11);
+    EXPECT_EQ(entries(), (QStringList{u"copyButton"_s, u"pasteButton"_s, u"cutButton"_s})) << "everything is selected";
+    press("cutButton");
+    EXPECT_EQ(page->menu().toolbar(), nullptr) << "the selection collapsed";
+    EXPECT_EQ(page->editor().text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"mode: rule\n"_s);
+    EXPECT_TRUE(w.action("saveAction")->isEnabled());
+
+    rightClick();
+    ASSERT_NE(page->menu().toolbar(), nullptr);
+    EXPECT_EQ(entries(), QStringList{u"pasteButton"_s}) << "nothing selected";
+    QGuiApplication::clipboard()->setText(u"tun: on"_s);
+    press("pasteButton");
+    EXPECT_EQ(page->editor().text(), u"tun: on"_s);
+    EXPECT_EQ(page->menu().toolbar(), nullptr);
+
+    // A click in the text (past the end of its line, clear of the line numbers) puts the menu
+    // away.
+    page->editor().selectAll();
+    rightClick();
+    ASSERT_NE(page->menu().toolbar(), nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 4, 4));
+    EXPECT_EQ(page->menu().toolbar(), nullptr);
 }
 
 TEST(EditorPageTest, TheEditorIsTheModulesCodeEditor)

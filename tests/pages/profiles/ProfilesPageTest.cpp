@@ -256,29 +256,104 @@ TEST(ProfilesPageTest, TheGridFollowsTheViewWidth)
     EXPECT_EQ(world.f.selectors->profilesSelectorState.value().columns, 3);
 }
 
+/// The reorder sheet of a page over profiles a, b and c, opened by the page's sort button.
+struct OpenReorder {
+    OpenReorder() : page(withProfiles(world)), window(page)
+    {
+        showing = page->showReorder();
+        waitUntil([&] { return (sheet = window.navigator.findChild<ReorderProfiles*>()) != nullptr; });
+        waitUntil([&] { return sheet && sheet->handle(0) && sheet->handle(0)->isVisible(); });
+    }
+
+    /// Takes row `from` by its handle and lets it go over row `onto`, moving the pointer as a
+    /// hand would (every event goes to the handle that was pressed, where it is then).
+    void drag(int from, int onto)
+    {
+        QWidget* handle = sheet->handle(from);
+        QWidget* target = sheet->handle(onto);
+        const QPoint start = handle->mapTo(sheet, handle->rect().center());
+        const int past = onto > from ? target->height() / 2 : onto < from ? -target->height() / 2 : 0;
+        const QPoint end = target->mapTo(sheet, target->rect().center()) + QPoint(0, past);
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFrom(sheet, start));
+        constexpr int steps = 6;
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(handle, handle->mapFrom(sheet, start + (end - start) * i / steps));
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(sheet, end));
+    }
+
+    static ProfilesPage* withProfiles(ProfilesWorld& world)
+    {
+        world.setProfiles({ProfilesWorld::file(QStringLiteral("a")), ProfilesWorld::file(QStringLiteral("b")),
+            ProfilesWorld::file(QStringLiteral("c"))});
+        return new ProfilesPage(world.context);
+    }
+
+    ProfilesWorld world;
+    ProfilesPage* page;
+    ProfilesWindow window;
+    std::optional<QCoro::Task<void>> showing;
+    ReorderProfiles* sheet = nullptr;
+};
+
+TEST(ProfilesPageTest, ARowDraggedByItsHandleTakesItsNewPlace)
+{
+    struct Case {
+        int from;
+        int onto;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {0, 2, {u"b"_s, u"c"_s, u"a"_s}},
+        {2, 0, {u"c"_s, u"a"_s, u"b"_s}},
+        {1, 2, {u"a"_s, u"c"_s, u"b"_s}},
+        {1, 1, {u"a"_s, u"b"_s, u"c"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " onto " << c.onto);
+        OpenReorder reorder;
+        ASSERT_NE(reorder.sheet, nullptr);
+        for (int row = 0; row < 3; ++row) {
+            ASSERT_TRUE(reorder.sheet->handle(row)->isVisible()) << "every row shows its handle";
+        }
+        reorder.drag(c.from, c.onto);
+        EXPECT_EQ(reorder.sheet->draggedRow(), -1);
+        EXPECT_EQ(ids(reorder.sheet->profiles()), c.order);
+        // The rows show the new order too, and a second drag starts from it.
+        reorder.drag(0, 0);
+        EXPECT_EQ(ids(reorder.sheet->profiles()), c.order);
+    }
+}
+
+TEST(ProfilesPageTest, ARowIsDraggedOnlyByItsHandle)
+{
+    OpenReorder reorder;
+    ASSERT_NE(reorder.sheet, nullptr);
+    QWidget* row = reorder.sheet->handle(0)->parentWidget();
+    const QPoint title(row->width() / 4, row->height() / 2);
+    QTest::mousePress(row, Qt::LeftButton, {}, title);
+    QTest::mouseMove(row, title + QPoint(0, 3 * row->height()));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, title + QPoint(0, 3 * row->height()));
+    EXPECT_EQ(reorder.sheet->draggedRow(), -1);
+    EXPECT_EQ(ids(reorder.sheet->profiles()), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+}
+
 TEST(ProfilesPageTest, TheReorderSheetStoresTheNewOrderOnlyOnConfirm)
 {
     for (const bool confirm : {true, false}) {
-        ProfilesWorld world;
-        world.setProfiles({ProfilesWorld::file(QStringLiteral("a")), ProfilesWorld::file(QStringLiteral("b")),
-            ProfilesWorld::file(QStringLiteral("c"))});
-        auto* page = new ProfilesPage(world.context);
-        ProfilesWindow window(page);
-        auto showing = page->showReorder();
-        ReorderProfiles* sheet = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (sheet = window.navigator.findChild<ReorderProfiles*>()) != nullptr; }));
-        sheet->drop(0, 3);
-        EXPECT_EQ(ids(sheet->profiles()), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+        OpenReorder reorder;
+        ASSERT_NE(reorder.sheet, nullptr);
+        reorder.drag(0, 2);
         if (confirm) {
-            QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("reorderConfirm")), Qt::LeftButton);
+            QTest::mouseClick(reorder.sheet->findChild<QPushButton*>(QStringLiteral("reorderConfirm")), Qt::LeftButton);
         } else {
-            Route::of(sheet)->close();
+            Route::of(reorder.sheet)->close();
         }
-        awaitTask(std::move(showing));
-        EXPECT_EQ(ids(world.stored()),
+        awaitTask(std::move(*reorder.showing));
+        EXPECT_EQ(ids(reorder.world.stored()),
             confirm ? (QStringList{u"b"_s, u"c"_s, u"a"_s}) : (QStringList{u"a"_s, u"b"_s, u"c"_s}))
             << confirm;
-        EXPECT_EQ(world.reorders, confirm ? 1 : 0);
+        EXPECT_EQ(reorder.world.reorders, confirm ? 1 : 0);
     }
 }
 

@@ -8,13 +8,21 @@
 #include "widgets/PlainLabel.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <memory>
+
 namespace veskar {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 /// Frames fed by the test; the torch as scripted.
 struct FakeFrameSource final : ScanFrameSource {
@@ -40,12 +48,14 @@ struct FakeFrameSource final : ScanFrameSource {
     }
     void setFrameHandler(std::function<void(const QImage&)> handler) override { frames = std::move(handler); }
     void setTorchHandler(std::function<void()> handler) override { torchChanged = std::move(handler); }
+    void setFailureHandler(std::function<void()> handler) override { failed = std::move(handler); }
 
     Log& log;
     bool camera;
     ScanRules::Torch torchState;
     std::function<void(const QImage&)> frames;
     std::function<void()> torchChanged;
+    std::function<void()> failed;
 };
 
 /// The scanner page pushed on a window's navigator, with what it closes with.
@@ -59,6 +69,10 @@ struct OpenScan {
         QCoreApplication::processEvents();
     }
     std::optional<QVariant> closed() { return awaitTask(std::move(*result)); }
+    template<typename T = QWidget> T* child(const char* name) const
+    {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
 
     FakeFrameSource::Log log;
     QWidget* root;
@@ -147,6 +161,106 @@ TEST(ScanPageTest, AFrameWithACodeInTheScanWindowIsRead)
     const std::optional<QVariant> result = scan.closed();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->toString(), QStringLiteral("https://sub.example/frame"));
+}
+
+/// A camera frame the size of the window, blank.
+QImage blankFrame()
+{
+    QImage frame(900, 600, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    return frame;
+}
+
+TEST(ScanPageTest, ACameraThatFailsSaysSoInTheUsersLanguageAndCanBeTriedAgain)
+{
+    ProfilesWorld world;
+    for (const auto& [persian, text] :
+        {std::pair{false, u"The camera could not be started"_s}, std::pair{true, u"دوربین راه\u200Cاندازی نشد"_s}}) {
+        SCOPED_TRACE(persian ? "Persian" : "English");
+        ScopedPersian language(persian);
+        OpenScan scan(true, ScanRules::Torch::off, [](const QImage&) { return std::optional<QString>(); });
+        EXPECT_FALSE(scan.child("scanFailure")->isVisible());
+        scan.source->failed();
+        EXPECT_TRUE(scan.page->hasFailed());
+        EXPECT_TRUE(scan.child("scanFailure")->isVisible());
+        EXPECT_EQ(scan.child<PlainLabel>("scanFailureText")->text(), text);
+        EXPECT_EQ(scan.log.stops, 1);
+        EXPECT_FALSE(scan.page->isScanning());
+        scan.source->frames(blankFrame());
+        EXPECT_FALSE(scan.page->isDecoding()) << "no frame is read while the camera has failed";
+        scan.page->setActive(true);
+        EXPECT_EQ(scan.log.starts, 1) << "only the user starts a failed camera again";
+
+        QTest::mouseClick(scan.child<QPushButton>("scanRetry"), Qt::LeftButton);
+        EXPECT_EQ(scan.log.starts, 2);
+        EXPECT_FALSE(scan.child("scanFailure")->isVisible());
+        EXPECT_TRUE(scan.page->isScanning());
+
+        scan.source->failed();
+        QTest::mouseClick(scan.child<IconButton>("scanClose"), Qt::LeftButton);
+        EXPECT_FALSE(scan.closed().has_value()) << "the way back stays";
+    }
+}
+
+TEST(ScanPageTest, FramesAreReadOnAWorkerOneAtATime)
+{
+    ProfilesWorld world;
+    struct Reads {
+        std::atomic<int> count{0};
+        std::atomic<bool> onWorker{true};
+        std::promise<void> release;
+    };
+    auto reads = std::make_shared<Reads>();
+    std::shared_future<void> released = reads->release.get_future().share();
+    QThread* ui = QThread::currentThread();
+    OpenScan scan(true, ScanRules::Torch::off, [reads, released, ui](const QImage&) -> std::optional<QString> {
+        ++reads->count;
+        if (QThread::currentThread() == ui) {
+            reads->onWorker = false;
+            return std::nullopt;
+        }
+        released.wait();
+        return u"https://sub.example/worker"_s;
+    });
+    for (int i = 0; i < 5; ++i) {
+        scan.source->frames(blankFrame());
+    }
+    EXPECT_TRUE(reads->onWorker) << "the interface thread reads no frame";
+    EXPECT_TRUE(scan.page->isDecoding());
+    reads->release.set_value();
+    ASSERT_TRUE(waitUntil([&] { return !scan.page; }));
+    const std::optional<QVariant> result = scan.closed();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->toString(), u"https://sub.example/worker"_s);
+    EXPECT_EQ(reads->count, 1) << "the frames that came during the read were dropped";
+}
+
+TEST(ScanPageTest, APageClosedWhileAFrameIsReadIsLeftAlone)
+{
+    ProfilesWorld world;
+    auto release = std::make_shared<std::promise<void>>();
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::shared_future<void> released = release->get_future().share();
+    QThread* ui = QThread::currentThread();
+    OpenScan scan(true, ScanRules::Torch::off, [released, done, ui](const QImage&) -> std::optional<QString> {
+        if (QThread::currentThread() != ui) {
+            released.wait();
+        }
+        done->set_value();
+        return u"https://sub.example/late"_s;
+    });
+    scan.source->frames(blankFrame());
+    QTest::mouseClick(scan.child<IconButton>("scanClose"), Qt::LeftButton);
+    EXPECT_FALSE(scan.closed().has_value());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(scan.page) << "the page goes without waiting for the read";
+    release->set_value();
+    finished.wait();
+    // The read's answer would arrive now; the page it was for is gone.
+    QCoreApplication::processEvents();
+    QThread::yieldCurrentThread();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "pages/profiles/AddProfileSheet.h"
 #include "pages/profiles/EditProfilePage.h"
 #include "pages/profiles/ProfilesPage.h"
+#include "pages/profiles/ReorderProfiles.h"
 #include "pages/scan/ScanFrameSource.h"
 #include "pages/scan/ScanPage.h"
 #include "widgets/CommonScaffold.h"
@@ -40,14 +41,20 @@ void settle()
     QTest::qWait(400);
 }
 
-struct NoCamera final : ScanFrameSource {
-    bool hasCamera() const override { return false; }
+/// A camera that shows nothing: none at all, or one that fails when told.
+struct StillCamera final : ScanFrameSource {
+    explicit StillCamera(bool withCamera) : camera(withCamera) { }
+    bool hasCamera() const override { return camera; }
     void start() override { }
     void stop() override { }
     ScanRules::Torch torch() const override { return ScanRules::Torch::unavailable; }
     void toggleTorch() override { }
     void setFrameHandler(std::function<void(const QImage&)>) override { }
     void setTorchHandler(std::function<void()>) override { }
+    void setFailureHandler(std::function<void()> handler) override { failed = std::move(handler); }
+
+    bool camera;
+    std::function<void()> failed;
 };
 
 class ProfilesScreenshotsTest : public ::testing::TestWithParam<Brightness> { };
@@ -107,10 +114,39 @@ TEST_P(ProfilesScreenshotsTest, ProfileScreens)
     }
     settle();
 
-    auto scanning = window.navigator.pushPage(new ScanPage(new NoCamera, {}, [] {}));
+    auto scanning = window.navigator.pushPage(new ScanPage(new StillCamera(false), {}, [] {}));
     settle();
     image = window.navigator.grab().toImage();
     EXPECT_TRUE(image.save(profilesShotPath(QStringLiteral("scan") + suffix)));
+    for (Route* route : window.navigator.routes().mid(1)) {
+        route->close();
+    }
+    settle();
+
+    auto* failing = new StillCamera(true);
+    auto failed = window.navigator.pushPage(new ScanPage(failing, {}, [] {}));
+    failing->failed();
+    settle();
+    image = window.navigator.grab().toImage();
+    EXPECT_TRUE(image.save(profilesShotPath(QStringLiteral("scan-failed") + suffix)));
+    for (Route* route : window.navigator.routes().mid(1)) {
+        route->close();
+    }
+    settle();
+
+    // The reorder sheet with its first row lifted by the handle and carried half a row down.
+    auto sorting = page->showReorder();
+    settle();
+    auto* sheet = window.navigator.findChild<ReorderProfiles*>();
+    ASSERT_NE(sheet, nullptr);
+    QWidget* handle = sheet->handle(0);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(0, handle->height()));
+    settle();
+    image = window.navigator.grab().toImage();
+    EXPECT_TRUE(image.save(profilesShotPath(QStringLiteral("reorder-sheet") + suffix)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, handle->height()));
     for (Route* route : window.navigator.routes().mid(1)) {
         route->close();
     }

@@ -100,7 +100,11 @@ public:
         QsciScintilla::cut();
         changed();
     }
-    void selectAll() override { QsciScintilla::selectAll(true); }
+    void selectAll() override
+    {
+        QsciScintilla::selectAll(true);
+        changed();
+    }
     void appendTyped(const QString& text) override
     {
         const QByteArray bytes = text.toUtf8();

@@ -2,6 +2,7 @@
 #include "pages/scan/module/CameraSourceEntry.h"
 
 #include <QCamera>
+#include <QLoggingCategory>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QObject>
@@ -9,6 +10,8 @@
 #include <QVideoSink>
 
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcCamera, "veskar.pages.scan.camera")
 
 namespace veskar {
 namespace {
@@ -28,6 +31,11 @@ public:
         connect(m_camera.get(), &QCamera::torchModeChanged, this, [this] {
             if (m_torchChanged) {
                 m_torchChanged();
+            }
+        });
+        connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& message) {
+            if (error != QCamera::NoError) {
+                failed(message);
             }
         });
     }
@@ -59,13 +67,23 @@ public:
     }
     void setFrameHandler(std::function<void(const QImage&)> handler) override { m_frames = std::move(handler); }
     void setTorchHandler(std::function<void()> handler) override { m_torchChanged = std::move(handler); }
+    void setFailureHandler(std::function<void()> handler) override { m_failed = std::move(handler); }
 
 private:
+    void failed(const QString& message)
+    {
+        qCWarning(lcCamera) << "the camera failed:" << message;
+        if (m_failed) {
+            m_failed();
+        }
+    }
+
     std::unique_ptr<QCamera> m_camera;
     std::unique_ptr<QVideoSink> m_sink;
     QMediaCaptureSession m_session;
     std::function<void(const QImage&)> m_frames;
     std::function<void()> m_torchChanged;
+    std::function<void()> m_failed;
 };
 
 }  // namespace
