@@ -35,7 +35,7 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
       m_close(new IconButton(QStringLiteral("close"), this)),
       m_torch(new IconButton(QStringLiteral("flash-off"), this)),
       m_image(new IconButton(QStringLiteral("image"), this)), m_noCamera(new PlainLabel(this)),
-      m_failure(new QWidget(this))
+      m_failure(new QWidget(this)), m_failureText(new PlainLabel(m_failure)), m_retry(new QPushButton(m_failure))
 {
     setObjectName(QStringLiteral("scanPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -47,7 +47,6 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
         button->setBoxSize(kControlBox);
     }
     m_noCamera->setObjectName(QStringLiteral("noCamera"));
-    m_noCamera->setText(appLocalizations().noCamera());
     m_noCamera->setAlignment(Qt::AlignCenter);
     ColorExtension::setTextColour(m_noCamera, Qt::white);
     m_noCamera->setVisible(!m_source->hasCamera());
@@ -55,19 +54,18 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
     // leads back, and the user may try again.
     m_failure->setObjectName(QStringLiteral("scanFailure"));
     auto* failureColumn = new QVBoxLayout(m_failure);
-    auto* failureText = new PlainLabel(appLocalizations().cameraStartFailed(), m_failure);
-    failureText->setObjectName(QStringLiteral("scanFailureText"));
-    failureText->setAlignment(Qt::AlignCenter);
-    failureText->setWordWrap(true);
-    ColorExtension::setTextColour(failureText, Qt::white);
-    auto* retryButton = new QPushButton(appLocalizations().retry(), m_failure);
-    retryButton->setObjectName(QStringLiteral("scanRetry"));
+    m_failureText->setObjectName(QStringLiteral("scanFailureText"));
+    m_failureText->setAlignment(Qt::AlignCenter);
+    m_failureText->setWordWrap(true);
+    ColorExtension::setTextColour(m_failureText, Qt::white);
+    m_retry->setObjectName(QStringLiteral("scanRetry"));
     failureColumn->addStretch(1);
-    failureColumn->addWidget(failureText);
-    failureColumn->addWidget(retryButton, 0, Qt::AlignHCenter);
+    failureColumn->addWidget(m_failureText);
+    failureColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     failureColumn->addStretch(1);
     m_failure->hide();
-    connect(retryButton, &QPushButton::clicked, this, [this] { retry(); });
+    retranslate();
+    connect(m_retry, &QPushButton::clicked, this, [this] { retry(); });
     connect(m_close, &IconButton::clicked, this, [this] { finish(std::nullopt); });
     connect(m_torch, &IconButton::clicked, this, [this] {
         if (ScanRules::torchEnabled(m_source->torch())) {
@@ -224,6 +222,21 @@ void ScanPage::refreshTorch()
         break;
     }
     m_torch->setFilled(torch == ScanRules::Torch::on || torch == ScanRules::Torch::automatic);
+}
+
+void ScanPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+}
+
+void ScanPage::retranslate()
+{
+    m_noCamera->setText(appLocalizations().noCamera());
+    m_failureText->setText(appLocalizations().cameraStartFailed());
+    m_retry->setText(appLocalizations().retry());
 }
 
 void ScanPage::resizeEvent(QResizeEvent* event)

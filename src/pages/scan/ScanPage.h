@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QPushButton;
+
 namespace veskar {
 
 class IconButton;
@@ -48,6 +50,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refreshTorch();
@@ -55,6 +58,8 @@ private:
     void handleDecoded(const std::optional<QString>& text);
     void showFailure();
     void retry();
+    /// The page's own texts, again after a change of language.
+    void retranslate();
 
     std::unique_ptr<ScanFrameSource> m_source;
     Decoder m_decoder;
@@ -69,6 +74,8 @@ private:
     IconButton* m_image;
     PlainLabel* m_noCamera;
     QWidget* m_failure;
+    PlainLabel* m_failureText;
+    QPushButton* m_retry;
 };
 
 }  // namespace veskar
