@@ -2,6 +2,7 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/Icons.h"
+#include "widgets/IsolatedText.h"
 
 #include <QPainter>
 
@@ -65,7 +66,7 @@ void CommonChip::paintEvent(QPaintEvent*)
     p.setPen(s.onSurfaceVariant);
     const int textWidth = fontMetrics().horizontalAdvance(text());
     x += tokens.spacing.xs;
-    p.drawText(QRect(x, 0, textWidth, height()), Qt::AlignVCenter, text());
+    IsolatedText::draw(p, QRect(x, 0, textWidth, height()), Qt::AlignVCenter, text());
     x += textWidth + tokens.spacing.xs;
     if (m_type == ChipType::delete_)
         p.drawPixmap(x + tokens.spacing.s, (height() - icon) / 2,

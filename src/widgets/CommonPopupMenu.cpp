@@ -1,6 +1,7 @@
 #include "widgets/CommonPopupMenu.h"
 
 #include "widgets/Icons.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/Route.h"
 
 #include <QMouseEvent>
@@ -117,7 +118,7 @@ void CommonPopupMenu::paintEvent(QPaintEvent*)
         }
         p.setPen(color);
         const QRect label(x, row.top(), width() - x - padRight, row.height());
-        p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+        IsolatedText::draw(p, label, Qt::AlignVCenter | Qt::AlignLeft,
             fontMetrics().elidedText(item.label, Qt::ElideRight, std::max(0, label.width())));
         if (i + 1 < m_items.size()) {
             p.setPen(QPen(t.dividerColor(), 0));
