@@ -1,7 +1,9 @@
 #include "widgets/CommonChip.h"
 
 #include "widgets/ColorExtension.h"
+#include "widgets/ElidedText.h"
 #include "widgets/Icons.h"
+#include "widgets/IsolatedText.h"
 
 #include <QPainter>
 
@@ -24,12 +26,18 @@ void CommonChip::applyTheme()
     updateGeometry();
 }
 
+int CommonChip::labelWidth() const
+{
+    // Rounded up, so the label's box is never a fraction narrower than what it draws.
+    return static_cast<int>(ElidedText::naturalWidth(text(), font()));
+}
+
 QSize CommonChip::sizeHint() const
 {
     const auto& tokens = theme().tokens();
     const int s = tokens.spacing.s;
     const int icon = tokens.sizes.chipIcon;
-    int width = s + tokens.spacing.xs + fontMetrics().horizontalAdvance(text()) + tokens.spacing.xs + s;
+    int width = s + tokens.spacing.xs + labelWidth() + tokens.spacing.xs + s;
     if (!m_avatar.isEmpty())
         width += icon + s;
     if (m_type == ChipType::delete_)
@@ -63,9 +71,9 @@ void CommonChip::paintEvent(QPaintEvent*)
         x += icon + tokens.spacing.s;
     }
     p.setPen(s.onSurfaceVariant);
-    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const int textWidth = labelWidth();
     x += tokens.spacing.xs;
-    p.drawText(QRect(x, 0, textWidth, height()), Qt::AlignVCenter, text());
+    IsolatedText::draw(p, QRect(x, 0, textWidth, height()), Qt::AlignVCenter, text());
     x += textWidth + tokens.spacing.xs;
     if (m_type == ChipType::delete_)
         p.drawPixmap(x + tokens.spacing.s, (height() - icon) / 2,

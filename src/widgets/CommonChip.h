@@ -23,6 +23,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int labelWidth() const;
     ChipType m_type;
     QString m_avatar;
 };

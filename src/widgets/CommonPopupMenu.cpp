@@ -1,8 +1,11 @@
 #include "widgets/CommonPopupMenu.h"
 
+#include "widgets/ElidedText.h"
 #include "widgets/Icons.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/Route.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -46,7 +49,9 @@ int CommonPopupMenu::rowWidth(int index) const
 {
     const ActionItemData& item = m_items.at(index);
     const int icon = item.icon.isEmpty() ? 0 : item.iconSize + iconGap;
-    return padLeft + icon + fontMetrics().horizontalAdvance(item.label) + padRight;
+    // The label's width rounded up: the whole-pixel advance rounds to the nearest pixel, and a
+    // label measured a fraction short of its drawn width is cut with an ellipsis.
+    return padLeft + icon + static_cast<int>(ElidedText::naturalWidth(item.label, font())) + padRight;
 }
 
 QSize CommonPopupMenu::sizeHint() const
@@ -66,6 +71,19 @@ QRect CommonPopupMenu::entryRect(int index) const
     for (int i = 0; i < index; ++i)
         y += rowHeight(i);
     return {0, y, width(), rowHeight(index)};
+}
+
+QRect CommonPopupMenu::labelRect(int index) const
+{
+    const ActionItemData& item = m_items.at(index);
+    const QRect row = entryRect(index);
+    const int x = padLeft + (item.icon.isEmpty() ? 0 : item.iconSize + iconGap);
+    return {x, row.top(), std::max(0, width() - x - padRight), row.height()};
+}
+
+QString CommonPopupMenu::shownLabel(int index) const
+{
+    return QFontMetricsF(font()).elidedText(m_items.at(index).label, Qt::ElideRight, labelRect(index).width());
 }
 
 int CommonPopupMenu::entryAt(QPoint pos) const
@@ -109,16 +127,12 @@ void CommonPopupMenu::paintEvent(QPaintEvent*)
             hover.setAlphaF(static_cast<float>(t.tokens().states.hover));
             p.fillRect(row, hover);
         }
-        int x = padLeft;
         if (!item.icon.isEmpty()) {
             const QPixmap icon = Icons::pixmap(item.icon, color, item.iconSize, devicePixelRatioF());
-            p.drawPixmap(QPointF(x, row.center().y() - item.iconSize / 2.0 + 0.5), icon);
-            x += item.iconSize + iconGap;
+            p.drawPixmap(QPointF(padLeft, row.center().y() - item.iconSize / 2.0 + 0.5), icon);
         }
         p.setPen(color);
-        const QRect label(x, row.top(), width() - x - padRight, row.height());
-        p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
-            fontMetrics().elidedText(item.label, Qt::ElideRight, std::max(0, label.width())));
+        IsolatedText::draw(p, labelRect(i), Qt::AlignVCenter | Qt::AlignLeft, shownLabel(i));
         if (i + 1 < m_items.size()) {
             p.setPen(QPen(t.dividerColor(), 0));
             p.drawLine(QPointF(0, row.bottom() + 0.5), QPointF(width(), row.bottom() + 0.5));

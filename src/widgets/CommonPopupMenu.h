@@ -18,6 +18,9 @@ public:
     const QList<ActionItemData>& items() const { return m_items; }
     /// The area of entry i.
     QRect entryRect(int index) const;
+    /// The label of an entry as drawn: cut with an ellipsis only when the menu is narrower
+    /// than the label.
+    QString shownLabel(int index) const;
     /// Closes the popup, then runs the entry's action.
     void trigger(int index);
     QSize sizeHint() const override;
@@ -36,6 +39,7 @@ private:
     int entryAt(QPoint pos) const;
     int rowHeight(int index) const;
     int rowWidth(int index) const;
+    QRect labelRect(int index) const;
 
     QList<ActionItemData> m_items;
     int m_hovered = -1;

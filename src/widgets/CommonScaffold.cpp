@@ -393,7 +393,9 @@ QWidget* CommonScaffold::normalBar()
     bar->setObjectName(QStringLiteral("titleBar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(t.tokens().spacing.xs, 0, 0, 0);
-    row->setSpacing(t.tokens().spacing.xs);
+    // No gap between the title and the actions: an action's box already has its room round
+    // its icon, and a gap there would only cut the title short.
+    row->setSpacing(0);
     QWidget* leading = m_leading;
     if (!leading && m_implyLeading) {
         Route* route = Route::of(this);
@@ -412,6 +414,7 @@ QWidget* CommonScaffold::normalBar()
     if (leading) {
         row->addWidget(leading);
         leading->show();
+        row->addSpacing(t.tokens().spacing.xs);
     } else
         row->addSpacing(t.tokens().spacing.m);
     auto* title = new TooltipText(m_title, [](const Theme& theme) { return theme.textTheme().titleLarge; });

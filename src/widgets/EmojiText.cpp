@@ -2,6 +2,7 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/ElidedText.h"
+#include "widgets/IsolatedText.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -71,8 +72,12 @@ void EmojiText::paintEvent(QPaintEvent*)
     QTextCharFormat emoji;
     emoji.setFontFamilies({Theme::emojiFamily()});
     double y = contentsRect().top();
+    // Every line reads in the direction of the whole text's first strong letter.
+    QTextOption reading;
+    reading.setTextDirection(IsolatedText::directionOf(m_text));
     for (const QString& line : shownLines()) {
         QTextLayout layout(line, font());
+        layout.setTextOption(reading);
         QList<QTextLayout::FormatRange> formats;
         int start = 0;
         for (const EmojiRun& run : EmojiRuns::split(line)) {

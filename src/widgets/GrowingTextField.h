@@ -5,7 +5,8 @@
 namespace veskar {
 
 /// A text field that starts one line high and grows with its text up to a number of lines,
-/// then scrolls. Enter starts a new line.
+/// then scrolls. Enter starts a new line. A long address wraps anywhere, so the field grows
+/// with it instead of hiding its end; it never scrolls sideways.
 class GrowingTextField : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -17,10 +18,16 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int heightFor(int lines) const;
-    int shownLines() const;
+    /// The lines the text takes in a field of the given width, at least one.
+    int linesAt(int width) const;
 
     int m_maxLines;
 };

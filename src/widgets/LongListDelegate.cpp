@@ -2,6 +2,7 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/Icons.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/LongListModel.h"
 #include "widgets/ThemeHost.h"
 
@@ -254,7 +255,7 @@ std::shared_ptr<LongListDelegate::Layout> LongListDelegate::measureRow(const Lon
     // letter: a Latin address in a right-to-left list is not mirrored.
     QTextOption option(
         Qt::AlignAbsolute | (m_view.layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    option.setTextDirection(Qt::LayoutDirectionAuto);
+    option.setTextDirection(IsolatedText::directionOf(title));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->titleText->setTextOption(option);
     // The shaped lines are kept and drawn as they are at every paint.
@@ -441,7 +442,8 @@ const QTextLayout& LongListDelegate::lineOf(const LongListRow& row, TextPart par
         // A time reads from its date to its fraction of a second in every language.
         return shapeLine(layout.time, row.time, s.time, box.width(), side, Qt::LeftToRight);
     }
-    return shapeLine(layout.subtitle, row.subtitle, s.subtitle, box.width(), side, Qt::LayoutDirectionAuto);
+    return shapeLine(layout.subtitle, row.subtitle, s.subtitle, box.width(), side,
+        IsolatedText::directionOf(row.subtitle));
 }
 
 const QString& LongListDelegate::textOf(const LongListRow& row, TextPart part)
@@ -581,7 +583,7 @@ void LongListDelegate::paintChip(QPainter& painter, const QRectF& box, const QSt
             tokens.radius.small);
         p.setFont(s.chip);
         p.setPen(scheme.onSurfaceVariant);
-        p.drawText(inner, Qt::AlignCenter, text);
+        IsolatedText::draw(p, inner, Qt::AlignCenter, text);
         p.end();
         QPixmapCache::insert(key, picture);
     }

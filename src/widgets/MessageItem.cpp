@@ -2,6 +2,7 @@
 
 #include "widgets/Easing.h"
 #include "widgets/ElidedText.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/ToastTimers.h"
 #include "widgets/ValueAnimation.h"
 
@@ -127,9 +128,10 @@ void MessageItem::paintEvent(QPaintEvent*)
     painter.setPen(scheme.onSurfaceVariant.isValid() ? scheme.onSurfaceVariant : scheme.onSurface);
     const double lineHeight = ElidedText::height(1, font);
     double y = kToastPadding;
+    const Qt::LayoutDirection reading = IsolatedText::directionOf(m_message.text);
     for (const QString& line : lines()) {
-        painter.drawText(QRectF(kToastPadding, y, width() - 2 * kToastPadding, lineHeight),
-            Qt::AlignLeft | Qt::AlignVCenter, line);
+        IsolatedText::drawLine(painter, QRectF(kToastPadding, y, width() - 2 * kToastPadding, lineHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, line, reading);
         y += lineHeight;
     }
 }

@@ -3,6 +3,7 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/ElidedText.h"
 #include "widgets/FlowLayout.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QPainter>
@@ -166,9 +167,10 @@ void SplashStatusPanel::paintEvent(QPaintEvent*)
         p.setPen(block.color);
         const double lineHeight = ElidedText::height(1, block.font);
         double y = where.top();
+        const Qt::LayoutDirection reading = IsolatedText::directionOf(block.lines.join(QLatin1Char(' ')));
         for (const QString& line : block.lines) {
-            p.drawText(QRectF(where.left(), y, where.width(), lineHeight),
-                int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), line);
+            IsolatedText::drawLine(p, QRectF(where.left(), y, where.width(), lineHeight), Qt::AlignCenter, line,
+                reading, Qt::TextSingleLine | Qt::TextDontClip);
             y += lineHeight;
         }
         p.restore();

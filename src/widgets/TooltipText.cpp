@@ -2,6 +2,7 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/ElidedText.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/PlainLabel.h"
 
 #include <QHelpEvent>
@@ -152,9 +153,10 @@ void TooltipText::paintEvent(QPaintEvent*)
     else if (m_alignment & Qt::AlignBottom)
         y += area.height() - total;
     const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    const Qt::LayoutDirection reading = IsolatedText::directionOf(m_text);
     for (const QString& line : lines) {
-        p.drawText(QRectF(area.left(), y, area.width(), lineHeight),
-            int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), line);
+        IsolatedText::drawLine(p, QRectF(area.left(), y, area.width(), lineHeight), horizontal | Qt::AlignVCenter, line,
+            reading, Qt::TextSingleLine | Qt::TextDontClip);
         y += lineHeight;
     }
 }

@@ -11,9 +11,11 @@
 #include "widgets/RouteLayer.h"
 #include "widgets/SheetFrame.h"
 #include "widgets/ThemeHost.h"
+#include "widgets/TooltipText.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -327,6 +329,108 @@ TEST(Sheets, ABottomSheetFollowsADragDownAndClosesWhenLetGoPastHalfItsHeight)
         route->close();
         awaitTask(std::move(sheet));
     }
+}
+
+}  // namespace
+}  // namespace veskar
+
+namespace veskar {
+namespace {
+
+// The interface in one language, and English back afterwards.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(const char* code)
+    {
+        const LocaleRecord locale{QString::fromLatin1(code), std::nullopt, std::nullopt};
+        AppLocalizations::load(locale);
+        QGuiApplication::setLayoutDirection(QLocale(locale.toString()).textDirection());
+    }
+    ~ScopedLanguage()
+    {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    }
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+};
+
+// The title of an extend page once the sheet has placed it (the bar is built anew as the
+// scaffold settles, so it is looked up each time).
+TooltipText* settledTitle(Route* route)
+{
+    const auto title = [route] {
+        return route->content()->findChild<TooltipText*>(QStringLiteral("scaffoldTitle"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title() && title()->width() > route->content()->width() / 2; }));
+    return title();
+}
+
+const char* const kLanguages[] = {"en", "ru", "vi", "fa", "ja", "ko", "zh_CN", "zh_TW"};
+
+TEST(Popups, AMenuIsAsWideAsItsWidestEntryInEveryLanguage)
+{
+    ScopedTheme instant(instantRoutes());
+    for (const char* language : kLanguages) {
+        ScopedLanguage scoped(language);
+        const AppLocalizations& texts = appLocalizations();
+        Window w(800);
+        auto* holder = new QWidget(w.root);
+        holder->setGeometry(0, 0, 800, 600);
+        // The entries of a profile's menu, as long as the catalogues make them.
+        auto* box = new CommonPopupBox(
+            new IconButton(QStringLiteral("more")),
+            [&] {
+                return new CommonPopupMenu({
+                    {18, texts.edit(), {}, QStringLiteral("profile-edit")},
+                    {18, texts.sync(), {}, QStringLiteral("profile-sync")},
+                    {18, texts.exportFile(), {}, QStringLiteral("file-copy")},
+                    {20, texts.delete_(), {}, QStringLiteral("delete"), ActionType::danger},
+                    {18, texts.hotkeyManagement(), {}, {}},
+                });
+            },
+            holder);
+        box->setGeometry(400, 100, 40, 40);
+        holder->show();
+        Route* popup = box->pop();
+        ASSERT_NE(popup, nullptr) << language;
+        auto* menu = qobject_cast<CommonPopupMenu*>(popup->content());
+        ASSERT_NE(menu, nullptr) << language;
+        const QStringList labels{texts.edit(), texts.sync(), texts.exportFile(), texts.delete_(),
+            texts.hotkeyManagement()};
+        for (int i = 0; i < labels.size(); ++i) {
+            EXPECT_EQ(menu->shownLabel(i), labels[i]) << language;
+        }
+        popup->close();
+    }
+}
+
+// A sub-page's title in the default extend page takes the room the bar has beside its close
+// button; it is cut only when it is wider than that room.
+TEST(Sheets, AnExtendPageTitleIsShownWholeWhenItFitsBesideTheCloseButton)
+{
+    ScopedTheme instant(instantRoutes());
+    for (const char* language : kLanguages) {
+        ScopedLanguage scoped(language);
+        Window w(1000);
+        const QString title = appLocalizations().hotkeyManagement();
+        Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("keys")), title);
+        ASSERT_NE(route, nullptr) << language;
+        TooltipText* shown = settledTitle(route);
+        ASSERT_NE(shown, nullptr) << language;
+        EXPECT_EQ(shown->shownLines(), QStringList{title}) << language << " " << shown->width();
+        EXPECT_FALSE(shown->showsTooltip()) << language;
+        route->close();
+    }
+    // A title wider than the bar is still cut, and shows whole in its tooltip.
+    Window w(1000);
+    const QString longTitle = QStringLiteral("Hotkey Management of every window and every tray menu");
+    Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("keys")), longTitle);
+    TooltipText* shown = settledTitle(route);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->shownLines().size(), 1);
+    EXPECT_TRUE(shown->shownLines().first().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(shown->showsTooltip());
 }
 
 }  // namespace

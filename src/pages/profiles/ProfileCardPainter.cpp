@@ -3,6 +3,7 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/CommonCard.h"
 #include "widgets/Icons.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/Theme.h"
 
 #include <QFontMetricsF>
@@ -64,8 +65,10 @@ const QStaticText& ProfileCardPainter::Style::line(Font which, const QString& te
     }
     const QFont& f = font(which);
     QStaticText line(QFontMetricsF(f).elidedText(text, Qt::ElideRight, width));
-    // Text from outside (a profile's name) is shown as the characters it holds.
+    // Text from outside (a profile's name) is shown as the characters it holds, read in its own
+    // direction.
     line.setTextFormat(Qt::PlainText);
+    line.setTextOption(IsolatedText::option(text, Qt::AlignLeft, Qt::LeftToRight));
     line.prepare(QTransform(), f);
     return *m_lines.insert(key, line);
 }

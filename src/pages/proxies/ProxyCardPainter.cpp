@@ -2,6 +2,7 @@
 
 #include "widgets/CommonCard.h"
 #include "widgets/Icons.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/Theme.h"
 
 #include <QFontMetricsF>
@@ -118,9 +119,10 @@ void drawName(QPainter& painter, const QRectF& box, const QFont& font, const QCo
         p.setFont(font);
         p.setPen(color);
         const QStringList text = nameLinesOf(name, font, box.width(), lines);
+        const Qt::LayoutDirection reading = IsolatedText::directionOf(name);
         for (int i = 0; i < text.size(); ++i) {
-            p.drawText(QRectF(offset.x(), offset.y() + i * lineHeight, box.width(), lineHeight),
-                Qt::AlignLeft | Qt::AlignTop, text[i]);
+            IsolatedText::drawLine(p, QRectF(offset.x(), offset.y() + i * lineHeight, box.width(), lineHeight),
+                Qt::AlignLeft | Qt::AlignTop, text[i], reading);
         }
     });
 }
@@ -235,7 +237,7 @@ void ProxyCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme&
     lighter.setAlphaF(0.8);
     painter.setPen(lighter);
     const QRectF detail = detailRectIn(rect, l, card.cardType);
-    painter.drawText(detail, Qt::AlignLeft | Qt::AlignVCenter,
+    IsolatedText::draw(painter, detail, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(detailFont).elidedText(card.detail, Qt::ElideRight, detail.width()));
 
     // The delay element.

@@ -1,0 +1,48 @@
+#include "widgets/IsolatedText.h"
+
+#include <QPainter>
+#include <QRectF>
+#include <QStyle>
+
+namespace veskar {
+
+Qt::LayoutDirection IsolatedText::directionOf(const QString& text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+namespace {
+
+Qt::Alignment absolute(Qt::Alignment alignment, Qt::LayoutDirection side)
+{
+    return QStyle::visualAlignment(side, alignment) | Qt::AlignAbsolute;
+}
+
+}  // namespace
+
+int IsolatedText::drawFlags(Qt::LayoutDirection reading, Qt::Alignment alignment, Qt::LayoutDirection side)
+{
+    const int direction = reading == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    return int(absolute(alignment, side)) | direction;
+}
+
+QTextOption IsolatedText::option(const QString& text, Qt::Alignment alignment, Qt::LayoutDirection side)
+{
+    QTextOption option(absolute(alignment, side));
+    option.setTextDirection(directionOf(text));
+    return option;
+}
+
+void IsolatedText::draw(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& text,
+    int extraFlags)
+{
+    drawLine(painter, box, alignment, text, directionOf(text), extraFlags);
+}
+
+void IsolatedText::drawLine(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& line,
+    Qt::LayoutDirection reading, int extraFlags)
+{
+    painter.drawText(box, drawFlags(reading, alignment, painter.layoutDirection()) | extraFlags, line);
+}
+
+}  // namespace veskar

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QTextOption>
+#include <Qt>
+
+class QPainter;
+class QRectF;
+
+namespace veskar {
+
+/// Text from outside (a node name, a notice's title, a plan, a profile, a ticket's subject)
+/// painted by the kit reads in the direction of its own first strong letter, left to right
+/// when it has none, whatever the layout's direction: a Latin "</script>" under a Persian
+/// layout is not mirrored into "<script/>". Only the side it stands on follows the layout.
+/// Every place of the kit that paints such a text itself goes through these functions.
+namespace IsolatedText {
+
+/// The direction the text reads in: its first strong letter's, left to right without one.
+Qt::LayoutDirection directionOf(const QString& text);
+
+/// Flags for QPainter::drawText: the alignment made absolute for the layout's direction
+/// `side` (left meaning the leading side unless Qt::AlignAbsolute is set), and the reading
+/// direction forced, as the painter would otherwise read the text in the layout's.
+int drawFlags(Qt::LayoutDirection reading, Qt::Alignment alignment, Qt::LayoutDirection side);
+
+/// A text option for a QTextLayout or QStaticText with the same alignment and direction.
+QTextOption option(const QString& text, Qt::Alignment alignment, Qt::LayoutDirection side);
+
+/// Draws the text in the box, on the side the painter's layout direction gives the alignment.
+/// `extraFlags` adds Qt::TextFlag values (single line, no clipping, word wrap).
+void draw(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& text, int extraFlags = 0);
+
+/// Draws one line of a longer text, which reads in the whole text's direction `reading`
+/// (a wrapped line of a Latin name is not turned round by a Persian word it starts with).
+void drawLine(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& line,
+    Qt::LayoutDirection reading, int extraFlags = 0);
+
+}  // namespace IsolatedText
+
+}  // namespace veskar
