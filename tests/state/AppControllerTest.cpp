@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 #include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 
 #include <QSignalSpy>
 
@@ -328,7 +329,11 @@ void PrintTo(const FailureCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ApplyFailureTest : public ::testing::TestWithParam<FailureCase>, public ControllerFixture { };
+class ApplyFailureTest : public ::testing::TestWithParam<FailureCase>, public ControllerFixture {
+protected:
+    // The core's time-out is told in the user's language: English here, whatever ran before.
+    ApplyFailureTest() { AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt}); }
+};
 
 TEST_P(ApplyFailureTest, AFailedApplyIsReportedOnceAndRecordsOnlyWhatReachedTheCore)
 {
