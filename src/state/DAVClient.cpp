@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace veskar {
 
 namespace {
@@ -252,6 +254,12 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
             reply->abort();
         }
     };
+    // Only what has arrived is read: a read asked for up to the cap reserves the whole cap each time
+    // (hundreds of MiB per call), which stalls the thread long enough for the silence limit to
+    // end requests that were answered at once.
+    auto take = [&] {
+        received += reply->read(std::min(reply->bytesAvailable(), maxBodyBytes + 1 - received.size()));
+    };
     auto receiving = [&] {
         phase = Phase::receiving;
         timer.start(timeouts.receive);
@@ -272,8 +280,14 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
         receiving();
-        received += reply->read(maxBodyBytes + 1 - received.size());
+        take();
         refuseLarger(received.size() + reply->bytesAvailable());
+    });
+    // The wait below resumes on a later turn of the event loop; a limit running out in between
+    // would fail a request that has ended.
+    QObject::connect(reply, &QNetworkReply::finished, &timer, [&] {
+        timer.stop();
+        deadline.stop();
     });
     timer.start(timeouts.connect);
     deadline.start(timeouts.overall);
@@ -304,7 +318,7 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
             QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()),
             {{QStringLiteral("error"), reply->errorString()}});
     }
-    received += reply->read(maxBodyBytes + 1 - received.size());
+    take();
     if (received.size() > maxBodyBytes || reply->bytesAvailable() > 0) {
         davFail(QStringLiteral("failureAnswerTooLarge"),
             QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));

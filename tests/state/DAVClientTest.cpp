@@ -381,6 +381,17 @@ TEST(DAVClient, ABackupLargerThanTheCapIsRefusedAsItArrives)
     }
 }
 
+// Reads take what has arrived, not room for the whole cap: with a cap larger than any memory a
+// small backup still comes in.
+TEST(DAVClient, ACapFarAboveMemoryStillTakesASmallBackup)
+{
+    StubHttpServer stub([](const StubRequest& r) {
+        return r.method == "GET" ? StubReply{200, {}, "small backup"} : StubReply{405, {}, {}};
+    });
+    DAVClient client(account(stub.origin()), DAVClient::Timeouts{}, qint64(1) << 50);
+    EXPECT_EQ(awaitTask(client.recovery()), "small backup");
+}
+
 TEST(DAVClient, AServerThatTricklesItsAnswerRunsIntoTheDeadline)
 {
     StubHttpServer stub([](const StubRequest& r) {
