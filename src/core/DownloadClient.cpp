@@ -1,5 +1,7 @@
 #include "core/DownloadClient.h"
 
+#include "core/ArrivedBytes.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -98,7 +100,7 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
         receiving();
-        body += reply->read(m_maxBodyBytes + 1 - body.size());
+        takeArrived(*reply, body, m_maxBodyBytes);
         refuseLarger(body.size() + reply->bytesAvailable());
     });
     timer.start(m_timeouts.send);
@@ -130,7 +132,7 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
             "Download failed: " + reply->errorString().toStdString(),
             {{QStringLiteral("error"), reply->errorString()}});
     }
-    body += reply->read(m_maxBodyBytes + 1 - body.size());
+    takeArrived(*reply, body, m_maxBodyBytes);
     if (body.size() > m_maxBodyBytes || reply->bytesAvailable() > 0) {
         throw DownloadError(QStringLiteral("failureAnswerTooLarge"),
             QStringLiteral("Download failed: the body is larger than %1 bytes").arg(m_maxBodyBytes).toStdString());

@@ -1,5 +1,7 @@
 #include "state/DAVClient.h"
 
+#include "core/ArrivedBytes.h"
+
 #include "brand/Brand.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -8,8 +10,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace veskar {
 
@@ -254,12 +254,6 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
             reply->abort();
         }
     };
-    // Only what has arrived is read: a read asked for up to the cap reserves the whole cap each time
-    // (hundreds of MiB per call), which stalls the thread long enough for the silence limit to
-    // end requests that were answered at once.
-    auto take = [&] {
-        received += reply->read(std::min(reply->bytesAvailable(), maxBodyBytes + 1 - received.size()));
-    };
     auto receiving = [&] {
         phase = Phase::receiving;
         timer.start(timeouts.receive);
@@ -280,7 +274,7 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
         receiving();
-        take();
+        takeArrived(*reply, received, maxBodyBytes);
         refuseLarger(received.size() + reply->bytesAvailable());
     });
     // The wait below resumes on a later turn of the event loop; a limit running out in between
@@ -318,7 +312,7 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
             QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()),
             {{QStringLiteral("error"), reply->errorString()}});
     }
-    take();
+    takeArrived(*reply, received, maxBodyBytes);
     if (received.size() > maxBodyBytes || reply->bytesAvailable() > 0) {
         davFail(QStringLiteral("failureAnswerTooLarge"),
             QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
