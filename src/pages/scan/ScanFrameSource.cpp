@@ -21,6 +21,7 @@ public:
     void setFrameHandler(std::function<void(const QImage&)>) override { }
     void setTorchHandler(std::function<void()>) override { }
     void setFailureHandler(std::function<void()>) override { }
+    void setActiveHandler(std::function<void()>) override { }
 };
 
 ProgramModule& cameraModule()

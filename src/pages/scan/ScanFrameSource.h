@@ -27,6 +27,9 @@ public:
     /// Called when the camera fails: it did not start, or it stopped with an error. A later
     /// start() tries again.
     virtual void setFailureHandler(std::function<void()> handler) = 0;
+    /// Called each time the camera reports that it runs after a start(), which may be before
+    /// start() returns; its first frame may still be a while away.
+    virtual void setActiveHandler(std::function<void()> handler) = 0;
 };
 
 /// The computer's default camera through the camera module beside the program

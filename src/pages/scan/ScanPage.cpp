@@ -10,11 +10,15 @@
 
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+Q_LOGGING_CATEGORY(lcScanPage, "veskar.pages.scan.page")
 
 namespace veskar {
 
@@ -30,12 +34,14 @@ constexpr int kControlMargin = 16;
 constexpr int kImageButtonBottom = 48;
 }  // namespace
 
-ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void()> fromImage, QWidget* parent)
+ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void()> fromImage,
+    std::chrono::milliseconds frameWait, QWidget* parent)
     : QWidget(parent), m_source(source), m_decoder(std::move(decoder)),
       m_close(new IconButton(QStringLiteral("close"), this)),
       m_torch(new IconButton(QStringLiteral("flash-off"), this)),
       m_image(new IconButton(QStringLiteral("image"), this)), m_noCamera(new PlainLabel(this)),
-      m_failure(new QWidget(this)), m_failureText(new PlainLabel(m_failure)), m_retry(new QPushButton(m_failure))
+      m_failure(new QWidget(this)), m_failureText(new PlainLabel(m_failure)), m_retry(new QPushButton(m_failure)),
+      m_frameWait(new QTimer(this))
 {
     setObjectName(QStringLiteral("scanPage"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -64,6 +70,17 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
     failureColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     failureColumn->addStretch(1);
     m_failure->hide();
+    // A camera that runs but sends nothing (a busy device, a virtual camera without a source)
+    // would leave the page black for good; after a while it counts as failed.
+    m_frameWait->setSingleShot(true);
+    m_frameWait->setInterval(frameWait);
+    connect(m_frameWait, &QTimer::timeout, this, [this] {
+        if (!m_subscribed || m_finished || m_hadFrame) {
+            return;
+        }
+        qCWarning(lcScanPage) << "the camera runs but sent no picture within" << m_frameWait->interval() << "ms";
+        showFailure();
+    });
     retranslate();
     connect(m_retry, &QPushButton::clicked, this, [this] { retry(); });
     connect(m_close, &IconButton::clicked, this, [this] { finish(std::nullopt); });
@@ -80,6 +97,7 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
     m_source->setFrameHandler([this](const QImage& frame) { handleFrame(frame); });
     m_source->setTorchHandler([this] { refreshTorch(); });
     m_source->setFailureHandler([this] { showFailure(); });
+    m_source->setActiveHandler([this] { awaitFirstFrame(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) {
             setActive(true);
@@ -97,6 +115,7 @@ ScanPage::~ScanPage()
     m_source->setFrameHandler({});
     m_source->setTorchHandler({});
     m_source->setFailureHandler({});
+    m_source->setActiveHandler({});
     m_source->stop();
 }
 
@@ -108,8 +127,10 @@ void ScanPage::setActive(bool active)
     }
     m_subscribed = active && m_source->hasCamera();
     if (active) {
+        m_hadFrame = false;
         m_source->start();
     } else {
+        m_frameWait->stop();
         m_source->stop();
     }
 }
@@ -128,6 +149,8 @@ void ScanPage::handleFrame(const QImage& frame)
     if (!m_subscribed || m_finished || frame.isNull()) {
         return;
     }
+    m_hadFrame = true;
+    m_frameWait->stop();
     m_frame = frame;
     update();
     // One frame is read at a time; those arriving meanwhile are only shown, so nothing queues.
@@ -178,6 +201,7 @@ void ScanPage::finish(std::optional<QString> result)
 {
     m_finished = true;
     m_subscribed = false;
+    m_frameWait->stop();
     m_source->stop();
     if (Route* route = Route::of(this)) {
         route->close(result ? std::optional<QVariant>(*result) : std::nullopt);
@@ -191,11 +215,19 @@ void ScanPage::showFailure()
     }
     m_failed = true;
     m_subscribed = false;
+    m_frameWait->stop();
     m_frame = QImage();
     m_source->stop();
     m_failure->show();
     m_failure->raise();
     update();
+}
+
+void ScanPage::awaitFirstFrame()
+{
+    if (m_subscribed && !m_finished && !m_hadFrame) {
+        m_frameWait->start();
+    }
 }
 
 void ScanPage::retry()

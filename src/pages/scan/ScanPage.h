@@ -5,11 +5,13 @@
 #include <QImage>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QPushButton;
+class QTimer;
 
 namespace veskar {
 
@@ -19,16 +21,22 @@ class ScanFrameSource;
 
 /// A full-window camera view that reads one QR code inside its scan window and closes with the
 /// code's text when it is a web link, without a result otherwise. Without a camera it says so,
-/// and when the camera fails it says so with a way to try again; its picture button reads a
-/// code from an image file either way. Frames are read on a worker, one at a time.
+/// and when the camera fails, or runs without sending a picture, it says so with a way to try
+/// again; its picture button reads a code from an image file either way. Frames are read on a
+/// worker, one at a time.
 class ScanPage : public QWidget {
     Q_OBJECT
 public:
     /// Reads the first QR code of a picture; called on a worker thread.
     using Decoder = std::function<std::optional<QString>(const QImage&)>;
 
+    /// How long a camera that reports it runs may take to send its first picture before the page
+    /// takes it for failed: long enough for a slow camera to adjust its exposure.
+    static constexpr std::chrono::milliseconds kFrameWait{std::chrono::seconds(5)};
+
     /// The page takes the source. `fromImage` is the picture button's action.
-    ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void()> fromImage, QWidget* parent = nullptr);
+    ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void()> fromImage,
+        std::chrono::milliseconds frameWait = kFrameWait, QWidget* parent = nullptr);
     ~ScanPage() override;
 
     /// The scan window in the page's coordinates.
@@ -57,6 +65,8 @@ private:
     void finish(std::optional<QString> result);
     void handleDecoded(const std::optional<QString>& text);
     void showFailure();
+    /// The camera runs: its first picture is awaited, unless it came already.
+    void awaitFirstFrame();
     void retry();
     /// The page's own texts, again after a change of language.
     void retranslate();
@@ -69,6 +79,8 @@ private:
     bool m_finished = false;
     bool m_decoding = false;
     bool m_failed = false;
+    /// Whether a frame came since the camera was last started.
+    bool m_hadFrame = false;
     IconButton* m_close;
     IconButton* m_torch;
     IconButton* m_image;
@@ -76,6 +88,7 @@ private:
     QWidget* m_failure;
     PlainLabel* m_failureText;
     QPushButton* m_retry;
+    QTimer* m_frameWait;
 };
 
 }  // namespace veskar

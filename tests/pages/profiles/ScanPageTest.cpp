@@ -16,15 +16,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace veskar {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-/// Frames fed by the test; the torch as scripted.
+/// Frames fed by the test, and the camera's word that it runs; the torch as scripted.
 struct FakeFrameSource final : ScanFrameSource {
     struct Log {
         int starts = 0;
@@ -49,6 +52,7 @@ struct FakeFrameSource final : ScanFrameSource {
     void setFrameHandler(std::function<void(const QImage&)> handler) override { frames = std::move(handler); }
     void setTorchHandler(std::function<void()> handler) override { torchChanged = std::move(handler); }
     void setFailureHandler(std::function<void()> handler) override { failed = std::move(handler); }
+    void setActiveHandler(std::function<void()> handler) override { active = std::move(handler); }
 
     Log& log;
     bool camera;
@@ -56,15 +60,18 @@ struct FakeFrameSource final : ScanFrameSource {
     std::function<void(const QImage&)> frames;
     std::function<void()> torchChanged;
     std::function<void()> failed;
+    std::function<void()> active;
 };
 
 /// The scanner page pushed on a window's navigator, with what it closes with.
 struct OpenScan {
-    OpenScan(bool camera, ScanRules::Torch torch, ScanPage::Decoder decoder = {})
+    OpenScan(bool camera, ScanRules::Torch torch, ScanPage::Decoder decoder = {},
+        std::chrono::milliseconds frameWait = ScanPage::kFrameWait)
         : root(new QWidget), window(root, QSize(900, 600))
     {
         source = new FakeFrameSource(log, camera, torch);
-        page = new ScanPage(source, std::move(decoder), [this] { ++imagePicks; });
+        page = new ScanPage(
+            source, std::move(decoder), [this] { ++imagePicks; }, frameWait);
         result = window.navigator.pushPage(page);
         QCoreApplication::processEvents();
     }
@@ -200,6 +207,57 @@ TEST(ScanPageTest, ACameraThatFailsSaysSoInTheUsersLanguageAndCanBeTriedAgain)
         QTest::mouseClick(scan.child<IconButton>("scanClose"), Qt::LeftButton);
         EXPECT_FALSE(scan.closed().has_value()) << "the way back stays";
     }
+}
+
+TEST(ScanPageTest, ACameraThatRunsWithoutSendingAPictureSaysSoAndCanBeTriedAgain)
+{
+    ProfilesWorld world;
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        std::function<void(FakeFrameSource&, ScanPage&)> run;
+    };
+    const Case working[] = {
+        {"a camera that sends a picture",
+            [](FakeFrameSource& camera, ScanPage&) {
+                camera.active();
+                camera.frames(blankFrame());
+            }},
+        {"a picture that comes before the camera says it runs",
+            [](FakeFrameSource& camera, ScanPage&) {
+                camera.frames(blankFrame());
+                camera.active();
+            }},
+        {"a camera stopped while the application is inactive",
+            [](FakeFrameSource& camera, ScanPage& page) {
+                camera.active();
+                page.setActive(false);
+            }},
+    };
+    std::vector<std::unique_ptr<OpenScan>> scans;
+    for (const Case& c : working) {
+        scans.push_back(std::make_unique<OpenScan>(true, ScanRules::Torch::off, ScanPage::Decoder(), milliseconds(1)));
+        c.run(*scans.back()->source, *scans.back()->page);
+    }
+    // The silent camera's wait is the longest: once it has run out, so have all the others.
+    OpenScan silent(true, ScanRules::Torch::off, {}, milliseconds(20));
+    silent.source->active();
+    ASSERT_TRUE(waitUntil([&] { return silent.page->hasFailed(); }));
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+        EXPECT_FALSE(scans[i]->page->hasFailed()) << working[i].name;
+    }
+    EXPECT_TRUE(silent.child("scanFailure")->isVisible());
+    EXPECT_EQ(silent.child<PlainLabel>("scanFailureText")->text(), appLocalizations().cameraStartFailed());
+    EXPECT_EQ(silent.log.stops, 1);
+    EXPECT_FALSE(silent.page->isScanning());
+    silent.source->frames(blankFrame());
+    EXPECT_TRUE(silent.page->hasFailed()) << "a picture still on its way from the stopped camera changes nothing";
+
+    QTest::mouseClick(silent.child<QPushButton>("scanRetry"), Qt::LeftButton);
+    EXPECT_EQ(silent.log.starts, 2);
+    EXPECT_FALSE(silent.page->hasFailed());
+    silent.source->active();
+    EXPECT_TRUE(waitUntil([&] { return silent.page->hasFailed(); })) << "the camera started again is awaited again";
 }
 
 TEST(ScanPageTest, FramesAreReadOnAWorkerOneAtATime)

@@ -52,6 +52,7 @@ struct StillCamera final : ScanFrameSource {
     void setFrameHandler(std::function<void(const QImage&)>) override { }
     void setTorchHandler(std::function<void()>) override { }
     void setFailureHandler(std::function<void()> handler) override { failed = std::move(handler); }
+    void setActiveHandler(std::function<void()>) override { }
 
     bool camera;
     std::function<void()> failed;

@@ -33,6 +33,11 @@ public:
                 m_torchChanged();
             }
         });
+        connect(m_camera.get(), &QCamera::activeChanged, this, [this](bool active) {
+            if (active && m_active) {
+                m_active();
+            }
+        });
         connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString& message) {
             if (error != QCamera::NoError) {
                 failed(message);
@@ -68,6 +73,7 @@ public:
     void setFrameHandler(std::function<void(const QImage&)> handler) override { m_frames = std::move(handler); }
     void setTorchHandler(std::function<void()> handler) override { m_torchChanged = std::move(handler); }
     void setFailureHandler(std::function<void()> handler) override { m_failed = std::move(handler); }
+    void setActiveHandler(std::function<void()> handler) override { m_active = std::move(handler); }
 
 private:
     void failed(const QString& message)
@@ -84,6 +90,7 @@ private:
     std::function<void(const QImage&)> m_frames;
     std::function<void()> m_torchChanged;
     std::function<void()> m_failed;
+    std::function<void()> m_active;
 };
 
 }  // namespace
