@@ -64,7 +64,8 @@ QCoro::Task<bool> ControllerDashboardActions::confirm(QWidget*, const QString& t
     co_return answer.value_or(false);
 }
 
-void ControllerDashboardActions::showNotice(QWidget* context, const QString& title, const QString& content)
+void ControllerDashboardActions::showNotice(QWidget* context, const std::optional<QString>& title,
+    const QString& content)
 {
     if (m_notices.dialog) {
         m_notices.dialog(context, title, content);

@@ -30,7 +30,7 @@ public:
     QCoro::Task<void> updateProfile(const Profile& profile) override;
     bool openLink(const QUrl& url) override;
     QCoro::Task<bool> confirm(QWidget* context, const QString& title, const QString& message) override;
-    void showNotice(QWidget* context, const QString& title, const QString& content) override;
+    void showNotice(QWidget* context, const std::optional<QString>& title, const QString& content) override;
     void openNoticeCenter(QWidget* context) override;
     void openPlans() override;
     void openPlanDetail(QWidget* context, qint64 planId) override;
@@ -41,7 +41,7 @@ public:
     /// The notice screens the bell and the notice pop-up open.
     struct NoticeScreens {
         std::function<void(QWidget* context)> center;
-        std::function<void(QWidget* context, const QString& title, const QString& content)> dialog;
+        std::function<void(QWidget* context, const std::optional<QString>& title, const QString& content)> dialog;
     };
     void setNoticeScreens(NoticeScreens screens) { m_notices = std::move(screens); }
 

@@ -36,7 +36,7 @@ HomeDashboard::HomeDashboard(Application& application)
     m_actions->setPlanDetailOpener(
         [&application](QWidget* context, qint64 planId) { openPlanDetail(application, context, planId); });
     m_actions->setNoticeScreens({[&application](QWidget* context) { openNoticeCenter(application, context); },
-        [&application](QWidget* context, const QString& title, const QString& content) {
+        [&application](QWidget* context, const std::optional<QString>& title, const QString& content) {
             showNoticeDialog(application, context, title, content);
         }});
 }

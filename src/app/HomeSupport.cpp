@@ -171,7 +171,8 @@ void openCustomerService(Application& application, QWidget* context, std::option
         std::move(subscribe));
 }
 
-void showNoticeDialog(Application& application, QWidget* context, const QString& title, const QString& content)
+void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,
+    const QString& content)
 {
     NoticeDialog::open(context, HomeSupport::of(application).context(), title, content);
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -76,6 +77,7 @@ void openTickets(Application& application, QWidget* context);
 void openCustomerService(Application& application, QWidget* context, std::optional<UserInfo> user,
     std::optional<SubscribeInfo> subscribe);
 /// Pops up one notice over the window around `context`.
-void showNoticeDialog(Application& application, QWidget* context, const QString& title, const QString& content);
+void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,
+    const QString& content);
 
 }  // namespace veskar

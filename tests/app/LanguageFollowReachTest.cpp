@@ -3,6 +3,11 @@
 #include "app/HomePlans.h"
 #include "app/HomeSupport.h"
 #include "fakes/FakeSecretStore.h"
+#include "pages/account/AccountPage.h"
+#include "pages/account/InviteCodePage.h"
+#include "pages/account/TransferDialog.h"
+#include "pages/account/WithdrawDialog.h"
+#include "pages/dashboard/NoticeFilter.h"
 #include "pages/home/HomePage.h"
 #include "pages/home/HomePageView.h"
 #include "pages/home/Navigation.h"
@@ -14,6 +19,7 @@
 #include "pages/plans/PlanDetailPage.h"
 #include "pages/plans/PlanListPage.h"
 #include "pages/support/CreateTicketDialog.h"
+#include "pages/support/NoticeDialog.h"
 #include "pages/support/NoticePage.h"
 #include "pages/support/TicketListPage.h"
 #include "panel/ApiService.h"
@@ -25,26 +31,34 @@
 #include "support/SignedInApplication.h"
 #include "widgets/EmojiText.h"
 #include "widgets/IconButton.h"
+#include "widgets/ListItem.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/TooltipText.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -81,41 +95,85 @@ void collectStrings(const QJsonValue& value, QSet<QString>& into)
     }
 }
 
-// The English catalogue texts that Persian says otherwise, less the panel's own texts: one of
-// them shown after the switch is a text that kept the previous language.
-QSet<QString> englishOnlyTexts()
+// The texts of the panel's seed.
+QSet<QString> panelTexts()
 {
-    const QJsonObject english = catalogue(QStringLiteral("en"));
-    const QJsonObject persian = catalogue(QStringLiteral("fa"));
     QSet<QString> texts;
-    for (auto it = english.begin(); it != english.end(); ++it) {
-        const QString text = it.value().toString().trimmed();
-        if (!text.isEmpty() && persian.contains(it.key()) && persian.value(it.key()).toString().trimmed() != text) {
-            texts.insert(text);
-        }
-    }
     QFile seed(QStringLiteral(VESKAR_DEV_PANEL_SEED));
     if (seed.open(QIODevice::ReadOnly)) {
-        QSet<QString> panelTexts;
-        collectStrings(QJsonDocument::fromJson(seed.readAll()).object(), panelTexts);
-        texts.subtract(panelTexts);
+        collectStrings(QJsonDocument::fromJson(seed.readAll()).object(), texts);
     }
     return texts;
 }
 
-// The texts a widget shows of its own: painted by the kit or by a card, or held by a Qt control.
+// The catalogue texts of `before` that `now` says otherwise, less the panel's own texts: one of
+// them shown after the switch to `now` is a text that kept the previous language.
+QSet<QString> textsLeftBehind(const QString& before, const QString& now)
+{
+    const QJsonObject previous = catalogue(before);
+    const QJsonObject next = catalogue(now);
+    QSet<QString> texts;
+    for (auto it = previous.begin(); it != previous.end(); ++it) {
+        const QString text = it.value().toString().trimmed();
+        if (!text.isEmpty() && next.contains(it.key()) && next.value(it.key()).toString().trimmed() != text) {
+            texts.insert(text);
+        }
+    }
+    texts.subtract(panelTexts());
+    return texts;
+}
+
+QSet<QString> englishOnlyTexts()
+{
+    return textsLeftBehind(QStringLiteral("en"), QStringLiteral("fa"));
+}
+
+// A tooltip as it reads: tooltips of outside texts are plain text made rich.
+QString tipText(const QString& tip)
+{
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+}
+
+// The texts of actions a widget holds: its own, and those of the menu a button opens.
+void addActionTexts(const QList<QAction*>& actions, QStringList& texts)
+{
+    for (QAction* action : actions) {
+        if (action->isVisible() && !action->isSeparator()) {
+            texts << action->text().remove(QLatin1Char('&')) << tipText(action->toolTip());
+        }
+    }
+}
+
+// The texts a widget shows of its own: painted by the kit or by a card, or held by a Qt control,
+// with its tooltip, the items of a combo box and the texts of its actions and menus.
 QStringList shownTexts(QWidget* widget)
 {
     QStringList texts;
-    if (widget->isWindow()) {
+    if (widget->isWindow() || qobject_cast<QDialog*>(widget)) {
         texts << widget->windowTitle();
     }
+    texts << tipText(widget->toolTip());
+    addActionTexts(widget->actions(), texts);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         texts << label->text();
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         texts << button->text().remove(QLatin1Char('&'));
+        QMenu* menu = nullptr;
+        if (auto* push = qobject_cast<QPushButton*>(widget)) {
+            menu = push->menu();
+        } else if (auto* tool = qobject_cast<QToolButton*>(widget)) {
+            menu = tool->menu();
+        }
+        if (menu) {
+            addActionTexts(menu->actions(), texts);
+        }
     } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
         texts << field->placeholderText();
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        texts << combo->placeholderText();
+        for (int i = 0; i < combo->count(); ++i) {
+            texts << combo->itemText(i) << tipText(combo->itemData(i, Qt::ToolTipRole).toString());
+        }
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
         texts << plain->placeholderText();
     } else if (auto* rich = qobject_cast<QTextEdit*>(widget)) {
@@ -153,9 +211,9 @@ bool inToast(QWidget* widget)
     return false;
 }
 
-// Every visible text of the windows that is an English-only catalogue text, whole or as one
-// part of a composed line ("Traffic: 50 GB | Device: 2").
-QStringList englishLeftovers(const QSet<QString>& english)
+// Every visible text of the windows that is one of `previous` (a catalogue text the language
+// shown now says otherwise), whole or as one part of a composed line ("Traffic: 50 GB | Device: 2").
+QStringList leftovers(const QSet<QString>& previous)
 {
     static const QRegularExpression parts(QStringLiteral("[:：|\\n]"));
     QStringList found;
@@ -173,7 +231,7 @@ QStringList englishLeftovers(const QSet<QString>& english)
                 QStringList pieces = text.split(parts);
                 pieces.prepend(text);
                 for (const QString& piece : std::as_const(pieces)) {
-                    if (english.contains(piece.trimmed())) {
+                    if (previous.contains(piece.trimmed())) {
                         found << whereIs(widget) + QStringLiteral(": \"") + text + QLatin1Char('"');
                         break;
                     }
@@ -211,6 +269,15 @@ void settle(Application& app)
     rootNavigator(app)->finishTransitions();
 }
 
+// One switch of the language while screens are open: what they show afterwards, and the texts
+// of the languages shown before it that it says otherwise.
+struct LanguageStep {
+    QString locale;
+    QString name;
+    Qt::LayoutDirection direction;
+    QSet<QString> previous;
+};
+
 class LanguageFollowReachTest : public testing::Test {
 protected:
     void SetUp() override
@@ -220,17 +287,27 @@ protected:
         ASSERT_TRUE(test::startsAndSignsInInEnglish(*app, panel, starting));
         english = englishOnlyTexts();
         ASSERT_GT(english.size(), 100) << "the catalogues were read";
+        steps = {{QStringLiteral("fa"), QStringLiteral("Persian"), Qt::RightToLeft, english},
+            {QStringLiteral("ja"), QStringLiteral("Japanese"), Qt::LeftToRight,
+                textsLeftBehind(QStringLiteral("en"), QStringLiteral("ja")) +
+                    textsLeftBehind(QStringLiteral("fa"), QStringLiteral("ja"))}};
+        ASSERT_GT(steps.back().previous.size(), english.size()) << "the Japanese catalogue was read";
     }
 
-    // Switches what is open now to Persian, names every text left in English, and goes back.
+    // Switches what is open now to Persian and then to Japanese, names every text left in a
+    // language shown before, and goes back to English.
     void expectFollows(const QString& screen)
     {
         settle(*app);
-        chooseLanguage(*app, QStringLiteral("fa"));
-        const QStringList left = englishLeftovers(english);
-        EXPECT_TRUE(left.isEmpty()) << screen.toStdString() << " kept English after the switch to Persian:\n  "
-                                    << left.join(QStringLiteral("\n  ")).toStdString();
-        EXPECT_EQ(app->window()->layoutDirection(), Qt::RightToLeft) << screen.toStdString();
+        for (const LanguageStep& step : steps) {
+            chooseLanguage(*app, step.locale);
+            const QStringList left = leftovers(step.previous);
+            EXPECT_TRUE(left.isEmpty()) << screen.toStdString() << " kept a text of the previous language after the "
+                                        << "switch to " << step.name.toStdString() << ":\n  "
+                                        << left.join(QStringLiteral("\n  ")).toStdString();
+            EXPECT_EQ(app->window()->layoutDirection(), step.direction)
+                << screen.toStdString() << " in " << step.name.toStdString();
+        }
         chooseLanguage(*app, QStringLiteral("en"));
     }
 
@@ -241,12 +318,35 @@ protected:
         settle(*app);
     }
 
+    // Where the navigation shows a page, if it does.
+    std::optional<int> shownIndex(PageLabel label) const
+    {
+        const QList<NavigationItem> shown = app->selectors().homeState.value().navigationItems;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown.at(i).label == label) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Shows a page of the navigation, as choosing it there does.
+    void showPage(PageLabel label)
+    {
+        const std::optional<int> index = shownIndex(label);
+        ASSERT_TRUE(index.has_value()) << Navigation::labelText(label).toStdString();
+        app->controller().toPage(*index);
+        EXPECT_TRUE(waitUntil([&] { return app->homePage()->pageView()->currentPage() != nullptr; }, 10000));
+        settle(*app);
+    }
+
     QTemporaryDir dir;
     FakeSecretStore secrets;
     test::DevPanelProcess panel{QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {}};
     std::optional<Application> app;
     std::optional<QCoro::Task<void>> starting;
     QSet<QString> english;
+    std::vector<LanguageStep> steps;
 };
 
 // Every page the navigation registers: those of the navigation are opened once each and kept,
@@ -256,20 +356,6 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
 {
     const QList<NavigationItem> registered = app->navigation().getItems(true);
     ASSERT_FALSE(registered.isEmpty());
-    const auto shownIndex = [&](PageLabel label) -> std::optional<int> {
-        const QList<NavigationItem> shown = app->selectors().homeState.value().navigationItems;
-        for (int i = 0; i < shown.size(); ++i) {
-            if (shown.at(i).label == label) {
-                return i;
-            }
-        }
-        return std::nullopt;
-    };
-    const auto showPage = [&](PageLabel label) {
-        app->controller().toPage(*shownIndex(label));
-        EXPECT_TRUE(waitUntil([&] { return app->homePage()->pageView()->currentPage() != nullptr; }, 10000));
-        settle(*app);
-    };
     for (const NavigationItem& item : registered) {
         if (shownIndex(item.label)) {
             showPage(item.label);
@@ -281,7 +367,7 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
             continue;
         }
         showPage(item.label);
-        const QStringList left = englishLeftovers(english);
+        const QStringList left = leftovers(english);
         EXPECT_TRUE(left.isEmpty()) << "page " << Navigation::labelText(item.label).toStdString()
                                     << " kept English after the switch to Persian:\n  "
                                     << left.join(QStringLiteral("\n  ")).toStdString();
@@ -387,6 +473,91 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     ASSERT_NE(notices, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !notices->cards().isEmpty(); }, 20000));
     expectFollows(QStringLiteral("notice centre"));
+}
+
+// A screen the application opens from the page it is on, and how to tell it is there.
+struct OpenedScreen {
+    QString name;
+    std::function<bool()> open;
+};
+
+// The account centre's invitation codes and commission dialogs, opened from the account page,
+// and the notice the dashboard pops up for the client and the notice centre it opens, each
+// switched while it is open.
+TEST_F(LanguageFollowReachTest, TheAccountScreensAndTheNoticePopUpFollowALiveSwitch)
+{
+    QWidget* window = app->window();
+    // The account page, and on it the control a screen opens from.
+    const auto accountControl = [&](const QString& name) -> QWidget* {
+        showPage(PageLabel::profile);
+        auto* account = test::shownChild<AccountPage>(window);
+        if (!account) {
+            return nullptr;
+        }
+        // The commission's buttons are under the user card, shown when the card is opened.
+        auto* header = test::shownChild<QWidget>(account, QStringLiteral("userCardHeader"), 20000);
+        if (header && !test::shownChild<QWidget>(account, QStringLiteral("userCardDetails"), 0)) {
+            QTest::mouseClick(header, Qt::LeftButton);
+        }
+        return test::shownChild<QWidget>(account, name, 20000);
+    };
+    const auto clicks = [](QWidget* control) {
+        if (control) {
+            QTest::mouseClick(control, Qt::LeftButton);
+        }
+        return control != nullptr;
+    };
+    // From here on the panel holds one notice for the client, without a title: the pop-up and the
+    // notice centre head it with a catalogue text.
+    const Json notice{{"id", 3}, {"title", nullptr}, {"content", "Nodes restart tonight."}, {"show", 1},
+        {"img_url", nullptr}, {"tags", Json::array({NoticeFilter::clientTag().toStdString()})},
+        {"created_at", 1733300000}, {"updated_at", 1733300000}};
+    panel.control(QStringLiteral("/control/fail"),
+        Json{{"target", "GET /api/v1/user/notice/fetch"}, {"status", 200},
+            {"body", Json{{"status", "success"}, {"data", Json::array({notice})}, {"total", 1}}}, {"times", -1}});
+    const std::vector<OpenedScreen> screens{
+        {QStringLiteral("invite codes page"),
+            [&] {
+                auto* entry = qobject_cast<ListItem*>(accountControl(QStringLiteral("inviteCodesEntry")));
+                if (entry) {
+                    entry->activate();
+                }
+                auto* page = test::shownChild<InviteCodePage>(window);
+                return page && test::shownChild<PlainLabel>(page, QStringLiteral("inviteCode"), 20000);
+            }},
+        {QStringLiteral("transfer dialog"),
+            [&] {
+                return clicks(accountControl(QStringLiteral("transferButton"))) &&
+                    test::shownChild<TransferDialog>(window);
+            }},
+        {QStringLiteral("withdraw dialog"),
+            [&] {
+                return clicks(accountControl(QStringLiteral("withdrawButton"))) &&
+                    test::shownChild<QComboBox>(window, QStringLiteral("withdrawMethod"), 20000);
+            }},
+        // The dashboard looks for a notice to pop up each time it is shown again, until one has.
+        {QStringLiteral("notice pop-up"),
+            [&] {
+                showPage(PageLabel::profile);
+                showPage(PageLabel::dashboard);
+                return test::shownChild<NoticeDialog>(window, {}, 20000) != nullptr;
+            }},
+        {QStringLiteral("notice centre"),
+            [&] {
+                showPage(PageLabel::dashboard);
+                clicks(test::shownChild<QWidget>(window, QStringLiteral("noticeCenterAction")));
+                auto* notices = test::shownChild<NoticePage>(window);
+                return notices && waitUntil([&] { return !notices->cards().isEmpty(); }, 20000);
+            }},
+    };
+    for (const OpenedScreen& screen : screens) {
+        const bool opened = screen.open();
+        EXPECT_TRUE(opened) << screen.name.toStdString() << " did not open";
+        if (opened) {
+            expectFollows(screen.name);
+        }
+        closeAll();
+    }
 }
 
 #endif

@@ -71,7 +71,7 @@ private:
         QCoro::Task<void> updateProfile(const Profile&) override { co_return; }
         bool openLink(const QUrl&) override { return false; }
         QCoro::Task<bool> confirm(QWidget*, const QString&, const QString&) override { co_return false; }
-        void showNotice(QWidget*, const QString&, const QString&) override { }
+        void showNotice(QWidget*, const std::optional<QString>&, const QString&) override { }
         void openNoticeCenter(QWidget*) override { }
         void openPlans() override { }
         void openPlanDetail(QWidget*, qint64) override { }

@@ -172,6 +172,15 @@ QCoro::Task<void> InviteCodePage::copyInviteCode(QString code)
     }
 }
 
+void InviteCodePage::retranslate()
+{
+    // The cards are made again in the new language; a load under way makes them when it ends,
+    // and a failure shows the failure's own text.
+    if (!m_loading && m_view->state() != LoadStateView::State::error) {
+        showData();
+    }
+}
+
 void InviteCodePage::showData()
 {
     if (!m_data) {

@@ -32,6 +32,9 @@ public:
     QCoro::Task<void> createInviteCode();
     QCoro::Task<void> copyInviteCode(QString code);
 
+protected:
+    void retranslate() override;
+
 private:
     void showData();
     void setLoading(bool loading);

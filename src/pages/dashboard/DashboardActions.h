@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 class QWidget;
 
 namespace veskar {
@@ -36,8 +38,9 @@ public:
     virtual bool openLink(const QUrl& url) = 0;
     /// Asks a question with the cancel and confirm buttons; true only on confirm.
     virtual QCoro::Task<bool> confirm(QWidget* context, const QString& title, const QString& message) = 0;
-    /// Pops up a notice of the panel (its content as the panel wrote it).
-    virtual void showNotice(QWidget* context, const QString& title, const QString& content) = 0;
+    /// Pops up a notice of the panel (its content as the panel wrote it); a notice without a
+    /// title has none.
+    virtual void showNotice(QWidget* context, const std::optional<QString>& title, const QString& content) = 0;
     virtual void openNoticeCenter(QWidget* context) = 0;
     /// The plan list; a plan's detail.
     virtual void openPlans() = 0;

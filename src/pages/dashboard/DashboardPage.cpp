@@ -200,6 +200,21 @@ void DashboardPage::resizeEvent(QResizeEvent* event)
 void DashboardPage::retranslate()
 {
     m_headerText->setText(appLocalizations().feature());
+    retitleActions();
+}
+
+void DashboardPage::retitleActions()
+{
+    const AppLocalizations& texts = appLocalizations();
+    if (m_editAction) {
+        m_editAction->setToolTip(texts.editConsole());
+    }
+    if (m_addAction) {
+        m_addAction->setToolTip(texts.addWidget());
+    }
+    if (m_noticeAction) {
+        m_noticeAction->setToolTip(texts.noticeCenter());
+    }
 }
 
 void DashboardPage::applyTheme()
@@ -213,12 +228,10 @@ void DashboardPage::applyTheme()
 
 QList<QWidget*> DashboardPage::actions()
 {
-    const AppLocalizations& texts = appLocalizations();
     QList<QWidget*> out;
     auto* edit = new IconButton(m_grid->isEditing() ? QStringLiteral("save") : QStringLiteral("edit"));
     edit->setObjectName(QStringLiteral("editLayoutAction"));
     edit->setTone(IconButton::Tone::primary);
-    edit->setToolTip(texts.editConsole());
     connect(edit, &IconButton::clicked, this, &DashboardPage::toggleEditing);
     connect(m_grid, &SuperGrid::editingChanged, edit,
         [edit](bool editing) { edit->setIconName(editing ? QStringLiteral("save") : QStringLiteral("edit")); });
@@ -232,7 +245,6 @@ QList<QWidget*> DashboardPage::actions()
     add->setTone(IconButton::Tone::primary);
     addRow->addWidget(add);
     addPlace->setFixedSize(add->sizeHint());
-    add->setToolTip(texts.addWidget());
     const auto showAdd = [this, add] {
         add->setVisible(m_grid->isEditing() && !m_grid->addedItems().isEmpty());
     };
@@ -244,9 +256,12 @@ QList<QWidget*> DashboardPage::actions()
     auto* notices = new IconButton(QStringLiteral("bell"));
     notices->setObjectName(QStringLiteral("noticeCenterAction"));
     notices->setTone(IconButton::Tone::primary);
-    notices->setToolTip(texts.noticeCenter());
     connect(notices, &IconButton::clicked, this, [this] { m_context.actions.openNoticeCenter(this); });
     out.append(notices);
+    m_editAction = edit;
+    m_addAction = add;
+    m_noticeAction = notices;
+    retitleActions();
     return out;
 }
 
@@ -277,7 +292,7 @@ QCoro::Task<void> DashboardPage::checkNotices()
         if (remote.notice == 1) {
             auto fetch = context.panel.fetchNotices();
             const QList<Notice> notices = co_await std::move(fetch);
-            popup = NoticeFilter::pick(notices, appLocalizations().noticeCenter());
+            popup = NoticeFilter::pick(notices);
         }
     } catch (const std::exception& e) {
         context.actions.log(QStringLiteral("检查公告时出错: ") + QString::fromStdString(e.what()));

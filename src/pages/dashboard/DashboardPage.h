@@ -20,6 +20,7 @@ namespace veskar {
 
 class CarouselBanner;
 class GridItem;
+class IconButton;
 class SuperGrid;
 class UserSubscriptionCard;
 struct DashboardContext;
@@ -67,6 +68,8 @@ private:
     QWidget* makeCard(DashboardWidget widget);
     void save(const QList<GridItem*>& items);
     void refreshLayout();
+    /// The tooltips of the title bar's actions, in the language shown now.
+    void retitleActions();
 
     const DashboardContext& m_context;
     QVBoxLayout* m_column;
@@ -78,6 +81,10 @@ private:
     QHash<DashboardWidget, GridItem*> m_items;
     std::shared_ptr<Selector<bool>> m_isCurrent;
     bool m_noticeShown = false;
+    /// The actions last put into the title bar: they live there, out of this page's tree.
+    QPointer<IconButton> m_editAction;
+    QPointer<IconButton> m_addAction;
+    QPointer<IconButton> m_noticeAction;
     bool m_checkingNotices = false;
 };
 

@@ -7,12 +7,12 @@ QString NoticeFilter::clientTag()
     return QStringLiteral("OpenClash");
 }
 
-std::optional<NoticePopup> NoticeFilter::pick(const QList<Notice>& notices, const QString& fallbackTitle)
+std::optional<NoticePopup> NoticeFilter::pick(const QList<Notice>& notices)
 {
     const QString tag = clientTag();
     for (const Notice& notice : notices) {
         if (notice.shown && notice.isTagged(tag)) {
-            return NoticePopup{notice.title.value_or(fallbackTitle), notice.content.value_or(QString())};
+            return NoticePopup{notice.title, notice.content.value_or(QString())};
         }
     }
     return std::nullopt;

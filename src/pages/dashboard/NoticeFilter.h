@@ -11,7 +11,9 @@ namespace veskar {
 
 /// The notice the dashboard pops up once per home page.
 struct NoticePopup {
-    QString title;
+    /// None for a notice without a title: the dialog heads it with the catalogue's text, in the
+    /// language shown at the moment.
+    std::optional<QString> title;
     QString content;
     bool operator==(const NoticePopup&) const = default;
 };
@@ -23,9 +25,8 @@ public:
     static QString clientTag();
 
     /// The first notice that is shown ("show" true or 1) and tagged for this client; none when
-    /// there is none (a malformed list already failed when it was read). `fallbackTitle`
-    /// stands in for a missing title.
-    static std::optional<NoticePopup> pick(const QList<Notice>& notices, const QString& fallbackTitle);
+    /// there is none (a malformed list already failed when it was read).
+    static std::optional<NoticePopup> pick(const QList<Notice>& notices);
 };
 
 }  // namespace veskar

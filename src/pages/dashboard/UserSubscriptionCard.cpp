@@ -190,11 +190,11 @@ QWidget* UserSubscriptionCard::buildFull()
         refresh();
     });
     emailRow->addWidget(m_eye);
-    auto* reload = new IconButton(QStringLiteral("reload"));
-    reload->setObjectName(QStringLiteral("cardRefreshButton"));
-    reload->setToolTip(appLocalizations().refresh());
-    connect(reload, &IconButton::clicked, this, &UserSubscriptionCard::refreshData);
-    emailRow->addWidget(reload);
+    m_reload = new IconButton(QStringLiteral("reload"));
+    m_reload->setObjectName(QStringLiteral("cardRefreshButton"));
+    m_reload->setToolTip(appLocalizations().refresh());
+    connect(m_reload, &IconButton::clicked, this, &UserSubscriptionCard::refreshData);
+    emailRow->addWidget(m_reload);
     identity->addLayout(emailRow);
     m_plan = subscriptionCardLabel(QStringLiteral("planBadge"));
     // The badge's padding, and the indent a label with a frame gives its text.
@@ -411,6 +411,7 @@ void UserSubscriptionCard::retranslate()
 {
     m_expiryTitle->setText(appLocalizations().expirationTime());
     m_usedTitle->setText(appLocalizations().alreadyTraffic());
+    m_reload->setToolTip(appLocalizations().refresh());
     refresh();
 }
 

@@ -74,6 +74,7 @@ private:
     View m_stateViewKind = View::full;
     TooltipText* m_email = nullptr;
     IconButton* m_eye = nullptr;
+    IconButton* m_reload = nullptr;
     QLabel* m_plan = nullptr;
     QWidget* m_trafficBox = nullptr;
     QLabel* m_expiryTitle = nullptr;

@@ -1,5 +1,6 @@
 #include "pages/support/NoticeCard.h"
 
+#include "l10n/AppLocalizations.h"
 #include "pages/support/NoticeText.h"
 #include "pages/support/SupportContext.h"
 #include "pages/support/SupportLook.h"
@@ -57,7 +58,7 @@ private:
 
 NoticeCard::NoticeCard(const SupportContext& context, NoticeRules::Card card, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context), m_card(std::move(card)), m_heading(new QWidget),
-      m_title(new PlainLabel(m_card.title)), m_chevron(new IconView(QStringLiteral("chevron-down")))
+      m_title(new PlainLabel), m_chevron(new IconView(QStringLiteral("chevron-down")))
 {
     setObjectName(QStringLiteral("noticeCard"));
     auto* column = new QVBoxLayout(this);
@@ -89,6 +90,7 @@ NoticeCard::NoticeCard(const SupportContext& context, NoticeRules::Card card, QW
         heading->addWidget(m_date, 0, Qt::AlignLeading);
     }
     column->addWidget(m_heading);
+    retranslate();
     applyTheme();
     setExpanded(false);
 }
@@ -138,6 +140,11 @@ QCoro::Task<> NoticeCard::loadPicture(QString address)
     m_image = image;
     static_cast<PictureBox*>(m_picture)->setImage(image);
     m_placeholder->setVisible(image.isNull());
+}
+
+void NoticeCard::retranslate()
+{
+    m_title->setText(m_card.title.value_or(appLocalizations().notice()));
 }
 
 void NoticeCard::applyTheme()

@@ -37,6 +37,7 @@ signals:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

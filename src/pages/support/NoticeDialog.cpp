@@ -1,5 +1,6 @@
 #include "pages/support/NoticeDialog.h"
 
+#include "l10n/AppLocalizations.h"
 #include "pages/support/NoticeRules.h"
 #include "pages/support/NoticeText.h"
 #include "widgets/IconButton.h"
@@ -13,8 +14,9 @@
 
 namespace veskar {
 
-NoticeDialog::NoticeDialog(const SupportContext& context, const QString& title, const QString& content, QWidget* parent)
-    : Themed<QWidget>(parent), m_title(new PlainLabel(title)), m_divider(new QWidget),
+NoticeDialog::NoticeDialog(const SupportContext& context, const std::optional<QString>& title, const QString& content,
+    QWidget* parent)
+    : Themed<QWidget>(parent), m_heading(title), m_title(new PlainLabel), m_divider(new QWidget),
       m_text(new NoticeText(context, content, NoticeText::Place::dialog)),
       m_close(new IconButton(QStringLiteral("close")))
 {
@@ -32,10 +34,12 @@ NoticeDialog::NoticeDialog(const SupportContext& context, const QString& title, 
     m_close->setObjectName(QStringLiteral("noticeClose"));
     m_close->setFilled(true);
     connect(m_close, &IconButton::clicked, this, &NoticeDialog::dismiss);
+    retranslate();
     applyTheme();
 }
 
-QCoro::Task<void> NoticeDialog::open(QWidget* context, const SupportContext& support, QString title, QString content)
+QCoro::Task<void> NoticeDialog::open(QWidget* context, const SupportContext& support, std::optional<QString> title,
+    QString content)
 {
     Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
     if (!navigator) {
@@ -75,6 +79,11 @@ void NoticeDialog::applyTheme()
     p.setColor(QPalette::Window, t.colorScheme().outlineVariant);
     m_divider->setPalette(p);
     resizeEvent(nullptr);
+}
+
+void NoticeDialog::retranslate()
+{
+    m_title->setText(m_heading.value_or(appLocalizations().noticeCenter()));
 }
 
 void NoticeDialog::paintEvent(QPaintEvent*)

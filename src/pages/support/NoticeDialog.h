@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <optional>
+
 namespace veskar {
 
 class IconButton;
@@ -17,12 +19,14 @@ struct SupportContext;
 class NoticeDialog : public Themed<QWidget> {
     Q_OBJECT
 public:
-    NoticeDialog(const SupportContext& context, const QString& title, const QString& content,
+    /// A notice without a title (none) is headed with the catalogue's notice-centre text.
+    NoticeDialog(const SupportContext& context, const std::optional<QString>& title, const QString& content,
         QWidget* parent = nullptr);
 
     /// Shows the dialog over the window around `context` (sized by that window) and completes
     /// when it has closed.
-    static QCoro::Task<void> open(QWidget* context, const SupportContext& support, QString title, QString content);
+    static QCoro::Task<void> open(QWidget* context, const SupportContext& support, std::optional<QString> title,
+        QString content);
 
     /// Takes its size from the window it is shown in.
     void fitTo(const QSize& window);
@@ -36,12 +40,14 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void dismiss();
 
+    std::optional<QString> m_heading;
     PlainLabel* m_title;
     QWidget* m_divider;
     NoticeText* m_text;

@@ -152,9 +152,8 @@ void NoticePage::rebuildCards()
     while (QLayoutItem* item = m_listColumn->takeAt(0)) {
         delete item;
     }
-    const QString fallback = appLocalizations().notice();
     for (int i = 0; i < m_notices.size(); ++i) {
-        auto* card = new NoticeCard(m_context, NoticeRules::card(m_notices[i], fallback));
+        auto* card = new NoticeCard(m_context, NoticeRules::card(m_notices[i]));
         connect(card, &NoticeCard::toggled, this, [this, i] { toggle(i); });
         m_listColumn->addWidget(card);
         m_cards.append(card);

@@ -32,10 +32,10 @@ bool NoticeRules::isHtml(const QString& content)
     return tag.match(content).hasMatch();
 }
 
-NoticeRules::Card NoticeRules::card(const Notice& notice, const QString& fallbackTitle)
+NoticeRules::Card NoticeRules::card(const Notice& notice)
 {
     Card out;
-    out.title = notice.title.value_or(fallbackTitle);
+    out.title = notice.title;
     out.content = notice.content.value_or(QString());
     if (notice.imgUrl && !notice.imgUrl->isEmpty()) {
         out.picture = *notice.imgUrl;

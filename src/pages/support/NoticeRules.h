@@ -22,7 +22,9 @@ bool isHtml(const QString& content);
 
 /// One card of the notice centre.
 struct Card {
-    QString title;
+    /// None for a notice without a title: the card heads it with the catalogue's text, in the
+    /// language shown at the moment.
+    std::optional<QString> title;
     QString content;
     /// None for a missing or empty address.
     std::optional<QString> picture;
@@ -30,8 +32,7 @@ struct Card {
     std::optional<QString> date;
     bool operator==(const Card&) const = default;
 };
-/// `fallbackTitle` heads a notice without a title.
-Card card(const Notice& notice, const QString& fallbackTitle);
+Card card(const Notice& notice);
 
 /// The notice dialog's size in a window: 80 % of its width but at most 800, 80 % of its height.
 QSize dialogSize(const QSize& window);

@@ -77,8 +77,10 @@ TEST(NoticeFilterTest, PicksTheFirstShownNoticeTaggedForThisClient)
         const char* notices;
         std::optional<NoticePopup> popup;
     };
+    // A null title: the notice has none.
     const auto popup = [](const char* title, const char* content) {
-        return std::optional<NoticePopup>(NoticePopup{QString::fromUtf8(title), QString::fromUtf8(content)});
+        const std::optional<QString> heading = title ? std::optional(QString::fromUtf8(title)) : std::nullopt;
+        return std::optional<NoticePopup>(NoticePopup{heading, QString::fromUtf8(content)});
     };
     const Case cases[] = {
         {R"([{"show":1,"tags":["OpenClash","x"],"title":"A","content":"a"}])", popup("A", "a")},
@@ -88,15 +90,13 @@ TEST(NoticeFilterTest, PicksTheFirstShownNoticeTaggedForThisClient)
         {R"([{"show":1,"title":"no tags"}])", std::nullopt},
         {R"([{"show":1,"tags":["other"],"title":"X"}])", std::nullopt},
         {R"([{"show":2,"tags":["OpenClash"],"title":"X"}])", std::nullopt},
-        {R"([{"show":1,"tags":["OpenClash"],"content":"body"}])", popup("Notice center", "body")},
+        {R"([{"show":1,"tags":["OpenClash"],"content":"body"}])", popup(nullptr, "body")},
         {R"([{"show":1,"tags":["OpenClash"],"title":"A","content":"a"},{"show":1,"tags":["OpenClash"],"title":"B"}])",
             popup("A", "a")},
         {R"([])", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NoticeFilter::pick(Notice::listFromJson(Json::parse(c.notices)), QStringLiteral("Notice center")),
-            c.popup)
-            << c.notices;
+        EXPECT_EQ(NoticeFilter::pick(Notice::listFromJson(Json::parse(c.notices))), c.popup) << c.notices;
     }
 }
 
@@ -112,8 +112,7 @@ TEST(NoticeFilterTest, AMalformedNoticeFailsTheWholeCheck)
         R"(["text"])",
     };
     for (const char* notices : cases) {
-        EXPECT_ANY_THROW(NoticeFilter::pick(Notice::listFromJson(Json::parse(notices)), QStringLiteral("T")))
-            << notices;
+        EXPECT_ANY_THROW(NoticeFilter::pick(Notice::listFromJson(Json::parse(notices)))) << notices;
     }
 }
 

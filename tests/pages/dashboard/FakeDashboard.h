@@ -85,9 +85,9 @@ struct FakeDashboard : DashboardPanel, DashboardActions {
         return true;
     }
     QCoro::Task<bool> confirm(QWidget*, const QString&, const QString&) override { co_return confirmAnswer; }
-    void showNotice(QWidget*, const QString& title, const QString& content) override
+    void showNotice(QWidget*, const std::optional<QString>& title, const QString& content) override
     {
-        shownNotices.append(title + u'|' + content);
+        shownNotices.append(title.value_or(QStringLiteral("(untitled)")) + u'|' + content);
     }
     void openNoticeCenter(QWidget*) override { ++noticeCentreOpenings; }
     void openPlans() override { ++plansOpenings; }

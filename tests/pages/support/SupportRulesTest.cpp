@@ -78,11 +78,11 @@ TEST(NoticeRulesTest, CardsStandInForMissingTitlePictureAndDate)
         {"every field", full,
             {QStringLiteral("Hello"), QStringLiteral("Body"), QStringLiteral("https://example.com/a.png"),
                 QStringLiteral("2024-03-07")}},
-        {"nothing: the fallback title, empty content", Notice{}, {QStringLiteral("Notice"), {}, {}, {}}},
-        {"an empty picture address is none", emptyPicture, {QStringLiteral("Notice"), {}, {}, {}}},
+        {"nothing: no title, empty content", Notice{}, {{}, {}, {}, {}}},
+        {"an empty picture address is none", emptyPicture, {{}, {}, {}, {}}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NoticeRules::card(c.notice, QStringLiteral("Notice")), c.card) << c.name;
+        EXPECT_EQ(NoticeRules::card(c.notice), c.card) << c.name;
     }
 }
 
