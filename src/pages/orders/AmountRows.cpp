@@ -4,10 +4,12 @@
 #include "widgets/PlainLabel.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veskar {
 
@@ -22,9 +24,11 @@ public:
 
     QSize sizeHint() const override
     {
+        // The whole width, rounded up: a value given its hint must never be cut by the
+        // fraction of a pixel that whole-pixel metrics drop.
         const QSize hint = PlainLabel::sizeHint();
         const QMargins m = contentsMargins();
-        return {fontMetrics().horizontalAdvance(m_full) + m.left() + m.right(), hint.height()};
+        return {fullWidth() + m.left() + m.right(), hint.height()};
     }
     QSize minimumSizeHint() const override
     {
@@ -49,9 +53,13 @@ protected:
     }
 
 private:
+    int fullWidth() const { return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_full))); }
+
     void elide()
     {
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, contentsRect().width());
+        const int width = contentsRect().width();
+        const QString shown =
+            fullWidth() <= width ? m_full : QFontMetricsF(font()).elidedText(m_full, Qt::ElideRight, width);
         if (shown != text()) {
             PlainLabel::setText(shown);
         }

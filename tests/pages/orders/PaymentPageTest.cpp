@@ -406,5 +406,26 @@ TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndCancelIsHeldBackWhile
     QTRY_COMPARE(world.orderFetches, 2);
 }
 
+// A value given the width it asks for shows whole: whole-pixel metrics must not cut the last
+// figures of a large bold total that has room.
+TEST(AmountRowsTest, AValueAtItsOwnWidthIsNotCut)
+{
+    for (const bool large : {true, false}) {
+        for (const char* amount : {"\u00a510.00", "\u00a51,234.56", "\u00a599.99", "\u00a50.01", "\u00a5777.70"}) {
+            AmountRows rows;
+            const QString value = QString::fromUtf8(amount);
+            rows.setRows({{QStringLiteral("total"), QStringLiteral("Amount to pay"), value,
+                OrdersRules::StatusTone::primary, true, false, large}});
+            rows.resize(rows.sizeHint());
+            rows.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&rows));
+            const auto* shown = rows.findChild<QLabel*>(QStringLiteral("total"));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->text(), value) << (large ? "large" : "normal");
+            EXPECT_TRUE(shown->toolTip().isEmpty()) << amount;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veskar
