@@ -5,6 +5,7 @@
 #include "pages/plans/PlansRules.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/Icons.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/RichTextView.h"
 
@@ -40,6 +41,16 @@ QStringList wrappedLines(const QString& text, const QFont& font, int width, int 
     }
     layout.endLayout();
     return lines;
+}
+
+/// Draws a run of text from its start point in the direction it reads in: "100 GB" or a
+/// Latin feature under a right-to-left layout is not turned into "GB 100".
+void drawRun(QPainter& painter, QPoint start, const QString& text)
+{
+    const Qt::LayoutDirection layout = painter.layoutDirection();
+    painter.setLayoutDirection(IsolatedText::directionOf(text));
+    painter.drawText(start, text);
+    painter.setLayoutDirection(layout);
 }
 
 /// The buy button, filled with the card's colour: drawn here, as the application's style draws
@@ -262,16 +273,16 @@ void PlanCard::paintEvent(QPaintEvent*)
         priceLeft = header.right() - periodWidth - k.spacing.xs - priceWidth;
         painter.setFont(priceFont);
         painter.setPen(Qt::white);
-        painter.drawText(QPoint(priceLeft, baseline), m_view.price);
+        drawRun(painter, QPoint(priceLeft, baseline), m_view.price);
         painter.setFont(periodFont);
         painter.setPen(ColorExtension::withOpacity(Qt::white, 0.8));
-        painter.drawText(QPoint(header.right() - periodWidth, baseline), m_view.period);
+        drawRun(painter, QPoint(header.right() - periodWidth, baseline), m_view.period);
     }
     const QFont nameFont = t.font(t.textTheme().titleMedium.toBold());
     painter.setFont(nameFont);
     painter.setPen(Qt::white);
     const QRect nameRect(header.left(), header.top(), priceLeft - header.left() - k.spacing.s, header.height());
-    painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+    IsolatedText::draw(painter, nameRect, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetrics(nameFont).elidedText(m_view.name, Qt::ElideRight, nameRect.width()));
 
     // The two facts side by side.
@@ -287,12 +298,12 @@ void PlanCard::paintEvent(QPaintEvent*)
         painter.setFont(labelFont);
         painter.setPen(ColorExtension::withOpacity(s.onSurface, 0.7));
         const QFontMetrics labels(labelFont);
-        painter.drawText(QPoint(textLeft, factTop + labels.ascent()),
+        drawRun(painter, QPoint(textLeft, factTop + labels.ascent()),
             labels.elidedText(label, Qt::ElideRight, textWidth));
         painter.setFont(valueFont);
         painter.setPen(s.onSurface);
         const QFontMetrics values(valueFont);
-        painter.drawText(QPoint(textLeft, factTop + labels.height() + values.ascent()),
+        drawRun(painter, QPoint(textLeft, factTop + labels.height() + values.ascent()),
             values.elidedText(value, Qt::ElideRight, textWidth));
     };
     const AppLocalizations& texts = appLocalizations();
@@ -311,7 +322,7 @@ void PlanCard::paintEvent(QPaintEvent*)
     painter.setFont(titleFont);
     painter.setPen(s.onSurface);
     int y = box.top() + k.spacing.m;
-    painter.drawText(QPoint(box.left() + k.spacing.m, y + QFontMetrics(titleFont).ascent()), texts.planContent());
+    drawRun(painter, QPoint(box.left() + k.spacing.m, y + QFontMetrics(titleFont).ascent()), texts.planContent());
     y += QFontMetrics(titleFont).height() + k.spacing.s;
     const QFont font = descriptionFont();
     const QFontMetrics metrics(font);
@@ -326,7 +337,7 @@ void PlanCard::paintEvent(QPaintEvent*)
         painter.setPen(s.onSurfaceVariant);
         const QStringList lines = wrappedLines(feature.feature, font, textWidth, kFeatureLines);
         for (const QString& line : lines) {
-            painter.drawText(QPoint(textLeft, y + metrics.ascent()), line);
+            drawRun(painter, QPoint(textLeft, y + metrics.ascent()), line);
             y += metrics.height();
         }
         if (lines.isEmpty()) {

@@ -370,5 +370,35 @@ TEST(PlanDetailPageTest, ARefusalForAPendingOrderOffersItsDialog)
     EXPECT_EQ(payment->inputs(), (OrdersRules::PaymentInputs{QStringLiteral("P1"), std::nullopt, 1500, 1000}));
 }
 
+// A plan card's values read in their own direction under a right-to-left layout: the traffic
+// "100 GB" is not drawn as "GB 100". With no name, nothing on the card may change place.
+TEST(PlanCardTest, ValuesReadTheSameRightToLeft)
+{
+    Plan shown = plan(1, 1000);
+    shown.name.clear();
+    shown.transferEnable = 100;
+    shown.deviceLimit = 3;
+    const auto painted = [&](Qt::LayoutDirection direction) {
+        QGuiApplication::setLayoutDirection(direction);
+        PlanCard card(shown, 0, 1, std::nullopt, nullptr);
+        card.resize(360, card.heightForWidth(360));
+        card.show();
+        QCoreApplication::processEvents();
+        QImage image = card.grab().toImage();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        return image;
+    };
+    const QImage leftToRight = painted(Qt::LeftToRight);
+    const QImage rightToLeft = painted(Qt::RightToLeft);
+    ASSERT_EQ(leftToRight.size(), rightToLeft.size());
+    int differing = 0;
+    for (int y = 0; y < leftToRight.height(); ++y) {
+        for (int x = 0; x < leftToRight.width(); ++x) {
+            differing += leftToRight.pixel(x, y) != rightToLeft.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 }  // namespace veskar
