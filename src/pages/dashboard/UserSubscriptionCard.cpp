@@ -122,11 +122,11 @@ QWidget* UserSubscriptionCard::buildLoading()
     return loading;
 }
 
-void UserSubscriptionCard::showView(View view)
+void UserSubscriptionCard::showView(View view, bool remake)
 {
     // The loading, error and empty views are short-lived: each is made when the card turns to
     // it and let go when the card turns away, so a card that shows the account holds only that.
-    if (view == m_stateViewKind) {
+    if (view == m_stateViewKind && !remake) {
         return;
     }
     QWidget* const next = buildStateView(view);
@@ -412,6 +412,10 @@ void UserSubscriptionCard::retranslate()
     m_expiryTitle->setText(appLocalizations().expirationTime());
     m_usedTitle->setText(appLocalizations().alreadyTraffic());
     m_reload->setToolTip(appLocalizations().refresh());
+    // A loading, error or empty view holds the texts it was made with.
+    if (m_stateView) {
+        showView(m_stateViewKind, true);
+    }
     refresh();
 }
 

@@ -58,7 +58,8 @@ private:
     QWidget* buildFull();
     QWidget* buildStateView(View view);
     QWidget* buildLoading();
-    void showView(View view);
+    /// `remake`: the view is made again even when it shows (its texts are the old language's).
+    void showView(View view, bool remake = false);
     QWidget* buildMessage(const QString& icon, const QString& text, const QString& button, const QString& name);
 
     const DashboardContext& m_context;

@@ -359,6 +359,24 @@ TEST_F(UserSubscriptionCardTest, AFailedFetchShowsRetryAndARetryRecovers)
     EXPECT_TRUE(retry.isNull()) << "the error view is let go once the account shows";
 }
 
+// A live language switch reaches the error view the card shows, not only the account's view.
+TEST_F(UserSubscriptionCardTest, TheErrorViewFollowsALanguageSwitch)
+{
+    w.failAccount = true;
+    UserSubscriptionCard card(w.context);
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::error; }));
+    const QString english = card.findChild<QAbstractButton*>(QStringLiteral("retryButton"))->text();
+    AppLocalizations::load(LocaleRecord{QStringLiteral("ru"), std::nullopt, std::nullopt});
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&card, &change);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QAbstractButton*> retries = card.findChildren<QAbstractButton*>(QStringLiteral("retryButton"));
+    ASSERT_EQ(retries.size(), 1);
+    EXPECT_EQ(retries.first()->text(), appLocalizations().retry());
+    EXPECT_NE(retries.first()->text(), english);
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+}
+
 // The card keeps its height while it turns to loading or an error and back, also when the
 // account's own view is short.
 TEST_F(UserSubscriptionCardTest, KeepsItsHeightInEveryView)
