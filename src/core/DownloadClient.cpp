@@ -33,8 +33,7 @@ DownloadClient::DownloadClient(std::function<QString()> userAgent, Timeouts time
 { }
 
 DownloadClient::DownloadClient(std::function<QString()> userAgent, Timeouts timeouts, qint64 maxBodyBytes)
-    : m_userAgent(std::move(userAgent)), m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes),
-      m_network(std::make_unique<QNetworkAccessManager>())
+    : m_userAgent(std::move(userAgent)), m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes)
 { }
 
 qint64 DownloadClient::builtMaxBodyBytes()
@@ -56,6 +55,11 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent());
     }
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Made on the first download: most starts download nothing, and the manager's set-up is
+    // paid before the first window otherwise.
+    if (!m_network) {
+        m_network = std::make_unique<QNetworkAccessManager>();
+    }
     QNetworkReply* reply = m_network->get(request);
 
     // One timer, armed for the phase the request is in: sending, then receiving, where every

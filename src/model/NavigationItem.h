@@ -9,18 +9,16 @@
 #include <memory>
 #include <optional>
 
-class QIcon;
 class QWidget;
 
 namespace veskar {
 
-/// One entry of the home navigation. The icon and the page compare by identity: two entries
-/// with equal fields but different page objects are different entries.
+/// One entry of the home navigation. The page compares by identity: two entries with equal
+/// fields but different page objects are different entries.
 struct NavigationItem {
     /// Builds the page of the entry under the given parent.
     using PageFactory = std::function<QWidget*(QWidget* parent)>;
 
-    std::shared_ptr<const QIcon> icon{};
     PageLabel label = PageLabel::dashboard;
     std::optional<QString> description{};  ///< catalogue key of the line shown on the tools page
     std::shared_ptr<const PageFactory> fragment{};

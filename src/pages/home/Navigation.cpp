@@ -2,9 +2,6 @@
 
 #include "l10n/AppLocalizations.h"
 #include "model/Enums.h"
-#include "widgets/Icons.h"
-
-#include <QIcon>
 
 #include <memory>
 
@@ -57,7 +54,6 @@ bool Navigation::registerPage(PageLabel label, NavigationItem::PageFactory page)
     if (!entry || !page)
         return false;
     NavigationItem item;
-    item.icon = std::make_shared<const QIcon>(Icons::artwork(Icons::path(QLatin1String(entry->icon)), 48, 1.0));
     item.label = label;
     if (entry->description)
         item.description = QLatin1String(entry->description);

@@ -1,6 +1,9 @@
 #include "HomeFakes.h"
 #include "pages/home/SizeReportGate.h"
+#include "widgets/Icons.h"
 #include "widgets/TestSupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +76,8 @@ TEST(NavigationTest, EntriesCarryTheirModesKeepAndDescription)
         EXPECT_EQ(with[i].modes, row.modesWithLogs) << enumName(row.label).toStdString();
         EXPECT_EQ(without[i].keep, row.keep) << enumName(row.label).toStdString();
         EXPECT_EQ(without[i].description, row.description) << enumName(row.label).toStdString();
-        EXPECT_TRUE(without[i].icon && !without[i].icon->isNull());
+        // Every entry names an icon the application carries.
+        EXPECT_TRUE(QFile::exists(Icons::path(Navigation::iconName(row.label)))) << enumName(row.label).toStdString();
         // One page object per entry, whatever the log setting.
         EXPECT_EQ(without[i].fragment, with[i].fragment);
     }
