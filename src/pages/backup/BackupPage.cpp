@@ -35,8 +35,6 @@ ListItem* tapRow(const QString& name)
     auto* row = new ListItem;
     row->setObjectName(name);
     row->setTappable(true);
-    // The list's spare room goes below the rows, not between them.
-    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return row;
 }
 
@@ -96,7 +94,6 @@ BackupPage::BackupPage(const BackupContext& context, QWidget* parent) : Themed<Q
     m_remoteHeader = new ListHeader;
     m_remote = new QWidget;
     m_remote->setObjectName(QStringLiteral("remoteSection"));
-    m_remote->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_remoteColumn = new QVBoxLayout(m_remote);
     m_remoteColumn->setContentsMargins(0, 0, 0, 0);
     m_remoteColumn->setSpacing(0);
@@ -166,7 +163,6 @@ void BackupPage::rebuildRemote()
 
     m_fileRow = new InputRow({}, m_context.host);
     m_fileRow->setObjectName(QStringLiteral("fileRow"));
-    m_fileRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_fileRow->setSubtitle(account->fileName);
     connect(m_fileRow, &InputRow::edited, this, &BackupPage::changeFileName);
     m_remoteBackup = tapRow(QStringLiteral("remoteBackupRow"));

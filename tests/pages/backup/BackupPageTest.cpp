@@ -75,6 +75,23 @@ TEST_F(BackupPageTest, WithoutAnAccountTheRemoteSectionIsTheBindRowAndLocalBacku
     EXPECT_EQ(w.messages.first(), std::pair(u"Backup"_s, u"Backup success"_s));
 }
 
+// In the narrow side sheet the bind row's request wraps onto several lines; the row grows to
+// show it whole instead of cutting its last line.
+TEST_F(BackupPageTest, TheBindRowGrowsForItsWrappedRequestInANarrowSheet)
+{
+    page = new BackupPage(w.context);
+    window = std::make_unique<BackupWindow>(page, QSize(300, 640));
+    QCoreApplication::processEvents();
+    auto* row = find<ListItem>(u"bindRow"_s);
+    ASSERT_TRUE(row);
+    QWidget* subtitle = row->subtitleWidget();
+    ASSERT_TRUE(subtitle);
+    ASSERT_GT(subtitle->heightForWidth(subtitle->width()), subtitle->fontMetrics().height() * 3 / 2)
+        << "the request should wrap at this width";
+    EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width()));
+    EXPECT_LE(subtitle->geometry().bottom(), row->height());
+}
+
 TEST_F(BackupPageTest, ACancelledSaveShowsNothing)
 {
     w.saveAnswer = false;
