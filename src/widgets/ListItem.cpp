@@ -22,6 +22,17 @@ TextStyle subtitleStyle(const Theme& t)
     return t.textTheme().bodyMedium.withColor(t.colorScheme().onSurfaceVariant);
 }
 
+/// The title and subtitle, centred by the stretches around them. The stretches only centre:
+/// they do not make the row ask for spare height, which would spread a list's rows apart
+/// instead of leaving the room below them.
+class TextColumn : public QVBoxLayout {
+public:
+    Qt::Orientations expandingDirections() const override
+    {
+        return QVBoxLayout::expandingDirections() & ~Qt::Orientations(Qt::Vertical);
+    }
+};
+
 }  // namespace
 
 ListItem::ListItem(const QString& title, QWidget* parent) : Themed<QWidget>(parent), m_row(new QHBoxLayout(this))
@@ -197,7 +208,7 @@ void ListItem::relayout()
         m_row->addSpacing(gap);
     }
     // The texts stand centred in the height the row has.
-    auto* texts = new QVBoxLayout;
+    auto* texts = new TextColumn;
     texts->setContentsMargins(0, m_customRow ? 0 : tokens.spacing.s, 0, m_customRow ? 0 : tokens.spacing.s);
     texts->setSpacing(tokens.spacing.xxs);
     texts->addStretch();

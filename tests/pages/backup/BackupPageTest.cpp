@@ -90,6 +90,11 @@ TEST_F(BackupPageTest, TheBindRowGrowsForItsWrappedRequestInANarrowSheet)
         << "the request should wrap at this width";
     EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width()));
     EXPECT_LE(subtitle->geometry().bottom(), row->height());
+    // The sheet's spare room stays below the list: no row is taller than its texts need.
+    for (const QString& name : {u"bindRow"_s, u"localBackupRow"_s, u"localRecoveryRow"_s}) {
+        auto* item = find<ListItem>(name);
+        EXPECT_LE(item->height(), std::max(item->minimumHeight(), item->heightForWidth(item->width()))) << name;
+    }
 }
 
 TEST_F(BackupPageTest, ACancelledSaveShowsNothing)
