@@ -107,6 +107,11 @@ QString DisplayFormat::formatTrafficGbFromBytes(qint64 bytes)
     return isolatedValue(trafficGbFromBytes(bytes));
 }
 
+QString DisplayFormat::formatWholeGb(qint64 gigabytes)
+{
+    return isolatedValue(QString::number(gigabytes) + QStringLiteral(" GB"));
+}
+
 QString DisplayFormat::formatBytes(qint64 bytes)
 {
     return isolatedValue(bytesText(bytes));

@@ -19,6 +19,8 @@ namespace DisplayFormat {
 QString formatCnyFromCents(qint64 cents);
 /// The byte count over 2^30 with exactly two decimals and " GB": 1.5 * 2^30 -> "1.50 GB".
 QString formatTrafficGbFromBytes(qint64 bytes);
+/// A plan's traffic, given in whole gigabytes: 100 -> "100 GB".
+QString formatWholeGb(qint64 gigabytes);
 /// Below 1024 the count and " B"; else KB, MB or GB (steps of 1024) with exactly two decimals:
 /// 1023 -> "1023 B", 1024 -> "1.00 KB", 1048575 -> "1024.00 KB", 2^20 -> "1.00 MB".
 QString formatBytes(qint64 bytes);

@@ -90,6 +90,7 @@ TEST(DisplayFormat, ValuesAreIsolatedFromTheirSentenceOnlyRightToLeft)
     const QString bytes = DisplayFormat::formatBytes(1024);
     const QString size = DisplayFormat::formatFileSize(1536);
     const QString gigabytes = DisplayFormat::formatTrafficGbFromBytes(qint64(1) << 30);
+    const QString planTraffic = DisplayFormat::formatWholeGb(100);
     const std::optional<QString> date = DisplayFormat::formatEpochSeconds(0, DateTimePattern::date, utc);
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 
@@ -97,8 +98,10 @@ TEST(DisplayFormat, ValuesAreIsolatedFromTheirSentenceOnlyRightToLeft)
     EXPECT_EQ(bytes, open + QStringLiteral("1.00 KB") + close);
     EXPECT_EQ(size, open + QStringLiteral("1.5 KB") + close);
     EXPECT_EQ(gigabytes, open + QStringLiteral("1.00 GB") + close);
+    EXPECT_EQ(planTraffic, open + QStringLiteral("100 GB") + close);
     EXPECT_EQ(date, std::optional<QString>(open + QStringLiteral("1970-01-01") + close));
     EXPECT_EQ(DisplayFormat::formatCnyFromCents(2600), QStringLiteral("\u00A526.00"));
+    EXPECT_EQ(DisplayFormat::formatWholeGb(100), QStringLiteral("100 GB"));
     EXPECT_EQ(DisplayFormat::formatEpochSeconds(0, DateTimePattern::date, utc),
         std::optional<QString>(QStringLiteral("1970-01-01")));
 }

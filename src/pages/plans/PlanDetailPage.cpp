@@ -329,8 +329,8 @@ void PlanDetailPage::choose(int index)
 void PlanDetailPage::retranslate()
 {
     const AppLocalizations& texts = appLocalizations();
-    m_facts->setText(texts.traffic() + QStringLiteral(": ") + QString::number(m_plan.transferEnable) +
-        QStringLiteral(" GB  |  ") + texts.device() + QStringLiteral(": ") +
+    m_facts->setText(texts.traffic() + QStringLiteral(": ") + DisplayFormat::formatWholeGb(m_plan.transferEnable) +
+        QStringLiteral("  |  ") + texts.device() + QStringLiteral(": ") +
         (m_plan.deviceLimit ? QString::number(*m_plan.deviceLimit) : texts.subjectToPackageDescription()));
     m_headings.at(0)->setText(texts.selectPricePeriod());
     m_headings.at(1)->setText(texts.useCoupon());

@@ -276,6 +276,21 @@ TEST(PlanDetailPageTest, AResetPackageWaitingOrRefusedIsNeitherChosenNorBought)
     }
 }
 
+// Right to left the plan's traffic keeps its order inside the Persian facts line: "GB 100"
+// is what the line read when the figure was not isolated from its sentence.
+TEST(PlanDetailPageTest, TheTrafficInTheFactsLineKeepsItsOrderRightToLeft)
+{
+    PlansWorld world;
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    {
+        PlanDetailPage page(world.context, resetOnlyPlan());
+        const auto* facts = page.findChild<QLabel*>(QStringLiteral("planDetailFacts"));
+        ASSERT_NE(facts, nullptr);
+        EXPECT_TRUE(facts->text().contains(QChar(0x2066) + QStringLiteral("100 GB") + QChar(0x2069))) << facts->text();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST(PlanDetailPageTest, TheCouponChangesTheAmountAndABlankCodeKeepsIt)
 {
     PlansWorld world;
