@@ -122,6 +122,14 @@ QString DisplayFormat::formatFileSize(qint64 bytes)
     return isolatedValue(fileSizeText(bytes));
 }
 
+QString DisplayFormat::captioned(const QString& caption, const QString& value)
+{
+    if (caption.endsWith(QLatin1Char(':')) && !value.isEmpty()) {
+        return caption + QLatin1Char(' ') + value;
+    }
+    return caption + value;
+}
+
 std::optional<QString> DisplayFormat::formatEpochSeconds(qint64 seconds, DateTimePattern pattern, const QTimeZone& zone)
 {
     std::optional<QString> text = epochSecondsText(seconds, pattern, zone);

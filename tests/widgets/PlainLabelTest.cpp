@@ -106,5 +106,25 @@ TEST(DisplayFormat, ValuesAreIsolatedFromTheirSentenceOnlyRightToLeft)
         std::optional<QString>(QStringLiteral("1970-01-01")));
 }
 
+// A value never touches a caption's bare colon, whichever way the language's catalogue ends it.
+TEST(DisplayFormat, ACaptionAndItsValueAreSpacedOnce)
+{
+    const struct {
+        QString caption;
+        QString value;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("\u0632\u0645\u0627\u0646:"), QStringLiteral("2024"),
+            QStringLiteral("\u0632\u0645\u0627\u0646: 2024")},
+        {QStringLiteral("Create time: "), QStringLiteral("2024"), QStringLiteral("Create time: 2024")},
+        {QStringLiteral("\u4f5c\u6210\u65e5\u6642\uff1a"), QStringLiteral("2024"),
+            QStringLiteral("\u4f5c\u6210\u65e5\u6642\uff1a2024")},
+        {QStringLiteral("Failed:"), QString(), QStringLiteral("Failed:")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DisplayFormat::captioned(c.caption, c.value), c.expected) << c.caption.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace veskar

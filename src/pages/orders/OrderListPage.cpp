@@ -160,7 +160,7 @@ QCoro::Task<> OrderListPage::fetchOrders()
 void OrderListPage::rebuild()
 {
     if (m_error) {
-        m_errorText->setText(appLocalizations().failedGetOrderInfo() + *m_error);
+        m_errorText->setText(DisplayFormat::captioned(appLocalizations().failedGetOrderInfo(), *m_error));
         m_stack->setCurrentIndex(static_cast<int>(View::error));
         return;
     }
@@ -217,12 +217,12 @@ void OrderListPage::rebuild()
         tradeRow->addWidget(copy);
         column->addWidget(tradeLine);
         connect(copy, &IconButton::clicked, this, copyTradeNo);
-        auto* created = new PlainLabel(texts.createTime() +
-            DisplayFormat::formatEpochSeconds(order.createdAt, DateTimePattern::seconds).value_or(QString()));
+        auto* created = new PlainLabel(DisplayFormat::captioned(texts.createTime(),
+            DisplayFormat::formatEpochSeconds(order.createdAt, DateTimePattern::seconds).value_or(QString())));
         column->addWidget(created);
         if (order.paidAt) {
-            auto* paid = new PlainLabel(texts.paidTime() +
-                DisplayFormat::formatEpochSeconds(*order.paidAt, DateTimePattern::seconds).value_or(QString()));
+            auto* paid = new PlainLabel(DisplayFormat::captioned(texts.paidTime(),
+                DisplayFormat::formatEpochSeconds(*order.paidAt, DateTimePattern::seconds).value_or(QString())));
             paid->setObjectName(QStringLiteral("orderPaidAt"));
             column->addWidget(paid);
         }

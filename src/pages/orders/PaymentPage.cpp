@@ -545,7 +545,8 @@ QCoro::Task<qint64> PaymentPage::checkOrderStatus()
         }
         m_loading = false;
         refresh();
-        snackbar(appLocalizations().checkOrderStatusFailed() + failureOf(std::current_exception()));
+        snackbar(
+            DisplayFormat::captioned(appLocalizations().checkOrderStatusFailed(), failureOf(std::current_exception())));
         co_return -1;
     }
 }

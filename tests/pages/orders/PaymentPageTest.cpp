@@ -1,5 +1,6 @@
 #include "pages/orders/PaymentPage.h"
 #include "OrdersWorld.h"
+#include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "pages/orders/AmountRows.h"
 #include "pages/orders/OrderListPage.h"
@@ -222,6 +223,30 @@ TEST(OrderListPageTest, PullingTheListDownFetchesTheOrdersAgain)
         QApplication::sendEvent(area->viewport(), &wheel);
     }
     QTRY_COMPARE(world.orderFetches, 2);
+}
+
+// The Persian catalogue ends the time captions in a bare colon: the time does not touch it.
+TEST(OrderListPageTest, PersianTimesStandApartFromTheirCaptions)
+{
+    OrdersWorld world;
+    AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+    Order order;
+    order.tradeNo = QStringLiteral("T1");
+    order.createdAt = 1700000000;
+    order.paidAt = 1700000100;
+    world.orders = {order};
+    Navigator navigator;
+    navigator.resize(800, 700);
+    auto* list = new OrderListPage(world.context);
+    navigator.setRootPage(list);
+    navigator.show();
+    QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("order_T1")) != nullptr);
+    const auto* paid = list->findChild<QLabel*>(QStringLiteral("orderPaidAt"));
+    ASSERT_NE(paid, nullptr);
+    const QString caption = appLocalizations().paidTime();
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    ASSERT_TRUE(caption.endsWith(QLatin1Char(':'))) << caption.toStdString();
+    EXPECT_TRUE(paid->text().startsWith(caption + QLatin1Char(' '))) << paid->text().toStdString();
 }
 
 // The whole trade-number line copies, not only its icon.
