@@ -7,6 +7,16 @@
 #include <QApplication>
 #include <QStringList>
 
+#ifdef VESKAR_DEV
+#include "app/HomeSupport.h"
+#include "panel/AddressPolicy.h"
+
+#include <QLoggingCategory>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcDevStart, "veskar.app.devstart")
+#endif
+
 namespace {
 
 // The development flavour can be pointed at another development stack (home folder, core,
@@ -25,6 +35,33 @@ veskar::Application::Options startOptions()
 #endif
     return options;
 }
+
+#ifdef VESKAR_DEV
+// The chats load their services' scripts from the development panel's chat listener the
+// environment names, wherever that stack's panel listens: the build's chat addresses name a fixed
+// port (or the services themselves), which a panel started elsewhere does not have.
+void useChatOrigin(veskar::Application& application)
+{
+    const QUrl named(qEnvironmentVariable("VESKAR_CHAT_ORIGIN"));
+    if (named.isEmpty()) {
+        return;
+    }
+    if (!veskar::isAllowedPanelAddress(named)) {
+        qCWarning(lcDevStart) << "VESKAR_CHAT_ORIGIN is left out: https, or plain http on loopback only";
+        return;
+    }
+    const QString origin = named.toString(QUrl::StripTrailingSlash);
+    // The support screens' surroundings are made once the application has started.
+    QObject::connect(&application, &veskar::Application::started, &application, [&application, origin] {
+        veskar::ChatSettings settings = veskar::ChatSettings::built();
+        settings.crispScriptUrl = origin + QStringLiteral("/chat/crisp.js");
+        settings.crispOrigin = origin;
+        settings.chatraScriptUrl = origin + QStringLiteral("/chat/chatra.js");
+        settings.chatraOrigin = origin;
+        veskar::HomeSupport::of(application).useChatSettings(std::move(settings));
+    });
+}
+#endif
 
 }  // namespace
 
@@ -47,6 +84,9 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = application.takeInstanceLock())
         return *exitCode;
     veskar::registerHomePages(application);
+#ifdef VESKAR_DEV
+    useChatOrigin(application);
+#endif
     // kill, a session or service manager: the settings are saved on the way out.
     veskar::listenForTermination(application);
     auto starting = application.start();

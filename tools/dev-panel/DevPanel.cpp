@@ -213,8 +213,14 @@ HttpResponse DevPanel::dispatch(Role role, int index, const HttpRequest& request
         return timeService(request);
     case Role::doh:
         return dohService(request);
-    case Role::config:
-        return configService(request);
+    case Role::config: {
+        HttpResponse response = configService(request);
+        // Paths the listener does not serve stay out, so stray requests cannot grow the state.
+        if (response.status != 404) {
+            ++m_configPathCounts[splitTarget(request.target).first];
+        }
+        return response;
+    }
     case Role::control:
         return control(request);
     }
@@ -458,6 +464,7 @@ DevPanel::Json DevPanel::stateJson() const
     state["release"] = m_release;
     state["endpoints"] = m_endpointCounts;
     state["routes"] = m_routeCounts;
+    state["configPaths"] = m_configPathCounts;
     state["refusals"] = m_refusalCounts;
     state["lastRequest"] = m_lastRequest;
     return state;
@@ -486,6 +493,7 @@ void DevPanel::reset()
     m_release = m_seed.value("release", Json());
     m_endpointCounts.clear();
     m_routeCounts.clear();
+    m_configPathCounts.clear();
     m_refusalCounts.clear();
     m_lastRequest = nullptr;
     m_skewMs = 0;

@@ -105,6 +105,8 @@ private:
     std::map<std::string, Injection> m_injections;
     std::map<std::string, std::int64_t> m_endpointCounts;
     std::map<std::string, std::int64_t> m_routeCounts;
+    /// Requests per path that the config listener answered (chat scripts, banners, release).
+    std::map<std::string, std::int64_t> m_configPathCounts;
     std::map<std::string, std::int64_t> m_refusalCounts;
     /// The request inside the last envelope that was opened, as the client sent it.
     Json m_lastRequest;
