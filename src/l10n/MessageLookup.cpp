@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QUtf8StringView>
 
 #include <nlohmann/json.hpp>
 
@@ -150,6 +151,166 @@ private:
     QSet<QString> m_withoutText;
 };
 
+// The catalogues as they are written: one flat object from key to text. Read here byte by byte
+// without a general parser, which spends about a hundred instructions a byte and made reading
+// the catalogue a tenth of the work before the first window. Anything else (a value that is not
+// a text, nesting, a syntax error, text that is not UTF-8) is left to the general reader, which
+// says what is wrong; none means that.
+class FlatCatalogue {
+public:
+    explicit FlatCatalogue(const QByteArray& json) : m_at(json.constData()), m_end(json.constData() + json.size()) { }
+
+    bool read()
+    {
+        if (!QUtf8StringView(m_at, m_end - m_at).isValidUtf8())
+            return false;
+        m_messages.reserve((m_end - m_at) / 40 + 1);
+        skipBlanks();
+        if (!take('{'))
+            return false;
+        skipBlanks();
+        if (take('}'))
+            return atEnd();
+        while (true) {
+            QString key;
+            QString text;
+            skipBlanks();
+            if (!readText(key))
+                return false;
+            skipBlanks();
+            if (!take(':'))
+                return false;
+            skipBlanks();
+            if (!readText(text))
+                return false;
+            // A key given twice keeps its first place and its last text.
+            if (!m_messages.contains(key))
+                m_keys.append(key);
+            m_messages.insert(key, text);
+            skipBlanks();
+            if (take('}'))
+                return atEnd();
+            if (!take(','))
+                return false;
+        }
+    }
+    QStringList takeKeys() { return std::move(m_keys); }
+    QHash<QString, QString> takeMessages() { return std::move(m_messages); }
+
+private:
+    bool atEnd()
+    {
+        skipBlanks();
+        return m_at == m_end;
+    }
+    void skipBlanks()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
+    }
+    bool take(char c)
+    {
+        if (m_at == m_end || *m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+    // Four hex digits after "\u".
+    bool readUnit(char16_t& unit)
+    {
+        if (m_end - m_at < 4)
+            return false;
+        unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexValue(m_at[i]);
+            if (digit < 0)
+                return false;
+            unit = char16_t(unit * 16 + digit);
+        }
+        m_at += 4;
+        return true;
+    }
+    bool readText(QString& out)
+    {
+        if (!take('"'))
+            return false;
+        const char* run = m_at;
+        while (true) {
+            if (m_at == m_end)
+                return false;
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c < 0x20)
+                return false;
+            if (c != '"' && c != '\\') {
+                ++m_at;
+                continue;
+            }
+            out += QString::fromUtf8(run, m_at - run);
+            ++m_at;
+            if (c == '"')
+                return true;
+            if (m_at == m_end)
+                return false;
+            const char escaped = *m_at++;
+            switch (escaped) {
+            case '"':
+            case '\\':
+            case '/':
+                out += QLatin1Char(escaped);
+                break;
+            case 'b':
+                out += u'\b';
+                break;
+            case 'f':
+                out += u'\f';
+                break;
+            case 'n':
+                out += u'\n';
+                break;
+            case 'r':
+                out += u'\r';
+                break;
+            case 't':
+                out += u'\t';
+                break;
+            case 'u': {
+                char16_t unit = 0;
+                if (!readUnit(unit))
+                    return false;
+                if (QChar::isLowSurrogate(unit))
+                    return false;
+                out += QChar(unit);
+                if (QChar::isHighSurrogate(unit)) {
+                    char16_t low = 0;
+                    if (!take('\\') || !take('u') || !readUnit(low) || !QChar::isLowSurrogate(low))
+                        return false;
+                    out += QChar(low);
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+            run = m_at;
+        }
+    }
+
+    const char* m_at;
+    const char* m_end;
+    QStringList m_keys;
+    QHash<QString, QString> m_messages;
+};
+
 }  // namespace
 
 std::unique_ptr<MessageLookup> MessageLookup::fromFile(const QString& localeName, const QString& path, QString* error)
@@ -166,6 +327,13 @@ std::unique_ptr<MessageLookup> MessageLookup::fromFile(const QString& localeName
 std::unique_ptr<MessageLookup> MessageLookup::fromJson(const QString& localeName, const QByteArray& json,
     QString* error)
 {
+    if (FlatCatalogue flat(json); flat.read()) {
+        std::unique_ptr<MessageLookup> lookup(new MessageLookup);
+        lookup->m_localeName = localeName;
+        lookup->m_keys = flat.takeKeys();
+        lookup->m_messages = flat.takeMessages();
+        return lookup;
+    }
     // Most messages are short: about one per forty bytes.
     CatalogueReader reader(json.size() / 40 + 1);
     const bool parsed = nlohmann::json::sax_parse(json.begin(), json.end(), &reader);

@@ -64,5 +64,43 @@ TEST(MessageLookupTest, ReadsKeysInOrderAndRefusesMalformedCatalogues)
     EXPECT_FALSE(MessageLookup::fromFile(QStringLiteral("en"), QStringLiteral("/nonexistent.json"), &error));
 }
 
+// Every form of text a catalogue may hold reads as JSON defines it: escapes, characters
+// written as code units (a pair for one outside the basic plane), blanks of every kind between
+// the parts, and texts in several scripts.
+TEST(MessageLookupTest, ReadsEveryFormOfTextAsJsonDefinesIt)
+{
+    const struct {
+        const char* json;
+        QString expected;
+    } cases[] = {
+        {R"({"k":"plain"})", QStringLiteral("plain")},
+        {R"({ "k" : "a\"b\\c\/d" })", QStringLiteral("a\"b\\c/d")},
+        {R"({"k":"line\nnext\ttab\rback\bbell\fform"})", QStringLiteral("line\nnext\ttab\rback\bbell\fform")},
+        {R"({"k":"caf\u00e9 \u0633"})", QStringLiteral("caf\u00e9 \u0633")},
+        {R"({"k":"\ud83d\ude00!"})", QString::fromUtf8("\xF0\x9F\x98\x80!")},
+        {"{\n\t\"k\"\r\n:\t\"\xD8\xB2\xD9\x85\xD8\xA7\xD9\x86 \xE6\x97\xA5\xE6\x9C\xAC\"\n}\n",
+            QString::fromUtf8("\xD8\xB2\xD9\x85\xD8\xA7\xD9\x86 \xE6\x97\xA5\xE6\x9C\xAC")},
+        {R"({"k":""})", QString()},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const auto lookup = MessageLookup::fromJson(QStringLiteral("en"), QByteArray(c.json), &error);
+        ASSERT_TRUE(lookup) << c.json << ": " << error.toStdString();
+        ASSERT_NE(lookup->message(QStringLiteral("k")), nullptr) << c.json;
+        EXPECT_EQ(*lookup->message(QStringLiteral("k")), c.expected) << c.json;
+    }
+    const auto empty = MessageLookup::fromJson(QStringLiteral("en"), QByteArray(" { } "));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->keys().isEmpty());
+
+    // What JSON does not allow is refused, as a general reader refuses it.
+    for (const char* broken : {R"({"k":"\ud83d"})", R"({"k":"\ude00"})", R"({"k":"\x"})", R"({"k":"\u12"})",
+             "{\"k\":\"tab\there\"}", "{\"k\":\"\xC3\x28\"}", R"({"k":"a",})", R"({"k" "a"})", R"({k:"a"})"}) {
+        QString error;
+        EXPECT_FALSE(MessageLookup::fromJson(QStringLiteral("en"), QByteArray(broken), &error)) << broken;
+        EXPECT_FALSE(error.isEmpty()) << broken;
+    }
+}
+
 }  // namespace
 }  // namespace veskar
