@@ -70,29 +70,34 @@ std::variant<double, std::string> timeFirstWindow(const std::string& program, co
     return program + " showed no window within 60 s";
 }
 
-void firstWindow(benchmark::State& state, const std::string& name, const std::string& program, bool appHome)
+// Both programs in turn, one start of each per round: the machine's slower and quicker spells
+// fall on both alike, so their ratio is not skewed by when each ran.
+void firstWindows(benchmark::State& state)
 {
     if (!screen) {
         state.SkipWithError("no private screen (see the first lines of the output)");
         return;
     }
     const Home home;
-    const Environment env = screen->environment(appHome ? &home : nullptr);
+    const Environment bareEnv = screen->environment(nullptr);
+    const Environment appEnv = screen->environment(&home);
     // A first start creates the stored configuration; the measured starts find it, as a user's do.
-    if (appHome) {
-        if (auto warm = timeFirstWindow(program, env); std::holds_alternative<std::string>(warm)) {
-            state.SkipWithError(std::get<std::string>(warm).c_str());
-            return;
-        }
+    if (auto warm = timeFirstWindow(VESKAR_APP_PROGRAM, appEnv); std::holds_alternative<std::string>(warm)) {
+        state.SkipWithError(std::get<std::string>(warm).c_str());
+        return;
     }
     for (auto _ : state) {
-        auto seconds = timeFirstWindow(program, env);
-        if (std::holds_alternative<std::string>(seconds)) {
-            state.SkipWithError(std::get<std::string>(seconds).c_str());
-            return;
+        const auto bare = timeFirstWindow(VESKAR_BARE_WINDOW_PROGRAM, bareEnv);
+        const auto app = timeFirstWindow(VESKAR_APP_PROGRAM, appEnv);
+        for (const auto* failed : {&bare, &app}) {
+            if (std::holds_alternative<std::string>(*failed)) {
+                state.SkipWithError(std::get<std::string>(*failed).c_str());
+                return;
+            }
         }
-        state.SetIterationTime(std::get<double>(seconds));
-        samples()[name].push_back(std::get<double>(seconds));
+        state.SetIterationTime(std::get<double>(app));
+        samples()["bare"].push_back(std::get<double>(bare));
+        samples()["veskar"].push_back(std::get<double>(app));
     }
 }
 
@@ -117,14 +122,9 @@ int main(int argc, char** argv)
     if (!privateScreen)
         std::fprintf(stderr, "app benchmarks: %s\n", failure.c_str());
     screen = privateScreen.get();
-    const int rounds = 10;
-    benchmark::RegisterBenchmark("FirstWindow/bare_qt_widgets",
-        [](benchmark::State& s) { firstWindow(s, "bare", VESKAR_BARE_WINDOW_PROGRAM, false); })
-        ->UseManualTime()
-        ->Iterations(rounds)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FirstWindow/veskar",
-        [](benchmark::State& s) { firstWindow(s, "veskar", VESKAR_APP_PROGRAM, true); })
+    const int rounds = 25;
+    // The time reported is Veskar's; the bare program's is in the summary line below.
+    benchmark::RegisterBenchmark("FirstWindow/veskar_and_bare_in_turn", firstWindows)
         ->UseManualTime()
         ->Iterations(rounds)
         ->Unit(benchmark::kMillisecond);
