@@ -325,6 +325,9 @@ QCoro::Task<void> Application::start()
         co_return;
     buildTheme();
     showFrame();
+    // The core is launched once the window is on the screen, so its launch is not on the way to
+    // the first frame; requests made before wait for its connection.
+    m_p->service->start();
     buildWindow();
     VeskarHttpOverrides::install();
     buildPanel();
@@ -378,8 +381,6 @@ void Application::buildCore()
     connect(p.service.get(), &ClashService::coreEvent, this,
         [&messages](const std::string& text) { messages.push(text); });
     connect(&messages, &ClashMessage::unreadableEvent, this, [&host](const QString& text) { host.log(text); });
-    // Binds the loopback server and launches the core; requests wait for its connection.
-    p.service->start();
     p.core = std::make_unique<ClashCore>(*p.service, paths, SystemClock::instance(), &host);
 }
 
