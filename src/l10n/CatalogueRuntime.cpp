@@ -72,15 +72,32 @@ bool CatalogueRuntime::initializeMessages(const QString& localeName)
         return false;
     if (!m_registry)
         m_registry.emplace();
-    if (m_registry->count(found) == 0) {
+    if (m_registry->count(found) == 0 && m_unread.count(found) == 0) {
+        // Read when its first text is asked for: at start-up that is after the window is up.
         const QString canonical = LocaleNames::canonical(found);
-        const MessageLookup* lookup = findGeneratedMessagesFor(canonical);
-        (*m_registry)[found] = lookup;
-        (*m_registry)[canonical] = lookup;
+        m_unread[found] = canonical;
+        if (m_registry->count(canonical) == 0)
+            m_unread[canonical] = canonical;
         if (m_remembered && m_remembered->first == found)
             m_remembered.reset();
     }
     return true;
+}
+
+const MessageLookup* CatalogueRuntime::readRegistered(const QString& name)
+{
+    const QString canonical = m_unread.at(name);
+    const MessageLookup* lookup = findGeneratedMessagesFor(canonical);
+    // Every name registered for that catalogue now finds it.
+    for (auto it = m_unread.begin(); it != m_unread.end();) {
+        if (it->second == canonical) {
+            (*m_registry)[it->first] = lookup;
+            it = m_unread.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return lookup;
 }
 
 const AppLocalizations& CatalogueRuntime::load(const LocaleRecord& locale)
@@ -121,6 +138,10 @@ QString CatalogueRuntime::lookup(const QString& key, const QString& defaultText,
             const auto registered = m_registry->find(candidate);
             if (registered != m_registry->end()) {
                 catalogue = registered->second;
+                break;
+            }
+            if (m_unread.count(candidate) > 0) {
+                catalogue = readRegistered(candidate);
                 break;
             }
         }

@@ -32,13 +32,15 @@ public:
     static QString defaultCatalogueFolder();
 
     /// Registers the catalogue of the locale (if one matches), makes the locale's canonical
-    /// name current and returns the new current accessor object. Complete on return.
+    /// name current and returns the new current accessor object. The catalogue itself is read
+    /// when its first text is asked for.
     const AppLocalizations& load(const LocaleRecord& locale);
     /// The accessor object made by the last load (one reading English before any load).
     const AppLocalizations& current();
 
     /// Registers the catalogue for a locale name: the name, its canonical form or its language
-    /// part. False when no catalogue matches (nothing is registered then).
+    /// part, to be read on its first lookup. False when no catalogue matches (nothing is
+    /// registered then).
     bool initializeMessages(const QString& localeName);
 
     /// The text of a key in the current locale, with its arguments put in. When the current
@@ -59,6 +61,9 @@ public:
 
 private:
     const MessageLookup* findGeneratedMessagesFor(const QString& name);
+    // Reads the catalogue registered under `name` (one of m_unread's) and registers it under
+    // every name that waited for it.
+    const MessageLookup* readRegistered(const QString& name);
 
     // Messages are also read on worker threads (the panel client's texts while a reply is
     // decoded there); lookups fill the tables and the remembered catalogue, so they take turns.
@@ -68,6 +73,8 @@ private:
     std::map<QString, std::unique_ptr<MessageLookup>> m_built;  // none when unreadable
     // Registered name -> catalogue; absent until the first catalogue is registered.
     std::optional<std::map<QString, const MessageLookup*>> m_registry;
+    // Registered name -> the canonical name of its catalogue, until that catalogue is read.
+    std::map<QString, QString> m_unread;
     // The catalogue chosen for the last current-locale name, so repeated lookups resolve once.
     std::optional<std::pair<QString, const MessageLookup*>> m_remembered;
     QString m_currentLocale;

@@ -125,6 +125,10 @@ TEST(CatalogueRuntimeTest, InitializeMessagesRegistersOnlyKnownNames)
     EXPECT_FALSE(runtime.initializeMessages(QStringLiteral("de_DE")));
     EXPECT_TRUE(runtime.initializeMessages(QStringLiteral("en-gb")));
     EXPECT_TRUE(runtime.initializeMessages(QStringLiteral("en-gb")));
+    // Registered, read on the first text asked for: at start-up that comes after the window.
+    EXPECT_FALSE(runtime.isBuilt(QStringLiteral("en")));
+    runtime.setCurrentLocale(QStringLiteral("en_GB"));
+    EXPECT_EQ(greeting(runtime), u"Hello");
     EXPECT_TRUE(runtime.isBuilt(QStringLiteral("en")));
     EXPECT_FALSE(runtime.isBuilt(QStringLiteral("ja")));
 }
