@@ -436,8 +436,6 @@ void Application::showFrame()
     // The window before its content: it sets the frame's flags, which restyle what is inside.
     p.render = std::make_unique<Render>(p.frame.get());
     p.window = std::make_unique<Window>(p.frame.get(), p.render.get());
-    // Frameless, so the window's edges and corners are its own to offer for resizing.
-    new WindowResizeEdges(p.frame.get());
     auto* layout = new QVBoxLayout(p.frame.get());
     layout->setContentsMargins(0, 0, 0, 0);
     p.window->init(p.providers->windowSetting.value(), Window::displays());
@@ -445,6 +443,9 @@ void Application::showFrame()
     // of it flashes up before the controller's start-up would hide it again.
     if (!p.providers->appSetting.value().silentLaunch)
         p.window->show();
+    // Frameless, so the window's edges and corners are its own to offer for resizing. Made once
+    // the window is mapped: nobody resizes it before, and they keep above what comes later.
+    new WindowResizeEdges(p.frame.get());
 }
 
 void Application::buildWindow()
