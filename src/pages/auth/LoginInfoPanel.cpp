@@ -3,6 +3,7 @@
 #include "pages/auth/LoginBackground.h"
 #include "shell/AppIcon.h"
 #include "widgets/Icons.h"
+#include "widgets/IsolatedText.h"
 
 #include <QPainter>
 
@@ -49,16 +50,20 @@ void LoginInfoPanel::paintEvent(QPaintEvent*)
     y += kLoginInfoPanelBadge + 24;
     p.setPen(Qt::white);
     p.setFont(title);
-    p.drawText(QRect(16, y, width() - 32, titleHeight), Qt::AlignCenter, AppIcon::displayName());
+    // Each text reads in its own direction: under a right-to-left layout the Latin rights line
+    // would otherwise end in a period on its left.
+    IsolatedText::draw(p, QRect(16, y, width() - 32, titleHeight), Qt::AlignCenter, AppIcon::displayName());
     y += titleHeight + 12;
     p.setFont(body);
     p.setPen(QColor(255, 255, 255, 220));
-    p.drawText(QRect(24, y, width() - 48, bodyHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_tagline);
+    IsolatedText::draw(p, QRect(24, y, width() - 48, bodyHeight), Qt::AlignHCenter | Qt::AlignTop, m_tagline,
+        Qt::TextWordWrap);
     const QFont small = t.font(t.textTheme().bodySmall);
     p.setFont(small);
     p.setPen(QColor(255, 255, 255, 180));
     const int rightsHeight = QFontMetrics(small).height();
-    p.drawText(QRect(8, height() - 24 - rightsHeight, width() - 16, rightsHeight), Qt::AlignCenter, m_rights);
+    IsolatedText::draw(p, QRect(8, height() - 24 - rightsHeight, width() - 16, rightsHeight), Qt::AlignCenter,
+        m_rights);
 }
 
 }  // namespace veskar

@@ -113,6 +113,36 @@ void expectEyeAtTheEnd(AuthField* field, const std::string& name)
     EXPECT_EQ(margins.right(), 0) << name;
 }
 
+// The sign-in page's painted texts read in their own direction: under a right-to-left layout
+// the Latin rights line keeps its final period on the right, so an English panel looks the
+// same either way (every text on it is centred).
+TEST(LoginInfoPanelTest, LatinTextsReadTheSameRightToLeft)
+{
+    const auto painted = [](Qt::LayoutDirection direction) {
+        // As the application lays itself out in a language's direction.
+        QGuiApplication::setLayoutDirection(direction);
+        LoginInfoPanel panel;
+        panel.setTexts(QStringLiteral("Safe and efficient network management tool"),
+            QStringLiteral("Copyright \u00a9 2026 All rights reserved."));
+        panel.resize(360, 560);
+        panel.show();
+        QCoreApplication::processEvents();
+        QImage image = panel.grab().toImage();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        return image;
+    };
+    const QImage leftToRight = painted(Qt::LeftToRight);
+    const QImage rightToLeft = painted(Qt::RightToLeft);
+    ASSERT_EQ(leftToRight.size(), rightToLeft.size());
+    int differing = 0;
+    for (int y = 0; y < leftToRight.height(); ++y) {
+        for (int x = 0; x < leftToRight.width(); ++x) {
+            differing += leftToRight.pixel(x, y) != rightToLeft.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 class RightToLeftTest : public ::testing::TestWithParam<Brightness> {
 protected:
     QString suffix() const
