@@ -7,6 +7,7 @@
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
@@ -105,6 +106,31 @@ inline QImage picture(QWidget& w, bool withBackground = true)
         withBackground ? QWidget::RenderFlags(QWidget::DrawWindowBackground | QWidget::DrawChildren)
                        : QWidget::RenderFlags(QWidget::DrawChildren));
     return image;
+}
+
+/// What a widget made by `make` shows on the screen while the application is laid out in
+/// `direction`, as a language sets it. Grabbed from the shown window: a picture rendered on
+/// its own paints with no layout direction at all.
+template<typename Make> QImage shownInDirection(Qt::LayoutDirection direction, Make make)
+{
+    QGuiApplication::setLayoutDirection(direction);
+    auto widget = make();
+    widget->show();
+    QCoreApplication::processEvents();
+    QImage image = widget->grab().toImage();
+    widget.reset();
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    return image;
+}
+
+/// The number of pixels in which two pictures of one size differ.
+inline int differingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
 }
 
 /// The largest difference of one colour channel.

@@ -118,29 +118,17 @@ void expectEyeAtTheEnd(AuthField* field, const std::string& name)
 // same either way (every text on it is centred).
 TEST(LoginInfoPanelTest, LatinTextsReadTheSameRightToLeft)
 {
-    const auto painted = [](Qt::LayoutDirection direction) {
-        // As the application lays itself out in a language's direction.
-        QGuiApplication::setLayoutDirection(direction);
-        LoginInfoPanel panel;
-        panel.setTexts(QStringLiteral("Safe and efficient network management tool"),
+    const auto panel = [] {
+        auto made = std::make_unique<LoginInfoPanel>();
+        made->setTexts(QStringLiteral("Safe and efficient network management tool"),
             QStringLiteral("Copyright \u00a9 2026 All rights reserved."));
-        panel.resize(360, 560);
-        panel.show();
-        QCoreApplication::processEvents();
-        QImage image = panel.grab().toImage();
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-        return image;
+        made->resize(360, 560);
+        return made;
     };
-    const QImage leftToRight = painted(Qt::LeftToRight);
-    const QImage rightToLeft = painted(Qt::RightToLeft);
+    const QImage leftToRight = shownInDirection(Qt::LeftToRight, panel);
+    const QImage rightToLeft = shownInDirection(Qt::RightToLeft, panel);
     ASSERT_EQ(leftToRight.size(), rightToLeft.size());
-    int differing = 0;
-    for (int y = 0; y < leftToRight.height(); ++y) {
-        for (int x = 0; x < leftToRight.width(); ++x) {
-            differing += leftToRight.pixel(x, y) != rightToLeft.pixel(x, y);
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(leftToRight, rightToLeft), 0);
 }
 
 class RightToLeftTest : public ::testing::TestWithParam<Brightness> {

@@ -78,6 +78,16 @@ void payWithFirstMethod(PaymentWindow& window)
     window.settle();
 }
 
+// The order list as the account area shows it.
+OrderListPage* openOrderList(Navigator& navigator, OrdersWorld& world)
+{
+    navigator.resize(800, 700);
+    auto* list = new OrderListPage(world.context);
+    navigator.setRootPage(list);
+    navigator.show();
+    return list;
+}
+
 TEST(PaymentPageTest, RetryShowsTheAmountOfTheFeesLoadedAgain)
 {
     OrdersWorld world;
@@ -209,10 +219,7 @@ TEST(OrderListPageTest, PullingTheListDownFetchesTheOrdersAgain)
     order.tradeNo = QStringLiteral("T1");
     world.orders = {order};
     Navigator navigator;
-    navigator.resize(800, 700);
-    auto* list = new OrderListPage(world.context);
-    navigator.setRootPage(list);
-    navigator.show();
+    auto* list = openOrderList(navigator, world);
     QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("order_T1")) != nullptr);
     EXPECT_EQ(world.orderFetches, 1);
     auto* area = list->findChild<QScrollArea*>(QStringLiteral("ordersScroll"));
@@ -236,10 +243,7 @@ TEST(OrderListPageTest, PersianTimesStandApartFromTheirCaptions)
     order.paidAt = 1700000100;
     world.orders = {order};
     Navigator navigator;
-    navigator.resize(800, 700);
-    auto* list = new OrderListPage(world.context);
-    navigator.setRootPage(list);
-    navigator.show();
+    auto* list = openOrderList(navigator, world);
     QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("order_T1")) != nullptr);
     const auto* paid = list->findChild<QLabel*>(QStringLiteral("orderPaidAt"));
     ASSERT_NE(paid, nullptr);
@@ -258,10 +262,7 @@ TEST(OrderListPageTest, TheTradeNumberLineCopiesTheNumber)
     order.status = 3;
     world.orders = {order};
     Navigator navigator;
-    navigator.resize(800, 700);
-    auto* list = new OrderListPage(world.context);
-    navigator.setRootPage(list);
-    navigator.show();
+    auto* list = openOrderList(navigator, world);
     QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("tradeNoLine")) != nullptr);
     auto* line = list->findChild<QWidget*>(QStringLiteral("tradeNoLine"));
     QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 4, line->height() / 2));
@@ -401,10 +402,7 @@ TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndCancelIsHeldBackWhile
     odd.period = QStringLiteral("weekly");
     world.orders = {waiting, odd};
     Navigator navigator;
-    navigator.resize(800, 700);
-    auto* list = new OrderListPage(world.context);
-    navigator.setRootPage(list);
-    navigator.show();
+    auto* list = openOrderList(navigator, world);
     QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("order_W1")) != nullptr);
     auto* unknown = list->findChild<QWidget*>(QStringLiteral("order_X5"));
     ASSERT_NE(unknown, nullptr);

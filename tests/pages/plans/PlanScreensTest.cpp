@@ -6,6 +6,7 @@
 #include "pages/plans/PlanListPage.h"
 #include "widgets/RichTextView.h"
 #include "widgets/Snackbar.h"
+#include "widgets/TestSupport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -393,26 +394,15 @@ TEST(PlanCardTest, ValuesReadTheSameRightToLeft)
     shown.name.clear();
     shown.transferEnable = 100;
     shown.deviceLimit = 3;
-    const auto painted = [&](Qt::LayoutDirection direction) {
-        QGuiApplication::setLayoutDirection(direction);
-        PlanCard card(shown, 0, 1, std::nullopt, nullptr);
-        card.resize(360, card.heightForWidth(360));
-        card.show();
-        QCoreApplication::processEvents();
-        QImage image = card.grab().toImage();
-        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-        return image;
+    const auto card = [&] {
+        auto made = std::make_unique<PlanCard>(shown, 0, 1, std::nullopt, nullptr);
+        made->resize(360, made->heightForWidth(360));
+        return made;
     };
-    const QImage leftToRight = painted(Qt::LeftToRight);
-    const QImage rightToLeft = painted(Qt::RightToLeft);
+    const QImage leftToRight = shownInDirection(Qt::LeftToRight, card);
+    const QImage rightToLeft = shownInDirection(Qt::RightToLeft, card);
     ASSERT_EQ(leftToRight.size(), rightToLeft.size());
-    int differing = 0;
-    for (int y = 0; y < leftToRight.height(); ++y) {
-        for (int x = 0; x < leftToRight.width(); ++x) {
-            differing += leftToRight.pixel(x, y) != rightToLeft.pixel(x, y);
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(leftToRight, rightToLeft), 0);
 }
 
 }  // namespace
