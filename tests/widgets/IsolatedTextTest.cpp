@@ -34,22 +34,15 @@ struct PaintCase {
     Painter make;
 };
 
-// What the widget paints, right to left or left to right, at a fixed size.
+// What the widget paints, right to left or left to right, at a fixed size. Painters on pictures
+// of their own (a list's chips) take the application's direction, as a language sets it.
 QImage paintedIn(const Painter& make, const QString& text, Qt::LayoutDirection direction)
 {
-    // As the application lays itself out in a language's direction: painters on pictures of
-    // their own (a list's chips) take the application's.
-    QGuiApplication::setLayoutDirection(direction);
-    std::unique_ptr<QWidget> w = make(text);
-    w->resize(kArea);
-    w->show();
-    QCoreApplication::processEvents();
-    // Grabbed as the window shows it: rendering into a picture of one's own paints with no
-    // layout direction at all.
-    QImage image = w->grab().toImage();
-    w.reset();
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    return image;
+    return shownInDirection(direction, [&] {
+        std::unique_ptr<QWidget> w = make(text);
+        w->resize(kArea);
+        return w;
+    });
 }
 
 // The box of the pixels the text adds to the widget's picture: the same widget with a text of
