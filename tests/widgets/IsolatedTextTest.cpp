@@ -68,25 +68,6 @@ QImage textInk(const Painter& make, const QString& text, Qt::LayoutDirection dir
     return paintedIn(make, text, direction).copy(inkBox(make, text, direction));
 }
 
-// The share of the ink's pixels in which two pictures of a text clearly differ.
-double inkDifference(const QImage& a, const QImage& b)
-{
-    if (a.isNull() || b.isNull() || std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1) {
-        return 1;
-    }
-    const int w = std::min(a.width(), b.width());
-    const int h = std::min(a.height(), b.height());
-    int differing = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (colourDistance(a.pixelColor(x, y), b.pixelColor(x, y)) > 128) {
-                ++differing;
-            }
-        }
-    }
-    return double(differing) / (w * h);
-}
-
 // A long list showing the text in each of its row's texts and chips.
 class ListOf : public QWidget {
 public:

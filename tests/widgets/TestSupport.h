@@ -139,6 +139,25 @@ inline int colourDistance(const QColor& a, const QColor& b)
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
+/// The share of the ink's pixels in which two pictures of a text clearly differ.
+inline double inkDifference(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1) {
+        return 1;
+    }
+    const int w = std::min(a.width(), b.width());
+    const int h = std::min(a.height(), b.height());
+    int differing = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (colourDistance(a.pixelColor(x, y), b.pixelColor(x, y)) > 128) {
+                ++differing;
+            }
+        }
+    }
+    return double(differing) / (w * h);
+}
+
 /// The box of the pixels that differ from the colour by more than the tolerance.
 inline QRect paintedBox(const QImage& image, const QColor& background, int tolerance = 24)
 {

@@ -9,10 +9,13 @@
 #include "widgets/ProgressSpinner.h"
 #include "widgets/RichTextView.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTextLayout>
+
+#include <cmath>
 
 namespace veskar {
 
@@ -41,16 +44,6 @@ QStringList wrappedLines(const QString& text, const QFont& font, int width, int 
     }
     layout.endLayout();
     return lines;
-}
-
-/// Draws a run of text from its start point in the direction it reads in: "100 GB" or a
-/// Latin feature under a right-to-left layout is not turned into "GB 100".
-void drawRun(QPainter& painter, QPoint start, const QString& text)
-{
-    const Qt::LayoutDirection layout = painter.layoutDirection();
-    painter.setLayoutDirection(IsolatedText::directionOf(text));
-    painter.drawText(start, text);
-    painter.setLayoutDirection(layout);
 }
 
 /// The buy button, filled with the card's colour: drawn here, as the application's style draws
@@ -261,29 +254,43 @@ void PlanCard::paintEvent(QPaintEvent*)
     painter.setPen(QPen(s.outlineVariant, 1));
     painter.drawPath(card);
 
-    // Header: the name on the left, the price and its period on one baseline at the right.
+    // Laid out for left to right; under a right-to-left layout every box is mirrored, so the
+    // name leads on the right, the price stands on the left and each icon follows its text's
+    // leading side. Each text reads in its own direction in its box.
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    const auto place = [&](const QRect& r) {
+        return mirrored ? QRect(width() - r.x() - r.width(), r.y(), r.width(), r.height()) : r;
+    };
+    const auto text = [&](const QRect& box, const QString& line) {
+        IsolatedText::draw(painter, place(box), Qt::AlignLeft | Qt::AlignTop, line, Qt::TextSingleLine);
+    };
+
+    // Header: the name leading, the price and its period on one baseline at the end.
     const QRect header(k.spacing.l, 0, width() - 2 * k.spacing.l, g.header);
     const QFont priceFont = t.font(t.textTheme().titleLarge.toBold());
     const QFont periodFont = t.font(t.textTheme().bodySmall);
     int priceLeft = header.right();
     if (!m_view.price.isEmpty()) {
-        const int periodWidth = QFontMetrics(periodFont).horizontalAdvance(m_view.period);
-        const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(m_view.price);
-        const int baseline = header.center().y() + QFontMetrics(priceFont).ascent() / 2 - 2;
+        const QFontMetrics prices(priceFont);
+        const QFontMetrics periods(periodFont);
+        const int periodWidth = int(std::ceil(QFontMetricsF(periodFont).horizontalAdvance(m_view.period)));
+        const int priceWidth = int(std::ceil(QFontMetricsF(priceFont).horizontalAdvance(m_view.price)));
+        const int baseline = header.center().y() + prices.ascent() / 2 - 2;
         priceLeft = header.right() - periodWidth - k.spacing.xs - priceWidth;
         painter.setFont(priceFont);
         painter.setPen(Qt::white);
-        drawRun(painter, QPoint(priceLeft, baseline), m_view.price);
+        text(QRect(priceLeft, baseline - prices.ascent(), priceWidth, prices.height()), m_view.price);
         painter.setFont(periodFont);
         painter.setPen(ColorExtension::withOpacity(Qt::white, 0.8));
-        drawRun(painter, QPoint(header.right() - periodWidth, baseline), m_view.period);
+        text(QRect(header.right() - periodWidth, baseline - periods.ascent(), periodWidth, periods.height()),
+            m_view.period);
     }
     const QFont nameFont = t.font(t.textTheme().titleMedium.toBold());
     painter.setFont(nameFont);
     painter.setPen(Qt::white);
     const QRect nameRect(header.left(), header.top(), priceLeft - header.left() - k.spacing.s, header.height());
-    IsolatedText::draw(painter, nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont).elidedText(m_view.name, Qt::ElideRight, nameRect.width()));
+    IsolatedText::draw(painter, place(nameRect), Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(nameFont).elidedText(m_view.name, Qt::ElideRight, nameRect.width()), Qt::TextSingleLine);
 
     // The two facts side by side.
     const int factTop = g.header + k.spacing.m;
@@ -292,18 +299,18 @@ void PlanCard::paintEvent(QPaintEvent*)
     const QFont valueFont = t.font(t.textTheme().bodyMedium.toBold());
     const auto fact = [&](int left, const QString& icon, const QString& label, const QString& value) {
         const int iconSize = k.sizes.iconLarge;
-        painter.drawPixmap(QRect(left, factTop + 2, iconSize, iconSize), Icons::pixmap(icon, s.primary, iconSize));
+        painter.drawPixmap(place(QRect(left, factTop + 2, iconSize, iconSize)),
+            Icons::pixmap(icon, s.primary, iconSize));
         const int textLeft = left + iconSize + k.spacing.s;
         const int textWidth = half - iconSize - k.spacing.m;
         painter.setFont(labelFont);
         painter.setPen(ColorExtension::withOpacity(s.onSurface, 0.7));
         const QFontMetrics labels(labelFont);
-        drawRun(painter, QPoint(textLeft, factTop + labels.ascent()),
-            labels.elidedText(label, Qt::ElideRight, textWidth));
+        text(QRect(textLeft, factTop, textWidth, labels.height()), labels.elidedText(label, Qt::ElideRight, textWidth));
         painter.setFont(valueFont);
         painter.setPen(s.onSurface);
         const QFontMetrics values(valueFont);
-        drawRun(painter, QPoint(textLeft, factTop + labels.height() + values.ascent()),
+        text(QRect(textLeft, factTop + labels.height(), textWidth, values.height()),
             values.elidedText(value, Qt::ElideRight, textWidth));
     };
     const AppLocalizations& texts = appLocalizations();
@@ -322,8 +329,9 @@ void PlanCard::paintEvent(QPaintEvent*)
     painter.setFont(titleFont);
     painter.setPen(s.onSurface);
     int y = box.top() + k.spacing.m;
-    drawRun(painter, QPoint(box.left() + k.spacing.m, y + QFontMetrics(titleFont).ascent()), texts.planContent());
-    y += QFontMetrics(titleFont).height() + k.spacing.s;
+    const int titleHeight = QFontMetrics(titleFont).height();
+    text(QRect(box.left() + k.spacing.m, y, box.width() - 2 * k.spacing.m, titleHeight), texts.planContent());
+    y += titleHeight + k.spacing.s;
     const QFont font = descriptionFont();
     const QFontMetrics metrics(font);
     const int markSize = k.sizes.iconSmall;
@@ -331,13 +339,17 @@ void PlanCard::paintEvent(QPaintEvent*)
     const int textWidth = box.right() - k.spacing.m - textLeft;
     painter.setFont(font);
     for (const PlanFeature& feature : std::as_const(m_view.features)) {
-        painter.drawPixmap(QRect(box.left() + k.spacing.m, y + (metrics.height() - markSize) / 2, markSize, markSize),
+        painter.drawPixmap(
+            place(QRect(box.left() + k.spacing.m, y + (metrics.height() - markSize) / 2, markSize, markSize)),
             Icons::pixmap(feature.support ? QStringLiteral("check") : QStringLiteral("close"),
                 feature.support ? s.primary : s.error, markSize));
         painter.setPen(s.onSurfaceVariant);
+        // A wrapped line of a feature reads in the whole feature's direction.
+        const Qt::LayoutDirection reading = IsolatedText::directionOf(feature.feature);
         const QStringList lines = wrappedLines(feature.feature, font, textWidth, kFeatureLines);
         for (const QString& line : lines) {
-            drawRun(painter, QPoint(textLeft, y + metrics.ascent()), line);
+            IsolatedText::drawLine(painter, place(QRect(textLeft, y, textWidth, metrics.height())),
+                Qt::AlignLeft | Qt::AlignTop, line, reading, Qt::TextSingleLine);
             y += metrics.height();
         }
         if (lines.isEmpty()) {

@@ -386,23 +386,110 @@ TEST(PlanDetailPageTest, ARefusalForAPendingOrderOffersItsDialog)
     EXPECT_EQ(payment->inputs(), (OrdersRules::PaymentInputs{QStringLiteral("P1"), std::nullopt, 1500, 1000}));
 }
 
-// A plan card's values read in their own direction under a right-to-left layout: the traffic
-// "100 GB" is not drawn as "GB 100". With no name, nothing on the card may change place.
-TEST(PlanCardTest, ValuesReadTheSameRightToLeft)
+// The picture of a plan card 360 pixels wide.
+QImage cardPicture(const Plan& shown, Qt::LayoutDirection direction)
 {
-    Plan shown = plan(1, 1000);
-    shown.name.clear();
-    shown.transferEnable = 100;
-    shown.deviceLimit = 3;
-    const auto card = [&] {
+    return shownInDirection(direction, [&] {
         auto made = std::make_unique<PlanCard>(shown, 0, 1, std::nullopt, nullptr);
         made->resize(360, made->heightForWidth(360));
         return made;
+    });
+}
+
+// The box of the pixels in which the cards of two plans differ.
+QRect changedBox(const Plan& a, const Plan& b, Qt::LayoutDirection direction)
+{
+    const QImage first = cardPicture(a, direction);
+    const QImage second = cardPicture(b, direction);
+    QRect box;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (first.pixel(x, y) != second.pixel(x, y)) {
+                box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return box;
+}
+
+// The ink of a picture: its part that differs from its most common colour, cut to its box.
+QImage inkOf(const QImage& picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            ++counts[picture.pixel(x, y)];
+        }
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    return picture.copy(paintedBox(picture, QColor::fromRgba(background), 0));
+}
+
+Plan sampleCard()
+{
+    Plan shown = plan(1, 1000);
+    shown.name = QStringLiteral("Starter");
+    shown.transferEnable = 100;
+    shown.deviceLimit = 3;
+    return shown;
+}
+
+// Under a right-to-left layout the card is mirrored: the name leads on the right, the price
+// stands on the left, and the traffic, the first fact, is on the right.
+TEST(PlanCardTest, RightToLeftTheCardIsMirrored)
+{
+    const Plan shown = sampleCard();
+    struct Case {
+        const char* part;
+        Plan changed;
+        bool leadingHalf;  // on the reading side's half of the card
     };
-    const QImage leftToRight = shownInDirection(Qt::LeftToRight, card);
-    const QImage rightToLeft = shownInDirection(Qt::RightToLeft, card);
-    ASSERT_EQ(leftToRight.size(), rightToLeft.size());
-    EXPECT_EQ(differingPixels(leftToRight, rightToLeft), 0);
+    Plan noName = shown;
+    noName.name.clear();
+    Plan dearer = shown;
+    dearer.prices.monthPrice = 9000;
+    Plan moreTraffic = shown;
+    moreTraffic.transferEnable = 900;
+    Plan moreDevices = shown;
+    moreDevices.deviceLimit = 4;
+    const Case cases[] = {{"name", noName, true}, {"price", dearer, false}, {"traffic", moreTraffic, true},
+        {"devices", moreDevices, false}};
+    const int middle = 180;
+    for (const Case& c : cases) {
+        const QRect leftToRight = changedBox(shown, c.changed, Qt::LeftToRight);
+        const QRect rightToLeft = changedBox(shown, c.changed, Qt::RightToLeft);
+        ASSERT_FALSE(leftToRight.isEmpty()) << c.part;
+        ASSERT_FALSE(rightToLeft.isEmpty()) << c.part;
+        EXPECT_EQ(leftToRight.right() < middle, c.leadingHalf) << c.part;
+        EXPECT_EQ(rightToLeft.left() >= middle, c.leadingHalf) << c.part;
+    }
+}
+
+// The values read in their own direction: right to left the traffic still reads "100 GB", not
+// "GB 100".
+TEST(PlanCardTest, ValuesReadTheSameRightToLeft)
+{
+    const Plan shown = sampleCard();
+    Plan unlimited = shown;
+    unlimited.transferEnable.reset();
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        ASSERT_FALSE(changedBox(shown, unlimited, direction).isEmpty());
+    }
+    const QImage leftToRight =
+        inkOf(cardPicture(shown, Qt::LeftToRight).copy(changedBox(shown, unlimited, Qt::LeftToRight)));
+    const QImage rightToLeft =
+        inkOf(cardPicture(shown, Qt::RightToLeft).copy(changedBox(shown, unlimited, Qt::RightToLeft)));
+    ASSERT_FALSE(leftToRight.isNull());
+    // The same glyphs in the same order; right-aligned they may sit a fraction of a pixel apart,
+    // which changes the edges' shading, never the order.
+    EXPECT_LT(inkDifference(leftToRight, rightToLeft), 0.25);
 }
 
 }  // namespace
