@@ -101,14 +101,27 @@ void CommonNavigationBar::rebuild(const QList<NavigationItem>& items, bool showL
         m_labelToggle->setObjectName(QStringLiteral("navLabelToggle"));
         connect(m_labelToggle, &QAbstractButton::clicked, this, &CommonNavigationBar::labelToggleRequested);
         column->addWidget(m_labelToggle, 0, Qt::AlignHCenter);
-        // The rail grows with a destination whose label is wider than the usual width.
-        int widest = 0;
-        for (const NavigationDestination* destination : std::as_const(m_destinations))
-            widest = std::max(widest, destination->sizeHint().width());
-        setFixedWidth(std::max(kRailWidth, widest + kRailWidth - kRailDestinationWidth));
+        fitRailWidth();
     }
     m_content->show();
     update();
+}
+
+void CommonNavigationBar::fitRailWidth()
+{
+    // The rail grows with a destination whose label is wider than the usual width.
+    int widest = 0;
+    for (const NavigationDestination* destination : std::as_const(m_destinations))
+        widest = std::max(widest, destination->sizeHint().width());
+    setFixedWidth(std::max(kRailWidth, widest + kRailWidth - kRailDestinationWidth));
+}
+
+void CommonNavigationBar::retranslate()
+{
+    // The destinations took their new labels first (a language change reaches the children
+    // before the bar's own handling): a longer one widens the rail instead of being cut.
+    if (m_content && !isBottomBar())
+        fitRailWidth();
 }
 
 void CommonNavigationBar::updateSafeMessageOffset()

@@ -48,9 +48,11 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void retranslate() override;
 
 private:
     void rebuild(const QList<NavigationItem>& items, bool showLabel);
+    void fitRailWidth();
     void updateSafeMessageOffset();
     void reportNow();
 

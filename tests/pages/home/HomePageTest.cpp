@@ -45,6 +45,8 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
+    /// No rail label of the open page is cut: each destination holds its label, the rail each destination.
+    void expectRailLabelsWhole(const char* when);
     QList<PageLabel> destinations() const
     {
         QList<PageLabel> labels;
@@ -236,22 +238,39 @@ TEST_F(HomePageTest, TheRailMenuButtonTogglesAllLabels)
 
 TEST_F(HomePageTest, RailLabelsWiderThanTheRailWidenItInsteadOfBeingCut)
 {
-    AppLocalizations::load(*LocaleRecord::fromString(QStringLiteral("ja")));
-    world.providers().appSetting.update([](AppSettingProps s) {
-        s.showLabel = true;
-        return std::optional(s);
-    });
-    open(900);
+    // Both when the page is made in Japanese and when the language is switched while it shows.
+    for (const bool live : {false, true}) {
+        useEnglishTexts();
+        if (!live)
+            AppLocalizations::load(*LocaleRecord::fromString(QStringLiteral("ja")));
+        world.providers().appSetting.update([](AppSettingProps s) {
+            s.showLabel = true;
+            return std::optional(s);
+        });
+        open(900);
+        if (live) {
+            AppLocalizations::load(*LocaleRecord::fromString(QStringLiteral("ja")));
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(m_page.get(), &change);
+            settle();
+        }
+        expectRailLabelsWhole(live ? "switched" : "made in Japanese");
+    }
+    useEnglishTexts();
+}
+
+void HomePageTest::expectRailLabelsWhole(const char* when)
+{
     const Theme& t = m_page->navigationBar()->theme();
     TextStyle bold = t.textTheme().labelSmall;
     bold.fontSize = 12;
     bold.weight = 700;
     const QFontMetrics metrics(t.font(bold));
     for (NavigationDestination* d : m_page->navigationBar()->destinations()) {
-        EXPECT_GE(d->width(), metrics.horizontalAdvance(d->text())) << d->text().toStdString();
-        EXPECT_LE(d->width(), m_page->navigationBar()->width()) << d->text().toStdString();
+        EXPECT_NE(d->text(), QStringLiteral("Dashboard")) << when;
+        EXPECT_GE(d->width(), metrics.horizontalAdvance(d->text())) << when << ": " << d->text().toStdString();
+        EXPECT_LE(d->width(), m_page->navigationBar()->width()) << when << ": " << d->text().toStdString();
     }
-    useEnglishTexts();
 }
 
 TEST_F(HomePageTest, TheBottomBarAlwaysShowsLabels)
