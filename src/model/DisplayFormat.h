@@ -31,12 +31,12 @@ QString formatFileSize(qint64 bytes);
 /// Seconds since 1970 in `zone` (the computer's local time by default): "2024-03-07" (the
 /// year unpadded), "2024-03-07 09:05" or "2024-03-07 09:05:30". None for an instant that is
 /// not a date.
+std::optional<QString> formatEpochSeconds(qint64 seconds, DateTimePattern pattern,
+    const QTimeZone& zone = QTimeZone::systemTimeZone());
 /// A caption and its value on one line. Catalogues end captions in ": " or "：" in some
 /// languages and in a bare ":" in others; the value never touches a bare colon:
 /// ("زمان ایجاد:", "2024") -> "زمان ایجاد: 2024", ("Create time: ", "2024") -> "Create time: 2024".
 QString captioned(const QString& caption, const QString& value);
-std::optional<QString> formatEpochSeconds(qint64 seconds, DateTimePattern pattern,
-    const QTimeZone& zone = QTimeZone::systemTimeZone());
 }  // namespace DisplayFormat
 
 }  // namespace veskar

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <cmath>
@@ -257,9 +258,8 @@ void PlanCard::paintEvent(QPaintEvent*)
     // Laid out for left to right; under a right-to-left layout every box is mirrored, so the
     // name leads on the right, the price stands on the left and each icon follows its text's
     // leading side. Each text reads in its own direction in its box.
-    const bool mirrored = layoutDirection() == Qt::RightToLeft;
-    const auto place = [&](const QRect& r) {
-        return mirrored ? QRect(width() - r.x() - r.width(), r.y(), r.width(), r.height()) : r;
+    const auto place = [this](const QRect& r) {
+        return QStyle::visualRect(layoutDirection(), rect(), r);
     };
     const auto text = [&](const QRect& box, const QString& line) {
         IsolatedText::draw(painter, place(box), Qt::AlignLeft | Qt::AlignTop, line, Qt::TextSingleLine);
