@@ -26,7 +26,7 @@ AppLanguage::~AppLanguage() = default;
 
 LocaleRecord AppLanguage::requested(const std::optional<QString>& setting) const
 {
-    const std::optional<LocaleRecord> chosen = Other::getLocaleForString(setting);
+    const std::optional<LocaleRecord> chosen = LocaleSetting::parse(setting);
     return chosen ? *chosen : m_systemLocale();
 }
 

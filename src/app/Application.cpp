@@ -403,7 +403,7 @@ QCoro::Task<void> Application::buildState()
         qInfo().noquote() << line;
     };
     settings.loadLanguage = [](const std::optional<QString>& text) {
-        const std::optional<LocaleRecord> chosen = Other::getLocaleForString(text);
+        const std::optional<LocaleRecord> chosen = LocaleSetting::parse(text);
         AppLocalizationDelegate::load(chosen ? *chosen : LocaleRecord::fromQLocale(QLocale::system()));
     };
     p.state = std::make_unique<GlobalState>(settings, *p.preferences, p.scheduler);

@@ -457,7 +457,7 @@ QCoro::Task<void> AppController::updateLocalIp()
     if (!self) {
         co_return;
     }
-    const QString address = m_settings.localIpLookup ? m_settings.localIpLookup() : Other::getLocalIpAddress();
+    const QString address = m_settings.localIpLookup ? m_settings.localIpLookup() : LocalAddress::preferredIp();
     m_services.providers->localIp.assign(address);
 }
 
@@ -867,7 +867,7 @@ QCoro::Task<bool> AppController::exportLogs()
     auto build = runInBackground([logs] { return logsExportText(logs); });
     const QByteArray bytes = co_await std::move(build);
     const QDate today = m_services.state->scheduler().clock().now().toLocalTime().date();
-    const QString fileName = Other::logFile(m_settings.displayName, today);
+    const QString fileName = ExportFileNames::logFile(m_settings.displayName, today);
     auto save = m_services.picker->saveFile(fileName, bytes);
     const std::optional<QString> path = co_await std::move(save);
     co_return path.has_value();
@@ -1348,7 +1348,7 @@ QCoro::Task<bool> AppController::saveBackupFile(QByteArray bytes)
     }
     const QByteArray archive = bytes;
     const QDate today = m_services.state->scheduler().clock().now().toLocalTime().date();
-    auto save = m_services.picker->saveFile(Other::getBackupFileName(m_settings.displayName, today), archive);
+    auto save = m_services.picker->saveFile(ExportFileNames::backupFile(m_settings.displayName, today), archive);
     const std::optional<QString> path = co_await std::move(save);
     co_return path.has_value();
 }

@@ -4,9 +4,9 @@
 
 namespace veskar {
 
-namespace Other {
+namespace CopyLabel {
 
-QString getOverwriteLabel(const QString& label)
+QString forCopy(const QString& label)
 {
     static const QRegularExpression numbered(QStringLiteral("^(.*)\\((\\d+)\\)$"),
         QRegularExpression::DotMatchesEverythingOption);
@@ -32,6 +32,6 @@ QString getOverwriteLabel(const QString& label)
     return m.captured(1) + QLatin1Char('(') + digits + QLatin1Char(')');
 }
 
-}  // namespace Other
+}  // namespace CopyLabel
 
 }  // namespace veskar

@@ -5,12 +5,12 @@
 namespace veskar {
 
 /// The label of a copy whose name is taken.
-namespace Other {
+namespace CopyLabel {
 
 /// A label for a copy that clashes: a trailing "(n)" becomes "(n+1)", otherwise "(1)" is
 /// appended.
-QString getOverwriteLabel(const QString& label);
+QString forCopy(const QString& label);
 
-}  // namespace Other
+}  // namespace CopyLabel
 
 }  // namespace veskar

@@ -17,9 +17,9 @@ QString hms(qint64 hours, qint64 minutes, qint64 seconds)
 
 }  // namespace
 
-namespace Other {
+namespace ElapsedTimeText {
 
-QString getTimeText(qint64 milliseconds)
+QString clockText(qint64 milliseconds)
 {
     const double seconds = static_cast<double>(milliseconds) / 1000.0;
     const auto hours = static_cast<qint64>(seconds / 3600);
@@ -31,12 +31,12 @@ QString getTimeText(qint64 milliseconds)
     return hms(hours, minutes, secs);
 }
 
-QString getTimeDifference(const QDateTime& moment, const Clock& clock)
+QString since(const QDateTime& moment, const Clock& clock)
 {
     const qint64 elapsed = moment.msecsTo(clock.now()) / 1000;
     return hms(elapsed / 3600, (elapsed / 60) % 60, elapsed % 60);
 }
 
-}  // namespace Other
+}  // namespace ElapsedTimeText
 
 }  // namespace veskar

@@ -2,19 +2,19 @@
 
 namespace veskar {
 
-namespace Other {
+namespace ExportFileNames {
 
 QString logFile(const QString& displayName, const QDate& date)
 {
     return displayName + QLatin1Char('_') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
 }
 
-QString getBackupFileName(const QString& displayName, const QDate& date)
+QString backupFile(const QString& displayName, const QDate& date)
 {
     return displayName + QStringLiteral("_backup_") + date.toString(QStringLiteral("yyyy-MM-dd")) +
         QStringLiteral(".zip");
 }
 
-}  // namespace Other
+}  // namespace ExportFileNames
 
 }  // namespace veskar

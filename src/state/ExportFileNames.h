@@ -6,13 +6,13 @@
 namespace veskar {
 
 /// The names of the files the application exports.
-namespace Other {
+namespace ExportFileNames {
 
 /// "<display name>_YYYY-MM-DD.log".
 QString logFile(const QString& displayName, const QDate& date);
 /// "<display name>_backup_YYYY-MM-DD.zip".
-QString getBackupFileName(const QString& displayName, const QDate& date);
+QString backupFile(const QString& displayName, const QDate& date);
 
-}  // namespace Other
+}  // namespace ExportFileNames
 
 }  // namespace veskar

@@ -32,9 +32,9 @@ QList<QHostAddress> usableAddresses(const QNetworkInterface& i)
 
 }  // namespace
 
-namespace Other {
+namespace LocalAddress {
 
-QString getLocalIpAddress()
+QString preferredIp()
 {
     QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     std::stable_sort(interfaces.begin(), interfaces.end(), [](const QNetworkInterface& a, const QNetworkInterface& b) {
@@ -59,6 +59,6 @@ QString getLocalIpAddress()
     return QString();
 }
 
-}  // namespace Other
+}  // namespace LocalAddress
 
 }  // namespace veskar

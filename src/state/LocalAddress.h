@@ -5,11 +5,11 @@
 namespace veskar {
 
 /// The machine's own address on the local network.
-namespace Other {
+namespace LocalAddress {
 
 /// The machine's preferred local address (Wi-Fi and Ethernet first, IPv4 first), or "".
-QString getLocalIpAddress();
+QString preferredIp();
 
-}  // namespace Other
+}  // namespace LocalAddress
 
 }  // namespace veskar

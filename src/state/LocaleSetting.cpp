@@ -2,9 +2,9 @@
 
 namespace veskar {
 
-namespace Other {
+namespace LocaleSetting {
 
-std::optional<LocaleRecord> getLocaleForString(const std::optional<QString>& text)
+std::optional<LocaleRecord> parse(const std::optional<QString>& text)
 {
     if (!text) {
         return std::nullopt;
@@ -12,6 +12,6 @@ std::optional<LocaleRecord> getLocaleForString(const std::optional<QString>& tex
     return LocaleRecord::fromString(*text);
 }
 
-}  // namespace Other
+}  // namespace LocaleSetting
 
 }  // namespace veskar

@@ -9,11 +9,11 @@
 namespace veskar {
 
 /// The locale the language setting names.
-namespace Other {
+namespace LocaleSetting {
 
 /// The locale a setting text names, or nothing (no text, or more than three parts).
-std::optional<LocaleRecord> getLocaleForString(const std::optional<QString>& text);
+std::optional<LocaleRecord> parse(const std::optional<QString>& text);
 
-}  // namespace Other
+}  // namespace LocaleSetting
 
 }  // namespace veskar

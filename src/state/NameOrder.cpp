@@ -9,9 +9,9 @@
 
 namespace veskar {
 
-namespace Other {
+namespace NameOrder {
 
-int sortByChar(const QString& a, const QString& b)
+int compare(const QString& a, const QString& b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -28,7 +28,7 @@ int sortByChar(const QString& a, const QString& b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-QString getPinyin(const QString& text)
+QString pinyinOf(const QString& text)
 {
     if (text.isEmpty()) {
         return QString();
@@ -55,6 +55,6 @@ QString getPinyin(const QString& text)
     return out.isEmpty() ? first : out.toLower();
 }
 
-}  // namespace Other
+}  // namespace NameOrder
 
 }  // namespace veskar

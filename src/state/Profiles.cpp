@@ -17,7 +17,7 @@ void Profiles::setProfile(const Profile& profile)
     QString text = label.value_or(profile.id);
     if (taken(text)) {
         do {
-            text = Other::getOverwriteLabel(text);
+            text = CopyLabel::forCopy(text);
         } while (taken(text));
         label = text;
     }

@@ -53,10 +53,10 @@ QList<Proxy> ProxySort::sorted(const QList<Proxy>& proxies, const std::optional<
         std::vector<std::pair<QString, qsizetype>> keys;
         keys.reserve(static_cast<std::size_t>(out.size()));
         for (qsizetype i = 0; i < out.size(); ++i) {
-            keys.emplace_back(Other::getPinyin(out[i].name), i);
+            keys.emplace_back(NameOrder::pinyinOf(out[i].name), i);
         }
         return byKeys(out, std::move(keys),
-            [](const QString& a, const QString& b) { return Other::sortByChar(a, b) < 0; });
+            [](const QString& a, const QString& b) { return NameOrder::compare(a, b) < 0; });
     }
     }
     return out;

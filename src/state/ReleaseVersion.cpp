@@ -36,9 +36,9 @@ std::array<qint64, 4> versionParts(const QString& version)
 
 }  // namespace
 
-namespace Other {
+namespace ReleaseVersion {
 
-int compareVersions(const QString& a, const QString& b)
+int compare(const QString& a, const QString& b)
 {
     const std::array<qint64, 4> x = versionParts(a);
     const std::array<qint64, 4> y = versionParts(b);
@@ -50,7 +50,7 @@ int compareVersions(const QString& a, const QString& b)
     return 0;
 }
 
-QStringList parseReleaseBody(const QString& body, const QString& fallback)
+QStringList notesLines(const QString& body, const QString& fallback)
 {
     if (body.isEmpty()) {
         return {fallback};
@@ -75,6 +75,6 @@ QStringList parseReleaseBody(const QString& body, const QString& fallback)
     return lines.size() > 1 ? lines : QStringList{body};
 }
 
-}  // namespace Other
+}  // namespace ReleaseVersion
 
 }  // namespace veskar

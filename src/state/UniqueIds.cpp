@@ -6,9 +6,9 @@
 
 namespace veskar {
 
-namespace Other {
+namespace UniqueIds {
 
-QString id(const Clock& clock)
+QString timeStampedId(const Clock& clock)
 {
     QString letters;
     for (int i = 0; i < 8; ++i) {
@@ -30,6 +30,6 @@ QString uuidV4()
         hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
 }
 
-}  // namespace Other
+}  // namespace UniqueIds
 
 }  // namespace veskar

@@ -7,13 +7,13 @@ namespace veskar {
 class Clock;
 
 /// Identifiers for new records.
-namespace Other {
+namespace UniqueIds {
 
 /// The current time in microseconds since the epoch, then 8 random lower-case letters.
-QString id(const Clock& clock);
+QString timeStampedId(const Clock& clock);
 /// A version-4 UUID in lower-case hexadecimal, 8-4-4-4-12.
 QString uuidV4();
 
-}  // namespace Other
+}  // namespace UniqueIds
 
 }  // namespace veskar

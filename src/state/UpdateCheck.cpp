@@ -83,7 +83,7 @@ QCoro::Task<UpdateCheckResult> UpdateCheck::checkForUpdate(const QString& url)
         if (!remote || remote->trimmed().isEmpty()) {
             co_return UpdateCheckResult{};
         }
-        if (Other::compareVersions(withoutV(*remote), withoutV(m_state.packageVersion())) <= 0) {
+        if (ReleaseVersion::compare(withoutV(*remote), withoutV(m_state.packageVersion())) <= 0) {
             co_return UpdateCheckResult{UpdateCheckStatus::upToDate, std::nullopt};
         }
         OrderedJson completed = *release;
@@ -185,7 +185,7 @@ QCoro::Task<void> UpdateCheck::checkUpdateResultHandle(const std::optional<Order
         const std::optional<QString> download = textAt(document, "download_url");
         QStringList lines;
         try {
-            lines = Other::parseReleaseBody(notes, texts.newVersionAvailable());
+            lines = ReleaseVersion::notesLines(notes, texts.newVersionAvailable());
         } catch (const std::exception&) {
             lines = {notes};
         }

@@ -372,7 +372,7 @@ TEST_F(ControllerSettingsTest, LocalAddressIsClearedThenLookedUpAfterThePause)
     EXPECT_EQ(providers->localIp.value(), std::nullopt);
     advance(1ms);
     ASSERT_TRUE(waitUntil([&] { return providers->localIp.value().has_value(); }));
-    EXPECT_EQ(providers->localIp.value(), Other::getLocalIpAddress());
+    EXPECT_EQ(providers->localIp.value(), LocalAddress::preferredIp());
 }
 
 TEST_F(ControllerSettingsTest, HotKeysAreReplacedByActionOrAdded)

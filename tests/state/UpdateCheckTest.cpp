@@ -102,7 +102,7 @@ TEST(UpdateCheckVersions, NumericComparison)
         {"0.9.9", "1.0.0", -1},
     };
     for (const auto& c : cases) {
-        const int result = Other::compareVersions(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        const int result = ReleaseVersion::compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
         EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
     }
 }
@@ -110,7 +110,7 @@ TEST(UpdateCheckVersions, NumericComparison)
 TEST(UpdateCheckVersions, TextsThatAreNotVersionsFail)
 {
     for (const char* bad : {"1.2.3-beta", "", "a.b.c", "1..2", "1.2+x", "1.-2", " 1.2"}) {
-        EXPECT_THROW(Other::compareVersions(QString::fromUtf8(bad), QStringLiteral("1.0.0")), std::invalid_argument)
+        EXPECT_THROW(ReleaseVersion::compare(QString::fromUtf8(bad), QStringLiteral("1.0.0")), std::invalid_argument)
             << bad;
     }
 }
@@ -130,7 +130,7 @@ TEST(UpdateCheckVersions, ReleaseBodyNormalisation)
         {"-no blank\nnext", {u"-no blank"_s, u"next"_s}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Other::parseReleaseBody(QString::fromUtf8(c.body), QStringLiteral("fallback")), c.lines) << c.body;
+        EXPECT_EQ(ReleaseVersion::notesLines(QString::fromUtf8(c.body), QStringLiteral("fallback")), c.lines) << c.body;
     }
 }
 

@@ -12,7 +12,7 @@ QStringList LocaleMenu::offeredLocales()
 
 QList<LocaleMenu::Entry> LocaleMenu::entries(const std::optional<QString>& setting) const
 {
-    const std::optional<LocaleRecord> current = Other::getLocaleForString(setting);
+    const std::optional<LocaleRecord> current = LocaleSetting::parse(setting);
     const QString currentText = current ? current->toString() : QString();
     QList<Entry> result{{kSystem, m_texts.defaultText(), !current}};
     for (const QString& value : offeredLocales()) {
@@ -52,7 +52,7 @@ QString LocaleMenu::displayName(const LocaleRecord& locale) const
 
 QString LocaleMenu::buttonText(const std::optional<QString>& setting) const
 {
-    const std::optional<LocaleRecord> current = Other::getLocaleForString(setting);
+    const std::optional<LocaleRecord> current = LocaleSetting::parse(setting);
     return current ? displayName(*current) : QString();
 }
 

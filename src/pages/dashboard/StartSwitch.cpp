@@ -40,7 +40,7 @@ bool StartSwitch::available(bool isInit, bool hasProfile, bool configReady, bool
 
 QString StartSwitch::runText(std::optional<qint64> runTimeMs, const QString& openConnect)
 {
-    return runTimeMs ? Other::getTimeText(*runTimeMs) : openConnect;
+    return runTimeMs ? ElapsedTimeText::clockText(*runTimeMs) : openConnect;
 }
 
 double StartSwitch::pillWidth(bool shownRunning, double t, double timeWidth, double openWidth, double windowWidth)

@@ -76,7 +76,7 @@ QString localeOptionKey(const QString& option)
 
 LanguageView language(const std::optional<QString>& stored)
 {
-    const std::optional<LocaleRecord> locale = Other::getLocaleForString(stored);
+    const std::optional<LocaleRecord> locale = LocaleSetting::parse(stored);
     return LanguageView{stored ? *stored : QStringLiteral("defaultText"), locale ? locale->toString() : QString()};
 }
 

@@ -15,20 +15,20 @@
 namespace veskar {
 namespace {
 
-TEST(OtherTest, TimeTexts)
+TEST(ElapsedTimeText, TimeTexts)
 {
     const std::vector<std::pair<qint64, QString>> cases{{3'723'000, QStringLiteral("01:02:03")},
         {0, QStringLiteral("00:00:00")}, {100LL * 3600 * 1000, QStringLiteral("99:59:59")},
         {99LL * 3600 * 1000 + 59 * 60 * 1000 + 59 * 1000, QStringLiteral("99:59:59")},
         {59'999, QStringLiteral("00:00:59")}};
     for (const auto& [ms, text] : cases) {
-        EXPECT_EQ(Other::getTimeText(ms), text) << ms;
+        EXPECT_EQ(ElapsedTimeText::clockText(ms), text) << ms;
     }
     FakeClock clock;
-    EXPECT_EQ(Other::getTimeDifference(clock.now().addSecs(-3725), clock), QStringLiteral("01:02:05"));
+    EXPECT_EQ(ElapsedTimeText::since(clock.now().addSecs(-3725), clock), QStringLiteral("01:02:05"));
 }
 
-TEST(OtherTest, OverwriteLabels)
+TEST(CopyLabel, OverwriteLabels)
 {
     const std::vector<std::pair<QString, QString>> cases{{QStringLiteral("name"), QStringLiteral("name(1)")},
         {QStringLiteral("name(1)"), QStringLiteral("name(2)")}, {QStringLiteral("(1)"), QStringLiteral("(2)")},
@@ -36,44 +36,46 @@ TEST(OtherTest, OverwriteLabels)
         {QStringLiteral("a(99999999999999999999)"), QStringLiteral("a(100000000000000000000)")},
         {QStringLiteral("a(x)"), QStringLiteral("a(x)(1)")}, {QString(), QStringLiteral("(1)")}};
     for (const auto& [label, next] : cases) {
-        EXPECT_EQ(Other::getOverwriteLabel(label), next) << label.toStdString();
+        EXPECT_EQ(CopyLabel::forCopy(label), next) << label.toStdString();
     }
 }
 
-TEST(OtherTest, LocalesFromSettingTexts)
+TEST(LocaleSetting, LocalesFromSettingTexts)
 {
-    EXPECT_EQ(Other::getLocaleForString(std::nullopt), std::nullopt);
-    EXPECT_EQ(Other::getLocaleForString(QStringLiteral("a_b_c_d")), std::nullopt);
-    const auto tw = Other::getLocaleForString(QStringLiteral("zh_Hant_TW"));
+    EXPECT_EQ(LocaleSetting::parse(std::nullopt), std::nullopt);
+    EXPECT_EQ(LocaleSetting::parse(QStringLiteral("a_b_c_d")), std::nullopt);
+    const auto tw = LocaleSetting::parse(QStringLiteral("zh_Hant_TW"));
     ASSERT_TRUE(tw);
     EXPECT_EQ(tw->language, QStringLiteral("zh"));
     EXPECT_EQ(tw->script, QStringLiteral("Hant"));
     EXPECT_EQ(tw->country, QStringLiteral("TW"));
-    EXPECT_EQ(Other::getLocaleForString(QStringLiteral("zh_CN"))->country, QStringLiteral("CN"));
+    EXPECT_EQ(LocaleSetting::parse(QStringLiteral("zh_CN"))->country, QStringLiteral("CN"));
 }
 
-TEST(OtherTest, SortByCharIgnoresCaseAndPutsEmptyFirst)
+TEST(NameOrder, SortByCharIgnoresCaseAndPutsEmptyFirst)
 {
-    EXPECT_LT(Other::sortByChar(QStringLiteral("apple"), QStringLiteral("Banana")), 0);
-    EXPECT_GT(Other::sortByChar(QStringLiteral("b"), QStringLiteral("A")), 0);
-    EXPECT_EQ(Other::sortByChar(QString(), QString()), 0);
-    EXPECT_LT(Other::sortByChar(QString(), QStringLiteral("a")), 0);
-    EXPECT_EQ(Other::sortByChar(QStringLiteral("ab"), QStringLiteral("ab")), 0);
+    EXPECT_LT(NameOrder::compare(QStringLiteral("apple"), QStringLiteral("Banana")), 0);
+    EXPECT_GT(NameOrder::compare(QStringLiteral("b"), QStringLiteral("A")), 0);
+    EXPECT_EQ(NameOrder::compare(QString(), QString()), 0);
+    EXPECT_LT(NameOrder::compare(QString(), QStringLiteral("a")), 0);
+    EXPECT_EQ(NameOrder::compare(QStringLiteral("ab"), QStringLiteral("ab")), 0);
 }
 
-TEST(OtherTest, PinyinOfTheFirstCharacter)
+TEST(NameOrder, PinyinOfTheFirstCharacter)
 {
-    EXPECT_EQ(Other::getPinyin(QString()), QString());
-    EXPECT_EQ(Other::getPinyin(QStringLiteral("Tokyo")), QStringLiteral("T"));
-    EXPECT_EQ(Other::getPinyin(QStringLiteral("香港-01")), QStringLiteral("xiang"));
-    EXPECT_EQ(Other::getPinyin(QStringLiteral("日本")), QStringLiteral("ri"));
+    EXPECT_EQ(NameOrder::pinyinOf(QString()), QString());
+    EXPECT_EQ(NameOrder::pinyinOf(QStringLiteral("Tokyo")), QStringLiteral("T"));
+    EXPECT_EQ(NameOrder::pinyinOf(QStringLiteral("香港-01")), QStringLiteral("xiang"));
+    EXPECT_EQ(NameOrder::pinyinOf(QStringLiteral("日本")), QStringLiteral("ri"));
 }
 
-TEST(OtherTest, IdentifiersHaveTheirShapes)
+TEST(UniqueIds, IdentifiersHaveTheirShapes)
 {
     FakeClock clock;
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^1700000000000000[a-z]{8}$")).match(Other::id(clock)).hasMatch());
-    const QString uuid = Other::uuidV4();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^1700000000000000[a-z]{8}$"))
+                    .match(UniqueIds::timeStampedId(clock))
+                    .hasMatch());
+    const QString uuid = UniqueIds::uuidV4();
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
             .match(uuid)
@@ -81,11 +83,11 @@ TEST(OtherTest, IdentifiersHaveTheirShapes)
         << uuid.toStdString();
 }
 
-TEST(OtherTest, FileNamesCarryTheDate)
+TEST(ExportFileNames, FileNamesCarryTheDate)
 {
     const QDate day(2026, 3, 7);
-    EXPECT_EQ(Other::logFile(QStringLiteral("Quorvel"), day), QStringLiteral("Quorvel_2026-03-07.log"));
-    EXPECT_EQ(Other::getBackupFileName(QStringLiteral("Quorvel"), day),
+    EXPECT_EQ(ExportFileNames::logFile(QStringLiteral("Quorvel"), day), QStringLiteral("Quorvel_2026-03-07.log"));
+    EXPECT_EQ(ExportFileNames::backupFile(QStringLiteral("Quorvel"), day),
         QStringLiteral("Quorvel_backup_2026-03-07.zip"));
 }
 
