@@ -1,10 +1,10 @@
 #include "app/AppAccountActions.h"
 
 #include "app/Application.h"
-#include "pages/auth/SavedCredentials.h"
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "panel/AppFlowController.h"
 #include "panel/PaymentSuccessNotifier.h"
+#include "panel/SavedCredentials.h"
 #include "state/AppController.h"
 #include "state/StateSelectors.h"
 #include "state/UrlLauncher.h"

@@ -2,7 +2,7 @@
 
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
-#include "pages/profiles/ProfilesSync.h"
+#include "panel/ProfilesSync.h"
 
 #include <QMetaObject>
 

@@ -14,7 +14,7 @@
 #include "pages/account/TrafficDetailPage.h"
 #include "pages/account/TransferDialog.h"
 #include "pages/account/WithdrawDialog.h"
-#include "pages/dashboard/UsageBar.h"
+#include "pages/shared/UsageBar.h"
 #include "pages/tools/ToolsEntry.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "pages/dashboard/SubscriptionSummary.h"
 #include "panel/InviteCode.h"
 #include "panel/RemoteConfig.h"
 #include "panel/SubscribeInfo.h"
+#include "panel/SubscriptionSummary.h"
 #include "panel/TrafficLog.h"
 
 #include <QDateTime>

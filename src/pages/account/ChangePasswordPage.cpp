@@ -7,7 +7,7 @@
 #include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountRules.h"
-#include "pages/auth/AuthSubmitButton.h"
+#include "pages/shared/AuthSubmitButton.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"

@@ -7,11 +7,11 @@
 #include "pages/auth/AuthFlow.h"
 #include "pages/auth/AuthLook.h"
 #include "pages/auth/AuthRules.h"
-#include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/LanguageMenuButton.h"
 #include "pages/auth/LoginInfoPanel.h"
-#include "pages/auth/SavedCredentials.h"
 #include "pages/auth/ThemeMenuButton.h"
+#include "pages/shared/AuthSubmitButton.h"
+#include "panel/SavedCredentials.h"
 #include "shell/AppIcon.h"
 #include "widgets/Icons.h"
 #include "widgets/PlainLabel.h"
@@ -328,7 +328,8 @@ QCoro::Task<> LoginPage::login()
     m_error->setText(std::nullopt);
     const QString email = m_email->text();
     const QString password = m_password->text();
-    const SavedCredentials::Stored keep = SavedCredentials::afterLogin(email, password, m_choice);
+    const SavedCredentials::Stored keep =
+        SavedCredentials::afterLogin(email, password, m_choice.remember(), m_choice.autoLogin());
     // The flow replaces this page once signed in: what comes after works on locals only.
     AuthFlow& flow = m_context.flow;
     SavedCredentials& credentials = m_context.credentials;

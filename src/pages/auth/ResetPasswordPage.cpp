@@ -6,8 +6,8 @@
 #include "pages/auth/AuthFlow.h"
 #include "pages/auth/AuthPanel.h"
 #include "pages/auth/AuthRules.h"
-#include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/SendCodeButton.h"
+#include "pages/shared/AuthSubmitButton.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "pages/auth/ThemeColorDialog.h"
 
 #include "l10n/AppLocalizations.h"
-#include "pages/auth/ThemeMenu.h"
+#include "pages/shared/ThemeMenu.h"
 #include "widgets/Icons.h"
 #include "widgets/PlainLabel.h"
 

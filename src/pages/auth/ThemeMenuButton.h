@@ -2,7 +2,7 @@
 
 #include "model/ThemeProps.h"
 #include "pages/auth/CornerMenuButton.h"
-#include "pages/auth/ThemeMenu.h"
+#include "pages/shared/ThemeMenu.h"
 #include "state/Notifier.h"
 
 #include <QCoro/QCoroTask>

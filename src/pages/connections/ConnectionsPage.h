@@ -4,7 +4,7 @@
 #include "pages/connections/ConnectionsContext.h"
 #include "pages/connections/ConnectionsPoller.h"
 #include "pages/connections/ConnectionsRules.h"
-#include "pages/connections/LiveListPage.h"
+#include "pages/shared/LiveListPage.h"
 
 namespace veskar {
 

@@ -2,7 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "pages/connections/ConnectionsRules.h"
-#include "pages/connections/ListShift.h"
+#include "pages/shared/ListShift.h"
 #include "platform/Clock.h"
 #include "state/Scheduler.h"
 #include "state/StateProviders.h"

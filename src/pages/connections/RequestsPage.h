@@ -3,7 +3,7 @@
 #include "model/ConnectionsState.h"
 #include "pages/connections/ConnectionsContext.h"
 #include "pages/connections/ConnectionsRules.h"
-#include "pages/connections/LiveListPage.h"
+#include "pages/shared/LiveListPage.h"
 #include "state/LiveListFollower.h"
 
 #include <chrono>

@@ -2,9 +2,9 @@
 
 #include "l10n/AppLocalizations.h"
 #include "model/FixedList.h"
-#include "pages/connections/ListShift.h"
 #include "pages/logs/LogsActions.h"
 #include "pages/logs/LogsRules.h"
+#include "pages/shared/ListShift.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "widgets/IconButton.h"

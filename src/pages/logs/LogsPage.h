@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/LogsState.h"
-#include "pages/connections/LiveListPage.h"
 #include "pages/logs/LogsContext.h"
+#include "pages/shared/LiveListPage.h"
 #include "state/LiveListFollower.h"
 #include "widgets/LongListRow.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/shared/StatusTone.h"
 #include "panel/Order.h"
 #include "panel/PaymentMethod.h"
 
@@ -55,7 +56,7 @@ struct PaymentInputs {
 };
 
 /// The colour of an order status value.
-enum class StatusTone { normal, primary, amber, green, red, muted };
+using StatusTone = veskar::StatusTone;
 
 struct PaymentInfoView {
     bool originalStruck = false;  // it differs from the amount due

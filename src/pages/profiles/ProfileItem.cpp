@@ -8,7 +8,7 @@
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
 #include "pages/profiles/ProfilesRules.h"
-#include "pages/profiles/ProfilesSync.h"
+#include "panel/ProfilesSync.h"
 #include "widgets/CommonScaffold.h"
 
 namespace veskar {

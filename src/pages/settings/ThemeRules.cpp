@@ -1,6 +1,6 @@
 #include "pages/settings/ThemeRules.h"
 
-#include "pages/auth/ThemeMenu.h"
+#include "pages/shared/ThemeMenu.h"
 
 namespace veskar {
 namespace ThemeRules {

@@ -5,9 +5,9 @@
 #include "pages/auth/AuthCard.h"
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/auth/AuthField.h"
-#include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/LanguageMenuButton.h"
 #include "pages/auth/ThemeMenuButton.h"
+#include "pages/shared/AuthSubmitButton.h"
 #include "panel/ApiService.h"
 #include "widgets/IconButton.h"
 

@@ -1,6 +1,6 @@
 #include "AuthTestSupport.h"
 #include "pages/auth/LocaleMenu.h"
-#include "pages/auth/ThemeMenu.h"
+#include "pages/shared/ThemeMenu.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "fakes/AwaitTask.h"
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/auth/AuthField.h"
-#include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/SendCodeButton.h"
+#include "pages/shared/AuthSubmitButton.h"
 
 #include <QComboBox>
 #include <QLabel>

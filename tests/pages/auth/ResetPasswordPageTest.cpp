@@ -3,8 +3,8 @@
 #include "AuthTestSupport.h"
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/auth/AuthField.h"
-#include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/SendCodeButton.h"
+#include "pages/shared/AuthSubmitButton.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,7 +1,6 @@
 #include "AuthFakes.h"
 #include "AuthTestSupport.h"
 #include "pages/auth/AuthField.h"
-#include "pages/auth/AuthSubmitButton.h"
 #include "pages/auth/CornerMenuButton.h"
 #include "pages/auth/LanguageMenuButton.h"
 #include "pages/auth/LoginInfoPanel.h"
@@ -9,6 +8,7 @@
 #include "pages/auth/RegisterPage.h"
 #include "pages/auth/ResetPasswordPage.h"
 #include "pages/auth/ThemeMenuButton.h"
+#include "pages/shared/AuthSubmitButton.h"
 #include "widgets/IconButton.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "pages/connections/ConnectionsRules.h"
 #include "ConnectionsWorld.h"
-#include "pages/connections/ListShift.h"
+#include "pages/shared/ListShift.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "pages/home/Navigation.h"
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
-#include "pages/profiles/ProfilesSync.h"
+#include "panel/ProfilesSync.h"
 #include "support/StateFixture.h"
 #include "widgets/Navigator.h"
 #include "widgets/TestSupport.h"

@@ -1,7 +1,6 @@
-#include "pages/auth/SavedCredentials.h"
+#include "panel/SavedCredentials.h"
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeSecretStore.h"
-#include "pages/auth/LoginChoice.h"
 #include "panel/ApiService.h"
 #include "state/Preferences.h"
 #include "support/QtPrinting.h"
@@ -39,34 +38,25 @@ protected:
     std::unique_ptr<Preferences> m_prefs;
 };
 
-LoginChoice choice(bool remember, bool autoLogin)
-{
-    LoginChoice c;
-    if (remember)
-        c.toggleRemember();
-    if (autoLogin)
-        c.toggleAutoLogin();
-    return c;
-}
-
 TEST_F(SavedCredentialsTest, ASignInKeepsWhatTheBoxesAskFor)
 {
     const QString email = QStringLiteral("ann@mail.com");
     const QString password = QStringLiteral("s3cret-pass");
     const struct {
         const char* name;
-        LoginChoice boxes;
+        bool remember;
+        bool autoLogin;
         Stored stored;
     } cases[] = {
-        {"auto login", choice(false, true), {email, password, true, false}},
-        {"remember me", choice(true, false), {email, QString(), false, true}},
-        {"neither", choice(false, false), {}},
+        {"auto login", false, true, {email, password, true, false}},
+        {"remember me", true, false, {email, QString(), false, true}},
+        {"neither", false, false, {}},
     };
     for (const auto& c : cases) {
         // Start from a registration's entries, so each row shows what it overwrites.
         awaitTask(
             credentials().save(SavedCredentials::afterRegistration(QStringLiteral("old@x.io"), QStringLiteral("old"))));
-        const Stored wanted = SavedCredentials::afterLogin(email, password, c.boxes);
+        const Stored wanted = SavedCredentials::afterLogin(email, password, c.remember, c.autoLogin);
         EXPECT_EQ(wanted, c.stored) << c.name;
         awaitTask(credentials().save(wanted));
         EXPECT_EQ(awaitTask(credentials().load()), c.stored) << c.name;
@@ -103,7 +93,7 @@ TEST_F(SavedCredentialsTest, AnUnavailableSecretStoreFailsAndChangesNothing)
 TEST_F(SavedCredentialsTest, AChangedPasswordIsNoLongerFilledIn)
 {
     awaitTask(credentials().save(
-        SavedCredentials::afterLogin(QStringLiteral("ann@mail.com"), QStringLiteral("old-pass"), choice(false, true))));
+        SavedCredentials::afterLogin(QStringLiteral("ann@mail.com"), QStringLiteral("old-pass"), false, true)));
     awaitTask(credentials().forgetPassword());
     const Stored stored = awaitTask(credentials().load());
     EXPECT_EQ(stored, (Stored{QStringLiteral("ann@mail.com"), QString(), true, false}));
@@ -130,23 +120,6 @@ TEST(SavedCredentialsFill, TheFormShowsTheStoredAccountByItsSwitches)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SavedCredentials::fillFor(c.stored), c.fill) << c.name;
-}
-
-TEST(LoginChoiceTest, OneTickedBoxLocksTheOther)
-{
-    LoginChoice c;
-    EXPECT_TRUE(c.toggleAutoLogin());
-    EXPECT_FALSE(c.canToggleRemember());
-    EXPECT_FALSE(c.toggleRemember());
-    EXPECT_FALSE(c.remember());
-    EXPECT_TRUE(c.toggleAutoLogin());
-    EXPECT_TRUE(c.toggleRemember());
-    EXPECT_FALSE(c.toggleAutoLogin());
-    EXPECT_TRUE(c.remember());
-    EXPECT_FALSE(c.autoLogin());
-    c.restore(true, true);
-    EXPECT_TRUE(c.autoLogin());
-    EXPECT_FALSE(c.remember());
 }
 
 }  // namespace

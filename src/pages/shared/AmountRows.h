@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/orders/OrdersRules.h"
+#include "pages/shared/StatusTone.h"
 #include "widgets/Themed.h"
 
 #include <QList>
@@ -19,7 +19,7 @@ public:
         QString name;  // the value's object name
         QString label;
         QString value;
-        OrdersRules::StatusTone tone = OrdersRules::StatusTone::normal;
+        StatusTone tone = StatusTone::normal;
         bool bold = false;
         bool struck = false;  // struck through and dimmed
         bool large = false;
@@ -32,7 +32,7 @@ public:
     const QList<Row>& rows() const { return m_rows; }
 
     /// The colour of a tone in the current theme.
-    static QColor colourOf(const Theme& theme, OrdersRules::StatusTone tone);
+    static QColor colourOf(const Theme& theme, StatusTone tone);
 
 protected:
     void applyTheme() override;

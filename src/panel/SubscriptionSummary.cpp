@@ -1,4 +1,4 @@
-#include "pages/dashboard/SubscriptionSummary.h"
+#include "panel/SubscriptionSummary.h"
 
 #include "model/DisplayFormat.h"
 #include "model/Saturating.h"

@@ -1,4 +1,4 @@
-#include "pages/dashboard/UsageBar.h"
+#include "pages/shared/UsageBar.h"
 
 #include "widgets/ColorExtension.h"
 

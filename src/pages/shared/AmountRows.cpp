@@ -1,4 +1,4 @@
-#include "pages/orders/AmountRows.h"
+#include "pages/shared/AmountRows.h"
 
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"
@@ -86,22 +86,22 @@ void AmountRows::setRows(const QList<Row>& rows)
     rebuild();
 }
 
-QColor AmountRows::colourOf(const Theme& theme, OrdersRules::StatusTone tone)
+QColor AmountRows::colourOf(const Theme& theme, StatusTone tone)
 {
     const ColorScheme& s = theme.colorScheme();
     const bool dark = s.brightness == Brightness::dark;
     switch (tone) {
-    case OrdersRules::StatusTone::normal:
+    case StatusTone::normal:
         return s.onSurface;
-    case OrdersRules::StatusTone::primary:
+    case StatusTone::primary:
         return s.primary;
-    case OrdersRules::StatusTone::amber:
+    case StatusTone::amber:
         return dark ? QColor(0xFF, 0xCA, 0x28) : QColor(0xFF, 0x8F, 0x00);
-    case OrdersRules::StatusTone::green:
+    case StatusTone::green:
         return dark ? QColor(0x66, 0xBB, 0x6A) : QColor(0x2E, 0x7D, 0x32);
-    case OrdersRules::StatusTone::red:
+    case StatusTone::red:
         return s.error;
-    case OrdersRules::StatusTone::muted:
+    case StatusTone::muted:
         return s.onSurfaceVariant;
     }
     return s.onSurface;

@@ -1,6 +1,5 @@
-#include "pages/auth/SavedCredentials.h"
+#include "panel/SavedCredentials.h"
 
-#include "pages/auth/LoginChoice.h"
 #include "panel/ApiService.h"
 #include "platform/SecretStore.h"
 #include "state/Preferences.h"
@@ -27,12 +26,12 @@ SavedCredentials::SavedCredentials(SecretStore& secrets, Preferences& preference
     : m_secrets(secrets), m_preferences(preferences)
 { }
 
-SavedCredentials::Stored SavedCredentials::afterLogin(const QString& email, const QString& password,
-    const LoginChoice& choice)
+SavedCredentials::Stored SavedCredentials::afterLogin(const QString& email, const QString& password, bool remember,
+    bool autoLogin)
 {
-    if (choice.autoLogin())
+    if (autoLogin)
         return {email, password, true, false};
-    if (choice.remember())
+    if (remember)
         return {email, QString(), false, true};
     return {};
 }

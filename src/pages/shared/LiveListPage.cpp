@@ -1,4 +1,4 @@
-#include "pages/connections/LiveListPage.h"
+#include "pages/shared/LiveListPage.h"
 
 #include "widgets/LongListBody.h"
 #include "widgets/LongListView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/dashboard/SubscriptionSummary.h"
+#include "panel/SubscriptionSummary.h"
 #include "widgets/Themed.h"
 
 #include <QWidget>

@@ -7,7 +7,6 @@
 
 namespace veskar {
 
-class LoginChoice;
 class Preferences;
 class SecretStore;
 
@@ -34,9 +33,10 @@ public:
 
     SavedCredentials(SecretStore& secrets, Preferences& preferences);
 
-    /// What a successful sign-in keeps: the address and password for automatic sign-in, the
-    /// address alone for "Remember me", nothing otherwise.
-    static Stored afterLogin(const QString& email, const QString& password, const LoginChoice& choice);
+    /// What a successful sign-in keeps, by the form's two boxes: the address and password for
+    /// automatic sign-in (which wins over "Remember me"), the address alone for "Remember me",
+    /// nothing otherwise.
+    static Stored afterLogin(const QString& email, const QString& password, bool remember, bool autoLogin);
     /// What a registration keeps: the address and password, with "Remember me".
     static Stored afterRegistration(const QString& email, const QString& password);
     /// The boxes follow the stored switches only when an address is stored; the password is

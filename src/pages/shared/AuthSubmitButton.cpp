@@ -1,4 +1,4 @@
-#include "pages/auth/AuthSubmitButton.h"
+#include "pages/shared/AuthSubmitButton.h"
 
 #include "widgets/Icons.h"
 #include "widgets/ProgressSpinner.h"

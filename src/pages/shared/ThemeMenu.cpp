@@ -1,4 +1,4 @@
-#include "pages/auth/ThemeMenu.h"
+#include "pages/shared/ThemeMenu.h"
 
 namespace veskar {
 
