@@ -8,7 +8,7 @@
 #include "app/HomeSupport.h"
 #include "app/HomeTools.h"
 #include "pages/dashboard/BannerImageCache.h"
-#include "pages/dashboard/CampusNetworkSwitch.h"
+#include "pages/dashboard/CampusNetworkServices.h"
 #include "pages/dashboard/ProxySelector.h"
 #include "panel/SubscriptionUpdateNotifier.h"
 #include "platform/Clock.h"
@@ -23,8 +23,8 @@ HomeDashboard::HomeDashboard(Application& application)
       m_actions(std::make_unique<ControllerDashboardActions>(application.controller(), application.selectors(),
           application.dialogs(), application.urlLauncher())),
       m_images(std::make_unique<BannerImageCache>()),
-      m_campus(std::make_unique<CampusNetworkSwitch>(CampusNetworkSwitch::Services{application.providers(),
-          application.state().preferences(), *m_panel, *m_actions})),
+      m_campus(std::make_unique<CampusNetworkSwitch>(
+          campusNetworkServices(application.providers(), application.state().preferences(), *m_panel, *m_actions))),
       m_delayTests(std::make_unique<DelayTests>(application.controller(), application.core())),
       m_proxiesActions(std::make_unique<ControllerProxiesActions>(application.controller(), *m_delayTests)),
       m_context(std::make_unique<DashboardContext>(DashboardContext{application.providers(), application.selectors(),

@@ -58,7 +58,7 @@ GalleryDashboard::GalleryDashboard()
     m_selectors = std::make_unique<StateSelectors>(*m_providers, nullptr);
     m_actions = std::make_unique<StoreActions>(*m_providers);
     m_campus = std::make_unique<CampusNetworkSwitch>(
-        CampusNetworkSwitch::Services{*m_providers, m_preferences, *m_actions, *m_actions});
+        campusNetworkServices(*m_providers, m_preferences, *m_actions, *m_actions));
 
     // Signed in, a profile applied, the proxy running for an hour.
     Profile profile;

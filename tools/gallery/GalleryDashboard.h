@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CoreConfigStatus.h"
-#include "pages/dashboard/CampusNetworkSwitch.h"
+#include "pages/dashboard/CampusNetworkServices.h"
 #include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/DashboardPanel.h"

@@ -1,9 +1,9 @@
 #include "pages/dashboard/CampusNetworkCard.h"
 
 #include "l10n/AppLocalizations.h"
-#include "pages/dashboard/CampusNetworkSwitch.h"
 #include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
+#include "state/CampusNetworkSwitch.h"
 #include "state/StateProviders.h"
 #include "widgets/DialogHelper.h"
 

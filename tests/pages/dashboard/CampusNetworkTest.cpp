@@ -1,7 +1,7 @@
-#include "pages/dashboard/CampusHosts.h"
-#include "pages/dashboard/CampusNetworkSwitch.h"
-#include "pages/dashboard/CampusNetworkView.h"
 #include "pages/dashboard/DashboardWorld.h"
+#include "state/CampusHosts.h"
+#include "state/CampusNetworkSwitch.h"
+#include "state/CampusNetworkView.h"
 #include "support/AwaitTask.h"
 #include "support/StateFixture.h"
 

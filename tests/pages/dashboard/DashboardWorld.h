@@ -4,7 +4,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/dashboard/BannerImageCache.h"
-#include "pages/dashboard/CampusNetworkSwitch.h"
+#include "pages/dashboard/CampusNetworkServices.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/FakeDashboard.h"
 #include "panel/SubscribeInfoNotifier.h"
@@ -36,9 +36,11 @@ struct DashboardWorld : FakeDashboard {
                   co_return SubscribeResponse{subscription};
               },
               f.scheduler.clock()),
-          campus(CampusNetworkSwitch::Services{*f.providers, f.preferences, *this, *this}),
-          context{*f.providers, *f.selectors, *this, *this, status, subscriptionStatus, userInfo, subscribeInfo, campus,
-              f.scheduler.clock()}
+          campus(campusNetworkServices(*f.providers, f.preferences, *this, *this)), context{*f.providers, *f.selectors,
+                                                                                        *this, *this, status,
+                                                                                        subscriptionStatus, userInfo,
+                                                                                        subscribeInfo, campus,
+                                                                                        f.scheduler.clock()}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
         store = f.providers.get();

@@ -1,10 +1,8 @@
-#include "pages/dashboard/CampusNetworkSwitch.h"
+#include "state/CampusNetworkSwitch.h"
 
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
-#include "pages/dashboard/CampusNetworkView.h"
-#include "pages/dashboard/DashboardActions.h"
-#include "pages/dashboard/DashboardPanel.h"
+#include "state/CampusNetworkView.h"
 #include "state/Preferences.h"
 #include "state/StateProviders.h"
 
@@ -54,7 +52,7 @@ void CampusNetworkSwitch::setRunning(bool running)
 
 void CampusNetworkSwitch::log(const QString& text) const
 {
-    m_services.actions.log(text);
+    m_services.log(text);
 }
 
 QCoro::Task<void> CampusNetworkSwitch::enable(QObject* viewOwner, CampusNetworkView* view)
@@ -105,10 +103,10 @@ QCoro::Task<void> CampusNetworkSwitch::enableSteps(QObject* viewOwner, CampusNet
     if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
         shown->showProgress(texts.enablecampusnetwork());
     }
-    auto fetch = m_services.panel.remoteConfig();
-    const RemoteConfig config = co_await std::move(fetch);
+    auto fetch = m_services.campusHosts();
+    const QStringList campusHosts = co_await std::move(fetch);
     StateProviders& p = m_services.providers;
-    if (config.campusHosts.isEmpty()) {
+    if (campusHosts.isEmpty()) {
         if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
             shown->closeProgress();
             shown->showResult(texts.noFoundSubscription(), true);
@@ -117,7 +115,7 @@ QCoro::Task<void> CampusNetworkSwitch::enableSteps(QObject* viewOwner, CampusNet
     }
     const ClashConfig patch = p.patchClashConfig.value();
     const CampusHosts::Merge merged =
-        CampusHosts::merge(patch.hosts, patch.dns.useHosts, p.overrideDns.value(), config.campusHosts, memo());
+        CampusHosts::merge(patch.hosts, patch.dns.useHosts, p.overrideDns.value(), campusHosts, memo());
     for (const QString& line : merged.dropped) {
         log(QStringLiteral("campus host line dropped (not an IP address and a host name): ") + line);
     }
@@ -140,7 +138,7 @@ QCoro::Task<void> CampusNetworkSwitch::enableSteps(QObject* viewOwner, CampusNet
         return next;
     });
     p.overrideDns.set(true);
-    m_services.actions.updateClashConfigDebounce();
+    m_services.applySettings();
     if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
         shown->showProgress(texts.campusnetworklaunched());
     }
@@ -179,7 +177,7 @@ QCoro::Task<void> CampusNetworkSwitch::disableSteps(QObject* viewOwner, CampusNe
         p.overrideDns.set(false);
     }
     m_services.preferences.remove(memoKey());
-    m_services.actions.updateClashConfigDebounce();
+    m_services.applySettings();
     if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
         shown->showProgress(texts.campusmodeoff());
     }
@@ -194,7 +192,7 @@ QCoro::Task<void> CampusNetworkSwitch::disableSteps(QObject* viewOwner, CampusNe
 QCoro::Task<void> CampusNetworkSwitch::restartAndRefresh(QObject* viewOwner, CampusNetworkView* view)
 {
     QPointer<QObject> owner(viewOwner);
-    auto restart = m_services.actions.restartCore();
+    auto restart = m_services.restartCore();
     co_await std::move(restart);
     const StateProviders& p = m_services.providers;
     const std::optional<Profile> profile = Profile::getProfile(p.profiles.value(), p.currentProfileId.value());
@@ -204,7 +202,7 @@ QCoro::Task<void> CampusNetworkSwitch::restartAndRefresh(QObject* viewOwner, Cam
     if (CampusNetworkView* shown = campusSwitchView(owner, view)) {
         shown->showProgress(appLocalizations().updateNodeSubscription());
     }
-    auto update = m_services.actions.updateProfile(*profile);
+    auto update = m_services.updateProfile(*profile);
     co_await std::move(update);
 }
 

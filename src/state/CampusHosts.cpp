@@ -1,4 +1,4 @@
-#include "pages/dashboard/CampusHosts.h"
+#include "state/CampusHosts.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>

@@ -1,17 +1,19 @@
 #pragma once
 
-#include "pages/dashboard/CampusHosts.h"
+#include "state/CampusHosts.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+
+#include <functional>
 
 namespace veskar {
 
 class CampusNetworkView;
-class DashboardActions;
-class DashboardPanel;
 class Preferences;
+struct Profile;
 class StateProviders;
 
 /// Switches the campus-network mode: the remote configuration's campus hosts answered by the
@@ -28,10 +30,15 @@ public:
         StateProviders& providers;
         /// Keeps the memo of the user's own settings across runs.
         Preferences& preferences;
-        /// The campus hosts come with the remote configuration.
-        DashboardPanel& panel;
-        /// The apply, the restart, the profile refresh and the log.
-        DashboardActions& actions;
+        /// The campus hosts of the remote configuration, one "address name" line each.
+        std::function<QCoro::Task<QStringList>()> campusHosts;
+        /// Applies the changed settings to the core soon (debounced).
+        std::function<void()> applySettings;
+        std::function<QCoro::Task<void>()> restartCore;
+        /// Downloads the profile again.
+        std::function<QCoro::Task<void>(const Profile&)> updateProfile;
+        /// A line of the application's log.
+        std::function<void(const QString&)> log;
     };
 
     explicit CampusNetworkSwitch(Services services, QObject* parent = nullptr);
