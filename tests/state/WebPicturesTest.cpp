@@ -72,6 +72,21 @@ TEST(WebPicturesTest, OnlyWebAddressesAreFetchedAndFailuresAreNotKept)
     }
 }
 
+// A picture may be at most three redirects away.
+TEST(WebPicturesTest, AtMostThreeRedirectsAreFollowed)
+{
+    ImageServer server;
+    WebPictures pictures(settings());
+    const struct {
+        const char* path;
+        bool fetched;
+    } cases[] = {{"/hop0", true}, {"/hop1", true}, {"/hop3", true}, {"/hop4", false}};
+    for (const auto& c : cases) {
+        const WebPictures::Fetched fetched = awaitTask(pictures.fetch(server.url(c.path), kCap));
+        EXPECT_EQ(fetched.file.has_value(), c.fetched) << c.path << " " << fetched.failure.toStdString();
+    }
+}
+
 TEST(WebPicturesTest, TheFormatIsTheOneTheBytesDeclare)
 {
     const std::pair<QByteArray, QByteArray> cases[] = {
