@@ -92,6 +92,7 @@
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "state/UpdateCheck.h"
+#include "state/WebPictures.h"
 #include "widgets/BaseScrollBehavior.h"
 #include "widgets/MessageStack.h"
 #include "widgets/NamedRoutes.h"
@@ -201,6 +202,8 @@ struct Application::Parts {
     std::unique_ptr<WindowFileDialogs> fileDialogs;
     std::unique_ptr<Picker> picker;
     std::unique_ptr<SystemUrlLauncher> urlLauncher;
+    // Made with the first screen that shows a picture.
+    std::unique_ptr<WebPictures> pictures;
     HomeLoading home;
 
     std::unique_ptr<AutoLaunch> autoLaunch;
@@ -871,6 +874,14 @@ AppDialogs& Application::dialogs() const
 UrlLauncher& Application::urlLauncher() const
 {
     return *m_p->urlLauncher;
+}
+
+WebPictures& Application::pictures() const
+{
+    if (!m_p->pictures) {
+        m_p->pictures = std::make_unique<WebPictures>();
+    }
+    return *m_p->pictures;
 }
 
 PaymentSuccessNotifier& Application::payments() const

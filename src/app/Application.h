@@ -43,6 +43,7 @@ class AppPath;
 class LoadingIndicator;
 class UpdateCheck;
 class UrlLauncher;
+class WebPictures;
 class UserInfoNotifier;
 
 /// The application root: it creates the real implementations of what the lower layers
@@ -113,6 +114,8 @@ public:
     ClashCore& core() const;
     AppDialogs& dialogs() const;
     UrlLauncher& urlLauncher() const;
+    /// The one source of the pictures the panel names (banners, notices, payment icons).
+    WebPictures& pictures() const;
     CoreConfigStatusNotifier& configStatus() const;
     UserInfoNotifier& userInfo() const;
     AccountLists& accountLists() const;

@@ -22,7 +22,7 @@ HomeDashboard::HomeDashboard(Application& application)
     : m_application(application), m_panel(std::make_unique<AppDashboardPanel>(application)),
       m_actions(std::make_unique<ControllerDashboardActions>(application.controller(), application.selectors(),
           application.dialogs(), application.urlLauncher())),
-      m_images(std::make_unique<BannerImageCache>()),
+      m_images(std::make_unique<BannerImageCache>(application.pictures())),
       m_campus(std::make_unique<CampusNetworkSwitch>(
           campusNetworkServices(application.providers(), application.state().preferences(), *m_panel, *m_actions))),
       m_delayTests(std::make_unique<DelayTests>(application.controller(), application.core())),

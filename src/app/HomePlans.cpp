@@ -1,7 +1,6 @@
 #include "app/HomePlans.h"
 
 #include "app/Application.h"
-#include "app/WebPictures.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "pages/orders/OrderListPage.h"
@@ -13,6 +12,7 @@
 #include "state/AppController.h"
 #include "state/StateSelectors.h"
 #include "state/UrlLauncher.h"
+#include "state/WebPictures.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
@@ -27,8 +27,7 @@ HomePlans::HomePlans(Application& application)
     : QObject(&application),
       m_application(application), m_context{application.selectors(), *this, application.subscribeInfo(),
                                       SystemClock::instance(), &application.urlLauncher(),
-                                      OrdersContext{*this, *this, {}}},
-      m_pictures(std::make_unique<WebPictures>())
+                                      OrdersContext{*this, *this, {}}}
 {
     setObjectName(QStringLiteral("homePlans"));
 }
@@ -82,7 +81,7 @@ QCoro::Task<QList<PaymentMethod>> HomePlans::fetchPaymentMethods()
 
 QCoro::Task<std::optional<QByteArray>> HomePlans::fetchMethodIcon(QUrl url, qint64 maxBytes)
 {
-    return m_pictures->load(std::move(url), maxBytes);
+    return m_application.pictures().load(std::move(url), maxBytes);
 }
 
 QCoro::Task<PaymentResult> HomePlans::submitPayment(QString tradeNo, qint64 methodId)

@@ -15,7 +15,6 @@ class QWidget;
 namespace veskar {
 
 class Application;
-class WebPictures;
 
 /// What the plan, payment and order screens work with in the running application: the panel
 /// client, the account's subscription, the link opener, the clipboard and the window's routes.
@@ -53,7 +52,6 @@ private:
 
     Application& m_application;
     PlansContext m_context;
-    std::unique_ptr<WebPictures> m_pictures;
 };
 
 /// Registers the plan list as the page of the navigation's "plans" entry.

@@ -1,7 +1,6 @@
 #include "app/HomeSupport.h"
 
 #include "app/Application.h"
-#include "app/WebPictures.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
@@ -13,14 +12,14 @@
 #include "state/GlobalState.h"
 #include "state/Scheduler.h"
 #include "state/UrlLauncher.h"
+#include "state/WebPictures.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 
 namespace veskar {
 
-HomeSupport::HomeSupport(Application& application)
-    : QObject(&application), m_application(application), m_pictures(std::make_unique<WebPictures>())
+HomeSupport::HomeSupport(Application& application) : QObject(&application), m_application(application)
 {
     setObjectName(QStringLiteral("homeSupport"));
     m_chatSettings = ChatSettings::built();
@@ -41,7 +40,7 @@ void HomeSupport::useScheduler(Scheduler& scheduler)
     }
     m_context = std::make_unique<SupportContext>(
         SupportContext{*this, m_application.urlLauncher(), scheduler, [this](QUrl url, qint64 maxBytes) {
-                           return m_pictures->load(url, maxBytes);
+                           return m_application.pictures().load(url, maxBytes);
                        }});
     if (m_customerService) {
         m_previousCustomerService.push_back(std::move(m_customerService));

@@ -1,5 +1,6 @@
 #include "core/ClashLibHandler.h"
 
+#include "core/CoreLogging.h"
 #include "core/CoreParams.h"
 #include "core/LibPorts.h"
 #include "model/BoundedJson.h"
@@ -146,7 +147,7 @@ std::optional<QDateTime> ClashLibHandler::startTun(int fd)
     bool ok = false;
     const qint64 ms = text.toLongLong(&ok);
     if (!ok || ms < 0) {
-        qWarning().noquote() << QStringLiteral("the core library gave no start time: ") + text;
+        qCWarning(lcCore).noquote() << QStringLiteral("the core library gave no start time: ") + text;
         return std::nullopt;
     }
     return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();

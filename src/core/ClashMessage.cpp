@@ -1,5 +1,6 @@
 #include "core/ClashMessage.h"
 
+#include "core/CoreLogging.h"
 #include "model/BoundedJson.h"
 #include "model/Connection.h"
 #include "model/Delay.h"
@@ -67,7 +68,7 @@ void ClashMessage::drain()
             if (isSignalConnected(QMetaMethod::fromSignal(&ClashMessage::unreadableEvent))) {
                 emit unreadableEvent(message);
             } else {
-                qWarning().noquote() << message;
+                qCWarning(lcCore).noquote() << message;
             }
         }
     }

@@ -55,6 +55,9 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent());
     }
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (m_maxRedirects) {
+        request.setMaximumRedirectsAllowed(*m_maxRedirects);
+    }
     // Made on the first download: most starts download nothing, and the manager's set-up is
     // paid before the first window otherwise.
     if (!m_network) {

@@ -54,6 +54,8 @@ public:
     ~DownloadClient();
 
     QCoro::Task<DownloadResponse> getFileResponseForUrl(QUrl url);
+    /// Follows at most `redirects` redirects from now on (Qt's own limit otherwise).
+    void setMaxRedirects(int redirects) { m_maxRedirects = redirects; }
 
     /// The default user agent: "Torvane/v<version> clash-verge Platform/windows".
     static QString defaultUserAgent(const QString& version);
@@ -64,6 +66,7 @@ private:
     std::function<QString()> m_userAgent;
     Timeouts m_timeouts;
     qint64 m_maxBodyBytes;
+    std::optional<int> m_maxRedirects;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 

@@ -1,5 +1,6 @@
 #include "core/QrCodeReader.h"
 
+#include "core/CoreLogging.h"
 #include "core/ProgramModule.h"
 #include "core/qrmodule/QrModuleEntry.h"
 #include "model/StringExtension.h"
@@ -53,7 +54,7 @@ std::optional<QString> readFirst(const QImage& image, ProgramModule& module)
     try {
         read = module.function<ReadFirst>(qrmodule::kReadFirst);
     } catch (const NativeLibraryError& e) {
-        qWarning().noquote()
+        qCWarning(lcCore).noquote()
             << QStringLiteral("The QR code reader component is missing: %1").arg(QString::fromLocal8Bit(e.what()));
         return std::nullopt;
     }
@@ -61,7 +62,7 @@ std::optional<QString> readFirst(const QImage& image, ProgramModule& module)
     std::optional<QString> text;
     if (read(gray.constBits(), gray.width(), gray.height(), static_cast<int>(gray.bytesPerLine()), &takeQrText, &text) <
         0) {
-        qWarning().noquote() << QStringLiteral("The QR code reader could not read a picture");
+        qCWarning(lcCore).noquote() << QStringLiteral("The QR code reader could not read a picture");
     }
     return text;
 }

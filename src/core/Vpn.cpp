@@ -1,5 +1,7 @@
 #include "core/Vpn.h"
 
+#include "core/CoreLogging.h"
+
 #include <QDebug>
 
 namespace veskar {
@@ -39,7 +41,7 @@ OrderedJson Vpn::handleMethodCall(const QString& method, const OrderedJson& argu
         } catch (const JsonReadError&) {
         }
         if (fd < 0) {
-            qWarning().noquote() << "vpn: \"started\" without a file descriptor";
+            qCWarning(lcCore).noquote() << "vpn: \"started\" without a file descriptor";
             return nullptr;
         }
         for (VpnListener* listener : listeners) {
@@ -47,7 +49,7 @@ OrderedJson Vpn::handleMethodCall(const QString& method, const OrderedJson& argu
         }
     } else if (method == QLatin1String("dnsChanged")) {
         if (!argument.is_string()) {
-            qWarning().noquote() << "vpn: \"dnsChanged\" without a text";
+            qCWarning(lcCore).noquote() << "vpn: \"dnsChanged\" without a text";
             return nullptr;
         }
         const QString dns = json::qstr(argument.get<std::string>());

@@ -4,6 +4,7 @@
 #include "l10n/CatalogueRuntime.h"
 #include "l10n/InterfaceDirection.h"
 #include "l10n/LocaleNames.h"
+#include "l10n/OfferedLanguages.h"
 #include "l10n/StandardDialogTranslations.h"
 
 namespace veskar {
@@ -34,10 +35,11 @@ std::optional<LocaleRecord> supportedLanguage(const QString& language)
 
 QList<LocaleRecord> AppLocalizationDelegate::supportedLocales()
 {
-    return {languageOnly(QStringLiteral("en")), languageOnly(QStringLiteral("fa")), languageOnly(QStringLiteral("ja")),
-        languageOnly(QStringLiteral("ko")), languageOnly(QStringLiteral("ru")), languageOnly(QStringLiteral("vi")),
-        withCountry(QStringLiteral("zh"), QStringLiteral("CN")),
-        withCountry(QStringLiteral("zh"), QStringLiteral("TW"))};
+    QList<LocaleRecord> locales;
+    for (const OfferedLanguage& language : OfferedLanguages::all()) {
+        locales.append(language.locale);
+    }
+    return locales;
 }
 
 bool AppLocalizationDelegate::isSupported(const LocaleRecord& locale)

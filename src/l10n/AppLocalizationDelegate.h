@@ -12,7 +12,7 @@ class CatalogueRuntime;
 /// What the application root needs to follow the user-interface language: the supported
 /// locales, the choice of one of them for a requested locale, and loading it.
 namespace AppLocalizationDelegate {
-/// en, fa, ja, ko, ru, vi, zh_CN, zh_TW, in this order.
+/// The offered languages' locales (OfferedLanguages), in their order.
 QList<LocaleRecord> supportedLocales();
 /// True when the locale's language is one of the supported languages (zh_HK and en_GB are,
 /// de is not); country and script are not compared.

@@ -4,6 +4,7 @@
 #include "model/BoundedJson.h"
 #include "panel/GatewayEndpointManager.h"
 #include "panel/GatewayFailoverInterceptor.h"
+#include "panel/PanelLogging.h"
 #include "panel/PanelTexts.h"
 #include "panel/SafeTypeConverter.h"
 #include "platform/SecretStore.h"
@@ -29,7 +30,7 @@ QCoro::Task<void> writeSecret(SecretStore& store, QString key, QString value)
         co_await store.write(key, value);
     } catch (const std::exception& e) {
         // The memory copy stays in force for the rest of the run.
-        qWarning() << "[Panel] storing the session failed:" << e.what();
+        qCWarning(lcPanel) << "[Panel] storing the session failed:" << e.what();
     }
 }
 
@@ -175,7 +176,7 @@ QCoro::Task<std::optional<QString>> ApiService::getToken()
     try {
         stored = co_await m_secrets.read(m_settings.tokenKey);
     } catch (const std::exception& e) {
-        qWarning() << "[Panel] reading the session failed:" << e.what();
+        qCWarning(lcPanel) << "[Panel] reading the session failed:" << e.what();
         co_return std::nullopt;
     }
     // A set or clear that happened while the store was read wins over what was read.

@@ -3,6 +3,7 @@
 #include "model/FailureText.h"
 #include "panel/AccountHost.h"
 #include "panel/ApiService.h"
+#include "panel/PanelLogging.h"
 #include "panel/PanelTexts.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/UserDataNotifier.h"
@@ -162,7 +163,7 @@ QCoro::Task<AppFlowState> AppFlowController::runFlow()
     }
     if (!result.ok) {
         if (result.errorDetails && !result.errorDetails->trimmed().isEmpty()) {
-            qDebug().noquote() << QStringLiteral("[Bootstrap] failed details:\n") + *result.errorDetails;
+            qCDebug(lcPanel).noquote() << QStringLiteral("[Bootstrap] failed details:\n") + *result.errorDetails;
         }
         co_return AppBootstrapping{m_lines, result.errorMessage, result.errorDetails};
     }

@@ -3,6 +3,7 @@
 #include "panel/ApiService.h"
 #include "panel/FirstSuccess.h"
 #include "panel/GatewayEndpointManager.h"
+#include "panel/PanelLogging.h"
 #include "panel/PanelTexts.h"
 #include "panel/RemoteConfigRepository.h"
 #include "panel/TimeSyncService.h"
@@ -32,7 +33,7 @@ BootstrapResult BootstrapPipeline::fail(const QString& stage, const QString& err
     const QString& message)
 {
     const QString details = buildErrorDetails(stage, error, diagnostics);
-    qDebug().noquote() << QStringLiteral("[Bootstrap] failure details:\n") + details;
+    qCDebug(lcPanel).noquote() << QStringLiteral("[Bootstrap] failure details:\n") + details;
     return BootstrapResult{false, message, details};
 }
 

@@ -2,6 +2,7 @@
 
 #include "panel/AddressPolicy.h"
 #include "panel/ApiService.h"
+#include "panel/PanelLogging.h"
 #include "panel/PanelPreferences.h"
 #include "panel/PanelTexts.h"
 #include "panel/SafeTypeConverter.h"
@@ -78,7 +79,7 @@ std::optional<QString> GatewayEndpointManager::normalizeHost(const QString& host
     }
     // Panel traffic carries the session: plain http only where it cannot leave the machine.
     if (!isAllowedPanelAddress(QUrl(h))) {
-        qWarning().noquote() << "[Bootstrap] endpoint refused:" << h;
+        qCWarning(lcPanel).noquote() << "[Bootstrap] endpoint refused:" << h;
         return std::nullopt;
     }
     return h;

@@ -5,6 +5,7 @@
 #include "panel/AddressPolicy.h"
 #include "panel/FirstSuccess.h"
 #include "panel/PanelBuildSettings.h"
+#include "panel/PanelLogging.h"
 #include "panel/PanelTexts.h"
 #include "panel/SafeTypeConverter.h"
 
@@ -199,7 +200,7 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchSource(QSt
     }
     auto block = std::make_shared<QStringList>();
     block->append(QStringLiteral("source: ") + source);
-    qDebug().noquote() << QStringLiteral("[RemoteConfig] fetching source=") + source;
+    qCDebug(lcPanel).noquote() << QStringLiteral("[RemoteConfig] fetching source=") + source;
     const bool isUrl = source.startsWith(u"http://") || source.startsWith(u"https://");
     std::optional<RemoteConfig> config;
     if (isUrl) {
@@ -211,7 +212,7 @@ QCoro::Task<std::optional<RemoteConfig>> RemoteConfigRepository::fetchSource(QSt
     }
     if (config) {
         block->append(QStringLiteral("result: success"));
-        qDebug().noquote()
+        qCDebug(lcPanel).noquote()
             << QStringLiteral("[RemoteConfig] success source=%1 type=%2").arg(source, isUrl ? u"url" : u"dns");
     } else {
         block->append(QStringLiteral("result: failed"));
@@ -248,7 +249,7 @@ QCoro::Task<RemoteConfig> RemoteConfigRepository::fetch(std::chrono::millisecond
         error = QString::fromUtf8(e.what());
     }
     cancel->cancel();
-    qDebug().noquote() << QStringLiteral("[RemoteConfig] fetch failed: ") + error;
+    qCDebug(lcPanel).noquote() << QStringLiteral("[RemoteConfig] fetch failed: ") + error;
     QString report;
     for (const QString& entry : *diagnostics) {
         report += entry + u'\n';

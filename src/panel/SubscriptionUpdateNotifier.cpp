@@ -3,6 +3,7 @@
 #include "core/CoreConfigStatus.h"
 #include "panel/AccountHost.h"
 #include "panel/ApiService.h"
+#include "panel/PanelLogging.h"
 #include "panel/PanelTexts.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionBody.h"
@@ -33,7 +34,7 @@ void enterStep(SubscriptionUpdateState& s, SubscriptionUpdatePhase phase, bool s
 
 void logLine(const QString& text)
 {
-    qDebug().noquote() << QStringLiteral("[Sub][update] ") + text;
+    qCDebug(lcPanel).noquote() << QStringLiteral("[Sub][update] ") + text;
 }
 
 QCoro::Task<HttpResponse> downloadWith(ApiService& api, QString url, std::shared_ptr<CancelToken> cancel, bool silent)

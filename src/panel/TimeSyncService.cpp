@@ -2,6 +2,7 @@
 
 #include "model/BoundedJson.h"
 #include "panel/PanelBuildSettings.h"
+#include "panel/PanelLogging.h"
 
 #include <QDebug>
 
@@ -104,10 +105,11 @@ QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
         const qint64 end = m_clock.nowMs();
         const std::optional<QString> wrapped = wrappedObject(body);
         if (!wrapped) {
-            qDebug().noquote() << QStringLiteral("[TimeSync] parse failed: no match body=\"%1\" attempt=%2 status=%3")
-                                      .arg(body)
-                                      .arg(n)
-                                      .arg(response.statusCode);
+            qCDebug(lcPanel).noquote() << QStringLiteral(
+                "[TimeSync] parse failed: no match body=\"%1\" attempt=%2 status=%3")
+                                              .arg(body)
+                                              .arg(n)
+                                              .arg(response.statusCode);
             co_return std::nullopt;
         }
         const auto serverMs = serverMsIn(*wrapped);
@@ -118,7 +120,7 @@ QCoro::Task<std::optional<qint64>> TimeSyncService::attempt(int n)
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    qDebug().noquote() << QStringLiteral("[TimeSync] request failed at attempt=%1 err=%2").arg(n).arg(failure);
+    qCDebug(lcPanel).noquote() << QStringLiteral("[TimeSync] request failed at attempt=%1 err=%2").arg(n).arg(failure);
     co_return std::nullopt;
 }
 
@@ -126,10 +128,11 @@ QCoro::Task<TimeSyncResult> TimeSyncService::measure()
 {
     for (int n = 1; n <= m_settings.attempts; ++n) {
         if (const auto offset = co_await attempt(n)) {
-            qDebug().noquote() << QStringLiteral("[TimeSync] success offset=%1ms attempt=%2").arg(*offset).arg(n);
+            qCDebug(lcPanel).noquote()
+                << QStringLiteral("[TimeSync] success offset=%1ms attempt=%2").arg(*offset).arg(n);
             co_return TimeSyncResult{*offset, true};
         }
-        qDebug().noquote() << QStringLiteral("[TimeSync] failed attempt=%1").arg(n);
+        qCDebug(lcPanel).noquote() << QStringLiteral("[TimeSync] failed attempt=%1").arg(n);
     }
     co_return TimeSyncResult{0, false};
 }

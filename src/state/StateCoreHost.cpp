@@ -2,6 +2,7 @@
 
 #include "model/Log.h"
 #include "state/AppController.h"
+#include "state/StateLogging.h"
 
 #include <QDebug>
 
@@ -35,7 +36,7 @@ void StateCoreHost::restartCore()
 
 void StateCoreHost::fatalError(const QString& text)
 {
-    qCritical().noquote() << text;
+    qCCritical(lcState).noquote() << text;
     if (m_fatal) {
         m_fatal(text);
     }

@@ -213,9 +213,10 @@ TEST(QrCodeReader, OnlyAnAddressIsAProfileCode)
 
 QStringList* g_qrReaderLog = nullptr;
 
-void keepQrReaderLogLine(QtMsgType, const QMessageLogContext&, const QString& text)
+// Each line is kept with the category it went through: "veskar.core: text".
+void keepQrReaderLogLine(QtMsgType, const QMessageLogContext& context, const QString& text)
 {
-    g_qrReaderLog->append(text);
+    g_qrReaderLog->append(QString::fromUtf8(context.category) + u": " + text);
 }
 
 TEST(QrCodeReader, WithoutItsModuleNothingIsReadAndTheReasonIsLogged)
@@ -233,6 +234,7 @@ TEST(QrCodeReader, WithoutItsModuleNothingIsReadAndTheReasonIsLogged)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains(QStringLiteral("QR code reader component is missing"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(missing.path())) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("veskar.core: "))) << lines[0].toStdString();
 }
 
 class ScriptedDialogs final : public FileDialogs {

@@ -1,5 +1,6 @@
 #include "l10n/CatalogueRuntime.h"
 #include "l10n/MessageLookup.h"
+#include "l10n/OfferedLanguages.h"
 
 #include <QDir>
 
@@ -15,8 +16,7 @@ namespace {
 // The one key only English holds; every other language reads it in English.
 const QStringList englishOnlyKeys = {QStringLiteral("twoInputPasswordNotMatch")};
 // Texts that read the same in every catalogue: each language named in its own script.
-const QStringList sameEverywhere = {QStringLiteral("en"), QStringLiteral("fa"), QStringLiteral("ja"),
-    QStringLiteral("ko"), QStringLiteral("ru"), QStringLiteral("vi"), QStringLiteral("zh_CN"), QStringLiteral("zh_TW")};
+const QStringList sameEverywhere = OfferedLanguages::names();
 
 std::unique_ptr<MessageLookup> readCatalogue(const QString& name)
 {

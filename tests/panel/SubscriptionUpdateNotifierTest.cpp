@@ -395,10 +395,12 @@ namespace {
 
 QStringList* g_capturedLines = nullptr;
 
-void captureLine(QtMsgType, const QMessageLogContext&, const QString& text)
+// Each line is kept with the category it went through: "veskar.panel: text".
+void captureLine(QtMsgType, const QMessageLogContext& context, const QString& text)
 {
-    if (g_capturedLines)
-        g_capturedLines->append(text);
+    if (g_capturedLines) {
+        g_capturedLines->append(QString::fromUtf8(context.category) + u": " + text);
+    }
 }
 
 }  // namespace
@@ -425,6 +427,7 @@ TEST_F(SubscriptionUpdateTest, AWaitThatTimesOutLogsTheCorePhaseUnderTheNameItIs
     ASSERT_EQ(timeouts.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
     const QString expected = QStringLiteral(" phase=core-phase-%1 ").arg(static_cast<int>(host->status.phase));
     EXPECT_TRUE(timeouts[0].contains(expected)) << timeouts[0].toStdString();
+    EXPECT_TRUE(timeouts[0].startsWith(QStringLiteral("veskar.panel: [Sub][update] "))) << timeouts[0].toStdString();
 }
 
 TEST_F(SubscriptionUpdateTest, RetryAfterSuccessDownloadsTheKnownAddressDirectly)

@@ -25,9 +25,7 @@ public:
 
     explicit LocaleMenu(const AppLocalizations& texts) : m_texts(texts) { }
 
-    /// The languages of the catalogue, in the menu's order.
-    static QStringList offeredLocales();
-    /// "Default", then one entry per offered language; the entry of the current setting is
+    /// "Default", then one entry per offered language (OfferedLanguages); the entry of the current setting is
     /// ticked ("Default" when no locale is set).
     QList<Entry> entries(const std::optional<QString>& setting) const;
     /// The setting an entry stands for: none for "Default", else the entry's value.

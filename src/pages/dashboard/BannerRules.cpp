@@ -1,5 +1,7 @@
 #include "pages/dashboard/BannerRules.h"
 
+#include "state/UrlLauncher.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,9 +49,7 @@ int BannerRules::nextIndex(int index, int count)
 
 bool BannerRules::isWebAddress(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-        !url.host().isEmpty();
+    return UrlLauncher::isWebLink(url);
 }
 
 bool BannerTapGate::tryOpen(qint64 nowMs)

@@ -27,8 +27,8 @@ public:
     static QSizeF boxFor(double windowWidth);
     /// The banner after `index` (wrapping).
     static int nextIndex(int index, int count);
-    /// An address that may be fetched or handed to the browser: http or https with a host.
-    /// Anything else (file:, a custom protocol handler) could start a local program.
+    /// An address that may be fetched or handed to the browser: the web-link rule (http or https
+    /// with a host). Anything else (file:, a custom protocol handler) could start a local program.
     static bool isWebAddress(const QUrl& url);
 };
 

@@ -2,33 +2,46 @@
 
 namespace veskar {
 namespace ApplicationRules {
+namespace {
 
-const QList<SwitchRow>& rows()
+// The name of the log-access switch.
+QString logAccessName()
+{
+    return QStringLiteral("logcat");
+}
+
+}  // namespace
+
+const QList<Row>& rows()
 {
     using A = AppSettingProps;
-    static const QList<SwitchRow> table{
-        {QStringLiteral("minimizeOnExit"), QStringLiteral("minimizeOnExitDesc"), &A::minimizeOnExit},
-        {QStringLiteral("autoLaunch"), QStringLiteral("autoLaunchDesc"), &A::autoLaunch},
-        {QStringLiteral("silentLaunch"), QStringLiteral("silentLaunchDesc"), &A::silentLaunch},
-        {QStringLiteral("autoRun"), QStringLiteral("autoRunDesc"), &A::autoRun},
-        {QStringLiteral("logcat"), QStringLiteral("logcatDesc"), &A::openLogs},
-        {QStringLiteral("autoCloseConnections"), QStringLiteral("autoCloseConnectionsDesc"), &A::closeConnections},
-        {QStringLiteral("onlyStatisticsProxy"), QStringLiteral("onlyStatisticsProxyDesc"), &A::onlyStatisticsProxy},
-        {QStringLiteral("autoCheckUpdate"), QStringLiteral("autoCheckUpdateDesc"), &A::autoCheckUpdate},
+    using SettingRows::flag;
+    static const QList<Row> table{
+        flag(QStringLiteral("minimizeOnExit"), QStringLiteral("minimizeOnExitDesc"), &A::minimizeOnExit),
+        flag(QStringLiteral("autoLaunch"), QStringLiteral("autoLaunchDesc"), &A::autoLaunch),
+        flag(QStringLiteral("silentLaunch"), QStringLiteral("silentLaunchDesc"), &A::silentLaunch),
+        flag(QStringLiteral("autoRun"), QStringLiteral("autoRunDesc"), &A::autoRun),
+        flag(logAccessName(), QStringLiteral("logcatDesc"), &A::openLogs),
+        flag(QStringLiteral("autoCloseConnections"), QStringLiteral("autoCloseConnectionsDesc"), &A::closeConnections),
+        flag(QStringLiteral("onlyStatisticsProxy"), QStringLiteral("onlyStatisticsProxyDesc"), &A::onlyStatisticsProxy),
+        flag(QStringLiteral("autoCheckUpdate"), QStringLiteral("autoCheckUpdateDesc"), &A::autoCheckUpdate),
     };
     return table;
 }
 
-Toggle toggle(const SwitchRow& row, bool on)
+const Row& logAccessRow()
 {
-    return row.field == &AppSettingProps::openLogs && on ? Toggle::askPassword : Toggle::write;
+    for (const Row& row : rows()) {
+        if (row.name == logAccessName()) {
+            return row;
+        }
+    }
+    return rows().first();
 }
 
-AppSettingProps with(const AppSettingProps& setting, const SwitchRow& row, bool on)
+Toggle toggle(const Row& row, bool on)
 {
-    AppSettingProps next = setting;
-    next.*row.field = on;
-    return next;
+    return row.name == logAccessName() && on ? Toggle::askPassword : Toggle::write;
 }
 
 }  // namespace ApplicationRules

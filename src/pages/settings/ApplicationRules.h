@@ -1,32 +1,27 @@
 #pragma once
 
 #include "model/AppSettingProps.h"
+#include "pages/settings/SettingRow.h"
 
 #include <QList>
-#include <QString>
 
 namespace veskar {
 
-/// The switches of the application settings page: each bound to one flag of the application
-/// settings, written as a copy in which that flag alone differs.
+/// The switches of the application settings page: settings rows over the application
+/// settings, each bound to one flag of them.
 namespace ApplicationRules {
 
-struct SwitchRow {
-    QString titleKey;  // also the row's object name, with "Row" after it
-    QString subtitleKey;
-    bool AppSettingProps::*field = nullptr;
-    bool operator==(const SwitchRow&) const = default;
-};
+using Row = SettingRow<AppSettingProps>;
 
 /// The eight rows in the order shown.
-const QList<SwitchRow>& rows();
+const QList<Row>& rows();
+/// The row of the log-access switch.
+const Row& logAccessRow();
 
 /// What a toggle does: the log-access switch asks for the password before it turns on; every
 /// other change is written at once.
 enum class Toggle { write, askPassword };
-Toggle toggle(const SwitchRow& row, bool on);
-
-AppSettingProps with(const AppSettingProps& setting, const SwitchRow& row, bool on);
+Toggle toggle(const Row& row, bool on);
 
 }  // namespace ApplicationRules
 

@@ -14,10 +14,10 @@
 namespace veskar {
 namespace {
 
-void write(StateProviders& providers, const ApplicationRules::SwitchRow& row, bool on)
+void write(StateProviders& providers, const ApplicationRules::Row& row, bool on)
 {
     providers.appSetting.update([&row, on](const AppSettingProps& setting) -> std::optional<AppSettingProps> {
-        return ApplicationRules::with(setting, row, on);
+        return SettingRows::toggled(row, setting, on);
     });
 }
 
@@ -28,10 +28,10 @@ ApplicationSettingsPage::ApplicationSettingsPage(const SettingsContext& context,
 {
     setObjectName(QStringLiteral("applicationSettingsPage"));
     QList<QWidget*> items;
-    for (const ApplicationRules::SwitchRow& view : ApplicationRules::rows()) {
+    for (const ApplicationRules::Row& view : ApplicationRules::rows()) {
         auto* row = new SwitchRow;
-        row->setObjectName(view.titleKey + QStringLiteral("Row"));
-        const ApplicationRules::SwitchRow* bound = &view;
+        row->setObjectName(view.name + QStringLiteral("Row"));
+        const ApplicationRules::Row* bound = &view;
         connect(row, &SwitchRow::toggled, this, [this, bound](bool on) { toggled(*bound, on); });
         m_rows.append(row);
         items.append(row);
@@ -51,23 +51,23 @@ ApplicationSettingsPage::~ApplicationSettingsPage() = default;
 void ApplicationSettingsPage::retranslate()
 {
     const AppLocalizations& texts = appLocalizations();
-    const QList<ApplicationRules::SwitchRow>& views = ApplicationRules::rows();
+    const QList<ApplicationRules::Row>& views = ApplicationRules::rows();
     for (qsizetype i = 0; i < views.size(); ++i) {
         m_rows[i]->setTitle(texts.lookupKey(views[i].titleKey));
-        m_rows[i]->setSubtitle(texts.lookupKey(views[i].subtitleKey));
+        m_rows[i]->setSubtitle(texts.lookupKey(views[i].descriptionKey.value_or(QString())));
     }
 }
 
 void ApplicationSettingsPage::refresh()
 {
     const AppSettingProps setting = m_context.providers.appSetting.value();
-    const QList<ApplicationRules::SwitchRow>& views = ApplicationRules::rows();
+    const QList<ApplicationRules::Row>& views = ApplicationRules::rows();
     for (qsizetype i = 0; i < views.size(); ++i) {
-        m_rows[i]->setValue(setting.*views[i].field);
+        m_rows[i]->setValue(views[i].isOn(setting));
     }
 }
 
-void ApplicationSettingsPage::toggled(const ApplicationRules::SwitchRow& row, bool on)
+void ApplicationSettingsPage::toggled(const ApplicationRules::Row& row, bool on)
 {
     if (ApplicationRules::toggle(row, on) == ApplicationRules::Toggle::askPassword) {
         // The switch stays off while the password is asked for.
@@ -88,11 +88,7 @@ QCoro::Task<> ApplicationSettingsPage::turnLogsOn()
     if (!self || !accepted) {
         co_return;
     }
-    for (const ApplicationRules::SwitchRow& row : ApplicationRules::rows()) {
-        if (row.field == &AppSettingProps::openLogs) {
-            write(providers, row, true);
-        }
-    }
+    write(providers, ApplicationRules::logAccessRow(), true);
 }
 
 }  // namespace veskar

@@ -29,7 +29,7 @@ protected:
 
 private:
     void refresh();
-    void toggled(const ApplicationRules::SwitchRow& row, bool on);
+    void toggled(const ApplicationRules::Row& row, bool on);
     QCoro::Task<> turnLogsOn();
 
     const SettingsContext& m_context;

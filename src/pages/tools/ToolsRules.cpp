@@ -1,5 +1,6 @@
 #include "pages/tools/ToolsRules.h"
 
+#include "l10n/OfferedLanguages.h"
 #include "state/LocaleSetting.h"
 
 namespace veskar {
@@ -65,8 +66,9 @@ QList<SettingRow> otherRows(const QSet<ToolsRow>& present)
 
 QStringList localeOptions()
 {
-    return {QString(), QStringLiteral("en"), QStringLiteral("fa"), QStringLiteral("ja"), QStringLiteral("ko"),
-        QStringLiteral("ru"), QStringLiteral("vi"), QStringLiteral("zh_CN"), QStringLiteral("zh_TW")};
+    QStringList options{QString()};
+    options += OfferedLanguages::names();
+    return options;
 }
 
 QString localeOptionKey(const QString& option)

@@ -55,7 +55,7 @@ QList<SettingRow> settingRows(const QSet<ToolsRow>& present);
 QList<SettingRow> otherRows(const QSet<ToolsRow>& present);
 
 /// The language dialog's options in order: the default entry (an empty text), then the
-/// languages of the catalogues.
+/// offered languages (OfferedLanguages).
 QStringList localeOptions();
 /// The catalogue key that names an option in the dialog.
 QString localeOptionKey(const QString& option);

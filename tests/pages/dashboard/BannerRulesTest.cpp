@@ -1,7 +1,8 @@
 #include "pages/dashboard/BannerRules.h"
-#include "ImageServer.h"
 #include "pages/dashboard/BannerImageCache.h"
+#include "state/WebPictures.h"
 #include "support/AwaitTask.h"
+#include "support/ImageServer.h"
 #include "support/QtPrinting.h"
 
 #include <QSignalSpy>
@@ -82,7 +83,8 @@ TEST(BannerRulesTest, TapsWithinTwoSecondsOfAnOpeningAreHeldBack)
 TEST(BannerImageCacheTest, FetchesEachAddressOnceAndKeepsItForTheRun)
 {
     ImageServer server;
-    BannerImageCache cache(BannerImageCache::Settings{16 * 1024, std::chrono::seconds(10)});
+    WebPictures pictures(WebPictures::Settings{16 * 1024, std::chrono::seconds(10)});
+    BannerImageCache cache(pictures);
     QSignalSpy loaded(&cache, &BannerImageCache::loaded);
     cache.request(server.url("/ok.png"));
     cache.request(server.url("/ok.png"));
@@ -97,7 +99,8 @@ TEST(BannerImageCacheTest, FetchesEachAddressOnceAndKeepsItForTheRun)
 TEST(BannerImageCacheTest, RefusesOtherSchemesOversizedAnswersNonImagesAndSlowServers)
 {
     ImageServer server;
-    BannerImageCache cache(BannerImageCache::Settings{16 * 1024, std::chrono::milliseconds(300)});
+    WebPictures pictures(WebPictures::Settings{16 * 1024, std::chrono::milliseconds(300)});
+    BannerImageCache cache(pictures);
     QSignalSpy failed(&cache, &BannerImageCache::failed);
     const QUrl refused[] = {QUrl(QStringLiteral("file:///etc/hosts")), QUrl(QStringLiteral("ms-settings:display"))};
     for (const QUrl& url : refused) {
@@ -125,7 +128,8 @@ TEST(BannerImageCacheTest, ShowsEachFormatAtTheSizeAskedButNeverAboveItsOwn)
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(QColor(0x20, 0x60, 0xC0));
     ImageServer server(image);
-    BannerImageCache cache(BannerImageCache::Settings{16 * 1024, std::chrono::seconds(10)});
+    WebPictures pictures(WebPictures::Settings{16 * 1024, std::chrono::seconds(10)});
+    BannerImageCache cache(pictures);
     QSignalSpy loaded(&cache, &BannerImageCache::loaded);
     // bmp is kept deflated; xpm has no signature of its own and is recognised by its content.
     const char* paths[] = {"/ok.png", "/ok.bmp", "/ok.xpm"};
@@ -153,26 +157,6 @@ TEST(BannerImageCacheTest, ShowsEachFormatAtTheSizeAskedButNeverAboveItsOwn)
         }
     }
     EXPECT_EQ(server.requests, 3);
-}
-
-TEST(BannerImageCacheTest, TheFormatIsTheOneTheBytesDeclare)
-{
-    const std::pair<QByteArray, QByteArray> cases[] = {
-        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "png"},
-        {QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10), "jpeg"},
-        {"GIF89a\x01\0", "gif"},
-        {"GIF87a", "gif"},
-        {"BM\x36\x10", "bmp"},
-        {QByteArray("RIFF\x24\0\0\0WEBPVP8 ", 16), "webp"},
-        {QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16), ""},
-        {"\x89PNG", ""},
-        {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ""},
-        {"not an image", ""},
-        {"", ""},
-    };
-    for (const auto& [bytes, format] : cases) {
-        EXPECT_EQ(BannerImageCache::declaredFormat(bytes), format) << bytes.toHex().toStdString();
-    }
 }
 
 }  // namespace

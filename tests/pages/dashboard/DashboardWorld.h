@@ -10,6 +10,7 @@
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/UserInfoNotifier.h"
+#include "state/WebPictures.h"
 #include "support/AwaitTask.h"
 #include "support/StateFixture.h"
 
@@ -75,7 +76,8 @@ struct DashboardWorld : FakeDashboard {
     UserInfoNotifier userInfo;
     SubscribeInfoNotifier subscribeInfo;
     /// The banner pictures, for the tests that hand them in (`context.images`).
-    BannerImageCache images;
+    WebPictures pictures;
+    BannerImageCache images{pictures};
     CampusNetworkSwitch campus;
     DashboardContext context;
 };

@@ -1,9 +1,9 @@
 #include "DashboardWorld.h"
-#include "ImageServer.h"
 #include "pages/dashboard/CarouselBanner.h"
 #include "pages/dashboard/DashboardPage.h"
 #include "pages/dashboard/LanProxyCard.h"
 #include "pages/dashboard/UserSubscriptionCard.h"
+#include "support/ImageServer.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/TestSupport.h"
 

@@ -17,9 +17,9 @@ CoreListEditor::CoreListEditor(const CoreSettingsRules::Row& row, CoreSettingsCo
     : Themed<QWidget>(parent), m_row(row), m_context(context),
       m_page(new ListPage(
           appLocalizations().lookupKey(row.titleKey),
-          row.kind == CoreSettingsRules::Kind::map ? ListPage::Kind::pairs : ListPage::Kind::texts,
+          row.kind == SettingKind::map ? ListPage::Kind::pairs : ListPage::Kind::texts,
           [](const ListPageItem& item) -> QWidget* { return new PlainLabel(item.key.value_or(item.value)); },
-          row.kind == CoreSettingsRules::Kind::map
+          row.kind == SettingKind::map
               ? ListPage::ItemBuilder([](const ListPageItem& item) -> QWidget* { return new PlainLabel(item.value); })
               : ListPage::ItemBuilder()))
 {
@@ -29,7 +29,7 @@ CoreListEditor::CoreListEditor(const CoreSettingsRules::Row& row, CoreSettingsCo
     layout->addWidget(m_page);
     connect(m_page, &ListPage::changed, this, [this](const QList<ListPageItem>& items) {
         CoreSettingsStore::write(m_context.providers, m_row.record,
-            CoreSettingsRules::edited(m_row, CoreSettingsStore::read(m_context.providers), items));
+            SettingRows::edited(m_row, CoreSettingsStore::read(m_context.providers), items));
     });
     if (row.editorResets) {
         m_reset = new CoreResetAction(this, context.dialogs, [this] {

@@ -29,7 +29,7 @@ namespace {
 // The side sheet of a list or map editor.
 constexpr double kEditorWidth = 360;
 
-QString shown(const CoreSettingsRules::Text& text)
+QString shown(const SettingText& text)
 {
     return text.isKey ? appLocalizations().lookupKey(text.value) : text.value;
 }
@@ -39,36 +39,33 @@ QString shown(const CoreSettingsRules::Text& text)
 CoreSettingRow::CoreSettingRow(const CoreSettingsRules::Row& row, CoreSettingsContext& context, QWidget* parent)
     : Themed<QWidget>(parent), m_row(row), m_context(context)
 {
-    using CoreSettingsRules::Kind;
     setObjectName(row.name + QStringLiteral("Setting"));
     switch (row.kind) {
-    case Kind::toggle: {
+    case SettingKind::toggle: {
         auto* item = new SwitchRow;
-        connect(item, &SwitchRow::toggled, this, [this](bool on) {
-            write(CoreSettingsRules::toggled(m_row, CoreSettingsStore::read(m_context.providers), on));
-        });
+        connect(item, &SwitchRow::toggled, this,
+            [this](bool on) { write(SettingRows::toggled(m_row, CoreSettingsStore::read(m_context.providers), on)); });
         m_item = item;
         break;
     }
-    case Kind::options: {
+    case SettingKind::options: {
         auto* item = new OptionsRow(QString(), context.host);
         connect(item, &OptionsRow::chosen, this, [this](const QVariant& option) {
-            if (const auto next =
-                    CoreSettingsRules::chose(m_row, CoreSettingsStore::read(m_context.providers), option)) {
+            if (const auto next = SettingRows::chose(m_row, CoreSettingsStore::read(m_context.providers), option)) {
                 write(*next);
             }
         });
         m_item = item;
         break;
     }
-    case Kind::input: {
+    case SettingKind::input: {
         auto* item = new InputRow(QString(), context.host);
         connect(item, &InputRow::edited, this, [this](const QString& text) { enter(text); });
         m_item = item;
         break;
     }
-    case Kind::list:
-    case Kind::map: {
+    case SettingKind::list:
+    case SettingKind::map: {
         auto* item = new OpenRow(QString(), context.host);
         m_item = item;
         break;
@@ -141,11 +138,10 @@ void CoreSettingRow::retranslate()
 
 void CoreSettingRow::refresh()
 {
-    using CoreSettingsRules::Kind;
     const CoreSettings settings = CoreSettingsStore::read(m_context.providers);
-    setVisible(CoreSettingsRules::isVisible(m_row, settings));
+    setVisible(SettingRows::isVisible(m_row, settings));
     // A row without a description or value keeps to its title's height.
-    const QString subtitle = shown(CoreSettingsRules::subtitle(m_row, settings));
+    const QString subtitle = shown(SettingRows::subtitle(m_row, settings));
     if (subtitle.isEmpty()) {
         m_item->setSubtitleWidget(nullptr);
     } else {
@@ -197,8 +193,8 @@ QCoro::Task<> CoreSettingRow::enter(QString text)
     auto run = safeRun(
         &m_context.dialogs,
         [&row, &providers, typed]() -> QCoro::Task<void> {
-            const CoreSettingsRules::Outcome outcome =
-                CoreSettingsRules::entered(row, CoreSettingsStore::read(providers), typed);
+            const SettingOutcome<CoreSettings> outcome =
+                SettingRows::entered(row, CoreSettingsStore::read(providers), typed);
             if (!outcome.next) {
                 throw std::runtime_error(outcome.failure.toStdString());
             }

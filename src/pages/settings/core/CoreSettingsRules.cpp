@@ -15,9 +15,9 @@ QString key(const char* text)
     return QString::fromLatin1(text);
 }
 
-Text named(const QVariant& option)
+SettingText named(const QVariant& option)
 {
-    return Text{option.toString(), false};
+    return SettingText{option.toString(), false};
 }
 
 template<class E> QList<QVariant> enumOptions()
@@ -47,7 +47,7 @@ Row toggle(const char* name, Page page, Record record, const char* title, std::o
     Row row;
     row.name = key(name);
     row.page = page;
-    row.kind = Kind::toggle;
+    row.kind = SettingKind::toggle;
     row.record = record;
     row.titleKey = key(title);
     row.descriptionKey = std::move(description);
@@ -59,12 +59,12 @@ Row toggle(const char* name, Page page, Record record, const char* title, std::o
 
 Row options(const char* name, Page page, Record record, const char* title, const char* icon, QList<QVariant> choices,
     std::function<QVariant(const CoreSettings&)> chosen, std::function<void(CoreSettings&, const QVariant&)> setOption,
-    std::function<Text(const QVariant&)> label = named)
+    std::function<SettingText(const QVariant&)> label = named)
 {
     Row row;
     row.name = key(name);
     row.page = page;
-    row.kind = Kind::options;
+    row.kind = SettingKind::options;
     row.record = record;
     row.titleKey = key(title);
     row.icon = key(icon);
@@ -81,7 +81,7 @@ Row input(const char* name, Page page, const char* title, const char* icon,
     Row row;
     row.name = key(name);
     row.page = page;
-    row.kind = Kind::input;
+    row.kind = SettingKind::input;
     row.titleKey = key(title);
     row.icon = key(icon);
     row.text = std::move(text);
@@ -95,7 +95,7 @@ Row list(const char* name, Page page, Record record, const char* title, std::opt
     Row row;
     row.name = key(name);
     row.page = page;
-    row.kind = Kind::list;
+    row.kind = SettingKind::list;
     row.record = record;
     row.titleKey = key(title);
     row.descriptionKey = std::move(description);
@@ -115,7 +115,7 @@ Row map(const char* name, Page page, const char* title, std::optional<QString> d
     Row row;
     row.name = key(name);
     row.page = page;
-    row.kind = Kind::map;
+    row.kind = SettingKind::map;
     row.titleKey = key(title);
     row.descriptionKey = std::move(description);
     row.icon = key(icon);
@@ -159,7 +159,8 @@ QList<Row> generalRows()
             s.patch.globalUa = ua.isEmpty() ? std::nullopt : std::optional<QString>(ua);
         },
         [](const QVariant& o) {
-            return o.toString().isEmpty() ? Text{QStringLiteral("defaultText"), true} : Text{o.toString(), false};
+            return o.toString().isEmpty() ? SettingText{QStringLiteral("defaultText"), true}
+                                          : SettingText{o.toString(), false};
         }));
     Row keepAlive = input(
         "keepAliveInterval", g, "keepAliveIntervalDesc", "timer",
@@ -258,7 +259,7 @@ QList<Row> networkRows()
         [](const CoreSettings& s) { return QVariant(enumName(s.network.routeMode)); },
         [](CoreSettings& s, const QVariant& o) { s.network.routeMode = enumOf<RouteMode>(o); },
         [](const QVariant& o) {
-            return Text{QStringLiteral("routeMode_") + o.toString(), true};
+            return SettingText{QStringLiteral("routeMode_") + o.toString(), true};
         }));
     Row routes = list("routeAddress", n, Record::patch, "routeAddress", desc("routeAddressDesc"),
         [](CoreSettings& s) -> QStringList& { return s.patch.tun.routeAddress; });
@@ -368,60 +369,6 @@ const Row& row(const QString& name)
         }
     }
     throw std::out_of_range("no core settings row of that name");
-}
-
-Text subtitle(const Row& row, const CoreSettings& settings)
-{
-    if (row.descriptionKey) {
-        return Text{*row.descriptionKey, true};
-    }
-    switch (row.kind) {
-    case Kind::options:
-        return row.label(row.chosen(settings));
-    case Kind::input:
-        return Text{row.text(settings), false};
-    default:
-        return Text{};
-    }
-}
-
-bool isVisible(const Row& row, const CoreSettings& settings)
-{
-    return !row.visible || row.visible(settings);
-}
-
-CoreSettings toggled(const Row& row, CoreSettings settings, bool on)
-{
-    row.setOn(settings, on);
-    return settings;
-}
-
-std::optional<CoreSettings> chose(const Row& row, CoreSettings settings, const std::optional<QVariant>& option)
-{
-    if (!option || !row.options.contains(*option)) {
-        return std::nullopt;
-    }
-    row.setOption(settings, *option);
-    return settings;
-}
-
-Outcome entered(const Row& row, CoreSettings settings, const std::optional<QString>& text)
-{
-    if (!text) {
-        return {};
-    }
-    try {
-        row.setText(settings, *text);
-    } catch (const std::exception& failure) {
-        return Outcome{std::nullopt, QString::fromUtf8(failure.what())};
-    }
-    return Outcome{settings, QString()};
-}
-
-CoreSettings edited(const Row& row, CoreSettings settings, const QList<ListPageItem>& items)
-{
-    row.setItems(settings, items);
-    return settings;
 }
 
 int wholeNumber(const QString& text)

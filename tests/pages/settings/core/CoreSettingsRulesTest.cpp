@@ -14,6 +14,8 @@ namespace veskar {
 namespace {
 
 using namespace CoreSettingsRules;
+using namespace SettingRows;
+using Outcome = SettingOutcome<CoreSettings>;
 
 OrderedJson asJson(const CoreSettings& s)
 {
@@ -51,25 +53,26 @@ std::set<std::string> changedPaths(const CoreSettings& before, const CoreSetting
 CoreSettings changeOf(const Row& row, const CoreSettings& s)
 {
     switch (row.kind) {
-    case Kind::toggle:
+    case SettingKind::toggle:
         return toggled(row, s, !row.isOn(s));
-    case Kind::options:
+    case SettingKind::options:
         for (const QVariant& option : row.options) {
             if (option != row.chosen(s)) {
                 return *chose(row, s, option);
             }
         }
         break;
-    case Kind::input: {
+    case SettingKind::input: {
         const QString text = row.name == QStringLiteral("testUrl") ? QStringLiteral("https://example.org/check")
                                                                    : QStringLiteral("4242");
         return *entered(row, s, text).next;
     }
-    case Kind::list:
-    case Kind::map: {
+    case SettingKind::list:
+    case SettingKind::map: {
         QList<ListPageItem> items = row.items(s);
-        items.append(row.kind == Kind::map ? ListPageItem{QStringLiteral("new.example"), QStringLiteral("10.1.2.3")}
-                                           : ListPageItem{std::nullopt, QStringLiteral("10.1.2.3")});
+        items.append(row.kind == SettingKind::map
+                ? ListPageItem{QStringLiteral("new.example"), QStringLiteral("10.1.2.3")}
+                : ListPageItem{std::nullopt, QStringLiteral("10.1.2.3")});
         return edited(row, s, items);
     }
     }
@@ -323,12 +326,12 @@ TEST(CoreSettingsRows, SubtitlesShowTheValueOrTheDescription)
 {
     CoreSettings s;
     s.network.routeMode = RouteMode::config;
-    EXPECT_EQ(subtitle(row(QStringLiteral("routeMode")), s), (Text{QStringLiteral("routeMode_config"), true}));
-    EXPECT_EQ(subtitle(row(QStringLiteral("ua")), s), (Text{QStringLiteral("defaultText"), true}));
-    EXPECT_EQ(subtitle(row(QStringLiteral("dnsMode")), s), (Text{QStringLiteral("fakeIp"), false}));
-    EXPECT_EQ(subtitle(row(QStringLiteral("tunStack")), s), (Text{QStringLiteral("mixed"), false}));
-    EXPECT_EQ(subtitle(row(QStringLiteral("listen")), s), (Text{s.patch.dns.listen, false}));
-    EXPECT_EQ(subtitle(row(QStringLiteral("hosts")), s), (Text{QStringLiteral("hostsDesc"), true}));
+    EXPECT_EQ(subtitle(row(QStringLiteral("routeMode")), s), (SettingText{QStringLiteral("routeMode_config"), true}));
+    EXPECT_EQ(subtitle(row(QStringLiteral("ua")), s), (SettingText{QStringLiteral("defaultText"), true}));
+    EXPECT_EQ(subtitle(row(QStringLiteral("dnsMode")), s), (SettingText{QStringLiteral("fakeIp"), false}));
+    EXPECT_EQ(subtitle(row(QStringLiteral("tunStack")), s), (SettingText{QStringLiteral("mixed"), false}));
+    EXPECT_EQ(subtitle(row(QStringLiteral("listen")), s), (SettingText{s.patch.dns.listen, false}));
+    EXPECT_EQ(subtitle(row(QStringLiteral("hosts")), s), (SettingText{QStringLiteral("hostsDesc"), true}));
 }
 
 CoreSettings busy()

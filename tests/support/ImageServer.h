@@ -9,7 +9,8 @@
 
 namespace veskar {
 
-/// A loopback server with a few fixed answers (one image in three formats); "/slow" never answers.
+/// A loopback server with a few fixed answers (one image in three formats, and "/hop<n>" n
+/// redirects away from it); "/slow" never answers.
 class ImageServer : public QObject {
 public:
     explicit ImageServer(QImage image = {})
@@ -50,6 +51,16 @@ private:
             body = QByteArray(64 * 1024, 'x');
         } else if (path == "/text") {
             body = "not an image";
+        } else if (path.startsWith("/hop")) {
+            // "/hop<n>" is n redirects away from the PNG picture.
+            const int left = path.mid(4).toInt();
+            if (left > 0) {
+                socket->write("HTTP/1.1 302 Found\r\nLocation: /hop" + QByteArray::number(left - 1) +
+                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
+            body = m_files.value("/ok.png");
         } else {
             return;  // "/slow"
         }

@@ -1,0 +1,7 @@
+#include "panel/PanelLogging.h"
+
+namespace veskar {
+
+Q_LOGGING_CATEGORY(lcPanel, "veskar.panel")
+
+}  // namespace veskar

@@ -1,0 +1,7 @@
+#include "state/StateLogging.h"
+
+namespace veskar {
+
+Q_LOGGING_CATEGORY(lcState, "veskar.state")
+
+}  // namespace veskar
