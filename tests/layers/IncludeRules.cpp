@@ -59,6 +59,8 @@ struct Area {
     std::vector<std::string_view> prefixes;
     // Further files other areas use on purpose (the reason beside each).
     std::vector<std::string_view> shared;
+    // Every file is there for the other areas (pages/shared).
+    bool allOffered = false;
 };
 
 const std::vector<Area>& areaTable()
@@ -84,6 +86,8 @@ const std::vector<Area>& areaTable()
         {"resources", {"Resources"}, {}},
         {"scan", {}, {}},
         {"settings", {"Settings"}, {}},
+        // The pieces several areas show; it includes no area itself.
+        {"shared", {}, {}, true},
         {"settings/core", {"CoreSettings"},
             // One row of the core settings table: the dashboard's system-proxy and TUN sheets show
             // the same rows as the core settings page.
@@ -316,6 +320,9 @@ bool isAreaPublic(std::string_view area, std::string_view fileName)
     if (!known) {
         return false;
     }
+    if (known->allOffered) {
+        return true;
+    }
     if (fileName.find('/') == std::string_view::npos && fileName.ends_with("Page.h")) {
         return true;
     }
@@ -336,25 +343,11 @@ const std::vector<AllowedInclude>& areaExceptions()
     // its file has moved to where both areas reach it (the kit, the panel or model layer) or to
     // the area it serves; the tree test then reports the entry as no longer needed.
     static const std::vector<AllowedInclude> list{
-        // The traffic bar is a kit component that the account centre and the subscription card
-        // both draw.
-        {"pages/account/AccountPage.cpp", "pages/dashboard/UsageBar.h"},
-        // What a subscription record means at a moment is panel data, not a dashboard rule.
-        {"pages/account/AccountRules.h", "pages/dashboard/SubscriptionSummary.h"},
-        // A submit button that shows it is busy is a kit component.
-        {"pages/account/ChangePasswordPage.cpp", "pages/auth/AuthSubmitButton.h"},
-        // The theme choices serve the sign-in menu and the theme page alike.
-        {"pages/settings/ThemeRules.cpp", "pages/auth/ThemeMenu.h"},
-        // A list difference with no screen in it, beside the state's live-list follower.
-        {"pages/logs/LogsPage.cpp", "pages/connections/ListShift.h"},
         // Loading and error views, the dialog surface and the filled button style are kit pieces.
         {"pages/plans/PendingOrderDialog.h", "pages/orders/LoadViews.h"},
         {"pages/plans/PlanDetailOpening.cpp", "pages/orders/LoadViews.h"},
         {"pages/plans/PlanDetailPage.cpp", "pages/orders/LoadViews.h"},
         {"pages/plans/PlanListPage.cpp", "pages/orders/LoadViews.h"},
-        // The amount rows are drawn by plans and orders alike.
-        {"pages/plans/PendingOrderDialog.cpp", "pages/orders/AmountRows.h"},
-        {"pages/plans/PlanDetailPage.cpp", "pages/orders/AmountRows.h"},
         // The pending-order dialog shows an order (its status, period and amounts): an orders
         // screen that plans opens.
         {"pages/plans/PendingOrderDialog.cpp", "pages/orders/OrdersRules.h"},

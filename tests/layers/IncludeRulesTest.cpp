@@ -211,6 +211,7 @@ TEST(IncludeRulesTest, AnAreaOffersItsPagesInterfacesAndListedFilesOnly)
         {"support", "chatmodule/ChatPage.h", false},
         {"home", "Navigation.h", true},
         {"tools", "ToolsEntry.h", true},
+        {"shared", "AmountRows.h", true},
         {"nowhere", "NowherePage.h", false},
     };
     for (const Case& c : cases) {

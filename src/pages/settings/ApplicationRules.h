@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/AppSettingProps.h"
-#include "pages/settings/SettingRow.h"
+#include "pages/shared/SettingRow.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 #include "model/ClashConfig.h"
 #include "model/NetworkProps.h"
 #include "model/VpnProps.h"
-#include "pages/settings/SettingRow.h"
+#include "pages/shared/SettingRow.h"
 #include "widgets/ListPageItem.h"
 
 #include <QList>
