@@ -10,7 +10,6 @@
 #include "pages/account/ChangePasswordPage.h"
 #include "pages/account/GiftCardBox.h"
 #include "pages/account/InviteCodePage.h"
-#include "pages/account/LoadStateView.h"
 #include "pages/account/TrafficDetailPage.h"
 #include "pages/account/TransferDialog.h"
 #include "pages/account/WithdrawDialog.h"
@@ -25,6 +24,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/ListItem.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
@@ -135,7 +135,8 @@ AccountPage::AccountPage(const AccountContext& context, QWidget* parent)
         auto fetching = fetchData(true);
         Q_UNUSED(fetching);
     });
-    m_view = new LoadStateView(scroll);
+    m_view = new LoadStateView(QStringLiteral("account"), scroll);
+    m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -318,7 +319,7 @@ bool AccountPage::eventFilter(QObject* watched, QEvent* event)
 void AccountPage::accountChanged(bool had, bool has)
 {
     if (had || has) {
-        m_error.reset();
+        m_load.clearError();
     }
     refresh();
 }
@@ -335,8 +336,7 @@ QCoro::Task<void> AccountPage::fetchData(bool force)
     if (forced && !m_config) {
         loadConfig();
     }
-    m_loading = true;
-    m_error.reset();
+    m_load.start();
     refresh();
     try {
         auto user = m_context.userInfo.fetchUserInfo(forced);
@@ -349,14 +349,14 @@ QCoro::Task<void> AccountPage::fetchData(bool force)
         if (!self) {
             co_return;
         }
-        m_loading = false;
+        m_load.finish();
     } catch (...) {
         if (!self) {
             co_return;
         }
-        m_error = appLocalizations().getMessageFailed() + QStringLiteral(": ") +
-            FailureText::of(std::current_exception(), FailureText::unknownError());
-        m_loading = false;
+        m_load.fail(appLocalizations().getMessageFailed() + QStringLiteral(": ") +
+            FailureText::of(std::current_exception(), FailureText::unknownError()));
+        m_load.finish();
     }
     refresh();
 }
@@ -390,8 +390,9 @@ QCoro::Task<void> AccountPage::loadConfig()
 
 void AccountPage::refresh()
 {
-    if (m_loading) {
-        m_view->showLoading();
+    const LoadState::Phase phase = m_load.phase(!m_user || !m_subscription);
+    m_view->setState(phase, m_load.error().value_or(QString()));
+    if (phase == LoadState::Phase::loading) {
         // The support card goes while loading: a gift card half typed comes back empty.
         if (m_support) {
             // Later: the gift card inside may be what asked for this refetch.
@@ -401,18 +402,12 @@ void AccountPage::refresh()
         }
         return;
     }
-    if (m_error) {
-        m_view->showError(*m_error);
-        return;
-    }
-    if (!m_user || !m_subscription) {
-        m_view->showEmpty(appLocalizations().noMessage());
+    if (phase != LoadState::Phase::content) {
         return;
     }
     if (!m_support) {
         rebuildSupport();
     }
-    m_view->showContent();
     const AppLocalizations& t = appLocalizations();
     const ColorScheme& scheme = theme().colorScheme();
     const QDateTime now = m_context.clock.now();
@@ -460,7 +455,7 @@ void AccountPage::refresh()
 
 void AccountPage::rebuildSupport()
 {
-    if (m_loading) {
+    if (m_load.isLoading()) {
         return;
     }
     delete m_support;
@@ -675,7 +670,7 @@ void AccountPage::applyTheme()
     }
     m_logout->setProperty("containerColor", theme().colorScheme().error);
     m_logout->setProperty("contentColor", theme().colorScheme().onError);
-    if (!m_loading) {
+    if (!m_load.isLoading()) {
         refresh();
     }
 }
@@ -693,7 +688,8 @@ void AccountPage::retranslate()
     m_withdraw->setText(t.withdraw());
     m_logoutHeading->setText(t.accountManagement());
     m_logout->setText(t.logout());
-    if (!m_loading) {
+    m_view->setEmptyText(t.noMessage());
+    if (!m_load.isLoading()) {
         // Retitled in place: a rebuilt card would drop a half-typed gift card and the rows
         // someone may still hold.
         if (m_supportHeading) {

@@ -3,6 +3,7 @@
 #include "pages/account/AccountRules.h"
 #include "panel/UserInfo.h"
 #include "state/Selector.h"
+#include "widgets/LoadState.h"
 #include "widgets/PageMixin.h"
 #include "widgets/Themed.h"
 
@@ -63,8 +64,7 @@ private:
     std::optional<SubscribeInfo> m_subscription;
     std::optional<RemoteConfig> m_config;
     bool m_configLoading = false;
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    LoadState m_load;
     bool m_expanded = false;
     TapGuard m_renewGuard;
     std::shared_ptr<Selector<bool>> m_isCurrent;

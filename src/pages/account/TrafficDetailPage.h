@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/TrafficLog.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -31,7 +32,7 @@ private:
 
     const AccountContext& m_context;
     QList<TrafficLog> m_records;
-    bool m_loaded = false;
+    LoadState m_load;
     LoadStateView* m_view;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listSlot;

@@ -102,7 +102,7 @@ QWidget* UserSubscriptionCard::buildStateView(View view)
     case View::empty:
         return buildMessage(QStringLiteral("info"), texts.noMessage(), texts.refresh(),
             QStringLiteral("emptyRefreshButton"));
-    case View::full:
+    case View::content:
         break;
     }
     return m_fullView;
@@ -261,17 +261,9 @@ void UserSubscriptionCard::refresh()
     if (!m_fullView) {
         return;
     }
-    if (m_chain->isLoading()) {
-        m_view = View::loading;
-    } else if (m_chain->error()) {
-        m_view = View::error;
-    } else if (!m_user || !m_subscription) {
-        m_view = View::empty;
-    } else {
-        m_view = View::full;
-    }
+    m_view = m_chain->load().phase(!m_user || !m_subscription);
     showView(m_view);
-    if (m_view != View::full) {
+    if (m_view != View::content) {
         return;
     }
     const Theme& t = theme();

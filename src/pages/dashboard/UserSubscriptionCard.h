@@ -2,6 +2,7 @@
 
 #include "panel/SubscribeInfo.h"
 #include "panel/UserInfo.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QWidget>
@@ -26,7 +27,7 @@ struct DashboardContext;
 class UserSubscriptionCard : public Themed<QWidget> {
     Q_OBJECT
 public:
-    enum class View { loading, error, empty, full };
+    using View = LoadState::Phase;
 
     explicit UserSubscriptionCard(const DashboardContext& context, QWidget* parent = nullptr);
     ~UserSubscriptionCard() override;
@@ -72,7 +73,7 @@ private:
     QWidget* m_fullView;
     /// The loading, error or empty view while one is shown; none while the account shows.
     QWidget* m_stateView = nullptr;
-    View m_stateViewKind = View::full;
+    View m_stateViewKind = View::content;
     TooltipText* m_email = nullptr;
     IconButton* m_eye = nullptr;
     IconButton* m_reload = nullptr;

@@ -329,7 +329,7 @@ protected:
 TEST_F(UserSubscriptionCardTest, ShowsTheAccountOnceLoadedAndMasksTheEmailOnTheEye)
 {
     UserSubscriptionCard card(w.context);
-    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::content; }));
     EXPECT_EQ(card.emailText(), QStringLiteral("alice@mail.example.com"));
     EXPECT_EQ(card.planText(), QStringLiteral("Pro Annual"));
     EXPECT_EQ(card.trafficText(), QStringLiteral("42.00 GB / 100.00 GB"));
@@ -354,7 +354,7 @@ TEST_F(UserSubscriptionCardTest, AFailedFetchShowsRetryAndARetryRecovers)
     ASSERT_TRUE(retry);
     EXPECT_TRUE(retry->isVisibleTo(&card));
     retry->click();
-    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::content; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(retry.isNull()) << "the error view is let go once the account shows";
 }
@@ -393,7 +393,7 @@ TEST_F(UserSubscriptionCardTest, KeepsItsHeightInEveryView)
         layout->activate();
         return card->height();
     };
-    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::content; }));
     const int full = height();
     EXPECT_GE(full, 180) << "as tall as the loading and error views";
     w.failAccount = true;
@@ -402,7 +402,7 @@ TEST_F(UserSubscriptionCardTest, KeepsItsHeightInEveryView)
     EXPECT_EQ(height(), full);
     w.failAccount = false;
     card->refreshData();
-    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::content; }));
     EXPECT_EQ(height(), full);
 }
 
@@ -411,7 +411,7 @@ TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)
     w.subscription.planId.reset();
     w.subscription.plan = SubscribePlan{0, QString(), std::nullopt};
     UserSubscriptionCard card(w.context);
-    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::content; }));
     EXPECT_EQ(card.planText(), QStringLiteral("No subscription"));
     EXPECT_EQ(card.actionText(), QStringLiteral("Buy a plan"));
     EXPECT_EQ(card.actionIcon(), QStringLiteral("cart"));

@@ -82,7 +82,7 @@ TEST_P(DashboardScreenshotsTest, SignedInAndRunning)
         scaffold.resize(width, height);
         scaffold.show();
         ASSERT_TRUE(waitUntil([&] {
-            return page->subscriptionCard()->view() == UserSubscriptionCard::View::full &&
+            return page->subscriptionCard()->view() == UserSubscriptionCard::View::content &&
                 w.images.imageSize(server.url("/ok.png")).has_value();
         }));
         waitUntil([] { return false; }, 400);  // the entrances and the floating button settle
