@@ -18,11 +18,14 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/Snackbar.h"
+#include "widgets/SubPage.h"
 #include "widgets/TooltipText.h"
+#include "widgets/VeskarStyle.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -195,7 +198,11 @@ PaymentPage::~PaymentPage() = default;
 PaymentPage* PaymentPage::open(QWidget* context, const OrdersContext& orders, const OrdersRules::PaymentInputs& inputs)
 {
     auto* page = new PaymentPage(orders, inputs);
-    return LoadViews::pushTitled(context, page, [] { return appLocalizations().orderPayment(); }) ? page : nullptr;
+    // Without a navigator around `context` the page is deleted at once.
+    QPointer<PaymentPage> opened(page);
+    auto opening = SubPage::open(context, page, [] { return appLocalizations().orderPayment(); });
+    Q_UNUSED(opening);
+    return opened;
 }
 
 QCoro::Task<> PaymentPage::loadInitialData()
@@ -608,7 +615,7 @@ void PaymentPage::applyTheme()
         ColorExtension::setTextColour(line, s.onSurfaceVariant);
     }
     m_pay->setFont(t.font(t.textTheme().labelLarge.toBold()));
-    m_pay->setStyleSheet(LoadViews::filledButtonStyle(t));
+    m_pay->setStyleSheet(VeskarStyle::filledButtonSheet(t));
 }
 
 }  // namespace veskar

@@ -6,9 +6,9 @@
 #include "pages/support/ChatPages.h"
 #include "pages/support/CustomerServiceContext.h"
 #include "pages/support/CustomerServiceUserContext.h"
-#include "pages/support/SupportFrame.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/LoadStateView.h"
+#include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QPointer>
@@ -51,7 +51,7 @@ CustomerServicePage::~CustomerServicePage() = default;
 QCoro::Task<void> CustomerServicePage::open(QWidget* context, const CustomerServiceContext& support,
     std::optional<UserInfo> user, std::optional<SubscribeInfo> subscribe)
 {
-    auto pushing = SupportFrame::push(context, framed(support, std::move(user), std::move(subscribe)));
+    auto pushing = SubPage::push(context, framed(support, std::move(user), std::move(subscribe)));
     co_await std::move(pushing);
 }
 
@@ -59,7 +59,7 @@ QWidget* CustomerServicePage::framed(const CustomerServiceContext& support, std:
     std::optional<SubscribeInfo> subscribe)
 {
     auto* page = new CustomerServicePage(support, std::move(user), std::move(subscribe));
-    return SupportFrame::wrap(page, [] { return appLocalizations().onlineCustomerService(); }, {});
+    return SubPage::framed(page, [] { return appLocalizations().onlineCustomerService(); }, {});
 }
 
 QString CustomerServicePage::bodyName() const

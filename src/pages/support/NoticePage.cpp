@@ -16,6 +16,7 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Snackbar.h"
+#include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QPointer>
@@ -71,9 +72,8 @@ NoticePage::~NoticePage()
 QCoro::Task<void> NoticePage::open(QWidget* context, const SupportContext& support)
 {
     auto* page = new NoticePage(support);
-    QWidget* framed =
-        SupportFrame::wrap(page, [] { return appLocalizations().noticeCenter(); }, {page->refreshAction()});
-    auto pushing = SupportFrame::push(context, framed);
+    QWidget* framed = SubPage::framed(page, [] { return appLocalizations().noticeCenter(); }, {page->refreshAction()});
+    auto pushing = SubPage::push(context, framed);
     co_await std::move(pushing);
 }
 

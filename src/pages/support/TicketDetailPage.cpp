@@ -16,6 +16,7 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/Snackbar.h"
+#include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QHBoxLayout>
@@ -143,14 +144,14 @@ TicketDetailPage::~TicketDetailPage()
 
 QCoro::Task<std::optional<QVariant>> TicketDetailPage::open(QWidget* context, const SupportContext& support, qint64 id)
 {
-    auto pushing = SupportFrame::push(context, framed(support, id));
+    auto pushing = SubPage::push(context, framed(support, id));
     co_return co_await std::move(pushing);
 }
 
 QWidget* TicketDetailPage::framed(const SupportContext& support, qint64 id)
 {
     auto* page = new TicketDetailPage(support, id);
-    return SupportFrame::wrap(page, [] { return appLocalizations().ticketDetail(); },
+    return SubPage::framed(page, [] { return appLocalizations().ticketDetail(); },
         {page->closeAction(), page->refreshAction()});
 }
 
@@ -271,7 +272,7 @@ QCoro::Task<> TicketDetailPage::closeTicket()
         SupportFrame::tell(this, appLocalizations().failedToCloseTicket(), true);
     } else {
         SupportFrame::tell(this, appLocalizations().ticketClosed(), false);
-        SupportFrame::close(this, true);
+        SubPage::close(this, true);
     }
 }
 

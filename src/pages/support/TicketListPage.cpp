@@ -20,6 +20,7 @@
 #include "widgets/ProgressSpinner.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/Snackbar.h"
+#include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QPushButton>
@@ -83,14 +84,14 @@ TicketListPage::~TicketListPage()
 
 QCoro::Task<void> TicketListPage::open(QWidget* context, const SupportContext& support)
 {
-    auto pushing = SupportFrame::push(context, framed(support));
+    auto pushing = SubPage::push(context, framed(support));
     co_await std::move(pushing);
 }
 
 QWidget* TicketListPage::framed(const SupportContext& support)
 {
     auto* page = new TicketListPage(support);
-    return SupportFrame::wrap(page, [] { return appLocalizations().myTickets(); }, {page->createAction()});
+    return SubPage::framed(page, [] { return appLocalizations().myTickets(); }, {page->createAction()});
 }
 
 QString TicketListPage::bodyName() const
