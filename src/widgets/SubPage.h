@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/CommonScaffold.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -11,8 +13,6 @@
 class QWidget;
 
 namespace veskar {
-
-class CommonScaffold;
 
 /// A titled sub-page: a screen opened over the window as a page of its navigator, in a scaffold
 /// with its title, a back arrow and the screen's own title-bar actions.

@@ -12,6 +12,7 @@
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ScrollColumn.h"
+#include "widgets/SubPage.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -91,6 +92,11 @@ ChangePasswordPage::ChangePasswordPage(const AccountContext& context, QWidget* p
     connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
     retranslate();
     applyTheme();
+}
+
+QWidget* ChangePasswordPage::framed(const AccountContext& context)
+{
+    return SubPage::framed(new ChangePasswordPage(context), [] { return appLocalizations().changePassword(); });
 }
 
 ChangePasswordPage::Field ChangePasswordPage::makeField(const QString& name)

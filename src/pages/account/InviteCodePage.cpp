@@ -14,6 +14,7 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
+#include "widgets/SubPage.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -85,6 +86,12 @@ InviteCodePage::~InviteCodePage()
     if (m_refresh && !m_refresh->parent()) {
         delete m_refresh;
     }
+}
+
+QWidget* InviteCodePage::framed(const AccountContext& context)
+{
+    auto* page = new InviteCodePage(context);
+    return SubPage::framed(page, [] { return appLocalizations().inviteCodeManagement(); }, {page->refreshButton()});
 }
 
 void InviteCodePage::startLoading()

@@ -25,6 +25,8 @@ class InviteCodePage : public Themed<QWidget> {
 public:
     explicit InviteCodePage(const AccountContext& context, QWidget* parent = nullptr);
     ~InviteCodePage() override;
+    /// The page in its own title bar with its refresh button, ready to be pushed.
+    static QWidget* framed(const AccountContext& context);
 
     /// The title bar's refresh button; the page's scaffold shows it.
     IconButton* refreshButton() const { return m_refresh; }

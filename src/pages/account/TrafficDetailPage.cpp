@@ -12,6 +12,7 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
+#include "widgets/SubPage.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,6 +39,11 @@ TrafficDetailPage::TrafficDetailPage(const AccountContext& context, QWidget* par
     connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchTrafficLogs(); });
     retranslate();
     fetchTrafficLogs();
+}
+
+QWidget* TrafficDetailPage::framed(const AccountContext& context)
+{
+    return SubPage::framed(new TrafficDetailPage(context), [] { return appLocalizations().trafficDetail(); });
 }
 
 QCoro::Task<void> TrafficDetailPage::fetchTrafficLogs()

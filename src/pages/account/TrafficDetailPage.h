@@ -20,6 +20,8 @@ class TrafficDetailPage : public Themed<QWidget> {
     Q_OBJECT
 public:
     explicit TrafficDetailPage(const AccountContext& context, QWidget* parent = nullptr);
+    /// The page in its own title bar, ready to be pushed (also the route "/traffic_detail").
+    static QWidget* framed(const AccountContext& context);
 
     QCoro::Task<void> fetchTrafficLogs();
 
