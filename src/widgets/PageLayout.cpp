@@ -1,5 +1,7 @@
 #include "widgets/PageLayout.h"
 
+#include "widgets/ThemeHost.h"
+
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -34,6 +36,19 @@ QScrollArea* PageLayout::scrolling(QWidget* content, int maxWidth, const QString
     scroll->viewport()->setAutoFillBackground(false);
     holder->setAutoFillBackground(false);
     return scroll;
+}
+
+QVBoxLayout* PageLayout::freshList(QVBoxLayout* slot, QWidget*& current, const QString& name, int gap)
+{
+    delete current;
+    current = new QWidget;
+    current->setObjectName(name);
+    auto* column = new QVBoxLayout(current);
+    const ThemeTokens::Spacing& spacing = ThemeHost::of(slot->parentWidget()).tokens().spacing;
+    column->setContentsMargins(spacing.l, spacing.s, spacing.l, spacing.l);
+    column->setSpacing(gap);
+    slot->addWidget(current);
+    return column;
 }
 
 }  // namespace veskar

@@ -3,7 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/account/AccountActions.h"
 #include "pages/account/AccountContext.h"
-#include "pages/account/AccountLook.h"
+#include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
 
@@ -53,7 +53,7 @@ QCoro::Task<void> AccountLogoutCard::handleLogout()
 
 void AccountLogoutCard::applyTheme()
 {
-    AccountLook::setTextColor(m_logoutHeading, theme().colorScheme().onSurfaceVariant);
+    ColorExtension::setTextColour(m_logoutHeading, theme().colorScheme().onSurfaceVariant);
     m_logout->setProperty("containerColor", theme().colorScheme().error);
     m_logout->setProperty("contentColor", theme().colorScheme().onError);
 }

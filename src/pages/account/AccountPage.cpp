@@ -5,13 +5,13 @@
 #include "pages/account/AccountActions.h"
 #include "pages/account/AccountContext.h"
 #include "pages/account/AccountLogoutCard.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountSupportCard.h"
 #include "pages/account/AccountUserCard.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
 #include "state/StateSelectors.h"
+#include "widgets/CommonCard.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
@@ -31,12 +31,12 @@ AccountPage::AccountPage(const AccountContext& context, QWidget* parent) : Theme
     m_column = new QVBoxLayout(content);
     m_userCard = new AccountUserCard(m_context);
     connect(m_userCard, &AccountUserCard::commissionMoved, this, [this] { fetchData(true); });
-    m_column->addWidget(AccountLook::card(m_userCard));
+    m_column->addWidget(new CommonCard(m_userCard));
     auto* supportHost = new QWidget;
     m_supportSlot = new QVBoxLayout(supportHost);
     m_supportSlot->setContentsMargins(0, 0, 0, 0);
     m_column->addWidget(supportHost);
-    m_column->addWidget(AccountLook::card(new AccountLogoutCard(m_context)));
+    m_column->addWidget(new CommonCard(new AccountLogoutCard(m_context)));
     m_column->addStretch();
     auto* scroll = new ScrollColumn(content);
     scroll->setObjectName(QStringLiteral("accountContent"));
@@ -191,7 +191,7 @@ void AccountPage::rebuildSupport()
         m_context.actions.notifyPaymentSuccess();
     });
     // The card is what goes and comes back: the content lives inside it.
-    m_support = AccountLook::card(card);
+    m_support = new CommonCard(card);
     m_supportSlot->addWidget(m_support);
 }
 

@@ -13,6 +13,7 @@
 #include "pages/account/WithdrawDialog.h"
 #include "pages/dashboard/UsageBar.h"
 #include "platform/Clock.h"
+#include "widgets/ColorExtension.h"
 #include "widgets/DialogHelper.h"
 #include "widgets/IconButton.h"
 #include "widgets/PlainLabel.h"
@@ -198,7 +199,7 @@ void AccountUserCard::refresh()
     m_planPill->setText(planName);
     m_planName->setText(planName);
     m_expiryPill->setText(expiryText);
-    AccountLook::setTextColor(m_expiryPill, expiry.pillAlarming ? scheme.error : scheme.onSurfaceVariant);
+    ColorExtension::setTextColour(m_expiryPill, expiry.pillAlarming ? scheme.error : scheme.onSurfaceVariant);
     m_expiryLink->setText(expiryText);
     QFont linkFont = m_expiryLink->font();
     linkFont.setUnderline(expiry.detailAlarming);
@@ -294,11 +295,11 @@ void AccountUserCard::applyTheme()
     m_email->setFont(theme().font(theme().textTheme().titleMedium));
     const ColorScheme& scheme = theme().colorScheme();
     for (QWidget* value : {m_email, m_usedValue, m_planName, m_balance, m_commission, m_planPill}) {
-        AccountLook::setTextColor(value, scheme.onSurface);
+        ColorExtension::setTextColour(value, scheme.onSurface);
     }
     for (QWidget* name :
         {m_usedLabel, m_subscriptionLabel, m_plansLabel, m_accountLabel, m_balanceLabel, m_commissionLabel}) {
-        AccountLook::setTextColor(name, scheme.onSurfaceVariant);
+        ColorExtension::setTextColour(name, scheme.onSurfaceVariant);
     }
     refresh();
 }

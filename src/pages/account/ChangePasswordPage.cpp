@@ -8,6 +8,7 @@
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountRules.h"
 #include "pages/auth/AuthSubmitButton.h"
+#include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
@@ -180,7 +181,7 @@ void ChangePasswordPage::applyTheme()
 {
     m_heading->setFont(theme().font(theme().textTheme().titleLarge));
     for (Field* field : {&m_current, &m_next, &m_confirmation}) {
-        AccountLook::setTextColor(field->message, theme().colorScheme().error);
+        ColorExtension::setTextColour(field->message, theme().colorScheme().error);
     }
 }
 

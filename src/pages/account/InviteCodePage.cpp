@@ -8,9 +8,12 @@
 #include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "platform/Clock.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/CommonCard.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/LoadStateView.h"
+#include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
@@ -46,8 +49,8 @@ QWidget* inviteStatItem(const QString& name, const QString& icon, const QString&
     auto* figure = new PlainLabel(value);
     figure->setObjectName(name + QStringLiteral("Value"));
     figure->setFont(figureFont);
-    AccountLook::setTextColor(text, color);
-    AccountLook::setTextColor(figure, color);
+    ColorExtension::setTextColour(text, color);
+    ColorExtension::setTextColour(figure, color);
     column->addWidget(figure);
     return item;
 }
@@ -202,7 +205,7 @@ void InviteCodePage::showData()
         return;
     }
     const ThemeTokens::Spacing& spacing = theme().tokens().spacing;
-    QVBoxLayout* column = AccountLook::freshList(m_listSlot, m_list, QStringLiteral("inviteContent"), spacing.l);
+    QVBoxLayout* column = PageLayout::freshList(m_listSlot, m_list, QStringLiteral("inviteContent"), spacing.l);
     column->setContentsMargins(spacing.l, spacing.s, spacing.l, spacing.xxl);
     column->addWidget(makeStatsCard(AccountRules::inviteStats(m_data->stat)));
     column->addWidget(makeCodesCard(m_data->codes));
@@ -234,7 +237,7 @@ QWidget* InviteCodePage::makeStatsCard(const AccountRules::InviteStats& stats)
                         figureFont),
         1, 1);
     column->addLayout(grid);
-    return AccountLook::card(box);
+    return new CommonCard(box);
 }
 
 QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
@@ -272,7 +275,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setBold(true);
         codeText->setFont(mono);
-        AccountLook::setTextColor(codeText, theme().colorScheme().primary);
+        ColorExtension::setTextColour(codeText, theme().colorScheme().primary);
         texts->addWidget(codeText);
         auto* when = new QHBoxLayout;
         auto* clock = new IconView(QStringLiteral("schedule"));
@@ -291,7 +294,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
         row->addWidget(copy);
         column->addLayout(row);
     }
-    return AccountLook::card(box);
+    return new CommonCard(box);
 }
 
 void InviteCodePage::snack(const QString& text)

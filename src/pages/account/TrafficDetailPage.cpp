@@ -3,12 +3,13 @@
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/account/AccountContext.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountRules.h"
 #include "platform/Clock.h"
+#include "widgets/CommonCard.h"
 #include "widgets/IconView.h"
 #include "widgets/LoadStateView.h"
+#include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
@@ -85,7 +86,7 @@ void TrafficDetailPage::showRecords()
         return;
     }
     QVBoxLayout* column =
-        AccountLook::freshList(m_listSlot, m_list, QStringLiteral("trafficRecords"), theme().tokens().spacing.m);
+        PageLayout::freshList(m_listSlot, m_list, QStringLiteral("trafficRecords"), theme().tokens().spacing.m);
     for (const TrafficLog& log : m_records) {
         column->addWidget(makeRecord(log));
     }
@@ -129,7 +130,7 @@ QWidget* TrafficDetailPage::makeRecord(const TrafficLog& log)
         ++col;
     }
     column->addLayout(figures);
-    return AccountLook::card(box);
+    return new CommonCard(box);
 }
 
 }  // namespace veskar
