@@ -3,6 +3,7 @@
 #include "widgets/ThemeHost.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -14,7 +15,9 @@ QWidget* PageLayout::centred(const QList<QWidget*>& children)
     auto* column = new QVBoxLayout(box);
     column->addStretch();
     for (QWidget* child : children) {
-        column->addWidget(child, 0, Qt::AlignHCenter);
+        // A label centred by the layout would be as narrow as its hint, and wrap into lines it
+        // has no height for.
+        column->addWidget(child, 0, qobject_cast<QLabel*>(child) ? Qt::Alignment() : Qt::AlignHCenter);
     }
     column->addStretch();
     return box;

@@ -12,7 +12,8 @@ namespace veskar {
 /// Layouts the screens build their pages from.
 namespace PageLayout {
 
-/// The children stacked in the middle of a box that fills its space.
+/// The children stacked in the middle of a box that fills its space; labels span its width,
+/// their own alignment placing their text.
 QWidget* centred(const QList<QWidget*>& children);
 /// A frameless scroll area over `content`, no wider than `maxWidth` and centred in it, scrolling
 /// only up and down.
