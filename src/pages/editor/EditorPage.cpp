@@ -2,7 +2,6 @@
 
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorRules.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/ContextMenuControllerImpl.h"
 #include "widgets/IconButton.h"
 #include "widgets/Route.h"

@@ -6,7 +6,6 @@
 #include "pages/support/ChatPages.h"
 #include "pages/support/CustomerServiceContext.h"
 #include "pages/support/CustomerServiceUserContext.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/SubPage.h"
 #include "widgets/Theme.h"

@@ -9,7 +9,6 @@
 #include "platform/Clock.h"
 #include "state/Scheduler.h"
 #include "widgets/ColorExtension.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PageLayout.h"
