@@ -102,6 +102,37 @@ TEST(LoadStateView, ShowsEachPhaseWithItsNamedChildrenAndAsksForARetry)
     EXPECT_FALSE(empty->isVisible());
 }
 
+// The heading over a failure and the icon and description of a titled empty view show only
+// when a screen gives them.
+TEST(LoadStateView, HeadingsIconsAndDescriptionsShowOnlyWhenGiven)
+{
+    LoadStateView view(QStringLiteral("things"), new QLabel(QStringLiteral("content")));
+    view.resize(300, 300);
+    view.show();
+    const auto shownTexts = [&view] {
+        QStringList texts;
+        for (const PlainLabel* label : view.findChildren<PlainLabel*>()) {
+            if (label->isVisible()) {
+                texts.append(label->text());
+            }
+        }
+        return texts;
+    };
+    view.setState(Phase::error, QStringLiteral("down"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("down")});
+    view.setErrorTitle(QStringLiteral("Loading failed"));
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("Loading failed"), QStringLiteral("down")}));
+
+    view.setEmptyText(QStringLiteral("No notice"));
+    view.setState(Phase::empty);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("No notice")});
+    view.setEmptyLook(LoadStateView::EmptyLook::titled, QStringLiteral("notifications-off"));
+    view.setEmptyText(QStringLiteral("No notice"), QStringLiteral("Nothing to read yet"));
+    EXPECT_EQ(shownTexts(), (QStringList{QStringLiteral("No notice"), QStringLiteral("Nothing to read yet")}));
+    view.setEmptyText(QStringLiteral("No notice"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("No notice")});
+}
+
 TEST(LoadStateView, ANewContentTakesTheOldOnesPlace)
 {
     QPointer<QLabel> first = new QLabel(QStringLiteral("first"));
