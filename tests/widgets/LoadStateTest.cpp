@@ -133,6 +133,40 @@ TEST(LoadStateView, HeadingsIconsAndDescriptionsShowOnlyWhenGiven)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("No notice")});
 }
 
+// Made on demand, a view that shows its content holds nothing else, and a view made again
+// carries the texts it was given while it was gone.
+TEST(LoadStateView, BodiesMadeOnDemandAreLetGoAndMadeAgainWithTheirTexts)
+{
+    auto* content = new QLabel(QStringLiteral("content"));
+    LoadStateView view(QStringLiteral("card"), content, LoadStateView::Bodies::onDemand);
+    view.resize(300, 300);
+    view.show();
+    view.setLoadingText(QStringLiteral("Loading"));
+    EXPECT_EQ(view.findChild<PlainLabel*>(QStringLiteral("cardLoadingText"))->text(), QStringLiteral("Loading"));
+    EXPECT_EQ(view.retryButton(), nullptr);
+
+    view.setState(Phase::content);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.findChildren<QWidget*>().size(), 1) << "only the content is left";
+
+    view.setErrorTitle(QStringLiteral("Failed to load"));
+    view.setEmptyText(QStringLiteral("Nothing"));
+    view.setEmptyAction(QStringLiteral("Refresh"));
+    view.setState(Phase::error);
+    ASSERT_NE(view.retryButton(), nullptr);
+    QSignalSpy retries(&view, &LoadStateView::retryClicked);
+    QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+    view.setState(Phase::empty);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.retryButton(), nullptr) << "the error view is let go";
+    auto* action = view.findChild<QPushButton*>(QStringLiteral("cardEmptyAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Refresh"));
+    EXPECT_EQ(view.findChild<PlainLabel*>(QStringLiteral("cardEmpty"))->text(), QStringLiteral("Nothing"));
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_EQ(retries.count(), 2) << "Retry and the empty view's action both ask again";
+}
+
 TEST(LoadStateView, ANewContentTakesTheOldOnesPlace)
 {
     QPointer<QLabel> first = new QLabel(QStringLiteral("first"));

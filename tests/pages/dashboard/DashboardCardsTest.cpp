@@ -339,7 +339,7 @@ TEST_F(UserSubscriptionCardTest, ShowsTheAccountOnceLoadedAndMasksTheEmailOnTheE
     EXPECT_EQ(card.emailText(), QStringLiteral("a****l.example.com"));
     // The loading view it passed through is gone, and no other view was made.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* other : {"loadingText", "retryButton", "emptyRefreshButton"}) {
+    for (const char* other : {"subscriptionLoadingText", "subscriptionRetry", "subscriptionEmptyAction"}) {
         EXPECT_EQ(card.findChild<QWidget*>(QString::fromLatin1(other)), nullptr) << other;
     }
 }
@@ -350,7 +350,7 @@ TEST_F(UserSubscriptionCardTest, AFailedFetchShowsRetryAndARetryRecovers)
     UserSubscriptionCard card(w.context);
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::error; }));
     w.failAccount = false;
-    const QPointer<QAbstractButton> retry = card.findChild<QAbstractButton*>(QStringLiteral("retryButton"));
+    const QPointer<QAbstractButton> retry = card.findChild<QAbstractButton*>(QStringLiteral("subscriptionRetry"));
     ASSERT_TRUE(retry);
     EXPECT_TRUE(retry->isVisibleTo(&card));
     retry->click();
@@ -365,12 +365,12 @@ TEST_F(UserSubscriptionCardTest, TheErrorViewFollowsALanguageSwitch)
     w.failAccount = true;
     UserSubscriptionCard card(w.context);
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::error; }));
-    const QString english = card.findChild<QAbstractButton*>(QStringLiteral("retryButton"))->text();
+    const QString english = card.findChild<QAbstractButton*>(QStringLiteral("subscriptionRetry"))->text();
     AppLocalizations::load(LocaleRecord{QStringLiteral("ru"), std::nullopt, std::nullopt});
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&card, &change);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const QList<QAbstractButton*> retries = card.findChildren<QAbstractButton*>(QStringLiteral("retryButton"));
+    const QList<QAbstractButton*> retries = card.findChildren<QAbstractButton*>(QStringLiteral("subscriptionRetry"));
     ASSERT_EQ(retries.size(), 1);
     EXPECT_EQ(retries.first()->text(), appLocalizations().retry());
     EXPECT_NE(retries.first()->text(), english);
