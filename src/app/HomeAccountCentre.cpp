@@ -13,7 +13,6 @@
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
 #include "platform/Clock.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/NamedRoutes.h"
 
 namespace veskar {
@@ -51,14 +50,10 @@ void registerAccountCentre(Application& application)
         [contextOf](QWidget* parent) -> QWidget* { return new AccountPage(contextOf(), parent); });
     // The window's named pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application, [&application, contextOf] {
-        application.routes().add(QStringLiteral("/change_password"), [contextOf](const QVariant&) -> QWidget* {
-            return new CommonScaffold(new ChangePasswordPage(contextOf()),
-                [] { return appLocalizations().changePassword(); });
-        });
-        application.routes().add(QStringLiteral("/traffic_detail"), [contextOf](const QVariant&) -> QWidget* {
-            return new CommonScaffold(new TrafficDetailPage(contextOf()),
-                [] { return appLocalizations().trafficDetail(); });
-        });
+        application.routes().add(QStringLiteral("/change_password"),
+            [contextOf](const QVariant&) -> QWidget* { return ChangePasswordPage::framed(contextOf()); });
+        application.routes().add(QStringLiteral("/traffic_detail"),
+            [contextOf](const QVariant&) -> QWidget* { return TrafficDetailPage::framed(contextOf()); });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/Navigator.h"
 #include "widgets/SheetFrame.h"
+#include "widgets/SubPage.h"
 
 #include <QPointer>
 
@@ -112,10 +113,15 @@ Route* Sheets::showExtendPage(QWidget* context, QWidget* body, const QString& ti
         delete body;
         return nullptr;
     }
-    auto* scaffold = new CommonScaffold(body, title);
-    scaffold->setTitleSource(options.titleSource);
     if (navigator->viewMode() == ViewMode::mobile) {
-        scaffold->setImplyLeading(true);
+        // A full page: titled and left like every other sub-page.
+        std::function<QString()> titleSource = options.titleSource;
+        if (!titleSource) {
+            titleSource = [title] {
+                return title;
+            };
+        }
+        auto* scaffold = SubPage::framed(body, std::move(titleSource));
         navigator->pushPage(scaffold);
         Route* page = Route::of(scaffold);
         if (page) {
@@ -123,6 +129,8 @@ Route* Sheets::showExtendPage(QWidget* context, QWidget* body, const QString& ti
         }
         return page;
     }
+    auto* scaffold = new CommonScaffold(body, title);
+    scaffold->setTitleSource(options.titleSource);
     scaffold->setImplyLeading(options.isScaffold);
     if (!options.isScaffold) {
         auto* close = new IconButton(QStringLiteral("close"));

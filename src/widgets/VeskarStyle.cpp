@@ -1,6 +1,7 @@
 #include "widgets/VeskarStyle.h"
 
 #include "widgets/ColorExtension.h"
+#include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
 
 #include <QAbstractItemView>
@@ -554,6 +555,17 @@ void VeskarStyle::unpolish(QWidget* widget)
 void VeskarStyle::install(QApplication& app)
 {
     app.setStyle(new VeskarStyle);
+}
+
+QString VeskarStyle::filledButtonSheet(const Theme& theme)
+{
+    const ColorScheme& s = theme.colorScheme();
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }"
+                          "QPushButton:disabled { background: %4; color: %5; }")
+        .arg(ColorExtension::css(s.primary), ColorExtension::css(s.onPrimary))
+        .arg(theme.tokens().radius.small)
+        .arg(ColorExtension::css(ColorExtension::withOpacity(s.onSurface, 0.12)),
+            ColorExtension::css(ColorExtension::withOpacity(s.onSurface, 0.38)));
 }
 
 }  // namespace veskar

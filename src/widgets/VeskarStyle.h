@@ -6,6 +6,8 @@ class QApplication;
 
 namespace veskar {
 
+class Theme;
+
 /// The application style: the Fusion style underneath, with the metrics and colours of the
 /// theme of each widget (read when it paints, so scopes and theme changes need nothing more).
 /// It draws the push buttons (filled, or outlined with the `outlined` property; a filled one
@@ -47,6 +49,9 @@ public:
 
     /// Makes it the application's style.
     static void install(QApplication& app);
+    /// The style sheet of a push button filled with the primary colour, dimmed while disabled,
+    /// for a button that carries a style sheet of its own.
+    static QString filledButtonSheet(const Theme& theme);
 };
 
 }  // namespace veskar

@@ -5,7 +5,6 @@
 #include "pages/account/ChangePasswordPage.h"
 #include "pages/account/GiftCardBox.h"
 #include "pages/account/InviteCodePage.h"
-#include "pages/account/LoadStateView.h"
 #include "pages/account/TrafficDetailPage.h"
 #include "pages/account/TransferDialog.h"
 #include "pages/support/CustomerServicePage.h"
@@ -16,6 +15,7 @@
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
 #include "widgets/ListItem.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
@@ -83,10 +83,10 @@ TEST(AccountCentreReachTest, FromTheNavigationThroughTheAccountScreens)
     ASSERT_NE(page, nullptr);
     auto* view = page->findChild<LoadStateView*>();
     ASSERT_TRUE(waitUntil([view] { return view->state() == LoadStateView::State::error; }, 10000));
-    EXPECT_EQ(page->findChild<PlainLabel*>(QStringLiteral("errorText"))->text(),
+    EXPECT_EQ(page->findChild<PlainLabel*>(QStringLiteral("accountError"))->text(),
         QStringLiteral("Failed to get message: The panel is resting"));
     panel.control(QStringLiteral("/control/fail"), Json{{"target", "GET /api/v1/user/info"}, {"times", 0}});
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("accountRetry")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([view] { return view->state() == LoadStateView::State::content; }, 10000));
 
     EXPECT_EQ(page->findChild<PlainLabel*>(QStringLiteral("accountEmail"))->text(), QStringLiteral("demo@veskar.test"));

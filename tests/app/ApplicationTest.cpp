@@ -320,7 +320,7 @@ TEST_F(ApplicationTest, ListsTheDashboardAndShowsItAfterSignIn)
     const QString email = panel.account().email;
     EXPECT_TRUE(waitUntil(
         [dashboard, email] {
-            return dashboard->subscriptionCard()->view() == UserSubscriptionCard::View::full &&
+            return dashboard->subscriptionCard()->view() == UserSubscriptionCard::View::content &&
                 dashboard->subscriptionCard()->emailText() == email;
         },
         30000))

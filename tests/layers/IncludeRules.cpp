@@ -343,11 +343,6 @@ const std::vector<AllowedInclude>& areaExceptions()
     // its file has moved to where both areas reach it (the kit, the panel or model layer) or to
     // the area it serves; the tree test then reports the entry as no longer needed.
     static const std::vector<AllowedInclude> list{
-        // Loading and error views, the dialog surface and the filled button style are kit pieces.
-        {"pages/plans/PendingOrderDialog.h", "pages/orders/LoadViews.h"},
-        {"pages/plans/PlanDetailOpening.cpp", "pages/orders/LoadViews.h"},
-        {"pages/plans/PlanDetailPage.cpp", "pages/orders/LoadViews.h"},
-        {"pages/plans/PlanListPage.cpp", "pages/orders/LoadViews.h"},
         // The pending-order dialog shows an order (its status, period and amounts): an orders
         // screen that plans opens.
         {"pages/plans/PendingOrderDialog.cpp", "pages/orders/OrdersRules.h"},

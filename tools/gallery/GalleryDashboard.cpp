@@ -131,7 +131,7 @@ bool GalleryDashboard::isSettled(const QWidget* frame)
 {
     const auto* scaffold = frame->findChild<CommonScaffold*>(QStringLiteral("galleryDashboard"));
     const auto* page = frame->findChild<DashboardPage*>();
-    return scaffold && page && page->subscriptionCard()->view() == UserSubscriptionCard::View::full &&
+    return scaffold && page && page->subscriptionCard()->view() == UserSubscriptionCard::View::content &&
         scaffold->floatingActionButton() && !scaffold->pageActions().isEmpty();
 }
 

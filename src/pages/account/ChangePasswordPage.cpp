@@ -8,10 +8,12 @@
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountRules.h"
 #include "pages/shared/AuthSubmitButton.h"
+#include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ScrollColumn.h"
+#include "widgets/SubPage.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -91,6 +93,11 @@ ChangePasswordPage::ChangePasswordPage(const AccountContext& context, QWidget* p
     connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
     retranslate();
     applyTheme();
+}
+
+QWidget* ChangePasswordPage::framed(const AccountContext& context)
+{
+    return SubPage::framed(new ChangePasswordPage(context), [] { return appLocalizations().changePassword(); });
 }
 
 ChangePasswordPage::Field ChangePasswordPage::makeField(const QString& name)
@@ -174,7 +181,7 @@ void ChangePasswordPage::applyTheme()
 {
     m_heading->setFont(theme().font(theme().textTheme().titleLarge));
     for (Field* field : {&m_current, &m_next, &m_confirmation}) {
-        AccountLook::setTextColor(field->message, theme().colorScheme().error);
+        ColorExtension::setTextColour(field->message, theme().colorScheme().error);
     }
 }
 

@@ -20,6 +20,8 @@ class ChangePasswordPage : public Themed<QWidget> {
     Q_OBJECT
 public:
     explicit ChangePasswordPage(const AccountContext& context, QWidget* parent = nullptr);
+    /// The page in its own title bar, ready to be pushed (also the route "/change_password").
+    static QWidget* framed(const AccountContext& context);
 
 protected:
     void retranslate() override;

@@ -7,13 +7,17 @@
 #include "pages/account/AccountContext.h"
 #include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
-#include "pages/account/LoadStateView.h"
 #include "platform/Clock.h"
+#include "widgets/ColorExtension.h"
+#include "widgets/CommonCard.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
+#include "widgets/LoadStateView.h"
+#include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
+#include "widgets/SubPage.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -45,8 +49,8 @@ QWidget* inviteStatItem(const QString& name, const QString& icon, const QString&
     auto* figure = new PlainLabel(value);
     figure->setObjectName(name + QStringLiteral("Value"));
     figure->setFont(figureFont);
-    AccountLook::setTextColor(text, color);
-    AccountLook::setTextColor(figure, color);
+    ColorExtension::setTextColour(text, color);
+    ColorExtension::setTextColour(figure, color);
     column->addWidget(figure);
     return item;
 }
@@ -65,16 +69,18 @@ InviteCodePage::InviteCodePage(const AccountContext& context, QWidget* parent)
     auto* scroll = new ScrollColumn(host);
     scroll->setObjectName(QStringLiteral("inviteCodeContent"));
     new PullToRefresh(scroll, [this] {
-        if (!m_loading) {
+        if (!m_load.isLoading()) {
             fetchData();
         }
     });
-    m_view = new LoadStateView(scroll);
+    m_view = new LoadStateView(QStringLiteral("invite"), scroll);
+    m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchData(); });
     connect(m_refresh.data(), &IconButton::clicked, this, [this] { fetchData(); });
+    retranslate();
     fetchData();
 }
 
@@ -85,19 +91,30 @@ InviteCodePage::~InviteCodePage()
     }
 }
 
-void InviteCodePage::setLoading(bool loading)
+QWidget* InviteCodePage::framed(const AccountContext& context)
 {
-    m_loading = loading;
-    m_refresh->setEnabled(!loading);
-    if (loading) {
-        m_view->showLoading();
-    }
+    auto* page = new InviteCodePage(context);
+    return SubPage::framed(page, [] { return appLocalizations().inviteCodeManagement(); }, {page->refreshButton()});
+}
+
+void InviteCodePage::startLoading()
+{
+    m_load.start();
+    m_refresh->setEnabled(false);
+    m_view->setState(LoadState::Phase::loading);
+}
+
+void InviteCodePage::endLoading()
+{
+    m_load.finish();
+    m_refresh->setEnabled(true);
+    showData();
 }
 
 QCoro::Task<void> InviteCodePage::fetchData()
 {
     QPointer<InviteCodePage> self(this);
-    setLoading(true);
+    startLoading();
     try {
         auto fetching = m_context.panel.fetchInviteCodes();
         InviteCodeResponse answer = co_await std::move(fetching);
@@ -105,15 +122,13 @@ QCoro::Task<void> InviteCodePage::fetchData()
             co_return;
         }
         m_data = answer;
-        setLoading(false);
-        showData();
     } catch (...) {
         if (!self) {
             co_return;
         }
-        setLoading(false);
-        m_view->showError(FailureText::of(std::current_exception(), FailureText::unknownError()));
+        m_load.fail(FailureText::of(std::current_exception(), FailureText::unknownError()));
     }
+    endLoading();
 }
 
 QCoro::Task<void> InviteCodePage::createInviteCode()
@@ -124,7 +139,7 @@ QCoro::Task<void> InviteCodePage::createInviteCode()
         snack(appLocalizations().createInviteCodeBusy());
         co_return;
     }
-    setLoading(true);
+    startLoading();
     try {
         auto creating = m_context.panel.createInviteCode();
         co_await std::move(creating);
@@ -133,8 +148,8 @@ QCoro::Task<void> InviteCodePage::createInviteCode()
             co_return;
         }
         const QString failure = FailureText::of(std::current_exception(), FailureText::unknownError());
-        setLoading(false);
-        m_view->showError(failure);
+        m_load.fail(failure);
+        endLoading();
         snack(appLocalizations().createInviteCodeFailed() + QStringLiteral(": ") + failure);
         co_return;
     }
@@ -176,24 +191,25 @@ void InviteCodePage::retranslate()
 {
     // The cards are made again in the new language; a load under way makes them when it ends,
     // and a failure shows the failure's own text.
-    if (!m_loading && m_view->state() != LoadStateView::State::error) {
+    m_view->setEmptyText(appLocalizations().noMessage());
+    if (!m_load.isLoading()) {
         showData();
     }
 }
 
 void InviteCodePage::showData()
 {
-    if (!m_data) {
-        m_view->showEmpty(appLocalizations().noMessage());
+    const LoadState::Phase phase = m_load.phase(!m_data);
+    m_view->setState(phase, m_load.error().value_or(QString()));
+    if (phase != LoadState::Phase::content) {
         return;
     }
     const ThemeTokens::Spacing& spacing = theme().tokens().spacing;
-    QVBoxLayout* column = AccountLook::freshList(m_listSlot, m_list, QStringLiteral("inviteContent"), spacing.l);
+    QVBoxLayout* column = PageLayout::freshList(m_listSlot, m_list, QStringLiteral("inviteContent"), spacing.l);
     column->setContentsMargins(spacing.l, spacing.s, spacing.l, spacing.xxl);
     column->addWidget(makeStatsCard(AccountRules::inviteStats(m_data->stat)));
     column->addWidget(makeCodesCard(m_data->codes));
     column->addStretch();
-    m_view->showContent();
 }
 
 QWidget* InviteCodePage::makeStatsCard(const AccountRules::InviteStats& stats)
@@ -221,7 +237,7 @@ QWidget* InviteCodePage::makeStatsCard(const AccountRules::InviteStats& stats)
                         figureFont),
         1, 1);
     column->addLayout(grid);
-    return AccountLook::card(box);
+    return new CommonCard(box);
 }
 
 QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
@@ -239,7 +255,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
     if (AccountRules::canCreateInviteCode(codes.size())) {
         auto* create = new QPushButton(t.createInviteCode());
         create->setObjectName(QStringLiteral("createInviteCode"));
-        create->setEnabled(!m_loading);
+        create->setEnabled(!m_load.isLoading());
         connect(create, &QPushButton::clicked, this, [this] { createInviteCode(); });
         heading->addWidget(create);
     }
@@ -259,7 +275,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setBold(true);
         codeText->setFont(mono);
-        AccountLook::setTextColor(codeText, theme().colorScheme().primary);
+        ColorExtension::setTextColour(codeText, theme().colorScheme().primary);
         texts->addWidget(codeText);
         auto* when = new QHBoxLayout;
         auto* clock = new IconView(QStringLiteral("schedule"));
@@ -278,7 +294,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
         row->addWidget(copy);
         column->addLayout(row);
     }
-    return AccountLook::card(box);
+    return new CommonCard(box);
 }
 
 void InviteCodePage::snack(const QString& text)

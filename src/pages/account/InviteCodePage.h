@@ -2,6 +2,7 @@
 
 #include "pages/account/AccountRules.h"
 #include "widgets/IconButton.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -24,6 +25,8 @@ class InviteCodePage : public Themed<QWidget> {
 public:
     explicit InviteCodePage(const AccountContext& context, QWidget* parent = nullptr);
     ~InviteCodePage() override;
+    /// The page in its own title bar with its refresh button, ready to be pushed.
+    static QWidget* framed(const AccountContext& context);
 
     /// The title bar's refresh button; the page's scaffold shows it.
     IconButton* refreshButton() const { return m_refresh; }
@@ -36,15 +39,16 @@ protected:
     void retranslate() override;
 
 private:
+    void startLoading();
+    void endLoading();
     void showData();
-    void setLoading(bool loading);
     QWidget* makeStatsCard(const AccountRules::InviteStats& stats);
     QWidget* makeCodesCard(const QList<InviteCode>& codes);
     void snack(const QString& text);
 
     const AccountContext& m_context;
     std::optional<InviteCodeResponse> m_data;
-    bool m_loading = false;
+    LoadState m_load;
     TapGuard m_createGuard;
     /// Made without a parent: the scaffold that shows the page takes it.
     QPointer<IconButton> m_refresh;

@@ -3,15 +3,17 @@
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/account/AccountContext.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountRules.h"
-#include "pages/account/LoadStateView.h"
 #include "platform/Clock.h"
+#include "widgets/CommonCard.h"
 #include "widgets/IconView.h"
+#include "widgets/LoadStateView.h"
+#include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
+#include "widgets/SubPage.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,18 +32,26 @@ TrafficDetailPage::TrafficDetailPage(const AccountContext& context, QWidget* par
     auto* scroll = new ScrollColumn(host);
     scroll->setObjectName(QStringLiteral("trafficDetailContent"));
     new PullToRefresh(scroll, [this] { fetchTrafficLogs(); });
-    m_view = new LoadStateView(scroll);
+    m_view = new LoadStateView(QStringLiteral("traffic"), scroll);
+    m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchTrafficLogs(); });
+    retranslate();
     fetchTrafficLogs();
+}
+
+QWidget* TrafficDetailPage::framed(const AccountContext& context)
+{
+    return SubPage::framed(new TrafficDetailPage(context), [] { return appLocalizations().trafficDetail(); });
 }
 
 QCoro::Task<void> TrafficDetailPage::fetchTrafficLogs()
 {
     QPointer<TrafficDetailPage> self(this);
-    m_view->showLoading();
+    m_load.start();
+    m_view->setState(LoadState::Phase::loading);
     try {
         auto fetching = m_context.panel.fetchTrafficLogs();
         QList<TrafficLog> records = co_await std::move(fetching);
@@ -49,37 +59,38 @@ QCoro::Task<void> TrafficDetailPage::fetchTrafficLogs()
             co_return;
         }
         m_records = records;
-        m_loaded = true;
-        showRecords();
     } catch (...) {
         if (!self) {
             co_return;
         }
-        m_view->showError(FailureText::of(std::current_exception(), FailureText::unknownError()));
+        m_load.fail(FailureText::of(std::current_exception(), FailureText::unknownError()));
     }
+    m_load.finish();
+    showRecords();
 }
 
 void TrafficDetailPage::retranslate()
 {
     // The records are made again in the new language.
-    if (m_loaded) {
+    m_view->setEmptyText(appLocalizations().noTrafficRecord());
+    if (!m_load.isLoading()) {
         showRecords();
     }
 }
 
 void TrafficDetailPage::showRecords()
 {
-    if (m_records.isEmpty()) {
-        m_view->showEmpty(appLocalizations().noTrafficRecord());
+    const LoadState::Phase phase = m_load.phase(m_records.isEmpty());
+    m_view->setState(phase, m_load.error().value_or(QString()));
+    if (phase != LoadState::Phase::content) {
         return;
     }
     QVBoxLayout* column =
-        AccountLook::freshList(m_listSlot, m_list, QStringLiteral("trafficRecords"), theme().tokens().spacing.m);
+        PageLayout::freshList(m_listSlot, m_list, QStringLiteral("trafficRecords"), theme().tokens().spacing.m);
     for (const TrafficLog& log : m_records) {
         column->addWidget(makeRecord(log));
     }
     column->addStretch();
-    m_view->showContent();
 }
 
 QWidget* TrafficDetailPage::makeRecord(const TrafficLog& log)
@@ -119,7 +130,7 @@ QWidget* TrafficDetailPage::makeRecord(const TrafficLog& log)
         ++col;
     }
     column->addLayout(figures);
-    return AccountLook::card(box);
+    return new CommonCard(box);
 }
 
 }  // namespace veskar

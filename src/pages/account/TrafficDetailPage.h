@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/TrafficLog.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -19,6 +20,8 @@ class TrafficDetailPage : public Themed<QWidget> {
     Q_OBJECT
 public:
     explicit TrafficDetailPage(const AccountContext& context, QWidget* parent = nullptr);
+    /// The page in its own title bar, ready to be pushed (also the route "/traffic_detail").
+    static QWidget* framed(const AccountContext& context);
 
     QCoro::Task<void> fetchTrafficLogs();
 
@@ -31,7 +34,7 @@ private:
 
     const AccountContext& m_context;
     QList<TrafficLog> m_records;
-    bool m_loaded = false;
+    LoadState m_load;
     LoadStateView* m_view;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listSlot;

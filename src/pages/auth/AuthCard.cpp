@@ -1,6 +1,7 @@
 #include "pages/auth/AuthCard.h"
 
 #include "pages/auth/AuthLook.h"
+#include "widgets/CardPaint.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -23,7 +24,7 @@ void AuthCard::fitWindow(int windowWidth)
 void AuthCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    AuthLook::paintCard(p, rect().adjusted(0, 0, 0, -3), theme());
+    CardPaint::raised(p, rect().adjusted(0, 0, 0, -3), theme());
 }
 
 }  // namespace veskar

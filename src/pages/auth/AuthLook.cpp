@@ -28,19 +28,6 @@ void AuthLook::paintGradient(QPainter& painter, const QRect& rect, const QColor&
     painter.fillRect(rect, gradient);
 }
 
-void AuthLook::paintCard(QPainter& painter, const QRect& rect, const Theme& theme)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    QColor shadow(0, 0, 0, 40);
-    painter.setBrush(shadow);
-    painter.drawRoundedRect(QRectF(rect).translated(0, 3), 16, 16);
-    painter.setBrush(theme.colorScheme().surfaceContainerLowest);
-    painter.drawRoundedRect(QRectF(rect), 16, 16);
-    painter.restore();
-}
-
 void AuthLook::setTextStyle(QLabel* label, const Theme& theme, const TextStyle& style, const QColor& color)
 {
     label->setFont(theme.font(style));

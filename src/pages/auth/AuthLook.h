@@ -22,8 +22,6 @@ inline constexpr int kWideWidth = 768;
 int cardWidth(int windowWidth);
 /// A diagonal gradient from the top left to the bottom right.
 void paintGradient(QPainter& painter, const QRect& rect, const QColor& from, const QColor& to);
-/// The card behind a form.
-void paintCard(QPainter& painter, const QRect& rect, const Theme& theme);
 void setTextStyle(QLabel* label, const Theme& theme, const TextStyle& style, const QColor& color);
 /// Draws the widget's icons and spinners in white, for the gradients in both brightnesses.
 void drawInWhite(QWidget* widget);

@@ -3,6 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/auth/AuthLook.h"
+#include "widgets/CardPaint.h"
 #include "widgets/Icons.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
@@ -24,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        AuthLook::paintCard(p, rect().adjusted(0, 0, 0, -3), theme());
+        CardPaint::raised(p, rect().adjusted(0, 0, 0, -3), theme());
     }
 };
 

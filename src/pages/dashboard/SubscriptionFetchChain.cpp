@@ -22,8 +22,8 @@ void SubscriptionFetchChain::stop()
 
 void SubscriptionFetchChain::clearError()
 {
-    if (m_error) {
-        m_error.reset();
+    if (m_load.hasFailed()) {
+        m_load.clearError();
         emit stateChanged();
     }
 }
@@ -37,8 +37,7 @@ QCoro::Task<void> SubscriptionFetchChain::fetchData(bool force)
 QCoro::Task<bool> SubscriptionFetchChain::runChain(bool force)
 {
     QPointer<SubscriptionFetchChain> self(this);
-    m_loading = true;
-    m_error.reset();
+    m_load.start();
     emit stateChanged();
     bool forced = force;
     std::optional<QString> failure;
@@ -64,10 +63,10 @@ QCoro::Task<bool> SubscriptionFetchChain::runChain(bool force)
         }
         forced = true;
     }
-    m_loading = false;
-    if (!m_flight.isStopped()) {
-        m_error = failure;
+    if (failure && !m_flight.isStopped()) {
+        m_load.fail(*failure);
     }
+    m_load.finish();
     emit stateChanged();
     co_return true;
 }

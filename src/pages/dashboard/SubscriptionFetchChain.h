@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/OneInFlight.h"
+#include "widgets/LoadState.h"
 
 #include <QObject>
 #include <QString>
@@ -24,10 +25,11 @@ public:
 
     /// Asks for fresh data; ends when the chain it joined has ended.
     QCoro::Task<void> fetchData(bool force = false);
-    /// A chain is running, or none has ended yet.
-    bool isLoading() const { return m_loading; }
-    /// The failure text of the last chain, none after a success.
-    const std::optional<QString>& error() const { return m_error; }
+    /// Whether a chain is running (or none has ended yet), and the failure text of the last
+    /// chain, none after a success.
+    const LoadState& load() const { return m_load; }
+    bool isLoading() const { return m_load.isLoading(); }
+    const std::optional<QString>& error() const { return m_load.error(); }
     void clearError();
     /// Passes run so far (for the card's tests and diagnostics).
     int passes() const { return m_passes; }
@@ -43,8 +45,7 @@ private:
 
     Fetch m_fetchUser;
     Fetch m_fetchSubscription;
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    LoadState m_load;
     OneInFlight<bool> m_flight{{OneInFlight<bool>::Forced::queuesOneMore, OneInFlight<bool>::FurtherRun::withinTheRun}};
     int m_passes = 0;
 };

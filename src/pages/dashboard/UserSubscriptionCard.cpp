@@ -14,15 +14,13 @@
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/Icons.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
-#include "widgets/ReleaseLater.h"
 #include "widgets/TooltipText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -56,10 +54,14 @@ UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWid
             co_await std::move(fetch);
         },
         this);
-    m_stack = new QStackedLayout(this);
     m_fullView = buildFull();
     m_fullView->setMinimumHeight(stateViewHeight);
-    m_stack->addWidget(m_fullView);
+    m_loadView = new LoadStateView(QStringLiteral("subscription"), m_fullView, LoadStateView::Bodies::onDemand);
+    m_loadView->setEmptyLook(LoadStateView::EmptyLook::quiet, QStringLiteral("info"));
+    connect(m_loadView, &LoadStateView::retryClicked, this, &UserSubscriptionCard::refreshData);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_loadView);
 
     // The records reach the card through the notifiers; a change also ends an error view.
     const auto follow = [this] {
@@ -75,8 +77,8 @@ UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWid
     connect(m_chain, &SubscriptionFetchChain::stateChanged, this, &UserSubscriptionCard::refresh);
     m_user = context.userInfo.value();
     m_subscription = context.subscribeInfo.value();
+    retranslate();
     applyTheme();
-    refresh();
     m_chain->fetchData(false);
 }
 
@@ -88,81 +90,6 @@ UserSubscriptionCard::~UserSubscriptionCard()
 void UserSubscriptionCard::refreshData()
 {
     m_chain->fetchData(true);
-}
-
-QWidget* UserSubscriptionCard::buildStateView(View view)
-{
-    const AppLocalizations& texts = appLocalizations();
-    switch (view) {
-    case View::loading:
-        return buildLoading();
-    case View::error:
-        return buildMessage(QStringLiteral("error"), texts.loadUserInfoFailed(), texts.retry(),
-            QStringLiteral("retryButton"));
-    case View::empty:
-        return buildMessage(QStringLiteral("info"), texts.noMessage(), texts.refresh(),
-            QStringLiteral("emptyRefreshButton"));
-    case View::full:
-        break;
-    }
-    return m_fullView;
-}
-
-QWidget* UserSubscriptionCard::buildLoading()
-{
-    auto* loading = new QWidget;
-    loading->setFixedHeight(stateViewHeight);
-    auto* loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch();
-    loadingColumn->addWidget(new ProgressSpinner, 0, Qt::AlignHCenter);
-    auto* loadingText = subscriptionCardLabel(QStringLiteral("loadingText"));
-    loadingText->setText(appLocalizations().loading());
-    loadingColumn->addWidget(loadingText, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch();
-    return loading;
-}
-
-void UserSubscriptionCard::showView(View view, bool remake)
-{
-    // The loading, error and empty views are short-lived: each is made when the card turns to
-    // it and let go when the card turns away, so a card that shows the account holds only that.
-    if (view == m_stateViewKind && !remake) {
-        return;
-    }
-    QWidget* const next = buildStateView(view);
-    if (next != m_fullView) {
-        m_stack->addWidget(next);
-    }
-    m_stack->setCurrentWidget(next);
-    if (m_stateView) {
-        // Deleted later: the button that asked for this may be on it.
-        m_stack->removeWidget(m_stateView);
-        releaseLater(m_stateView);
-    }
-    if (next != m_fullView) {
-        m_stateView = next;
-    }
-    m_stateViewKind = view;
-}
-
-QWidget* UserSubscriptionCard::buildMessage(const QString& icon, const QString& text, const QString& button,
-    const QString& name)
-{
-    auto* panel = new QWidget;
-    panel->setFixedHeight(stateViewHeight);
-    auto* column = new QVBoxLayout(panel);
-    column->addStretch();
-    auto* mark = new IconView(icon);
-    mark->setFixedSize(32, 32);
-    column->addWidget(mark, 0, Qt::AlignHCenter);
-    auto* label = new PlainLabel(text);
-    column->addWidget(label, 0, Qt::AlignHCenter);
-    auto* action = new QPushButton(button);
-    action->setObjectName(name);
-    connect(action, &QPushButton::clicked, this, &UserSubscriptionCard::refreshData);
-    column->addWidget(action, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return panel;
 }
 
 QWidget* UserSubscriptionCard::buildFull()
@@ -261,17 +188,9 @@ void UserSubscriptionCard::refresh()
     if (!m_fullView) {
         return;
     }
-    if (m_chain->isLoading()) {
-        m_view = View::loading;
-    } else if (m_chain->error()) {
-        m_view = View::error;
-    } else if (!m_user || !m_subscription) {
-        m_view = View::empty;
-    } else {
-        m_view = View::full;
-    }
-    showView(m_view);
-    if (m_view != View::full) {
+    m_view = m_chain->load().phase(!m_user || !m_subscription);
+    m_loadView->setState(m_view);
+    if (m_view != View::content) {
         return;
     }
     const Theme& t = theme();
@@ -412,10 +331,11 @@ void UserSubscriptionCard::retranslate()
     m_expiryTitle->setText(appLocalizations().expirationTime());
     m_usedTitle->setText(appLocalizations().alreadyTraffic());
     m_reload->setToolTip(appLocalizations().refresh());
-    // A loading, error or empty view holds the texts it was made with.
-    if (m_stateView) {
-        showView(m_stateViewKind, true);
-    }
+    const AppLocalizations& texts = appLocalizations();
+    m_loadView->setLoadingText(texts.loading());
+    m_loadView->setErrorTitle(texts.loadUserInfoFailed());
+    m_loadView->setEmptyText(texts.noMessage());
+    m_loadView->setEmptyAction(texts.refresh());
     refresh();
 }
 

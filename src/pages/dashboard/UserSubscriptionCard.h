@@ -2,6 +2,7 @@
 
 #include "panel/SubscribeInfo.h"
 #include "panel/UserInfo.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QWidget>
@@ -10,11 +11,11 @@
 
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 
 namespace veskar {
 
 class IconButton;
+class LoadStateView;
 class SubscriptionFetchChain;
 class TooltipText;
 class UsageBar;
@@ -26,7 +27,7 @@ struct DashboardContext;
 class UserSubscriptionCard : public Themed<QWidget> {
     Q_OBJECT
 public:
-    enum class View { loading, error, empty, full };
+    using View = LoadState::Phase;
 
     explicit UserSubscriptionCard(const DashboardContext& context, QWidget* parent = nullptr);
     ~UserSubscriptionCard() override;
@@ -56,11 +57,6 @@ private:
     void refresh();
     void onAction();
     QWidget* buildFull();
-    QWidget* buildStateView(View view);
-    QWidget* buildLoading();
-    /// `remake`: the view is made again even when it shows (its texts are the old language's).
-    void showView(View view, bool remake = false);
-    QWidget* buildMessage(const QString& icon, const QString& text, const QString& button, const QString& name);
 
     const DashboardContext& m_context;
     SubscriptionFetchChain* m_chain;
@@ -68,11 +64,10 @@ private:
     std::optional<SubscribeInfo> m_subscription;
     bool m_showFullEmail = true;
     View m_view = View::loading;
-    QStackedLayout* m_stack;
-    QWidget* m_fullView;
-    /// The loading, error or empty view while one is shown; none while the account shows.
-    QWidget* m_stateView = nullptr;
-    View m_stateViewKind = View::full;
+    /// Its loading, error and empty views are made when shown, so a card that shows the account
+    /// holds only that.
+    LoadStateView* m_loadView = nullptr;
+    QWidget* m_fullView = nullptr;
     TooltipText* m_email = nullptr;
     IconButton* m_eye = nullptr;
     IconButton* m_reload = nullptr;

@@ -2,11 +2,10 @@
 
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorRules.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/ContextMenuControllerImpl.h"
 #include "widgets/IconButton.h"
-#include "widgets/Navigator.h"
 #include "widgets/Route.h"
+#include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QKeyEvent>
@@ -62,11 +61,14 @@ EditorPage::~EditorPage() = default;
 QWidget* EditorPage::inScaffold(EditorPage* page)
 {
     QPointer<EditorPage> guard(page);
-    auto* scaffold = CommonScaffold::open(page, page->title(), [guard] {
-        if (guard) {
-            guard->requestLeave();
-        }
-    });
+    const QString title = page->title();
+    auto* scaffold = SubPage::framed(
+        page, [title] { return title; }, {},
+        [guard] {
+            if (guard) {
+                guard->requestLeave();
+            }
+        });
     const auto button = [page](const char* icon, const char* name, auto action) {
         auto* b = new IconButton(QString::fromLatin1(icon));
         b->setObjectName(QString::fromLatin1(name));
@@ -89,12 +91,8 @@ QWidget* EditorPage::inScaffold(EditorPage* page)
 QCoro::Task<std::optional<QString>> EditorPage::open(QWidget* context, QString title, QString content,
     SaveHandler onSave, PopHandler onPop)
 {
-    QPointer<Navigator> navigator = Navigator::of(context);
-    if (!navigator) {
-        co_return std::nullopt;
-    }
     auto* page = new EditorPage(std::move(title), std::move(content), std::move(onSave), std::move(onPop));
-    auto pushing = navigator->pushPage(inScaffold(page));
+    auto pushing = SubPage::push(context, inScaffold(page));
     const std::optional<QVariant> result = co_await std::move(pushing);
     if (!result) {
         co_return std::nullopt;

@@ -3,7 +3,6 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
-#include "pages/orders/LoadViews.h"
 #include "pages/orders/OrdersActions.h"
 #include "pages/orders/OrdersContext.h"
 #include "pages/orders/OrdersPanel.h"
@@ -11,8 +10,8 @@
 #include "pages/shared/AmountRows.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/Sheets.h"
 #include "widgets/Snackbar.h"
@@ -24,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 
 #include <functional>
 
@@ -76,16 +74,6 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context)
 {
     setObjectName(QStringLiteral("orderListPage"));
-    m_stack = new QStackedLayout(this);
-    m_stack->addWidget(LoadViews::loading(QStringLiteral("ordersLoading")));
-    const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("orders"));
-    m_errorText = error.text;
-    m_retry = error.retry;
-    connect(error.retry, &QPushButton::clicked, this, [this] { fetchOrders(); });
-    m_stack->addWidget(error.view);
-    m_emptyText = new PlainLabel;
-    m_emptyText->setObjectName(QStringLiteral("ordersEmpty"));
-    m_stack->addWidget(LoadViews::centred(m_emptyText));
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -95,11 +83,15 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     scroll->setWidget(m_listHost);
     scroll->setObjectName(QStringLiteral("ordersScroll"));
     new PullToRefresh(scroll, [this] {
-        if (!m_loading) {
+        if (!m_load.isLoading()) {
             fetchOrders();
         }
     });
-    m_stack->addWidget(scroll);
+    m_view = new LoadStateView(QStringLiteral("orders"), scroll);
+    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchOrders(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
     applyTheme();
     retranslate();
     fetchOrders();
@@ -108,11 +100,10 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
 void OrderListPage::retranslate()
 {
     const AppLocalizations& texts = appLocalizations();
-    m_emptyText->setText(texts.noOrderRecord());
-    m_retry->setText(texts.retry());
+    m_view->setEmptyText(texts.noOrderRecord());
     // The cards (or the error) are made again in the new language; a list still loading is made
     // in it when it comes.
-    if (!m_loading) {
+    if (!m_load.isLoading()) {
         rebuild();
     }
 }
@@ -136,9 +127,8 @@ OrderListPage* OrderListPage::open(QWidget* context, const OrdersContext& orders
 QCoro::Task<> OrderListPage::fetchOrders()
 {
     QPointer<OrderListPage> self(this);
-    m_loading = true;
-    m_error.reset();
-    m_stack->setCurrentIndex(static_cast<int>(View::loading));
+    m_load.start();
+    m_view->setState(LoadState::Phase::loading);
     OrdersPanel& panel = m_context.panel;
     try {
         auto listing = panel.fetchOrders();
@@ -151,21 +141,19 @@ QCoro::Task<> OrderListPage::fetchOrders()
         if (!self) {
             co_return;
         }
-        m_error = FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+        m_load.fail(
+            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed));
     }
-    m_loading = false;
+    m_load.finish();
     rebuild();
 }
 
 void OrderListPage::rebuild()
 {
-    if (m_error) {
-        m_errorText->setText(DisplayFormat::captioned(appLocalizations().failedGetOrderInfo(), *m_error));
-        m_stack->setCurrentIndex(static_cast<int>(View::error));
-        return;
-    }
-    if (m_orders.isEmpty()) {
-        m_stack->setCurrentIndex(static_cast<int>(View::empty));
+    const LoadState::Phase phase = m_load.phase(m_orders.isEmpty());
+    m_view->setState(phase,
+        DisplayFormat::captioned(appLocalizations().failedGetOrderInfo(), m_load.error().value_or(QString())));
+    if (phase != LoadState::Phase::content) {
         return;
     }
     while (QLayoutItem* item = m_list->takeAt(0)) {
@@ -249,7 +237,6 @@ void OrderListPage::rebuild()
         m_list->addWidget(card);
     }
     m_list->addStretch();
-    m_stack->setCurrentIndex(static_cast<int>(View::list));
 }
 
 QCoro::Task<> OrderListPage::cancelOrder(Order order)
@@ -299,13 +286,8 @@ void OrderListPage::snackbar(const QString& text, int ms)
 
 void OrderListPage::applyTheme()
 {
-    const Theme& t = theme();
-    m_errorText->setFont(t.font(t.textTheme().bodyMedium));
-    ColorExtension::setTextColour(m_errorText, t.colorScheme().error);
-    m_emptyText->setFont(t.font(t.textTheme().bodyLarge));
-    ColorExtension::setTextColour(m_emptyText, t.colorScheme().onSurfaceVariant);
-    m_list->setSpacing(t.tokens().spacing.s);
-    if (!m_loading) {
+    m_list->setSpacing(theme().tokens().spacing.s);
+    if (!m_load.isLoading()) {
         rebuild();
     }
 }

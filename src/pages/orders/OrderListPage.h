@@ -2,6 +2,7 @@
 
 #include "pages/orders/OrdersRules.h"
 #include "panel/Order.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -9,13 +10,11 @@
 
 #include <optional>
 
-class QLabel;
-class QPushButton;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace veskar {
 
+class LoadStateView;
 struct OrdersContext;
 
 /// The account's orders as the panel lists them, one card each; a waiting order can be paid
@@ -37,22 +36,16 @@ protected:
     void retranslate() override;
 
 private:
-    enum class View { loading, error, empty, list };
-
     QCoro::Task<> cancelOrder(Order order);
     void pay(const Order& order);
     void rebuild();
     void snackbar(const QString& text, int ms = 4000);
 
     const OrdersContext& m_context;
-    bool m_loading = true;
-    std::optional<QString> m_error;  // the panel's reason
+    LoadState m_load;  // its failure: the panel's reason
     QList<Order> m_orders;
     OrdersRules::CancelMap m_cancelling;
-    QStackedLayout* m_stack = nullptr;
-    QLabel* m_errorText = nullptr;
-    QPushButton* m_retry = nullptr;
-    QLabel* m_emptyText = nullptr;
+    LoadStateView* m_view = nullptr;
     QWidget* m_listHost = nullptr;
     QVBoxLayout* m_list = nullptr;
 };

@@ -4,29 +4,28 @@
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
 #include "model/Saturating.h"
-#include "pages/orders/LoadViews.h"
 #include "pages/orders/OrdersActions.h"
 #include "pages/orders/OrdersContext.h"
 #include "pages/orders/OrdersPanel.h"
 #include "pages/orders/PaymentWaitDialog.h"
 #include "pages/shared/AmountRows.h"
 #include "widgets/ColorExtension.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/IconView.h"
-#include "widgets/Navigator.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/PictureFile.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
 #include "widgets/Snackbar.h"
+#include "widgets/SubPage.h"
 #include "widgets/TooltipText.h"
+#include "widgets/VeskarStyle.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -136,14 +135,6 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     : Themed<QWidget>(parent), m_context(context), m_inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("paymentPage"));
-    m_stack = new QStackedLayout(this);
-    m_stack->addWidget(LoadViews::loading(QStringLiteral("paymentLoading")));
-    const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("payment"));
-    m_errorText = error.text;
-    m_retry = error.retry;
-    connect(error.retry, &QPushButton::clicked, this, &PaymentPage::retry);
-    m_stack->addWidget(error.view);
-
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -173,7 +164,11 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     }
     column->addStretch();
     scroll->setWidget(content);
-    m_stack->addWidget(scroll);
+    m_view = new LoadStateView(QStringLiteral("payment"), scroll);
+    connect(m_view, &LoadStateView::retryClicked, this, &PaymentPage::retry);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
     applyTheme();
     retranslate();
     loadInitialData();
@@ -182,7 +177,6 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
 void PaymentPage::retranslate()
 {
     const AppLocalizations& texts = appLocalizations();
-    m_retry->setText(texts.retry());
     m_infoTitle->setText(texts.orderInfo());
     m_methodsTitle->setText(texts.selectPaymentMethod());
     const QStringList instructions{texts.paymentInstructions(), texts.paymentInstructions1(),
@@ -191,7 +185,7 @@ void PaymentPage::retranslate()
         m_instructions.at(i)->setText(instructions.value(i));
     }
     // The method cards say their fees in the new language; while loading they are made later.
-    if (!m_loading) {
+    if (!isBusy()) {
         rebuildMethods();
     }
     refresh();
@@ -202,7 +196,11 @@ PaymentPage::~PaymentPage() = default;
 PaymentPage* PaymentPage::open(QWidget* context, const OrdersContext& orders, const OrdersRules::PaymentInputs& inputs)
 {
     auto* page = new PaymentPage(orders, inputs);
-    return LoadViews::pushTitled(context, page, [] { return appLocalizations().orderPayment(); }) ? page : nullptr;
+    // Without a navigator around `context` the page is deleted at once.
+    QPointer<PaymentPage> opened(page);
+    auto opening = SubPage::open(context, page, [] { return appLocalizations().orderPayment(); });
+    Q_UNUSED(opening);
+    return opened;
 }
 
 QCoro::Task<> PaymentPage::loadInitialData()
@@ -231,7 +229,7 @@ QCoro::Task<> PaymentPage::fetchOrderDetail()
             co_return;
         }
         m_errorKey = QStringLiteral("failedGetOrderInfo");
-        m_error = failureOf(std::current_exception());
+        m_load.fail(failureOf(std::current_exception()));
     }
     refresh();
 }
@@ -247,7 +245,7 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
             co_return;
         }
         m_methods = std::move(methods);
-        m_loading = false;
+        m_load.finish();
         if (m_methods.isEmpty()) {
             snackbar(appLocalizations().noPaymentMethod(), 2000);
         }
@@ -262,8 +260,8 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
             co_return;
         }
         m_errorKey = QStringLiteral("failedGetPaymentMethod");
-        m_error = failureOf(std::current_exception());
-        m_loading = false;
+        m_load.fail(failureOf(std::current_exception()));
+        m_load.finish();
     }
     rebuildMethods();
     refresh();
@@ -291,8 +289,7 @@ QCoro::Task<> PaymentPage::fetchMethodIcon(qint64 methodId, QString address)
 
 void PaymentPage::retry()
 {
-    m_loading = true;
-    m_error.reset();
+    m_load.start();
     refresh();
     auto detail = fetchOrderDetail();
     auto methods = fetchPaymentMethods();
@@ -364,16 +361,12 @@ void PaymentPage::rebuildMethods()
 
 void PaymentPage::refresh()
 {
-    if (m_loading) {
-        m_stack->setCurrentIndex(static_cast<int>(View::loading));
+    // An order is always there to pay: the page is never empty.
+    const LoadState::Phase phase = m_busy ? LoadState::Phase::loading : m_load.phase(false);
+    m_view->setState(phase, appLocalizations().lookupKey(m_errorKey) + m_load.error().value_or(QString()));
+    if (phase != LoadState::Phase::content) {
         return;
     }
-    if (m_error) {
-        m_errorText->setText(appLocalizations().lookupKey(m_errorKey) + *m_error);
-        m_stack->setCurrentIndex(static_cast<int>(View::error));
-        return;
-    }
-    m_stack->setCurrentIndex(static_cast<int>(View::content));
     const AppLocalizations& texts = appLocalizations();
     const OrdersRules::PaymentInfoView view = OrdersRules::paymentInfo(m_inputs, m_detail);
     const auto money = [](qint64 cents) {
@@ -422,7 +415,7 @@ void PaymentPage::refresh()
 
 QCoro::Task<> PaymentPage::submitPayment()
 {
-    if (m_submitting || m_loading) {
+    if (m_submitting || isBusy()) {
         co_return;
     }
     const std::optional<PaymentMethod> method = selectedMethod();
@@ -440,7 +433,7 @@ QCoro::Task<> PaymentPage::submitPayment()
             co_return;
         }
     }
-    m_loading = true;
+    m_busy = true;
     m_submitting = true;
     refresh();
     OrdersPanel& panel = m_context.panel;
@@ -452,7 +445,7 @@ QCoro::Task<> PaymentPage::submitPayment()
         if (!self) {
             co_return;
         }
-        m_loading = false;
+        m_busy = false;
         m_submitting = false;
         refresh();
         switch (result.next()) {
@@ -471,7 +464,7 @@ QCoro::Task<> PaymentPage::submitPayment()
         if (!self) {
             co_return;
         }
-        m_loading = false;
+        m_busy = false;
         m_submitting = false;
         refresh();
         snackbar(texts.paymentFailed() + QStringLiteral(": ") + failureOf(std::current_exception()));
@@ -526,7 +519,7 @@ QCoro::Task<qint64> PaymentPage::checkOrderStatus()
         co_return -1;
     }
     QPointer<PaymentPage> self(this);
-    m_loading = true;
+    m_busy = true;
     refresh();
     OrdersPanel& panel = m_context.panel;
     const QString tradeNo = m_inputs.tradeNo;
@@ -536,14 +529,14 @@ QCoro::Task<qint64> PaymentPage::checkOrderStatus()
         if (!self) {
             co_return -1;
         }
-        m_loading = false;
+        m_busy = false;
         refresh();
         co_return status;
     } catch (...) {
         if (!self) {
             co_return -1;
         }
-        m_loading = false;
+        m_busy = false;
         refresh();
         snackbar(
             DisplayFormat::captioned(appLocalizations().checkOrderStatusFailed(), failureOf(std::current_exception())));
@@ -566,7 +559,7 @@ QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
     if (asker) {
         asker->close();
     }
-    m_loading = true;
+    m_busy = true;
     refresh();
     OrdersPanel& panel = m_context.panel;
     const QString tradeNo = m_inputs.tradeNo;
@@ -576,7 +569,7 @@ QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
         if (!self) {
             co_return;
         }
-        m_loading = false;
+        m_busy = false;
         refresh();
         if (!cancelled) {
             snackbar(texts.orderCancelFailed());
@@ -595,7 +588,7 @@ QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
         if (!self) {
             co_return;
         }
-        m_loading = false;
+        m_busy = false;
         refresh();
         snackbar(texts.cancelOrderFailed() + QStringLiteral(": ") + failureOf(std::current_exception()));
     }
@@ -610,8 +603,6 @@ void PaymentPage::applyTheme()
 {
     const Theme& t = theme();
     const ColorScheme& s = t.colorScheme();
-    m_errorText->setFont(t.font(t.textTheme().bodyMedium));
-    ColorExtension::setTextColour(m_errorText, s.error);
     for (QLabel* title : {m_infoTitle, m_methodsTitle}) {
         title->setFont(t.font(t.textTheme().titleMedium.toBold()));
         ColorExtension::setTextColour(title, s.onSurface);
@@ -622,7 +613,7 @@ void PaymentPage::applyTheme()
         ColorExtension::setTextColour(line, s.onSurfaceVariant);
     }
     m_pay->setFont(t.font(t.textTheme().labelLarge.toBold()));
-    m_pay->setStyleSheet(LoadViews::filledButtonStyle(t));
+    m_pay->setStyleSheet(VeskarStyle::filledButtonSheet(t));
 }
 
 }  // namespace veskar

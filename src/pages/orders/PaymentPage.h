@@ -3,6 +3,7 @@
 #include "pages/orders/OrdersRules.h"
 #include "panel/Order.h"
 #include "panel/PaymentMethod.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -15,12 +16,12 @@
 
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace veskar {
 
 class AmountRows;
+class LoadStateView;
 class PaymentWaitDialog;
 struct OrdersContext;
 
@@ -55,8 +56,6 @@ protected:
     void retranslate() override;
 
 private:
-    enum class View { loading, error, content };
-
     QCoro::Task<> loadInitialData();
     QCoro::Task<> fetchOrderDetail();
     QCoro::Task<> fetchPaymentMethods();
@@ -66,16 +65,20 @@ private:
     void openPaymentAddress(const QString& answer);
     void retry();
     void refresh();
+    bool isBusy() const { return m_busy || m_load.isLoading(); }
     void rebuildMethods();
     std::optional<PaymentMethod> selectedMethod() const;
     void snackbar(const QString& text, int ms = 4000, bool error = false);
 
     const OrdersContext& m_context;
     const OrdersRules::PaymentInputs m_inputs;
-    bool m_loading = true;
+    // Only the methods' answer ends the load; its failure is the panel's reason, and the
+    // catalogue key of the failure's line is kept beside it.
+    LoadState m_load;
+    /// An action on the order runs (paying, checking, cancelling): the page shows loading over
+    /// what it had, keeping a failure it showed.
+    bool m_busy = false;
     bool m_submitting = false;
-    // What failed: the catalogue key of the failure's line and the panel's reason.
-    std::optional<QString> m_error;
     QString m_errorKey;
     QList<PaymentMethod> m_methods;
     // The methods' own pictures by method id; a null one while it is fetched or when it failed.
@@ -84,9 +87,7 @@ private:
     std::optional<qint64> m_selected;
     OrdersRules::PayAmountCache m_amounts;
 
-    QStackedLayout* m_stack = nullptr;
-    QLabel* m_errorText = nullptr;
-    QPushButton* m_retry = nullptr;
+    LoadStateView* m_view = nullptr;
     QLabel* m_infoTitle = nullptr;
     AmountRows* m_info = nullptr;
     QLabel* m_methodsTitle = nullptr;

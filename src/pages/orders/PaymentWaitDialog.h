@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/orders/LoadViews.h"
+#include "widgets/DialogSurface.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pages/orders/LoadViews.h"
 #include "panel/Order.h"
+#include "widgets/DialogSurface.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -2,11 +2,11 @@
 
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
-#include "pages/orders/LoadViews.h"
 #include "pages/plans/PlanDetailPage.h"
 #include "pages/plans/PlansContext.h"
 #include "pages/plans/PlansPanel.h"
 #include "widgets/ColorExtension.h"
+#include "widgets/DialogSurface.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"

@@ -3,7 +3,6 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
-#include "pages/orders/LoadViews.h"
 #include "pages/orders/PaymentPage.h"
 #include "pages/plans/PendingOrderDialog.h"
 #include "pages/plans/PlansContext.h"
@@ -12,12 +11,12 @@
 #include "panel/SubscribeInfoNotifier.h"
 #include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/IconView.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Snackbar.h"
+#include "widgets/SubPage.h"
+#include "widgets/VeskarStyle.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -300,7 +299,11 @@ PlanDetailPage::~PlanDetailPage() = default;
 PlanDetailPage* PlanDetailPage::open(QWidget* context, const PlansContext& plans, const PlanDetail& plan)
 {
     auto* page = new PlanDetailPage(plans, plan);
-    return LoadViews::pushTitled(context, page, [] { return appLocalizations().planDetail(); }) ? page : nullptr;
+    // Without a navigator around `context` the page is deleted at once.
+    QPointer<PlanDetailPage> opened(page);
+    auto opening = SubPage::open(context, page, [] { return appLocalizations().planDetail(); });
+    Q_UNUSED(opening);
+    return opened;
 }
 
 void PlanDetailPage::followSubscription()
@@ -537,7 +540,7 @@ void PlanDetailPage::applyTheme()
     m_totalTitle->setFont(t.font(t.textTheme().titleMedium.toBold()));
     ColorExtension::setTextColour(m_totalTitle, s.onSurface);
     m_buy->setFont(t.font(t.textTheme().labelLarge.toBold()));
-    m_buy->setStyleSheet(LoadViews::filledButtonStyle(t));
+    m_buy->setStyleSheet(VeskarStyle::filledButtonSheet(t));
 }
 
 }  // namespace veskar

@@ -2,24 +2,19 @@
 
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
-#include "pages/orders/LoadViews.h"
 #include "pages/plans/PlanCard.h"
 #include "pages/plans/PlanDetailPage.h"
 #include "pages/plans/PlansContext.h"
 #include "pages/plans/PlansPanel.h"
 #include "pages/plans/PlansRules.h"
 #include "state/StateSelectors.h"
-#include "widgets/ColorExtension.h"
-#include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/Snackbar.h"
 
 #include <QGridLayout>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -34,19 +29,6 @@ constexpr int kCardGap = 10;
 PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Themed<QWidget>(parent), m_context(context)
 {
     setObjectName(QStringLiteral("planListPage"));
-    m_stack = new QStackedLayout(this);
-
-    m_stack->addWidget(LoadViews::loading(QStringLiteral("plansLoading")));
-    const LoadViews::ErrorView error = LoadViews::error(QStringLiteral("plans"));
-    m_errorText = error.text;
-    m_retry = error.retry;
-    m_stack->addWidget(error.view);
-    connect(m_retry, &QPushButton::clicked, this, [this] { fetchPlans(); });
-
-    m_emptyText = new PlainLabel;
-    m_emptyText->setObjectName(QStringLiteral("plansEmpty"));
-    m_stack->addWidget(LoadViews::centred(m_emptyText));
-
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("plansScroll"));
     scroll->setWidgetResizable(true);
@@ -58,18 +40,22 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     m_grid->setSpacing(kCardGap);
     scroll->setWidget(m_cardsHost);
     new PullToRefresh(scroll, [this] {
-        if (!m_loading) {
+        if (!m_load.isLoading()) {
             fetchPlans();
         }
     });
-    m_stack->addWidget(scroll);
+    m_view = new LoadStateView(QStringLiteral("plans"), scroll);
+    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchPlans(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
 
     m_isCurrent = context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::plans, nullptr});
     connect(m_isCurrent.get(), &Watchable::changed, this, [this] {
         if (m_isCurrent->value()) {
             initPageState(this);
             // The page stays alive between showings; each showing reads the panel's plans anew.
-            if (!m_loading) {
+            if (!m_load.isLoading()) {
                 fetchPlans();
             }
         }
@@ -79,19 +65,13 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     }
     retranslate();
     applyTheme();
-    showView(View::loading);
     fetchPlans();
 }
 
 void PlanListPage::retranslate()
 {
-    const AppLocalizations& texts = appLocalizations();
-    m_emptyText->setText(texts.noPlanUse());
-    m_retry->setText(texts.retry());
-    if (m_error) {
-        const QString title = texts.gettingPlanInfoFailed();
-        m_errorText->setText(m_error->isEmpty() ? title : title + QStringLiteral(": ") + *m_error);
-    }
+    m_view->setEmptyText(appLocalizations().noPlanUse());
+    refresh();
 }
 
 PlanListPage::~PlanListPage() = default;
@@ -99,9 +79,8 @@ PlanListPage::~PlanListPage() = default;
 QCoro::Task<> PlanListPage::fetchPlans()
 {
     QPointer<PlanListPage> self(this);
-    m_loading = true;
-    m_error.reset();
-    showView(View::loading);
+    m_load.start();
+    refresh();
     PlansPanel& panel = m_context.panel;
     try {
         auto fetching = panel.fetchPlans();
@@ -115,23 +94,21 @@ QCoro::Task<> PlanListPage::fetchPlans()
         if (!self) {
             co_return;
         }
-        m_error = FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+        m_load.fail(
+            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed));
     }
-    m_loading = false;
-    if (m_error) {
-        retranslate();
-        showView(View::error);
-    } else if (m_plans.isEmpty()) {
-        showView(View::empty);
-    } else {
+    m_load.finish();
+    if (m_load.phase(m_plans.isEmpty()) == LoadState::Phase::content) {
         rebuildCards();
-        showView(View::list);
     }
+    refresh();
 }
 
-void PlanListPage::showView(View view)
+void PlanListPage::refresh()
 {
-    m_stack->setCurrentIndex(static_cast<int>(view));
+    const QString title = appLocalizations().gettingPlanInfoFailed();
+    const QString reason = m_load.error().value_or(QString());
+    m_view->setState(m_load.phase(m_plans.isEmpty()), reason.isEmpty() ? title : title + QStringLiteral(": ") + reason);
 }
 
 void PlanListPage::rebuildCards()
@@ -225,10 +202,6 @@ void PlanListPage::applyTheme()
     const Theme& t = theme();
     const ThemeTokens& k = t.tokens();
     m_grid->setContentsMargins(k.spacing.s, k.spacing.s, k.spacing.s, k.spacing.s);
-    m_errorText->setFont(t.font(t.textTheme().bodyMedium));
-    ColorExtension::setTextColour(m_errorText, t.colorScheme().error);
-    m_emptyText->setFont(t.font(t.textTheme().bodyLarge));
-    ColorExtension::setTextColour(m_emptyText, t.colorScheme().onSurfaceVariant);
 }
 
 }  // namespace veskar

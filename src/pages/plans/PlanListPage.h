@@ -3,6 +3,7 @@
 #include "panel/Plan.h"
 #include "panel/PlanFeatures.h"
 #include "state/Selector.h"
+#include "widgets/LoadState.h"
 #include "widgets/PageMixin.h"
 #include "widgets/Themed.h"
 
@@ -15,12 +16,10 @@
 #include <optional>
 
 class QGridLayout;
-class QLabel;
-class QPushButton;
-class QStackedLayout;
 
 namespace veskar {
 
+class LoadStateView;
 class PlanCard;
 struct PlansContext;
 
@@ -41,9 +40,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class View { loading, error, empty, list };
-
-    void showView(View view);
+    void refresh();
     void rebuildCards();
     void layoutCards();
     QCoro::Task<> buy(qint64 planId);
@@ -51,15 +48,11 @@ private:
     const PlansContext& m_context;
     std::shared_ptr<Selector<bool>> m_isCurrent;
     QList<Plan> m_plans;
-    bool m_loading = true;
-    std::optional<QString> m_error;  // the panel's reason, empty when it gave none
+    LoadState m_load;  // its failure: the panel's reason, empty when it gave none
     QSet<qint64> m_buying;
     /// Descriptions read as feature lists, by their text; emptied with every new list.
     QHash<QString, std::optional<QList<PlanFeature>>> m_contentCache;
-    QStackedLayout* m_stack = nullptr;
-    QLabel* m_errorText = nullptr;
-    QPushButton* m_retry = nullptr;
-    QLabel* m_emptyText = nullptr;
+    LoadStateView* m_view = nullptr;
     QWidget* m_cardsHost = nullptr;
     QGridLayout* m_grid = nullptr;
     QList<PlanCard*> m_cards;

@@ -3,7 +3,6 @@
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/support/CustomerServiceContext.h"
-#include "pages/support/SupportLook.h"
 #include "state/UrlLauncher.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"

@@ -6,47 +6,29 @@
 #include "pages/support/ChatPages.h"
 #include "pages/support/CustomerServiceContext.h"
 #include "pages/support/CustomerServiceUserContext.h"
-#include "pages/support/SupportFrame.h"
-#include "pages/support/SupportLook.h"
-#include "widgets/CommonScaffold.h"
-#include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
+#include "widgets/LoadStateView.h"
+#include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedLayout>
+#include <QVBoxLayout>
 
 namespace veskar {
-
-namespace {
-
-enum Body { loadingBody, errorBody, noneBody, chatBody };
-
-}  // namespace
 
 CustomerServicePage::CustomerServicePage(const CustomerServiceContext& context, std::optional<UserInfo> user,
     std::optional<SubscribeInfo> subscribe, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context), m_user(std::move(user)), m_subscribe(std::move(subscribe)),
-      m_stack(new QStackedLayout(this)), m_errorLine(new PlainLabel), m_retry(new QPushButton), m_none(new PlainLabel)
+      m_view(new LoadStateView(QStringLiteral("customerService"), new QWidget))
 {
     setObjectName(QStringLiteral("customerServicePage"));
-    m_stack->addWidget(SupportLook::centred({new ProgressSpinner}));
-    m_errorLine->setObjectName(QStringLiteral("customerServiceError"));
-    m_errorLine->setWordWrap(true);
-    m_errorLine->setAlignment(Qt::AlignCenter);
-    QPalette p = m_errorLine->palette();
-    p.setColor(QPalette::WindowText, theme().colorScheme().error);
-    m_errorLine->setPalette(p);
-    m_retry->setObjectName(QStringLiteral("customerServiceRetry"));
-    connect(m_retry, &QPushButton::clicked, this, [this] {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    connect(m_view, &LoadStateView::retryClicked, this, [this] {
         m_context.source.discardRemoteConfig();
         load();
     });
-    m_stack->addWidget(SupportLook::centred({m_errorLine, m_retry}));
-    m_none->setObjectName(QStringLiteral("customerServiceNone"));
-    m_stack->addWidget(SupportLook::centred({m_none}));
-    m_stack->addWidget(new QWidget);
     retranslate();
     load();
 }
@@ -54,11 +36,13 @@ CustomerServicePage::CustomerServicePage(const CustomerServiceContext& context, 
 void CustomerServicePage::retranslate()
 {
     const AppLocalizations& texts = appLocalizations();
-    m_retry->setText(texts.retry());
-    m_none->setText(texts.noFoundSubscription());
-    if (m_failure) {
-        m_errorLine->setText(texts.lodingFailed() + QStringLiteral(": ") + *m_failure);
-    }
+    m_view->setEmptyText(texts.noFoundSubscription());
+    refresh();
+}
+
+void CustomerServicePage::refresh()
+{
+    m_view->setState(m_load.phase(m_chat == nullptr), errorText());
 }
 
 CustomerServicePage::~CustomerServicePage() = default;
@@ -66,7 +50,7 @@ CustomerServicePage::~CustomerServicePage() = default;
 QCoro::Task<void> CustomerServicePage::open(QWidget* context, const CustomerServiceContext& support,
     std::optional<UserInfo> user, std::optional<SubscribeInfo> subscribe)
 {
-    auto pushing = SupportFrame::push(context, framed(support, std::move(user), std::move(subscribe)));
+    auto pushing = SubPage::push(context, framed(support, std::move(user), std::move(subscribe)));
     co_await std::move(pushing);
 }
 
@@ -74,25 +58,32 @@ QWidget* CustomerServicePage::framed(const CustomerServiceContext& support, std:
     std::optional<SubscribeInfo> subscribe)
 {
     auto* page = new CustomerServicePage(support, std::move(user), std::move(subscribe));
-    return SupportFrame::wrap(page, [] { return appLocalizations().onlineCustomerService(); }, {});
+    return SubPage::framed(page, [] { return appLocalizations().onlineCustomerService(); }, {});
 }
 
 QString CustomerServicePage::bodyName() const
 {
     static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("none"),
         QStringLiteral("chat")};
-    return names.value(m_stack->currentIndex());
+    return names.value(static_cast<int>(m_view->state()));
 }
 
 QString CustomerServicePage::errorText() const
 {
-    return m_errorLine->text();
+    const std::optional<QString>& failure = m_load.error();
+    return failure ? appLocalizations().lodingFailed() + QStringLiteral(": ") + *failure : QString();
+}
+
+QPushButton* CustomerServicePage::retryButton() const
+{
+    return m_view->retryButton();
 }
 
 QCoro::Task<> CustomerServicePage::load()
 {
     QPointer<CustomerServicePage> self(this);
-    m_stack->setCurrentIndex(loadingBody);
+    m_load.start();
+    refresh();
     std::exception_ptr failure;
     std::optional<RemoteConfig> config;
     try {
@@ -105,17 +96,12 @@ QCoro::Task<> CustomerServicePage::load()
         co_return;
     }
     if (!config) {
-        m_failure = FailureText::of(failure, FailureText::unknownError());
-        retranslate();
-        m_stack->setCurrentIndex(errorBody);
-        co_return;
+        m_load.fail(FailureText::of(failure, FailureText::unknownError()));
+    } else if (const std::optional<CustomerServiceEntry> entry = selectCustomerService(*config)) {
+        showChat(*entry);
     }
-    const std::optional<CustomerServiceEntry> entry = selectCustomerService(*config);
-    if (!entry) {
-        m_stack->setCurrentIndex(noneBody);
-        co_return;
-    }
-    showChat(*entry);
+    m_load.finish();
+    refresh();
 }
 
 void CustomerServicePage::showChat(const CustomerServiceEntry& entry)
@@ -139,12 +125,8 @@ void CustomerServicePage::showChat(const CustomerServiceEntry& entry)
             QUrl(settings.chatraOrigin)};
         page.cache = false;
     }
-    QWidget* old = m_stack->widget(chatBody);
     m_chat = new ChatComponent(m_context, std::move(page));
-    m_stack->insertWidget(chatBody, m_chat);
-    m_stack->removeWidget(old);
-    old->deleteLater();
-    m_stack->setCurrentIndex(chatBody);
+    m_view->setContent(m_chat);
 }
 
 }  // namespace veskar

@@ -3,6 +3,7 @@
 #include "pages/support/CustomerService.h"
 #include "panel/SubscribeInfo.h"
 #include "panel/UserInfo.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -11,12 +12,11 @@
 #include <optional>
 
 class QPushButton;
-class QStackedLayout;
 
 namespace veskar {
 
 class ChatComponent;
-class PlainLabel;
+class LoadStateView;
 struct CustomerServiceContext;
 
 /// The chat with customer service: the remote configuration names the chat service (Chatra
@@ -39,7 +39,7 @@ public:
     /// "loading", "error", "none" or "chat".
     QString bodyName() const;
     ChatComponent* chat() const { return m_chat; }
-    QPushButton* retryButton() const { return m_retry; }
+    QPushButton* retryButton() const;
     QString errorText() const;
 
     QCoro::Task<> load();
@@ -49,16 +49,16 @@ protected:
 
 private:
     void showChat(const CustomerServiceEntry& entry);
+    void refresh();
 
     const CustomerServiceContext& m_context;
     std::optional<UserInfo> m_user;
     std::optional<SubscribeInfo> m_subscribe;
-    QStackedLayout* m_stack;
-    PlainLabel* m_errorLine;
-    QPushButton* m_retry;
-    PlainLabel* m_none;
+    // Its failure: why the remote configuration could not be had; empty while no chat service
+    // was found.
+    LoadState m_load;
+    LoadStateView* m_view;
     ChatComponent* m_chat = nullptr;
-    std::optional<QString> m_failure;  // why the remote configuration could not be had
 };
 
 }  // namespace veskar

@@ -3,7 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/support/NoticeText.h"
 #include "pages/support/SupportContext.h"
-#include "pages/support/SupportLook.h"
+#include "widgets/CardPaint.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
 #include "widgets/PictureFile.h"
@@ -176,7 +176,7 @@ void NoticeCard::paintEvent(QPaintEvent*)
 {
     const Theme& t = theme();
     QPainter p(this);
-    SupportLook::paintCard(p, rect(), t);
+    CardPaint::clippedLow(p, rect(), t);
     if (m_picture && m_image.isNull()) {
         p.fillRect(m_picture->geometry(), t.colorScheme().surfaceContainerHighest);
     }

@@ -6,17 +6,15 @@
 #include "pages/support/NoticeRules.h"
 #include "pages/support/SupportContext.h"
 #include "pages/support/SupportFrame.h"
-#include "pages/support/SupportLook.h"
 #include "pages/support/SupportPanel.h"
-#include "pages/support/SupportRules.h"
 #include "platform/Clock.h"
 #include "state/Scheduler.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
-#include "widgets/IconView.h"
-#include "widgets/PlainLabel.h"
+#include "widgets/LoadStateView.h"
+#include "widgets/PageLayout.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Snackbar.h"
+#include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QPointer>
@@ -32,44 +30,28 @@ namespace {
 // The widest the list of cards grows in a wide window.
 constexpr int kMaxListWidth = 720;
 
-using SupportLook::centred;
-
 }  // namespace
 
 NoticePage::NoticePage(const SupportContext& context, QWidget* parent)
-    : Themed<QWidget>(parent), m_context(context), m_stack(new QStackedLayout(this)), m_spinner(new ProgressSpinner),
-      m_errorTitle(new PlainLabel), m_errorLine(new PlainLabel), m_retry(new QPushButton), m_emptyTitle(new PlainLabel),
-      m_emptyDesc(new PlainLabel), m_listBody(new QWidget), m_listColumn(new QVBoxLayout(m_listBody)),
+    : Themed<QWidget>(parent), m_context(context), m_listBody(new QWidget), m_listColumn(new QVBoxLayout(m_listBody)),
       m_refreshAction(new QWidget), m_refresh(new IconButton(QStringLiteral("sync"))),
       m_refreshSpinner(new ProgressSpinner)
 {
     setObjectName(QStringLiteral("noticePage"));
-    m_spinner->setObjectName(QStringLiteral("noticeSpinner"));
-    m_stack->addWidget(centred({m_spinner}));
-
-    auto* errorIcon = new IconView(QStringLiteral("error"));
-    errorIcon->setColor([](const Theme& t) { return t.colorScheme().error; });
-    m_errorLine->setObjectName(QStringLiteral("noticeError"));
-    m_errorLine->setWordWrap(true);
-    m_errorLine->setAlignment(Qt::AlignCenter);
-    m_retry->setObjectName(QStringLiteral("noticeRetry"));
-    connect(m_retry, &QPushButton::clicked, this, [this] { fetchNotices(); });
-    m_errorBody = centred({errorIcon, m_errorTitle, m_errorLine, m_retry});
-    m_stack->addWidget(m_errorBody);
-
-    auto* emptyIcon = new IconView(QStringLiteral("notifications-off"));
-    m_emptyTitle->setObjectName(QStringLiteral("noticeEmpty"));
-    m_emptyBody = centred({emptyIcon, m_emptyTitle, m_emptyDesc});
-    m_stack->addWidget(m_emptyBody);
-
-    m_stack->addWidget(SupportLook::scrolling(m_listBody, kMaxListWidth, QStringLiteral("noticeList")));
+    m_view = new LoadStateView(QStringLiteral("notice"),
+        PageLayout::scrolling(m_listBody, kMaxListWidth, QStringLiteral("noticeList")));
+    m_view->setEmptyLook(LoadStateView::EmptyLook::titled, QStringLiteral("notifications-off"));
+    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchNotices(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
 
     m_refresh->setObjectName(QStringLiteral("noticeRefresh"));
     connect(m_refresh, &IconButton::clicked, this, [this] { fetchNotices(); });
     m_refreshSpinner->setObjectName(QStringLiteral("noticeRefreshSpinner"));
     auto* action = new QStackedLayout(m_refreshAction);
     action->addWidget(m_refresh);
-    action->addWidget(centred({m_refreshSpinner}));
+    action->addWidget(PageLayout::centred({m_refreshSpinner}));
 
     retranslate();
     applyTheme();
@@ -88,25 +70,29 @@ NoticePage::~NoticePage()
 QCoro::Task<void> NoticePage::open(QWidget* context, const SupportContext& support)
 {
     auto* page = new NoticePage(support);
-    QWidget* framed =
-        SupportFrame::wrap(page, [] { return appLocalizations().noticeCenter(); }, {page->refreshAction()});
-    auto pushing = SupportFrame::push(context, framed);
+    QWidget* framed = SubPage::framed(page, [] { return appLocalizations().noticeCenter(); }, {page->refreshAction()});
+    auto pushing = SubPage::push(context, framed);
     co_await std::move(pushing);
 }
 
 QString NoticePage::bodyName() const
 {
-    switch (SupportRules::body(m_loading, m_error.has_value(), m_notices.isEmpty())) {
-    case SupportRules::Body::loading:
+    switch (m_load.phase(m_notices.isEmpty())) {
+    case LoadState::Phase::loading:
         return QStringLiteral("loading");
-    case SupportRules::Body::error:
+    case LoadState::Phase::error:
         return QStringLiteral("error");
-    case SupportRules::Body::empty:
+    case LoadState::Phase::empty:
         return QStringLiteral("empty");
-    case SupportRules::Body::list:
+    case LoadState::Phase::content:
         break;
     }
     return QStringLiteral("list");
+}
+
+QPushButton* NoticePage::retryButton() const
+{
+    return m_view->retryButton();
 }
 
 QCoro::Task<> NoticePage::fetchNotices()
@@ -116,9 +102,7 @@ QCoro::Task<> NoticePage::fetchNotices()
         SupportFrame::tell(this, appLocalizations().noRefresh(), false);
         co_return;
     }
-    m_loading = true;
-    m_refreshing = true;
-    m_error.reset();
+    m_load.start();
     refresh();
     std::exception_ptr failure;
     QList<Notice> notices;
@@ -132,14 +116,13 @@ QCoro::Task<> NoticePage::fetchNotices()
         co_return;
     }
     if (failure) {
-        m_error = FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed);
+        m_load.fail(FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed));
     } else {
         m_notices = NoticeRules::listed(notices);
         m_expanded = QList<bool>(m_notices.size(), false);
         rebuildCards();
     }
-    m_loading = false;
-    m_refreshing = false;
+    m_load.finish();
     refresh();
 }
 
@@ -172,20 +155,16 @@ void NoticePage::toggle(int index)
 
 void NoticePage::refresh()
 {
-    const SupportRules::Body body = SupportRules::body(m_loading, m_error.has_value(), m_notices.isEmpty());
-    m_stack->setCurrentIndex(static_cast<int>(body));
-    m_errorLine->setText(m_error.value_or(QString()));
-    m_refresh->setEnabled(!m_refreshing);
-    static_cast<QStackedLayout*>(m_refreshAction->layout())->setCurrentIndex(m_refreshing ? 1 : 0);
+    m_view->setState(m_load.phase(m_notices.isEmpty()), m_load.error().value_or(QString()));
+    m_refresh->setEnabled(!m_load.isLoading());
+    static_cast<QStackedLayout*>(m_refreshAction->layout())->setCurrentIndex(m_load.isLoading() ? 1 : 0);
 }
 
 void NoticePage::retranslate()
 {
     const AppLocalizations& texts = appLocalizations();
-    m_errorTitle->setText(texts.loadingFailed());
-    m_retry->setText(texts.retry());
-    m_emptyTitle->setText(texts.noNotice());
-    m_emptyDesc->setText(texts.noNoticeDesc());
+    m_view->setErrorTitle(texts.loadingFailed());
+    m_view->setEmptyText(texts.noNotice(), texts.noNoticeDesc());
     m_refresh->setToolTip(texts.refresh());
 }
 
@@ -195,12 +174,6 @@ void NoticePage::applyTheme()
     const int pad = t.tokens().spacing.l;
     m_listColumn->setContentsMargins(pad, pad, pad, pad);
     m_listColumn->setSpacing(t.tokens().spacing.m);
-    m_emptyTitle->setFont(t.font(t.textTheme().titleMedium));
-    m_emptyDesc->setFont(t.font(t.textTheme().bodyMedium));
-    m_errorTitle->setFont(t.font(t.textTheme().titleMedium));
-    QPalette p = m_errorLine->palette();
-    p.setColor(QPalette::WindowText, t.colorScheme().error);
-    m_errorLine->setPalette(p);
     const int box = t.tokens().sizes.titleBar;
     m_refresh->setBoxSize(box);
     m_refreshAction->setFixedSize(box, box);

@@ -2,6 +2,7 @@
 
 #include "pages/support/ActionGuard.h"
 #include "panel/Notice.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -12,14 +13,13 @@
 #include <optional>
 
 class QPushButton;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace veskar {
 
 class IconButton;
+class LoadStateView;
 class NoticeCard;
-class PlainLabel;
 class ProgressSpinner;
 struct SupportContext;
 
@@ -39,10 +39,10 @@ public:
     QWidget* refreshAction() const { return m_refreshAction; }
     IconButton* refreshButton() const { return m_refresh; }
     QList<NoticeCard*> cards() const { return m_cards; }
-    QPushButton* retryButton() const { return m_retry; }
+    QPushButton* retryButton() const;
     /// The body shown now: "loading", "error", "empty" or "list".
     QString bodyName() const;
-    QString errorText() const { return m_error.value_or(QString()); }
+    QString errorText() const { return m_load.error().value_or(QString()); }
 
     /// Loads the notices unless the last load began less than 2 s ago.
     QCoro::Task<> fetchNotices();
@@ -58,21 +58,11 @@ private:
 
     const SupportContext& m_context;
     ActionGuard m_guard;
-    bool m_loading = true;
-    bool m_refreshing = false;
+    LoadState m_load;
     QList<Notice> m_notices;
     QList<bool> m_expanded;
-    std::optional<QString> m_error;
 
-    QStackedLayout* m_stack;
-    ProgressSpinner* m_spinner;
-    QWidget* m_errorBody;
-    PlainLabel* m_errorTitle;
-    PlainLabel* m_errorLine;
-    QPushButton* m_retry;
-    QWidget* m_emptyBody;
-    PlainLabel* m_emptyTitle;
-    PlainLabel* m_emptyDesc;
+    LoadStateView* m_view;
     QWidget* m_listBody;
     QVBoxLayout* m_listColumn;
     QList<NoticeCard*> m_cards;

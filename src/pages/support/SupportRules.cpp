@@ -4,17 +4,6 @@
 
 namespace veskar {
 
-SupportRules::Body SupportRules::body(bool loading, bool failed, bool empty)
-{
-    if (loading) {
-        return Body::loading;
-    }
-    if (failed) {
-        return Body::error;
-    }
-    return empty ? Body::empty : Body::list;
-}
-
 QString SupportRules::permissionQuestion(const QString& resources)
 {
     const AppLocalizations& texts = appLocalizations();

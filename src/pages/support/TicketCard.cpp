@@ -1,8 +1,8 @@
 #include "pages/support/TicketCard.h"
 
 #include "l10n/AppLocalizations.h"
-#include "pages/support/SupportLook.h"
 #include "pages/support/TicketRules.h"
+#include "widgets/CardPaint.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
@@ -124,7 +124,7 @@ void TicketCard::paintEvent(QPaintEvent*)
 {
     const Theme& t = theme();
     QPainter p(this);
-    SupportLook::paintCard(p, rect(), t);
+    CardPaint::clippedLow(p, rect(), t);
     QColor tint;
     switch (TicketRules::tint(m_ticket.level)) {
     case TicketRules::Tint::high:

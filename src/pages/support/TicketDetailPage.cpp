@@ -4,19 +4,18 @@
 #include "model/FailureText.h"
 #include "pages/support/SupportContext.h"
 #include "pages/support/SupportFrame.h"
-#include "pages/support/SupportLook.h"
 #include "pages/support/SupportPanel.h"
-#include "pages/support/SupportRules.h"
 #include "pages/support/TicketRules.h"
 #include "platform/Clock.h"
 #include "state/Scheduler.h"
 #include "widgets/ColorExtension.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
+#include "widgets/LoadStateView.h"
+#include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/Snackbar.h"
+#include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QHBoxLayout>
@@ -25,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -41,8 +39,6 @@ constexpr int kBubbleShare = 4;
 constexpr int kBubbleGapShare = 1;
 // The reply field's height in lines.
 constexpr int kReplyLines = 3;
-// The thread's place among the bodies, after the spinner and the error.
-constexpr int threadIndex = 2;
 
 QString cleaned(const std::exception_ptr& failure)
 {
@@ -90,30 +86,23 @@ PlainLabel* chip(const Theme& t, const QString& text, const QColor& tint, const 
 }  // namespace
 
 TicketDetailPage::TicketDetailPage(const SupportContext& context, qint64 id, QWidget* parent)
-    : Themed<QWidget>(parent), m_context(context), m_id(id), m_stack(new QStackedLayout),
-      m_spinner(new ProgressSpinner), m_errorLine(new PlainLabel), m_retry(new QPushButton), m_thread(new QWidget),
-      m_replyBar(new QWidget), m_reply(new QPlainTextEdit), m_send(new QPushButton), m_closeAction(new QWidget),
+    : Themed<QWidget>(parent), m_context(context), m_id(id), m_thread(new QWidget), m_replyBar(new QWidget),
+      m_reply(new QPlainTextEdit), m_send(new QPushButton), m_closeAction(new QWidget),
       m_closeButton(new IconButton(QStringLiteral("close"))), m_refreshAction(new IconButton(QStringLiteral("sync")))
 {
     setObjectName(QStringLiteral("ticketDetailPage"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addLayout(m_stack, 1);
-    m_stack->addWidget(SupportLook::centred({m_spinner}));
-    m_errorLine->setObjectName(QStringLiteral("ticketDetailError"));
-    m_errorLine->setWordWrap(true);
-    m_errorLine->setAlignment(Qt::AlignCenter);
-    m_retry->setObjectName(QStringLiteral("ticketDetailRetry"));
-    connect(m_retry, &QPushButton::clicked, this, [this] { fetchTicketDetail(); });
-    m_stack->addWidget(SupportLook::centred({m_errorLine, m_retry}));
     m_threadColumn = new QVBoxLayout(m_thread);
-    auto* scroll = SupportLook::scrolling(m_thread, kMaxThreadWidth, QStringLiteral("ticketThread"));
+    auto* scroll = PageLayout::scrolling(m_thread, kMaxThreadWidth, QStringLiteral("ticketThread"));
     new PullToRefresh(scroll, [this] {
-        if (!m_loading) {
+        if (!m_load.isLoading()) {
             fetchTicketDetail();
         }
     });
-    m_stack->addWidget(scroll);
+    m_view = new LoadStateView(QStringLiteral("ticketDetail"), scroll);
+    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchTicketDetail(); });
+    outer->addWidget(m_view, 1);
 
     m_replyBar->setObjectName(QStringLiteral("ticketReplyBar"));
     auto* bar = new QHBoxLayout(m_replyBar);
@@ -154,21 +143,35 @@ TicketDetailPage::~TicketDetailPage()
 
 QCoro::Task<std::optional<QVariant>> TicketDetailPage::open(QWidget* context, const SupportContext& support, qint64 id)
 {
-    auto pushing = SupportFrame::push(context, framed(support, id));
+    auto pushing = SubPage::push(context, framed(support, id));
     co_return co_await std::move(pushing);
 }
 
 QWidget* TicketDetailPage::framed(const SupportContext& support, qint64 id)
 {
     auto* page = new TicketDetailPage(support, id);
-    return SupportFrame::wrap(page, [] { return appLocalizations().ticketDetail(); },
+    return SubPage::framed(page, [] { return appLocalizations().ticketDetail(); },
         {page->closeAction(), page->refreshAction()});
 }
 
 QString TicketDetailPage::bodyName() const
 {
-    static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("thread")};
-    return names.value(m_stack->currentIndex());
+    // Never empty: the thread shows its own "no messages".
+    switch (m_view->state()) {
+    case LoadState::Phase::loading:
+        return QStringLiteral("loading");
+    case LoadState::Phase::error:
+        return QStringLiteral("error");
+    case LoadState::Phase::empty:
+    case LoadState::Phase::content:
+        break;
+    }
+    return QStringLiteral("thread");
+}
+
+QPushButton* TicketDetailPage::retryButton() const
+{
+    return m_view->retryButton();
 }
 
 QCoro::Task<> TicketDetailPage::fetchTicketDetail()
@@ -177,8 +180,7 @@ QCoro::Task<> TicketDetailPage::fetchTicketDetail()
     const qint64 id = m_id;
     Scheduler& scheduler = m_context.scheduler;
     SupportPanel& panel = m_context.panel;
-    m_loading = true;
-    m_error.reset();
+    m_load.start();
     refresh();
     std::exception_ptr failure;
     for (int attempt = 1; attempt <= kLoadAttempts; ++attempt) {
@@ -195,7 +197,7 @@ QCoro::Task<> TicketDetailPage::fetchTicketDetail()
         }
         if (ticket) {
             m_ticket = *ticket;
-            m_loading = false;
+            m_load.finish();
             rebuildThread();
             refresh();
             co_return;
@@ -208,8 +210,8 @@ QCoro::Task<> TicketDetailPage::fetchTicketDetail()
             }
         }
     }
-    m_error = cleaned(failure);
-    m_loading = false;
+    m_load.fail(cleaned(failure));
+    m_load.finish();
     refresh();
 }
 
@@ -269,7 +271,7 @@ QCoro::Task<> TicketDetailPage::closeTicket()
         SupportFrame::tell(this, appLocalizations().failedToCloseTicket(), true);
     } else {
         SupportFrame::tell(this, appLocalizations().ticketClosed(), false);
-        SupportFrame::close(this, true);
+        SubPage::close(this, true);
     }
 }
 
@@ -372,11 +374,10 @@ void TicketDetailPage::rebuildThread()
 void TicketDetailPage::refresh()
 {
     // The thread stands in for both the empty and the listed body: it shows its own "no messages".
-    const SupportRules::Body body = SupportRules::body(m_loading, m_error.has_value(), false);
-    m_stack->setCurrentIndex(body == SupportRules::Body::list ? threadIndex : static_cast<int>(body));
-    m_errorLine->setText(m_error.value_or(QString()));
+    const LoadState::Phase phase = m_load.phase(false);
+    m_view->setState(phase, m_load.error().value_or(QString()));
     const bool open = m_ticket && TicketRules::isOpen(*m_ticket);
-    const bool thread = !m_loading && !m_error;
+    const bool thread = phase == LoadState::Phase::content;
     m_replyBar->setVisible(thread && open);
     m_closeButton->setVisible(open);
     m_send->setEnabled(!m_replying);
@@ -398,7 +399,6 @@ bool TicketDetailPage::eventFilter(QObject* watched, QEvent* event)
 void TicketDetailPage::retranslate()
 {
     const AppLocalizations& texts = appLocalizations();
-    m_retry->setText(texts.retry());
     m_reply->setPlaceholderText(texts.inputReplyContent());
     m_send->setText(texts.send());
     m_closeButton->setToolTip(texts.closeTicket());
@@ -416,9 +416,6 @@ void TicketDetailPage::applyTheme()
     m_threadColumn->setContentsMargins(pad, pad, pad, pad);
     m_threadColumn->setSpacing(t.tokens().spacing.m);
     m_replyBar->layout()->setContentsMargins(pad, t.tokens().spacing.s, pad, pad);
-    QPalette p = m_errorLine->palette();
-    p.setColor(QPalette::WindowText, t.colorScheme().error);
-    m_errorLine->setPalette(p);
     m_reply->setFixedHeight(m_reply->fontMetrics().lineSpacing() * kReplyLines + 2 * t.tokens().spacing.s);
     m_closeButton->setBoxSize(t.tokens().sizes.titleBar);
     if (auto* refresh = qobject_cast<IconButton*>(m_refreshAction.data())) {

@@ -2,6 +2,7 @@
 
 #include "pages/support/ActionGuard.h"
 #include "panel/Ticket.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -12,14 +13,13 @@
 
 class QPlainTextEdit;
 class QPushButton;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace veskar {
 
 class IconButton;
+class LoadStateView;
 class PlainLabel;
-class ProgressSpinner;
 struct SupportContext;
 
 /// One ticket as a thread: its header, every message, and while it is pending a reply bar and
@@ -44,12 +44,12 @@ public:
     QWidget* refreshAction() const { return m_refreshAction; }
     QPlainTextEdit* replyField() const { return m_reply; }
     QPushButton* sendButton() const { return m_send; }
-    QPushButton* retryButton() const { return m_retry; }
+    QPushButton* retryButton() const;
     QWidget* replyBar() const { return m_replyBar; }
     QList<PlainLabel*> messageLabels() const { return m_messages; }
     PlainLabel* headerTime() const { return m_time; }
     QString bodyName() const;
-    QString errorText() const { return m_error.value_or(QString()); }
+    QString errorText() const { return m_load.error().value_or(QString()); }
     bool isReplying() const { return m_replying; }
 
     QCoro::Task<> fetchTicketDetail();
@@ -70,14 +70,10 @@ private:
     qint64 m_id;
     ActionGuard m_guard;
     std::optional<Ticket> m_ticket;
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    LoadState m_load;
     bool m_replying = false;
 
-    QStackedLayout* m_stack;
-    ProgressSpinner* m_spinner;
-    PlainLabel* m_errorLine;
-    QPushButton* m_retry;
+    LoadStateView* m_view;
     QWidget* m_thread;
     QVBoxLayout* m_threadColumn;
     PlainLabel* m_time = nullptr;

@@ -5,21 +5,20 @@
 #include "pages/support/CreateTicketDialog.h"
 #include "pages/support/SupportContext.h"
 #include "pages/support/SupportFrame.h"
-#include "pages/support/SupportLook.h"
 #include "pages/support/SupportPanel.h"
-#include "pages/support/SupportRules.h"
 #include "pages/support/TicketCard.h"
 #include "pages/support/TicketDetailPage.h"
 #include "platform/Clock.h"
 #include "state/Scheduler.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Navigator.h"
-#include "widgets/PlainLabel.h"
+#include "widgets/PageLayout.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/Snackbar.h"
+#include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QPushButton>
@@ -42,35 +41,30 @@ QString failureOf(const std::exception_ptr& failure)
 }  // namespace
 
 TicketListPage::TicketListPage(const SupportContext& context, QWidget* parent)
-    : Themed<QWidget>(parent), m_context(context), m_stack(new QStackedLayout(this)), m_spinner(new ProgressSpinner),
-      m_errorLine(new PlainLabel), m_retry(new QPushButton), m_empty(new PlainLabel), m_createAction(new QWidget),
+    : Themed<QWidget>(parent), m_context(context), m_createAction(new QWidget),
       m_create(new IconButton(QStringLiteral("add"))), m_createSpinner(new ProgressSpinner)
 {
     setObjectName(QStringLiteral("ticketListPage"));
-    m_stack->addWidget(SupportLook::centred({m_spinner}));
-    m_errorLine->setObjectName(QStringLiteral("ticketListError"));
-    m_errorLine->setWordWrap(true);
-    m_errorLine->setAlignment(Qt::AlignCenter);
-    m_retry->setObjectName(QStringLiteral("ticketListRetry"));
-    connect(m_retry, &QPushButton::clicked, this, [this] { fetchTickets(); });
-    m_stack->addWidget(SupportLook::centred({m_errorLine, m_retry}));
-    m_empty->setObjectName(QStringLiteral("ticketListEmpty"));
-    m_stack->addWidget(SupportLook::centred({m_empty}));
     auto* list = new QWidget;
     m_listColumn = new QVBoxLayout(list);
-    auto* scroll = SupportLook::scrolling(list, kMaxTicketListWidth, QStringLiteral("ticketList"));
+    auto* scroll = PageLayout::scrolling(list, kMaxTicketListWidth, QStringLiteral("ticketList"));
     new PullToRefresh(scroll, [this] {
-        if (!m_loading) {
+        if (!m_load.isLoading()) {
             fetchTickets();
         }
     });
-    m_stack->addWidget(scroll);
+    m_view = new LoadStateView(QStringLiteral("ticketList"), scroll);
+    m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
+    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchTickets(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
 
     m_create->setObjectName(QStringLiteral("ticketCreate"));
     connect(m_create, &IconButton::clicked, this, [this] { createTicket(); });
     auto* action = new QStackedLayout(m_createAction);
     action->addWidget(m_create);
-    action->addWidget(SupportLook::centred({m_createSpinner}));
+    action->addWidget(PageLayout::centred({m_createSpinner}));
 
     retranslate();
     applyTheme();
@@ -88,28 +82,32 @@ TicketListPage::~TicketListPage()
 
 QCoro::Task<void> TicketListPage::open(QWidget* context, const SupportContext& support)
 {
-    auto pushing = SupportFrame::push(context, framed(support));
+    auto pushing = SubPage::push(context, framed(support));
     co_await std::move(pushing);
 }
 
 QWidget* TicketListPage::framed(const SupportContext& support)
 {
     auto* page = new TicketListPage(support);
-    return SupportFrame::wrap(page, [] { return appLocalizations().myTickets(); }, {page->createAction()});
+    return SubPage::framed(page, [] { return appLocalizations().myTickets(); }, {page->createAction()});
 }
 
 QString TicketListPage::bodyName() const
 {
     static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("empty"),
         QStringLiteral("list")};
-    return names[static_cast<int>(SupportRules::body(m_loading, m_error.has_value(), m_tickets.isEmpty()))];
+    return names[static_cast<int>(m_load.phase(m_tickets.isEmpty()))];
+}
+
+QPushButton* TicketListPage::retryButton() const
+{
+    return m_view->retryButton();
 }
 
 QCoro::Task<> TicketListPage::fetchTickets()
 {
     QPointer<TicketListPage> self(this);
-    m_loading = true;
-    m_error.reset();
+    m_load.start();
     refresh();
     std::exception_ptr failure;
     QList<Ticket> tickets;
@@ -123,12 +121,12 @@ QCoro::Task<> TicketListPage::fetchTickets()
         co_return;
     }
     if (failure) {
-        m_error = failureOf(failure);
+        m_load.fail(failureOf(failure));
     } else {
         m_tickets = tickets;
         rebuildCards();
     }
-    m_loading = false;
+    m_load.finish();
     refresh();
 }
 
@@ -246,8 +244,7 @@ void TicketListPage::rebuildCards()
 
 void TicketListPage::refresh()
 {
-    m_stack->setCurrentIndex(static_cast<int>(SupportRules::body(m_loading, m_error.has_value(), m_tickets.isEmpty())));
-    m_errorLine->setText(m_error.value_or(QString()));
+    m_view->setState(m_load.phase(m_tickets.isEmpty()), m_load.error().value_or(QString()));
     static_cast<QStackedLayout*>(m_createAction->layout())->setCurrentIndex(m_creating ? 1 : 0);
     for (TicketCard* card : m_cards) {
         card->setClosing(m_closing);
@@ -257,8 +254,7 @@ void TicketListPage::refresh()
 void TicketListPage::retranslate()
 {
     const AppLocalizations& texts = appLocalizations();
-    m_retry->setText(texts.retry());
-    m_empty->setText(texts.noTicket());
+    m_view->setEmptyText(texts.noTicket());
     m_create->setToolTip(texts.createTicket());
 }
 
@@ -268,10 +264,6 @@ void TicketListPage::applyTheme()
     const int pad = t.tokens().spacing.l;
     m_listColumn->setContentsMargins(pad, pad, pad, pad);
     m_listColumn->setSpacing(t.tokens().spacing.m);
-    QPalette p = m_errorLine->palette();
-    p.setColor(QPalette::WindowText, t.colorScheme().error);
-    m_errorLine->setPalette(p);
-    m_empty->setFont(t.font(t.textTheme().titleMedium));
     const int box = t.tokens().sizes.titleBar;
     m_create->setBoxSize(box);
     m_createAction->setFixedSize(box, box);

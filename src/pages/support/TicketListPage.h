@@ -3,6 +3,7 @@
 #include "pages/support/ActionGuard.h"
 #include "pages/support/TicketRules.h"
 #include "panel/Ticket.h"
+#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -12,13 +13,12 @@
 #include <optional>
 
 class QPushButton;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace veskar {
 
 class IconButton;
-class PlainLabel;
+class LoadStateView;
 class ProgressSpinner;
 class TicketCard;
 struct SupportContext;
@@ -42,9 +42,9 @@ public:
     QWidget* createAction() const { return m_createAction; }
     IconButton* createButton() const { return m_create; }
     QList<TicketCard*> cards() const { return m_cards; }
-    QPushButton* retryButton() const { return m_retry; }
+    QPushButton* retryButton() const;
     QString bodyName() const;
-    QString errorText() const { return m_error.value_or(QString()); }
+    QString errorText() const { return m_load.error().value_or(QString()); }
     bool isCreating() const { return m_creating; }
     bool isClosing() const { return m_closing; }
 
@@ -63,18 +63,13 @@ private:
 
     const SupportContext& m_context;
     ActionGuard m_guard;
-    bool m_loading = true;
-    std::optional<QString> m_error;
+    LoadState m_load;
     QList<Ticket> m_tickets;
     bool m_creating = false;
     bool m_closing = false;
     TicketRules::Draft m_draft;
 
-    QStackedLayout* m_stack;
-    ProgressSpinner* m_spinner;
-    PlainLabel* m_errorLine;
-    QPushButton* m_retry;
-    PlainLabel* m_empty;
+    LoadStateView* m_view;
     QVBoxLayout* m_listColumn;
     QList<TicketCard*> m_cards;
     QPointer<QWidget> m_createAction;

@@ -3,13 +3,13 @@
 #include "pages/account/ChangePasswordPage.h"
 #include "pages/account/CommissionDialog.h"
 #include "pages/account/GiftCardBox.h"
-#include "pages/account/LoadStateView.h"
 #include "pages/account/TransferDialog.h"
 #include "pages/account/WithdrawDialog.h"
 #include "support/QtPrinting.h"
 #include "support/QtWaits.h"
 #include "widgets/CommonCard.h"
 #include "widgets/ListItem.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/ScrollColumn.h"
@@ -72,9 +72,9 @@ TEST_F(AccountPageTest, AFailedFetchShowsTheErrorAndRetryRecovers)
     open();
     auto* view = page->findChild<LoadStateView*>();
     ASSERT_EQ(view->state(), LoadStateView::State::error);
-    EXPECT_EQ(textOf(page, QStringLiteral("errorText")), QStringLiteral("Failed to get message: panel down"));
+    EXPECT_EQ(textOf(page, QStringLiteral("accountError")), QStringLiteral("Failed to get message: panel down"));
     world.failAccount = false;
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("accountRetry")), Qt::LeftButton);
     settleAccount();
     EXPECT_EQ(view->state(), LoadStateView::State::content);
 }

@@ -1,10 +1,9 @@
 #include "AccountWorld.h"
 #include "pages/account/InviteCodePage.h"
-#include "pages/account/LoadStateView.h"
 #include "pages/account/TrafficDetailPage.h"
 #include "support/QtPrinting.h"
 #include "widgets/IconButton.h"
-#include "widgets/NullStatus.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ScrollColumn.h"
 
@@ -64,7 +63,8 @@ TEST(TrafficDetailPageTest, RecordsInThePanelsOrderEmptyAndFailure)
     settleAccount();
     auto* view = page->findChild<LoadStateView*>();
     EXPECT_EQ(view->state(), LoadStateView::State::empty);
-    EXPECT_EQ(page->findChild<NullStatus*>()->label(), QStringLiteral("No traffic record"));
+    EXPECT_EQ(page->findChild<PlainLabel*>(QStringLiteral("trafficEmpty"))->text(),
+        QStringLiteral("No traffic record"));
 
     world.failure = QStringLiteral("Request failed");
     auto failing = page->fetchTrafficLogs();
@@ -72,7 +72,7 @@ TEST(TrafficDetailPageTest, RecordsInThePanelsOrderEmptyAndFailure)
     EXPECT_EQ(view->state(), LoadStateView::State::error);
     world.failure.clear();
     world.traffic = {record(5, 5, "2")};
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("trafficRetry")), Qt::LeftButton);
     settleAccount();
     EXPECT_EQ(view->state(), LoadStateView::State::content);
     EXPECT_EQ(world.trafficFetches, 4);
@@ -192,7 +192,7 @@ TEST_F(InviteCodePageTest, AFailedCreationStillArmsTheGuard)
     EXPECT_EQ(host.snack(), QStringLiteral("Failed to create invitation code: Too many codes"));
     EXPECT_EQ(page->findChild<LoadStateView*>()->state(), LoadStateView::State::error);
     world.createFailure.clear();
-    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("inviteRetry")), Qt::LeftButton);
     settleAccount();
     world.f.scheduler.fakeClock().advanceMs(1000);
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("createInviteCode")), Qt::LeftButton);

@@ -329,7 +329,7 @@ protected:
 TEST_F(UserSubscriptionCardTest, ShowsTheAccountOnceLoadedAndMasksTheEmailOnTheEye)
 {
     UserSubscriptionCard card(w.context);
-    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::content; }));
     EXPECT_EQ(card.emailText(), QStringLiteral("alice@mail.example.com"));
     EXPECT_EQ(card.planText(), QStringLiteral("Pro Annual"));
     EXPECT_EQ(card.trafficText(), QStringLiteral("42.00 GB / 100.00 GB"));
@@ -339,7 +339,7 @@ TEST_F(UserSubscriptionCardTest, ShowsTheAccountOnceLoadedAndMasksTheEmailOnTheE
     EXPECT_EQ(card.emailText(), QStringLiteral("a****l.example.com"));
     // The loading view it passed through is gone, and no other view was made.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const char* other : {"loadingText", "retryButton", "emptyRefreshButton"}) {
+    for (const char* other : {"subscriptionLoadingText", "subscriptionRetry", "subscriptionEmptyAction"}) {
         EXPECT_EQ(card.findChild<QWidget*>(QString::fromLatin1(other)), nullptr) << other;
     }
 }
@@ -350,11 +350,11 @@ TEST_F(UserSubscriptionCardTest, AFailedFetchShowsRetryAndARetryRecovers)
     UserSubscriptionCard card(w.context);
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::error; }));
     w.failAccount = false;
-    const QPointer<QAbstractButton> retry = card.findChild<QAbstractButton*>(QStringLiteral("retryButton"));
+    const QPointer<QAbstractButton> retry = card.findChild<QAbstractButton*>(QStringLiteral("subscriptionRetry"));
     ASSERT_TRUE(retry);
     EXPECT_TRUE(retry->isVisibleTo(&card));
     retry->click();
-    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::content; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(retry.isNull()) << "the error view is let go once the account shows";
 }
@@ -365,12 +365,12 @@ TEST_F(UserSubscriptionCardTest, TheErrorViewFollowsALanguageSwitch)
     w.failAccount = true;
     UserSubscriptionCard card(w.context);
     ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::error; }));
-    const QString english = card.findChild<QAbstractButton*>(QStringLiteral("retryButton"))->text();
+    const QString english = card.findChild<QAbstractButton*>(QStringLiteral("subscriptionRetry"))->text();
     AppLocalizations::load(LocaleRecord{QStringLiteral("ru"), std::nullopt, std::nullopt});
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&card, &change);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const QList<QAbstractButton*> retries = card.findChildren<QAbstractButton*>(QStringLiteral("retryButton"));
+    const QList<QAbstractButton*> retries = card.findChildren<QAbstractButton*>(QStringLiteral("subscriptionRetry"));
     ASSERT_EQ(retries.size(), 1);
     EXPECT_EQ(retries.first()->text(), appLocalizations().retry());
     EXPECT_NE(retries.first()->text(), english);
@@ -393,7 +393,7 @@ TEST_F(UserSubscriptionCardTest, KeepsItsHeightInEveryView)
         layout->activate();
         return card->height();
     };
-    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::content; }));
     const int full = height();
     EXPECT_GE(full, 180) << "as tall as the loading and error views";
     w.failAccount = true;
@@ -402,7 +402,7 @@ TEST_F(UserSubscriptionCardTest, KeepsItsHeightInEveryView)
     EXPECT_EQ(height(), full);
     w.failAccount = false;
     card->refreshData();
-    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::content; }));
     EXPECT_EQ(height(), full);
 }
 
@@ -411,7 +411,7 @@ TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)
     w.subscription.planId.reset();
     w.subscription.plan = SubscribePlan{0, QString(), std::nullopt};
     UserSubscriptionCard card(w.context);
-    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::content; }));
     EXPECT_EQ(card.planText(), QStringLiteral("No subscription"));
     EXPECT_EQ(card.actionText(), QStringLiteral("Buy a plan"));
     EXPECT_EQ(card.actionIcon(), QStringLiteral("cart"));

@@ -82,7 +82,7 @@ TEST_P(DashboardScreenshotsTest, SignedInAndRunning)
         scaffold.resize(width, height);
         scaffold.show();
         ASSERT_TRUE(waitUntil([&] {
-            return page->subscriptionCard()->view() == UserSubscriptionCard::View::full &&
+            return page->subscriptionCard()->view() == UserSubscriptionCard::View::content &&
                 w.images.imageSize(server.url("/ok.png")).has_value();
         }));
         waitUntil([] { return false; }, 400);  // the entrances and the floating button settle
@@ -112,6 +112,27 @@ TEST_P(DashboardScreenshotsTest, LanDetails)
     EXPECT_TRUE(
         image.save(QDir(QStringLiteral(VESKAR_DASHBOARD_SCREENSHOTS))
                        .filePath(QStringLiteral("lan-details") + QString::fromUtf8(suffix) + QStringLiteral(".png"))));
+}
+
+// The account card's failure view, drawn by the shared load view inside the card.
+TEST_P(DashboardScreenshotsTest, SubscriptionCardFailed)
+{
+    ScopedTheme scoped(Theme::make(kPurpleSeed, GetParam()));
+    DashboardWorld w;
+    w.failAccount = true;
+    QWidget frame;
+    auto* column = new QVBoxLayout(&frame);
+    auto* card = new UserSubscriptionCard(w.context);
+    column->addWidget(card, 0, Qt::AlignTop);
+    frame.resize(480, 260);
+    frame.show();
+    ASSERT_TRUE(waitUntil([&] { return card->view() == UserSubscriptionCard::View::error; }));
+    const QImage image = frame.grab().toImage();
+    EXPECT_GT(dashboardShotColours(image), 8);
+    const char* suffix = GetParam() == Brightness::dark ? "-dark" : "-light";
+    EXPECT_TRUE(image.save(QDir(QStringLiteral(VESKAR_DASHBOARD_SCREENSHOTS))
+                               .filePath(QStringLiteral("subscription-card-failed") + QString::fromUtf8(suffix) +
+                                   QStringLiteral(".png"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Brightness, DashboardScreenshotsTest, ::testing::Values(Brightness::light, Brightness::dark));

@@ -273,7 +273,7 @@ QList<Shown> subscriptionCard(const QString& text)
     UserSubscriptionCard card(w.context);
     card.resize(420, 260);
     card.show();
-    if (!waitUntil([&] { return card.view() == UserSubscriptionCard::View::full; })) {
+    if (!waitUntil([&] { return card.view() == UserSubscriptionCard::View::content; })) {
         ADD_FAILURE() << "the card did not show the account";
         return {};
     }
@@ -665,7 +665,7 @@ TEST_P(OutsideTextScreenshotsTest, DashboardWithAPlanNamedInMarkup)
     CommonScaffold scaffold(page, QStringLiteral("Home"));
     scaffold.resize(1000, 700);
     scaffold.show();
-    ASSERT_TRUE(waitUntil([&] { return page->subscriptionCard()->view() == UserSubscriptionCard::View::full; }));
+    ASSERT_TRUE(waitUntil([&] { return page->subscriptionCard()->view() == UserSubscriptionCard::View::content; }));
     waitUntil([] { return false; }, 400);  // the entrances settle
     EXPECT_EQ(page->subscriptionCard()->planText(), w.subscription.plan.name);
     const char* suffix = GetParam() == Brightness::dark ? "-dark" : "-light";

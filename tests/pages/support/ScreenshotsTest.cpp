@@ -116,6 +116,19 @@ TEST_P(SupportScreenshotsTest, Screens)
         save(*world, "notices");
     }
     {
+        // The shared load view's failure (with its heading) and its titled empty view.
+        std::unique_ptr<SupportWorld> world(makeWorld());
+        world->panel.noticesFailure = QStringLiteral("The panel could not be reached");
+        NoticePage::open(&world->window, world->context);
+        save(*world, "notices-failed");
+    }
+    {
+        std::unique_ptr<SupportWorld> world(makeWorld());
+        world->panel.notices.clear();
+        NoticePage::open(&world->window, world->context);
+        save(*world, "notices-empty");
+    }
+    {
         std::unique_ptr<SupportWorld> world(makeWorld());
         NoticeDialog::open(&world->window, world->context, world->panel.notices[0].title.value(),
             world->panel.notices[0].content.value());

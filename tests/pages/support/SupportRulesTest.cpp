@@ -93,25 +93,6 @@ TEST(NoticeRulesTest, DialogTakesEightyPercentOfTheWindowButNoMoreThan800Wide)
     EXPECT_EQ(NoticeRules::dialogSize({1000, 700}), QSize(800, 560));
 }
 
-TEST(SupportRulesTest, BodyShowsLoadingThenErrorThenEmptyThenTheList)
-{
-    using B = SupportRules::Body;
-    struct Case {
-        const char* name;
-        bool loading, failed, empty;
-        B body;
-    };
-    const Case cases[] = {
-        {"loading wins over an old error", true, true, false, B::loading},
-        {"an error hides the old list", false, true, false, B::error},
-        {"nothing listed", false, false, true, B::empty},
-        {"a list", false, false, false, B::list},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(SupportRules::body(c.loading, c.failed, c.empty), c.body) << c.name;
-    }
-}
-
 // The chat's request for devices is put to the user in the user's language.
 TEST(SupportRulesTest, ThePermissionQuestionNamesTheDevicesInTheUsersLanguage)
 {
