@@ -7,12 +7,6 @@
 #include "panel/PaymentSuccessNotifier.h"
 #include "state/AppController.h"
 #include "state/StateSelectors.h"
-#include "state/UrlLauncher.h"
-#include "widgets/MessageDialog.h"
-#include "widgets/Navigator.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 
 namespace veskar {
 
@@ -47,34 +41,6 @@ void AppAccountActions::openPlanDetail(QWidget* context, qint64 planId)
         return;
     }
     openPlans();
-}
-
-bool AppAccountActions::openLink(const QUrl& url)
-{
-    // The launcher opens web links only and logs what it refuses.
-    return m_application.urlLauncher().launch(url);
-}
-
-bool AppAccountActions::copyText(const QString& text)
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard) {
-        return false;
-    }
-    clipboard->setText(text);
-    return true;
-}
-
-QCoro::Task<bool> AppAccountActions::confirmWarning(QWidget* context, QString title, QString message,
-    QString confirmText)
-{
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return false;
-    }
-    auto asking = MessageDialog::showMessage(*navigator, title, message, true, confirmText, true);
-    const std::optional<bool> answer = co_await std::move(asking);
-    co_return answer.value_or(false);
 }
 
 void AppAccountActions::notifyPaymentSuccess()

@@ -28,9 +28,6 @@ public:
     void open(AccountEntry entry, QWidget* context) override;
     void openPlans() override;
     void openPlanDetail(QWidget* context, qint64 planId) override;
-    bool openLink(const QUrl& url) override;
-    bool copyText(const QString& text) override;
-    QCoro::Task<bool> confirmWarning(QWidget* context, QString title, QString message, QString confirmText) override;
     void notifyPaymentSuccess() override;
     QCoro::Task<void> forgetStoredPassword() override;
     QCoro::Task<void> logout() override;

@@ -29,6 +29,7 @@ class HotKeyManager;
 class NamedRoutes;
 class PaymentSuccessNotifier;
 class SavedCredentials;
+class ScreenServices;
 class SecretStore;
 class AccountLists;
 class StateProviders;
@@ -113,6 +114,9 @@ public:
     ClashCore& core() const;
     AppDialogs& dialogs() const;
     UrlLauncher& urlLauncher() const;
+    /// What every screen asks of the window: dialogs, messages, links, the clipboard, pictures
+    /// and "now".
+    ScreenServices& screens() const;
     CoreConfigStatusNotifier& configStatus() const;
     UserInfoNotifier& userInfo() const;
     AccountLists& accountLists() const;

@@ -22,8 +22,8 @@ HomeAccountCentre::HomeAccountCentre(Application& application)
     : m_tools(std::make_unique<HomeTools>(application)), m_panel(std::make_unique<AppAccountPanel>(application)),
       m_actions(std::make_unique<AppAccountActions>(application)),
       m_context(std::make_unique<AccountContext>(
-          AccountContext{application.providers(), application.selectors(), *m_panel, *m_actions, application.userInfo(),
-              application.subscribeInfo(), SystemClock::instance(), m_tools->context()}))
+          AccountContext{application.screens(), application.providers(), application.selectors(), *m_panel, *m_actions,
+              application.userInfo(), application.subscribeInfo(), SystemClock::instance(), m_tools->context()}))
 {
     m_actions->connect(AccountEntry::orders, [&application](QWidget* context) { openOrderList(application, context); });
     m_actions->connect(AccountEntry::tickets, [&application](QWidget* context) { openTickets(application, context); });

@@ -8,17 +8,14 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
-#include <memory>
-
 class QWidget;
 
 namespace veskar {
 
 class Application;
-class WebPictures;
 
 /// What the plan, payment and order screens work with in the running application: the panel
-/// client, the account's subscription, the link opener, the clipboard and the window's routes.
+/// client, the account's subscription and the window's routes.
 /// One per application, made on first use.
 class HomePlans : public QObject, public PlansPanel, public OrdersPanel, public OrdersActions {
     Q_OBJECT
@@ -41,19 +38,14 @@ public:
     QCoro::Task<qint64> checkOrderStatus(QString tradeNo) override;
     QCoro::Task<bool> cancelOrder(QString tradeNo) override;
 
-    bool openLink(const QUrl& url) override;
-    QCoro::Task<bool> confirm(QWidget* context, QString title, QString message, QString confirmText) override;
     void paymentSucceeded() override;
     void returnToFirstRoute(QWidget* context) override;
-    void showBuySuccess(QWidget* context) override;
-    void copyText(const QString& text) override;
 
 private:
     explicit HomePlans(Application& application);
 
     Application& m_application;
     PlansContext m_context;
-    std::unique_ptr<WebPictures> m_pictures;
 };
 
 /// Registers the plan list as the page of the navigation's "plans" entry.

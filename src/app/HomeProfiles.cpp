@@ -11,9 +11,7 @@
 #include "pages/scan/ScanFrameSource.h"
 #include "pages/scan/ScanPage.h"
 #include "panel/SubscriptionUpdateNotifier.h"
-#include "platform/Clock.h"
 #include "state/AppController.h"
-#include "state/AppDialogs.h"
 #include "state/GlobalState.h"
 #include "state/LoadingIndicator.h"
 #include "state/Scheduler.h"
@@ -29,14 +27,15 @@
 
 namespace veskar {
 
-HomeProfiles::HomeProfiles(Parts parts) : m_parts(parts), m_context{parts.providers, parts.selectors, *this, m_sync}
+HomeProfiles::HomeProfiles(Parts parts)
+    : m_parts(parts), m_context{parts.screens, parts.providers, parts.selectors, *this, m_sync}
 { }
 
 HomeProfiles::Parts HomeProfiles::partsOf(Application& application)
 {
     return Parts{application.controller(), application.providers(), application.selectors(), application.profileFiles(),
-        application.core(), application.picker(), application.dialogs(), application.homeLoading(),
-        application.state().scheduler(), SystemClock::instance()};
+        application.core(), application.picker(), application.screens(), application.homeLoading(),
+        application.state().scheduler()};
 }
 
 HomeProfiles::~HomeProfiles() = default;
@@ -176,30 +175,6 @@ QCoro::Task<bool> HomeProfiles::exportFile(QString suggestedName, QByteArray byt
     auto saving = m_parts.picker.saveFile(name, content);
     const std::optional<QString> path = co_await std::move(saving);
     co_return path.has_value();
-}
-
-QCoro::Task<bool> HomeProfiles::confirm(QString title, QString message)
-{
-    const QString asked = title;
-    const QString text = message;
-    auto asking = m_parts.dialogs.showMessage(asked, text);
-    const std::optional<bool> answer = co_await std::move(asking);
-    co_return answer.value_or(false);
-}
-
-void HomeProfiles::showMessage(const QString& title, const QString& message)
-{
-    m_parts.dialogs.showMessage(title, message);
-}
-
-void HomeProfiles::showNotifier(const QString& text)
-{
-    m_parts.dialogs.showNotifier(text);
-}
-
-QDateTime HomeProfiles::now() const
-{
-    return m_parts.clock.now();
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "app/HomeSupport.h"
 
 #include "app/Application.h"
-#include "app/WebPictures.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
@@ -12,15 +11,13 @@
 #include "panel/ApiService.h"
 #include "state/GlobalState.h"
 #include "state/Scheduler.h"
-#include "state/UrlLauncher.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 
 namespace veskar {
 
-HomeSupport::HomeSupport(Application& application)
-    : QObject(&application), m_application(application), m_pictures(std::make_unique<WebPictures>())
+HomeSupport::HomeSupport(Application& application) : QObject(&application), m_application(application)
 {
     setObjectName(QStringLiteral("homeSupport"));
     m_chatSettings = ChatSettings::built();
@@ -39,16 +36,13 @@ void HomeSupport::useScheduler(Scheduler& scheduler)
     if (m_context) {
         m_previous.push_back(std::move(m_context));
     }
-    m_context = std::make_unique<SupportContext>(
-        SupportContext{*this, m_application.urlLauncher(), scheduler, [this](QUrl url, qint64 maxBytes) {
-                           return m_pictures->load(url, maxBytes);
-                       }});
+    m_context = std::make_unique<SupportContext>(SupportContext{m_application.screens(), *this, scheduler});
     if (m_customerService) {
         m_previousCustomerService.push_back(std::move(m_customerService));
     }
     m_scheduler = &scheduler;
-    m_customerService = std::make_unique<CustomerServiceContext>(CustomerServiceContext{*this,
-        ChatViewMaker::fromModule(), scheduler, m_application.urlLauncher(), m_chatSettings});
+    m_customerService = std::make_unique<CustomerServiceContext>(
+        CustomerServiceContext{m_application.screens(), *this, ChatViewMaker::fromModule(), scheduler, m_chatSettings});
 }
 
 HomeSupport::~HomeSupport() = default;

@@ -18,10 +18,9 @@ namespace veskar {
 
 class Application;
 class Scheduler;
-class WebPictures;
 
-/// What the support screens work with in the running application: the panel client, the link
-/// opener, real time and a picture loader for notices. One per application, made on first use.
+/// What the support screens work with in the running application: the panel client and real
+/// time. One per application, made on first use.
 class HomeSupport : public QObject, public SupportPanel, public CustomerServiceSource {
     Q_OBJECT
 public:
@@ -55,7 +54,6 @@ public:
 
 private:
     Application& m_application;
-    std::unique_ptr<WebPictures> m_pictures;
     std::unique_ptr<SupportContext> m_context;
     std::vector<std::unique_ptr<SupportContext>> m_previous;
     Scheduler* m_scheduler = nullptr;

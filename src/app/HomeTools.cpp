@@ -28,8 +28,9 @@
 namespace veskar {
 
 HomeTools::HomeTools(Application& application)
-    : m_application(application), m_context{application.providers(), application.selectors(), *this, nullptr},
-      m_settings{application.providers(), application.selectors(), *this, nullptr},
+    : m_application(application), m_context{application.screens(), application.providers(), application.selectors(),
+                                      *this, nullptr},
+      m_settings{application.screens(), application.providers(), application.selectors(), *this, nullptr},
       m_coreSettings(coreSettingsContext(application))
 { }
 
@@ -104,13 +105,6 @@ QCoro::Task<void> HomeTools::checkUpdate()
     co_await std::move(checking);
 }
 
-QCoro::Task<bool> HomeTools::openUrl(QString url)
-{
-    const QString address = url;
-    auto opening = m_application.controller().openUrl(address);
-    co_return co_await std::move(opening);
-}
-
 QString HomeTools::version() const
 {
     return m_application.state().packageVersion();
@@ -132,11 +126,6 @@ void HomeTools::suspendHotKeys(bool suspended)
     } else {
         hotKeys->resume();
     }
-}
-
-void HomeTools::showMessage(const QString& title, const QString& text)
-{
-    m_application.dialogs().showMessage(title, text, false);
 }
 
 CoreSettingsContext coreSettingsContext(Application& application)

@@ -5,6 +5,7 @@ namespace veskar {
 class AccountActions;
 class AccountPanel;
 class Clock;
+class ScreenServices;
 class StateProviders;
 class StateSelectors;
 class SubscribeInfoNotifier;
@@ -14,6 +15,7 @@ struct ToolsContext;
 /// What the account centre and the pages it opens read and call. The application hands it
 /// down; tests fill it with fakes. Everything here outlives the pages.
 struct AccountContext {
+    ScreenServices& services;
     StateProviders& providers;
     StateSelectors& selectors;
     AccountPanel& panel;

@@ -1,7 +1,7 @@
 #include "pages/account/AccountLook.h"
 
 #include "widgets/CommonCard.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ThemeHost.h"
 
 #include <QVBoxLayout>
@@ -10,11 +10,11 @@ namespace veskar {
 
 namespace AccountLook {
 
-void showMessage(QWidget* context, const QString& text)
+void showMessage(ScreenServices& services, QWidget* context, const QString& text)
 {
     Snackbar::Options options;
     options.text = text;
-    Snackbar::showOver(context, options);
+    services.showSnackbar(context, options);
 }
 
 QWidget* card(QWidget* child)

@@ -8,10 +8,12 @@ class QWidget;
 
 namespace veskar {
 
+class ScreenServices;
+
 /// What the account screens share of their look.
 namespace AccountLook {
 /// Shows the text in a snackbar over the screen around `context` for the usual time.
-void showMessage(QWidget* context, const QString& text);
+void showMessage(ScreenServices& services, QWidget* context, const QString& text);
 /// A card around the child that takes no presses.
 QWidget* card(QWidget* child);
 /// Puts a new empty list named `name` in `slot` in place of `current` (deleted); the list's

@@ -28,6 +28,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QEvent>
@@ -566,7 +567,7 @@ void AccountPage::openLink(AccountEntry entry)
         snack(website ? t.unableToGetOfficialWebsiteUrl() : t.unableToGetGroupUrl());
         return;
     }
-    if (!m_context.actions.openLink(QUrl(address))) {
+    if (!m_context.services.openLink(QUrl(address))) {
         qCWarning(lcAccount) << "a link of the remote configuration was not opened:" << QUrl(address).scheme();
         snack(t.unableToOpenLink());
     }
@@ -592,7 +593,7 @@ QCoro::Task<void> AccountPage::showTransferDialog()
 {
     QPointer<AccountPage> self(this);
     const qint64 balance = m_user ? m_user->commissionBalance : 0;
-    auto asking = CommissionDialog::ask(this, new TransferDialog(m_context.panel, balance));
+    auto asking = CommissionDialog::ask(this, new TransferDialog(m_context.panel, m_context.services, balance));
     const bool done = co_await std::move(asking);
     if (!self || !done) {
         co_return;
@@ -629,7 +630,8 @@ QCoro::Task<void> AccountPage::showWithdrawDialog()
         co_return;
     }
     const qint64 balance = m_user ? m_user->commissionBalance : 0;
-    auto asking = CommissionDialog::ask(this, new WithdrawDialog(m_context.panel, balance, methods));
+    auto asking =
+        CommissionDialog::ask(this, new WithdrawDialog(m_context.panel, m_context.services, balance, methods));
     const bool done = co_await std::move(asking);
     if (!self || !done) {
         co_return;
@@ -645,7 +647,8 @@ QCoro::Task<void> AccountPage::handleLogout()
     const AppLocalizations& t = appLocalizations();
     const QString title = t.logout();
     const QString question = t.logoutConfirm();
-    auto asking = m_context.actions.confirmWarning(this, title, question, t.confirmLogout());
+    auto asking =
+        m_context.services.confirm(this, title, question, t.confirmLogout(), ScreenServices::ConfirmLook::warning);
     const bool yes = co_await std::move(asking);
     if (!self || !yes) {
         co_return;
@@ -656,7 +659,7 @@ QCoro::Task<void> AccountPage::handleLogout()
 
 void AccountPage::snack(const QString& text)
 {
-    AccountLook::showMessage(this, text);
+    AccountLook::showMessage(m_context.services, this, text);
 }
 
 void AccountPage::applyTheme()

@@ -138,7 +138,7 @@ QCoro::Task<void> ChangePasswordPage::submit()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(this, appLocalizations().changePasswordSuccess());
+        AccountLook::showMessage(m_context.services, this, appLocalizations().changePasswordSuccess());
         // The kept password no longer signs in: "Remember me" must not fill it in again. The
         // change is made whatever the secret store answers, so the sign-out follows either way.
         try {
@@ -157,7 +157,8 @@ QCoro::Task<void> ChangePasswordPage::submit()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(this, FailureText::of(std::current_exception(), FailureText::unknownError()));
+        AccountLook::showMessage(m_context.services, this,
+            FailureText::of(std::current_exception(), FailureText::unknownError()));
     }
     if (self) {
         setBusy(false);

@@ -13,6 +13,7 @@
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QFontDatabase>
@@ -165,7 +166,7 @@ QCoro::Task<void> InviteCodePage::copyInviteCode(QString code)
         co_return;
     }
     const AppLocalizations& t = appLocalizations();
-    if (m_context.actions.copyText(AccountRules::inviteCopyText(config, copied))) {
+    if (m_context.services.copyText(AccountRules::inviteCopyText(config, copied))) {
         snack(t.copyInviteCodeSuccess());
     } else {
         snack(t.copyInviteCodeFailed() + QStringLiteral(": ") + FailureText::unknownError());
@@ -283,7 +284,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
 
 void InviteCodePage::snack(const QString& text)
 {
-    AccountLook::showMessage(this, text);
+    AccountLook::showMessage(m_context.services, this, text);
 }
 
 }  // namespace veskar

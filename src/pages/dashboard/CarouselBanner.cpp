@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/Icons.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QMouseEvent>
@@ -125,7 +126,7 @@ bool CarouselBanner::openCurrent()
     }
     const QUrl url(link);
     // Only web links: a file or a custom protocol handler could start a local program.
-    if (!BannerRules::isWebAddress(url) || !m_context.actions.openLink(url)) {
+    if (!BannerRules::isWebAddress(url) || !m_context.services.openLink(url)) {
         m_context.actions.log(QStringLiteral("无法打开链接: ") + link);
         return false;
     }

@@ -9,6 +9,7 @@ struct CoreSettingsContext;
 class CoreConfigStatusNotifier;
 class DashboardActions;
 class DashboardPanel;
+class ScreenServices;
 class StateProviders;
 class StateSelectors;
 class SubscribeInfoNotifier;
@@ -18,6 +19,7 @@ class UserInfoNotifier;
 /// What the dashboard and its cards read and call. The application hands it down; tests fill
 /// it with fakes. Everything here outlives the dashboard.
 struct DashboardContext {
+    ScreenServices& services;
     StateProviders& providers;
     StateSelectors& selectors;
     DashboardPanel& panel;

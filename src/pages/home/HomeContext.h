@@ -8,11 +8,13 @@ namespace veskar {
 class Clock;
 class HomeAccount;
 class PaymentSuccessNotifier;
+class ScreenServices;
 class StateProviders;
 class StateSelectors;
 
 /// What the home page works with; everything outlives the page.
 struct HomeContext {
+    ScreenServices& services;
     StateProviders& providers;
     StateSelectors& selectors;
     HomeAccount& account;

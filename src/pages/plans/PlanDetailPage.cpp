@@ -17,7 +17,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -489,7 +489,7 @@ QCoro::Task<> PlanDetailPage::buyNow()
             }
         };
     }
-    Snackbar::showOver(this, message);
+    m_context.services.showSnackbar(this, message);
 }
 
 void PlanDetailPage::showPendingOrder()

@@ -8,6 +8,7 @@
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
 #include "pages/profiles/ProfilesRules.h"
+#include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/CommonChip.h"
 #include "widgets/CommonScaffold.h"
@@ -15,6 +16,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Sheets.h"
 #include "widgets/Switch.h"
 #include "widgets/Theme.h"
@@ -224,7 +226,7 @@ void EditProfilePage::refreshFileRow()
     if (!m_fileInfo) {
         return;
     }
-    const QDateTime now = m_context.actions.now();
+    const QDateTime now = m_context.services.clock().now();
     m_fileDesc->setText(TrafficValue(m_fileInfo->size).show() + QStringLiteral("  ·  ") +
         DateTimeExtension::lastUpdateTimeDesc(m_fileInfo->lastModified, now, appLocalizations()));
 }
@@ -233,7 +235,7 @@ void EditProfilePage::takePending(const QByteArray& bytes)
 {
     m_pending = bytes;
     if (m_fileInfo) {
-        m_fileInfo = FileInfo{bytes.size(), m_context.actions.now()};
+        m_fileInfo = FileInfo{bytes.size(), m_context.services.clock().now()};
     }
     refreshFileRow();
 }
@@ -256,6 +258,7 @@ QCoro::Task<void> EditProfilePage::save()
     showErrors(EditProfileRules::validate(original, current));
     EditProfileRules::SavePlan plan = EditProfileRules::plan(original, current, m_pending.has_value());
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     switch (plan.path) {
     case EditProfileRules::SavePath::invalid:
         co_return;
@@ -274,7 +277,7 @@ QCoro::Task<void> EditProfilePage::save()
     const QByteArray bytes = *m_pending;
     const AppLocalizations& texts = appLocalizations();
     if (plan.askDisableAutoUpdate) {
-        auto asking = actions.confirm(texts.tip(), texts.profileHasUpdate());
+        auto asking = services.confirm(this, texts.tip(), texts.profileHasUpdate());
         const bool disable = co_await std::move(asking);
         if (!self) {
             co_return;
@@ -289,7 +292,8 @@ QCoro::Task<void> EditProfilePage::save()
         saved = co_await std::move(saving);
     } catch (const std::exception&) {
         // The core's objection (or why the file could not be written); nothing was stored.
-        actions.showMessage(texts.tip(), FailureText::of(std::current_exception(), QString()));
+        services.showMessage(self.data(), texts.tip(), FailureText::of(std::current_exception(), QString()),
+            ScreenServices::MessageButtons::cancelAndConfirm);
     }
     if (!self) {
         co_return;
@@ -310,7 +314,7 @@ QCoro::Task<void> EditProfilePage::requestLeave()
     }
     QPointer<EditProfilePage> self(this);
     const AppLocalizations& texts = appLocalizations();
-    auto asking = m_context.actions.confirm(texts.tip(), texts.fileIsUpdate());
+    auto asking = m_context.services.confirm(this, texts.tip(), texts.fileIsUpdate());
     const bool keep = co_await std::move(asking);
     if (!self) {
         co_return;
@@ -327,12 +331,13 @@ QCoro::Task<void> EditProfilePage::upload()
 {
     QPointer<EditProfilePage> self(this);
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     std::optional<ProfileUpload> picked;
     try {
         auto picking = actions.pickFile();
         picked = co_await std::move(picking);
     } catch (const std::exception&) {
-        actions.showNotifier(FailureText::of(std::current_exception(), QString()));
+        services.showNotifier(self.data(), FailureText::of(std::current_exception(), QString()));
     }
     if (!self || !picked || picked->bytes.isEmpty()) {
         co_return;
@@ -344,13 +349,14 @@ QCoro::Task<void> EditProfilePage::editFile()
 {
     QPointer<EditProfilePage> self(this);
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     if (!m_editorText) {
         std::optional<QByteArray> bytes;
         try {
             auto reading = actions.readFile(m_profile.id);
             bytes = co_await std::move(reading);
         } catch (const std::exception&) {
-            actions.showNotifier(FailureText::of(std::current_exception(), QString()));
+            services.showNotifier(self.data(), FailureText::of(std::current_exception(), QString()));
         }
         if (!self || !bytes) {
             co_return;
@@ -386,6 +392,7 @@ QCoro::Task<void> EditProfilePage::saveEdit(EditorPage* editor, QString text)
     QPointer<EditorPage> page(editor);
     const QString checked = text;
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     const QString tip = appLocalizations().tip();
     QString objection;
     try {
@@ -393,11 +400,12 @@ QCoro::Task<void> EditProfilePage::saveEdit(EditorPage* editor, QString text)
         objection = co_await std::move(checking);
     } catch (const std::exception&) {
         // A core that did not answer checked nothing: the text is not taken.
-        actions.showMessage(tip, FailureText::of(std::current_exception(), QString()));
+        services.showMessage(page.data(), tip, FailureText::of(std::current_exception(), QString()),
+            ScreenServices::MessageButtons::cancelAndConfirm);
         co_return;
     }
     if (!objection.isEmpty()) {
-        actions.showMessage(tip, objection);
+        services.showMessage(page.data(), tip, objection, ScreenServices::MessageButtons::cancelAndConfirm);
         co_return;
     }
     if (page) {
@@ -413,7 +421,8 @@ QCoro::Task<bool> EditProfilePage::editorMayLeave(EditorPage* editor, QString te
         co_return true;
     }
     QPointer<EditProfilePage> self(this);
-    auto asking = m_context.actions.confirm(ProfilesRules::displayName(m_profile), appLocalizations().hasCacheChange());
+    auto asking = m_context.services.confirm(page.data(), ProfilesRules::displayName(m_profile),
+        appLocalizations().hasCacheChange());
     const bool keep = co_await std::move(asking);
     if (!keep || !page || !self) {
         co_return true;

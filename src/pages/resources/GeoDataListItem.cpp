@@ -13,6 +13,7 @@
 #include "widgets/FlowLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/ScreenServices.h"
 
 #include <QVBoxLayout>
 
@@ -136,6 +137,7 @@ QCoro::Task<> GeoDataListItem::updateGeoData()
 {
     QPointer<GeoDataListItem> self(this);
     ResourcesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     const UpdateGeoDataParams params{m_item.label, m_item.fileName};
     m_updating = true;
     showUpdating();
@@ -154,7 +156,7 @@ QCoro::Task<> GeoDataListItem::updateGeoData()
         readFileInfo();
     }
     if (failure) {
-        actions.showMessage(appLocalizations().tip(), *failure);
+        services.showMessage(self.data(), appLocalizations().tip(), *failure);
     }
 }
 
@@ -167,7 +169,6 @@ QCoro::Task<> GeoDataListItem::updateUrl()
     const QString shown = *m_address;
     const ResourcesRules::GeoItem item = m_item;
     StateProviders& providers = m_context.providers;
-    ResourcesActions& actions = m_context.actions;
     const std::optional<QString> defaultAddress = ResourcesRules::addressOf(GeoXUrl(), item.key);
     auto asking = UpdateGeoUrlFormDialog::ask(this, item.label, shown, defaultAddress);
     const std::optional<QString> answer = co_await std::move(asking);
@@ -178,7 +179,7 @@ QCoro::Task<> GeoDataListItem::updateUrl()
     case ResourcesRules::AddressChange::nothing:
         break;
     case ResourcesRules::AddressChange::invalid:
-        actions.showMessage(item.label, QString::fromLatin1(ResourcesRules::kInvalidUrl));
+        m_context.services.showMessage(this, item.label, QString::fromLatin1(ResourcesRules::kInvalidUrl));
         break;
     case ResourcesRules::AddressChange::store: {
         ClashConfig patch = providers.patchClashConfig.value();

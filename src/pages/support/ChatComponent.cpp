@@ -8,6 +8,7 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Theme.h"
 #include "widgets/ValueAnimation.h"
 
@@ -127,8 +128,8 @@ ChatComponent::ChatComponent(const CustomerServiceContext& context, Page page, Q
         }
     };
     m_events.openLink = [self](QUrl url) {
-        if (self && UrlLauncher::isWebLink(url)) {
-            self->m_context.links.launch(url);
+        if (self) {
+            self->m_context.services.openLink(url);
         }
     };
     m_events.askPermission = [self](QString resources, std::function<void(bool)> answer) {

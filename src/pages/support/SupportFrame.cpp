@@ -3,7 +3,7 @@
 #include "widgets/CommonScaffold.h"
 #include "widgets/Navigator.h"
 #include "widgets/Route.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 
 #include <QPointer>
 
@@ -39,12 +39,12 @@ void SupportFrame::close(QWidget* widget, std::optional<QVariant> result)
     }
 }
 
-void SupportFrame::tell(QWidget* context, const QString& text, bool error)
+void SupportFrame::tell(ScreenServices& services, QWidget* context, const QString& text, bool error)
 {
     Snackbar::Options options;
     options.text = text;
     options.error = error;
-    Snackbar::showOver(context, std::move(options));
+    services.showSnackbar(context, std::move(options));
 }
 
 QCoro::Task<SupportFrame::PanelAnswer> SupportFrame::answerOf(QCoro::Task<bool> request)

@@ -14,6 +14,7 @@ class QWidget;
 namespace veskar {
 
 class CommonScaffold;
+class ScreenServices;
 
 /// How the support screens open: each is a page of the window's navigator in a scaffold with
 /// its title, a back arrow that closes it, and the screen's own title-bar actions.
@@ -28,7 +29,7 @@ QCoro::Task<std::optional<QVariant>> push(QWidget* context, QWidget* page);
 /// Closes the page that holds `widget` with `result`; nothing when it is not open.
 void close(QWidget* widget, std::optional<QVariant> result = std::nullopt);
 /// A snackbar over the page that holds `context`, on the error colour for a failure.
-void tell(QWidget* context, const QString& text, bool error);
+void tell(ScreenServices& services, QWidget* context, const QString& text, bool error);
 
 /// What the panel made of a request it answers with true or false: refused (false) is not
 /// accepted, and a failure is kept to be shown.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CoreConfigStatus.h"
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/dashboard/BannerImageCache.h"
@@ -37,8 +38,8 @@ struct DashboardWorld : FakeDashboard {
               },
               f.scheduler.clock()),
           campus(CampusNetworkSwitch::Services{*f.providers, f.preferences, *this, *this}),
-          context{*f.providers, *f.selectors, *this, *this, status, subscriptionStatus, userInfo, subscribeInfo, campus,
-              f.scheduler.clock()}
+          context{services, *f.providers, *f.selectors, *this, *this, status, subscriptionStatus, userInfo,
+              subscribeInfo, campus, f.scheduler.clock()}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
         store = f.providers.get();
@@ -70,6 +71,7 @@ struct DashboardWorld : FakeDashboard {
     SubscribeInfo subscription;
     bool failAccount = false;
     int userFetches = 0;
+    FakeScreenServices services;
     UserInfoNotifier userInfo;
     SubscribeInfoNotifier subscribeInfo;
     /// The banner pictures, for the tests that hand them in (`context.images`).

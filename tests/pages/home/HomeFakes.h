@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/FakeClock.h"
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/home/HomeAccount.h"
@@ -84,9 +85,11 @@ struct HomeWorld {
         : pages(labels), fixture(&pages.navigation)
     { }
 
+    FakeScreenServices services;
+
     HomeContext context()
     {
-        return HomeContext{*fixture.providers, *fixture.selectors, account, &payments, clock, {},
+        return HomeContext{services, *fixture.providers, *fixture.selectors, account, &payments, clock, {},
             std::chrono::milliseconds(300)};
     }
     StateProviders& providers() { return *fixture.providers; }

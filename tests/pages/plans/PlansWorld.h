@@ -27,7 +27,7 @@ struct PlansWorld : PlansPanel {
                                   co_return SubscribeResponse{*subscription};
                               },
                               clock),
-          context{*f.selectors, *this, subscribeInfo, clock, nullptr, orders.context}
+          context{orders.services, *f.selectors, *this, subscribeInfo, clock, orders.context}
     {
         f.providers->viewWidth.set(1000);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/home/Navigation.h"
@@ -38,11 +39,13 @@ signals:
 struct ProfilesWorld : ProfilesActions {
     ProfilesWorld()
         : theme(instantRoutes()), registered(registerProfiles(navigation)),
-          f(&navigation), context{*f.providers, *f.selectors, *this, sync}
+          f(&navigation), context{services, *f.providers, *f.selectors, *this, sync}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
         f.providers->viewWidth.set(1000);
         clock = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+        services.time.set(clock);
+        services.answer = false;
     }
 
     static bool registerProfiles(Navigation& navigation)
@@ -151,17 +154,6 @@ struct ProfilesWorld : ProfilesActions {
         exports.append({suggestedName, bytes});
         co_return true;
     }
-    QCoro::Task<bool> confirm(QString title, QString message) override
-    {
-        questions.append(title + QStringLiteral(" | ") + message);
-        co_return answer;
-    }
-    void showMessage(const QString& title, const QString& message) override
-    {
-        messages.append(title + QStringLiteral(" | ") + message);
-    }
-    void showNotifier(const QString& text) override { toasts.append(text); }
-    QDateTime now() const override { return clock; }
 
     // Pushes and closes take effect at once.
     ScopedTheme theme;
@@ -169,6 +161,7 @@ struct ProfilesWorld : ProfilesActions {
     bool registered;
     StateFixture f;
     ProfilesSync sync;
+    FakeScreenServices services;
     ProfilesContext context;
     QDateTime clock;
 
@@ -179,7 +172,6 @@ struct ProfilesWorld : ProfilesActions {
     QString coreObjection;
     bool coreSilent = false;
     std::optional<ProfileUpload> pickedFile;
-    bool answer = false;
 
     // What was asked.
     QStringList updated;
@@ -193,9 +185,6 @@ struct ProfilesWorld : ProfilesActions {
     int qrPicks = 0;
     QStringList checked;
     QList<std::pair<QString, QByteArray>> exports;
-    QStringList questions;
-    QStringList messages;
-    QStringList toasts;
 };
 
 /// A window with a navigator whose root page is `content`.

@@ -64,7 +64,7 @@ public:
 
 /// The customer-service page's surroundings with fake web views (or a missing module).
 struct ChatWorld : SupportWorld {
-    ChatWorld() : chat{source, maker(), scheduler, links, settings()} { }
+    ChatWorld() : chat{services, source, maker(), scheduler, settings()} { }
 
     static ChatSettings settings()
     {

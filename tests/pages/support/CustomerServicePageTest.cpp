@@ -109,7 +109,7 @@ TEST_F(CustomerServicePageTest, ChatLinksOpenOnlyWebLinksAndDevicesAreAsked)
     FakeChatView* view = world.lastView();
     view->events.openLink(QUrl(QStringLiteral("file:///etc/passwd")));
     view->events.openLink(QUrl(QStringLiteral("https://example.com/help")));
-    EXPECT_EQ(world.links.launched, QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))});
+    EXPECT_EQ(world.services.launcher.launched, QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))});
     std::optional<bool> answer;
     view->events.askPermission(QStringLiteral("camera"), [&answer](bool granted) { answer = granted; });
     world.settle();
