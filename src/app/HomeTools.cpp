@@ -12,7 +12,6 @@
 #include "pages/settings/core/CoreSettingsPage.h"
 #include "shell/HotKeyManager.h"
 #include "state/AppController.h"
-#include "state/AppDialogs.h"
 #include "state/GlobalState.h"
 #include "state/UpdateCheck.h"
 
@@ -131,7 +130,7 @@ void HomeTools::suspendHotKeys(bool suspended)
 CoreSettingsContext coreSettingsContext(Application& application)
 {
     const ClashConfig firstRun = application.state().firstRunConfig().patchClashConfig;
-    return CoreSettingsContext{application.providers(), application.dialogs(),
+    return CoreSettingsContext{application.screens(), application.providers(),
         CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen}};
 }
 
