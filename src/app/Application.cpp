@@ -714,7 +714,7 @@ void Application::buildRoot()
     p.authContext = std::make_unique<AuthContext>(AuthContext{*p.screens, *p.flowAuth, *p.authPanel, *p.credentials,
         p.scheduler, p.providers->appSetting, p.providers->themeSetting});
     AppController& controller = *p.controller;
-    HomeContext home{*p.screens, *p.providers, *p.selectors, *p.homeAccount, p.payments.get(), SystemClock::instance(),
+    HomeContext home{*p.screens, *p.providers, *p.selectors, *p.homeAccount, p.payments.get(),
         [&controller](int index, bool animate) { controller.toPage(index, animate); }, std::chrono::milliseconds(300)};
     Parts* parts = m_p.get();
     p.root = new AppRootShell(AuthShell::pagesOf(*p.authContext), [parts, home](QWidget* parent) -> QWidget* {

@@ -12,7 +12,6 @@
 #include "pages/account/TrafficDetailPage.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
-#include "platform/Clock.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/NamedRoutes.h"
 
@@ -23,7 +22,7 @@ HomeAccountCentre::HomeAccountCentre(Application& application)
       m_actions(std::make_unique<AppAccountActions>(application)),
       m_context(std::make_unique<AccountContext>(
           AccountContext{application.screens(), application.providers(), application.selectors(), *m_panel, *m_actions,
-              application.userInfo(), application.subscribeInfo(), SystemClock::instance(), m_tools->context()}))
+              application.userInfo(), application.subscribeInfo(), m_tools->context()}))
 {
     m_actions->connect(AccountEntry::orders, [&application](QWidget* context) { openOrderList(application, context); });
     m_actions->connect(AccountEntry::tickets, [&application](QWidget* context) { openTickets(application, context); });

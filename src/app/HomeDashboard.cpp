@@ -11,7 +11,6 @@
 #include "pages/dashboard/CampusNetworkSwitch.h"
 #include "pages/dashboard/ProxySelector.h"
 #include "panel/SubscriptionUpdateNotifier.h"
-#include "platform/Clock.h"
 #include "state/AppController.h"
 #include "state/DelayTests.h"
 #include "state/GlobalState.h"
@@ -28,7 +27,7 @@ HomeDashboard::HomeDashboard(Application& application)
       m_proxiesActions(std::make_unique<ControllerProxiesActions>(application.controller(), *m_delayTests)),
       m_context(std::make_unique<DashboardContext>(DashboardContext{application.screens(), application.providers(),
           application.selectors(), *m_panel, *m_actions, application.configStatus(), application.subscriptionStatus(),
-          application.userInfo(), application.subscribeInfo(), *m_campus, SystemClock::instance(), m_images.get()})),
+          application.userInfo(), application.subscribeInfo(), *m_campus, m_images.get()})),
       m_coreSettings(std::make_unique<CoreSettingsContext>(coreSettingsContext(application)))
 {
     m_context->coreSettings = m_coreSettings.get();

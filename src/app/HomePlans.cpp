@@ -7,7 +7,6 @@
 #include "pages/plans/PlanListPage.h"
 #include "panel/ApiService.h"
 #include "panel/PaymentSuccessNotifier.h"
-#include "platform/Clock.h"
 #include "state/AppController.h"
 #include "state/StateSelectors.h"
 #include "widgets/NamedRoutes.h"
@@ -17,10 +16,9 @@
 namespace veskar {
 
 HomePlans::HomePlans(Application& application)
-    : QObject(&application),
-      m_application(application), m_context{application.screens(), application.selectors(), *this,
-                                      application.subscribeInfo(), SystemClock::instance(),
-                                      OrdersContext{application.screens(), *this, *this, {}}}
+    : QObject(&application), m_application(application), m_context{application.screens(), application.selectors(),
+                                                             *this, application.subscribeInfo(),
+                                                             OrdersContext{application.screens(), *this, *this, {}}}
 {
     setObjectName(QStringLiteral("homePlans"));
 }

@@ -4,7 +4,6 @@
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
 #include "pages/resources/ResourcesPage.h"
-#include "platform/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,8 +13,7 @@
 namespace veskar {
 
 HomeResources::HomeResources(Application& application)
-    : m_application(application), m_context{application.screens(), application.providers(), *this,
-                                      SystemClock::instance()}
+    : m_application(application), m_context{application.screens(), application.providers(), *this}
 { }
 
 QCoro::Task<QString> HomeResources::updateGeoData(UpdateGeoDataParams params)

@@ -4,7 +4,6 @@ namespace veskar {
 
 class AccountActions;
 class AccountPanel;
-class Clock;
 class ScreenServices;
 class StateProviders;
 class StateSelectors;
@@ -22,7 +21,6 @@ struct AccountContext {
     AccountActions& actions;
     UserInfoNotifier& userInfo;
     SubscribeInfoNotifier& subscribeInfo;
-    const Clock& clock;
     /// The tools and settings, opened from the support card.
     const ToolsContext& tools;
 };

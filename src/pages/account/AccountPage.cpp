@@ -416,7 +416,7 @@ void AccountPage::refresh()
     m_view->showContent();
     const AppLocalizations& t = appLocalizations();
     const ColorScheme& scheme = theme().colorScheme();
-    const QDateTime now = m_context.clock.now();
+    const QDateTime now = m_context.services.clock().now();
     const AccountRules::ExpiryView expiry = AccountRules::expiry(m_subscription, now);
     QString expiryText;
     switch (expiry.kind) {
@@ -575,12 +575,12 @@ void AccountPage::openLink(AccountEntry entry)
 
 void AccountPage::renew()
 {
-    switch (AccountRules::renewal(m_subscription, m_context.clock.now())) {
+    switch (AccountRules::renewal(m_subscription, m_context.services.clock().now())) {
     case AccountRules::Renewal::plans:
         m_context.actions.openPlans();
         return;
     case AccountRules::Renewal::planDetail:
-        if (m_renewGuard.pass(m_context.clock.nowMs())) {
+        if (m_renewGuard.pass(m_context.services.clock().nowMs())) {
             m_context.actions.openPlanDetail(this, m_subscription->planIdOrZero());
         }
         return;

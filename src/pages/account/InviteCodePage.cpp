@@ -121,7 +121,7 @@ QCoro::Task<void> InviteCodePage::createInviteCode()
 {
     QPointer<InviteCodePage> self(this);
     // The attempt counts from the press, also when the panel then refuses it.
-    if (!m_createGuard.pass(m_context.clock.nowMs())) {
+    if (!m_createGuard.pass(m_context.services.clock().nowMs())) {
         snack(appLocalizations().createInviteCodeBusy());
         co_return;
     }
@@ -251,7 +251,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
     }
-    const QTimeZone zone = m_context.clock.now().timeZone();
+    const QTimeZone zone = m_context.services.clock().now().timeZone();
     for (const InviteCode& code : codes) {
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;

@@ -11,6 +11,7 @@
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QGridLayout>
@@ -85,7 +86,8 @@ void TrafficDetailPage::showRecords()
 QWidget* TrafficDetailPage::makeRecord(const TrafficLog& log)
 {
     const AppLocalizations& t = appLocalizations();
-    const AccountRules::TrafficRecordView view = AccountRules::trafficRecord(log, m_context.clock.now().timeZone());
+    const AccountRules::TrafficRecordView view =
+        AccountRules::trafficRecord(log, m_context.services.clock().now().timeZone());
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     auto* top = new QHBoxLayout;

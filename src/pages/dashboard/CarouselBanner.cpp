@@ -120,7 +120,7 @@ bool CarouselBanner::openCurrent()
         return false;
     }
     const QString link = m_items[m_index].link;
-    const qint64 now = m_context.clock.nowMs();
+    const qint64 now = m_context.services.clock().nowMs();
     if (!m_gate.tryOpen(now)) {
         return false;
     }

@@ -4,7 +4,6 @@ namespace veskar {
 
 class BannerImageCache;
 class CampusNetworkSwitch;
-class Clock;
 struct CoreSettingsContext;
 class CoreConfigStatusNotifier;
 class DashboardActions;
@@ -30,7 +29,6 @@ struct DashboardContext {
     SubscribeInfoNotifier& subscribeInfo;
     /// Lasts as long as the application, so a switch under way outlives the card.
     CampusNetworkSwitch& campus;
-    const Clock& clock;
     /// The banners' pictures; none: the banners show their placeholder.
     BannerImageCache* images = nullptr;
     /// What the network rows of the system-proxy and TUN sheets work with (they are the core

@@ -5,7 +5,6 @@
 
 namespace veskar {
 
-class Clock;
 class HomeAccount;
 class PaymentSuccessNotifier;
 class ScreenServices;
@@ -20,7 +19,6 @@ struct HomeContext {
     HomeAccount& account;
     /// Flips on every completed payment; optional.
     PaymentSuccessNotifier* payments = nullptr;
-    const Clock& clock;
     /// Moves to the page at an index of the current navigation list (the controller's page
     /// switch). None: the home page sets the current page and moves its view itself.
     std::function<void(int index, bool animate)> toPage;

@@ -181,7 +181,7 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
 {
     setObjectName(QStringLiteral("planDetailPage"));
     const std::optional<SubscribeInfo>& info = context.subscribeInfo.value();
-    m_options = PlansRules::priceOptions(m_plan, info, context.clock.nowMs() / 1000);
+    m_options = PlansRules::priceOptions(m_plan, info, context.services.clock().nowMs() / 1000);
     m_builtWithoutInfo = !info.has_value();
     m_selected = PlansRules::selection(m_options, std::nullopt);
 
@@ -310,7 +310,7 @@ void PlanDetailPage::followSubscription()
         return;
     }
     m_builtWithoutInfo = false;
-    m_options = PlansRules::priceOptions(m_plan, info, m_context.clock.nowMs() / 1000);
+    m_options = PlansRules::priceOptions(m_plan, info, m_context.services.clock().nowMs() / 1000);
     m_selected = PlansRules::selection(m_options, m_selected);
     rebuildTiles();
     refresh();

@@ -4,7 +4,6 @@
 
 namespace veskar {
 
-class Clock;
 class PlansPanel;
 class StateSelectors;
 class ScreenServices;
@@ -19,7 +18,6 @@ struct PlansContext {
     PlansPanel& panel;
     /// The account's subscription: the reset package's eligibility.
     SubscribeInfoNotifier& subscribeInfo;
-    const Clock& clock;
     /// Paying for the order the detail page creates.
     OrdersContext orders;
 };

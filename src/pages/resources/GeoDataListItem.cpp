@@ -125,7 +125,8 @@ void GeoDataListItem::readFileInfo()
         return;
     }
     m_fileLine->setText(view.size + QStringLiteral("  \u00B7  ") +
-        DateTimeExtension::lastUpdateTimeDesc(info->lastModified, m_context.clock.now(), appLocalizations()));
+        DateTimeExtension::lastUpdateTimeDesc(info->lastModified, m_context.services.clock().now(),
+            appLocalizations()));
 }
 
 void GeoDataListItem::showUpdating()

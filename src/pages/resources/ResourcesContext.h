@@ -2,7 +2,6 @@
 
 namespace veskar {
 
-class Clock;
 class ResourcesActions;
 class ScreenServices;
 class StateProviders;
@@ -13,8 +12,6 @@ struct ResourcesContext {
     ScreenServices& services;
     StateProviders& providers;
     ResourcesActions& actions;
-    /// "Now" for the files' ages.
-    const Clock& clock;
 };
 
 }  // namespace veskar

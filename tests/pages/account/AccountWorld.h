@@ -78,10 +78,10 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
               },
               f.scheduler.clock()),
           tools{services, *f.providers, *f.selectors, *this, nullptr}, context{services, *f.providers, *f.selectors,
-                                                                           *this, *this, userInfo, subscribeInfo,
-                                                                           f.scheduler.clock(), tools}
+                                                                           *this, *this, userInfo, subscribeInfo, tools}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+        services.clockSource = &f.scheduler.clock();
         user.email = QStringLiteral("alice@example.com");
         user.balance = 12345;
         user.commissionBalance = 1000;

@@ -39,9 +39,10 @@ struct DashboardWorld : FakeDashboard {
               f.scheduler.clock()),
           campus(CampusNetworkSwitch::Services{*f.providers, f.preferences, *this, *this}),
           context{services, *f.providers, *f.selectors, *this, *this, status, subscriptionStatus, userInfo,
-              subscribeInfo, campus, f.scheduler.clock()}
+              subscribeInfo, campus}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+        services.clockSource = &f.scheduler.clock();
         store = f.providers.get();
         user.email = QStringLiteral("alice@mail.example.com");
         subscription.planId = 2;

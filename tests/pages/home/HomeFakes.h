@@ -83,13 +83,15 @@ struct HomeWorld {
     explicit HomeWorld(const QList<PageLabel>& labels = {PageLabel::dashboard, PageLabel::resources, PageLabel::logs,
                            PageLabel::plans, PageLabel::profile})
         : pages(labels), fixture(&pages.navigation)
-    { }
+    {
+        services.clockSource = &clock;
+    }
 
     FakeScreenServices services;
 
     HomeContext context()
     {
-        return HomeContext{services, *fixture.providers, *fixture.selectors, account, &payments, clock, {},
+        return HomeContext{services, *fixture.providers, *fixture.selectors, account, &payments, {},
             std::chrono::milliseconds(300)};
     }
     StateProviders& providers() { return *fixture.providers; }

@@ -39,8 +39,9 @@ struct GeoAnswer {
 /// (the world is the actions). Updates of a type named in `held` wait until `release` lets
 /// them through.
 struct ResourcesWorld : ResourcesActions {
-    ResourcesWorld() : context{services, *f.providers, *this, clock}
+    ResourcesWorld() : context{services, *f.providers, *this}
     {
+        services.clockSource = &clock;
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     }
 
