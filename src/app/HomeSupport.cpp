@@ -1,19 +1,15 @@
 #include "app/HomeSupport.h"
 
 #include "app/Application.h"
-#include "l10n/AppLocalizations.h"
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
 #include "pages/support/NoticePage.h"
-#include "pages/support/SupportRules.h"
 #include "pages/support/TicketDetailPage.h"
 #include "pages/support/TicketListPage.h"
 #include "panel/ApiService.h"
 #include "state/GlobalState.h"
 #include "state/Scheduler.h"
-#include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
-#include "widgets/Navigator.h"
 
 namespace veskar {
 
@@ -103,19 +99,6 @@ QString HomeSupport::appVersion() const
 QString HomeSupport::appBuild() const
 {
     return m_application.state().packageVersion().section(QLatin1Char('+'), 1);
-}
-
-QCoro::Task<bool> HomeSupport::askPermission(QWidget* context, QString resources)
-{
-    const QString asked = resources;
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return false;
-    }
-    auto asking =
-        MessageDialog::showMessage(*navigator, appLocalizations().tip(), SupportRules::permissionQuestion(asked));
-    const std::optional<bool> answer = co_await std::move(asking);
-    co_return answer.value_or(false);
 }
 
 namespace {

@@ -50,7 +50,6 @@ public:
     void discardRemoteConfig() override;
     QString appVersion() const override;
     QString appBuild() const override;
-    QCoro::Task<bool> askPermission(QWidget* context, QString resources) override;
 
 private:
     Application& m_application;

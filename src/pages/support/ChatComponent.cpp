@@ -4,6 +4,7 @@
 #include "model/FailureText.h"
 #include "pages/support/CustomerServiceContext.h"
 #include "pages/support/SupportLook.h"
+#include "pages/support/SupportRules.h"
 #include "state/UrlLauncher.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"
@@ -137,7 +138,8 @@ ChatComponent::ChatComponent(const CustomerServiceContext& context, Page page, Q
             answer(false);
             return;
         }
-        auto asking = self->m_context.source.askPermission(self, resources);
+        const QString question = SupportRules::permissionQuestion(resources);
+        auto asking = self->m_context.services.confirm(self, appLocalizations().tip(), question);
         std::move(asking).then([answer](bool granted) { answer(granted); });
     };
 

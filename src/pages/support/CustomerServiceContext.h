@@ -39,8 +39,6 @@ public:
     virtual void discardRemoteConfig() = 0;
     virtual QString appVersion() const = 0;
     virtual QString appBuild() const = 0;
-    /// Asks the user whether the chat may use the named devices.
-    virtual QCoro::Task<bool> askPermission(QWidget* context, QString resources) = 0;
 };
 
 /// Makes the chat's web views; both throw (with the reason shown to the user) when the chat
