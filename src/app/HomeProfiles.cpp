@@ -181,8 +181,9 @@ namespace {
 
 void registerProfileRoutes(Application& application)
 {
-    application.routes().add(QStringLiteral("/editor"), [](const QVariant&) -> QWidget* {
-        QWidget* page = EditorPage::inScaffold(new EditorPage(appLocalizations().editor(), QString()));
+    application.routes().add(QStringLiteral("/editor"), [&application](const QVariant&) -> QWidget* {
+        const EditorContext viewer{application.screens(), nullptr};
+        QWidget* page = EditorPage::inScaffold(new EditorPage(viewer, appLocalizations().editor(), QString()));
         // The route's title is the catalogue's, said again after a change of language.
         if (auto* scaffold = qobject_cast<CommonScaffold*>(page)) {
             scaffold->setTitleSource([] { return appLocalizations().editor(); });

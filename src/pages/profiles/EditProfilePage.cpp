@@ -31,6 +31,35 @@
 namespace veskar {
 
 namespace {
+
+/// The editor's save and leave, sent to the edit page while it is there; once the page has gone,
+/// the editor saves nothing and may be left.
+class EditorLink final : public EditorActions {
+public:
+    explicit EditorLink(EditProfilePage* page) : m_page(page) { }
+    void save(EditorPage* editor, QString text) override
+    {
+        if (m_page) {
+            m_page->saveEdit(editor, text);
+        }
+    }
+    QCoro::Task<bool> mayLeave(EditorPage* editor, QString text) override
+    {
+        QPointer<EditProfilePage> page = m_page;
+        if (!page) {
+            co_return true;
+        }
+        auto asking = page->editorMayLeave(editor, text);
+        co_return co_await std::move(asking);
+    }
+
+private:
+    QPointer<EditProfilePage> m_page;
+};
+
+}  // namespace
+
+namespace {
 // The most lines the address field grows to.
 constexpr int kAddressLines = 5;
 // Room below the last row for the save button.
@@ -365,20 +394,10 @@ QCoro::Task<void> EditProfilePage::editFile()
     }
     const QString content = *m_editorText;
     const QString title = ProfilesRules::displayName(m_profile);
-    auto opening = EditorPage::open(
-        this, title, content,
-        [self](EditorPage* editor, QString text) {
-            if (self) {
-                self->saveEdit(editor, text);
-            }
-        },
-        [self](EditorPage* editor, QString text) -> QCoro::Task<bool> {
-            if (!self) {
-                co_return true;
-            }
-            auto asking = self->editorMayLeave(editor, text);
-            co_return co_await std::move(asking);
-        });
+    // Lives as long as the editor is open: this task waits for it.
+    EditorLink link(this);
+    const EditorContext editing{m_context.services, &link};
+    auto opening = EditorPage::open(this, editing, title, content);
     const std::optional<QString> accepted = co_await std::move(opening);
     if (!self || !accepted) {
         co_return;

@@ -3,6 +3,7 @@
 #include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
+#include "pages/editor/EditorContext.h"
 #include "pages/home/Navigation.h"
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
@@ -31,6 +32,26 @@ public:
     bool isOpen = false;
 signals:
     void opened();
+};
+
+/// The opener's save and leave as each test gives them; without a leave handler the page may go.
+struct FakeEditorOpener final : EditorActions {
+    void save(EditorPage* page, QString text) override
+    {
+        if (onSave) {
+            onSave(page, text);
+        }
+    }
+    QCoro::Task<bool> mayLeave(EditorPage* page, QString text) override
+    {
+        if (!onLeave) {
+            co_return true;
+        }
+        auto asking = onLeave(page, text);
+        co_return co_await std::move(asking);
+    }
+    std::function<void(EditorPage*, QString)> onSave;
+    std::function<QCoro::Task<bool>(EditorPage*, QString)> onLeave;
 };
 
 /// The profile screens' surroundings: a store whose navigation lists the profiles page, and

@@ -105,8 +105,10 @@ TEST_P(ProfilesScreenshotsTest, ProfileScreens)
     }
     settle();
 
-    auto editing = EditorPage::open(page, QStringLiteral("local.yaml"),
-        QString::fromUtf8(world.files[QStringLiteral("f")]), [](EditorPage*, QString) {});
+    FakeEditorOpener opener;
+    const EditorContext editor{world.services, &opener};
+    auto editing = EditorPage::open(page, editor, QStringLiteral("local.yaml"),
+        QString::fromUtf8(world.files[QStringLiteral("f")]));
     settle();
     image = window.navigator.grab().toImage();
     EXPECT_TRUE(image.save(profilesShotPath(QStringLiteral("editor") + suffix)));
