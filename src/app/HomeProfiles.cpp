@@ -179,6 +179,17 @@ QCoro::Task<bool> HomeProfiles::exportFile(QString suggestedName, QByteArray byt
 
 namespace {
 
+/// The scanner's picture button: the controller's add from a QR image. Lives with the
+/// application, as the route's pages may open at any time.
+class ControllerScanActions final : public QObject, public ScanActions {
+public:
+    explicit ControllerScanActions(Application& application) : QObject(&application), m_application(application) { }
+    void scanImage() override { m_application.controller().addProfileFormQrCode(); }
+
+private:
+    Application& m_application;
+};
+
 void registerProfileRoutes(Application& application)
 {
     application.routes().add(QStringLiteral("/editor"), [&application](const QVariant&) -> QWidget* {
@@ -190,10 +201,12 @@ void registerProfileRoutes(Application& application)
         }
         return page;
     });
-    application.routes().add(QStringLiteral("/scan"), [&application](const QVariant&) -> QWidget* {
-        return new ScanPage(
-            makeCameraSource(), [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
-            [&application] { application.controller().addProfileFormQrCode(); });
+    auto* scanActions = new ControllerScanActions(application);
+    application.routes().add(QStringLiteral("/scan"), [&application, scanActions](const QVariant&) -> QWidget* {
+        return new ScanPage(ScanContext{application.screens(), *scanActions,
+                                [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
+                                ScanContext::kFrameWait},
+            makeCameraSource());
     });
 }
 

@@ -8,6 +8,7 @@
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
 #include "pages/profiles/ProfilesSync.h"
+#include "pages/scan/ScanContext.h"
 #include "support/StateFixture.h"
 #include "widgets/Navigator.h"
 #include "widgets/TestSupport.h"
@@ -52,6 +53,12 @@ struct FakeEditorOpener final : EditorActions {
     }
     std::function<void(EditorPage*, QString)> onSave;
     std::function<QCoro::Task<bool>(EditorPage*, QString)> onLeave;
+};
+
+/// Counts the scanner's picture button presses.
+struct FakeScanActions final : ScanActions {
+    void scanImage() override { ++imagePicks; }
+    int imagePicks = 0;
 };
 
 /// The profile screens' surroundings: a store whose navigation lists the profiles page, and
