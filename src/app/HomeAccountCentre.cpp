@@ -6,6 +6,7 @@
 #include "app/HomePlans.h"
 #include "app/HomeSupport.h"
 #include "app/HomeTools.h"
+#include "app/RouteNames.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/account/AccountPage.h"
 #include "pages/account/ChangePasswordPage.h"
@@ -50,11 +51,11 @@ void registerAccountCentre(Application& application)
         [contextOf](QWidget* parent) -> QWidget* { return new AccountPage(contextOf(), parent); });
     // The window's named pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application, [&application, contextOf] {
-        application.routes().add(QStringLiteral("/change_password"), [contextOf](const QVariant&) -> QWidget* {
+        application.routes().add(RouteNames::changePassword, [contextOf](const QVariant&) -> QWidget* {
             return new CommonScaffold(new ChangePasswordPage(contextOf()),
                 [] { return appLocalizations().changePassword(); });
         });
-        application.routes().add(QStringLiteral("/traffic_detail"), [contextOf](const QVariant&) -> QWidget* {
+        application.routes().add(RouteNames::trafficDetail, [contextOf](const QVariant&) -> QWidget* {
             return new CommonScaffold(new TrafficDetailPage(contextOf()),
                 [] { return appLocalizations().trafficDetail(); });
         });

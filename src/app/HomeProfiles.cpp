@@ -1,6 +1,7 @@
 #include "app/HomeProfiles.h"
 
 #include "app/Application.h"
+#include "app/RouteNames.h"
 #include "core/ClashCore.h"
 #include "core/Picker.h"
 #include "core/ProfileFiles.h"
@@ -192,7 +193,7 @@ private:
 
 void registerProfileRoutes(Application& application)
 {
-    application.routes().add(QStringLiteral("/editor"), [&application](const QVariant&) -> QWidget* {
+    application.routes().add(RouteNames::editor, [&application](const QVariant&) -> QWidget* {
         const EditorContext viewer{application.screens(), nullptr};
         QWidget* page = EditorPage::inScaffold(new EditorPage(viewer, appLocalizations().editor(), QString()));
         // The route's title is the catalogue's, said again after a change of language.
@@ -202,7 +203,7 @@ void registerProfileRoutes(Application& application)
         return page;
     });
     auto* scanActions = new ControllerScanActions(application);
-    application.routes().add(QStringLiteral("/scan"), [&application, scanActions](const QVariant&) -> QWidget* {
+    application.routes().add(RouteNames::scan, [&application, scanActions](const QVariant&) -> QWidget* {
         return new ScanPage(ScanContext{application.screens(), *scanActions,
                                 [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
                                 ScanContext::kFrameWait},

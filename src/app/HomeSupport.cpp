@@ -1,6 +1,7 @@
 #include "app/HomeSupport.h"
 
 #include "app/Application.h"
+#include "app/RouteNames.h"
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
 #include "pages/support/NoticePage.h"
@@ -106,10 +107,10 @@ namespace {
 void addSupportRoutes(Application& application)
 {
     NamedRoutes& routes = application.routes();
-    routes.add(QStringLiteral("/tickets"), [&application](const QVariant&) -> QWidget* {
+    routes.add(RouteNames::tickets, [&application](const QVariant&) -> QWidget* {
         return TicketListPage::framed(HomeSupport::of(application).context());
     });
-    routes.add(QStringLiteral("/ticket_detail"), [&application](const QVariant& argument) -> QWidget* {
+    routes.add(RouteNames::ticketDetail, [&application](const QVariant& argument) -> QWidget* {
         // The ticket's id, as a whole number; any other argument opens nothing.
         const int type = argument.typeId();
         if (type != QMetaType::Int && type != QMetaType::LongLong) {
@@ -117,7 +118,7 @@ void addSupportRoutes(Application& application)
         }
         return TicketDetailPage::framed(HomeSupport::of(application).context(), argument.toLongLong());
     });
-    routes.add(QStringLiteral("/customer_service"), [&application](const QVariant&) -> QWidget* {
+    routes.add(RouteNames::customerService, [&application](const QVariant&) -> QWidget* {
         return CustomerServicePage::framed(HomeSupport::of(application).customerService(), std::nullopt, std::nullopt);
     });
 }
