@@ -26,10 +26,10 @@ HomeAccountCentre::HomeAccountCentre(Application& application)
               application.userInfo(), application.subscribeInfo(), m_tools->context()}))
 {
     m_actions->connect(AccountEntry::orders, [&application](QWidget* context) { openOrderList(application, context); });
-    m_actions->connect(AccountEntry::tickets, [&application](QWidget* context) { openTickets(application, context); });
-    m_actions->connect(AccountEntry::customerService, [&application](QWidget* context) {
-        openCustomerService(application, context, application.userInfo().value(), application.subscribeInfo().value());
-    });
+    m_actions->connect(AccountEntry::tickets,
+        [&application](QWidget*) { application.routes().pushNamed(RouteNames::tickets); });
+    m_actions->connect(AccountEntry::customerService,
+        [&application](QWidget*) { application.routes().pushNamed(RouteNames::customerService); });
     m_actions->connectPlanDetail(
         [&application](QWidget* context, qint64 planId) { openPlanDetail(application, context, planId); });
 }

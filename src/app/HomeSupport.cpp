@@ -8,6 +8,8 @@
 #include "pages/support/TicketDetailPage.h"
 #include "pages/support/TicketListPage.h"
 #include "panel/ApiService.h"
+#include "panel/SubscribeInfoNotifier.h"
+#include "panel/UserInfoNotifier.h"
 #include "state/GlobalState.h"
 #include "state/Scheduler.h"
 #include "widgets/NamedRoutes.h"
@@ -118,8 +120,10 @@ void addSupportRoutes(Application& application)
         }
         return TicketDetailPage::framed(HomeSupport::of(application).context(), argument.toLongLong());
     });
+    // The chat is told about the signed-in account, whoever opens it.
     routes.add(RouteNames::customerService, [&application](const QVariant&) -> QWidget* {
-        return CustomerServicePage::framed(HomeSupport::of(application).customerService(), std::nullopt, std::nullopt);
+        return CustomerServicePage::framed(HomeSupport::of(application).customerService(),
+            application.userInfo().value(), application.subscribeInfo().value());
     });
 }
 
@@ -135,18 +139,6 @@ void registerSupportRoutes(Application& application)
 void openNoticeCenter(Application& application, QWidget* context)
 {
     NoticePage::open(context, HomeSupport::of(application).context());
-}
-
-void openTickets(Application& application, QWidget* context)
-{
-    TicketListPage::open(context, HomeSupport::of(application).context());
-}
-
-void openCustomerService(Application& application, QWidget* context, std::optional<UserInfo> user,
-    std::optional<SubscribeInfo> subscribe)
-{
-    CustomerServicePage::open(context, HomeSupport::of(application).customerService(), std::move(user),
-        std::move(subscribe));
 }
 
 void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,

@@ -62,17 +62,10 @@ private:
 };
 
 /// Registers the named routes "/tickets", "/ticket_detail" (with the ticket's id) and
-/// "/customer_service".
+/// "/customer_service" (told about the signed-in account).
 void registerSupportRoutes(Application& application);
 /// Opens the notice centre over the window around `context`.
 void openNoticeCenter(Application& application, QWidget* context);
-/// Opens the user's support tickets over the window around `context` (the account centre's
-/// ticket entry).
-void openTickets(Application& application, QWidget* context);
-/// Opens the chat with customer service over the window around `context` (the account
-/// centre's entry), telling the chat what the records say; either may be absent.
-void openCustomerService(Application& application, QWidget* context, std::optional<UserInfo> user,
-    std::optional<SubscribeInfo> subscribe);
 /// Pops up one notice over the window around `context`.
 void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,
     const QString& content);

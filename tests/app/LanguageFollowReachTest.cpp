@@ -460,7 +460,7 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     expectFollows(QStringLiteral("order list"));
     closeAll();
 
-    openTickets(*app, app->homePage());
+    auto listing = app->routes().pushNamed(RouteNames::tickets);
     auto* tickets = test::shownChild<TicketListPage>(window);
     ASSERT_NE(tickets, nullptr);
     ASSERT_TRUE(waitUntil([&] { return tickets->bodyName() == QStringLiteral("list"); }, 20000));
