@@ -1,46 +1,55 @@
 #include "app/AppAccountActions.h"
 
 #include "app/Application.h"
+#include "app/HomePlans.h"
+#include "app/RouteNames.h"
 #include "pages/auth/SavedCredentials.h"
-#include "pages/dashboard/ProxySelectorRules.h"
 #include "panel/AppFlowController.h"
 #include "panel/PaymentSuccessNotifier.h"
 #include "state/AppController.h"
-#include "state/StateSelectors.h"
+#include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
 
 namespace veskar {
 
 bool AppAccountActions::has(AccountEntry entry) const
 {
-    return m_openers.contains(entry);
+    // Every screen of another area the account centre leads to is in this build.
+    switch (entry) {
+    case AccountEntry::orders:
+    case AccountEntry::tickets:
+    case AccountEntry::customerService:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void AppAccountActions::open(AccountEntry entry, QWidget* context)
 {
-    const auto found = m_openers.find(entry);
-    if (found != m_openers.end()) {
-        found->second(context);
+    switch (entry) {
+    case AccountEntry::orders:
+        openOrderList(m_application, context);
+        break;
+    case AccountEntry::tickets:
+        m_application.routes().pushNamed(RouteNames::tickets);
+        break;
+    case AccountEntry::customerService:
+        m_application.routes().pushNamed(RouteNames::customerService);
+        break;
+    default:
+        break;
     }
 }
 
 void AppAccountActions::openPlans()
 {
-    QList<PageLabel> labels;
-    for (const NavigationItem& item : m_application.selectors().homeState.value().navigationItems) {
-        labels.append(item.label);
-    }
-    if (const std::optional<int> index = ProxySelectorRules::plansPageIndex(labels)) {
-        m_application.controller().toPage(*index);
-    }
+    openPlansPage(m_application);
 }
 
 void AppAccountActions::openPlanDetail(QWidget* context, qint64 planId)
 {
-    if (m_planDetail) {
-        m_planDetail(context, planId);
-        return;
-    }
-    openPlans();
+    veskar::openPlanDetail(m_application, context, planId);
 }
 
 void AppAccountActions::notifyPaymentSuccess()

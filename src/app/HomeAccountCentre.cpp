@@ -3,8 +3,6 @@
 #include "app/AppAccountActions.h"
 #include "app/AppAccountPanel.h"
 #include "app/Application.h"
-#include "app/HomePlans.h"
-#include "app/HomeSupport.h"
 #include "app/HomeTools.h"
 #include "app/RouteNames.h"
 #include "l10n/AppLocalizations.h"
@@ -24,15 +22,7 @@ HomeAccountCentre::HomeAccountCentre(Application& application)
       m_context(std::make_unique<AccountContext>(
           AccountContext{application.screens(), application.providers(), application.selectors(), *m_panel, *m_actions,
               application.userInfo(), application.subscribeInfo(), m_tools->context()}))
-{
-    m_actions->connect(AccountEntry::orders, [&application](QWidget* context) { openOrderList(application, context); });
-    m_actions->connect(AccountEntry::tickets,
-        [&application](QWidget*) { application.routes().pushNamed(RouteNames::tickets); });
-    m_actions->connect(AccountEntry::customerService,
-        [&application](QWidget*) { application.routes().pushNamed(RouteNames::customerService); });
-    m_actions->connectPlanDetail(
-        [&application](QWidget* context, qint64 planId) { openPlanDetail(application, context, planId); });
-}
+{ }
 
 HomeAccountCentre::~HomeAccountCentre() = default;
 
