@@ -4,6 +4,7 @@
 // (the longest stretch of interface-thread work, and the resident memory as it goes).
 #include "core/ClashManager.h"
 #include "core/ClashMessage.h"
+#include "fakes/FakeScreenServices.h"
 #include "pages/connections/ConnectionsActions.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
@@ -77,7 +78,6 @@ public:
     void closeConnection(const QString& id) override { m_core.closeConnection(id); }
     void closeConnections() override { m_core.closeConnections(); }
     QCoro::Task<bool> exportLogs() override { co_return false; }
-    void showMessage(const QString&, const QString&) override { }
 
 private:
     ClashCore& m_core;
@@ -97,9 +97,9 @@ struct LoadedWorld : StandinControllerFixture {
         core->startLog();
         actions = std::make_unique<CoreActions>(*core);
         connections = std::make_unique<ConnectionsContext>(
-            ConnectionsContext{*actions, *providers, *selectors, QtScheduler::instance(), frame});
+            ConnectionsContext{screens, *actions, *providers, *selectors, QtScheduler::instance(), frame});
         logs = std::make_unique<LogsContext>(
-            LogsContext{*actions, *providers, *selectors, QtScheduler::instance(), frame});
+            LogsContext{screens, *actions, *providers, *selectors, QtScheduler::instance(), frame});
     }
     ~LoadedWorld() override { TearDown(); }
     void TestBody() override { }
@@ -107,6 +107,7 @@ struct LoadedWorld : StandinControllerFixture {
     using StandinControllerFixture::service;
 
     LoopFrame frame;
+    FakeScreenServices screens;
     std::unique_ptr<ClashMessage> messages;
     std::unique_ptr<ClashManager> relay;
     std::unique_ptr<CoreActions> actions;

@@ -107,7 +107,8 @@ void BM_PlanListFirstFrame(benchmark::State& state)
     SubscribeInfoNotifier subscription([](bool) -> QCoro::Task<SubscribeResponse> { co_return SubscribeResponse{}; },
         clock);
     OrdersWorld orders;
-    const PlansContext context{*f.selectors, panel, subscription, clock, nullptr, orders.context};
+    orders.services.clockSource = &clock;
+    const PlansContext context{orders.services, *f.selectors, panel, subscription, orders.context};
     measureFirstFrames(state, [&context] { return std::make_unique<PlanListPage>(context); });
 }
 BENCHMARK(BM_PlanListFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

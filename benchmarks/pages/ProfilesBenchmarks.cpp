@@ -73,6 +73,8 @@ double renderMs(QWidget& widget, QImage& target)
 void BM_OpenEditorWith5MbProfile(benchmark::State& state)
 {
     ProfilesWorld world;
+    FakeEditorOpener opener;
+    const EditorContext editing{world.services, &opener};
     const QString text = largeProfile();
     QImage target(900, 700, QImage::Format_ARGB32_Premultiplied);
     double bareMs = 1e9;
@@ -94,7 +96,7 @@ void BM_OpenEditorWith5MbProfile(benchmark::State& state)
         }
         {
             const double start = threadMs();
-            EditorPage page(QStringLiteral("large"), text, [](EditorPage*, QString) {});
+            EditorPage page(editing, QStringLiteral("large"), text);
             page.resize(900, 700);
             page.show();
             QCoreApplication::processEvents();
@@ -137,7 +139,9 @@ void BM_TypeAtTheEndOf5MbProfile(benchmark::State& state)
     ProfilesWorld world;
     const QString text = largeProfile();
     const QString typed = QStringLiteral("  - extra: value\n");
-    EditorPage page(QStringLiteral("large"), text, [](EditorPage*, QString) {});
+    FakeEditorOpener opener;
+    const EditorContext editing{world.services, &opener};
+    EditorPage page(editing, QStringLiteral("large"), text);
     page.resize(900, 700);
     page.show();
     QWidget& editor = *page.editor().widget();

@@ -2,6 +2,7 @@
 
 #include "app/ApiAuthPanel.h"
 #include "app/AppLanguage.h"
+#include "app/AppScreenServices.h"
 #include "app/AppTheme.h"
 #include "app/ControllerAccountHost.h"
 #include "app/ControllerShell.h"
@@ -204,6 +205,7 @@ struct Application::Parts {
     std::unique_ptr<SystemUrlLauncher> urlLauncher;
     // Made with the first screen that shows a picture.
     std::unique_ptr<WebPictures> pictures;
+    std::unique_ptr<AppScreenServices> screens;
     HomeLoading home;
 
     std::unique_ptr<AutoLaunch> autoLaunch;
@@ -471,6 +473,11 @@ void Application::buildWindow()
     p.fileDialogs = std::make_unique<WindowFileDialogs>(p.frame.get());
     p.picker = std::make_unique<Picker>(*p.fileDialogs, p.paths->downloadDirPath());
     p.urlLauncher = std::make_unique<SystemUrlLauncher>();
+    p.screens = std::make_unique<AppScreenServices>(AppScreenServices::Parts{p.navigator, *p.urlLauncher,
+        [&p]() -> AppController& { return *p.controller; }, SystemClock::instance(),
+        [this]() -> WebPictures& {
+            return pictures();
+        }});
     MessageStack* toasts = p.toasts;
     connect(&providers.safeMessageOffset, &Watchable::changed, toasts,
         [toasts, &providers] { toasts->setOffset(providers.safeMessageOffset.value()); });
@@ -710,10 +717,10 @@ void Application::buildRoot()
     Parts& p = *m_p;
     p.authPanel = std::make_unique<ApiAuthPanel>(*p.api);
     p.credentials = std::make_unique<SavedCredentials>(*p.secrets, *p.preferences);
-    p.authContext = std::make_unique<AuthContext>(AuthContext{*p.flowAuth, *p.authPanel, *p.credentials, p.scheduler,
-        p.providers->appSetting, p.providers->themeSetting});
+    p.authContext = std::make_unique<AuthContext>(AuthContext{*p.screens, *p.flowAuth, *p.authPanel, *p.credentials,
+        p.scheduler, p.providers->appSetting, p.providers->themeSetting});
     AppController& controller = *p.controller;
-    HomeContext home{*p.providers, *p.selectors, *p.homeAccount, p.payments.get(), SystemClock::instance(),
+    HomeContext home{*p.screens, *p.providers, *p.selectors, *p.homeAccount, p.payments.get(),
         [&controller](int index, bool animate) { controller.toPage(index, animate); }, std::chrono::milliseconds(300)};
     Parts* parts = m_p.get();
     p.root = new AppRootShell(AuthShell::pagesOf(*p.authContext), [parts, home](QWidget* parent) -> QWidget* {
@@ -789,6 +796,11 @@ void Application::renderRoot()
 QWidget* Application::window() const
 {
     return m_p->frame.get();
+}
+
+ScreenServices& Application::screens() const
+{
+    return *m_p->screens;
 }
 
 NamedRoutes& Application::routes() const

@@ -29,6 +29,7 @@ class HotKeyManager;
 class NamedRoutes;
 class PaymentSuccessNotifier;
 class SavedCredentials;
+class ScreenServices;
 class SecretStore;
 class AccountLists;
 class StateProviders;
@@ -116,6 +117,9 @@ public:
     UrlLauncher& urlLauncher() const;
     /// The one source of the pictures the panel names (banners, notices, payment icons).
     WebPictures& pictures() const;
+    /// What every screen asks of the window: dialogs, messages, links, the clipboard, pictures
+    /// and "now".
+    ScreenServices& screens() const;
     CoreConfigStatusNotifier& configStatus() const;
     UserInfoNotifier& userInfo() const;
     AccountLists& accountLists() const;

@@ -2,9 +2,7 @@
 
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "state/AppController.h"
-#include "state/AppDialogs.h"
 #include "state/StateSelectors.h"
-#include "state/UrlLauncher.h"
 
 namespace veskar {
 
@@ -46,22 +44,6 @@ QCoro::Task<void> ControllerDashboardActions::restartCore()
 QCoro::Task<void> ControllerDashboardActions::updateProfile(const Profile& profile)
 {
     return m_controller.updateProfile(profile);
-}
-
-bool ControllerDashboardActions::openLink(const QUrl& url)
-{
-    // Banner links open straight in the browser; the launcher refuses anything but web links.
-    return m_launcher.launch(url);
-}
-
-QCoro::Task<bool> ControllerDashboardActions::confirm(QWidget*, const QString& title, const QString& message)
-{
-    // The texts are copied before the first wait: the caller's go when it returns.
-    const QString asked = title;
-    const QString text = message;
-    auto asking = m_dialogs.showMessage(asked, text);
-    const std::optional<bool> answer = co_await std::move(asking);
-    co_return answer.value_or(false);
 }
 
 void ControllerDashboardActions::showNotice(QWidget* context, const std::optional<QString>& title,

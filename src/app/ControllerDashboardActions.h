@@ -7,17 +7,14 @@
 namespace veskar {
 
 class AppController;
-class AppDialogs;
 class StateSelectors;
-class UrlLauncher;
 
-/// The dashboard's actions in the running application: the controller's operations, the
-/// question dialog, the link opener and the home page's entries.
+/// The dashboard's actions in the running application: the controller's operations and the
+/// home page's entries.
 class ControllerDashboardActions final : public DashboardActions {
 public:
-    ControllerDashboardActions(AppController& controller, const StateSelectors& selectors, AppDialogs& dialogs,
-        UrlLauncher& launcher)
-        : m_controller(controller), m_selectors(selectors), m_dialogs(dialogs), m_launcher(launcher)
+    ControllerDashboardActions(AppController& controller, const StateSelectors& selectors)
+        : m_controller(controller), m_selectors(selectors)
     { }
 
     QCoro::Task<void> updateStatus(bool start) override;
@@ -28,8 +25,6 @@ public:
     void updateClashConfigDebounce() override;
     QCoro::Task<void> restartCore() override;
     QCoro::Task<void> updateProfile(const Profile& profile) override;
-    bool openLink(const QUrl& url) override;
-    QCoro::Task<bool> confirm(QWidget* context, const QString& title, const QString& message) override;
     void showNotice(QWidget* context, const std::optional<QString>& title, const QString& content) override;
     void openNoticeCenter(QWidget* context) override;
     void openPlans() override;
@@ -48,8 +43,6 @@ public:
 private:
     AppController& m_controller;
     const StateSelectors& m_selectors;
-    AppDialogs& m_dialogs;
-    UrlLauncher& m_launcher;
     std::function<void(QWidget*, qint64)> m_planDetailOpener;
     NoticeScreens m_notices;
 };

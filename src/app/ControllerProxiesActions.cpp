@@ -25,11 +25,6 @@ void ControllerProxiesActions::changeProxyDebounce(const QString& groupName, con
     m_controller.changeProxyDebounce(groupName, proxyName);
 }
 
-void ControllerProxiesActions::showNotifier(const QString& text)
-{
-    m_controller.showNotifier(text);
-}
-
 QCoro::Task<void> ControllerProxiesActions::proxyDelayTest(const Proxy& proxy, const std::optional<QString>& testUrl)
 {
     return m_delayTests.proxyDelayTest(proxy, testUrl);

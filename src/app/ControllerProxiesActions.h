@@ -18,7 +18,6 @@ public:
     void updateCurrentSelectedMap(const QString& groupName, const QString& proxyName) override;
     QCoro::Task<void> changeProxy(const QString& groupName, const QString& proxyName) override;
     void changeProxyDebounce(const QString& groupName, const QString& proxyName) override;
-    void showNotifier(const QString& text) override;
     QCoro::Task<void> proxyDelayTest(const Proxy& proxy, const std::optional<QString>& testUrl) override;
     QCoro::Task<void> delayTest(const QList<Proxy>& proxies, const std::optional<QString>& testUrl) override;
     QCoro::Task<void> updateProfile(const Profile& profile) override;

@@ -3,9 +3,8 @@
 #include "app/AppAccountActions.h"
 #include "app/AppAccountPanel.h"
 #include "app/Application.h"
-#include "app/HomePlans.h"
-#include "app/HomeSupport.h"
 #include "app/HomeTools.h"
+#include "app/RouteNames.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/account/AccountPage.h"
 #include "pages/account/ChangePasswordPage.h"
@@ -13,6 +12,7 @@
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
 #include "platform/Clock.h"
+#include "widgets/CommonScaffold.h"
 #include "widgets/NamedRoutes.h"
 
 namespace veskar {
@@ -21,17 +21,9 @@ HomeAccountCentre::HomeAccountCentre(Application& application)
     : m_tools(std::make_unique<HomeTools>(application)), m_panel(std::make_unique<AppAccountPanel>(application)),
       m_actions(std::make_unique<AppAccountActions>(application)),
       m_context(std::make_unique<AccountContext>(
-          AccountContext{application.providers(), application.selectors(), *m_panel, *m_actions, application.userInfo(),
-              application.subscribeInfo(), SystemClock::instance(), m_tools->context()}))
-{
-    m_actions->connect(AccountEntry::orders, [&application](QWidget* context) { openOrderList(application, context); });
-    m_actions->connect(AccountEntry::tickets, [&application](QWidget* context) { openTickets(application, context); });
-    m_actions->connect(AccountEntry::customerService, [&application](QWidget* context) {
-        openCustomerService(application, context, application.userInfo().value(), application.subscribeInfo().value());
-    });
-    m_actions->connectPlanDetail(
-        [&application](QWidget* context, qint64 planId) { openPlanDetail(application, context, planId); });
-}
+          AccountContext{application.screens(), application.providers(), application.selectors(), *m_panel, *m_actions,
+              application.userInfo(), application.subscribeInfo(), m_tools->context()}))
+{ }
 
 HomeAccountCentre::~HomeAccountCentre() = default;
 
@@ -50,9 +42,9 @@ void registerAccountCentre(Application& application)
         [contextOf](QWidget* parent) -> QWidget* { return new AccountPage(contextOf(), parent); });
     // The window's named pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application, [&application, contextOf] {
-        application.routes().add(QStringLiteral("/change_password"),
+        application.routes().add(RouteNames::changePassword,
             [contextOf](const QVariant&) -> QWidget* { return ChangePasswordPage::framed(contextOf()); });
-        application.routes().add(QStringLiteral("/traffic_detail"),
+        application.routes().add(RouteNames::trafficDetail,
             [contextOf](const QVariant&) -> QWidget* { return TrafficDetailPage::framed(contextOf()); });
     });
 }

@@ -21,8 +21,6 @@ public:
     HomeAccountCentre& operator=(const HomeAccountCentre&) = delete;
 
     const AccountContext& context() const { return *m_context; }
-    /// Where the screens of other areas are connected to the account centre's entries.
-    AppAccountActions& actions() { return *m_actions; }
 
 private:
     std::unique_ptr<HomeTools> m_tools;

@@ -2,13 +2,12 @@
 
 #include "app/Application.h"
 #include "state/AppController.h"
-#include "state/AppDialogs.h"
 #include "state/DAVClient.h"
 
 namespace veskar {
 
 HomeBackup::HomeBackup(Application& application)
-    : m_application(application), m_context{application.providers(), *this, nullptr}
+    : m_application(application), m_context{application.screens(), application.providers(), *this, nullptr}
 { }
 
 QCoro::Task<QByteArray> HomeBackup::backupData()
@@ -45,11 +44,6 @@ QCoro::Task<std::optional<QByteArray>> HomeBackup::pickFile()
 {
     auto picking = m_application.controller().pickBackupFile();
     co_return co_await std::move(picking);
-}
-
-void HomeBackup::showMessage(const QString& title, const QString& text)
-{
-    m_application.dialogs().showMessage(title, text, false);
 }
 
 }  // namespace veskar

@@ -21,7 +21,6 @@ public:
     DAVClient* makeClient(const DAV& account, QObject* parent) override;
     QCoro::Task<bool> saveFile(QByteArray bytes) override;
     QCoro::Task<std::optional<QByteArray>> pickFile() override;
-    void showMessage(const QString& title, const QString& text) override;
 
 private:
     Application& m_application;

@@ -6,7 +6,6 @@
 #include "pages/connections/ConnectionsActions.h"
 #include "pages/logs/LogsActions.h"
 #include "state/AppController.h"
-#include "state/AppDialogs.h"
 #include "state/GlobalState.h"
 
 namespace veskar {
@@ -25,14 +24,11 @@ private:
 
 class ControllerLogsActions final : public LogsActions {
 public:
-    ControllerLogsActions(AppController& controller, AppDialogs& dialogs) : m_controller(controller), m_dialogs(dialogs)
-    { }
+    explicit ControllerLogsActions(AppController& controller) : m_controller(controller) { }
     QCoro::Task<bool> exportLogs() override { return m_controller.exportLogs(); }
-    void showMessage(const QString& title, const QString& text) override { m_dialogs.showMessage(title, text, false); }
 
 private:
     AppController& m_controller;
-    AppDialogs& m_dialogs;
 };
 
 }  // namespace
@@ -43,15 +39,15 @@ struct HomeLive::Actions {
 };
 
 HomeLive::HomeLive(Application& application)
-    : m_actions(std::make_unique<Actions>(Actions{CoreConnectionsActions(application.core()),
-          ControllerLogsActions(application.controller(), application.dialogs())})),
+    : m_actions(std::make_unique<Actions>(
+          Actions{CoreConnectionsActions(application.core()), ControllerLogsActions(application.controller())})),
       m_frame(std::make_unique<WindowAfterFrame>(application.window()))
 {
     Scheduler& scheduler = application.state().scheduler();
-    m_connections = std::make_unique<ConnectionsContext>(ConnectionsContext{m_actions->connections,
-        application.providers(), application.selectors(), scheduler, *m_frame});
-    m_logs = std::make_unique<LogsContext>(
-        LogsContext{m_actions->logs, application.providers(), application.selectors(), scheduler, *m_frame});
+    m_connections = std::make_unique<ConnectionsContext>(ConnectionsContext{application.screens(),
+        m_actions->connections, application.providers(), application.selectors(), scheduler, *m_frame});
+    m_logs = std::make_unique<LogsContext>(LogsContext{application.screens(), m_actions->logs, application.providers(),
+        application.selectors(), scheduler, *m_frame});
 }
 
 HomeLive::~HomeLive() = default;

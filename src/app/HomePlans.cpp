@@ -8,7 +8,6 @@
 #include "pages/plans/PlanListPage.h"
 #include "panel/ApiService.h"
 #include "panel/PaymentSuccessNotifier.h"
-#include "platform/Clock.h"
 #include "state/AppController.h"
 #include "state/StateSelectors.h"
 #include "state/UrlLauncher.h"
@@ -16,18 +15,14 @@
 #include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
-#include "widgets/Snackbar.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
+#include "widgets/ScreenServices.h"
 
 namespace veskar {
 
 HomePlans::HomePlans(Application& application)
-    : QObject(&application),
-      m_application(application), m_context{application.selectors(), *this, application.subscribeInfo(),
-                                      SystemClock::instance(), &application.urlLauncher(),
-                                      OrdersContext{*this, *this, {}}}
+    : QObject(&application), m_application(application), m_context{application.screens(), application.selectors(),
+                                                             *this, application.subscribeInfo(),
+                                                             OrdersContext{application.screens(), *this, *this, {}}}
 {
     setObjectName(QStringLiteral("homePlans"));
 }
@@ -81,7 +76,7 @@ QCoro::Task<QList<PaymentMethod>> HomePlans::fetchPaymentMethods()
 
 QCoro::Task<std::optional<QByteArray>> HomePlans::fetchMethodIcon(QUrl url, qint64 maxBytes)
 {
-    return m_application.pictures().load(std::move(url), maxBytes);
+    return m_application.screens().loadPicture(std::move(url), maxBytes);
 }
 
 QCoro::Task<PaymentResult> HomePlans::submitPayment(QString tradeNo, qint64 methodId)
@@ -99,26 +94,6 @@ QCoro::Task<bool> HomePlans::cancelOrder(QString tradeNo)
     return m_application.api().cancelOrder(std::move(tradeNo));
 }
 
-bool HomePlans::openLink(const QUrl& url)
-{
-    // The launcher opens web links only.
-    return UrlLauncher::isWebLink(url) && m_application.urlLauncher().launch(url);
-}
-
-QCoro::Task<bool> HomePlans::confirm(QWidget* context, QString title, QString message, QString confirmText)
-{
-    const QString asked = title;
-    const QString text = message;
-    const QString button = confirmText;
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return false;
-    }
-    auto asking = MessageDialog::showMessage(*navigator, asked, text, true, button);
-    const std::optional<bool> answer = co_await std::move(asking);
-    co_return answer.value_or(false);
-}
-
 void HomePlans::paymentSucceeded()
 {
     m_application.payments().notifyPaymentSuccess();
@@ -127,18 +102,6 @@ void HomePlans::paymentSucceeded()
 void HomePlans::returnToFirstRoute(QWidget* context)
 {
     NamedRoutes::popToFirst(context ? Navigator::rootOf(context) : nullptr);
-}
-
-void HomePlans::showBuySuccess(QWidget* context)
-{
-    Snackbar::showOver(context, {appLocalizations().buySuccess(), std::chrono::milliseconds(4000), false, {}, {}});
-}
-
-void HomePlans::copyText(const QString& text)
-{
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->setText(text);
-    }
 }
 
 void registerPlansPage(Application& application)

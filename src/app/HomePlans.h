@@ -8,8 +8,6 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
-#include <memory>
-
 class QWidget;
 
 namespace veskar {
@@ -17,7 +15,7 @@ namespace veskar {
 class Application;
 
 /// What the plan, payment and order screens work with in the running application: the panel
-/// client, the account's subscription, the link opener, the clipboard and the window's routes.
+/// client, the account's subscription and the window's routes.
 /// One per application, made on first use.
 class HomePlans : public QObject, public PlansPanel, public OrdersPanel, public OrdersActions {
     Q_OBJECT
@@ -40,12 +38,8 @@ public:
     QCoro::Task<qint64> checkOrderStatus(QString tradeNo) override;
     QCoro::Task<bool> cancelOrder(QString tradeNo) override;
 
-    bool openLink(const QUrl& url) override;
-    QCoro::Task<bool> confirm(QWidget* context, QString title, QString message, QString confirmText) override;
     void paymentSucceeded() override;
     void returnToFirstRoute(QWidget* context) override;
-    void showBuySuccess(QWidget* context) override;
-    void copyText(const QString& text) override;
 
 private:
     explicit HomePlans(Application& application);

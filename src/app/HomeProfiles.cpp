@@ -1,6 +1,7 @@
 #include "app/HomeProfiles.h"
 
 #include "app/Application.h"
+#include "app/RouteNames.h"
 #include "core/ClashCore.h"
 #include "core/Picker.h"
 #include "core/ProfileFiles.h"
@@ -11,9 +12,7 @@
 #include "pages/scan/ScanFrameSource.h"
 #include "pages/scan/ScanPage.h"
 #include "panel/SubscriptionUpdateNotifier.h"
-#include "platform/Clock.h"
 #include "state/AppController.h"
-#include "state/AppDialogs.h"
 #include "state/GlobalState.h"
 #include "state/LoadingIndicator.h"
 #include "state/Scheduler.h"
@@ -29,14 +28,15 @@
 
 namespace veskar {
 
-HomeProfiles::HomeProfiles(Parts parts) : m_parts(parts), m_context{parts.providers, parts.selectors, *this, m_sync}
+HomeProfiles::HomeProfiles(Parts parts)
+    : m_parts(parts), m_context{parts.screens, parts.providers, parts.selectors, *this, m_sync}
 { }
 
 HomeProfiles::Parts HomeProfiles::partsOf(Application& application)
 {
     return Parts{application.controller(), application.providers(), application.selectors(), application.profileFiles(),
-        application.core(), application.picker(), application.dialogs(), application.homeLoading(),
-        application.state().scheduler(), SystemClock::instance()};
+        application.core(), application.picker(), application.screens(), application.homeLoading(),
+        application.state().scheduler()};
 }
 
 HomeProfiles::~HomeProfiles() = default;
@@ -178,46 +178,36 @@ QCoro::Task<bool> HomeProfiles::exportFile(QString suggestedName, QByteArray byt
     co_return path.has_value();
 }
 
-QCoro::Task<bool> HomeProfiles::confirm(QString title, QString message)
-{
-    const QString asked = title;
-    const QString text = message;
-    auto asking = m_parts.dialogs.showMessage(asked, text);
-    const std::optional<bool> answer = co_await std::move(asking);
-    co_return answer.value_or(false);
-}
-
-void HomeProfiles::showMessage(const QString& title, const QString& message)
-{
-    m_parts.dialogs.showMessage(title, message);
-}
-
-void HomeProfiles::showNotifier(const QString& text)
-{
-    m_parts.dialogs.showNotifier(text);
-}
-
-QDateTime HomeProfiles::now() const
-{
-    return m_parts.clock.now();
-}
-
 namespace {
+
+/// The scanner's picture button: the controller's add from a QR image. Lives with the
+/// application, as the route's pages may open at any time.
+class ControllerScanActions final : public QObject, public ScanActions {
+public:
+    explicit ControllerScanActions(Application& application) : QObject(&application), m_application(application) { }
+    void scanImage() override { m_application.controller().addProfileFormQrCode(); }
+
+private:
+    Application& m_application;
+};
 
 void registerProfileRoutes(Application& application)
 {
-    application.routes().add(QStringLiteral("/editor"), [](const QVariant&) -> QWidget* {
-        QWidget* page = EditorPage::inScaffold(new EditorPage(appLocalizations().editor(), QString()));
+    application.routes().add(RouteNames::editor, [&application](const QVariant&) -> QWidget* {
+        const EditorContext viewer{application.screens(), nullptr};
+        QWidget* page = EditorPage::inScaffold(new EditorPage(viewer, appLocalizations().editor(), QString()));
         // The route's title is the catalogue's, said again after a change of language.
         if (auto* scaffold = qobject_cast<CommonScaffold*>(page)) {
             scaffold->setTitleSource([] { return appLocalizations().editor(); });
         }
         return page;
     });
-    application.routes().add(QStringLiteral("/scan"), [&application](const QVariant&) -> QWidget* {
-        return new ScanPage(
-            makeCameraSource(), [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
-            [&application] { application.controller().addProfileFormQrCode(); });
+    auto* scanActions = new ControllerScanActions(application);
+    application.routes().add(RouteNames::scan, [&application, scanActions](const QVariant&) -> QWidget* {
+        return new ScanPage(ScanContext{application.screens(), *scanActions,
+                                [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
+                                ScanContext::kFrameWait},
+            makeCameraSource());
     });
 }
 

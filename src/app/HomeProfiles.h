@@ -11,19 +11,18 @@
 namespace veskar {
 
 class AppController;
-class AppDialogs;
 class Application;
 class ClashCore;
-class Clock;
 class LoadingIndicator;
 class Picker;
 class ProfileFiles;
 class Scheduler;
+class ScreenServices;
 class SubscriptionUpdateNotifier;
 
 /// What the profile screens work with in the running application: the controller's profile
-/// operations, the profile files and the core's check, the window's file and message dialogs,
-/// and the account's synchronisation as the cards see it.
+/// operations, the profile files and the core's check, the window's file dialogs, and the
+/// account's synchronisation as the cards see it.
 class HomeProfiles final : public ProfilesActions {
 public:
     /// The pause before a refresh after a changed address, so the edit page has gone first.
@@ -37,10 +36,9 @@ public:
         ProfileFiles& profileFiles;
         ClashCore& core;
         Picker& picker;
-        AppDialogs& dialogs;
+        ScreenServices& screens;
         LoadingIndicator& loading;
         Scheduler& scheduler;
-        const Clock& clock;
     };
 
     explicit HomeProfiles(Parts parts);
@@ -70,10 +68,6 @@ public:
     QCoro::Task<QString> validateConfig(QString text) override;
     QCoro::Task<std::optional<ProfileUpload>> pickFile() override;
     QCoro::Task<bool> exportFile(QString suggestedName, QByteArray bytes) override;
-    QCoro::Task<bool> confirm(QString title, QString message) override;
-    void showMessage(const QString& title, const QString& message) override;
-    void showNotifier(const QString& text) override;
-    QDateTime now() const override;
 
 private:
     Parts m_parts;

@@ -4,8 +4,6 @@
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
 #include "pages/resources/ResourcesPage.h"
-#include "platform/Clock.h"
-#include "state/AppDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +13,7 @@
 namespace veskar {
 
 HomeResources::HomeResources(Application& application)
-    : m_application(application), m_context{application.providers(), *this, SystemClock::instance()}
+    : m_application(application), m_context{application.screens(), application.providers(), *this}
 { }
 
 QCoro::Task<QString> HomeResources::updateGeoData(UpdateGeoDataParams params)
@@ -32,11 +30,6 @@ std::optional<FileInfo> HomeResources::fileInfo(const QString& fileName) const
         return std::nullopt;
     }
     return FileInfo{file.size(), file.lastModified()};
-}
-
-void HomeResources::showMessage(const QString& title, const QString& text)
-{
-    m_application.dialogs().showMessage(title, text, false);
 }
 
 void registerResourcesPage(Application& application)

@@ -17,7 +17,6 @@ public:
 
     QCoro::Task<QString> updateGeoData(UpdateGeoDataParams params) override;
     std::optional<FileInfo> fileInfo(const QString& fileName) const override;
-    void showMessage(const QString& title, const QString& text) override;
 
 private:
     Application& m_application;

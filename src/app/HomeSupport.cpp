@@ -1,21 +1,22 @@
 #include "app/HomeSupport.h"
 
 #include "app/Application.h"
+#include "app/RouteNames.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
 #include "pages/support/NoticePage.h"
-#include "pages/support/SupportRules.h"
 #include "pages/support/TicketDetailPage.h"
 #include "pages/support/TicketListPage.h"
 #include "panel/ApiService.h"
+#include "panel/SubscribeInfoNotifier.h"
+#include "panel/UserInfoNotifier.h"
 #include "state/GlobalState.h"
 #include "state/Scheduler.h"
 #include "state/UrlLauncher.h"
 #include "state/WebPictures.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
-#include "widgets/Navigator.h"
 
 namespace veskar {
 
@@ -38,16 +39,13 @@ void HomeSupport::useScheduler(Scheduler& scheduler)
     if (m_context) {
         m_previous.push_back(std::move(m_context));
     }
-    m_context = std::make_unique<SupportContext>(
-        SupportContext{*this, m_application.urlLauncher(), scheduler, [this](QUrl url, qint64 maxBytes) {
-                           return m_application.pictures().load(url, maxBytes);
-                       }});
+    m_context = std::make_unique<SupportContext>(SupportContext{m_application.screens(), *this, scheduler});
     if (m_customerService) {
         m_previousCustomerService.push_back(std::move(m_customerService));
     }
     m_scheduler = &scheduler;
-    m_customerService = std::make_unique<CustomerServiceContext>(CustomerServiceContext{*this,
-        ChatViewMaker::fromModule(), scheduler, m_application.urlLauncher(), m_chatSettings});
+    m_customerService = std::make_unique<CustomerServiceContext>(
+        CustomerServiceContext{m_application.screens(), *this, ChatViewMaker::fromModule(), scheduler, m_chatSettings});
 }
 
 HomeSupport::~HomeSupport() = default;
@@ -110,28 +108,15 @@ QString HomeSupport::appBuild() const
     return m_application.state().packageVersion().section(QLatin1Char('+'), 1);
 }
 
-QCoro::Task<bool> HomeSupport::askPermission(QWidget* context, QString resources)
-{
-    const QString asked = resources;
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return false;
-    }
-    auto asking =
-        MessageDialog::showMessage(*navigator, appLocalizations().tip(), SupportRules::permissionQuestion(asked));
-    const std::optional<bool> answer = co_await std::move(asking);
-    co_return answer.value_or(false);
-}
-
 namespace {
 
 void addSupportRoutes(Application& application)
 {
     NamedRoutes& routes = application.routes();
-    routes.add(QStringLiteral("/tickets"), [&application](const QVariant&) -> QWidget* {
+    routes.add(RouteNames::tickets, [&application](const QVariant&) -> QWidget* {
         return TicketListPage::framed(HomeSupport::of(application).context());
     });
-    routes.add(QStringLiteral("/ticket_detail"), [&application](const QVariant& argument) -> QWidget* {
+    routes.add(RouteNames::ticketDetail, [&application](const QVariant& argument) -> QWidget* {
         // The ticket's id, as a whole number; any other argument opens nothing.
         const int type = argument.typeId();
         if (type != QMetaType::Int && type != QMetaType::LongLong) {
@@ -139,8 +124,10 @@ void addSupportRoutes(Application& application)
         }
         return TicketDetailPage::framed(HomeSupport::of(application).context(), argument.toLongLong());
     });
-    routes.add(QStringLiteral("/customer_service"), [&application](const QVariant&) -> QWidget* {
-        return CustomerServicePage::framed(HomeSupport::of(application).customerService(), std::nullopt, std::nullopt);
+    // The chat is told about the signed-in account, whoever opens it.
+    routes.add(RouteNames::customerService, [&application](const QVariant&) -> QWidget* {
+        return CustomerServicePage::framed(HomeSupport::of(application).customerService(),
+            application.userInfo().value(), application.subscribeInfo().value());
     });
 }
 
@@ -156,18 +143,6 @@ void registerSupportRoutes(Application& application)
 void openNoticeCenter(Application& application, QWidget* context)
 {
     NoticePage::open(context, HomeSupport::of(application).context());
-}
-
-void openTickets(Application& application, QWidget* context)
-{
-    TicketListPage::open(context, HomeSupport::of(application).context());
-}
-
-void openCustomerService(Application& application, QWidget* context, std::optional<UserInfo> user,
-    std::optional<SubscribeInfo> subscribe)
-{
-    CustomerServicePage::open(context, HomeSupport::of(application).customerService(), std::move(user),
-        std::move(subscribe));
 }
 
 void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,

@@ -19,8 +19,8 @@ namespace veskar {
 class Application;
 class Scheduler;
 
-/// What the support screens work with in the running application: the panel client, the link
-/// opener, real time and a picture loader for notices. One per application, made on first use.
+/// What the support screens work with in the running application: the panel client and real
+/// time. One per application, made on first use.
 class HomeSupport : public QObject, public SupportPanel, public CustomerServiceSource {
     Q_OBJECT
 public:
@@ -50,7 +50,6 @@ public:
     void discardRemoteConfig() override;
     QString appVersion() const override;
     QString appBuild() const override;
-    QCoro::Task<bool> askPermission(QWidget* context, QString resources) override;
 
 private:
     Application& m_application;
@@ -63,17 +62,10 @@ private:
 };
 
 /// Registers the named routes "/tickets", "/ticket_detail" (with the ticket's id) and
-/// "/customer_service".
+/// "/customer_service" (told about the signed-in account).
 void registerSupportRoutes(Application& application);
 /// Opens the notice centre over the window around `context`.
 void openNoticeCenter(Application& application, QWidget* context);
-/// Opens the user's support tickets over the window around `context` (the account centre's
-/// ticket entry).
-void openTickets(Application& application, QWidget* context);
-/// Opens the chat with customer service over the window around `context` (the account
-/// centre's entry), telling the chat what the records say; either may be absent.
-void openCustomerService(Application& application, QWidget* context, std::optional<UserInfo> user,
-    std::optional<SubscribeInfo> subscribe);
 /// Pops up one notice over the window around `context`.
 void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,
     const QString& content);

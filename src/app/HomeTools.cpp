@@ -12,7 +12,6 @@
 #include "pages/settings/core/CoreSettingsPage.h"
 #include "shell/HotKeyManager.h"
 #include "state/AppController.h"
-#include "state/AppDialogs.h"
 #include "state/GlobalState.h"
 #include "state/UpdateCheck.h"
 
@@ -28,8 +27,9 @@
 namespace veskar {
 
 HomeTools::HomeTools(Application& application)
-    : m_application(application), m_context{application.providers(), application.selectors(), *this, nullptr},
-      m_settings{application.providers(), application.selectors(), *this, nullptr},
+    : m_application(application), m_context{application.screens(), application.providers(), application.selectors(),
+                                      *this, nullptr},
+      m_settings{application.screens(), application.providers(), application.selectors(), *this, nullptr},
       m_coreSettings(coreSettingsContext(application))
 { }
 
@@ -104,13 +104,6 @@ QCoro::Task<void> HomeTools::checkUpdate()
     co_await std::move(checking);
 }
 
-QCoro::Task<bool> HomeTools::openUrl(QString url)
-{
-    const QString address = url;
-    auto opening = m_application.controller().openUrl(address);
-    co_return co_await std::move(opening);
-}
-
 QString HomeTools::version() const
 {
     return m_application.state().packageVersion();
@@ -134,15 +127,10 @@ void HomeTools::suspendHotKeys(bool suspended)
     }
 }
 
-void HomeTools::showMessage(const QString& title, const QString& text)
-{
-    m_application.dialogs().showMessage(title, text, false);
-}
-
 CoreSettingsContext coreSettingsContext(Application& application)
 {
     const ClashConfig firstRun = application.state().firstRunConfig().patchClashConfig;
-    return CoreSettingsContext{application.providers(), application.dialogs(),
+    return CoreSettingsContext{application.screens(), application.providers(),
         CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen}};
 }
 

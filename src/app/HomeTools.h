@@ -29,11 +29,9 @@ public:
     void runLoopback() override;
     QCoro::Task<bool> askLogPassword(QWidget* context) override;
     QCoro::Task<void> checkUpdate() override;
-    QCoro::Task<bool> openUrl(QString url) override;
     QString version() const override;
     void updateHotKey(const HotKeyAction& record) override;
     void suspendHotKeys(bool suspended) override;
-    void showMessage(const QString& title, const QString& text) override;
 
 private:
     Application& m_application;

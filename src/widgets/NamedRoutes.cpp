@@ -10,14 +10,6 @@ namespace veskar {
 NamedRoutes::NamedRoutes(Navigator* navigator) : m_navigator(navigator)
 { }
 
-const QStringList& NamedRoutes::names()
-{
-    static const QStringList all{QStringLiteral("/home"), QStringLiteral("/editor"), QStringLiteral("/scan"),
-        QStringLiteral("/customer_service"), QStringLiteral("/tickets"), QStringLiteral("/ticket_detail"),
-        QStringLiteral("/traffic_detail"), QStringLiteral("/change_password")};
-    return all;
-}
-
 void NamedRoutes::add(const QString& name, Builder builder)
 {
     m_builders[name] = std::move(builder);

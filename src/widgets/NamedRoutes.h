@@ -3,7 +3,6 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -25,10 +24,6 @@ public:
     using Builder = std::function<QWidget*(const QVariant& argument)>;
 
     explicit NamedRoutes(Navigator* navigator);
-
-    /// The application's route names: "/home", "/editor", "/scan", "/customer_service",
-    /// "/tickets", "/ticket_detail", "/traffic_detail", "/change_password".
-    static const QStringList& names();
 
     /// Registers the page of a name (replacing an earlier one).
     void add(const QString& name, Builder builder);

@@ -1,18 +1,11 @@
 #include "app/ControllerDashboardActions.h"
 #include "fakes/FakeHomeNavigation.h"
 #include "state/ControllerFixture.h"
-#include "state/UrlLauncher.h"
 
 #include <gtest/gtest.h>
 
 namespace veskar {
 namespace {
-
-/// Opens nothing; the plan actions never reach it.
-class NoLinks final : public UrlLauncher {
-public:
-    bool launch(const QUrl&) override { return false; }
-};
 
 NavigationItem entry(PageLabel label)
 {
@@ -46,8 +39,7 @@ TEST(ControllerDashboardActionsTest, ThePlanActionsLeadToThePlanListWhereTheHome
         navigation.withoutLogs = c.entries;
         navigation.withLogs = c.entries;
         ControllerFixture world(&navigation);
-        NoLinks launcher;
-        ControllerDashboardActions actions(world.controller, *world.selectors, world.dialogs, launcher);
+        ControllerDashboardActions actions(world.controller, *world.selectors);
         world.providers->currentPageLabel.set(PageLabel::dashboard);
         if (c.detail) {
             actions.openPlanDetail(nullptr, 7);

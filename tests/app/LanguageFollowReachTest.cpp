@@ -2,6 +2,7 @@
 #include "app/HomePages.h"
 #include "app/HomePlans.h"
 #include "app/HomeSupport.h"
+#include "app/RouteNames.h"
 #include "fakes/FakeSecretStore.h"
 #include "pages/account/AccountPage.h"
 #include "pages/account/InviteCodePage.h"
@@ -384,12 +385,12 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
     }
 
     // The named routes, each over the first screen; a ticket's page opens the seeded ticket.
-    for (const QString& name : NamedRoutes::names()) {
+    for (const QString& name : RouteNames::all()) {
         if (!app->routes().has(name)) {
             continue;
         }
         Route* before = navigator->topRoute();
-        const QVariant argument = name == QStringLiteral("/ticket_detail") ? QVariant(qint64(1)) : QVariant();
+        const QVariant argument = name == RouteNames::ticketDetail ? QVariant(qint64(1)) : QVariant();
         auto pushing = app->routes().pushNamed(name, argument);
         ASSERT_TRUE(waitUntil([&] { return navigator->topRoute() != before; }, 10000)) << name.toStdString();
         expectFollows(QStringLiteral("route ") + name);
@@ -459,7 +460,7 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     expectFollows(QStringLiteral("order list"));
     closeAll();
 
-    openTickets(*app, app->homePage());
+    auto listing = app->routes().pushNamed(RouteNames::tickets);
     auto* tickets = test::shownChild<TicketListPage>(window);
     ASSERT_NE(tickets, nullptr);
     ASSERT_TRUE(waitUntil([&] { return tickets->bodyName() == QStringLiteral("list"); }, 20000));

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/HomePages.h"
 #include "app/HomeSupport.h"
+#include "app/RouteNames.h"
 #include "fakes/FakeSecretStore.h"
 #include "pages/home/HomePage.h"
 #include "pages/support/ChatComponent.h"
@@ -20,6 +21,8 @@
 #include "support/SignedInApplication.h"
 #include "widgets/IconButton.h"
 #include "widgets/MessageDialog.h"
+#include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 
 #include <QFile>
@@ -102,7 +105,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     EXPECT_GE(routeCount(panel, "GET /api/v1/user/notice/fetch"), 1);
 
     // The tickets: create one, answer it, close it; the panel sees each.
-    openTickets(app, app.homePage());
+    auto listing = app.routes().pushNamed(RouteNames::tickets);
     auto* tickets = test::shownChild<TicketListPage>(window);
     ASSERT_NE(tickets, nullptr);
     ASSERT_TRUE(waitUntil([&] { return tickets->bodyName() == QStringLiteral("list"); }, 20000));
@@ -167,7 +170,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     HomeSupport::of(app).useChatSettings(ChatSettings{chatOrigin + QStringLiteral("/chat/crisp.js"), chatOrigin,
         chatOrigin + QStringLiteral("/chat/chatra.js"), chatOrigin, QStringLiteral("veskar_chat"),
         std::chrono::hours(1)});
-    openCustomerService(app, app.homePage(), std::nullopt, std::nullopt);
+    auto chatting = app.routes().pushNamed(RouteNames::customerService);
     auto* service = test::shownChild<CustomerServicePage>(window);
     ASSERT_NE(service, nullptr);
     ASSERT_TRUE(waitUntil([&] { return service->chat() != nullptr; }, 20000)) << service->bodyName().toStdString();

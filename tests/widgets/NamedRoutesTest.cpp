@@ -48,7 +48,6 @@ TEST_F(NamedRoutesTest, APushByNameOpensThePageOfItsArgumentAndGivesItsResult)
 
 TEST_F(NamedRoutesTest, ANameWithoutAPageOpensNothing)
 {
-    EXPECT_TRUE(NamedRoutes::names().contains(QStringLiteral("/tickets")));
     EXPECT_FALSE(routes.has(QStringLiteral("/tickets")));
     EXPECT_FALSE(awaitTask(routes.pushNamed(QStringLiteral("/tickets"))).has_value());
     EXPECT_EQ(navigator.routes().size(), 1);

@@ -84,8 +84,8 @@ GalleryDashboard::GalleryDashboard()
     m_providers->localIp.assign(QStringLiteral("192.168.1.23"));
     m_providers->runTime.set(3'723'000);
 
-    m_context = std::make_unique<DashboardContext>(DashboardContext{*m_providers, *m_selectors, *m_actions, *m_actions,
-        m_configStatus, m_subscriptionStatus, m_userInfo, m_subscribeInfo, *m_campus, SystemClock::instance()});
+    m_context = std::make_unique<DashboardContext>(DashboardContext{m_screens, *m_providers, *m_selectors, *m_actions,
+        *m_actions, m_configStatus, m_subscriptionStatus, m_userInfo, m_subscribeInfo, *m_campus});
 }
 
 GalleryDashboard::~GalleryDashboard() = default;

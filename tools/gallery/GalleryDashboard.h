@@ -8,11 +8,13 @@
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/UserInfoNotifier.h"
+#include "platform/Clock.h"
 #include "platform/SecretStore.h"
 #include "state/GlobalState.h"
 #include "state/Preferences.h"
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
+#include "widgets/ScreenServices.h"
 
 #include <QTemporaryDir>
 
@@ -69,8 +71,6 @@ private:
         void updateClashConfigDebounce() override { }
         QCoro::Task<void> restartCore() override { co_return; }
         QCoro::Task<void> updateProfile(const Profile&) override { co_return; }
-        bool openLink(const QUrl&) override { return false; }
-        QCoro::Task<bool> confirm(QWidget*, const QString&, const QString&) override { co_return false; }
         void showNotice(QWidget*, const std::optional<QString>&, const QString&) override { }
         void openNoticeCenter(QWidget*) override { }
         void openPlans() override { }
@@ -81,6 +81,28 @@ private:
         StateProviders& m_providers;
     };
 
+    // Nothing is asked, shown, opened or copied; pictures stay placeholders.
+    class StillScreens final : public ScreenServices {
+    public:
+        QCoro::Task<bool> confirm(QWidget*, QString, QString, QString, ConfirmLook) override { co_return false; }
+        void showMessage(QWidget*, const QString&, const QString&, MessageButtons) override { }
+        void showNotifier(QWidget*, const QString&) override { }
+        void showSnackbar(QWidget*, Snackbar::Options) override { }
+        UrlLauncher& links() override { return m_links; }
+        QCoro::Task<bool> openLinkAfterAsking(QString) override { co_return false; }
+        bool copyText(const QString&) override { return false; }
+        QCoro::Task<std::optional<QByteArray>> loadPicture(QUrl, qint64) override { co_return std::nullopt; }
+        const Clock& clock() const override { return SystemClock::instance(); }
+
+    private:
+        class NoLinks final : public UrlLauncher {
+        public:
+            bool launch(const QUrl&) override { return false; }
+        };
+        NoLinks m_links;
+    };
+
+    StillScreens m_screens;
     QTemporaryDir m_folder;
     NoSecrets m_secrets;
     Preferences m_preferences;

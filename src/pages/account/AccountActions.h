@@ -4,14 +4,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QUrl>
 
 class QWidget;
 
 namespace veskar {
 
-/// What the account screens ask of the application: the screens of other areas, the links,
-/// the clipboard and the account's sign-out.
+/// What the account screens ask of the application: the screens of other areas and the
+/// account's sign-out.
 class AccountActions {
 public:
     virtual ~AccountActions() = default;
@@ -25,13 +24,6 @@ public:
     virtual void openPlans() = 0;
     /// The detail of the subscription's plan (the renewal).
     virtual void openPlanDetail(QWidget* context, qint64 planId) = 0;
-    /// Opens a web address (http or https only); false when it could not.
-    virtual bool openLink(const QUrl& url) = 0;
-    /// False when the clipboard took nothing.
-    virtual bool copyText(const QString& text) = 0;
-    /// Asks before something that cannot be undone here: the cancel button and a confirm button
-    /// with `confirmText`, filled in the error colours; true only on confirm.
-    virtual QCoro::Task<bool> confirmWarning(QWidget* context, QString title, QString message, QString confirmText) = 0;
     /// Tells the application that the account's plan, traffic or balance may have changed.
     virtual void notifyPaymentSuccess() = 0;
     /// Drops the password kept for automatic sign-in.

@@ -4,7 +4,7 @@ namespace veskar {
 
 class AccountActions;
 class AccountPanel;
-class Clock;
+class ScreenServices;
 class StateProviders;
 class StateSelectors;
 class SubscribeInfoNotifier;
@@ -14,13 +14,13 @@ struct ToolsContext;
 /// What the account centre and the pages it opens read and call. The application hands it
 /// down; tests fill it with fakes. Everything here outlives the pages.
 struct AccountContext {
+    ScreenServices& services;
     StateProviders& providers;
     StateSelectors& selectors;
     AccountPanel& panel;
     AccountActions& actions;
     UserInfoNotifier& userInfo;
     SubscribeInfoNotifier& subscribeInfo;
-    const Clock& clock;
     /// The tools and settings, opened from the support card.
     const ToolsContext& tools;
 };

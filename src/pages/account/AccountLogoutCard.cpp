@@ -6,6 +6,7 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -42,7 +43,8 @@ QCoro::Task<void> AccountLogoutCard::handleLogout()
     const AppLocalizations& t = appLocalizations();
     const QString title = t.logout();
     const QString question = t.logoutConfirm();
-    auto asking = m_context.actions.confirmWarning(this, title, question, t.confirmLogout());
+    auto asking =
+        m_context.services.confirm(this, title, question, t.confirmLogout(), ScreenServices::ConfirmLook::warning);
     const bool yes = co_await std::move(asking);
     if (!self || !yes) {
         co_return;

@@ -1,16 +1,16 @@
 #include "pages/account/AccountLook.h"
 
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 
 namespace veskar {
 
 namespace AccountLook {
 
-void showMessage(QWidget* context, const QString& text)
+void showMessage(ScreenServices& services, QWidget* context, const QString& text)
 {
     Snackbar::Options options;
     options.text = text;
-    Snackbar::showOver(context, options);
+    services.showSnackbar(context, options);
 }
 
 }  // namespace AccountLook

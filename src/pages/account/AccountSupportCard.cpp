@@ -11,6 +11,7 @@
 #include "widgets/IconView.h"
 #include "widgets/ListItem.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/SubPage.h"
 
 #include <QHBoxLayout>
@@ -182,7 +183,7 @@ void AccountSupportCard::openLink(AccountEntry entry)
         snack(website ? t.unableToGetOfficialWebsiteUrl() : t.unableToGetGroupUrl());
         return;
     }
-    if (!m_context.actions.openLink(QUrl(address))) {
+    if (!m_context.services.openLink(QUrl(address))) {
         qCWarning(lcAccountSupport) << "a link of the remote configuration was not opened:" << QUrl(address).scheme();
         snack(t.unableToOpenLink());
     }
@@ -190,7 +191,7 @@ void AccountSupportCard::openLink(AccountEntry entry)
 
 void AccountSupportCard::snack(const QString& text)
 {
-    AccountLook::showMessage(this, text);
+    AccountLook::showMessage(m_context.services, this, text);
 }
 
 void AccountSupportCard::applyTheme()

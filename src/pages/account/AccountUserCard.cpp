@@ -17,6 +17,7 @@
 #include "widgets/DialogHelper.h"
 #include "widgets/IconButton.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/SubPage.h"
 
 #include <QEvent>
@@ -177,7 +178,7 @@ void AccountUserCard::refresh()
     }
     const AppLocalizations& t = appLocalizations();
     const ColorScheme& scheme = theme().colorScheme();
-    const QDateTime now = m_context.clock.now();
+    const QDateTime now = m_context.services.clock().now();
     const AccountRules::ExpiryView expiry = AccountRules::expiry(m_subscription, now);
     QString expiryText;
     switch (expiry.kind) {
@@ -222,12 +223,12 @@ void AccountUserCard::refresh()
 
 void AccountUserCard::renew()
 {
-    switch (AccountRules::renewal(m_subscription, m_context.clock.now())) {
+    switch (AccountRules::renewal(m_subscription, m_context.services.clock().now())) {
     case AccountRules::Renewal::plans:
         m_context.actions.openPlans();
         return;
     case AccountRules::Renewal::planDetail:
-        if (m_renewGuard.pass(m_context.clock.nowMs())) {
+        if (m_renewGuard.pass(m_context.services.clock().nowMs())) {
             m_context.actions.openPlanDetail(this, m_subscription->planIdOrZero());
         }
         return;
@@ -240,7 +241,7 @@ QCoro::Task<void> AccountUserCard::showTransferDialog()
 {
     QPointer<AccountUserCard> self(this);
     const qint64 balance = m_user ? m_user->commissionBalance : 0;
-    auto asking = CommissionDialog::ask(this, new TransferDialog(m_context.panel, balance));
+    auto asking = CommissionDialog::ask(this, new TransferDialog(m_context.panel, m_context.services, balance));
     const bool done = co_await std::move(asking);
     if (!self || !done) {
         co_return;
@@ -276,7 +277,8 @@ QCoro::Task<void> AccountUserCard::showWithdrawDialog()
         co_return;
     }
     const qint64 balance = m_user ? m_user->commissionBalance : 0;
-    auto asking = CommissionDialog::ask(this, new WithdrawDialog(m_context.panel, balance, methods));
+    auto asking =
+        CommissionDialog::ask(this, new WithdrawDialog(m_context.panel, m_context.services, balance, methods));
     const bool done = co_await std::move(asking);
     if (!self || !done) {
         co_return;
@@ -287,7 +289,7 @@ QCoro::Task<void> AccountUserCard::showWithdrawDialog()
 
 void AccountUserCard::snack(const QString& text)
 {
-    AccountLook::showMessage(this, text);
+    AccountLook::showMessage(m_context.services, this, text);
 }
 
 void AccountUserCard::applyTheme()

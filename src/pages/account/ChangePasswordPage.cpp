@@ -145,7 +145,7 @@ QCoro::Task<void> ChangePasswordPage::submit()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(this, appLocalizations().changePasswordSuccess());
+        AccountLook::showMessage(m_context.services, this, appLocalizations().changePasswordSuccess());
         // The kept password no longer signs in: "Remember me" must not fill it in again. The
         // change is made whatever the secret store answers, so the sign-out follows either way.
         try {
@@ -164,7 +164,8 @@ QCoro::Task<void> ChangePasswordPage::submit()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(this, FailureText::of(std::current_exception(), FailureText::unknownError()));
+        AccountLook::showMessage(m_context.services, this,
+            FailureText::of(std::current_exception(), FailureText::unknownError()));
     }
     if (self) {
         setBusy(false);

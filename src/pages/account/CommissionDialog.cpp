@@ -32,8 +32,8 @@ QString headed(const QString& heading, const QString& failure)
 
 }  // namespace
 
-CommissionDialog::CommissionDialog(qint64 balanceCents, const QString& name, QWidget* parent)
-    : CommonDialog({}, nullptr, parent), m_balance(balanceCents)
+CommissionDialog::CommissionDialog(ScreenServices& services, qint64 balanceCents, const QString& name, QWidget* parent)
+    : CommonDialog({}, nullptr, parent), m_services(services), m_balance(balanceCents)
 {
     setObjectName(name + QStringLiteral("Dialog"));
     auto* content = new QWidget;
@@ -99,13 +99,13 @@ QCoro::Task<void> CommissionDialog::send(QCoro::Task<bool> request, QString fail
             co_return;
         }
         setBusy(false);
-        AccountLook::showMessage(this, failed);
+        AccountLook::showMessage(m_services, this, failed);
     } catch (...) {
         if (!self) {
             co_return;
         }
         setBusy(false);
-        AccountLook::showMessage(this,
+        AccountLook::showMessage(m_services, this,
             headed(failed, FailureText::of(std::current_exception(), FailureText::unknownError())));
     }
 }

@@ -11,6 +11,7 @@ namespace veskar {
 
 class PlainLabel;
 class ProgressSpinner;
+class ScreenServices;
 
 /// What the commission dialogs share: the balance line, the fields' column, the spinner under
 /// it, Cancel and the confirm button, and one panel request at a time whose true answer closes
@@ -23,11 +24,12 @@ public:
     static QCoro::Task<bool> ask(QWidget* context, CommissionDialog* dialog);
 
 protected:
-    CommissionDialog(qint64 balanceCents, const QString& name, QWidget* parent = nullptr);
+    CommissionDialog(ScreenServices& services, qint64 balanceCents, const QString& name, QWidget* parent = nullptr);
 
     /// Where the fields go, below the balance line.
     QVBoxLayout* fields() const { return m_fields; }
     bool isBusy() const { return m_busy; }
+    ScreenServices& services() const { return m_services; }
     /// The confirm action: checks the fields, then `send`s.
     virtual QCoro::Task<void> submit() = 0;
     /// Disables what the dialog adds to the fields while a request runs.
@@ -41,6 +43,7 @@ protected:
 private:
     void setBusy(bool busy);
 
+    ScreenServices& m_services;
     qint64 m_balance;
     bool m_busy = false;
     PlainLabel* m_balanceLine;

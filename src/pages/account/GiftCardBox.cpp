@@ -76,7 +76,7 @@ QCoro::Task<void> GiftCardBox::redeem()
     QPointer<GiftCardBox> self(this);
     const QString code = m_code->text().trimmed();
     if (code.isEmpty()) {
-        AccountLook::showMessage(this, appLocalizations().pleaseInputGiftCardCode());
+        AccountLook::showMessage(m_context.services, this, appLocalizations().pleaseInputGiftCardCode());
         co_return;
     }
     m_busy = true;
@@ -87,7 +87,7 @@ QCoro::Task<void> GiftCardBox::redeem()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(this, appLocalizations().redeemGiftCardSuccess());
+        AccountLook::showMessage(m_context.services, this, appLocalizations().redeemGiftCardSuccess());
         m_code->clear();
         m_busy = false;
         refresh();
@@ -96,7 +96,8 @@ QCoro::Task<void> GiftCardBox::redeem()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(this, FailureText::of(std::current_exception(), FailureText::unknownError()));
+        AccountLook::showMessage(m_context.services, this,
+            FailureText::of(std::current_exception(), FailureText::unknownError()));
         m_busy = false;
         refresh();
     }

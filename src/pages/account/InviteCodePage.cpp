@@ -16,6 +16,7 @@
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/SubPage.h"
 
@@ -135,7 +136,7 @@ QCoro::Task<void> InviteCodePage::createInviteCode()
 {
     QPointer<InviteCodePage> self(this);
     // The attempt counts from the press, also when the panel then refuses it.
-    if (!m_createGuard.pass(m_context.clock.nowMs())) {
+    if (!m_createGuard.pass(m_context.services.clock().nowMs())) {
         snack(appLocalizations().createInviteCodeBusy());
         co_return;
     }
@@ -180,7 +181,7 @@ QCoro::Task<void> InviteCodePage::copyInviteCode(QString code)
         co_return;
     }
     const AppLocalizations& t = appLocalizations();
-    if (m_context.actions.copyText(AccountRules::inviteCopyText(config, copied))) {
+    if (m_context.services.copyText(AccountRules::inviteCopyText(config, copied))) {
         snack(t.copyInviteCodeSuccess());
     } else {
         snack(t.copyInviteCodeFailed() + QStringLiteral(": ") + FailureText::unknownError());
@@ -266,7 +267,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
         none->setAlignment(Qt::AlignCenter);
         column->addWidget(none);
     }
-    const QTimeZone zone = m_context.clock.now().timeZone();
+    const QTimeZone zone = m_context.services.clock().now().timeZone();
     for (const InviteCode& code : codes) {
         auto* row = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
@@ -299,7 +300,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
 
 void InviteCodePage::snack(const QString& text)
 {
-    AccountLook::showMessage(this, text);
+    AccountLook::showMessage(m_context.services, this, text);
 }
 
 }  // namespace veskar

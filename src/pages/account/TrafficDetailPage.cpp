@@ -12,6 +12,7 @@
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/SubPage.h"
 
@@ -96,7 +97,8 @@ void TrafficDetailPage::showRecords()
 QWidget* TrafficDetailPage::makeRecord(const TrafficLog& log)
 {
     const AppLocalizations& t = appLocalizations();
-    const AccountRules::TrafficRecordView view = AccountRules::trafficRecord(log, m_context.clock.now().timeZone());
+    const AccountRules::TrafficRecordView view =
+        AccountRules::trafficRecord(log, m_context.services.clock().now().timeZone());
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     auto* top = new QHBoxLayout;

@@ -12,8 +12,9 @@
 
 namespace veskar {
 
-TransferDialog::TransferDialog(AccountPanel& panel, qint64 balanceCents, QWidget* parent)
-    : CommissionDialog(balanceCents, QStringLiteral("transfer"), parent), m_panel(panel), m_balance(balanceCents)
+TransferDialog::TransferDialog(AccountPanel& panel, ScreenServices& services, qint64 balanceCents, QWidget* parent)
+    : CommissionDialog(services, balanceCents, QStringLiteral("transfer"), parent), m_panel(panel),
+      m_balance(balanceCents)
 {
     m_amountLabel = new PlainLabel;
     fields()->addWidget(m_amountLabel);
@@ -38,11 +39,11 @@ QCoro::Task<void> TransferDialog::submit()
     const AppLocalizations& t = appLocalizations();
     const AccountRules::AmountCheck check = AccountRules::transferAmount(m_amount->text(), m_balance);
     if (check.problem == AccountRules::AmountProblem::notAmount) {
-        AccountLook::showMessage(this, t.pleaseInputAmount());
+        AccountLook::showMessage(services(), this, t.pleaseInputAmount());
         co_return;
     }
     if (check.problem == AccountRules::AmountProblem::overBalance) {
-        AccountLook::showMessage(this, t.amountMoreThanBalance());
+        AccountLook::showMessage(services(), this, t.amountMoreThanBalance());
         co_return;
     }
     auto transferring = m_panel.transferCommission(check.cents);

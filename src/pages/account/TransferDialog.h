@@ -14,7 +14,7 @@ class PlainLabel;
 class TransferDialog : public CommissionDialog {
     Q_OBJECT
 public:
-    TransferDialog(AccountPanel& panel, qint64 balanceCents, QWidget* parent = nullptr);
+    TransferDialog(AccountPanel& panel, ScreenServices& services, qint64 balanceCents, QWidget* parent = nullptr);
 
 protected:
     void retranslate() override;

@@ -11,8 +11,9 @@
 
 namespace veskar {
 
-WithdrawDialog::WithdrawDialog(AccountPanel& panel, qint64 balanceCents, const QStringList& methods, QWidget* parent)
-    : CommissionDialog(balanceCents, QStringLiteral("withdraw"), parent), m_panel(panel)
+WithdrawDialog::WithdrawDialog(AccountPanel& panel, ScreenServices& services, qint64 balanceCents,
+    const QStringList& methods, QWidget* parent)
+    : CommissionDialog(services, balanceCents, QStringLiteral("withdraw"), parent), m_panel(panel)
 {
     m_methodLabel = new PlainLabel;
     fields()->addWidget(m_methodLabel);
@@ -36,7 +37,7 @@ QCoro::Task<void> WithdrawDialog::submit()
     const QString account = m_account->text().trimmed();
     const QString method = m_method->currentText();
     if (account.isEmpty()) {
-        AccountLook::showMessage(this, t.pleaseInputCollectionAccount());
+        AccountLook::showMessage(services(), this, t.pleaseInputCollectionAccount());
         co_return;
     }
     auto submitting = m_panel.submitWithdraw(account, method);

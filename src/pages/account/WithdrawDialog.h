@@ -17,7 +17,8 @@ class WithdrawDialog : public CommissionDialog {
     Q_OBJECT
 public:
     /// `methods` holds at least one; the first is chosen.
-    WithdrawDialog(AccountPanel& panel, qint64 balanceCents, const QStringList& methods, QWidget* parent = nullptr);
+    WithdrawDialog(AccountPanel& panel, ScreenServices& services, qint64 balanceCents, const QStringList& methods,
+        QWidget* parent = nullptr);
 
 protected:
     void retranslate() override;

@@ -9,10 +9,12 @@ namespace veskar {
 class AuthFlow;
 class AuthPanel;
 class SavedCredentials;
+class ScreenServices;
 class Scheduler;
 
 /// What the signed-out screens work with; everything outlives the screens.
 struct AuthContext {
+    ScreenServices& services;
     AuthFlow& flow;
     AuthPanel& panel;
     SavedCredentials& credentials;

@@ -1,10 +1,11 @@
 #include "pages/auth/AuthShell.h"
 
+#include "pages/auth/AuthContext.h"
 #include "pages/auth/CrossFadeHost.h"
 #include "pages/auth/LoginPage.h"
 #include "pages/auth/RegisterPage.h"
 #include "pages/auth/ResetPasswordPage.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 
 #include <QVBoxLayout>
 
@@ -21,7 +22,7 @@ AuthShell::AuthShell(PageFactory factory, QWidget* parent)
 
 AuthShell::PageFactory AuthShell::pagesOf(const AuthContext& context)
 {
-    return [context](AuthScreen screen) -> QWidget* {
+    const auto make = [context](AuthScreen screen) -> QWidget* {
         switch (screen) {
         case AuthScreen::registration:
             return new RegisterPage(context);
@@ -32,18 +33,19 @@ AuthShell::PageFactory AuthShell::pagesOf(const AuthContext& context)
         }
         return new LoginPage(context);
     };
+    return PageFactory{make, &context.services};
 }
 
 void AuthShell::show(AuthScreen screen, const std::optional<QString>& message)
 {
     if (m_screen != screen) {
         m_screen = screen;
-        m_host->setCurrent(m_factory(screen));
+        m_host->setCurrent(m_factory.make(screen));
     }
-    if (message && !message->isEmpty()) {
+    if (message && !message->isEmpty() && m_factory.services) {
         Snackbar::Options bar;
         bar.text = *message;
-        Snackbar::showOver(this, std::move(bar));
+        m_factory.services->showSnackbar(this, std::move(bar));
     }
 }
 

@@ -10,6 +10,7 @@
 
 namespace veskar {
 
+class ScreenServices;
 class CrossFadeHost;
 
 /// Switches between the sign-in, registration and password-reset pages (a fresh page each
@@ -17,7 +18,11 @@ class CrossFadeHost;
 class AuthShell : public QWidget {
     Q_OBJECT
 public:
-    using PageFactory = std::function<QWidget*(AuthScreen)>;
+    /// Makes the page of a screen; the services show the flow's messages.
+    struct PageFactory {
+        std::function<QWidget*(AuthScreen)> make;
+        ScreenServices* services = nullptr;
+    };
 
     explicit AuthShell(PageFactory factory, QWidget* parent = nullptr);
     /// The three pages over the context, which outlives the shell.

@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "pages/auth/AuthCard.h"
+#include "pages/auth/AuthContext.h"
 #include "pages/auth/AuthErrorBox.h"
 #include "pages/auth/AuthLook.h"
 #include "pages/auth/AuthPanel.h"
@@ -11,7 +12,7 @@
 #include "pages/shared/AuthSubmitButton.h"
 #include "widgets/IconButton.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ThemeHost.h"
 
 #include <QHBoxLayout>
@@ -109,8 +110,11 @@ bool GradientFormPage::isBusy() const
     return m_submit && m_submit->isBusy();
 }
 
-QCoro::Task<> GradientFormPage::sendCodeTo(const QString& email, const QString& emptyMessage, AuthPanel& panel)
+QCoro::Task<> GradientFormPage::sendCodeTo(const QString& email, const QString& emptyMessage,
+    const AuthContext& context)
 {
+    AuthPanel& panel = context.panel;
+    ScreenServices& services = context.services;
     QPointer<GradientFormPage> self(this);
     if (m_send->countdown().isCounting())
         co_return;
@@ -136,7 +140,7 @@ QCoro::Task<> GradientFormPage::sendCodeTo(const QString& email, const QString& 
         self->m_send->countdown().start();
         Snackbar::Options sent;
         sent.text = appLocalizations().emailCodeSendSuccess();
-        Snackbar::showOver(self, std::move(sent));
+        services.showSnackbar(self, std::move(sent));
     }
     self->setBusy(false);
 }

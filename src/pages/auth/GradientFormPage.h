@@ -15,8 +15,8 @@ class QVBoxLayout;
 namespace veskar {
 
 class AuthCard;
+struct AuthContext;
 class AuthErrorBox;
-class AuthPanel;
 class AuthSubmitButton;
 class IconButton;
 class SendCodeButton;
@@ -50,7 +50,7 @@ protected:
     bool isBusy() const;
     /// Asks the panel for an e-mail code for the address; an empty address shows
     /// `emptyMessage` instead. A sent code starts the send button's count-down.
-    QCoro::Task<> sendCodeTo(const QString& email, const QString& emptyMessage, AuthPanel& panel);
+    QCoro::Task<> sendCodeTo(const QString& email, const QString& emptyMessage, const AuthContext& context);
     /// The page's own view in place of the frame (a loading view), or the frame again.
     void showInstead(QWidget* view);
     void applyTheme() override;

@@ -144,7 +144,7 @@ QCoro::Task<> RegisterPage::sendCode()
 {
     const QString email = m_address.composed();
     const QString emptyMessage = appLocalizations().emailInput();
-    co_await sendCodeTo(email, emptyMessage, m_context.panel);
+    co_await sendCodeTo(email, emptyMessage, m_context);
 }
 
 QCoro::Task<> RegisterPage::registerAccount()

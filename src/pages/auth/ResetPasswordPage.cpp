@@ -66,7 +66,7 @@ QCoro::Task<> ResetPasswordPage::sendCode()
 {
     const QString email = m_email->text();
     const QString emptyMessage = appLocalizations().pleaseInputEmail();
-    co_await sendCodeTo(email, emptyMessage, m_context.panel);
+    co_await sendCodeTo(email, emptyMessage, m_context);
 }
 
 QCoro::Task<> ResetPasswordPage::resetPassword()

@@ -38,8 +38,6 @@ public:
     /// The open dialog: the picked file's bytes, or none when cancelled. Fails when the file
     /// cannot be read or is larger than a restore takes.
     virtual QCoro::Task<std::optional<QByteArray>> pickFile() = 0;
-    /// A message dialog with a confirm button.
-    virtual void showMessage(const QString& title, const QString& text) = 0;
 };
 
 }  // namespace veskar

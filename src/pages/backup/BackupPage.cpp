@@ -17,6 +17,7 @@
 #include "widgets/ListSection.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/ScreenServices.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -246,12 +247,11 @@ QCoro::Task<> BackupPage::showBackupSuccess(QCoro::Task<bool> task)
     if (!scaffold) {
         co_return;
     }
-    BackupActions& actions = m_context.actions;
     const QString title = appLocalizations().backup();
     auto running = scaffold->loadingRun(std::move(task), title);
     const std::optional<bool> done = co_await std::move(running);
     if (self && done == true) {
-        actions.showMessage(title, appLocalizations().backupSuccess());
+        m_context.services.showMessage(this, title, appLocalizations().backupSuccess());
     }
 }
 
@@ -305,7 +305,8 @@ QCoro::Task<> BackupPage::recoveryOnLocal()
         bytes = co_await std::move(picking);
     } catch (const std::exception&) {
         if (self) {
-            actions.showMessage(appLocalizations().recovery(), FailureText::of(std::current_exception(), QString()));
+            m_context.services.showMessage(this, appLocalizations().recovery(),
+                FailureText::of(std::current_exception(), QString()));
         }
         co_return;
     }
@@ -341,7 +342,7 @@ QCoro::Task<> BackupPage::recoveryOnWebDAV()
     auto running = scaffold->loadingRun(std::move(task), title);
     const std::optional<QStringList> skipped = co_await std::move(running);
     if (self && skipped) {
-        actions.showMessage(title, appLocalizations().lookupKey(BackupRules::recoveredKey(*skipped)));
+        m_context.services.showMessage(this, title, appLocalizations().lookupKey(BackupRules::recoveredKey(*skipped)));
     }
 }
 
@@ -360,7 +361,7 @@ QCoro::Task<> BackupPage::restore(QByteArray bytes, RecoveryOption option)
     auto running = scaffold->loadingRun(std::move(restoring), title);
     const std::optional<QStringList> skipped = co_await std::move(running);
     if (self && skipped) {
-        actions.showMessage(title, appLocalizations().lookupKey(BackupRules::recoveredKey(*skipped)));
+        m_context.services.showMessage(this, title, appLocalizations().lookupKey(BackupRules::recoveredKey(*skipped)));
     }
 }
 

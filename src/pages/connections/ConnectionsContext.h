@@ -12,11 +12,13 @@ namespace veskar {
 class AfterFrame;
 class ConnectionsActions;
 class Scheduler;
+class ScreenServices;
 class StateProviders;
 class StateSelectors;
 
 /// What the connections and requests views work with; everything outlives the views.
 struct ConnectionsContext {
+    ScreenServices& services;
     ConnectionsActions& actions;
     /// The requests list and the current page.
     StateProviders& providers;

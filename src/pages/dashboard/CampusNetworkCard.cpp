@@ -6,6 +6,7 @@
 #include "state/CampusNetworkSwitch.h"
 #include "state/StateProviders.h"
 #include "widgets/DialogHelper.h"
+#include "widgets/ScreenServices.h"
 
 #include <QPointer>
 
@@ -45,7 +46,7 @@ QCoro::Task<void> CampusNetworkCard::onSwitched(bool on)
         co_return;
     }
     const AppLocalizations& texts = appLocalizations();
-    auto ask = m_context.actions.confirm(this, texts.campusnetworkmode(), texts.pleasenote());
+    auto ask = m_context.services.confirm(this, texts.campusnetworkmode(), texts.pleasenote());
     const bool confirmed = co_await std::move(ask);
     if (!self || !confirmed) {
         co_return;

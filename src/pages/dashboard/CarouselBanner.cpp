@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/Icons.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QMouseEvent>
@@ -119,13 +120,13 @@ bool CarouselBanner::openCurrent()
         return false;
     }
     const QString link = m_items[m_index].link;
-    const qint64 now = m_context.clock.nowMs();
+    const qint64 now = m_context.services.clock().nowMs();
     if (!m_gate.tryOpen(now)) {
         return false;
     }
     const QUrl url(link);
     // Only web links: a file or a custom protocol handler could start a local program.
-    if (!BannerRules::isWebAddress(url) || !m_context.actions.openLink(url)) {
+    if (!BannerRules::isWebAddress(url) || !m_context.services.openLink(url)) {
         m_context.actions.log(QStringLiteral("无法打开链接: ") + link);
         return false;
     }

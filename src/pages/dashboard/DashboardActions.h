@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
@@ -14,7 +13,7 @@ class QWidget;
 namespace veskar {
 
 /// What the dashboard, its cards and the campus-network switch ask of the application: the
-/// controller's operations, the dialogs, the link opener and the screens they lead to.
+/// controller's operations and the screens they lead to.
 class DashboardActions {
 public:
     virtual ~DashboardActions() = default;
@@ -34,10 +33,6 @@ public:
     /// Downloads a profile with an address again; fails with the reason.
     virtual QCoro::Task<void> updateProfile(const Profile& profile) = 0;
 
-    /// Opens a web address in the browser; false when it could not.
-    virtual bool openLink(const QUrl& url) = 0;
-    /// Asks a question with the cancel and confirm buttons; true only on confirm.
-    virtual QCoro::Task<bool> confirm(QWidget* context, const QString& title, const QString& message) = 0;
     /// Pops up a notice of the panel (its content as the panel wrote it); a notice without a
     /// title has none.
     virtual void showNotice(QWidget* context, const std::optional<QString>& title, const QString& content) = 0;

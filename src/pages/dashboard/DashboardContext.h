@@ -4,11 +4,11 @@ namespace veskar {
 
 class BannerImageCache;
 class CampusNetworkSwitch;
-class Clock;
 struct CoreSettingsContext;
 class CoreConfigStatusNotifier;
 class DashboardActions;
 class DashboardPanel;
+class ScreenServices;
 class StateProviders;
 class StateSelectors;
 class SubscribeInfoNotifier;
@@ -18,6 +18,7 @@ class UserInfoNotifier;
 /// What the dashboard and its cards read and call. The application hands it down; tests fill
 /// it with fakes. Everything here outlives the dashboard.
 struct DashboardContext {
+    ScreenServices& services;
     StateProviders& providers;
     StateSelectors& selectors;
     DashboardPanel& panel;
@@ -28,7 +29,6 @@ struct DashboardContext {
     SubscribeInfoNotifier& subscribeInfo;
     /// Lasts as long as the application, so a switch under way outlives the card.
     CampusNetworkSwitch& campus;
-    const Clock& clock;
     /// The banners' pictures; none: the banners show their placeholder.
     BannerImageCache* images = nullptr;
     /// What the network rows of the system-proxy and TUN sheets work with (they are the core

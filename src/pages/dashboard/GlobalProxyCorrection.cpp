@@ -1,14 +1,19 @@
 #include "pages/dashboard/GlobalProxyCorrection.h"
 
 #include "pages/proxies/ProxiesActions.h"
+#include "pages/proxies/ProxiesContext.h"
 #include "state/GlobalGroupRepair.h"
 #include "state/StateSelectors.h"
+#include "widgets/ScreenServices.h"
 
 namespace veskar {
 
-QCoro::Task<void> correctGlobalProxy(ProxiesActions& actions, const StateSelectors& selectors,
-    const QString& mainGroupName)
+QCoro::Task<void> correctGlobalProxy(const ProxiesContext& context, const QString& mainGroupName)
 {
+    // The context may be a card's copy that goes with it; what it names outlives the card.
+    ProxiesActions& actions = context.actions;
+    ScreenServices& services = context.services;
+    const StateSelectors& selectors = context.selectors;
     const QString group = mainGroupName;
     const std::optional<QString> selected = selectors.getSelectedProxyName(group);
     const std::optional<QString> node =
@@ -22,7 +27,7 @@ QCoro::Task<void> correctGlobalProxy(ProxiesActions& actions, const StateSelecto
         auto changing = actions.changeProxy(group, name);
         co_await changing;
     } catch (const std::exception& e) {
-        actions.showNotifier(QString::fromUtf8(e.what()));
+        services.showNotifier(nullptr, QString::fromUtf8(e.what()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "pages/dashboard/NodeSubscriptionUpdate.h"
 #include "pages/dashboard/ProxiesSheet.h"
 #include "pages/proxies/ProxiesActions.h"
+#include "pages/proxies/ProxiesContext.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/SubscriptionUpdateNotifier.h"
@@ -20,7 +21,7 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -315,7 +316,7 @@ void ProxySelector::scheduleGlobalCorrection()
     QTimer::singleShot(0, this, [this] {
         m_correctionPending = false;
         if (m_mainGroup && StateSelectors::isGlobalGroup(*m_mainGroup)) {
-            correctGlobalProxy(m_services.proxies.actions, m_services.proxies.selectors, *m_mainGroup);
+            correctGlobalProxy(m_services.proxies, *m_mainGroup);
         }
     });
 }
@@ -368,7 +369,8 @@ void ProxySelector::tap()
         showSubscriptionAlert();
         break;
     case ProxySelectorRules::Tap::noNodesSnackbar:
-        Snackbar::showOver(this, {appLocalizations().noNodesAvailable(), std::chrono::seconds(2), false, {}, {}});
+        m_services.proxies.services.showSnackbar(this,
+            {appLocalizations().noNodesAvailable(), std::chrono::seconds(2), false, {}, {}});
         break;
     }
 }
@@ -394,7 +396,7 @@ void ProxySelector::showSubscriptionAlert()
         options.actionLabel = recovery->label;
         options.action = recovery->action;
     }
-    Snackbar::showOver(this, options);
+    m_services.proxies.services.showSnackbar(this, options);
 }
 
 void ProxySelector::openCurrentPlanDetail()

@@ -9,7 +9,7 @@
 #include "state/StateSelectors.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/Icons.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QFontMetricsF>
@@ -84,7 +84,7 @@ void StartButton::onPressed()
     if (!running() && !m_context.selectors.currentProfile.value()) {
         Snackbar::Options why;
         why.text = appLocalizations().nullProfileDesc();
-        Snackbar::showOver(this, std::move(why));
+        m_context.services.showSnackbar(this, std::move(why));
         return;
     }
     const std::optional<bool> start = m_switch.press(running());

@@ -16,6 +16,7 @@
 #include "widgets/Icons.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/TooltipText.h"
 
 #include <QHBoxLayout>
@@ -196,7 +197,7 @@ void UserSubscriptionCard::refresh()
     const Theme& t = theme();
     const ColorScheme& s = t.colorScheme();
     const AppLocalizations& texts = appLocalizations();
-    const QDateTime now = m_context.clock.now();
+    const QDateTime now = m_context.services.clock().now();
     const SubscriptionSummary summary(*m_subscription, now);
     m_email->setFullText(m_showFullEmail ? m_user->email : SubscriptionSummary::maskEmail(m_user->email));
     m_eye->setIconName(m_showFullEmail ? QStringLiteral("visibility") : QStringLiteral("visibility-off"));
@@ -285,7 +286,7 @@ void UserSubscriptionCard::onAction()
     if (!m_subscription) {
         return;
     }
-    const QDateTime now = m_context.clock.now();
+    const QDateTime now = m_context.services.clock().now();
     const SubscriptionAction action = SubscriptionSummary(*m_subscription, now).action();
     if (action == SubscriptionAction::buyPlan) {
         m_context.actions.openPlans();

@@ -33,9 +33,9 @@ private:
 };
 }  // namespace
 
-EditorPage::EditorPage(QString title, QString content, SaveHandler onSave, PopHandler onPop, QWidget* parent)
-    : Themed<QWidget>(parent), m_title(std::move(title)), m_content(std::move(content)), m_onSave(std::move(onSave)),
-      m_onPop(std::move(onPop)), m_contentUtf8(m_content.toUtf8()), m_editor(makeCodeEditor()),
+EditorPage::EditorPage(const EditorContext& context, QString title, QString content, QWidget* parent)
+    : Themed<QWidget>(parent), m_context(context), m_title(std::move(title)), m_content(std::move(content)),
+      m_contentUtf8(m_content.toUtf8()), m_editor(makeCodeEditor()),
       m_selection(std::make_unique<EditorSelection>(*this)),
       m_menu(std::make_unique<ContextMenuControllerImpl>(m_selection.get()))
 {
@@ -79,8 +79,9 @@ QWidget* EditorPage::inScaffold(EditorPage* page)
     page->m_undo = button("undo", "undoAction", [page] { page->m_editor->undo(); });
     page->m_redo = button("redo", "redoAction", [page] { page->m_editor->redo(); });
     actions = {page->m_undo, page->m_redo};
-    if (page->m_onSave) {
-        page->m_save = button("file-save", "saveAction", [page] { page->m_onSave(page, page->m_editor->text()); });
+    if (EditorActions* opener = page->m_context.actions) {
+        page->m_save =
+            button("file-save", "saveAction", [page, opener] { opener->save(page, page->m_editor->text()); });
         actions.append(page->m_save);
     }
     scaffold->setActions(actions);
@@ -88,10 +89,10 @@ QWidget* EditorPage::inScaffold(EditorPage* page)
     return scaffold;
 }
 
-QCoro::Task<std::optional<QString>> EditorPage::open(QWidget* context, QString title, QString content,
-    SaveHandler onSave, PopHandler onPop)
+QCoro::Task<std::optional<QString>> EditorPage::open(QWidget* context, const EditorContext& editor, QString title,
+    QString content)
 {
-    auto* page = new EditorPage(std::move(title), std::move(content), std::move(onSave), std::move(onPop));
+    auto* page = new EditorPage(editor, std::move(title), std::move(content));
     auto pushing = SubPage::push(context, inScaffold(page));
     const std::optional<QVariant> result = co_await std::move(pushing);
     if (!result) {
@@ -123,14 +124,14 @@ QCoro::Task<void> EditorPage::requestLeave()
     if (m_leaving) {
         co_return;
     }
-    if (!m_onPop) {
+    EditorActions* opener = m_context.actions;
+    if (!opener) {
         close();
         co_return;
     }
     QPointer<EditorPage> self(this);
     m_leaving = true;
-    const PopHandler onPop = m_onPop;
-    auto asking = onPop(this, m_editor->text());
+    auto asking = opener->mayLeave(this, m_editor->text());
     const bool leave = co_await std::move(asking);
     if (!self) {
         co_return;

@@ -11,6 +11,7 @@
 #include "state/StateSelectors.h"
 #include "widgets/BackScope.h"
 #include "widgets/CommonScaffold.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Snackbar.h"
 
 #include <QDebug>
@@ -55,7 +56,7 @@ void HomePage::rebuild()
         m_scaffold->setBottomNavigationBar(nullptr);
         m_scaffold->setSideNavigationBar(nullptr);
         StateProviders& providers = m_context.providers;
-        m_bar = new CommonNavigationBar(m_context.clock,
+        m_bar = new CommonNavigationBar(m_context.services.clock(),
             [&providers](QPointF offset) { providers.safeMessageOffset.set(offset); });
         connect(m_bar, &CommonNavigationBar::destinationSelected, this, [this](int i) { toPage(i); });
         connect(m_bar, &CommonNavigationBar::labelToggleRequested, this, [&providers] {

@@ -12,8 +12,6 @@ public:
     /// Writes every collected record (not only those shown) to a file the user picks; false when
     /// the user cancelled the choice. Fails with the reason when the file could not be written.
     virtual QCoro::Task<bool> exportLogs() = 0;
-    /// A message dialog with one button.
-    virtual void showMessage(const QString& title, const QString& text) = 0;
 };
 
 }  // namespace veskar

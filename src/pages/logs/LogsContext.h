@@ -9,12 +9,14 @@ namespace veskar {
 
 class AfterFrame;
 class LogsActions;
+class ScreenServices;
 class Scheduler;
 class StateProviders;
 class StateSelectors;
 
 /// What the logs view works with; everything outlives the view.
 struct LogsContext {
+    ScreenServices& services;
     LogsActions& actions;
     /// The log records and the current page.
     StateProviders& providers;

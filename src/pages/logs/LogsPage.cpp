@@ -10,6 +10,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/LongListBody.h"
 #include "widgets/LongListView.h"
+#include "widgets/ScreenServices.h"
 
 #include <QPointer>
 
@@ -63,7 +64,7 @@ QCoro::Task<void> LogsPage::exportLogs()
     }
     if (saved == true) {
         const AppLocalizations& texts = appLocalizations();
-        actions.showMessage(texts.tip(), texts.exportSuccess());
+        m_context.services.showMessage(this, texts.tip(), texts.exportSuccess());
     }
 }
 

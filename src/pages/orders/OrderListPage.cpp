@@ -13,8 +13,8 @@
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Sheets.h"
-#include "widgets/Snackbar.h"
 #include "widgets/TooltipText.h"
 
 #include <QHBoxLayout>
@@ -191,7 +191,7 @@ void OrderListPage::rebuild()
         column->addLayout(second);
         const QString tradeNo = order.tradeNo;
         const auto copyTradeNo = [this, tradeNo] {
-            m_context.actions.copyText(tradeNo);
+            m_context.services.copyText(tradeNo);
             snackbar(appLocalizations().copyTradeNo(), 1000);
         };
         auto* tradeLine = new TapLine(copyTradeNo);
@@ -281,7 +281,7 @@ void OrderListPage::pay(const Order& order)
 
 void OrderListPage::snackbar(const QString& text, int ms)
 {
-    Snackbar::showOver(this, {text, std::chrono::milliseconds(ms), false, {}, {}});
+    m_context.services.showSnackbar(this, {text, std::chrono::milliseconds(ms), false, {}, {}});
 }
 
 void OrderListPage::applyTheme()

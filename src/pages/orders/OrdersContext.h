@@ -6,6 +6,7 @@ namespace veskar {
 
 class OrdersActions;
 class OrdersPanel;
+class ScreenServices;
 
 /// The pauses of the payment flow, shorter in tests.
 struct OrdersTimings {
@@ -20,6 +21,7 @@ struct OrdersTimings {
 /// What the payment page, its dialogs and the order list read and call. The application hands
 /// it down; tests fill it with fakes. Everything here outlives the screens.
 struct OrdersContext {
+    ScreenServices& services;
     OrdersPanel& panel;
     OrdersActions& actions;
     OrdersTimings timings;

@@ -15,7 +15,7 @@
 #include "widgets/PictureFile.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/SubPage.h"
 #include "widgets/TooltipText.h"
 #include "widgets/VeskarStyle.h"
@@ -425,9 +425,9 @@ QCoro::Task<> PaymentPage::submitPayment()
     QPointer<PaymentPage> self(this);
     const AppLocalizations& texts = appLocalizations();
     if (const std::optional<QString> key = OrdersRules::planChangeMessageKey(m_detail)) {
-        OrdersActions& actions = m_context.actions;
+        ScreenServices& services = m_context.services;
         auto asking =
-            actions.confirm(this, texts.changePlanConfirmTitle(), texts.lookupKey(*key), texts.confirmChangePlan());
+            services.confirm(this, texts.changePlanConfirmTitle(), texts.lookupKey(*key), texts.confirmChangePlan());
         const bool yes = co_await std::move(asking);
         if (!self || !yes) {
             co_return;
@@ -481,7 +481,7 @@ void PaymentPage::openPaymentAddress(const QString& answer)
         return;
     }
     snackbar(texts.redirectingToPayment());
-    if (!m_context.actions.openLink(*address)) {
+    if (!m_context.services.openLink(*address)) {
         snackbar(texts.openPaymentPageFailed() + QLatin1Char(' ') + answer);
         return;
     }
@@ -498,12 +498,14 @@ QCoro::Task<> PaymentPage::paidAtOnce()
         co_return;
     }
     OrdersActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     const std::chrono::milliseconds pause = m_context.timings.messageAfterReturn;
     QPointer<QWidget> host(window());
     actions.returnToFirstRoute(this);
     co_await QCoro::sleepFor(pause);
     if (host) {
-        actions.showBuySuccess(host);
+        // Over the home page the payment returned to.
+        services.showSnackbar(host, {appLocalizations().buySuccess(), std::chrono::milliseconds(4000), false, {}, {}});
     }
 }
 
@@ -550,8 +552,8 @@ QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
     QPointer<PaymentWaitDialog> asker(dialog);
     const AppLocalizations& texts = appLocalizations();
     // The user may have paid already: giving the order up then would lose the payment, so ask.
-    OrdersActions& actions = m_context.actions;
-    auto asking = actions.confirm(this, texts.thinkAgain(), texts.thinkAgainConfirm(), texts.confirm());
+    ScreenServices& services = m_context.services;
+    auto asking = services.confirm(this, texts.thinkAgain(), texts.thinkAgainConfirm(), texts.confirm());
     const bool yes = co_await std::move(asking);
     if (!self || !yes) {
         co_return;
@@ -596,7 +598,7 @@ QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
 
 void PaymentPage::snackbar(const QString& text, int ms, bool error)
 {
-    Snackbar::showOver(this, {text, std::chrono::milliseconds(ms), error, {}, {}});
+    m_context.services.showSnackbar(this, {text, std::chrono::milliseconds(ms), error, {}, {}});
 }
 
 void PaymentPage::applyTheme()

@@ -37,6 +37,7 @@ public:
     /// Pushes the page, in its own title bar, on the window's navigator around `context`.
     static PaymentPage* open(QWidget* context, const OrdersContext& orders, const OrdersRules::PaymentInputs& inputs);
 
+    const OrdersContext& context() const { return m_context; }
     const OrdersRules::PaymentInputs& inputs() const { return m_inputs; }
     /// The amount the pay button asks for now.
     qint64 amountToPay();

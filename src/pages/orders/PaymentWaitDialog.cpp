@@ -1,6 +1,7 @@
 #include "pages/orders/PaymentWaitDialog.h"
 
 #include "l10n/AppLocalizations.h"
+#include "pages/orders/OrdersContext.h"
 #include "pages/orders/OrdersRules.h"
 #include "pages/orders/PaymentPage.h"
 #include "pages/orders/QrCodeImage.h"
@@ -10,7 +11,7 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -158,7 +159,7 @@ QCoro::Task<> PaymentWaitDialog::checkPaid()
     setChecking(false);
     const OrdersRules::PaidCheckEffect effect = OrdersRules::paidCheckEffect(status);
     if (!effect.snackbarKey.isEmpty() && page) {
-        Snackbar::showOver(page,
+        page->context().services.showSnackbar(page,
             {appLocalizations().lookupKey(effect.snackbarKey), std::chrono::milliseconds(4000), false, {}, {}});
     }
     if (effect.closeDialog) {

@@ -14,7 +14,7 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -225,6 +225,7 @@ QCoro::Task<> PendingOrderDialog::cancelOrder()
     QPointer<QWidget> opener = m_opener;
     setBusy(true);
     OrdersPanel& panel = m_orders.panel;
+    ScreenServices& services = m_orders.services;
     const QString tradeNo = m_order->tradeNo;
     const AppLocalizations& texts = appLocalizations();
     std::optional<bool> cancelled;
@@ -245,11 +246,11 @@ QCoro::Task<> PendingOrderDialog::cancelOrder()
         if (self) {
             close();
         }
-        Snackbar::showOver(opener, {texts.orderCancelSuccess(), std::chrono::milliseconds(4000), false, {}, {}});
+        services.showSnackbar(opener, {texts.orderCancelSuccess(), std::chrono::milliseconds(4000), false, {}, {}});
     } else if (cancelled) {
-        Snackbar::showOver(opener, {texts.orderCancelFailed(), std::chrono::milliseconds(4000), true, {}, {}});
+        services.showSnackbar(opener, {texts.orderCancelFailed(), std::chrono::milliseconds(4000), true, {}, {}});
     } else {
-        Snackbar::showOver(opener,
+        services.showSnackbar(opener,
             {texts.cancelOrderFailed() + QStringLiteral(": ") + failure, std::chrono::milliseconds(4000), true, {},
                 {}});
     }

@@ -11,7 +11,7 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -87,7 +87,7 @@ QCoro::Task<> openPlanDetailFor(QWidget* context, const PlansContext& plans, qin
         PlanDetailPage::open(opener, plans, *detail);
         co_return;
     }
-    Snackbar::showOver(opener,
+    plans.services.showSnackbar(opener,
         {appLocalizations().gettingPlanInfoFailed() + QStringLiteral(": ") + failure, std::chrono::milliseconds(4000),
             true, {}, {}});
     toPlans();

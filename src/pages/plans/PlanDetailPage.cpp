@@ -14,7 +14,7 @@
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/SubPage.h"
 #include "widgets/VeskarStyle.h"
 
@@ -180,7 +180,7 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
 {
     setObjectName(QStringLiteral("planDetailPage"));
     const std::optional<SubscribeInfo>& info = context.subscribeInfo.value();
-    m_options = PlansRules::priceOptions(m_plan, info, context.clock.nowMs() / 1000);
+    m_options = PlansRules::priceOptions(m_plan, info, context.services.clock().nowMs() / 1000);
     m_builtWithoutInfo = !info.has_value();
     m_selected = PlansRules::selection(m_options, std::nullopt);
 
@@ -313,7 +313,7 @@ void PlanDetailPage::followSubscription()
         return;
     }
     m_builtWithoutInfo = false;
-    m_options = PlansRules::priceOptions(m_plan, info, m_context.clock.nowMs() / 1000);
+    m_options = PlansRules::priceOptions(m_plan, info, m_context.services.clock().nowMs() / 1000);
     m_selected = PlansRules::selection(m_options, m_selected);
     rebuildTiles();
     refresh();
@@ -492,7 +492,7 @@ QCoro::Task<> PlanDetailPage::buyNow()
             }
         };
     }
-    Snackbar::showOver(this, message);
+    m_context.services.showSnackbar(this, message);
 }
 
 void PlanDetailPage::showPendingOrder()

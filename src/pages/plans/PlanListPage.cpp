@@ -10,7 +10,7 @@
 #include "state/StateSelectors.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PullToRefresh.h"
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 
 #include <QGridLayout>
 #include <QPointer>
@@ -127,7 +127,7 @@ void PlanListPage::rebuildCards()
             }
             features = *it;
         }
-        auto* card = new PlanCard(plan, i, m_columns, features, m_context.links, m_cardsHost);
+        auto* card = new PlanCard(plan, i, m_columns, features, &m_context.services.links(), m_cardsHost);
         card->setBuying(m_buying.contains(plan.id));
         connect(card, &PlanCard::buyPressed, this, [this](qint64 planId) { buy(planId); });
         m_cards.append(card);
@@ -192,7 +192,7 @@ QCoro::Task<> PlanListPage::buy(qint64 planId)
         PlanDetailPage::open(this, m_context, *detail);
         co_return;
     }
-    Snackbar::showOver(this,
+    m_context.services.showSnackbar(this,
         {appLocalizations().gettingPlanInfoFailed() + QStringLiteral(": ") + failure, std::chrono::milliseconds(4000),
             true, {}, {}});
 }

@@ -8,6 +8,7 @@
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
 #include "pages/profiles/ProfilesRules.h"
+#include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/CommonChip.h"
 #include "widgets/CommonScaffold.h"
@@ -15,6 +16,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Sheets.h"
 #include "widgets/Switch.h"
 #include "widgets/Theme.h"
@@ -27,6 +29,35 @@
 #include <QVBoxLayout>
 
 namespace veskar {
+
+namespace {
+
+/// The editor's save and leave, sent to the edit page while it is there; once the page has gone,
+/// the editor saves nothing and may be left.
+class EditorLink final : public EditorActions {
+public:
+    explicit EditorLink(EditProfilePage* page) : m_page(page) { }
+    void save(EditorPage* editor, QString text) override
+    {
+        if (m_page) {
+            m_page->saveEdit(editor, text);
+        }
+    }
+    QCoro::Task<bool> mayLeave(EditorPage* editor, QString text) override
+    {
+        QPointer<EditProfilePage> page = m_page;
+        if (!page) {
+            co_return true;
+        }
+        auto asking = page->editorMayLeave(editor, text);
+        co_return co_await std::move(asking);
+    }
+
+private:
+    QPointer<EditProfilePage> m_page;
+};
+
+}  // namespace
 
 namespace {
 // The most lines the address field grows to.
@@ -224,7 +255,7 @@ void EditProfilePage::refreshFileRow()
     if (!m_fileInfo) {
         return;
     }
-    const QDateTime now = m_context.actions.now();
+    const QDateTime now = m_context.services.clock().now();
     m_fileDesc->setText(TrafficValue(m_fileInfo->size).show() + QStringLiteral("  ·  ") +
         DateTimeExtension::lastUpdateTimeDesc(m_fileInfo->lastModified, now, appLocalizations()));
 }
@@ -233,7 +264,7 @@ void EditProfilePage::takePending(const QByteArray& bytes)
 {
     m_pending = bytes;
     if (m_fileInfo) {
-        m_fileInfo = FileInfo{bytes.size(), m_context.actions.now()};
+        m_fileInfo = FileInfo{bytes.size(), m_context.services.clock().now()};
     }
     refreshFileRow();
 }
@@ -256,6 +287,7 @@ QCoro::Task<void> EditProfilePage::save()
     showErrors(EditProfileRules::validate(original, current));
     EditProfileRules::SavePlan plan = EditProfileRules::plan(original, current, m_pending.has_value());
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     switch (plan.path) {
     case EditProfileRules::SavePath::invalid:
         co_return;
@@ -274,7 +306,7 @@ QCoro::Task<void> EditProfilePage::save()
     const QByteArray bytes = *m_pending;
     const AppLocalizations& texts = appLocalizations();
     if (plan.askDisableAutoUpdate) {
-        auto asking = actions.confirm(texts.tip(), texts.profileHasUpdate());
+        auto asking = services.confirm(this, texts.tip(), texts.profileHasUpdate());
         const bool disable = co_await std::move(asking);
         if (!self) {
             co_return;
@@ -289,7 +321,8 @@ QCoro::Task<void> EditProfilePage::save()
         saved = co_await std::move(saving);
     } catch (const std::exception&) {
         // The core's objection (or why the file could not be written); nothing was stored.
-        actions.showMessage(texts.tip(), FailureText::of(std::current_exception(), QString()));
+        services.showMessage(self.data(), texts.tip(), FailureText::of(std::current_exception(), QString()),
+            ScreenServices::MessageButtons::cancelAndConfirm);
     }
     if (!self) {
         co_return;
@@ -310,7 +343,7 @@ QCoro::Task<void> EditProfilePage::requestLeave()
     }
     QPointer<EditProfilePage> self(this);
     const AppLocalizations& texts = appLocalizations();
-    auto asking = m_context.actions.confirm(texts.tip(), texts.fileIsUpdate());
+    auto asking = m_context.services.confirm(this, texts.tip(), texts.fileIsUpdate());
     const bool keep = co_await std::move(asking);
     if (!self) {
         co_return;
@@ -327,12 +360,13 @@ QCoro::Task<void> EditProfilePage::upload()
 {
     QPointer<EditProfilePage> self(this);
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     std::optional<ProfileUpload> picked;
     try {
         auto picking = actions.pickFile();
         picked = co_await std::move(picking);
     } catch (const std::exception&) {
-        actions.showNotifier(FailureText::of(std::current_exception(), QString()));
+        services.showNotifier(self.data(), FailureText::of(std::current_exception(), QString()));
     }
     if (!self || !picked || picked->bytes.isEmpty()) {
         co_return;
@@ -344,13 +378,14 @@ QCoro::Task<void> EditProfilePage::editFile()
 {
     QPointer<EditProfilePage> self(this);
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     if (!m_editorText) {
         std::optional<QByteArray> bytes;
         try {
             auto reading = actions.readFile(m_profile.id);
             bytes = co_await std::move(reading);
         } catch (const std::exception&) {
-            actions.showNotifier(FailureText::of(std::current_exception(), QString()));
+            services.showNotifier(self.data(), FailureText::of(std::current_exception(), QString()));
         }
         if (!self || !bytes) {
             co_return;
@@ -359,20 +394,10 @@ QCoro::Task<void> EditProfilePage::editFile()
     }
     const QString content = *m_editorText;
     const QString title = ProfilesRules::displayName(m_profile);
-    auto opening = EditorPage::open(
-        this, title, content,
-        [self](EditorPage* editor, QString text) {
-            if (self) {
-                self->saveEdit(editor, text);
-            }
-        },
-        [self](EditorPage* editor, QString text) -> QCoro::Task<bool> {
-            if (!self) {
-                co_return true;
-            }
-            auto asking = self->editorMayLeave(editor, text);
-            co_return co_await std::move(asking);
-        });
+    // Lives as long as the editor is open: this task waits for it.
+    EditorLink link(this);
+    const EditorContext editing{m_context.services, &link};
+    auto opening = EditorPage::open(this, editing, title, content);
     const std::optional<QString> accepted = co_await std::move(opening);
     if (!self || !accepted) {
         co_return;
@@ -386,6 +411,7 @@ QCoro::Task<void> EditProfilePage::saveEdit(EditorPage* editor, QString text)
     QPointer<EditorPage> page(editor);
     const QString checked = text;
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     const QString tip = appLocalizations().tip();
     QString objection;
     try {
@@ -393,11 +419,12 @@ QCoro::Task<void> EditProfilePage::saveEdit(EditorPage* editor, QString text)
         objection = co_await std::move(checking);
     } catch (const std::exception&) {
         // A core that did not answer checked nothing: the text is not taken.
-        actions.showMessage(tip, FailureText::of(std::current_exception(), QString()));
+        services.showMessage(page.data(), tip, FailureText::of(std::current_exception(), QString()),
+            ScreenServices::MessageButtons::cancelAndConfirm);
         co_return;
     }
     if (!objection.isEmpty()) {
-        actions.showMessage(tip, objection);
+        services.showMessage(page.data(), tip, objection, ScreenServices::MessageButtons::cancelAndConfirm);
         co_return;
     }
     if (page) {
@@ -413,7 +440,8 @@ QCoro::Task<bool> EditProfilePage::editorMayLeave(EditorPage* editor, QString te
         co_return true;
     }
     QPointer<EditProfilePage> self(this);
-    auto asking = m_context.actions.confirm(ProfilesRules::displayName(m_profile), appLocalizations().hasCacheChange());
+    auto asking = m_context.services.confirm(page.data(), ProfilesRules::displayName(m_profile),
+        appLocalizations().hasCacheChange());
     const bool keep = co_await std::move(asking);
     if (!keep || !page || !self) {
         co_return true;

@@ -9,7 +9,9 @@
 #include "pages/profiles/ProfilesContext.h"
 #include "pages/profiles/ProfilesRules.h"
 #include "panel/ProfilesSync.h"
+#include "platform/Clock.h"
 #include "widgets/CommonScaffold.h"
+#include "widgets/ScreenServices.h"
 
 namespace veskar {
 
@@ -28,8 +30,8 @@ ProfileCardPainter::Card ProfileItem::view(const ProfilesContext& context, const
             DisplayFormat::formatEpochSeconds(info.expire, DateTimePattern::date), texts.infiniteTime());
     }
     if (profile.lastUpdateDate) {
-        card.lastUpdate =
-            DateTimeExtension::lastUpdateTimeDesc(profile.lastUpdateDate->dateTime, context.actions.now(), texts);
+        card.lastUpdate = DateTimeExtension::lastUpdateTimeDesc(profile.lastUpdateDate->dateTime,
+            context.services.clock().now(), texts);
     }
     if (ProfilesRules::backgroundHint(profile, context.sync.value())) {
         card.hint = texts.backgroundUpdating();
@@ -72,6 +74,8 @@ QCoro::Task<void> ProfileItem::sync()
         co_return;
     }
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
+    QPointer<QWidget> host = m_host;
     actions.setProfile(profile.copyWith({.isUpdating = true}));
     try {
         auto updating = actions.updateProfile(profile);
@@ -79,7 +83,8 @@ QCoro::Task<void> ProfileItem::sync()
     } catch (const std::exception&) {
         // The controller clears the mark on its own paths; a failure before it ran leaves it set.
         actions.setProfile(profile.copyWith({.isUpdating = false}));
-        actions.showMessage(appLocalizations().tip(), FailureText::of(std::current_exception(), QString()));
+        services.showMessage(host, appLocalizations().tip(), FailureText::of(std::current_exception(), QString()),
+            ScreenServices::MessageButtons::cancelAndConfirm);
     }
 }
 
@@ -109,7 +114,7 @@ QCoro::Task<void> ProfileItem::exportFile()
         co_return;
     }
     if (saved == true) {
-        actions.showNotifier(appLocalizations().exportSuccess());
+        m_context.services.showNotifier(m_host, appLocalizations().exportSuccess());
     }
 }
 
@@ -118,7 +123,7 @@ QCoro::Task<void> ProfileItem::remove()
     const QString id = m_profile.id;
     ProfilesActions& actions = m_context.actions;
     const AppLocalizations& texts = appLocalizations();
-    auto asking = actions.confirm(texts.tip(), texts.deleteProfileTip());
+    auto asking = m_context.services.confirm(m_host, texts.tip(), texts.deleteProfileTip());
     const bool confirmed = co_await std::move(asking);
     if (!confirmed) {
         co_return;

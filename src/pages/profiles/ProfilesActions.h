@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -20,7 +19,7 @@ struct ProfileUpload {
 };
 
 /// What the profile screens ask of the application: the controller's profile operations, the
-/// profile files, the core's check of a text, the file dialogs and the message dialogs.
+/// profile files, the core's check of a text and the file dialogs.
 class ProfilesActions {
 public:
     virtual ~ProfilesActions() = default;
@@ -59,14 +58,6 @@ public:
     virtual QCoro::Task<std::optional<ProfileUpload>> pickFile() = 0;
     /// Writes the bytes where the user chooses; false when the choice was cancelled.
     virtual QCoro::Task<bool> exportFile(QString suggestedName, QByteArray bytes) = 0;
-
-    // Dialogs.
-    /// True only for the confirm button.
-    virtual QCoro::Task<bool> confirm(QString title, QString message) = 0;
-    virtual void showMessage(const QString& title, const QString& message) = 0;
-    virtual void showNotifier(const QString& text) = 0;
-
-    virtual QDateTime now() const = 0;
 };
 
 }  // namespace veskar

@@ -16,6 +16,7 @@
 #include "widgets/Navigator.h"
 #include "widgets/NullStatus.h"
 #include "widgets/Route.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Sheets.h"
 #include "widgets/Theme.h"
 
@@ -192,6 +193,7 @@ QCoro::Task<void> ProfilesPage::updateProfiles()
         m_syncButton->setEnabled(false);
     }
     ProfilesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     const QList<Profile> targets = ProfilesRules::updateAllTargets(m_context.providers.profiles.value());
     QString errors;
     for (const Profile& profile : targets) {
@@ -205,7 +207,8 @@ QCoro::Task<void> ProfilesPage::updateProfiles()
         }
     }
     if (!errors.isEmpty()) {
-        actions.showMessage(appLocalizations().tip(), errors);
+        services.showMessage(self.data(), appLocalizations().tip(), errors,
+            ScreenServices::MessageButtons::cancelAndConfirm);
     }
     if (!self) {
         co_return;

@@ -26,8 +26,6 @@ public:
     virtual QCoro::Task<void> changeProxy(const QString& groupName, const QString& proxyName) = 0;
     /// Has the core switch the group after the pause, then reads the groups again.
     virtual void changeProxyDebounce(const QString& groupName, const QString& proxyName) = 0;
-    /// A short message at the bottom of the window.
-    virtual void showNotifier(const QString& text) = 0;
     /// Measures one node (a group stands for its choice); the old value stays until the result.
     virtual QCoro::Task<void> proxyDelayTest(const Proxy& proxy, const std::optional<QString>& testUrl) = 0;
     /// Measures every distinct node of the list.

@@ -3,11 +3,13 @@
 namespace veskar {
 
 class ProxiesActions;
+class ScreenServices;
 class StateProviders;
 class StateSelectors;
 
 /// What the proxies view and the node selection work with; everything outlives them.
 struct ProxiesContext {
+    ScreenServices& services;
     StateProviders& providers;
     StateSelectors& selectors;
     ProxiesActions& actions;

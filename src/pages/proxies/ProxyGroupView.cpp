@@ -276,7 +276,7 @@ void ProxyGroupView::pressCard(int index, bool onDelay)
             return;
         }
     }
-    if (ProxyCardActions::changeProxy(m_context.actions, m_context.selectors, m_groupName, state.groupType, proxy.name,
+    if (ProxyCardActions::changeProxy(m_context, this, m_groupName, state.groupType, proxy.name,
             appLocalizations().notSelectedTip())) {
         emit proxyChosen();
         if (Route* route = Route::of(this); route && route->isModal()) {

@@ -13,6 +13,7 @@
 #include "widgets/FlowLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/ScreenServices.h"
 
 #include <QVBoxLayout>
 
@@ -124,7 +125,8 @@ void GeoDataListItem::readFileInfo()
         return;
     }
     m_fileLine->setText(view.size + QStringLiteral("  \u00B7  ") +
-        DateTimeExtension::lastUpdateTimeDesc(info->lastModified, m_context.clock.now(), appLocalizations()));
+        DateTimeExtension::lastUpdateTimeDesc(info->lastModified, m_context.services.clock().now(),
+            appLocalizations()));
 }
 
 void GeoDataListItem::showUpdating()
@@ -136,6 +138,7 @@ QCoro::Task<> GeoDataListItem::updateGeoData()
 {
     QPointer<GeoDataListItem> self(this);
     ResourcesActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     const UpdateGeoDataParams params{m_item.label, m_item.fileName};
     m_updating = true;
     showUpdating();
@@ -154,7 +157,7 @@ QCoro::Task<> GeoDataListItem::updateGeoData()
         readFileInfo();
     }
     if (failure) {
-        actions.showMessage(appLocalizations().tip(), *failure);
+        services.showMessage(self.data(), appLocalizations().tip(), *failure);
     }
 }
 
@@ -167,7 +170,6 @@ QCoro::Task<> GeoDataListItem::updateUrl()
     const QString shown = *m_address;
     const ResourcesRules::GeoItem item = m_item;
     StateProviders& providers = m_context.providers;
-    ResourcesActions& actions = m_context.actions;
     const std::optional<QString> defaultAddress = ResourcesRules::addressOf(GeoXUrl(), item.key);
     auto asking = UpdateGeoUrlFormDialog::ask(this, item.label, shown, defaultAddress);
     const std::optional<QString> answer = co_await std::move(asking);
@@ -178,7 +180,7 @@ QCoro::Task<> GeoDataListItem::updateUrl()
     case ResourcesRules::AddressChange::nothing:
         break;
     case ResourcesRules::AddressChange::invalid:
-        actions.showMessage(item.label, QString::fromLatin1(ResourcesRules::kInvalidUrl));
+        m_context.services.showMessage(this, item.label, QString::fromLatin1(ResourcesRules::kInvalidUrl));
         break;
     case ResourcesRules::AddressChange::store: {
         ClashConfig patch = providers.patchClashConfig.value();

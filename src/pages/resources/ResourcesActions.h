@@ -22,8 +22,6 @@ public:
     /// The size and last change of a file in the home folder; none when it is missing or cannot
     /// be read.
     virtual std::optional<FileInfo> fileInfo(const QString& fileName) const = 0;
-    /// A message dialog with a confirm button.
-    virtual void showMessage(const QString& title, const QString& text) = 0;
 };
 
 }  // namespace veskar

@@ -34,10 +34,8 @@ constexpr int kControlMargin = 16;
 constexpr int kImageButtonBottom = 48;
 }  // namespace
 
-ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void()> fromImage,
-    std::chrono::milliseconds frameWait, QWidget* parent)
-    : QWidget(parent), m_source(source), m_decoder(std::move(decoder)),
-      m_close(new IconButton(QStringLiteral("close"), this)),
+ScanPage::ScanPage(const ScanContext& context, ScanFrameSource* source, QWidget* parent)
+    : QWidget(parent), m_source(source), m_context(context), m_close(new IconButton(QStringLiteral("close"), this)),
       m_torch(new IconButton(QStringLiteral("flash-off"), this)),
       m_image(new IconButton(QStringLiteral("image"), this)), m_noCamera(new PlainLabel(this)),
       m_failure(new QWidget(this)), m_failureText(new PlainLabel(m_failure)), m_retry(new QPushButton(m_failure)),
@@ -73,7 +71,7 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
     // A camera that runs but sends nothing (a busy device, a virtual camera without a source)
     // would leave the page black for good; after a while it counts as failed.
     m_frameWait->setSingleShot(true);
-    m_frameWait->setInterval(frameWait);
+    m_frameWait->setInterval(m_context.frameWait);
     connect(m_frameWait, &QTimer::timeout, this, [this] {
         if (!m_subscribed || m_finished || m_hadFrame) {
             return;
@@ -89,11 +87,8 @@ ScanPage::ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void(
             m_source->toggleTorch();
         }
     });
-    connect(m_image, &IconButton::clicked, this, [fromImage = std::move(fromImage)] {
-        if (fromImage) {
-            fromImage();
-        }
-    });
+    ScanActions& actions = m_context.actions;
+    connect(m_image, &IconButton::clicked, this, [&actions] { actions.scanImage(); });
     m_source->setFrameHandler([this](const QImage& frame) { handleFrame(frame); });
     m_source->setTorchHandler([this] { refreshTorch(); });
     m_source->setFailureHandler([this] { showFailure(); });
@@ -154,7 +149,7 @@ void ScanPage::handleFrame(const QImage& frame)
     m_frame = frame;
     update();
     // One frame is read at a time; those arriving meanwhile are only shown, so nothing queues.
-    if (!m_decoder || m_decoding) {
+    if (!m_context.decode || m_decoding) {
         return;
     }
     // The preview covers the page; only the part under the scan window is read.
@@ -174,7 +169,7 @@ void ScanPage::handleFrame(const QImage& frame)
         reading->deleteLater();
         handleDecoded(text);
     });
-    reading->setFuture(QtConcurrent::run([decoder = m_decoder, part] { return decoder(part); }));
+    reading->setFuture(QtConcurrent::run([decoder = m_context.decode, part] { return decoder(part); }));
 }
 
 void ScanPage::handleDecoded(const std::optional<QString>& text)

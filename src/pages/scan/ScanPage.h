@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/scan/ScanContext.h"
 #include "pages/scan/ScanRules.h"
 
 #include <QImage>
@@ -27,16 +28,11 @@ class ScanFrameSource;
 class ScanPage : public QWidget {
     Q_OBJECT
 public:
-    /// Reads the first QR code of a picture; called on a worker thread.
-    using Decoder = std::function<std::optional<QString>(const QImage&)>;
+    using Decoder = ScanContext::Decoder;
+    static constexpr std::chrono::milliseconds kFrameWait = ScanContext::kFrameWait;
 
-    /// How long a camera that reports it runs may take to send its first picture before the page
-    /// takes it for failed: long enough for a slow camera to adjust its exposure.
-    static constexpr std::chrono::milliseconds kFrameWait{std::chrono::seconds(5)};
-
-    /// The page takes the source. `fromImage` is the picture button's action.
-    ScanPage(ScanFrameSource* source, Decoder decoder, std::function<void()> fromImage,
-        std::chrono::milliseconds frameWait = kFrameWait, QWidget* parent = nullptr);
+    /// The page takes the source.
+    ScanPage(const ScanContext& context, ScanFrameSource* source, QWidget* parent = nullptr);
     ~ScanPage() override;
 
     /// The scan window in the page's coordinates.
@@ -72,7 +68,7 @@ private:
     void retranslate();
 
     std::unique_ptr<ScanFrameSource> m_source;
-    Decoder m_decoder;
+    ScanContext m_context;
     QImage m_frame;
     std::optional<QString> m_lastCode;
     bool m_subscribed = false;

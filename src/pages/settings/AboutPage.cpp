@@ -8,6 +8,7 @@
 #include "widgets/CommonCard.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -194,9 +195,9 @@ QCoro::Task<> AboutPage::checkUpdate()
 
 QCoro::Task<> AboutPage::openProject()
 {
-    SettingsActions& actions = m_context.actions;
+    ScreenServices& services = m_context.services;
     const QString url = AboutRules::projectUrl();
-    auto opening = actions.openUrl(url);
+    auto opening = services.openLinkAfterAsking(url);
     co_await std::move(opening);
 }
 

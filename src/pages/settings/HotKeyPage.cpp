@@ -10,6 +10,7 @@
 #include "state/StateSelectors.h"
 #include "widgets/ListItem.h"
 #include "widgets/ListSection.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/TooltipText.h"
 
 #include <QPointer>
@@ -107,10 +108,10 @@ QCoro::Task<> HotKeyPage::record(HotAction action)
     }
     switch (HotKeyRules::confirm(answer->record, context.providers.hotKeyActions.value())) {
     case HotKeyRules::Confirm::incomplete:
-        context.actions.showMessage(texts.tip(), texts.inputCorrectHotkey());
+        context.services.showMessage(this, texts.tip(), texts.inputCorrectHotkey());
         break;
     case HotKeyRules::Confirm::conflict:
-        context.actions.showMessage(texts.tip(), texts.hotkeyConflict());
+        context.services.showMessage(this, texts.tip(), texts.hotkeyConflict());
         break;
     case HotKeyRules::Confirm::store:
         context.actions.updateHotKey(answer->record);

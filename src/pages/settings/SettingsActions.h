@@ -19,8 +19,6 @@ public:
     virtual QCoro::Task<bool> askLogPassword(QWidget* context) = 0;
     /// Looks for a newer release and shows what it found (a failed check shows nothing).
     virtual QCoro::Task<void> checkUpdate() = 0;
-    /// Opens a web address after the user confirmed it; true when it was handed to the system.
-    virtual QCoro::Task<bool> openUrl(QString url) = 0;
     /// The application's version as the package gives it.
     virtual QString version() const = 0;
     /// Stores `record` in place of its action's record (or adds it); the system-wide hotkeys
@@ -29,8 +27,6 @@ public:
     /// Takes the system-wide hotkeys away (true) or gives them back (false), so a combination
     /// being recorded does not run the action it is bound to.
     virtual void suspendHotKeys(bool suspended) = 0;
-    /// A message dialog with an OK button.
-    virtual void showMessage(const QString& title, const QString& text) = 0;
 };
 
 }  // namespace veskar

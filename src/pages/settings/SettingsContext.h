@@ -3,6 +3,7 @@
 namespace veskar {
 
 class ListItemHost;
+class ScreenServices;
 class SettingsActions;
 class StateProviders;
 class StateSelectors;
@@ -10,6 +11,7 @@ class StateSelectors;
 /// What the settings pages read and call. The application hands it down; tests fill it with
 /// fakes. Everything here outlives the pages.
 struct SettingsContext {
+    ScreenServices& services;
     StateProviders& providers;
     StateSelectors& selectors;
     SettingsActions& actions;

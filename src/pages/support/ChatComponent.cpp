@@ -1,4 +1,5 @@
 #include "pages/support/ChatComponent.h"
+#include "pages/support/SupportRules.h"
 
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
@@ -7,6 +8,7 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Theme.h"
 #include "widgets/ValueAnimation.h"
 
@@ -126,8 +128,8 @@ ChatComponent::ChatComponent(const CustomerServiceContext& context, Page page, Q
         }
     };
     m_events.openLink = [self](QUrl url) {
-        if (self && UrlLauncher::isWebLink(url)) {
-            self->m_context.links.launch(url);
+        if (self) {
+            self->m_context.services.openLink(url);
         }
     };
     m_events.askPermission = [self](QString resources, std::function<void(bool)> answer) {
@@ -135,7 +137,8 @@ ChatComponent::ChatComponent(const CustomerServiceContext& context, Page page, Q
             answer(false);
             return;
         }
-        auto asking = self->m_context.source.askPermission(self, resources);
+        const QString question = SupportRules::permissionQuestion(resources);
+        auto asking = self->m_context.services.confirm(self, appLocalizations().tip(), question);
         std::move(asking).then([answer](bool granted) { answer(granted); });
     };
 

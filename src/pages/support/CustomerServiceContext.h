@@ -12,7 +12,7 @@
 namespace veskar {
 
 class Scheduler;
-class UrlLauncher;
+class ScreenServices;
 
 /// Where the chat pages load their vendor's script from and under which origin, and the salt of
 /// the client identifier.
@@ -39,8 +39,6 @@ public:
     virtual void discardRemoteConfig() = 0;
     virtual QString appVersion() const = 0;
     virtual QString appBuild() const = 0;
-    /// Asks the user whether the chat may use the named devices.
-    virtual QCoro::Task<bool> askPermission(QWidget* context, QString resources) = 0;
 };
 
 /// Makes the chat's web views; both throw (with the reason shown to the user) when the chat
@@ -61,11 +59,11 @@ struct ChatViewMaker {
 
 /// What the customer-service page reads and calls; everything here outlives the page.
 struct CustomerServiceContext {
+    /// Opens the chat's web links.
+    ScreenServices& services;
     CustomerServiceSource& source;
     ChatViewMaker views;
     Scheduler& scheduler;
-    /// Opens the chat's links; it refuses anything but http and https.
-    UrlLauncher& links;
     ChatSettings settings;
     /// The first automatic reload's pause after a failed load; the n-th waits n times as long.
     std::chrono::milliseconds retryUnit{1000};

@@ -8,6 +8,7 @@
 #include "widgets/IconView.h"
 #include "widgets/PictureFile.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Theme.h"
 
 #include <QHBoxLayout>
@@ -126,10 +127,8 @@ QCoro::Task<> NoticeCard::loadPicture(QString address)
     QPointer<NoticeCard> self(this);
     const QUrl url(address);
     std::optional<QByteArray> bytes;
-    if (m_context.loadImage) {
-        auto fetch = m_context.loadImage(url, kMaxPictureBytes);
-        bytes = co_await std::move(fetch);
-    }
+    auto fetch = m_context.services.loadPicture(url, kMaxPictureBytes);
+    bytes = co_await std::move(fetch);
     if (!self) {
         co_return;
     }

@@ -99,7 +99,7 @@ QCoro::Task<> NoticePage::fetchNotices()
 {
     QPointer<NoticePage> self(this);
     if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
-        SupportFrame::tell(this, appLocalizations().noRefresh(), false);
+        SupportFrame::tell(m_context.services, this, appLocalizations().noRefresh(), false);
         co_return;
     }
     m_load.start();

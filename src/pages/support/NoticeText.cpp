@@ -2,6 +2,7 @@
 
 #include "pages/support/NoticeRules.h"
 #include "pages/support/SupportContext.h"
+#include "widgets/ScreenServices.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -36,8 +37,11 @@ QString htmlStyle(NoticeText::Place place)
 RichTextView::Services servicesOf(const SupportContext& context)
 {
     RichTextView::Services services;
-    services.links = &context.links;
-    services.loadImage = context.loadImage;
+    ScreenServices& screens = context.services;
+    services.links = &screens.links();
+    services.loadImage = [&screens](QUrl url, qint64 maxBytes) {
+        return screens.loadPicture(std::move(url), maxBytes);
+    };
     return services;
 }
 

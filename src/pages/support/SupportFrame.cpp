@@ -1,15 +1,15 @@
 #include "pages/support/SupportFrame.h"
 
-#include "widgets/Snackbar.h"
+#include "widgets/ScreenServices.h"
 
 namespace veskar {
 
-void SupportFrame::tell(QWidget* context, const QString& text, bool error)
+void SupportFrame::tell(ScreenServices& services, QWidget* context, const QString& text, bool error)
 {
     Snackbar::Options options;
     options.text = text;
     options.error = error;
-    Snackbar::showOver(context, std::move(options));
+    services.showSnackbar(context, std::move(options));
 }
 
 QCoro::Task<SupportFrame::PanelAnswer> SupportFrame::answerOf(QCoro::Task<bool> request)

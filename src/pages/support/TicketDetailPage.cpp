@@ -235,10 +235,10 @@ QCoro::Task<> TicketDetailPage::submitReply()
         co_return;
     }
     if (answer.failure) {
-        SupportFrame::tell(this, appLocalizations().replyFailed() + QStringLiteral("：") + cleaned(answer.failure),
-            true);
+        SupportFrame::tell(m_context.services, this,
+            appLocalizations().replyFailed() + QStringLiteral("：") + cleaned(answer.failure), true);
     } else if (!answer.accepted) {
-        SupportFrame::tell(this, appLocalizations().replyFailed(), true);
+        SupportFrame::tell(m_context.services, this, appLocalizations().replyFailed(), true);
     } else {
         m_reply->clear();
         auto loading = fetchTicketDetail();
@@ -265,12 +265,12 @@ QCoro::Task<> TicketDetailPage::closeTicket()
         co_return;
     }
     if (answer.failure) {
-        SupportFrame::tell(this,
+        SupportFrame::tell(m_context.services, this,
             appLocalizations().failedToCloseTicket() + QStringLiteral("：") + cleaned(answer.failure), true);
     } else if (!answer.accepted) {
-        SupportFrame::tell(this, appLocalizations().failedToCloseTicket(), true);
+        SupportFrame::tell(m_context.services, this, appLocalizations().failedToCloseTicket(), true);
     } else {
-        SupportFrame::tell(this, appLocalizations().ticketClosed(), false);
+        SupportFrame::tell(m_context.services, this, appLocalizations().ticketClosed(), false);
         SubPage::close(this, true);
     }
 }

@@ -17,6 +17,7 @@
 #include "widgets/PageLayout.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/PullToRefresh.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Snackbar.h"
 #include "widgets/SubPage.h"
 #include "widgets/Theme.h"
@@ -154,9 +155,9 @@ QCoro::Task<> TicketListPage::createTicket()
         co_return;
     }
     if (answer.failure) {
-        SupportFrame::tell(this, failureOf(answer.failure), true);
+        SupportFrame::tell(m_context.services, this, failureOf(answer.failure), true);
     } else if (!answer.accepted) {
-        SupportFrame::tell(this, appLocalizations().requestFailed(), true);
+        SupportFrame::tell(m_context.services, this, appLocalizations().requestFailed(), true);
     } else {
         m_draft = {};
         auto loading = fetchTickets();
@@ -164,7 +165,7 @@ QCoro::Task<> TicketListPage::createTicket()
         if (!self) {
             co_return;
         }
-        SupportFrame::tell(this, appLocalizations().ticketCreatedSuccessfully(), false);
+        SupportFrame::tell(m_context.services, this, appLocalizations().ticketCreatedSuccessfully(), false);
     }
     m_creating = false;
     refresh();
@@ -177,14 +178,10 @@ QCoro::Task<> TicketListPage::closeTicket(qint64 id)
     if (!m_guard.tryStart(m_context.scheduler.clock().now()) || m_closing) {
         co_return;
     }
-    Navigator* navigator = Navigator::rootOf(this);
-    if (!navigator) {
-        co_return;
-    }
     const AppLocalizations& texts = appLocalizations();
-    auto asking = MessageDialog::showMessage(*navigator, texts.closeTicket(), texts.confirmCloseTicket());
-    const std::optional<bool> confirmed = co_await std::move(asking);
-    if (!self || confirmed != true) {
+    auto asking = m_context.services.confirm(this, texts.closeTicket(), texts.confirmCloseTicket());
+    const bool confirmed = co_await std::move(asking);
+    if (!self || !confirmed) {
         co_return;
     }
     m_closing = true;
@@ -196,16 +193,16 @@ QCoro::Task<> TicketListPage::closeTicket(qint64 id)
         co_return;
     }
     if (answer.failure) {
-        SupportFrame::tell(this, failureOf(answer.failure), true);
+        SupportFrame::tell(m_context.services, this, failureOf(answer.failure), true);
     } else if (!answer.accepted) {
-        SupportFrame::tell(this, appLocalizations().failedToCloseTicket(), true);
+        SupportFrame::tell(m_context.services, this, appLocalizations().failedToCloseTicket(), true);
     } else {
         auto loading = fetchTickets();
         co_await std::move(loading);
         if (!self) {
             co_return;
         }
-        SupportFrame::tell(this, appLocalizations().ticketClosed(), false);
+        SupportFrame::tell(m_context.services, this, appLocalizations().ticketClosed(), false);
     }
     m_closing = false;
     refresh();

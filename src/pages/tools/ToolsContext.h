@@ -3,6 +3,7 @@
 namespace veskar {
 
 class ListItemHost;
+class ScreenServices;
 class StateProviders;
 class StateSelectors;
 class ToolsActions;
@@ -10,6 +11,7 @@ class ToolsActions;
 /// What the tools page reads and calls. The application hands it down; tests fill it with
 /// fakes. Everything here outlives the page.
 struct ToolsContext {
+    ScreenServices& services;
     StateProviders& providers;
     StateSelectors& selectors;
     ToolsActions& actions;

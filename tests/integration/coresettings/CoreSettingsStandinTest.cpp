@@ -3,6 +3,7 @@
 // what the core reports it applied.
 #include "core/ClashManager.h"
 #include "core/ClashMessage.h"
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/settings/core/CoreGroupPage.h"
@@ -51,7 +52,7 @@ protected:
             [this](const std::string& text) { messages->push(text); });
         relay = std::make_unique<ClashManager>(*core, *messages, *controller);
         controller->mountEventRelay(*relay);
-        context = std::make_unique<CoreSettingsContext>(CoreSettingsContext{*providers, dialogs,
+        context = std::make_unique<CoreSettingsContext>(CoreSettingsContext{screens, *providers,
             CoreSettingsDefaults{mixedPort, QStringLiteral("127.0.0.1:0")}, &host});
     }
     void TearDown() override
@@ -90,6 +91,7 @@ protected:
     AnsweringHost host;
     std::unique_ptr<ClashMessage> messages;
     std::unique_ptr<ClashManager> relay;
+    FakeScreenServices screens;
     std::unique_ptr<CoreSettingsContext> context;
 };
 
@@ -102,7 +104,7 @@ TEST_F(CoreSettingsStandinTest, AChangedMixedPortMovesTheListenerWithinASecond)
     host.input = QString::number(next);
     const qint64 changed = scheduler.clock().nowMs();
     tap(general, "mixedPort");
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(screens.messages.isEmpty()) << screens.messages.value(0).second.toStdString();
     ASSERT_TRUE(runUntil([&] { return open(next); }, 100ms, 10));
     EXPECT_LE(scheduler.clock().nowMs() - changed, 1000);
     EXPECT_FALSE(open(mixedPort));

@@ -1,4 +1,5 @@
 #include "app/HomeProfiles.h"
+#include "fakes/FakeScreenServices.h"
 #include "fakes/StubHttpServer.h"
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorPage.h"
@@ -35,8 +36,10 @@ protected:
     {
         start();
         loading.mounted = true;
+        screens.clockSource = &scheduler.clock();
+        screens.answer = false;
         home = std::make_unique<HomeProfiles>(HomeProfiles::Parts{*controller, *providers, *selectors, *profileFiles,
-            *core, *picker, dialogs, loading, state->scheduler(), scheduler.clock()});
+            *core, *picker, screens, loading, state->scheduler()});
     }
 
     QStringList ids() const
@@ -48,6 +51,7 @@ protected:
         return out;
     }
 
+    FakeScreenServices screens;
     ScopedTheme instant{instantRoutes()};
     std::unique_ptr<HomeProfiles> home;
 };
@@ -100,7 +104,7 @@ TEST_F(ProfilesStandinTest, AddEditReorderRefreshAndDeleteAgainstTheRealCore)
     editor->editor().appendTyped(QStringLiteral("proxy-groups: [[[\n"));
     awaitTask(edit->saveEdit(editor, editor->editor().text()));
     EXPECT_TRUE(Route::of(editor)->isOpen()) << "a text the core rejects stays in the editor";
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(screens.messages.size(), 1);
     editor->editor().setText(QString::fromUtf8(kServed));
     awaitTask(edit->saveEdit(editor, editor->editor().text()));
     awaitTask(std::move(editing));
@@ -132,7 +136,7 @@ TEST_F(ProfilesStandinTest, AddEditReorderRefreshAndDeleteAgainstTheRealCore)
     EXPECT_FALSE(Profile::getProfile(providers->profiles.value(), linked.id)->isUpdating);
 
     // Deleted: its file goes.
-    dialogs.answer = true;
+    screens.answer = true;
     const QString linkedFile = paths->getProfilePath(linked.id);
     ASSERT_TRUE(QFile::exists(linkedFile));
     awaitTask(page->card(linked.id)->remove());

@@ -1,9 +1,11 @@
 // The node selection's actions driving the real stand-in core process: the global group moved
 // off "DIRECT", a group's delay test, and presses on proxy cards of each kind of group.
 #include "app/ControllerProxiesActions.h"
+#include "fakes/FakeScreenServices.h"
 #include "fakes/StubHttpServer.h"
 #include "pages/dashboard/GlobalProxyCorrection.h"
 #include "pages/dashboard/ProxySelectorRules.h"
+#include "pages/proxies/ProxiesContext.h"
 #include "pages/proxies/ProxiesRules.h"
 #include "pages/proxies/ProxyCardActions.h"
 #include "state/DelayTests.h"
@@ -34,6 +36,9 @@ protected:
         return *m_actions;
     }
 
+    /// What the view works with: those actions and fake screen services.
+    ProxiesContext context() { return ProxiesContext{screens, *providers, *selectors, actions()}; }
+
     std::optional<Group> coreGroup(const QString& name)
     {
         return Group::getGroup(awaitTask(core->getProxiesGroups()), name);
@@ -54,6 +59,8 @@ protected:
         profile.selectedMap.remove(groupName);
         providers->profiles.setProfile(profile);
     }
+
+    FakeScreenServices screens;
 
 private:
     std::unique_ptr<DelayTests> m_delayTests;
@@ -84,13 +91,13 @@ TEST_F(ProxiesStandinTest, AGlobalGroupOnDirectIsRecordedAndSwitchedInTheCore)
         [](const Proxy& p) { return !GlobalGroupRepair::isDirectOrReject(p.name); });
     ASSERT_NE(firstNode, before->all.end());
 
-    awaitTask(correctGlobalProxy(actions(), *selectors, *main));
+    awaitTask(correctGlobalProxy(context(), *main));
     EXPECT_EQ(providers->profiles.value().constFirst().selectedMap.value(*main), firstNode->name);
     // The core routes through the node now, not only after the next apply.
     EXPECT_EQ(coreGroup(*main)->now, firstNode->name);
 
     // On a node already: nothing more is sent or recorded.
-    awaitTask(correctGlobalProxy(actions(), *selectors, *main));
+    awaitTask(correctGlobalProxy(context(), *main));
     EXPECT_EQ(coreGroup(*main)->now, firstNode->name);
 }
 
@@ -183,7 +190,7 @@ TEST_F(ProxiesStandinTest, CardPressesChooseInSelectorAndUrlTestGroupsOnly)
     ASSERT_TRUE(status->value().ready) << status->value().error.value_or(QString());
     const QString tip = u"The current proxy group cannot be selected."_s;
     const auto press = [&](const QString& group, GroupType type, const QString& node) {
-        return ProxyCardActions::changeProxy(actions(), *selectors, group, type, node, tip);
+        return ProxyCardActions::changeProxy(context(), nullptr, group, type, node, tip);
     };
     const auto recorded = [&](const QString& group) {
         return providers->profiles.value().constFirst().selectedMap.value(group, u"(none)"_s);
@@ -209,7 +216,7 @@ TEST_F(ProxiesStandinTest, CardPressesChooseInSelectorAndUrlTestGroupsOnly)
     // Relay: only the tip; nothing recorded or sent.
     const Group chainBefore = *coreGroup(u"Chain"_s);
     EXPECT_FALSE(press(u"Chain"_s, GroupType::Relay, u"JP"_s));
-    EXPECT_EQ(dialogs.notices, QStringList{tip});
+    EXPECT_EQ(screens.toasts, QStringList{tip});
     EXPECT_EQ(recorded(u"Chain"_s), u"(none)"_s);
     runUntil([] { return false; }, 100ms, 10);
     EXPECT_EQ(coreGroup(u"Chain"_s)->now, chainBefore.now);

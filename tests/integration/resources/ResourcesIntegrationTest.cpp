@@ -121,8 +121,8 @@ TEST(ResourcesIntegration, TheCoreReplacesAFileFromASoundDownloadAndKeepsItAfter
     QTest::mouseClick(row(u"MMDB"_s)->syncChip(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !row(u"MMDB"_s)->isUpdating(); }, 30000));
     EXPECT_EQ(readFile(home.filePath(u"geoip.metadb"_s)), shippedCountries) << "a bad file replaces nothing";
-    QWidget* window = app.window();
-    auto* failure = test::shownChild<MessageDialog>(window);
+    // Over the window around the page, here the test's navigator.
+    auto* failure = test::shownChild<MessageDialog>(&navigator);
     ASSERT_TRUE(failure) << "a bad file is a failure the user sees";
     EXPECT_EQ(failure->title(), u"tip"_s);
     EXPECT_EQ(failure->messageLabel()->text(), u"geoip.metadb was not updated: it is no MaxMind DB file"_s);

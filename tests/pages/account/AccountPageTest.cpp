@@ -181,7 +181,7 @@ TEST_F(AccountPageTest, SupportEntriesFollowTheConfigurationAndTheBuiltScreens)
     page->findChild<ListItem*>(QStringLiteral("ordersEntry"))->activate();
     EXPECT_EQ(world.opened, QList<AccountEntry>{AccountEntry::orders});
     page->findChild<ListItem*>(QStringLiteral("officialWebsiteEntry"))->activate();
-    EXPECT_EQ(world.links, QList<QUrl>{QUrl(QStringLiteral("https://example.org"))});
+    EXPECT_EQ(world.services.launcher.launched, QList<QUrl>{QUrl(QStringLiteral("https://example.org"))});
 }
 
 TEST_F(AccountPageTest, WithoutTheConfigurationOnlyTheFixedEntriesShow)
@@ -423,15 +423,17 @@ TEST_F(AccountPageTest, GiftCardShowsProgressWhileBusy)
 TEST_F(AccountPageTest, LogoutAsksFirst)
 {
     open();
-    world.confirmAnswer = false;
+    world.services.answer = false;
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("logoutButton")), Qt::LeftButton);
     settleAccount();
     EXPECT_TRUE(world.steps.isEmpty());
-    world.confirmAnswer = true;
+    world.services.answer = true;
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("logoutButton")), Qt::LeftButton);
     settleAccount();
     EXPECT_EQ(world.steps, QStringList{QStringLiteral("logout")});
-    EXPECT_EQ(world.warnings.value(0), QStringLiteral("Logout | Are you sure you want to log out? | Yes"));
+    EXPECT_EQ(world.services.questions.value(0), QStringLiteral("Logout | Are you sure you want to log out?"));
+    EXPECT_EQ(world.services.confirmTexts.value(0), QStringLiteral("Yes"));
+    EXPECT_EQ(world.services.looks.value(0), ScreenServices::ConfirmLook::warning);
 }
 
 struct ChangePasswordTest : ::testing::Test {

@@ -219,13 +219,13 @@ TEST_F(InviteCodePageTest, CopyTextWithAndWithoutTheLink)
     for (const Case& c : cases) {
         world.remote.inviteLink = c.link;
         world.failRemote = c.failRemote;
-        world.copied.clear();
+        world.services.copied.clear();
         auto* page = new InviteCodePage(world.context);
         AccountHost host(page);
         settleAccount();
         QTest::mouseClick(page->findChild<IconButton*>(QStringLiteral("copyInviteCode")), Qt::LeftButton);
         settleAccount();
-        EXPECT_EQ(world.copied, QStringList{c.copied}) << c.name;
+        EXPECT_EQ(world.services.copied, QStringList{c.copied}) << c.name;
         EXPECT_EQ(host.snack(), QStringLiteral("Invitation code copied to clipboard")) << c.name;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/account/AccountActions.h"
@@ -76,10 +77,11 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
                   co_return SubscribeResponse{subscription};
               },
               f.scheduler.clock()),
-          tools{*f.providers, *f.selectors, *this, nullptr}, context{*f.providers, *f.selectors, *this, *this, userInfo,
-                                                                 subscribeInfo, f.scheduler.clock(), tools}
+          tools{services, *f.providers, *f.selectors, *this, nullptr}, context{services, *f.providers, *f.selectors,
+                                                                           *this, *this, userInfo, subscribeInfo, tools}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+        services.clockSource = &f.scheduler.clock();
         user.email = QStringLiteral("alice@example.com");
         user.balance = 12345;
         user.commissionBalance = 1000;
@@ -190,21 +192,6 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     void open(AccountEntry entry, QWidget*) override { opened.append(entry); }
     void openPlans() override { ++planListOpens; }
     void openPlanDetail(QWidget*, qint64 planId) override { planDetails.append(planId); }
-    bool openLink(const QUrl& url) override
-    {
-        links.append(url);
-        return true;
-    }
-    bool copyText(const QString& text) override
-    {
-        copied.append(text);
-        return true;
-    }
-    QCoro::Task<bool> confirmWarning(QWidget*, QString title, QString message, QString confirmText) override
-    {
-        warnings.append(title + QStringLiteral(" | ") + message + QStringLiteral(" | ") + confirmText);
-        co_return confirmAnswer;
-    }
     void notifyPaymentSuccess() override { ++payments; }
     QCoro::Task<void> forgetStoredPassword() override
     {
@@ -246,8 +233,6 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     bool holdAnswers = false;
     QList<TrafficLog> traffic;
     InviteCodeResponse invites;
-    bool confirmAnswer = true;
-    QStringList warnings;
     QSet<AccountEntry> present;
 
     QList<qint64> transfers;
@@ -262,10 +247,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QList<AccountEntry> opened;
     int planListOpens = 0;
     QList<qint64> planDetails;
-    QList<QUrl> links;
-    QStringList copied;
     int payments = 0;
 
+    FakeScreenServices services;
     UserInfoNotifier userInfo;
     SubscribeInfoNotifier subscribeInfo;
     ToolsContext tools;

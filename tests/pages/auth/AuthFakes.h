@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/FakeScheduler.h"
+#include "fakes/FakeScreenServices.h"
 #include "fakes/FakeSecretStore.h"
 #include "model/AppSettingProps.h"
 #include "model/ThemeProps.h"
@@ -136,7 +137,12 @@ struct AuthWorld {
     HeldSetting<AppSettingProps> appSetting;
     HeldSetting<ThemeProps> themeSetting;
 
-    AuthContext context() { return {flow, panel, credentials, scheduler, appSetting.notifier, themeSetting.notifier}; }
+    FakeScreenServices services;
+
+    AuthContext context()
+    {
+        return {services, flow, panel, credentials, scheduler, appSetting.notifier, themeSetting.notifier};
+    }
 };
 
 /// A window that keeps the toasts shown inside it.

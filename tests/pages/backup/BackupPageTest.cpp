@@ -70,9 +70,9 @@ TEST_F(BackupPageTest, WithoutAnAccountTheRemoteSectionIsTheBindRowAndLocalBacku
     EXPECT_TRUE(w.clientsMade.isEmpty());
 
     tap(find<ListItem>(u"localBackupRow"_s));
-    ASSERT_TRUE(waitUntil([&] { return w.messages.size() == 1; })) << "w.messages.size()";
+    ASSERT_TRUE(waitUntil([&] { return w.services.messages.size() == 1; })) << "w.services.messages.size()";
     EXPECT_EQ(w.saved, QList<QByteArray>{"archive bytes"});
-    EXPECT_EQ(w.messages.first(), std::pair(u"Backup"_s, u"Backup success"_s));
+    EXPECT_EQ(w.services.messages.first(), std::pair(u"Backup"_s, u"Backup success"_s));
 }
 
 // In the narrow side sheet the bind row's request wraps onto several lines; the row grows to
@@ -104,7 +104,7 @@ TEST_F(BackupPageTest, ACancelledSaveShowsNothing)
     tap(find<ListItem>(u"localBackupRow"_s));
     ASSERT_TRUE(waitUntil([&] { return w.packed == 1 && idle(); }));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(w.messages.isEmpty());
+    EXPECT_TRUE(w.services.messages.isEmpty());
     EXPECT_FALSE(messageDialog());
 }
 
@@ -116,7 +116,7 @@ TEST_F(BackupPageTest, AFailedBackupShowsItsTextTitledBackup)
     ASSERT_TRUE(waitUntil([&] { return messageDialog(); }));
     EXPECT_EQ(messageDialog()->title(), u"Backup"_s);
     EXPECT_EQ(messageDialog()->messageLabel()->text(), u"Could not read profiles/1.yaml"_s);
-    EXPECT_TRUE(w.messages.isEmpty());
+    EXPECT_TRUE(w.services.messages.isEmpty());
 }
 
 TEST_F(BackupPageTest, BindingChecksTheFieldsOnSaveAndBindsTheTextsAsTyped)
@@ -285,9 +285,9 @@ TEST_F(BackupPageTest, WebDAVBackupAndRecoveryGoThroughTheClient)
     w.f.providers->appDAVSetting.set(kAccount);
     open();
     tap(find<ListItem>(u"remoteBackupRow"_s));
-    ASSERT_TRUE(waitUntil([&] { return w.messages.size() == 1; })) << "w.messages.size()";
+    ASSERT_TRUE(waitUntil([&] { return w.services.messages.size() == 1; })) << "w.services.messages.size()";
     EXPECT_EQ(w.remoteFile, QByteArray("archive bytes"));
-    EXPECT_EQ(w.messages.last(), std::pair(u"Backup"_s, u"Backup success"_s));
+    EXPECT_EQ(w.services.messages.last(), std::pair(u"Backup"_s, u"Backup success"_s));
 
     struct Case {
         const char* row;
@@ -299,7 +299,8 @@ TEST_F(BackupPageTest, WebDAVBackupAndRecoveryGoThroughTheClient)
         recover(u"remoteRecoveryRow"_s, QString::fromLatin1(c.row));
         ASSERT_TRUE(waitUntil([&] { return w.restored.size() == 1; })) << "w.restored.size()";
         EXPECT_EQ(w.restored.first(), std::pair(QByteArray("archive bytes"), c.option)) << c.row;
-        ASSERT_TRUE(waitUntil([&] { return w.messages.last() == std::pair(u"Recovery"_s, u"Recovery success"_s); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return w.services.messages.last() == std::pair(u"Recovery"_s, u"Recovery success"_s); }));
     }
 }
 
@@ -314,10 +315,10 @@ TEST_F(BackupPageTest, ARestoreThatSkippedEntriesSaysSo)
     const std::pair expected(u"Recovery"_s,
         u"Recovery success, but some entries of the backup were skipped (details in the log)"_s);
     for (const QString& row : {u"localRecoveryRow"_s, u"remoteRecoveryRow"_s}) {
-        w.messages.clear();
+        w.services.messages.clear();
         recover(row, u"recoveryAllRow"_s);
-        ASSERT_TRUE(waitUntil([&] { return w.messages.size() == 1; })) << row.toStdString();
-        EXPECT_EQ(w.messages.last(), expected) << row.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return w.services.messages.size() == 1; })) << row.toStdString();
+        EXPECT_EQ(w.services.messages.last(), expected) << row.toStdString();
     }
 }
 
@@ -354,7 +355,7 @@ TEST_F(BackupPageTest, LocalRecoveryAsksTheOptionThenTheFile)
     EXPECT_EQ(messageDialog()->title(), u"Recovery"_s);
     EXPECT_EQ(messageDialog()->messageLabel()->text(), u"invalid backup file"_s);
     EXPECT_EQ(w.restored.first(), std::pair(QByteArray("picked"), RecoveryOption::all));
-    EXPECT_TRUE(w.messages.isEmpty());
+    EXPECT_TRUE(w.services.messages.isEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/FakeScreenServices.h"
 #include "fakes/StubHttpServer.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
@@ -38,7 +39,7 @@ public:
 /// The page's surroundings: a store, the application's backup as fakes (the world is the
 /// actions), and a loopback WebDAV stand-in that every client made here talks to.
 struct BackupWorld : BackupActions {
-    BackupWorld() : context{*f.providers, *this, &host}
+    BackupWorld() : context{services, *f.providers, *this, &host}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     }
@@ -84,10 +85,10 @@ struct BackupWorld : BackupActions {
         ++picks;
         co_return std::optional<QByteArray>(picked);
     }
-    void showMessage(const QString& title, const QString& text) override { messages.append({title, text}); }
 
     StateFixture f;
     FakeBackupRowHost host;
+    FakeScreenServices services;
     BackupContext context;
 
     // The WebDAV stand-in: OPTIONS answers `pingStatus`, MKCOL 201 then 405, PUT keeps the file,
@@ -124,7 +125,6 @@ struct BackupWorld : BackupActions {
     QList<DAV> clientsMade;
     QList<QByteArray> saved;
     QList<std::pair<QByteArray, RecoveryOption>> restored;
-    QList<std::pair<QString, QString>> messages;
 };
 
 /// A window around the page.

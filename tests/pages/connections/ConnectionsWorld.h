@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/FakeAfterFrame.h"
+#include "fakes/FakeScreenServices.h"
 #include "pages/connections/ConnectionsActions.h"
 #include "pages/connections/ConnectionsContext.h"
 #include "support/StateFixture.h"
@@ -76,11 +77,12 @@ inline Connection connectionOf(const QString& id, const QString& host = QStringL
 
 /// The connections area over a fake core, a store on a fake clock and frames the test draws.
 struct ConnectionsWorld {
-    ConnectionsWorld() : context{actions, *state.providers, *state.selectors, state.scheduler, frame} { }
+    ConnectionsWorld() : context{services, actions, *state.providers, *state.selectors, state.scheduler, frame} { }
 
     StateFixture state;
     FakeConnectionsActions actions;
     FakeAfterFrame frame;
+    FakeScreenServices services;
     ConnectionsContext context;
 };
 

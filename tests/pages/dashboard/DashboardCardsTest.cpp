@@ -564,12 +564,12 @@ TEST(CarouselBannerTest, TapsOpenWebLinksOncePerTwoSecondsAndRefuseOtherSchemes)
     EXPECT_FALSE(banner.openCurrent());
     w.f.scheduler.advance(std::chrono::milliseconds(1000));
     EXPECT_TRUE(banner.openCurrent());
-    EXPECT_EQ(w.opened.size(), 2);
+    EXPECT_EQ(w.services.launcher.launched.size(), 2);
     banner.next();
     EXPECT_EQ(banner.currentIndex(), 1);
     w.f.scheduler.advance(std::chrono::milliseconds(3000));
     EXPECT_FALSE(banner.openCurrent());
-    EXPECT_EQ(w.opened.size(), 2);
+    EXPECT_EQ(w.services.launcher.launched.size(), 2);
     EXPECT_TRUE(w.logged.last().endsWith(QStringLiteral("file:///etc/passwd")));
     banner.next();
     EXPECT_EQ(banner.currentIndex(), 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CoreConfigStatus.h"
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/dashboard/BannerImageCache.h"
@@ -37,13 +38,13 @@ struct DashboardWorld : FakeDashboard {
                   co_return SubscribeResponse{subscription};
               },
               f.scheduler.clock()),
-          campus(campusNetworkServices(*f.providers, f.preferences, *this, *this)), context{*f.providers, *f.selectors,
-                                                                                        *this, *this, status,
-                                                                                        subscriptionStatus, userInfo,
-                                                                                        subscribeInfo, campus,
-                                                                                        f.scheduler.clock()}
+          campus(campusNetworkServices(*f.providers, f.preferences, *this, *this)), context{services, *f.providers,
+                                                                                        *f.selectors, *this, *this,
+                                                                                        status, subscriptionStatus,
+                                                                                        userInfo, subscribeInfo, campus}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+        services.clockSource = &f.scheduler.clock();
         store = f.providers.get();
         user.email = QStringLiteral("alice@mail.example.com");
         subscription.planId = 2;
@@ -73,6 +74,7 @@ struct DashboardWorld : FakeDashboard {
     SubscribeInfo subscription;
     bool failAccount = false;
     int userFetches = 0;
+    FakeScreenServices services;
     UserInfoNotifier userInfo;
     SubscribeInfoNotifier subscribeInfo;
     /// The banner pictures, for the tests that hand them in (`context.images`).

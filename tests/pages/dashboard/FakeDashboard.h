@@ -79,12 +79,6 @@ struct FakeDashboard : DashboardPanel, DashboardActions {
         calls.append(QStringLiteral("update ") + profile.id);
         co_return;
     }
-    bool openLink(const QUrl& url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QCoro::Task<bool> confirm(QWidget*, const QString&, const QString&) override { co_return confirmAnswer; }
     void showNotice(QWidget*, const std::optional<QString>& title, const QString& content) override
     {
         shownNotices.append(title.value_or(QStringLiteral("(untitled)")) + u'|' + content);
@@ -111,8 +105,6 @@ struct FakeDashboard : DashboardPanel, DashboardActions {
     std::function<QString()> restartNote;
     std::function<void()> onRestart;
     bool failRestart = false;
-    QList<QUrl> opened;
-    bool confirmAnswer = true;
     QStringList shownNotices;
     int noticeCentreOpenings = 0;
     int plansOpenings = 0;

@@ -1,5 +1,5 @@
 #include "DashboardWorld.h"
-#include "fakes/FakeAppDialogs.h"
+#include "fakes/FakeScreenServices.h"
 #include "pages/dashboard/SystemProxyCard.h"
 #include "pages/dashboard/TunCard.h"
 #include "pages/settings/core/CoreSettingsContext.h"
@@ -34,9 +34,9 @@ class NetworkSheetsTest : public ::testing::Test, public DashboardWorld {
 protected:
     NetworkSheetsTest() { context.coreSettings = &coreSettings; }
 
-    FakeAppDialogs dialogs;
+    FakeScreenServices services;
     StackHost host;
-    CoreSettingsContext coreSettings{*f.providers, dialogs, CoreSettingsDefaults{}, &host};
+    CoreSettingsContext coreSettings{services, *f.providers, CoreSettingsDefaults{}, &host};
 };
 
 TEST_F(NetworkSheetsTest, TheSystemProxySheetHoldsTheSwitchAndTheBypassList)

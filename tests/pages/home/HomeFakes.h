@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/FakeClock.h"
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/home/HomeAccount.h"
@@ -82,11 +83,15 @@ struct HomeWorld {
     explicit HomeWorld(const QList<PageLabel>& labels = {PageLabel::dashboard, PageLabel::resources, PageLabel::logs,
                            PageLabel::plans, PageLabel::profile})
         : pages(labels), fixture(&pages.navigation)
-    { }
+    {
+        services.clockSource = &clock;
+    }
+
+    FakeScreenServices services;
 
     HomeContext context()
     {
-        return HomeContext{*fixture.providers, *fixture.selectors, account, &payments, clock, {},
+        return HomeContext{services, *fixture.providers, *fixture.selectors, account, &payments, {},
             std::chrono::milliseconds(300)};
     }
     StateProviders& providers() { return *fixture.providers; }

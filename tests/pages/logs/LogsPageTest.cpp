@@ -119,7 +119,7 @@ TEST(LogsPage, ExportShowsItsMessageOnlyWhenSaved)
         ASSERT_NE(button, nullptr) << c.name;
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return w.actions.exports == 1 && !shown.scaffold.isLoading(); })) << c.name;
-        EXPECT_EQ(w.actions.messages, c.messages) << c.name;
+        EXPECT_EQ(w.messages(), c.messages) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/FakeAfterFrame.h"
+#include "fakes/FakeScreenServices.h"
 #include "pages/logs/LogsActions.h"
 #include "pages/logs/LogsContext.h"
 #include "support/StateFixture.h"
@@ -9,7 +10,7 @@
 
 namespace veskar {
 
-/// An export that answers as the test says (saved, cancelled, or failed with a text) and the
+/// An export that answers as the test says (saved, cancelled, or failed with a text).
 /// messages shown.
 class FakeLogsActions final : public LogsActions {
 public:
@@ -21,17 +22,15 @@ public:
         }
         co_return saved;
     }
-    void showMessage(const QString& title, const QString& text) override { messages.append(title + u": " + text); }
 
     bool saved = true;
     std::optional<QString> failure;
     int exports = 0;
-    QStringList messages;
 };
 
 /// The logs area over a store on a fake clock and frames the test draws.
 struct LogsWorld {
-    LogsWorld() : context{actions, *state.providers, *state.selectors, state.scheduler, frame} { }
+    LogsWorld() : context{services, actions, *state.providers, *state.selectors, state.scheduler, frame} { }
 
     /// Adds records and lets the view take them (one window, one frame).
     void addAndShow(const QList<Log>& logs)
@@ -46,6 +45,17 @@ struct LogsWorld {
     StateFixture state;
     FakeLogsActions actions;
     FakeAfterFrame frame;
+    /// The message dialogs shown, each as "title: text".
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto& [title, text] : services.messages) {
+            out.append(title + u": " + text);
+        }
+        return out;
+    }
+
+    FakeScreenServices services;
     LogsContext context;
 };
 

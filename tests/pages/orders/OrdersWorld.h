@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/orders/OrdersActions.h"
@@ -30,9 +31,12 @@ struct AnswerGate {
 /// recorded; the world is both.
 struct OrdersWorld : OrdersPanel, OrdersActions {
     OrdersWorld()
-        : context{*this, *this,
+        : context{services, *this, *this,
               OrdersTimings{std::chrono::milliseconds(5), std::chrono::milliseconds(5), std::chrono::milliseconds(5)}}
     {
+        services.beforeAnswer = [this] {
+            return confirmGate.pass();
+        };
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     }
 
@@ -85,22 +89,10 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
         co_return cancelAnswer;
     }
 
-    bool openLink(const QUrl& url) override
-    {
-        links.append(url);
-        return true;
-    }
-    QCoro::Task<bool> confirm(QWidget*, QString title, QString message, QString) override
-    {
-        questions.append(title + QStringLiteral(" | ") + message);
-        co_await confirmGate.pass();
-        co_return confirmAnswer;
-    }
     void paymentSucceeded() override { ++successes; }
     void returnToFirstRoute(QWidget*) override { ++returns; }
-    void showBuySuccess(QWidget*) override { ++buyMessages; }
-    void copyText(const QString& text) override { copied.append(text); }
 
+    FakeScreenServices services;
     OrdersContext context;
     AnswerGate gate;
     AnswerGate confirmGate;
@@ -112,7 +104,6 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
     PaymentResult answer;
     qint64 status = 0;
     bool cancelAnswer = true;
-    bool confirmAnswer = true;
 
     int orderFetches = 0;
     int methodFetches = 0;
@@ -121,12 +112,8 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
     int statusChecks = 0;
     QList<QPair<QString, qint64>> payments;
     QStringList cancels;
-    QList<QUrl> links;
-    QStringList questions;
     int successes = 0;
     int returns = 0;
-    int buyMessages = 0;
-    QStringList copied;
 };
 
 }  // namespace veskar

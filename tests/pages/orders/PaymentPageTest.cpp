@@ -266,9 +266,9 @@ TEST(OrderListPageTest, TheTradeNumberLineCopiesTheNumber)
     QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("tradeNoLine")) != nullptr);
     auto* line = list->findChild<QWidget*>(QStringLiteral("tradeNoLine"));
     QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() / 4, line->height() / 2));
-    EXPECT_EQ(world.copied, QStringList{QStringLiteral("T20261216")});
+    EXPECT_EQ(world.services.copied, QStringList{QStringLiteral("T20261216")});
     tap(line->findChild<QWidget*>(QStringLiteral("copyTradeNo")));
-    EXPECT_EQ(world.copied, (QStringList{QStringLiteral("T20261216"), QStringLiteral("T20261216")}));
+    EXPECT_EQ(world.services.copied, (QStringList{QStringLiteral("T20261216"), QStringLiteral("T20261216")}));
 }
 
 TEST(PaymentPageTest, PaidAtOnceTellsTheAccountAndReturnsHome)
@@ -278,7 +278,7 @@ TEST(PaymentPageTest, PaidAtOnceTellsTheAccountAndReturnsHome)
     world.answer = PaymentResult{0, QStringLiteral("1")};
     PaymentWindow window(world);
     payWithFirstMethod(window);
-    QTRY_COMPARE(world.buyMessages, 1);
+    QTRY_COMPARE(world.services.snackbars.count(appLocalizations().buySuccess()), 1);
     EXPECT_EQ(world.successes, 1);
     EXPECT_EQ(world.returns, 1);
     EXPECT_EQ(world.payments, (QList<QPair<QString, qint64>>{{QStringLiteral("T1"), 1}}));
@@ -298,7 +298,7 @@ TEST(PaymentPageTest, AnAddressOpensOnlyWhenItIsAWebLink)
         world.answer = PaymentResult{1, QString::fromLatin1(c.data)};
         PaymentWindow window(world);
         payWithFirstMethod(window);
-        EXPECT_EQ(world.links.size(), c.opened ? 1 : 0) << c.data;
+        EXPECT_EQ(world.services.launcher.launched.size(), c.opened ? 1 : 0) << c.data;
         EXPECT_EQ(window.find<PaymentWaitDialog>(QStringLiteral("paymentConfirmDialog")) != nullptr, c.opened)
             << c.data;
     }
@@ -310,7 +310,7 @@ TEST(PaymentPageTest, AnOversizedQrTextShowsTheFailureAndBothButtonsWork)
     world.methods = {feeMethod(1, "", "")};
     world.answer = PaymentResult{0, QString(4000, QLatin1Char('x'))};
     world.status = 0;
-    world.confirmAnswer = false;
+    world.services.answer = false;
     PaymentWindow window(world);
     payWithFirstMethod(window);
     auto* dialog = window.find<PaymentWaitDialog>(QStringLiteral("qrPaymentDialog"));
@@ -321,7 +321,7 @@ TEST(PaymentPageTest, AnOversizedQrTextShowsTheFailureAndBothButtonsWork)
     QTRY_COMPARE(world.statusChecks, 1);
     QTRY_VERIFY(!dialog->isChecking());
     tap(dialog->findChild<QPushButton*>(QStringLiteral("thinkAgainButton")));
-    QTRY_COMPARE(world.questions.size(), 1);
+    QTRY_COMPARE(world.services.questions.size(), 1);
     // Declined: nothing is cancelled and the dialog stays.
     window.settle();
     EXPECT_TRUE(world.cancels.isEmpty());
@@ -351,8 +351,8 @@ TEST(PaymentPageTest, ThinkAgainAsksThenCancelsAndClosesThePageWithFalse)
     ASSERT_NE(pageRoute, nullptr);
     const RouteOutcome::Awaiter outcome = pageRoute->closed();
     tap(dialog->findChild<QPushButton*>(QStringLiteral("thinkAgainButton")));
-    QTRY_COMPARE(world.questions.size(), 1);
-    EXPECT_TRUE(world.questions.first().startsWith(QStringLiteral("Think again | ")));
+    QTRY_COMPARE(world.services.questions.size(), 1);
+    EXPECT_TRUE(world.services.questions.first().startsWith(QStringLiteral("Think again | ")));
     // Nothing is cancelled while the question is open.
     EXPECT_TRUE(world.cancels.isEmpty());
     world.confirmGate.open();

@@ -27,8 +27,9 @@ struct PlansWorld : PlansPanel {
                                   co_return SubscribeResponse{*subscription};
                               },
                               clock),
-          context{*f.selectors, *this, subscribeInfo, clock, nullptr, orders.context}
+          context{orders.services, *f.selectors, *this, subscribeInfo, orders.context}
     {
+        orders.services.clockSource = &clock;
         f.providers->viewWidth.set(1000);
     }
 

@@ -125,10 +125,10 @@ TEST(EditProfilePageTest, ANewTextOfASubscriptionAsksAboutAutoUpdate)
         awaitTask(open.page->upload());
         EXPECT_TRUE(open.page->hasPendingFile());
         EXPECT_EQ(open.page->fileInfo()->size, 7);
-        world.answer = answer;
+        world.services.answer = answer;
         awaitTask(open.page->save());
-        ASSERT_EQ(world.questions.size(), 1);
-        EXPECT_TRUE(world.questions[0].endsWith(appLocalizations().profileHasUpdate()));
+        ASSERT_EQ(world.services.questions.size(), 1);
+        EXPECT_TRUE(world.services.questions[0].endsWith(appLocalizations().profileHasUpdate()));
         EXPECT_EQ(world.storedProfile(QStringLiteral("s"))->autoUpdate, !answer) << answer;
         EXPECT_EQ(world.files[QStringLiteral("s")], QByteArray("new: 1\n"));
         EXPECT_TRUE(world.laterUpdates.isEmpty());
@@ -148,7 +148,8 @@ TEST(EditProfilePageTest, ATextTheCoreRejectsOnSaveKeepsThePageAndSaysWhy)
     awaitTask(open.page->upload());
     awaitTask(open.page->save());
     EXPECT_TRUE(open.isOpen());
-    EXPECT_EQ(world.messages, QStringList{appLocalizations().tip() + QStringLiteral(" | not a configuration")});
+    EXPECT_EQ(world.services.messages,
+        (QList<std::pair<QString, QString>>{{appLocalizations().tip(), QStringLiteral("not a configuration")}}));
     EXPECT_EQ(world.files[QStringLiteral("f")], QByteArray("old: 1\n"));
     EXPECT_TRUE(world.autoApplied.isEmpty());
 }
@@ -164,15 +165,15 @@ TEST(EditProfilePageTest, LeavingAsksOnlyAfterTheFileChanged)
         open.name()->setText(QStringLiteral("Changed"));
         awaitTask(open.page->requestLeave());
         EXPECT_FALSE(open.isOpen());
-        EXPECT_TRUE(world.questions.isEmpty());
+        EXPECT_TRUE(world.services.questions.isEmpty());
         EXPECT_EQ(world.storedProfile(QStringLiteral("f"))->label, QStringLiteral("F"));
     }
     world.pickedFile = ProfileUpload{QStringLiteral("new.yaml"), "new: 1\n"};
-    world.answer = false;
+    world.services.answer = false;
     OpenEditPage open(world, file);
     awaitTask(open.page->upload());
     awaitTask(open.page->requestLeave());
-    EXPECT_EQ(world.questions,
+    EXPECT_EQ(world.services.questions,
         QStringList{appLocalizations().tip() + QStringLiteral(" | ") + appLocalizations().fileIsUpdate()});
     EXPECT_FALSE(open.isOpen());
     EXPECT_EQ(world.files[QStringLiteral("f")], QByteArray("old: 1\n")) << "not saved";
@@ -208,12 +209,12 @@ TEST(EditProfilePageTest, TheEditorSaveTakesOnlyATextTheCoreChecked)
         EXPECT_EQ(world.checked, QStringList{u"old: 1\nnew: 2\n"_s}) << c.name;
         if (c.accepted) {
             awaitTask(std::move(editing));
-            EXPECT_TRUE(world.messages.isEmpty()) << c.name;
+            EXPECT_TRUE(world.services.messages.isEmpty()) << c.name;
             EXPECT_TRUE(open.page->hasPendingFile()) << c.name;
         } else {
-            EXPECT_EQ(world.messages.size(), 1) << c.name;
+            EXPECT_EQ(world.services.messages.size(), 1) << c.name;
             if (!c.objection.isEmpty()) {
-                EXPECT_TRUE(world.messages[0].endsWith(c.objection)) << c.name;
+                EXPECT_TRUE(world.services.messages[0].second.endsWith(c.objection)) << c.name;
             }
             EXPECT_TRUE(Route::of(editor)->isOpen()) << c.name;
             EXPECT_FALSE(open.page->hasPendingFile()) << c.name;
@@ -234,11 +235,11 @@ TEST(EditProfilePageTest, LeavingTheEditorWithChangesAsksInTheProfilesName)
     EditorPage* editor = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (editor = open.window.navigator.findChild<EditorPage*>()) != nullptr; }));
     EXPECT_TRUE(awaitTask(open.page->editorMayLeave(editor, QStringLiteral("old: 1\n")))) << "unchanged: no question";
-    EXPECT_TRUE(world.questions.isEmpty());
-    world.answer = false;
+    EXPECT_TRUE(world.services.questions.isEmpty());
+    world.services.answer = false;
     EXPECT_TRUE(awaitTask(open.page->editorMayLeave(editor, QStringLiteral("x: 1\n"))));
-    EXPECT_EQ(world.questions, QStringList{QStringLiteral("F | ") + appLocalizations().hasCacheChange()});
-    world.answer = true;
+    EXPECT_EQ(world.services.questions, QStringList{QStringLiteral("F | ") + appLocalizations().hasCacheChange()});
+    world.services.answer = true;
     EXPECT_FALSE(awaitTask(open.page->editorMayLeave(editor, QStringLiteral("x: 1\n")))) << "confirmed: the save runs";
     awaitTask(std::move(editing));
     EXPECT_TRUE(open.page->hasPendingFile());

@@ -1,5 +1,6 @@
 #include "pages/editor/EditorPage.h"
 #include "ProfilesWorld.h"
+#include "fakes/FakeScreenServices.h"
 #include "pages/editor/CodeEditorControl.h"
 #include "support/AwaitTask.h"
 #include "widgets/ContextMenuControllerImpl.h"
@@ -22,6 +23,8 @@ using namespace Qt::StringLiterals;
 
 struct EditorWindow {
     EditorWindow() : root(new QWidget), window(root) { }
+    /// The editor's context with the opener's actions, or none.
+    EditorContext context(bool opened = true) { return EditorContext{services, opened ? &opener : nullptr}; }
     EditorPage* push(EditorPage* page)
     {
         pushed = window.navigator.pushPage(EditorPage::inScaffold(page));
@@ -32,6 +35,8 @@ struct EditorWindow {
     {
         return window.navigator.findChild<IconButton*>(QString::fromLatin1(name));
     }
+    FakeScreenServices services;
+    FakeEditorOpener opener;
     QWidget* root;
     ProfilesWindow window;
     std::optional<QCoro::Task<std::optional<QVariant>>> pushed;
@@ -42,8 +47,10 @@ TEST(EditorPageTest, SaveIsOnOnlyWhileTheTextDiffers)
     ProfilesWorld world;
     EditorWindow w;
     QStringList saved;
-    EditorPage* page = w.push(new EditorPage(QStringLiteral("F"), QStringLiteral("a: 1\n"),
-        [&saved](EditorPage*, QString text) { saved.append(text); }));
+    w.opener.onSave = [&saved](EditorPage*, QString text) {
+        saved.append(text);
+    };
+    EditorPage* page = w.push(new EditorPage(w.context(), QStringLiteral("F"), QStringLiteral("a: 1\n")));
     IconButton* save = w.action("saveAction");
     ASSERT_NE(save, nullptr);
     EXPECT_FALSE(save->isEnabled());
@@ -64,8 +71,7 @@ TEST(EditorPageTest, KeysTypedReachTheActions)
 {
     ProfilesWorld world;
     EditorWindow w;
-    EditorPage* page =
-        w.push(new EditorPage(QStringLiteral("F"), QStringLiteral("a: 1\n"), [](EditorPage*, QString) {}));
+    EditorPage* page = w.push(new EditorPage(w.context(), QStringLiteral("F"), QStringLiteral("a: 1\n")));
     IconButton* save = w.action("saveAction");
     ASSERT_NE(save, nullptr);
     auto* editor = page->findChild<QWidget*>(QStringLiteral("codeEditor"));
@@ -91,11 +97,11 @@ TEST(EditorPageTest, ThePopHandlerDecidesWhetherThePageGoes)
     EditorWindow w;
     bool allow = false;
     QStringList asked;
-    EditorPage* page = w.push(new EditorPage(QStringLiteral("F"), QStringLiteral("a: 1\n"), {},
-        [&](EditorPage*, QString text) -> QCoro::Task<bool> {
-            asked.append(text);
-            co_return allow;
-        }));
+    w.opener.onLeave = [&](EditorPage*, QString text) -> QCoro::Task<bool> {
+        asked.append(text);
+        co_return allow;
+    };
+    EditorPage* page = w.push(new EditorPage(w.context(), QStringLiteral("F"), QStringLiteral("a: 1\n")));
     QPointer<EditorPage> guard(page);
     awaitTask(page->requestLeave());
     EXPECT_EQ(asked, QStringList{u"a: 1\n"_s});
@@ -111,7 +117,7 @@ TEST(EditorPageTest, TheNamedPageHasNoSaveAndLeavesAtOnce)
 {
     ProfilesWorld world;
     EditorWindow w;
-    EditorPage* page = w.push(new EditorPage(appLocalizations().editor(), QString()));
+    EditorPage* page = w.push(new EditorPage(w.context(false), appLocalizations().editor(), QString()));
     EXPECT_EQ(w.action("saveAction"), nullptr);
     EXPECT_NE(w.action("undoAction"), nullptr);
     EXPECT_NE(w.action("redoAction"), nullptr);
@@ -124,8 +130,7 @@ TEST(EditorPageTest, TheContextMenuFollowsTheSelectionAndEachEntryActs)
 {
     ProfilesWorld world;
     EditorWindow w;
-    EditorPage* page =
-        w.push(new EditorPage(QStringLiteral("F"), QStringLiteral("mode: rule\n"), [](EditorPage*, QString) {}));
+    EditorPage* page = w.push(new EditorPage(w.context(), QStringLiteral("F"), QStringLiteral("mode: rule\n")));
     auto* editor = qobject_cast<QAbstractScrollArea*>(page->findChild<QWidget*>(QStringLiteral("codeEditor")));
     ASSERT_NE(editor, nullptr);
     QWidget* text = editor->viewport();
@@ -190,7 +195,8 @@ TEST(EditorPageTest, TheEditorIsTheModulesCodeEditor)
     // The module lies beside the tests as beside the program; without it the plain stand-in
     // would edit without highlighting.
     ProfilesWorld world;
-    EditorPage page(QStringLiteral("F"), QStringLiteral("a: 1\n"));
+    const EditorContext viewer{world.services, nullptr};
+    EditorPage page(viewer, QStringLiteral("F"), QStringLiteral("a: 1\n"));
     EXPECT_TRUE(page.editor().widget()->inherits("QsciScintilla"));
 }
 

@@ -72,8 +72,9 @@ TEST(ProfilesPageTest, UpdateAllGoesOnPastAFailureAndReportsItOnce)
     awaitTask(page.updateProfiles());
     EXPECT_EQ(world.updated, (QStringList{u"a"_s, u"b"_s, u"c"_s}))
         << "file profiles are skipped; c runs after b failed";
-    ASSERT_EQ(world.messages.size(), 1);
-    EXPECT_EQ(world.messages[0], appLocalizations().tip() + QStringLiteral(" | b: Exception: HTTP 500 \n"));
+    ASSERT_EQ(world.services.messages.size(), 1);
+    EXPECT_EQ(world.services.messages[0],
+        std::pair(appLocalizations().tip(), QStringLiteral("b: Exception: HTTP 500 \n")));
     EXPECT_FALSE(anyUpdating(world.stored())) << "the failed profile's mark is cleared";
 }
 
@@ -84,7 +85,7 @@ TEST(ProfilesPageTest, UpdateAllWithOnlyFilesShowsNothing)
     ProfilesPage page(world.context);
     awaitTask(page.updateProfiles());
     EXPECT_TRUE(world.updated.isEmpty());
-    EXPECT_TRUE(world.messages.isEmpty());
+    EXPECT_TRUE(world.services.messages.isEmpty());
 }
 
 TEST(ProfilesPageTest, UpdateAllIsOffWhileAPassRuns)
@@ -240,7 +241,7 @@ TEST(ProfilesPageTest, AMenuEntryRunsOnItsCard)
     clickList(list, list.menuRect(QStringLiteral("f")).center());
     auto* menu = window.navigator.findChild<CommonPopupMenu*>(QStringLiteral("profileMenu"));
     ASSERT_NE(menu, nullptr);
-    world.answer = true;
+    world.services.answer = true;
     menu->items().last().onPressed();
     EXPECT_TRUE(waitUntil([&] { return world.deleted == QStringList{u"f"_s}; }));
     EXPECT_EQ(page->card(QStringLiteral("f")), nullptr);
@@ -422,7 +423,8 @@ TEST(ProfileItemTest, AFailedSyncClearsTheUpdatingMarkAndSaysWhy)
     awaitTask(card.sync());
     EXPECT_EQ(world.updated, QStringList{u"s"_s});
     EXPECT_FALSE(world.storedProfile(QStringLiteral("s"))->isUpdating);
-    EXPECT_EQ(world.messages, QStringList{appLocalizations().tip() + QStringLiteral(" | download failed")});
+    EXPECT_EQ(world.services.messages,
+        (QList<std::pair<QString, QString>>{{appLocalizations().tip(), QStringLiteral("download failed")}}));
 }
 
 TEST(ProfileItemTest, DeletingAsksFirst)
@@ -432,13 +434,13 @@ TEST(ProfileItemTest, DeletingAsksFirst)
     world.setProfiles({file});
     QWidget host;
     ProfileItem card(world.context, file, &host);
-    world.answer = false;
+    world.services.answer = false;
     awaitTask(card.remove());
     EXPECT_TRUE(world.deleted.isEmpty());
-    world.answer = true;
+    world.services.answer = true;
     awaitTask(card.remove());
     EXPECT_EQ(world.deleted, QStringList{u"f"_s});
-    EXPECT_EQ(world.questions.size(), 2);
+    EXPECT_EQ(world.services.questions.size(), 2);
 }
 
 TEST(ProfileItemTest, ExportingAMissingFileSaysSoAndExportsNothing)
@@ -453,7 +455,7 @@ TEST(ProfileItemTest, ExportingAMissingFileSaysSoAndExportsNothing)
     AppLocalizations::load(LocaleRecord{u"fa"_s, std::nullopt, std::nullopt});
     awaitTask(card->exportFile());
     EXPECT_TRUE(world.exports.isEmpty());
-    EXPECT_TRUE(world.toasts.isEmpty()) << "no success is reported";
+    EXPECT_TRUE(world.services.toasts.isEmpty()) << "no success is reported";
     EXPECT_TRUE(waitUntil(
         [&] { return windowShows(window.navigator, u"\u0641\u0627\u06cc\u0644\u06cc \u0646\u06cc\u0633\u062a"_s); }));
     AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
@@ -462,7 +464,7 @@ TEST(ProfileItemTest, ExportingAMissingFileSaysSoAndExportsNothing)
     awaitTask(card->exportFile());
     ASSERT_EQ(world.exports.size(), 1);
     EXPECT_EQ(world.exports[0].first, QStringLiteral("f"));
-    EXPECT_EQ(world.toasts, QStringList{appLocalizations().exportSuccess()});
+    EXPECT_EQ(world.services.toasts, QStringList{appLocalizations().exportSuccess()});
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
+#include "pages/editor/EditorContext.h"
 #include "pages/home/Navigation.h"
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
+#include "pages/scan/ScanContext.h"
 #include "panel/ProfilesSync.h"
 #include "support/StateFixture.h"
 #include "widgets/Navigator.h"
@@ -32,17 +35,45 @@ signals:
     void opened();
 };
 
+/// The opener's save and leave as each test gives them; without a leave handler the page may go.
+struct FakeEditorOpener final : EditorActions {
+    void save(EditorPage* page, QString text) override
+    {
+        if (onSave) {
+            onSave(page, text);
+        }
+    }
+    QCoro::Task<bool> mayLeave(EditorPage* page, QString text) override
+    {
+        if (!onLeave) {
+            co_return true;
+        }
+        auto asking = onLeave(page, text);
+        co_return co_await std::move(asking);
+    }
+    std::function<void(EditorPage*, QString)> onSave;
+    std::function<QCoro::Task<bool>(EditorPage*, QString)> onLeave;
+};
+
+/// Counts the scanner's picture button presses.
+struct FakeScanActions final : ScanActions {
+    void scanImage() override { ++imagePicks; }
+    int imagePicks = 0;
+};
+
 /// The profile screens' surroundings: a store whose navigation lists the profiles page, and
 /// the application's operations as fakes that record what they were asked (the world is the
 /// actions). Answers are scripted per profile id.
 struct ProfilesWorld : ProfilesActions {
     ProfilesWorld()
         : theme(instantRoutes()), registered(registerProfiles(navigation)),
-          f(&navigation), context{*f.providers, *f.selectors, *this, sync}
+          f(&navigation), context{services, *f.providers, *f.selectors, *this, sync}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
         f.providers->viewWidth.set(1000);
         clock = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+        services.time.set(clock);
+        services.answer = false;
     }
 
     static bool registerProfiles(Navigation& navigation)
@@ -151,17 +182,6 @@ struct ProfilesWorld : ProfilesActions {
         exports.append({suggestedName, bytes});
         co_return true;
     }
-    QCoro::Task<bool> confirm(QString title, QString message) override
-    {
-        questions.append(title + QStringLiteral(" | ") + message);
-        co_return answer;
-    }
-    void showMessage(const QString& title, const QString& message) override
-    {
-        messages.append(title + QStringLiteral(" | ") + message);
-    }
-    void showNotifier(const QString& text) override { toasts.append(text); }
-    QDateTime now() const override { return clock; }
 
     // Pushes and closes take effect at once.
     ScopedTheme theme;
@@ -169,6 +189,7 @@ struct ProfilesWorld : ProfilesActions {
     bool registered;
     StateFixture f;
     ProfilesSync sync;
+    FakeScreenServices services;
     ProfilesContext context;
     QDateTime clock;
 
@@ -179,7 +200,6 @@ struct ProfilesWorld : ProfilesActions {
     QString coreObjection;
     bool coreSilent = false;
     std::optional<ProfileUpload> pickedFile;
-    bool answer = false;
 
     // What was asked.
     QStringList updated;
@@ -193,9 +213,6 @@ struct ProfilesWorld : ProfilesActions {
     int qrPicks = 0;
     QStringList checked;
     QList<std::pair<QString, QByteArray>> exports;
-    QStringList questions;
-    QStringList messages;
-    QStringList toasts;
 };
 
 /// A window with a navigator whose root page is `content`.

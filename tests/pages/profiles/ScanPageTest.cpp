@@ -1,6 +1,7 @@
 #include "pages/scan/ScanPage.h"
 #include "ProfilesWorld.h"
 #include "core/QrCodeReader.h"
+#include "fakes/FakeScreenServices.h"
 #include "pages/scan/ScanFrameSource.h"
 #include "support/AwaitTask.h"
 #include "support/QrImage.h"
@@ -70,8 +71,7 @@ struct OpenScan {
         : root(new QWidget), window(root, QSize(900, 600))
     {
         source = new FakeFrameSource(log, camera, torch);
-        page = new ScanPage(
-            source, std::move(decoder), [this] { ++imagePicks; }, frameWait);
+        page = new ScanPage(ScanContext{services, actions, std::move(decoder), frameWait}, source);
         result = window.navigator.pushPage(page);
         QCoreApplication::processEvents();
     }
@@ -82,12 +82,14 @@ struct OpenScan {
     }
 
     FakeFrameSource::Log log;
+    // Before the window, so they outlive the page it holds.
+    FakeScreenServices services;
+    FakeScanActions actions;
     QWidget* root;
     ProfilesWindow window;
     FakeFrameSource* source = nullptr;
     QPointer<ScanPage> page;
     std::optional<QCoro::Task<std::optional<QVariant>>> result;
-    int imagePicks = 0;
 };
 
 TEST(ScanPageTest, ALinkEndsThePageWithItsTextAndOnlyTheFirstCodeCounts)
@@ -130,7 +132,7 @@ TEST(ScanPageTest, WithoutACameraThePageSaysSoAndItsPictureButtonWorks)
     EXPECT_TRUE(scan.page->findChild<PlainLabel*>(QStringLiteral("noCamera"))->isVisible());
     EXPECT_FALSE(scan.page->isScanning());
     QTest::mouseClick(scan.page->findChild<IconButton*>(QStringLiteral("scanImage")), Qt::LeftButton);
-    EXPECT_EQ(scan.imagePicks, 1);
+    EXPECT_EQ(scan.actions.imagePicks, 1);
     EXPECT_TRUE(scan.page) << "the page stays while a picture is picked";
 }
 

@@ -105,8 +105,10 @@ TEST_P(ProfilesScreenshotsTest, ProfileScreens)
     }
     settle();
 
-    auto editing = EditorPage::open(page, QStringLiteral("local.yaml"),
-        QString::fromUtf8(world.files[QStringLiteral("f")]), [](EditorPage*, QString) {});
+    FakeEditorOpener opener;
+    const EditorContext editor{world.services, &opener};
+    auto editing = EditorPage::open(page, editor, QStringLiteral("local.yaml"),
+        QString::fromUtf8(world.files[QStringLiteral("f")]));
     settle();
     image = window.navigator.grab().toImage();
     EXPECT_TRUE(image.save(profilesShotPath(QStringLiteral("editor") + suffix)));
@@ -115,7 +117,9 @@ TEST_P(ProfilesScreenshotsTest, ProfileScreens)
     }
     settle();
 
-    auto scanning = window.navigator.pushPage(new ScanPage(new StillCamera(false), {}, [] {}));
+    FakeScanActions scanner;
+    const ScanContext scan{world.services, scanner, {}, ScanPage::kFrameWait};
+    auto scanning = window.navigator.pushPage(new ScanPage(scan, new StillCamera(false)));
     settle();
     image = window.navigator.grab().toImage();
     EXPECT_TRUE(image.save(profilesShotPath(QStringLiteral("scan") + suffix)));
@@ -125,7 +129,7 @@ TEST_P(ProfilesScreenshotsTest, ProfileScreens)
     settle();
 
     auto* failing = new StillCamera(true);
-    auto failed = window.navigator.pushPage(new ScanPage(failing, {}, [] {}));
+    auto failed = window.navigator.pushPage(new ScanPage(scan, failing));
     failing->failed();
     settle();
     image = window.navigator.grab().toImage();

@@ -249,7 +249,7 @@ TEST_F(ProxiesViewTest, APressChoosesTheNodeAndClosesTheSheet)
     second.navigator.setRootPage(again);
     settle();
     again->groupView(1)->pressCard(0, false);
-    EXPECT_EQ(actions.notices, QStringList{u"The current proxy group cannot be selected."_s});
+    EXPECT_EQ(services.toasts, QStringList{u"The current proxy group cannot be selected."_s});
     again->groupView(1)->pressCard(0, true);
     EXPECT_EQ(actions.measured, QStringList{u"HK"_s});
 }

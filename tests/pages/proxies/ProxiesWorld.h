@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/FakeScreenServices.h"
 #include "pages/proxies/ProxiesActions.h"
 #include "pages/proxies/ProxiesContext.h"
 #include "state/DelayTests.h"
@@ -39,7 +40,6 @@ public:
     {
         switches.emplace_back(groupName, proxyName);
     }
-    void showNotifier(const QString& text) override { notices.append(text); }
     QCoro::Task<void> proxyDelayTest(const Proxy& proxy, const std::optional<QString>&) override
     {
         measured.append(proxy.name);
@@ -57,7 +57,6 @@ public:
     }
 
     std::vector<std::pair<QString, QString>> switches;
-    QStringList notices;
     QStringList measured;
     QStringList updated;
 
@@ -84,7 +83,7 @@ struct ProxiesWorld : StateFixture {
         providers->currentProfileId.set(QStringLiteral("p1"));
     }
 
-    ProxiesContext context() { return ProxiesContext{*providers, *selectors, actions}; }
+    ProxiesContext context() { return ProxiesContext{services, *providers, *selectors, actions}; }
 
     /// `count` nodes named "<prefix>-0001" and so on, in one selector group.
     static Group bigGroup(const QString& name, int count, const QString& prefix)
@@ -116,6 +115,7 @@ struct ProxiesWorld : StateFixture {
     }
 
     FakeProxiesActions actions;
+    FakeScreenServices services;
 };
 
 /// A window with a navigator whose root page is `content`.

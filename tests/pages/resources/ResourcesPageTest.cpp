@@ -83,7 +83,7 @@ TEST_F(ResourcesPageTest, EachRowAsksTheCoreForItsOwnFile)
         ASSERT_TRUE(waitUntil([&] { return !row(QString::fromLatin1(c.type))->isUpdating(); })) << c.type;
         EXPECT_EQ(w.sentJson, QStringList{QString::fromLatin1(c.json)}) << c.type;
     }
-    EXPECT_TRUE(w.messages.isEmpty());
+    EXPECT_TRUE(w.services.messages.isEmpty());
 }
 
 TEST_F(ResourcesPageTest, EachRowSpinsUntilItsOwnUpdateEndsAndThenReadsItsFileAgain)
@@ -127,16 +127,16 @@ TEST_F(ResourcesPageTest, AFailedUpdateOrACoreThatDoesNotAnswerIsShownAsAFailure
     };
     open();
     for (const auto& c : cases) {
-        w.messages.clear();
+        w.services.messages.clear();
         w.answers[u"ASN"_s] = c.answer;
         const int readsBefore = w.infoReads.value(u"ASN.mmdb"_s);
         tap(row(u"ASN"_s)->syncChip());
         ASSERT_TRUE(waitUntil([&] { return !row(u"ASN"_s)->isUpdating(); })) << c.name;
         ASSERT_TRUE(waitUntil([&] { return w.infoReads.value(u"ASN.mmdb"_s) > readsBefore; })) << c.name;
         if (c.message) {
-            EXPECT_EQ(w.messages, (QList<std::pair<QString, QString>>{{u"tip"_s, *c.message}})) << c.name;
+            EXPECT_EQ(w.services.messages, (QList<std::pair<QString, QString>>{{u"tip"_s, *c.message}})) << c.name;
         } else {
-            EXPECT_TRUE(w.messages.isEmpty()) << c.name;
+            EXPECT_TRUE(w.services.messages.isEmpty()) << c.name;
         }
     }
 }
@@ -219,7 +219,7 @@ TEST_F(ResourcesPageTest, TheAddressDialogStoresOnlyANewValidAddressOfItsOwnRow)
     };
     open();
     for (const auto& c : cases) {
-        w.messages.clear();
+        w.services.messages.clear();
         const GeoXUrl before = urls();
         GeoDataListItem* r = row(QString::fromLatin1(c.type));
         tap(r->editChip());
@@ -241,10 +241,11 @@ TEST_F(ResourcesPageTest, TheAddressDialogStoresOnlyANewValidAddressOfItsOwnRow)
             }
         }
         if (c.message) {
-            EXPECT_EQ(w.messages, (QList<std::pair<QString, QString>>{{QString::fromLatin1(c.type), *c.message}}))
+            EXPECT_EQ(w.services.messages,
+                (QList<std::pair<QString, QString>>{{QString::fromLatin1(c.type), *c.message}}))
                 << c.name;
         } else {
-            EXPECT_TRUE(w.messages.isEmpty()) << c.name;
+            EXPECT_TRUE(w.services.messages.isEmpty()) << c.name;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/ClashHandlerInterface.h"
 #include "fakes/FakeClock.h"
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/resources/ResourcesActions.h"
@@ -38,8 +39,9 @@ struct GeoAnswer {
 /// (the world is the actions). Updates of a type named in `held` wait until `release` lets
 /// them through.
 struct ResourcesWorld : ResourcesActions {
-    ResourcesWorld() : context{*f.providers, *this, clock}
+    ResourcesWorld() : context{services, *f.providers, *this}
     {
+        services.clockSource = &clock;
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     }
 
@@ -63,7 +65,6 @@ struct ResourcesWorld : ResourcesActions {
         ++infoReads[fileName];
         return files.contains(fileName) ? std::optional(files.value(fileName)) : std::nullopt;
     }
-    void showMessage(const QString& title, const QString& text) override { messages.append({title, text}); }
 
     /// Lets a held update of the type through.
     void release(const QString& type)
@@ -76,6 +77,7 @@ struct ResourcesWorld : ResourcesActions {
 
     StateFixture f;
     FakeClock clock{QDateTime::fromSecsSinceEpoch(1'800'000'000)};
+    FakeScreenServices services;
     ResourcesContext context;
 
     QMap<QString, FileInfo> files;
@@ -84,7 +86,6 @@ struct ResourcesWorld : ResourcesActions {
     QMap<QString, std::shared_ptr<GeoAnswerGate>> gates;
     QStringList sentJson;
     mutable QMap<QString, int> infoReads;
-    QList<std::pair<QString, QString>> messages;
 };
 
 /// A window around the page.

@@ -62,9 +62,9 @@ TEST(AboutPageTest, CardsCheckForUpdatesAndOpenTheSameHttpsPage)
     EXPECT_EQ(world.updateChecks, 1);
     QTest::mouseClick(page.projectCard(), Qt::LeftButton);
     QTest::mouseClick(page.coreCard(), Qt::LeftButton);
-    ASSERT_EQ(world.opened.size(), 2);
-    EXPECT_EQ(world.opened[0], world.opened[1]);
-    EXPECT_TRUE(world.opened[0].startsWith(QStringLiteral("https://")));
+    ASSERT_EQ(world.services.askedLinks.size(), 2);
+    EXPECT_EQ(world.services.askedLinks[0], world.services.askedLinks[1]);
+    EXPECT_TRUE(world.services.askedLinks[0].startsWith(QStringLiteral("https://")));
 }
 
 }  // namespace

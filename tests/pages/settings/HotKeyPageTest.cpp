@@ -80,7 +80,7 @@ TEST_F(HotKeyPageFixture, RecordingControlAndKStoresItAndTheRowShowsIt)
     ASSERT_EQ(world.hotKeyUpdates.size(), 1);
     EXPECT_EQ(world.hotKeyUpdates[0].action, HotAction::start);
     EXPECT_EQ(page->subtitleText(0), QStringLiteral("CTRL+K"));
-    EXPECT_TRUE(world.messages.isEmpty());
+    EXPECT_TRUE(world.services.messages.isEmpty());
     EXPECT_EQ(navigator.findChild<HotKeyRecorder*>(), nullptr);
 }
 
@@ -143,7 +143,7 @@ TEST_F(HotKeyPageFixture, IncompleteAndTakenCombinationsAreRefusedWithAMessage)
         {"its own again", 0, true, QStringLiteral("Hotkey conflict")},
     };
     for (const Case& c : cases) {
-        world.messages.clear();
+        world.services.messages.clear();
         HotKeyRecorder* recorder = openRecorder(c.row);
         ASSERT_NE(recorder, nullptr) << c.name;
         if (c.withControl) {
@@ -155,9 +155,9 @@ TEST_F(HotKeyPageFixture, IncompleteAndTakenCombinationsAreRefusedWithAMessage)
             release(kControlKeycode);
         }
         click(recorder->confirmButton());
-        ASSERT_EQ(world.messages.size(), 1) << c.name;
-        EXPECT_EQ(world.messages[0].first, appLocalizations().tip()) << c.name;
-        EXPECT_EQ(world.messages[0].second, c.message) << c.name;
+        ASSERT_EQ(world.services.messages.size(), 1) << c.name;
+        EXPECT_EQ(world.services.messages[0].first, appLocalizations().tip()) << c.name;
+        EXPECT_EQ(world.services.messages[0].second, c.message) << c.name;
         EXPECT_TRUE(world.hotKeyUpdates.isEmpty()) << c.name;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/settings/SettingsActions.h"
@@ -14,7 +15,7 @@ namespace veskar {
 
 /// The settings pages' surroundings: a store with its notifiers and selectors.
 struct SettingsWorld : SettingsActions {
-    SettingsWorld() : context{*f.providers, *f.selectors, *this, nullptr}
+    SettingsWorld() : context{services, *f.providers, *f.selectors, *this, nullptr}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     }
@@ -29,11 +30,6 @@ struct SettingsWorld : SettingsActions {
     {
         ++updateChecks;
         co_return;
-    }
-    QCoro::Task<bool> openUrl(QString url) override
-    {
-        opened.append(url);
-        co_return true;
     }
     QString version() const override { return QStringLiteral("1.4.0+7"); }
 
@@ -51,7 +47,6 @@ struct SettingsWorld : SettingsActions {
         f.providers->hotKeyActions.set(actions);
     }
     void suspendHotKeys(bool suspended) override { hotKeySuspensions.append(suspended); }
-    void showMessage(const QString& title, const QString& text) override { messages.append({title, text}); }
 
     void setTheme(const ThemeProps& theme) { f.providers->themeSetting.set(theme); }
 
@@ -59,11 +54,10 @@ struct SettingsWorld : SettingsActions {
     bool passwordAnswer = false;
     int passwordAsks = 0;
     int updateChecks = 0;
-    QStringList opened;
     QList<HotKeyAction> hotKeyUpdates;
     /// Each call of suspendHotKeys, in order.
     QList<bool> hotKeySuspensions;
-    QList<std::pair<QString, QString>> messages;
+    FakeScreenServices services;
     SettingsContext context;
 };
 

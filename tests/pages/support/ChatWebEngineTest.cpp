@@ -65,7 +65,7 @@ TEST_F(ChatWebEngineTest, LoadsFromThePanelAndReloadsAfterCrashesUntilRetry)
     test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
     ASSERT_TRUE(panel.isReady());
     ChatWorld world;
-    CustomerServiceContext context{world.source, ChatViewMaker::fromModule(), QtScheduler::instance(), world.links,
+    CustomerServiceContext context{world.services, world.source, ChatViewMaker::fromModule(), QtScheduler::instance(),
         ChatWorld::settings(), 100ms};
     std::unique_ptr<ChatComponent> chat = openChat(panel, context);
     ASSERT_TRUE(waitUntil([&] { return chat->loading().state() == ChatLoading::State::loaded; }, 60000))
@@ -110,7 +110,7 @@ TEST_F(ChatWebEngineTest, TheCoverLiftsWhenTheScriptHasLoadedAndAtTheFallbackWhe
     test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {});
     ASSERT_TRUE(panel.isReady());
     ChatWorld world;
-    CustomerServiceContext context{world.source, ChatViewMaker::fromModule(), QtScheduler::instance(), world.links,
+    CustomerServiceContext context{world.services, world.source, ChatViewMaker::fromModule(), QtScheduler::instance(),
         ChatWorld::settings(), 100ms};
     for (const bool crisp : {false, true}) {
         SCOPED_TRACE(crisp ? "crisp" : "chatra");
@@ -136,7 +136,7 @@ TEST_F(ChatWebEngineTest, AScriptThatCannotBeFetchedShowsItsFailure)
     ASSERT_TRUE(panel.isReady());
     panel.control(QStringLiteral("/control/chat"), Json{{"mode", "fail"}});
     ChatWorld world;
-    CustomerServiceContext context{world.source, ChatViewMaker::fromModule(), QtScheduler::instance(), world.links,
+    CustomerServiceContext context{world.services, world.source, ChatViewMaker::fromModule(), QtScheduler::instance(),
         ChatWorld::settings(), 100ms};
     std::unique_ptr<ChatComponent> chat = openChat(panel, context);
     ASSERT_TRUE(waitUntil([&] { return chat->loading().state() == ChatLoading::State::error; }, 60000));

@@ -26,18 +26,11 @@ public:
     void discardRemoteConfig() override { ++discards; }
     QString appVersion() const override { return QStringLiteral("1.2.3"); }
     QString appBuild() const override { return QStringLiteral("45"); }
-    QCoro::Task<bool> askPermission(QWidget*, QString resources) override
-    {
-        asked.append(resources);
-        co_return grant;
-    }
 
     RemoteConfig config;
     std::optional<QString> configFailure;
-    bool grant = false;
     int fetches = 0;
     int discards = 0;
-    QStringList asked;
 };
 
 /// A web view that only records what it was given; the test plays the page's calls.
@@ -64,7 +57,7 @@ public:
 
 /// The customer-service page's surroundings with fake web views (or a missing module).
 struct ChatWorld : SupportWorld {
-    ChatWorld() : chat{source, maker(), scheduler, links, settings()} { }
+    ChatWorld() : chat{services, source, maker(), scheduler, settings()} { }
 
     static ChatSettings settings()
     {

@@ -1,6 +1,7 @@
 #include "pages/support/CustomerServicePage.h"
 #include "ChatWorld.h"
 #include "pages/support/ChatComponent.h"
+#include "pages/support/SupportRules.h"
 
 #include <QPushButton>
 
@@ -109,11 +110,13 @@ TEST_F(CustomerServicePageTest, ChatLinksOpenOnlyWebLinksAndDevicesAreAsked)
     FakeChatView* view = world.lastView();
     view->events.openLink(QUrl(QStringLiteral("file:///etc/passwd")));
     view->events.openLink(QUrl(QStringLiteral("https://example.com/help")));
-    EXPECT_EQ(world.links.launched, QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))});
+    EXPECT_EQ(world.services.launcher.launched, QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))});
     std::optional<bool> answer;
+    world.services.answer = false;
     view->events.askPermission(QStringLiteral("camera"), [&answer](bool granted) { answer = granted; });
     world.settle();
-    EXPECT_EQ(world.source.asked, QStringList{QStringLiteral("camera")});
+    EXPECT_EQ(world.services.questions,
+        QStringList{appLocalizations().tip() + u" | " + SupportRules::permissionQuestion(QStringLiteral("camera"))});
     EXPECT_EQ(answer, false);
 }
 

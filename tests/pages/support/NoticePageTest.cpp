@@ -164,7 +164,7 @@ TEST_F(NoticePageTest, ContentFetchesOnlyWebPicturesAndOpensOnlyWebLinks)
     EXPECT_FALSE(text->toPlainText().contains(QStringLiteral("document.title")));
     emit text->anchorClicked(QUrl(QStringLiteral("javascript:alert(1)")));
     emit text->anchorClicked(QUrl(QStringLiteral("https://example.com/")));
-    EXPECT_EQ(world.links.launched, QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
+    EXPECT_EQ(world.services.launcher.launched, QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
 }
 
 TEST_F(NoticePageTest, ANoticeBeyondWhatRendersInAMomentIsShownAsItsPlainText)

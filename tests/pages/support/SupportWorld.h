@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/FakeScheduler.h"
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/support/SupportContext.h"
@@ -8,6 +9,7 @@
 #include "panel/HttpTypes.h"
 #include "state/UrlLauncher.h"
 #include "widgets/Navigator.h"
+#include "widgets/RichTextView.h"
 #include "widgets/Snackbar.h"
 
 #include <QBuffer>
@@ -134,17 +136,6 @@ private:
     }
 };
 
-/// Records the links handed to the system.
-class FakeLinks final : public UrlLauncher {
-public:
-    bool launch(const QUrl& url) override
-    {
-        launched.append(url);
-        return true;
-    }
-    QList<QUrl> launched;
-};
-
 /// A small picture, as a file the image loader hands back.
 inline QByteArray pictureFile()
 {
@@ -157,11 +148,12 @@ inline QByteArray pictureFile()
     return bytes;
 }
 
-/// The support screens' surroundings: a fake panel, link opener and picture loader on a fake
-/// clock, and a window with a navigator the screens open on.
+/// The support screens' surroundings: a fake panel and screen services (their pictures from
+/// the loader below) on a fake clock, and a window with a navigator the screens open on.
 struct SupportWorld {
-    SupportWorld() : context{panel, links, scheduler, loader()}
+    SupportWorld() : context{services, panel, scheduler}
     {
+        services.pictures = loader();
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
         window.resize(900, 700);
     }
@@ -200,7 +192,7 @@ struct SupportWorld {
     }
 
     FakeSupportPanel panel;
-    FakeLinks links;
+    FakeScreenServices services;
     FakeScheduler scheduler;
     QList<QUrl> images;
     QList<QUrl> brokenImages;

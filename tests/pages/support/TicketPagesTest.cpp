@@ -4,7 +4,6 @@
 #include "pages/support/TicketDetailPage.h"
 #include "pages/support/TicketListPage.h"
 #include "widgets/IconButton.h"
-#include "widgets/MessageDialog.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 
@@ -54,11 +53,12 @@ protected:
         dialog()->createButton()->click();
         world.settle();
     }
+    /// The close was asked about (the fake services answer it with confirm at once).
     void confirmQuestion()
     {
-        auto* question = world.window.findChild<MessageDialog*>();
-        ASSERT_NE(question, nullptr);
-        question->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        const AppLocalizations& texts = appLocalizations();
+        ASSERT_FALSE(world.services.questions.isEmpty());
+        EXPECT_EQ(world.services.questions.constLast(), texts.closeTicket() + u" | " + texts.confirmCloseTicket());
         world.settle();
     }
     SupportWorld world;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/home/Navigation.h"
@@ -35,7 +36,8 @@ public:
 /// row host and the application's pages as fakes (the world is the actions).
 struct ToolsWorld : ToolsActions {
     ToolsWorld()
-        : registered(registerMorePages(navigation)), f(&navigation), context{*f.providers, *f.selectors, *this, &host}
+        : registered(registerMorePages(navigation)),
+          f(&navigation), context{services, *f.providers, *f.selectors, *this, &host}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
         f.providers->viewWidth.set(1000);
@@ -84,6 +86,7 @@ struct ToolsWorld : ToolsActions {
     QSet<ToolsRow> present;
     QList<ToolsRow> made;
     int loopbacks = 0;
+    FakeScreenServices services;
     ToolsContext context;
 };
 

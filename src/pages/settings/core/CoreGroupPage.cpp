@@ -43,7 +43,7 @@ CoreGroupPage::CoreGroupPage(CoreSettingsRules::Page page, CoreSettingsContext& 
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(list);
     if (page != CoreSettingsRules::Page::general) {
-        m_reset = new CoreResetAction(this, context.dialogs, [this] {
+        m_reset = new CoreResetAction(this, context.services, [this] {
             const CoreSettings stored = CoreSettingsStore::read(m_context.providers);
             CoreSettingsStore::writeAll(m_context.providers,
                 m_page == CoreSettingsRules::Page::network ? CoreSettingsRules::resetNetwork(stored)

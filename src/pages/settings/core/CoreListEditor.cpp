@@ -32,7 +32,7 @@ CoreListEditor::CoreListEditor(const CoreSettingsRules::Row& row, CoreSettingsCo
             SettingRows::edited(m_row, CoreSettingsStore::read(m_context.providers), items));
     });
     if (row.editorResets) {
-        m_reset = new CoreResetAction(this, context.dialogs, [this] {
+        m_reset = new CoreResetAction(this, context.services, [this] {
             CoreSettingsStore::writeAll(m_context.providers,
                 CoreSettingsRules::resetBypass(CoreSettingsStore::read(m_context.providers)));
         });

@@ -1,17 +1,17 @@
 #include "pages/settings/core/CoreResetAction.h"
 
 #include "l10n/AppLocalizations.h"
-#include "state/AppDialogs.h"
 #include "widgets/BuildContextExtension.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
+#include "widgets/ScreenServices.h"
 
 #include <QPointer>
 
 namespace veskar {
 
-CoreResetAction::CoreResetAction(QWidget* page, AppDialogs& dialogs, std::function<void()> reset)
-    : QObject(page), m_page(page), m_dialogs(dialogs), m_reset(std::move(reset)),
+CoreResetAction::CoreResetAction(QWidget* page, ScreenServices& services, std::function<void()> reset)
+    : QObject(page), m_page(page), m_services(services), m_reset(std::move(reset)),
       // Kept on the page, hidden, until a scaffold takes it.
       m_button(new IconButton(QStringLiteral("replay"), page))
 {
@@ -41,9 +41,9 @@ QCoro::Task<> CoreResetAction::ask()
 {
     QPointer<CoreResetAction> self(this);
     const AppLocalizations& texts = appLocalizations();
-    auto asking = m_dialogs.showMessage(texts.reset(), texts.resetTip());
-    const std::optional<bool> answer = co_await std::move(asking);
-    if (!self || answer != true) {
+    auto asking = m_services.confirm(m_page, texts.reset(), texts.resetTip());
+    const bool confirmed = co_await std::move(asking);
+    if (!self || !confirmed) {
         co_return;
     }
     m_reset();

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace veskar {
 
-class AppDialogs;
 class IconButton;
+class ScreenServices;
 
 /// The reset of a settings sheet: a replay button that the scaffold around the page shows in
 /// its title bar once the page is shown (a page without one shows none), and that asks before
@@ -18,7 +18,7 @@ class IconButton;
 class CoreResetAction : public QObject {
     Q_OBJECT
 public:
-    CoreResetAction(QWidget* page, AppDialogs& dialogs, std::function<void()> reset);
+    CoreResetAction(QWidget* page, ScreenServices& services, std::function<void()> reset);
 
     IconButton* button() const { return m_button; }
     /// Puts the button into the scaffold around the page, once; the page calls it when shown.
@@ -29,7 +29,7 @@ private:
     QCoro::Task<> ask();
 
     QWidget* m_page;
-    AppDialogs& m_dialogs;
+    ScreenServices& m_services;
     std::function<void()> m_reset;
     IconButton* m_button;
 };

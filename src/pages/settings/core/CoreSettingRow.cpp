@@ -1,22 +1,20 @@
 #include "pages/settings/core/CoreSettingRow.h"
 
 #include "l10n/AppLocalizations.h"
+#include "model/FailureText.h"
 #include "pages/settings/core/CoreListEditor.h"
 #include "pages/settings/core/CoreSettingsContext.h"
 #include "pages/settings/core/CoreSettingsStore.h"
-#include "state/SafeRun.h"
 #include "state/StateProviders.h"
-#include "widgets/BuildContextExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/InputRow.h"
 #include "widgets/OpenRow.h"
 #include "widgets/OptionsRow.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/SwitchRow.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -189,27 +187,27 @@ QCoro::Task<> CoreSettingRow::enter(QString text)
     const QString typed = text;
     const CoreSettingsRules::Row& row = m_row;
     StateProviders& providers = m_context.providers;
-    const QString title = appLocalizations().lookupKey(row.titleKey);
-    auto run = safeRun(
-        &m_context.dialogs,
-        [&row, &providers, typed]() -> QCoro::Task<void> {
-            const SettingOutcome<CoreSettings> outcome =
-                SettingRows::entered(row, CoreSettingsStore::read(providers), typed);
-            if (!outcome.next) {
-                throw std::runtime_error(outcome.failure.toStdString());
-            }
-            CoreSettingsStore::write(providers, row.record, *outcome.next);
-            co_return;
-        },
-        false, title);
-    co_await std::move(run);
+    try {
+        const SettingOutcome<CoreSettings> outcome =
+            SettingRows::entered(row, CoreSettingsStore::read(providers), typed);
+        if (!outcome.next) {
+            throw std::runtime_error(outcome.failure.toStdString());
+        }
+        CoreSettingsStore::write(providers, row.record, *outcome.next);
+    } catch (...) {
+        // Nothing was written; the reason goes to a dialog titled with the row (both of its
+        // buttons only close it).
+        const QString failure = FailureText::of(std::current_exception(), FailureText::unknownError());
+        m_context.services.showMessage(this, appLocalizations().lookupKey(row.titleKey), failure,
+            ScreenServices::MessageButtons::cancelAndConfirm);
+    }
+    co_return;
 }
 
 void CoreSettingRow::copyText()
 {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->setText(m_copyText->text());
-        BuildContextExtension::showNotifier(this, appLocalizations().lookupKey(QStringLiteral("copySuccess")));
+    if (m_context.services.copyText(m_copyText->text())) {
+        m_context.services.showNotifier(this, appLocalizations().lookupKey(QStringLiteral("copySuccess")));
     }
 }
 

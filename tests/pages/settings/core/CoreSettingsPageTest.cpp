@@ -10,8 +10,6 @@
 #include "widgets/Switch.h"
 #include "widgets/SwitchRow.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,15 +76,15 @@ TEST_F(CoreSettingsPageTest, AFailedCheckShowsADialogTitledWithTheRowAndWritesNo
         {"testUrl", "https://example.org/204", ""},
     };
     for (const DialogCase& c : cases) {
-        dialogs.messages.clear();
+        services.messages.clear();
         const CoreSettings before = stored();
         host.inputAnswer = QString::fromLatin1(c.typed);
         row(c.row).item()->activate();
         if (*c.dialog) {
-            EXPECT_EQ(dialogs.messages, QStringList{QString::fromLatin1(c.dialog)}) << c.typed;
+            EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.dialog)}) << c.typed;
             EXPECT_EQ(stored(), before) << c.typed;
         } else {
-            EXPECT_TRUE(dialogs.messages.isEmpty()) << c.typed;
+            EXPECT_TRUE(messages().isEmpty()) << c.typed;
         }
     }
     EXPECT_EQ(stored().patch.mixedPort, 20000);
@@ -192,10 +190,11 @@ TEST_F(CoreSettingsPageTest, ResetsAskFirstAndWriteOnlyTheirGroup)
         const CoreSettings before = stored();
         CoreGroupPage& page = open(c.page);
         ASSERT_NE(page.resetButton(), nullptr);
-        dialogs.messages.clear();
-        dialogs.answer = c.answer;
+        services.questions.clear();
+        // A dismissed question is no consent either.
+        services.answer = c.answer.value_or(false);
         page.resetButton()->click();
-        EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Reset: Make sure to reset")});
+        EXPECT_EQ(services.questions, QStringList{QStringLiteral("Reset | Make sure to reset")});
         const CoreSettings after = stored();
         if (!c.resets) {
             EXPECT_EQ(after, before);
@@ -226,7 +225,8 @@ TEST_F(CoreSettingsPageTest, AnOpenExternalControllerShowsItsSecretWithACopyActi
     EXPECT_TRUE(controller.copyButton()->isVisible());
     EXPECT_EQ(controller.findChild<PlainLabel*>(QStringLiteral("copyText"))->text(), secret);
     controller.copyButton()->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), secret);
+    EXPECT_EQ(services.copied, QStringList{secret});
+    EXPECT_EQ(services.toasts, QStringList{appLocalizations().lookupKey(QStringLiteral("copySuccess"))});
     controller.item()->activate();
     EXPECT_FALSE(controller.copyButton()->isVisible());
     EXPECT_EQ(stored().patch.externalController, ExternalControllerStatus::close);
@@ -252,10 +252,10 @@ TEST_F(CoreSettingsPageTest, TheBypassResetRestoresTheBuiltInListOnlyWhenConfirm
     store([](CoreSettings& s) { s.network.bypassDomain = {QStringLiteral("*.corp")}; });
     CoreListEditor editor(CoreSettingsRules::row(QStringLiteral("bypassDomain")), context);
     ASSERT_NE(editor.resetButton(), nullptr);
-    dialogs.answer = false;
+    services.answer = false;
     editor.resetButton()->click();
     EXPECT_EQ(stored().network.bypassDomain, QStringList{QStringLiteral("*.corp")});
-    dialogs.answer = true;
+    services.answer = true;
     editor.resetButton()->click();
     EXPECT_EQ(stored().network.bypassDomain, NetworkProps::defaultBypassDomain());
     EXPECT_EQ(editor.page()->items().size(), NetworkProps::defaultBypassDomain().size());

@@ -1,5 +1,6 @@
 #include "core/ClashManager.h"
 #include "core/ClashMessage.h"
+#include "fakes/FakeScreenServices.h"
 #include "pages/settings/core/CoreGroupPage.h"
 #include "pages/settings/core/CoreSettingsContext.h"
 #include "state/ControllerFixture.h"
@@ -23,7 +24,8 @@ protected:
 
     ClashMessage messages;
     ClashManager relay;
-    CoreSettingsContext context{*providers, dialogs, CoreSettingsDefaults{}};
+    FakeScreenServices services;
+    CoreSettingsContext context{services, *providers, CoreSettingsDefaults{}};
 };
 
 TEST_F(CoreSettingsRoadTest, ANetworkResetTurnsTunOffInTheCoreAboutADebounceLater)
@@ -34,7 +36,7 @@ TEST_F(CoreSettingsRoadTest, ANetworkResetTurnsTunOffInTheCoreAboutADebounceLate
     EXPECT_TRUE(transport.lastPayload("updateConfig")["config"]["tun"]["enable"].get<bool>());
 
     CoreGroupPage page(CoreSettingsRules::Page::network, context);
-    dialogs.answer = true;
+    services.answer = true;
     page.resetButton()->click();
     EXPECT_FALSE(providers->patchClashConfig.value().tun.enable);
     advance(599ms);

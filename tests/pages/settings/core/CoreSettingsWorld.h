@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fakes/FakeAppDialogs.h"
+#include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/settings/core/CoreSettingsContext.h"
@@ -34,15 +34,24 @@ public:
     void showExtendPage(const PageRequest& request) override { pages.append(request); }
 };
 
-/// The core settings pages' surroundings: a store, the dialogs and the row host as fakes, and
+/// The core settings pages' surroundings: a store, the screen services and the row host as fakes, and
 /// a build whose own port and DNS address differ from the records' defaults.
 struct CoreSettingsWorld {
     CoreSettingsWorld()
-        : context{*f.providers, dialogs, CoreSettingsDefaults{7999, QStringLiteral("0.0.0.0:1153")}, &host}
+        : context{services, *f.providers, CoreSettingsDefaults{7999, QStringLiteral("0.0.0.0:1153")}, &host}
     {
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     }
 
+    /// The message dialogs shown, each as "title: text".
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto& [title, text] : services.messages) {
+            out.append(title + QStringLiteral(": ") + text);
+        }
+        return out;
+    }
     CoreSettings stored() const { return CoreSettingsStore::read(*f.providers); }
     void store(const std::function<void(CoreSettings&)>& change)
     {
@@ -52,7 +61,7 @@ struct CoreSettingsWorld {
     }
 
     StateFixture f;
-    FakeAppDialogs dialogs;
+    FakeScreenServices services;
     CoreRowHost host;
     CoreSettingsContext context;
 };
