@@ -49,6 +49,14 @@ public:
     /// A snack bar over `context` (in the nearest bar around it, else over its outermost
     /// navigator).
     virtual void showSnackbar(QWidget* context, Snackbar::Options options) = 0;
+    /// A snack bar with the text alone for the usual time, on the error colour for a failure.
+    void snack(QWidget* context, const QString& text, bool error = false)
+    {
+        Snackbar::Options options;
+        options.text = text;
+        options.error = error;
+        showSnackbar(context, std::move(options));
+    }
 
     /// The system's opener, for views that open the links in their text themselves.
     virtual UrlLauncher& links() = 0;

@@ -12,7 +12,7 @@ namespace veskar::layers {
 struct Include {
     std::string file;  // relative to the source root, with '/' ("src/pages/plans/PlanListPage.cpp")
     int line = 0;
-    std::string target;  // as written between the quotes or brackets ("pages/orders/LoadViews.h")
+    std::string target;  // as written between the quotes or brackets ("pages/orders/PaymentWaitDialog.h")
     bool angled = false;
     bool operator==(const Include&) const = default;
 };
@@ -48,7 +48,7 @@ bool qtFreeMayInclude(std::string_view from, std::string_view to, bool plainShar
 bool isPlainSharedHeader(const std::filesystem::path& root, std::string_view target);
 
 /// The screen area of a path under src/pages ("src/pages/settings/core/X.h" -> "settings/core"),
-/// or of an include target ("pages/orders/LoadViews.h" -> "orders"); empty outside src/pages.
+/// or of an include target ("pages/orders/PaymentWaitDialog.h" -> "orders"); empty outside src/pages.
 std::string areaOf(std::string_view path);
 
 /// The area folders of the table.

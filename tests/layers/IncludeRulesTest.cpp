@@ -43,7 +43,7 @@ TEST(IncludeRulesTest, AnIncludeLineIsReadWhateverItsSpacing)
         bool angled;
     };
     const Case cases[] = {
-        {"quoted", R"(#include "pages/orders/LoadViews.h")", "pages/orders/LoadViews.h", false},
+        {"quoted", R"(#include "pages/orders/PaymentWaitDialog.h")", "pages/orders/PaymentWaitDialog.h", false},
         {"angled", "#include <QString>", "QString", true},
         {"indented, blank after the hash", "  #  include\t\"state/Notifier.h\"", "state/Notifier.h", false},
         {"trailing comment", R"(#include "model/Enums.h"  // the labels)", "model/Enums.h", false},
@@ -97,7 +97,7 @@ TEST(IncludeRulesTest, PathsAndTargetsFallIntoTheirLayersAndAreas)
         {"platform/win32/WideText.h", "platform/win32", ""},
         {"platform/HotKeyBinding.h", "platform", ""},
         {"service/hub/HubHandler.cpp", "service", ""},
-        {"src/pages/orders/LoadViews.h", "pages", "orders"},
+        {"src/pages/orders/PaymentWaitDialog.h", "pages", "orders"},
         {"pages/settings/core/CoreSettingRow.h", "pages", "settings/core"},
         {"src/pages/settings/ThemeRules.cpp", "pages", "settings"},
         {"src/pages/support/chatmodule/ChatModule.cpp", "pages", "support"},
@@ -199,7 +199,7 @@ TEST(IncludeRulesTest, AnAreaOffersItsPagesInterfacesAndListedFilesOnly)
         {"orders", "OrdersActions.h", true},
         {"orders", "PaymentPage.h", true},
         {"orders", "OrdersRules.h", false},
-        {"orders", "LoadViews.h", false},
+        {"orders", "PaymentWaitDialog.h", false},
         {"orders", "PlansContext.h", false},
         {"auth", "LoginInfoPanel.h", false},
         {"proxies", "ProxyCardActions.h", false},
@@ -231,9 +231,9 @@ TEST(IncludeRulesTest, EveryOffendingIncludeIsReportedWithItsFileAndLine)
         {"src/platform/win32/Registry.h", 3, "platform/SecretStore.h", false},
         {"src/platform/win32/Registry.cpp", 9, "QString", true},
         {"service/hub/Hub.cpp", 2, "model/Profile.h", false},
-        {"src/pages/plans/PlanListPage.cpp", 5, "pages/orders/LoadViews.h", false},
+        {"src/pages/plans/PlanListPage.cpp", 5, "pages/orders/PaymentWaitDialog.h", false},
         {"src/pages/plans/PlanListPage.cpp", 6, "pages/orders/PaymentPage.h", false},
-        {"src/pages/plans/PlanCard.cpp", 8, "pages/orders/LoadViews.h", false},
+        {"src/pages/plans/PlanCard.cpp", 8, "pages/orders/PaymentWaitDialog.h", false},
         {"src/pages/plans/PlanCard.cpp", 9, "pages/plans/PlansRules.h", false},
         {"src/app/HomePlans.cpp", 7, "pages/orders/OrdersRules.h", false},
     };
@@ -251,10 +251,10 @@ TEST(IncludeRulesTest, EveryOffendingIncludeIsReportedWithItsFileAndLine)
             "src/platform/win32/Registry.cpp:9 QString (Qt in the Qt-free platform/win32)",
             "service/hub/Hub.cpp:2 model/Profile.h (the Qt-free service may not include model)",
         }));
-    const std::vector<AllowedInclude> exceptions{{"pages/plans/PlanListPage.cpp", "pages/orders/LoadViews.h"}};
+    const std::vector<AllowedInclude> exceptions{{"pages/plans/PlanListPage.cpp", "pages/orders/PaymentWaitDialog.h"}};
     EXPECT_EQ(areaViolations(includes, exceptions),
         (std::vector<std::string>{
-            "src/pages/plans/PlanCard.cpp:8 pages/orders/LoadViews.h (plans includes a private file of orders)"}));
+            "src/pages/plans/PlanCard.cpp:8 pages/orders/PaymentWaitDialog.h (plans includes a private file of orders)"}));
     EXPECT_EQ(areaViolations(includes, {}).size(), 2u) << "without its exception the first include counts too";
 }
 

@@ -3,7 +3,6 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/account/AccountActions.h"
 #include "pages/account/AccountContext.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/GiftCardBox.h"
 #include "pages/account/InviteCodePage.h"
 #include "pages/account/TrafficDetailPage.h"
@@ -191,7 +190,7 @@ void AccountSupportCard::openLink(AccountEntry entry)
 
 void AccountSupportCard::snack(const QString& text)
 {
-    AccountLook::showMessage(m_context.services, this, text);
+    m_context.services.snack(this, text);
 }
 
 void AccountSupportCard::applyTheme()

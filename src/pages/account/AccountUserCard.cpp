@@ -5,7 +5,6 @@
 #include "model/FailureText.h"
 #include "pages/account/AccountActions.h"
 #include "pages/account/AccountContext.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "pages/account/ChangePasswordPage.h"
 #include "pages/account/CommissionDialog.h"
@@ -289,7 +288,7 @@ QCoro::Task<void> AccountUserCard::showWithdrawDialog()
 
 void AccountUserCard::snack(const QString& text)
 {
-    AccountLook::showMessage(m_context.services, this, text);
+    m_context.services.snack(this, text);
 }
 
 void AccountUserCard::applyTheme()

@@ -4,7 +4,6 @@
 #include "model/FailureText.h"
 #include "pages/account/AccountActions.h"
 #include "pages/account/AccountContext.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountRules.h"
 #include "pages/shared/AuthSubmitButton.h"
@@ -12,6 +11,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/SubPage.h"
 
@@ -145,7 +145,7 @@ QCoro::Task<void> ChangePasswordPage::submit()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(m_context.services, this, appLocalizations().changePasswordSuccess());
+        m_context.services.snack(this, appLocalizations().changePasswordSuccess());
         // The kept password no longer signs in: "Remember me" must not fill it in again. The
         // change is made whatever the secret store answers, so the sign-out follows either way.
         try {
@@ -164,8 +164,7 @@ QCoro::Task<void> ChangePasswordPage::submit()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(m_context.services, this,
-            FailureText::of(std::current_exception(), FailureText::unknownError()));
+        m_context.services.snack(this, FailureText::of(std::current_exception(), FailureText::unknownError()));
     }
     if (self) {
         setBusy(false);

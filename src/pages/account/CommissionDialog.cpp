@@ -3,11 +3,11 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
-#include "pages/account/AccountLook.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Route.h"
+#include "widgets/ScreenServices.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -99,14 +99,13 @@ QCoro::Task<void> CommissionDialog::send(QCoro::Task<bool> request, QString fail
             co_return;
         }
         setBusy(false);
-        AccountLook::showMessage(m_services, this, failed);
+        m_services.snack(this, failed);
     } catch (...) {
         if (!self) {
             co_return;
         }
         setBusy(false);
-        AccountLook::showMessage(m_services, this,
-            headed(failed, FailureText::of(std::current_exception(), FailureText::unknownError())));
+        m_services.snack(this, headed(failed, FailureText::of(std::current_exception(), FailureText::unknownError())));
     }
 }
 

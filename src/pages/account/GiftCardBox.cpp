@@ -3,11 +3,11 @@
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/account/AccountContext.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/ScreenServices.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -76,7 +76,7 @@ QCoro::Task<void> GiftCardBox::redeem()
     QPointer<GiftCardBox> self(this);
     const QString code = m_code->text().trimmed();
     if (code.isEmpty()) {
-        AccountLook::showMessage(m_context.services, this, appLocalizations().pleaseInputGiftCardCode());
+        m_context.services.snack(this, appLocalizations().pleaseInputGiftCardCode());
         co_return;
     }
     m_busy = true;
@@ -87,7 +87,7 @@ QCoro::Task<void> GiftCardBox::redeem()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(m_context.services, this, appLocalizations().redeemGiftCardSuccess());
+        m_context.services.snack(this, appLocalizations().redeemGiftCardSuccess());
         m_code->clear();
         m_busy = false;
         refresh();
@@ -96,8 +96,7 @@ QCoro::Task<void> GiftCardBox::redeem()
         if (!self) {
             co_return;
         }
-        AccountLook::showMessage(m_context.services, this,
-            FailureText::of(std::current_exception(), FailureText::unknownError()));
+        m_context.services.snack(this, FailureText::of(std::current_exception(), FailureText::unknownError()));
         m_busy = false;
         refresh();
     }

@@ -5,7 +5,6 @@
 #include "model/FailureText.h"
 #include "pages/account/AccountActions.h"
 #include "pages/account/AccountContext.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
@@ -300,7 +299,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
 
 void InviteCodePage::snack(const QString& text)
 {
-    AccountLook::showMessage(m_context.services, this, text);
+    m_context.services.snack(this, text);
 }
 
 }  // namespace veskar

@@ -1,10 +1,10 @@
 #include "pages/account/TransferDialog.h"
 
 #include "l10n/AppLocalizations.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountRules.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,11 +39,11 @@ QCoro::Task<void> TransferDialog::submit()
     const AppLocalizations& t = appLocalizations();
     const AccountRules::AmountCheck check = AccountRules::transferAmount(m_amount->text(), m_balance);
     if (check.problem == AccountRules::AmountProblem::notAmount) {
-        AccountLook::showMessage(services(), this, t.pleaseInputAmount());
+        services().snack(this, t.pleaseInputAmount());
         co_return;
     }
     if (check.problem == AccountRules::AmountProblem::overBalance) {
-        AccountLook::showMessage(services(), this, t.amountMoreThanBalance());
+        services().snack(this, t.amountMoreThanBalance());
         co_return;
     }
     auto transferring = m_panel.transferCommission(check.cents);

@@ -1,9 +1,9 @@
 #include "pages/account/WithdrawDialog.h"
 
 #include "l10n/AppLocalizations.h"
-#include "pages/account/AccountLook.h"
 #include "pages/account/AccountPanel.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,7 +37,7 @@ QCoro::Task<void> WithdrawDialog::submit()
     const QString account = m_account->text().trimmed();
     const QString method = m_method->currentText();
     if (account.isEmpty()) {
-        AccountLook::showMessage(services(), this, t.pleaseInputCollectionAccount());
+        services().snack(this, t.pleaseInputCollectionAccount());
         co_return;
     }
     auto submitting = m_panel.submitWithdraw(account, method);

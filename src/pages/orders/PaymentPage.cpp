@@ -505,7 +505,7 @@ QCoro::Task<> PaymentPage::paidAtOnce()
     co_await QCoro::sleepFor(pause);
     if (host) {
         // Over the home page the payment returned to.
-        services.showSnackbar(host, {appLocalizations().buySuccess(), std::chrono::milliseconds(4000), false, {}, {}});
+        services.snack(host, appLocalizations().buySuccess());
     }
 }
 

@@ -246,9 +246,9 @@ QCoro::Task<> PendingOrderDialog::cancelOrder()
         if (self) {
             close();
         }
-        services.showSnackbar(opener, {texts.orderCancelSuccess(), std::chrono::milliseconds(4000), false, {}, {}});
+        services.snack(opener, texts.orderCancelSuccess());
     } else if (cancelled) {
-        services.showSnackbar(opener, {texts.orderCancelFailed(), std::chrono::milliseconds(4000), true, {}, {}});
+        services.snack(opener, texts.orderCancelFailed(), true);
     } else {
         services.showSnackbar(opener,
             {texts.cancelOrderFailed() + QStringLiteral(": ") + failure, std::chrono::milliseconds(4000), true, {},

@@ -5,7 +5,6 @@
 #include "pages/support/NoticeCard.h"
 #include "pages/support/NoticeRules.h"
 #include "pages/support/SupportContext.h"
-#include "pages/support/SupportFrame.h"
 #include "pages/support/SupportPanel.h"
 #include "platform/Clock.h"
 #include "state/Scheduler.h"
@@ -13,6 +12,7 @@
 #include "widgets/LoadStateView.h"
 #include "widgets/PageLayout.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Snackbar.h"
 #include "widgets/SubPage.h"
 #include "widgets/Theme.h"
@@ -99,7 +99,7 @@ QCoro::Task<> NoticePage::fetchNotices()
 {
     QPointer<NoticePage> self(this);
     if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
-        SupportFrame::tell(m_context.services, this, appLocalizations().noRefresh(), false);
+        m_context.services.snack(this, appLocalizations().noRefresh(), false);
         co_return;
     }
     m_load.start();

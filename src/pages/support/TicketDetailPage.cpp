@@ -2,8 +2,8 @@
 
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
+#include "pages/support/PanelAnswer.h"
 #include "pages/support/SupportContext.h"
-#include "pages/support/SupportFrame.h"
 #include "pages/support/SupportPanel.h"
 #include "pages/support/TicketRules.h"
 #include "platform/Clock.h"
@@ -14,6 +14,7 @@
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
+#include "widgets/ScreenServices.h"
 #include "widgets/Snackbar.h"
 #include "widgets/SubPage.h"
 #include "widgets/Theme.h"
@@ -229,16 +230,16 @@ QCoro::Task<> TicketDetailPage::submitReply()
     m_replying = true;
     refresh();
     auto request = m_context.panel.replyTicket(id, text);
-    auto replying = SupportFrame::answerOf(std::move(request));
-    const SupportFrame::PanelAnswer answer = co_await std::move(replying);
+    auto replying = PanelAnswer::of(std::move(request));
+    const PanelAnswer answer = co_await std::move(replying);
     if (!self) {
         co_return;
     }
     if (answer.failure) {
-        SupportFrame::tell(m_context.services, this,
+        m_context.services.snack(this,
             appLocalizations().replyFailed() + QStringLiteral("：") + cleaned(answer.failure), true);
     } else if (!answer.accepted) {
-        SupportFrame::tell(m_context.services, this, appLocalizations().replyFailed(), true);
+        m_context.services.snack(this, appLocalizations().replyFailed(), true);
     } else {
         m_reply->clear();
         auto loading = fetchTicketDetail();
@@ -259,18 +260,18 @@ QCoro::Task<> TicketDetailPage::closeTicket()
     }
     const qint64 id = m_id;
     auto request = m_context.panel.closeTicket(id);
-    auto closing = SupportFrame::answerOf(std::move(request));
-    const SupportFrame::PanelAnswer answer = co_await std::move(closing);
+    auto closing = PanelAnswer::of(std::move(request));
+    const PanelAnswer answer = co_await std::move(closing);
     if (!self) {
         co_return;
     }
     if (answer.failure) {
-        SupportFrame::tell(m_context.services, this,
+        m_context.services.snack(this,
             appLocalizations().failedToCloseTicket() + QStringLiteral("：") + cleaned(answer.failure), true);
     } else if (!answer.accepted) {
-        SupportFrame::tell(m_context.services, this, appLocalizations().failedToCloseTicket(), true);
+        m_context.services.snack(this, appLocalizations().failedToCloseTicket(), true);
     } else {
-        SupportFrame::tell(m_context.services, this, appLocalizations().ticketClosed(), false);
+        m_context.services.snack(this, appLocalizations().ticketClosed(), false);
         SubPage::close(this, true);
     }
 }

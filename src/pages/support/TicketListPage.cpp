@@ -3,8 +3,8 @@
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/support/CreateTicketDialog.h"
+#include "pages/support/PanelAnswer.h"
 #include "pages/support/SupportContext.h"
-#include "pages/support/SupportFrame.h"
 #include "pages/support/SupportPanel.h"
 #include "pages/support/TicketCard.h"
 #include "pages/support/TicketDetailPage.h"
@@ -149,15 +149,15 @@ QCoro::Task<> TicketListPage::createTicket()
     m_creating = true;
     refresh();
     auto request = m_context.panel.createTicket(sent.subject, sent.level, sent.message);
-    auto creating = SupportFrame::answerOf(std::move(request));
-    const SupportFrame::PanelAnswer answer = co_await std::move(creating);
+    auto creating = PanelAnswer::of(std::move(request));
+    const PanelAnswer answer = co_await std::move(creating);
     if (!self) {
         co_return;
     }
     if (answer.failure) {
-        SupportFrame::tell(m_context.services, this, failureOf(answer.failure), true);
+        m_context.services.snack(this, failureOf(answer.failure), true);
     } else if (!answer.accepted) {
-        SupportFrame::tell(m_context.services, this, appLocalizations().requestFailed(), true);
+        m_context.services.snack(this, appLocalizations().requestFailed(), true);
     } else {
         m_draft = {};
         auto loading = fetchTickets();
@@ -165,7 +165,7 @@ QCoro::Task<> TicketListPage::createTicket()
         if (!self) {
             co_return;
         }
-        SupportFrame::tell(m_context.services, this, appLocalizations().ticketCreatedSuccessfully(), false);
+        m_context.services.snack(this, appLocalizations().ticketCreatedSuccessfully(), false);
     }
     m_creating = false;
     refresh();
@@ -187,22 +187,22 @@ QCoro::Task<> TicketListPage::closeTicket(qint64 id)
     m_closing = true;
     refresh();
     auto request = m_context.panel.closeTicket(ticket);
-    auto closing = SupportFrame::answerOf(std::move(request));
-    const SupportFrame::PanelAnswer answer = co_await std::move(closing);
+    auto closing = PanelAnswer::of(std::move(request));
+    const PanelAnswer answer = co_await std::move(closing);
     if (!self) {
         co_return;
     }
     if (answer.failure) {
-        SupportFrame::tell(m_context.services, this, failureOf(answer.failure), true);
+        m_context.services.snack(this, failureOf(answer.failure), true);
     } else if (!answer.accepted) {
-        SupportFrame::tell(m_context.services, this, appLocalizations().failedToCloseTicket(), true);
+        m_context.services.snack(this, appLocalizations().failedToCloseTicket(), true);
     } else {
         auto loading = fetchTickets();
         co_await std::move(loading);
         if (!self) {
             co_return;
         }
-        SupportFrame::tell(m_context.services, this, appLocalizations().ticketClosed(), false);
+        m_context.services.snack(this, appLocalizations().ticketClosed(), false);
     }
     m_closing = false;
     refresh();
