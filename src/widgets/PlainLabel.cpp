@@ -50,4 +50,11 @@ QString plainToolTip(const QString& text)
     return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
+PlainLabel* PlainLabel::named(const QString& objectName)
+{
+    auto* label = new PlainLabel;
+    label->setObjectName(objectName);
+    return label;
+}
+
 }  // namespace veskar

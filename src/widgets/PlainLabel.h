@@ -16,6 +16,8 @@ class PlainLabel : public QLabel {
 public:
     explicit PlainLabel(QWidget* parent = nullptr);
     explicit PlainLabel(const QString& text, QWidget* parent = nullptr);
+    /// An empty label with the object name tests find it by.
+    static PlainLabel* named(const QString& objectName);
 
     /// The alignment as given (left meaning the leading side unless Qt::AlignAbsolute is set).
     void setAlignment(Qt::Alignment alignment);

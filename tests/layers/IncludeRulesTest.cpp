@@ -253,8 +253,8 @@ TEST(IncludeRulesTest, EveryOffendingIncludeIsReportedWithItsFileAndLine)
         }));
     const std::vector<AllowedInclude> exceptions{{"pages/plans/PlanListPage.cpp", "pages/orders/PaymentWaitDialog.h"}};
     EXPECT_EQ(areaViolations(includes, exceptions),
-        (std::vector<std::string>{
-            "src/pages/plans/PlanCard.cpp:8 pages/orders/PaymentWaitDialog.h (plans includes a private file of orders)"}));
+        (std::vector<std::string>{"src/pages/plans/PlanCard.cpp:8 pages/orders/PaymentWaitDialog.h (plans includes a "
+                                  "private file of orders)"}));
     EXPECT_EQ(areaViolations(includes, {}).size(), 2u) << "without its exception the first include counts too";
 }
 

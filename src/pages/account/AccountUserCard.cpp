@@ -33,13 +33,6 @@ namespace {
 // A second tap on the renewal line within this time starts nothing.
 constexpr qint64 kAccountRenewIntervalMs = 2000;
 
-PlainLabel* namedLabel(const QString& name)
-{
-    auto* text = new PlainLabel;
-    text->setObjectName(name);
-    return text;
-}
-
 }  // namespace
 
 AccountUserCard::AccountUserCard(const AccountContext& context, QWidget* parent)
@@ -57,11 +50,11 @@ AccountUserCard::AccountUserCard(const AccountContext& context, QWidget* parent)
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     auto* identity = new QVBoxLayout;
-    m_email = namedLabel(QStringLiteral("accountEmail"));
+    m_email = PlainLabel::named(QStringLiteral("accountEmail"));
     identity->addWidget(m_email);
     auto* pills = new QHBoxLayout;
-    m_planPill = namedLabel(QStringLiteral("planPill"));
-    m_expiryPill = namedLabel(QStringLiteral("expiryPill"));
+    m_planPill = PlainLabel::named(QStringLiteral("planPill"));
+    m_expiryPill = PlainLabel::named(QStringLiteral("expiryPill"));
     pills->addWidget(m_planPill);
     pills->addWidget(m_expiryPill);
     pills->addStretch();
@@ -78,8 +71,8 @@ AccountUserCard::AccountUserCard(const AccountContext& context, QWidget* parent)
     column->addWidget(m_header);
 
     auto* usedRow = new QHBoxLayout;
-    m_usedLabel = namedLabel(QStringLiteral("usedLabel"));
-    m_usedValue = namedLabel(QStringLiteral("usedTraffic"));
+    m_usedLabel = PlainLabel::named(QStringLiteral("usedLabel"));
+    m_usedValue = PlainLabel::named(QStringLiteral("usedTraffic"));
     m_usedValue->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     usedRow->addWidget(m_usedLabel);
     usedRow->addStretch();
@@ -93,7 +86,7 @@ AccountUserCard::AccountUserCard(const AccountContext& context, QWidget* parent)
     auto* details = new QVBoxLayout(m_details);
     details->setContentsMargins(0, spacing.s, 0, 0);
     auto* subscriptionRow = new QHBoxLayout;
-    m_subscriptionLabel = namedLabel(QStringLiteral("subscriptionInfoLabel"));
+    m_subscriptionLabel = PlainLabel::named(QStringLiteral("subscriptionInfoLabel"));
     m_expiryLink = new QPushButton;
     m_expiryLink->setObjectName(QStringLiteral("renewLink"));
     m_expiryLink->setProperty("textButton", true);
@@ -103,23 +96,23 @@ AccountUserCard::AccountUserCard(const AccountContext& context, QWidget* parent)
     subscriptionRow->addWidget(m_expiryLink);
     details->addLayout(subscriptionRow);
     auto* planRow = new QHBoxLayout;
-    m_plansLabel = namedLabel(QStringLiteral("plansLabel"));
-    m_planName = namedLabel(QStringLiteral("planName"));
+    m_plansLabel = PlainLabel::named(QStringLiteral("plansLabel"));
+    m_planName = PlainLabel::named(QStringLiteral("planName"));
     planRow->addWidget(m_plansLabel);
     planRow->addStretch();
     planRow->addWidget(m_planName);
     details->addLayout(planRow);
-    m_accountLabel = namedLabel(QStringLiteral("accountInfoLabel"));
+    m_accountLabel = PlainLabel::named(QStringLiteral("accountInfoLabel"));
     details->addWidget(m_accountLabel);
     auto* tiles = new QHBoxLayout;
     auto* balanceTile = new QVBoxLayout;
-    m_balanceLabel = namedLabel(QStringLiteral("balanceLabel"));
-    m_balance = namedLabel(QStringLiteral("balance"));
+    m_balanceLabel = PlainLabel::named(QStringLiteral("balanceLabel"));
+    m_balance = PlainLabel::named(QStringLiteral("balance"));
     balanceTile->addWidget(m_balanceLabel);
     balanceTile->addWidget(m_balance);
     auto* commissionTile = new QVBoxLayout;
-    m_commissionLabel = namedLabel(QStringLiteral("commissionLabel"));
-    m_commission = namedLabel(QStringLiteral("commission"));
+    m_commissionLabel = PlainLabel::named(QStringLiteral("commissionLabel"));
+    m_commission = PlainLabel::named(QStringLiteral("commission"));
     commissionTile->addWidget(m_commissionLabel);
     commissionTile->addWidget(m_commission);
     tiles->addLayout(balanceTile, 1);

@@ -32,13 +32,6 @@ namespace {
 // the card keeps its height whichever view shows.
 constexpr int stateViewHeight = 180;
 
-QLabel* subscriptionCardLabel(const QString& name)
-{
-    auto* label = new PlainLabel;
-    label->setObjectName(name);
-    return label;
-}
-
 }  // namespace
 
 UserSubscriptionCard::UserSubscriptionCard(const DashboardContext& context, QWidget* parent)
@@ -124,15 +117,15 @@ QWidget* UserSubscriptionCard::buildFull()
     connect(m_reload, &IconButton::clicked, this, &UserSubscriptionCard::refreshData);
     emailRow->addWidget(m_reload);
     identity->addLayout(emailRow);
-    m_plan = subscriptionCardLabel(QStringLiteral("planBadge"));
+    m_plan = PlainLabel::named(QStringLiteral("planBadge"));
     // The badge's padding, and the indent a label with a frame gives its text.
     m_plan->setContentsMargins(11, 2, 11, 2);
     identity->addWidget(m_plan, 0, Qt::AlignLeft);
     header->addLayout(identity, 1);
     auto* expiryColumn = new QVBoxLayout;
-    m_expiryTitle = subscriptionCardLabel(QStringLiteral("expiryTitle"));
+    m_expiryTitle = PlainLabel::named(QStringLiteral("expiryTitle"));
     m_expiryTitle->setText(appLocalizations().expirationTime());
-    m_expiry = subscriptionCardLabel(QStringLiteral("expiryText"));
+    m_expiry = PlainLabel::named(QStringLiteral("expiryText"));
     expiryColumn->addWidget(m_expiryTitle, 0, Qt::AlignRight);
     expiryColumn->addWidget(m_expiry, 0, Qt::AlignRight);
     header->addLayout(expiryColumn);
@@ -145,16 +138,16 @@ QWidget* UserSubscriptionCard::buildFull()
     traffic->setContentsMargins(12, 10, 12, 10);
     traffic->setSpacing(8);
     auto* usedRow = new QHBoxLayout;
-    m_usedTitle = subscriptionCardLabel(QStringLiteral("usedTitle"));
+    m_usedTitle = PlainLabel::named(QStringLiteral("usedTitle"));
     m_usedTitle->setText(appLocalizations().alreadyTraffic());
-    m_traffic = subscriptionCardLabel(QStringLiteral("trafficText"));
+    m_traffic = PlainLabel::named(QStringLiteral("trafficText"));
     usedRow->addWidget(m_usedTitle);
     usedRow->addStretch();
     usedRow->addWidget(m_traffic);
     traffic->addLayout(usedRow);
     m_bar = new UsageBar;
     traffic->addWidget(m_bar);
-    m_reset = subscriptionCardLabel(QStringLiteral("resetText"));
+    m_reset = PlainLabel::named(QStringLiteral("resetText"));
     traffic->addWidget(m_reset);
     column->addWidget(trafficBox);
 
