@@ -808,6 +808,11 @@ NamedRoutes& Application::routes() const
     return *m_p->routes;
 }
 
+Navigator* Application::navigator() const
+{
+    return m_p->navigator;
+}
+
 ProfileFiles& Application::profileFiles() const
 {
     return *m_p->profileFiles;

@@ -27,6 +27,7 @@ class GlobalState;
 class HomePage;
 class HotKeyManager;
 class NamedRoutes;
+class Navigator;
 class PaymentSuccessNotifier;
 class SavedCredentials;
 class ScreenServices;
@@ -96,6 +97,8 @@ public:
 
     /// The window's named pages: screens register theirs here and open each other by name.
     NamedRoutes& routes() const;
+    /// The window's navigator, where the named routes open.
+    Navigator* navigator() const;
 
     // What tests look at and drive.
     QWidget* window() const;

@@ -1,6 +1,7 @@
 #include "app/HomePlans.h"
 
 #include "app/Application.h"
+#include "app/RouteNames.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "pages/orders/OrderListPage.h"
@@ -104,33 +105,49 @@ void HomePlans::returnToFirstRoute(QWidget* context)
     NamedRoutes::popToFirst(context ? Navigator::rootOf(context) : nullptr);
 }
 
+void addPlanListRoute(NamedRoutes& routes, AppController& controller, const StateSelectors& selectors)
+{
+    routes.add(RouteNames::plans, [&controller, &selectors](const QVariant&) -> QWidget* {
+        QList<PageLabel> labels;
+        for (const NavigationItem& item : selectors.homeState.value().navigationItems) {
+            labels.append(item.label);
+        }
+        if (const std::optional<int> index = ProxySelectorRules::plansPageIndex(labels)) {
+            controller.toPage(*index);
+        }
+        return nullptr;
+    });
+}
+
+namespace {
+
+void addPlansRoutes(Application& application)
+{
+    NamedRoutes& routes = application.routes();
+    addPlanListRoute(routes, application.controller(), application.selectors());
+    routes.add(RouteNames::planDetail, [&application, &routes](const QVariant& argument) -> QWidget* {
+        // Every screen that asks for a plan lies on the home page: once a sign-out has taken
+        // that away, the fetched plan shows nothing.
+        openPlanDetailFor(application.homePage(), HomePlans::of(application).context(), argument.toLongLong(),
+            [&routes] { routes.pushNamed(RouteNames::plans); });
+        return nullptr;
+    });
+    routes.add(RouteNames::orders, [&application](const QVariant&) -> QWidget* {
+        OrderListPage::open(application.navigator(), HomePlans::of(application).orders());
+        return nullptr;
+    });
+}
+
+}  // namespace
+
 void registerPlansPage(Application& application)
 {
     application.navigation().registerPage(PageLabel::plans, [&application](QWidget* parent) -> QWidget* {
         return new PlanListPage(HomePlans::of(application).context(), parent);
     });
-}
-
-void openPlansPage(Application& application)
-{
-    QList<PageLabel> labels;
-    for (const NavigationItem& item : application.selectors().homeState.value().navigationItems) {
-        labels.append(item.label);
-    }
-    if (const std::optional<int> index = ProxySelectorRules::plansPageIndex(labels)) {
-        application.controller().toPage(*index);
-    }
-}
-
-void openPlanDetail(Application& application, QWidget* context, qint64 planId)
-{
-    openPlanDetailFor(context, HomePlans::of(application).context(), planId,
-        [&application] { openPlansPage(application); });
-}
-
-void openOrderList(Application& application, QWidget* context)
-{
-    OrderListPage::open(context, HomePlans::of(application).orders());
+    // The window's named pages exist once the application has started.
+    QObject::connect(&application, &Application::started, &application,
+        [&application] { addPlansRoutes(application); });
 }
 
 }  // namespace veskar

@@ -12,7 +12,10 @@ class QWidget;
 
 namespace veskar {
 
+class AppController;
 class Application;
+class NamedRoutes;
+class StateSelectors;
 
 /// What the plan, payment and order screens work with in the running application: the panel
 /// client, the account's subscription and the window's routes.
@@ -48,13 +51,10 @@ private:
     PlansContext m_context;
 };
 
-/// Registers the plan list as the page of the navigation's "plans" entry.
+/// Registers the plan list as the page of the navigation's "plans" entry, and the named routes
+/// "/plans", "/plan_detail" (with the plan's id) and "/orders".
 void registerPlansPage(Application& application);
-/// Shows the plan list of the navigation; nothing when the navigation has no such entry.
-void openPlansPage(Application& application);
-/// Fetches the plan with a progress dialog and opens its detail page; on failure, the plan list.
-void openPlanDetail(Application& application, QWidget* context, qint64 planId);
-/// Opens the order list in a side sheet over the window around `context`.
-void openOrderList(Application& application, QWidget* context);
+/// Registers "/plans": it shows the plan list of the home navigation through the controller.
+void addPlanListRoute(NamedRoutes& routes, AppController& controller, const StateSelectors& selectors);
 
 }  // namespace veskar

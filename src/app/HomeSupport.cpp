@@ -17,6 +17,7 @@
 #include "state/WebPictures.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
 
 namespace veskar {
 
@@ -129,6 +130,20 @@ void addSupportRoutes(Application& application)
         return CustomerServicePage::framed(HomeSupport::of(application).customerService(),
             application.userInfo().value(), application.subscribeInfo().value());
     });
+    routes.add(RouteNames::noticeCenter, [&application](const QVariant&) -> QWidget* {
+        NoticePage::open(application.navigator(), HomeSupport::of(application).context());
+        return nullptr;
+    });
+    routes.add(RouteNames::notice, [&application](const QVariant& argument) -> QWidget* {
+        const QVariantMap notice = argument.toMap();
+        std::optional<QString> title;
+        if (notice.contains(RouteNames::noticeTitle)) {
+            title = notice.value(RouteNames::noticeTitle).toString();
+        }
+        NoticeDialog::open(application.navigator(), HomeSupport::of(application).context(), title,
+            notice.value(RouteNames::noticeContent).toString());
+        return nullptr;
+    });
 }
 
 }  // namespace
@@ -138,17 +153,6 @@ void registerSupportRoutes(Application& application)
     // The window's named pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application,
         [&application] { addSupportRoutes(application); });
-}
-
-void openNoticeCenter(Application& application, QWidget* context)
-{
-    NoticePage::open(context, HomeSupport::of(application).context());
-}
-
-void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,
-    const QString& content)
-{
-    NoticeDialog::open(context, HomeSupport::of(application).context(), title, content);
 }
 
 }  // namespace veskar

@@ -61,13 +61,9 @@ private:
     std::vector<std::unique_ptr<CustomerServiceContext>> m_previousCustomerService;
 };
 
-/// Registers the named routes "/tickets", "/ticket_detail" (with the ticket's id) and
-/// "/customer_service" (told about the signed-in account).
+/// Registers the named routes "/tickets", "/ticket_detail" (with the ticket's id),
+/// "/customer_service" (told about the signed-in account), "/notice_center" and "/notice" (with
+/// the notice).
 void registerSupportRoutes(Application& application);
-/// Opens the notice centre over the window around `context`.
-void openNoticeCenter(Application& application, QWidget* context);
-/// Pops up one notice over the window around `context`.
-void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,
-    const QString& content);
 
 }  // namespace veskar
