@@ -24,6 +24,7 @@ class AppFlowController;
 class AppRootShell;
 class CoreConfigStatusNotifier;
 class GlobalState;
+class HomeAreas;
 class HomePage;
 class HotKeyManager;
 class NamedRoutes;
@@ -99,6 +100,9 @@ public:
     NamedRoutes& routes() const;
     /// The window's navigator, where the named routes open.
     Navigator* navigator() const;
+    /// What the screens of each area work with: built with the first screen that asks (the
+    /// application has started by then), kept until the window has gone.
+    HomeAreas& areas();
 
     // What tests look at and drive.
     QWidget* window() const;

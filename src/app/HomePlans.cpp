@@ -1,9 +1,11 @@
 #include "app/HomePlans.h"
 
 #include "app/Application.h"
+#include "app/HomeAreas.h"
 #include "app/RouteNames.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/ProxySelectorRules.h"
+#include "pages/home/HomePage.h"
 #include "pages/orders/OrderListPage.h"
 #include "pages/plans/PlanDetailOpening.h"
 #include "pages/plans/PlanListPage.h"
@@ -21,22 +23,12 @@
 namespace veskar {
 
 HomePlans::HomePlans(Application& application)
-    : QObject(&application), m_application(application), m_context{application.screens(), application.selectors(),
-                                                             *this, application.subscribeInfo(),
-                                                             OrdersContext{application.screens(), *this, *this, {}}}
-{
-    setObjectName(QStringLiteral("homePlans"));
-}
+    : m_application(application), m_context{application.screens(), application.selectors(), *this,
+                                      application.subscribeInfo(),
+                                      OrdersContext{application.screens(), *this, *this, {}}}
+{ }
 
 HomePlans::~HomePlans() = default;
-
-HomePlans& HomePlans::of(Application& application)
-{
-    if (auto* existing = application.findChild<HomePlans*>(QStringLiteral("homePlans"), Qt::FindDirectChildrenOnly)) {
-        return *existing;
-    }
-    return *new HomePlans(application);
-}
 
 QCoro::Task<PlanResponse> HomePlans::fetchPlans()
 {
@@ -128,12 +120,12 @@ void addPlansRoutes(Application& application)
     routes.add(RouteNames::planDetail, [&application, &routes](const QVariant& argument) -> QWidget* {
         // Every screen that asks for a plan lies on the home page: once a sign-out has taken
         // that away, the fetched plan shows nothing.
-        openPlanDetailFor(application.homePage(), HomePlans::of(application).context(), argument.toLongLong(),
+        openPlanDetailFor(application.homePage(), application.areas().plans().context(), argument.toLongLong(),
             [&routes] { routes.pushNamed(RouteNames::plans); });
         return nullptr;
     });
     routes.add(RouteNames::orders, [&application](const QVariant&) -> QWidget* {
-        OrderListPage::open(application.navigator(), HomePlans::of(application).orders());
+        OrderListPage::open(application.navigator(), application.areas().plans().orders());
         return nullptr;
     });
 }
@@ -143,7 +135,7 @@ void addPlansRoutes(Application& application)
 void registerPlansPage(Application& application)
 {
     application.navigation().registerPage(PageLabel::plans, [&application](QWidget* parent) -> QWidget* {
-        return new PlanListPage(HomePlans::of(application).context(), parent);
+        return new PlanListPage(application.areas().plans().context(), parent);
     });
     // The window's named pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application,

@@ -6,7 +6,6 @@
 #include "pages/plans/PlansPanel.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 
 class QWidget;
 
@@ -19,12 +18,12 @@ class StateSelectors;
 
 /// What the plan, payment and order screens work with in the running application: the panel
 /// client, the account's subscription and the window's routes.
-/// One per application, made on first use.
-class HomePlans : public QObject, public PlansPanel, public OrdersPanel, public OrdersActions {
-    Q_OBJECT
+class HomePlans final : public PlansPanel, public OrdersPanel, public OrdersActions {
 public:
-    static HomePlans& of(Application& application);
+    explicit HomePlans(Application& application);
     ~HomePlans() override;
+    HomePlans(const HomePlans&) = delete;
+    HomePlans& operator=(const HomePlans&) = delete;
 
     const PlansContext& context() const { return m_context; }
     const OrdersContext& orders() const { return m_context.orders; }
@@ -45,8 +44,6 @@ public:
     void returnToFirstRoute(QWidget* context) override;
 
 private:
-    explicit HomePlans(Application& application);
-
     Application& m_application;
     PlansContext m_context;
 };

@@ -6,8 +6,6 @@
 #include "panel/SubscribeInfo.h"
 #include "panel/UserInfo.h"
 
-#include <QObject>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,15 +18,13 @@ class Application;
 class Scheduler;
 
 /// What the support screens work with in the running application: the panel client and real
-/// time. One per application, made on first use.
-class HomeSupport : public QObject, public SupportPanel, public CustomerServiceSource {
-    Q_OBJECT
+/// time.
+class HomeSupport final : public SupportPanel, public CustomerServiceSource {
 public:
     explicit HomeSupport(Application& application);
     ~HomeSupport() override;
-
-    /// The application's one, made the first time it is asked for.
-    static HomeSupport& of(Application& application);
+    HomeSupport(const HomeSupport&) = delete;
+    HomeSupport& operator=(const HomeSupport&) = delete;
 
     const SupportContext& context() const { return *m_context; }
     const CustomerServiceContext& customerService() const { return *m_customerService; }
