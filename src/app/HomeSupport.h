@@ -10,8 +10,6 @@
 #include <optional>
 #include <vector>
 
-class QWidget;
-
 namespace veskar {
 
 class Application;
