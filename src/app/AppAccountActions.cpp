@@ -1,9 +1,7 @@
 #include "app/AppAccountActions.h"
 
 #include "app/Application.h"
-#include "app/HomePlans.h"
 #include "app/RouteNames.h"
-#include "pages/dashboard/ProxySelectorRules.h"
 #include "panel/AppFlowController.h"
 #include "panel/PaymentSuccessNotifier.h"
 #include "panel/SavedCredentials.h"
@@ -26,11 +24,11 @@ bool AppAccountActions::has(AccountEntry entry) const
     }
 }
 
-void AppAccountActions::open(AccountEntry entry, QWidget* context)
+void AppAccountActions::open(AccountEntry entry, QWidget*)
 {
     switch (entry) {
     case AccountEntry::orders:
-        openOrderList(m_application, context);
+        m_application.routes().pushNamed(RouteNames::orders);
         break;
     case AccountEntry::tickets:
         m_application.routes().pushNamed(RouteNames::tickets);
@@ -45,12 +43,12 @@ void AppAccountActions::open(AccountEntry entry, QWidget* context)
 
 void AppAccountActions::openPlans()
 {
-    openPlansPage(m_application);
+    m_application.routes().pushNamed(RouteNames::plans);
 }
 
-void AppAccountActions::openPlanDetail(QWidget* context, qint64 planId)
+void AppAccountActions::openPlanDetail(QWidget*, qint64 planId)
 {
-    veskar::openPlanDetail(m_application, context, planId);
+    m_application.routes().pushNamed(RouteNames::planDetail, planId);
 }
 
 void AppAccountActions::notifyPaymentSuccess()

@@ -7,7 +7,7 @@ namespace veskar {
 class Application;
 
 /// What the account screens ask of the running application: the orders, tickets, customer
-/// service and plan screens of their areas, and the account's sign-out.
+/// service and plan screens of their areas, by their named routes, and the account's sign-out.
 class AppAccountActions final : public AccountActions {
 public:
     explicit AppAccountActions(Application& application) : m_application(application) { }

@@ -12,6 +12,7 @@
 #include "app/GatewayAccountSync.h"
 #include "app/GroupRefresh.h"
 #include "app/HeapSettings.h"
+#include "app/HomeAreas.h"
 #include "app/HomeLoading.h"
 #include "app/InstanceHandover.h"
 #include "app/RootViewMapper.h"
@@ -244,6 +245,7 @@ struct Application::Parts {
     std::unique_ptr<PanelUpdateSource> updateSource;
     std::unique_ptr<WindowUpdatePrompts> updatePrompts;
     std::unique_ptr<UpdateCheck> updateCheck;
+    std::unique_ptr<HomeAreas> areas;
 };
 
 Application::Application(Options options, QObject* parent)
@@ -298,6 +300,9 @@ Application::~Application()
     // be writing when the store is gone.
     m_p->lifecycle.reset();
     m_p->frame.reset();
+    // The areas' surroundings go once the screens over them have gone, and before the services
+    // they use.
+    m_p->areas.reset();
 }
 
 std::optional<int> Application::takeInstanceLock()
@@ -806,6 +811,19 @@ ScreenServices& Application::screens() const
 NamedRoutes& Application::routes() const
 {
     return *m_p->routes;
+}
+
+Navigator* Application::navigator() const
+{
+    return m_p->navigator;
+}
+
+HomeAreas& Application::areas()
+{
+    if (!m_p->areas) {
+        m_p->areas = std::make_unique<HomeAreas>(*this);
+    }
+    return *m_p->areas;
 }
 
 ProfileFiles& Application::profileFiles() const

@@ -24,9 +24,11 @@ class AppFlowController;
 class AppRootShell;
 class CoreConfigStatusNotifier;
 class GlobalState;
+class HomeAreas;
 class HomePage;
 class HotKeyManager;
 class NamedRoutes;
+class Navigator;
 class PaymentSuccessNotifier;
 class SavedCredentials;
 class ScreenServices;
@@ -96,6 +98,11 @@ public:
 
     /// The window's named pages: screens register theirs here and open each other by name.
     NamedRoutes& routes() const;
+    /// The window's navigator, where the named routes open.
+    Navigator* navigator() const;
+    /// What the screens of each area work with: built with the first screen that asks (the
+    /// application has started by then), kept until the window has gone.
+    HomeAreas& areas();
 
     // What tests look at and drive.
     QWidget* window() const;

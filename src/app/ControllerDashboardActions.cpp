@@ -1,8 +1,9 @@
 #include "app/ControllerDashboardActions.h"
 
-#include "pages/dashboard/ProxySelectorRules.h"
+#include "app/RouteNames.h"
 #include "state/AppController.h"
-#include "state/StateSelectors.h"
+#include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
 
 namespace veskar {
 
@@ -46,39 +47,33 @@ QCoro::Task<void> ControllerDashboardActions::updateProfile(const Profile& profi
     return m_controller.updateProfile(profile);
 }
 
-void ControllerDashboardActions::showNotice(QWidget* context, const std::optional<QString>& title,
-    const QString& content)
+void ControllerDashboardActions::showNotice(QWidget*, const std::optional<QString>& title, const QString& content)
 {
-    if (m_notices.dialog) {
-        m_notices.dialog(context, title, content);
+    QVariantMap notice{{RouteNames::noticeContent, content}};
+    if (title) {
+        notice.insert(RouteNames::noticeTitle, *title);
     }
+    m_routes.pushNamed(RouteNames::notice, notice);
 }
 
-void ControllerDashboardActions::openNoticeCenter(QWidget* context)
+void ControllerDashboardActions::openNoticeCenter(QWidget*)
 {
-    if (m_notices.center) {
-        m_notices.center(context);
-    }
+    m_routes.pushNamed(RouteNames::noticeCenter);
 }
 
 void ControllerDashboardActions::openPlans()
 {
-    QList<PageLabel> labels;
-    for (const NavigationItem& item : m_selectors.homeState.value().navigationItems) {
-        labels.append(item.label);
-    }
-    if (const std::optional<int> index = ProxySelectorRules::plansPageIndex(labels)) {
-        m_controller.toPage(*index);
-    }
+    m_routes.pushNamed(RouteNames::plans);
 }
 
-void ControllerDashboardActions::openPlanDetail(QWidget* context, qint64 planId)
+void ControllerDashboardActions::openPlanDetail(QWidget*, qint64 planId)
 {
-    if (m_planDetailOpener) {
-        m_planDetailOpener(context, planId);
+    // Without the plan screens, a plan's detail leads to the plan list.
+    if (!m_routes.has(RouteNames::planDetail)) {
+        openPlans();
         return;
     }
-    openPlans();
+    m_routes.pushNamed(RouteNames::planDetail, planId);
 }
 
 void ControllerDashboardActions::log(const QString& text)

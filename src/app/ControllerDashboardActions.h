@@ -2,19 +2,17 @@
 
 #include "pages/dashboard/DashboardActions.h"
 
-#include <functional>
-
 namespace veskar {
 
 class AppController;
-class StateSelectors;
+class NamedRoutes;
 
-/// The dashboard's actions in the running application: the controller's operations and the
-/// home page's entries.
+/// The dashboard's actions in the running application: the controller's operations, and the
+/// screens of other areas by their named routes.
 class ControllerDashboardActions final : public DashboardActions {
 public:
-    ControllerDashboardActions(AppController& controller, const StateSelectors& selectors)
-        : m_controller(controller), m_selectors(selectors)
+    ControllerDashboardActions(AppController& controller, NamedRoutes& routes)
+        : m_controller(controller), m_routes(routes)
     { }
 
     QCoro::Task<void> updateStatus(bool start) override;
@@ -30,21 +28,10 @@ public:
     void openPlans() override;
     void openPlanDetail(QWidget* context, qint64 planId) override;
     void log(const QString& text) override;
-    /// What opens a plan's detail; none: the plan list opens instead.
-    void setPlanDetailOpener(std::function<void(QWidget*, qint64)> opener) { m_planDetailOpener = std::move(opener); }
-
-    /// The notice screens the bell and the notice pop-up open.
-    struct NoticeScreens {
-        std::function<void(QWidget* context)> center;
-        std::function<void(QWidget* context, const std::optional<QString>& title, const QString& content)> dialog;
-    };
-    void setNoticeScreens(NoticeScreens screens) { m_notices = std::move(screens); }
 
 private:
     AppController& m_controller;
-    const StateSelectors& m_selectors;
-    std::function<void(QWidget*, qint64)> m_planDetailOpener;
-    NoticeScreens m_notices;
+    NamedRoutes& m_routes;
 };
 
 }  // namespace veskar

@@ -3,6 +3,7 @@
 #include "app/AppAccountActions.h"
 #include "app/AppAccountPanel.h"
 #include "app/Application.h"
+#include "app/HomeAreas.h"
 #include "app/HomeTools.h"
 #include "app/RouteNames.h"
 #include "l10n/AppLocalizations.h"
@@ -14,6 +15,7 @@
 #include "platform/Clock.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
 
 namespace veskar {
 
@@ -29,23 +31,17 @@ HomeAccountCentre::~HomeAccountCentre() = default;
 
 void registerAccountCentre(Application& application)
 {
-    // Made with the first account page (the application has started by then) and shared by
-    // every later one.
-    auto centre = std::make_shared<std::unique_ptr<HomeAccountCentre>>();
-    auto contextOf = [&application, centre]() -> const AccountContext& {
-        if (!*centre) {
-            *centre = std::make_unique<HomeAccountCentre>(application);
-        }
-        return (*centre)->context();
-    };
-    application.navigation().registerPage(PageLabel::profile,
-        [contextOf](QWidget* parent) -> QWidget* { return new AccountPage(contextOf(), parent); });
+    application.navigation().registerPage(PageLabel::profile, [&application](QWidget* parent) -> QWidget* {
+        return new AccountPage(application.areas().accountCentre().context(), parent);
+    });
     // The window's named pages exist once the application has started.
-    QObject::connect(&application, &Application::started, &application, [&application, contextOf] {
-        application.routes().add(RouteNames::changePassword,
-            [contextOf](const QVariant&) -> QWidget* { return ChangePasswordPage::framed(contextOf()); });
-        application.routes().add(RouteNames::trafficDetail,
-            [contextOf](const QVariant&) -> QWidget* { return TrafficDetailPage::framed(contextOf()); });
+    QObject::connect(&application, &Application::started, &application, [&application] {
+        application.routes().add(RouteNames::changePassword, [&application](const QVariant&) -> QWidget* {
+            return ChangePasswordPage::framed(application.areas().accountCentre().context());
+        });
+        application.routes().add(RouteNames::trafficDetail, [&application](const QVariant&) -> QWidget* {
+            return TrafficDetailPage::framed(application.areas().accountCentre().context());
+        });
     });
 }
 

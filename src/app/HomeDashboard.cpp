@@ -4,8 +4,6 @@
 #include "app/Application.h"
 #include "app/ControllerDashboardActions.h"
 #include "app/ControllerProxiesActions.h"
-#include "app/HomePlans.h"
-#include "app/HomeSupport.h"
 #include "app/HomeTools.h"
 #include "pages/dashboard/BannerImageCache.h"
 #include "pages/dashboard/CampusNetworkServices.h"
@@ -19,7 +17,7 @@ namespace veskar {
 
 HomeDashboard::HomeDashboard(Application& application)
     : m_application(application), m_panel(std::make_unique<AppDashboardPanel>(application)),
-      m_actions(std::make_unique<ControllerDashboardActions>(application.controller(), application.selectors())),
+      m_actions(std::make_unique<ControllerDashboardActions>(application.controller(), application.routes())),
       m_images(std::make_unique<BannerImageCache>(application.pictures())),
       m_campus(std::make_unique<CampusNetworkSwitch>(
           campusNetworkServices(application.providers(), application.state().preferences(), *m_panel, *m_actions))),
@@ -31,12 +29,6 @@ HomeDashboard::HomeDashboard(Application& application)
       m_coreSettings(std::make_unique<CoreSettingsContext>(coreSettingsContext(application)))
 {
     m_context->coreSettings = m_coreSettings.get();
-    m_actions->setPlanDetailOpener(
-        [&application](QWidget* context, qint64 planId) { openPlanDetail(application, context, planId); });
-    m_actions->setNoticeScreens({[&application](QWidget* context) { openNoticeCenter(application, context); },
-        [&application](QWidget* context, const std::optional<QString>& title, const QString& content) {
-            showNoticeDialog(application, context, title, content);
-        }});
 }
 
 HomeDashboard::~HomeDashboard() = default;

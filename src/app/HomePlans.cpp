@@ -1,8 +1,11 @@
 #include "app/HomePlans.h"
 
 #include "app/Application.h"
+#include "app/HomeAreas.h"
+#include "app/RouteNames.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/ProxySelectorRules.h"
+#include "pages/home/HomePage.h"
 #include "pages/orders/OrderListPage.h"
 #include "pages/plans/PlanDetailOpening.h"
 #include "pages/plans/PlanListPage.h"
@@ -20,22 +23,12 @@
 namespace veskar {
 
 HomePlans::HomePlans(Application& application)
-    : QObject(&application), m_application(application), m_context{application.screens(), application.selectors(),
-                                                             *this, application.subscribeInfo(),
-                                                             OrdersContext{application.screens(), *this, *this, {}}}
-{
-    setObjectName(QStringLiteral("homePlans"));
-}
+    : m_application(application), m_context{application.screens(), application.selectors(), *this,
+                                      application.subscribeInfo(),
+                                      OrdersContext{application.screens(), *this, *this, {}}}
+{ }
 
 HomePlans::~HomePlans() = default;
-
-HomePlans& HomePlans::of(Application& application)
-{
-    if (auto* existing = application.findChild<HomePlans*>(QStringLiteral("homePlans"), Qt::FindDirectChildrenOnly)) {
-        return *existing;
-    }
-    return *new HomePlans(application);
-}
 
 QCoro::Task<PlanResponse> HomePlans::fetchPlans()
 {
@@ -104,33 +97,49 @@ void HomePlans::returnToFirstRoute(QWidget* context)
     NamedRoutes::popToFirst(context ? Navigator::rootOf(context) : nullptr);
 }
 
-void registerPlansPage(Application& application)
+void addPlanListRoute(NamedRoutes& routes, AppController& controller, const StateSelectors& selectors)
 {
-    application.navigation().registerPage(PageLabel::plans, [&application](QWidget* parent) -> QWidget* {
-        return new PlanListPage(HomePlans::of(application).context(), parent);
+    routes.add(RouteNames::plans, [&controller, &selectors](const QVariant&) -> QWidget* {
+        QList<PageLabel> labels;
+        for (const NavigationItem& item : selectors.homeState.value().navigationItems) {
+            labels.append(item.label);
+        }
+        if (const std::optional<int> index = ProxySelectorRules::plansPageIndex(labels)) {
+            controller.toPage(*index);
+        }
+        return nullptr;
     });
 }
 
-void openPlansPage(Application& application)
+namespace {
+
+void addPlansRoutes(Application& application)
 {
-    QList<PageLabel> labels;
-    for (const NavigationItem& item : application.selectors().homeState.value().navigationItems) {
-        labels.append(item.label);
-    }
-    if (const std::optional<int> index = ProxySelectorRules::plansPageIndex(labels)) {
-        application.controller().toPage(*index);
-    }
+    NamedRoutes& routes = application.routes();
+    addPlanListRoute(routes, application.controller(), application.selectors());
+    routes.add(RouteNames::planDetail, [&application, &routes](const QVariant& argument) -> QWidget* {
+        // Every screen that asks for a plan lies on the home page: once a sign-out has taken
+        // that away, the fetched plan shows nothing.
+        openPlanDetailFor(application.homePage(), application.areas().plans().context(), argument.toLongLong(),
+            [&routes] { routes.pushNamed(RouteNames::plans); });
+        return nullptr;
+    });
+    routes.add(RouteNames::orders, [&application](const QVariant&) -> QWidget* {
+        OrderListPage::open(application.navigator(), application.areas().plans().orders());
+        return nullptr;
+    });
 }
 
-void openPlanDetail(Application& application, QWidget* context, qint64 planId)
-{
-    openPlanDetailFor(context, HomePlans::of(application).context(), planId,
-        [&application] { openPlansPage(application); });
-}
+}  // namespace
 
-void openOrderList(Application& application, QWidget* context)
+void registerPlansPage(Application& application)
 {
-    OrderListPage::open(context, HomePlans::of(application).orders());
+    application.navigation().registerPage(PageLabel::plans, [&application](QWidget* parent) -> QWidget* {
+        return new PlanListPage(application.areas().plans().context(), parent);
+    });
+    // The window's named pages exist once the application has started.
+    QObject::connect(&application, &Application::started, &application,
+        [&application] { addPlansRoutes(application); });
 }
 
 }  // namespace veskar

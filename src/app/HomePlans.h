@@ -6,22 +6,24 @@
 #include "pages/plans/PlansPanel.h"
 
 #include <QCoro/QCoroTask>
-#include <QObject>
 
 class QWidget;
 
 namespace veskar {
 
+class AppController;
 class Application;
+class NamedRoutes;
+class StateSelectors;
 
 /// What the plan, payment and order screens work with in the running application: the panel
 /// client, the account's subscription and the window's routes.
-/// One per application, made on first use.
-class HomePlans : public QObject, public PlansPanel, public OrdersPanel, public OrdersActions {
-    Q_OBJECT
+class HomePlans final : public PlansPanel, public OrdersPanel, public OrdersActions {
 public:
-    static HomePlans& of(Application& application);
+    explicit HomePlans(Application& application);
     ~HomePlans() override;
+    HomePlans(const HomePlans&) = delete;
+    HomePlans& operator=(const HomePlans&) = delete;
 
     const PlansContext& context() const { return m_context; }
     const OrdersContext& orders() const { return m_context.orders; }
@@ -42,19 +44,14 @@ public:
     void returnToFirstRoute(QWidget* context) override;
 
 private:
-    explicit HomePlans(Application& application);
-
     Application& m_application;
     PlansContext m_context;
 };
 
-/// Registers the plan list as the page of the navigation's "plans" entry.
+/// Registers the plan list as the page of the navigation's "plans" entry, and the named routes
+/// "/plans", "/plan_detail" (with the plan's id) and "/orders".
 void registerPlansPage(Application& application);
-/// Shows the plan list of the navigation; nothing when the navigation has no such entry.
-void openPlansPage(Application& application);
-/// Fetches the plan with a progress dialog and opens its detail page; on failure, the plan list.
-void openPlanDetail(Application& application, QWidget* context, qint64 planId);
-/// Opens the order list in a side sheet over the window around `context`.
-void openOrderList(Application& application, QWidget* context);
+/// Registers "/plans": it shows the plan list of the home navigation through the controller.
+void addPlanListRoute(NamedRoutes& routes, AppController& controller, const StateSelectors& selectors);
 
 }  // namespace veskar

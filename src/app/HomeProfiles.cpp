@@ -1,6 +1,7 @@
 #include "app/HomeProfiles.h"
 
 #include "app/Application.h"
+#include "app/HomeAreas.h"
 #include "app/RouteNames.h"
 #include "core/ClashCore.h"
 #include "core/Picker.h"
@@ -23,8 +24,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <memory>
 
 namespace veskar {
 
@@ -169,6 +168,11 @@ QCoro::Task<std::optional<ProfileUpload>> HomeProfiles::pickFile()
     co_return ProfileUpload{picked->name, picked->bytes};
 }
 
+void HomeProfiles::scanImage()
+{
+    addProfileFormQrCode();
+}
+
 QCoro::Task<bool> HomeProfiles::exportFile(QString suggestedName, QByteArray bytes)
 {
     const QString name = suggestedName;
@@ -179,17 +183,6 @@ QCoro::Task<bool> HomeProfiles::exportFile(QString suggestedName, QByteArray byt
 }
 
 namespace {
-
-/// The scanner's picture button: the controller's add from a QR image. Lives with the
-/// application, as the route's pages may open at any time.
-class ControllerScanActions final : public QObject, public ScanActions {
-public:
-    explicit ControllerScanActions(Application& application) : QObject(&application), m_application(application) { }
-    void scanImage() override { m_application.controller().addProfileFormQrCode(); }
-
-private:
-    Application& m_application;
-};
 
 void registerProfileRoutes(Application& application)
 {
@@ -202,9 +195,8 @@ void registerProfileRoutes(Application& application)
         }
         return page;
     });
-    auto* scanActions = new ControllerScanActions(application);
-    application.routes().add(RouteNames::scan, [&application, scanActions](const QVariant&) -> QWidget* {
-        return new ScanPage(ScanContext{application.screens(), *scanActions,
+    application.routes().add(RouteNames::scan, [&application](const QVariant&) -> QWidget* {
+        return new ScanPage(ScanContext{application.screens(), application.areas().profiles(),
                                 [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
                                 ScanContext::kFrameWait},
             makeCameraSource());
@@ -215,15 +207,11 @@ void registerProfileRoutes(Application& application)
 
 void registerProfilesPages(Application& application)
 {
-    // Made with the first profiles page and shared by every later one; each new page follows
-    // the synchronisation of its sign-in.
-    auto home = std::make_shared<std::unique_ptr<HomeProfiles>>();
-    application.navigation().registerPage(PageLabel::profiles, [&application, home](QWidget* parent) -> QWidget* {
-        if (!*home) {
-            *home = std::make_unique<HomeProfiles>(HomeProfiles::partsOf(application));
-        }
-        (*home)->followSync(application.subscriptionSync());
-        return new ProfilesPage((*home)->context(), parent);
+    // Each new page follows the synchronisation of its sign-in.
+    application.navigation().registerPage(PageLabel::profiles, [&application](QWidget* parent) -> QWidget* {
+        HomeProfiles& profiles = application.areas().profiles();
+        profiles.followSync(application.subscriptionSync());
+        return new ProfilesPage(profiles.context(), parent);
     });
     // The window's named pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application,

@@ -2,6 +2,7 @@
 
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
+#include "pages/scan/ScanContext.h"
 #include "panel/ProfilesSync.h"
 
 #include <QMetaObject>
@@ -22,8 +23,8 @@ class SubscriptionUpdateNotifier;
 
 /// What the profile screens work with in the running application: the controller's profile
 /// operations, the profile files and the core's check, the window's file dialogs, and the
-/// account's synchronisation as the cards see it.
-class HomeProfiles final : public ProfilesActions {
+/// account's synchronisation as the cards see it; and the scanner's picture button.
+class HomeProfiles final : public ProfilesActions, public ScanActions {
 public:
     /// The pause before a refresh after a changed address, so the edit page has gone first.
     static constexpr std::chrono::milliseconds kUpdatePause{300};
@@ -68,6 +69,9 @@ public:
     QCoro::Task<QString> validateConfig(QString text) override;
     QCoro::Task<std::optional<ProfileUpload>> pickFile() override;
     QCoro::Task<bool> exportFile(QString suggestedName, QByteArray bytes) override;
+
+    /// The controller's add from a QR image.
+    void scanImage() override;
 
 private:
     Parts m_parts;

@@ -1,14 +1,13 @@
 #include "app/HomeResources.h"
 
 #include "app/Application.h"
+#include "app/HomeAreas.h"
 #include "core/AppPath.h"
 #include "core/ClashCore.h"
 #include "pages/resources/ResourcesPage.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <memory>
 
 namespace veskar {
 
@@ -34,12 +33,8 @@ std::optional<FileInfo> HomeResources::fileInfo(const QString& fileName) const
 
 void registerResourcesPage(Application& application)
 {
-    auto resources = std::make_shared<std::unique_ptr<HomeResources>>();
-    application.navigation().registerPage(PageLabel::resources, [&application, resources](QWidget* parent) -> QWidget* {
-        if (!*resources) {
-            *resources = std::make_unique<HomeResources>(application);
-        }
-        return new ResourcesPage((*resources)->context(), parent);
+    application.navigation().registerPage(PageLabel::resources, [&application](QWidget* parent) -> QWidget* {
+        return new ResourcesPage(application.areas().resources().context(), parent);
     });
 }
 

@@ -23,8 +23,7 @@ private:
     ResourcesContext m_context;
 };
 
-/// Registers the geo-data page with the home navigation; its surroundings are made with the
-/// first page.
+/// Registers the geo-data page with the home navigation.
 void registerResourcesPage(Application& application);
 
 }  // namespace veskar

@@ -1,6 +1,7 @@
 #include "app/HomeSupport.h"
 
 #include "app/Application.h"
+#include "app/HomeAreas.h"
 #include "app/RouteNames.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/support/CustomerServicePage.h"
@@ -17,12 +18,12 @@
 #include "state/WebPictures.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
 
 namespace veskar {
 
-HomeSupport::HomeSupport(Application& application) : QObject(&application), m_application(application)
+HomeSupport::HomeSupport(Application& application) : m_application(application)
 {
-    setObjectName(QStringLiteral("homeSupport"));
     m_chatSettings = ChatSettings::built();
     useScheduler(QtScheduler::instance());
 }
@@ -49,14 +50,6 @@ void HomeSupport::useScheduler(Scheduler& scheduler)
 }
 
 HomeSupport::~HomeSupport() = default;
-
-HomeSupport& HomeSupport::of(Application& application)
-{
-    if (auto* made = application.findChild<HomeSupport*>(QStringLiteral("homeSupport"), Qt::FindDirectChildrenOnly)) {
-        return *made;
-    }
-    return *new HomeSupport(application);
-}
 
 QCoro::Task<QList<Notice>> HomeSupport::fetchNotices()
 {
@@ -114,7 +107,7 @@ void addSupportRoutes(Application& application)
 {
     NamedRoutes& routes = application.routes();
     routes.add(RouteNames::tickets, [&application](const QVariant&) -> QWidget* {
-        return TicketListPage::framed(HomeSupport::of(application).context());
+        return TicketListPage::framed(application.areas().support().context());
     });
     routes.add(RouteNames::ticketDetail, [&application](const QVariant& argument) -> QWidget* {
         // The ticket's id, as a whole number; any other argument opens nothing.
@@ -122,12 +115,26 @@ void addSupportRoutes(Application& application)
         if (type != QMetaType::Int && type != QMetaType::LongLong) {
             return nullptr;
         }
-        return TicketDetailPage::framed(HomeSupport::of(application).context(), argument.toLongLong());
+        return TicketDetailPage::framed(application.areas().support().context(), argument.toLongLong());
     });
     // The chat is told about the signed-in account, whoever opens it.
     routes.add(RouteNames::customerService, [&application](const QVariant&) -> QWidget* {
-        return CustomerServicePage::framed(HomeSupport::of(application).customerService(),
+        return CustomerServicePage::framed(application.areas().support().customerService(),
             application.userInfo().value(), application.subscribeInfo().value());
+    });
+    routes.add(RouteNames::noticeCenter, [&application](const QVariant&) -> QWidget* {
+        NoticePage::open(application.navigator(), application.areas().support().context());
+        return nullptr;
+    });
+    routes.add(RouteNames::notice, [&application](const QVariant& argument) -> QWidget* {
+        const QVariantMap notice = argument.toMap();
+        std::optional<QString> title;
+        if (notice.contains(RouteNames::noticeTitle)) {
+            title = notice.value(RouteNames::noticeTitle).toString();
+        }
+        NoticeDialog::open(application.navigator(), application.areas().support().context(), title,
+            notice.value(RouteNames::noticeContent).toString());
+        return nullptr;
     });
 }
 
@@ -138,17 +145,6 @@ void registerSupportRoutes(Application& application)
     // The window's named pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application,
         [&application] { addSupportRoutes(application); });
-}
-
-void openNoticeCenter(Application& application, QWidget* context)
-{
-    NoticePage::open(context, HomeSupport::of(application).context());
-}
-
-void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,
-    const QString& content)
-{
-    NoticeDialog::open(context, HomeSupport::of(application).context(), title, content);
 }
 
 }  // namespace veskar

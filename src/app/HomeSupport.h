@@ -6,13 +6,9 @@
 #include "panel/SubscribeInfo.h"
 #include "panel/UserInfo.h"
 
-#include <QObject>
-
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QWidget;
 
 namespace veskar {
 
@@ -20,15 +16,13 @@ class Application;
 class Scheduler;
 
 /// What the support screens work with in the running application: the panel client and real
-/// time. One per application, made on first use.
-class HomeSupport : public QObject, public SupportPanel, public CustomerServiceSource {
-    Q_OBJECT
+/// time.
+class HomeSupport final : public SupportPanel, public CustomerServiceSource {
 public:
     explicit HomeSupport(Application& application);
     ~HomeSupport() override;
-
-    /// The application's one, made the first time it is asked for.
-    static HomeSupport& of(Application& application);
+    HomeSupport(const HomeSupport&) = delete;
+    HomeSupport& operator=(const HomeSupport&) = delete;
 
     const SupportContext& context() const { return *m_context; }
     const CustomerServiceContext& customerService() const { return *m_customerService; }
@@ -61,13 +55,9 @@ private:
     std::vector<std::unique_ptr<CustomerServiceContext>> m_previousCustomerService;
 };
 
-/// Registers the named routes "/tickets", "/ticket_detail" (with the ticket's id) and
-/// "/customer_service" (told about the signed-in account).
+/// Registers the named routes "/tickets", "/ticket_detail" (with the ticket's id),
+/// "/customer_service" (told about the signed-in account), "/notice_center" and "/notice" (with
+/// the notice).
 void registerSupportRoutes(Application& application);
-/// Opens the notice centre over the window around `context`.
-void openNoticeCenter(Application& application, QWidget* context);
-/// Pops up one notice over the window around `context`.
-void showNoticeDialog(Application& application, QWidget* context, const std::optional<QString>& title,
-    const QString& content);
 
 }  // namespace veskar

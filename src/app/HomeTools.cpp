@@ -30,7 +30,7 @@ HomeTools::HomeTools(Application& application)
     : m_application(application), m_context{application.screens(), application.providers(), application.selectors(),
                                       *this, nullptr},
       m_settings{application.screens(), application.providers(), application.selectors(), *this, nullptr},
-      m_coreSettings(coreSettingsContext(application))
+      m_backup(std::make_unique<HomeBackup>(application)), m_coreSettings(coreSettingsContext(application))
 { }
 
 HomeTools::~HomeTools() = default;
@@ -69,8 +69,6 @@ QWidget* HomeTools::makePage(ToolsRow row)
     case ToolsRow::about:
         return new AboutPage(m_settings);
     case ToolsRow::backup:
-        if (!m_backup)
-            m_backup = std::make_unique<HomeBackup>(m_application);
         return new BackupPage(m_backup->context());
     case ToolsRow::overrideConfig:
         return new CoreSettingsPage(m_coreSettings);

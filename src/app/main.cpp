@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #ifdef VESKAR_DEV
+#include "app/HomeAreas.h"
 #include "app/HomeSupport.h"
 #include "panel/AddressPolicy.h"
 
@@ -58,7 +59,7 @@ void useChatOrigin(veskar::Application& application)
         settings.crispOrigin = origin;
         settings.chatraScriptUrl = origin + QStringLiteral("/chat/chatra.js");
         settings.chatraOrigin = origin;
-        veskar::HomeSupport::of(application).useChatSettings(std::move(settings));
+        application.areas().support().useChatSettings(std::move(settings));
     });
 }
 #endif

@@ -1,6 +1,9 @@
 #include "app/ControllerDashboardActions.h"
+#include "app/HomePlans.h"
 #include "fakes/FakeHomeNavigation.h"
 #include "state/ControllerFixture.h"
+#include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +42,10 @@ TEST(ControllerDashboardActionsTest, ThePlanActionsLeadToThePlanListWhereTheHome
         navigation.withoutLogs = c.entries;
         navigation.withLogs = c.entries;
         ControllerFixture world(&navigation);
-        ControllerDashboardActions actions(world.controller, *world.selectors);
+        Navigator navigator;
+        NamedRoutes routes(&navigator);
+        addPlanListRoute(routes, world.controller, *world.selectors);
+        ControllerDashboardActions actions(world.controller, routes);
         world.providers->currentPageLabel.set(PageLabel::dashboard);
         if (c.detail) {
             actions.openPlanDetail(nullptr, 7);

@@ -384,15 +384,27 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
         closeAll();
     }
 
-    // The named routes, each over the first screen; a ticket's page opens the seeded ticket.
+    // The named routes, each over the first screen; a ticket's and a plan's page open the seeded
+    // ticket and plan, the notice pop-up a notice of its own. The plan list is a page of the home
+    // navigation, gone through with the pages above.
     for (const QString& name : RouteNames::all()) {
-        if (!app->routes().has(name)) {
+        if (!app->routes().has(name) || name == RouteNames::plans) {
             continue;
         }
         Route* before = navigator->topRoute();
-        const QVariant argument = name == RouteNames::ticketDetail ? QVariant(qint64(1)) : QVariant();
+        QVariant argument;
+        if (name == RouteNames::ticketDetail || name == RouteNames::planDetail) {
+            argument = qint64(1);
+        } else if (name == RouteNames::notice) {
+            argument = QVariantMap{{RouteNames::noticeContent, QStringLiteral("Maintenance tonight")}};
+        }
         auto pushing = app->routes().pushNamed(name, argument);
-        ASSERT_TRUE(waitUntil([&] { return navigator->topRoute() != before; }, 10000)) << name.toStdString();
+        // A plan's page opens once the plan has been fetched behind a progress dialog.
+        const auto opened = [&] {
+            Route* top = navigator->topRoute();
+            return top != before && (name != RouteNames::planDetail || top->content()->findChild<PlanDetailPage*>());
+        };
+        ASSERT_TRUE(waitUntil(opened, 10000)) << name.toStdString();
         expectFollows(QStringLiteral("route ") + name);
         closeAll();
     }
@@ -407,7 +419,7 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     // An order waiting for payment: the panel holds the next one back for it.
     ASSERT_FALSE(awaitTask(app->api().createOrder(2, QStringLiteral("month_price"), std::nullopt)).isEmpty());
 
-    openPlansPage(*app);
+    auto showingPlans = app->routes().pushNamed(RouteNames::plans);
     auto* plans = test::shownChild<PlanListPage>(window);
     ASSERT_NE(plans, nullptr);
     PlanCard* card = nullptr;
@@ -453,7 +465,7 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     expectFollows(QStringLiteral("payment dialog"));
     closeAll();
 
-    openOrderList(*app, app->homePage());
+    auto listingOrders = app->routes().pushNamed(RouteNames::orders);
     auto* orders = test::shownChild<OrderListPage>(window);
     ASSERT_NE(orders, nullptr);
     ASSERT_NE(test::shownChild<QPushButton>(orders, QStringLiteral("orderPay"), 20000), nullptr);
@@ -469,7 +481,7 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     expectFollows(QStringLiteral("new ticket form"));
     closeAll();
 
-    openNoticeCenter(*app, app->homePage());
+    auto listingNotices = app->routes().pushNamed(RouteNames::noticeCenter);
     auto* notices = test::shownChild<NoticePage>(window);
     ASSERT_NE(notices, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !notices->cards().isEmpty(); }, 20000));

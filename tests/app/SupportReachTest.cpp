@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/HomeAreas.h"
 #include "app/HomePages.h"
 #include "app/HomeSupport.h"
 #include "app/RouteNames.h"
@@ -90,7 +91,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
     QWidget* window = app.window();
     ShiftedScheduler time;
-    HomeSupport::of(app).useScheduler(time);
+    app.areas().support().useScheduler(time);
 
     // The dashboard's bell opens the notice centre with the panel's notices.
     auto* bell = test::shownChild<IconButton>(window, QStringLiteral("noticeCenterAction"));
@@ -167,7 +168,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     EXPECT_FALSE(mapsLibrary("libQt6WebEngine"));
     EXPECT_FALSE(mapsLibrary("libLLVM"));
     const QString chatOrigin = panel.text("chat");
-    HomeSupport::of(app).useChatSettings(ChatSettings{chatOrigin + QStringLiteral("/chat/crisp.js"), chatOrigin,
+    app.areas().support().useChatSettings(ChatSettings{chatOrigin + QStringLiteral("/chat/crisp.js"), chatOrigin,
         chatOrigin + QStringLiteral("/chat/chatra.js"), chatOrigin, QStringLiteral("veskar_chat"),
         std::chrono::hours(1)});
     auto chatting = app.routes().pushNamed(RouteNames::customerService);

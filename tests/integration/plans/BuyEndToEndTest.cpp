@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "app/HomePages.h"
-#include "app/HomePlans.h"
+#include "app/RouteNames.h"
 #include "fakes/FakeSecretStore.h"
 #include "pages/home/HomePage.h"
 #include "pages/home/HomePageView.h"
@@ -12,6 +12,7 @@
 #include "pages/plans/PlanListPage.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "support/SignedInApplication.h"
+#include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 
 #include <QDir>
@@ -132,14 +133,14 @@ TEST(BuyEndToEnd, APlanIsChosenPaidByQrCodeAndActiveAndASecondOrderIsCancelled)
     EXPECT_GT(subscriptionDownloads(panel), downloadsBefore);
 
     // A second order, cancelled from the order list.
-    openPlanDetail(app, homePage, 1);
+    auto openingPlan = app.routes().pushNamed(RouteNames::planDetail, qint64(1));
     ASSERT_TRUE(waitUntil([&] { return (detail = shown<PlanDetailPage>(app.window())); }, 20000));
     press(detail->findChild<QPushButton*>(QStringLiteral("buyNowButton")));
     ASSERT_TRUE(waitUntil([&] { return (payment = shown<PaymentPage>(app.window())); }, 20000));
     const QString second = payment->inputs().tradeNo;
     Navigator::rootOf(payment)->maybePop();
     Navigator::rootOf(homePage)->finishTransitions();
-    openOrderList(app, homePage);
+    auto listingOrders = app.routes().pushNamed(RouteNames::orders);
     QWidget* card = nullptr;
     ASSERT_TRUE(
         waitUntil([&] { return (card = shown<QWidget>(app.window(), QStringLiteral("order_") + second)); }, 20000));
