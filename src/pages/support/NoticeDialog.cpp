@@ -9,14 +9,13 @@
 #include "widgets/Route.h"
 #include "widgets/Theme.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace veskar {
 
 NoticeDialog::NoticeDialog(const SupportContext& context, const std::optional<QString>& title, const QString& content,
     QWidget* parent)
-    : Themed<QWidget>(parent), m_heading(title), m_title(new PlainLabel), m_divider(new QWidget),
+    : DialogSurface(parent), m_heading(title), m_title(new PlainLabel), m_divider(new QWidget),
       m_text(new NoticeText(context, content, NoticeText::Place::dialog)),
       m_close(new IconButton(QStringLiteral("close")))
 {
@@ -84,17 +83,6 @@ void NoticeDialog::applyTheme()
 void NoticeDialog::retranslate()
 {
     m_title->setText(m_heading.value_or(appLocalizations().noticeCenter()));
-}
-
-void NoticeDialog::paintEvent(QPaintEvent*)
-{
-    const Theme& t = theme();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(t.colorScheme().surfaceContainerHigh);
-    const double r = t.tokens().radius.dialog;
-    p.drawRoundedRect(QRectF(rect()), r, r);
 }
 
 void NoticeDialog::resizeEvent(QResizeEvent*)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Themed.h"
+#include "widgets/DialogSurface.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -16,7 +16,7 @@ struct SupportContext;
 
 /// One notice over the window: its title, a divider and its content, which scrolls, with a
 /// round close button over the bottom-right corner. It has no other action.
-class NoticeDialog : public Themed<QWidget> {
+class NoticeDialog : public DialogSurface {
     Q_OBJECT
 public:
     /// A notice without a title (none) is headed with the catalogue's notice-centre text.
@@ -41,7 +41,6 @@ public:
 protected:
     void applyTheme() override;
     void retranslate() override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
