@@ -188,7 +188,7 @@ void registerProfileRoutes(Application& application)
 {
     application.routes().add(RouteNames::editor, [&application](const QVariant&) -> QWidget* {
         const EditorContext viewer{application.screens(), nullptr};
-        QWidget* page = EditorPage::inScaffold(new EditorPage(viewer, appLocalizations().editor(), QString()));
+        QWidget* page = EditorPage::framed(new EditorPage(viewer, appLocalizations().editor(), QString()));
         // The route's title is the catalogue's, said again after a change of language.
         if (auto* scaffold = qobject_cast<CommonScaffold*>(page)) {
             scaffold->setTitleSource([] { return appLocalizations().editor(); });

@@ -58,7 +58,7 @@ EditorPage::EditorPage(const EditorContext& context, QString title, QString cont
 
 EditorPage::~EditorPage() = default;
 
-QWidget* EditorPage::inScaffold(EditorPage* page)
+QWidget* EditorPage::framed(EditorPage* page)
 {
     QPointer<EditorPage> guard(page);
     const QString title = page->title();
@@ -93,7 +93,7 @@ QCoro::Task<std::optional<QString>> EditorPage::open(QWidget* context, const Edi
     QString content)
 {
     auto* page = new EditorPage(editor, std::move(title), std::move(content));
-    auto pushing = SubPage::push(context, inScaffold(page));
+    auto pushing = SubPage::push(context, framed(page));
     const std::optional<QVariant> result = co_await std::move(pushing);
     if (!result) {
         co_return std::nullopt;

@@ -29,7 +29,7 @@ public:
 
     /// The page in its scaffold with the back, undo, redo and (with the opener's actions) save
     /// controls; push it on a navigator.
-    static QWidget* inScaffold(EditorPage* page);
+    static QWidget* framed(EditorPage* page);
     /// Pushes the page over the context and completes with the text it was closed with, none
     /// when it was left.
     static QCoro::Task<std::optional<QString>> open(QWidget* context, const EditorContext& editor, QString title,

@@ -27,7 +27,7 @@ struct EditorWindow {
     EditorContext context(bool opened = true) { return EditorContext{services, opened ? &opener : nullptr}; }
     EditorPage* push(EditorPage* page)
     {
-        pushed = window.navigator.pushPage(EditorPage::inScaffold(page));
+        pushed = window.navigator.pushPage(EditorPage::framed(page));
         QCoreApplication::processEvents();
         return page;
     }
