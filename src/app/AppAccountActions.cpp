@@ -7,7 +7,6 @@
 #include "panel/SavedCredentials.h"
 #include "state/AppController.h"
 #include "widgets/NamedRoutes.h"
-#include "widgets/Navigator.h"
 
 namespace veskar {
 

@@ -3,7 +3,6 @@
 #include "app/RouteNames.h"
 #include "state/AppController.h"
 #include "widgets/NamedRoutes.h"
-#include "widgets/Navigator.h"
 
 namespace veskar {
 

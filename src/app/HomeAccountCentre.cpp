@@ -6,16 +6,12 @@
 #include "app/HomeAreas.h"
 #include "app/HomeTools.h"
 #include "app/RouteNames.h"
-#include "l10n/AppLocalizations.h"
 #include "pages/account/AccountPage.h"
 #include "pages/account/ChangePasswordPage.h"
 #include "pages/account/TrafficDetailPage.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
-#include "platform/Clock.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/NamedRoutes.h"
-#include "widgets/Navigator.h"
 
 namespace veskar {
 

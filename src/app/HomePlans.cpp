@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "app/HomeAreas.h"
 #include "app/RouteNames.h"
-#include "l10n/AppLocalizations.h"
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "pages/home/HomePage.h"
 #include "pages/orders/OrderListPage.h"
@@ -13,9 +12,6 @@
 #include "panel/PaymentSuccessNotifier.h"
 #include "state/AppController.h"
 #include "state/StateSelectors.h"
-#include "state/UrlLauncher.h"
-#include "state/WebPictures.h"
-#include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 #include "widgets/ScreenServices.h"
@@ -65,11 +61,6 @@ QCoro::Task<OrderDetail> HomePlans::fetchOrderDetail(QString tradeNo)
 QCoro::Task<QList<PaymentMethod>> HomePlans::fetchPaymentMethods()
 {
     return m_application.api().fetchPaymentMethods();
-}
-
-QCoro::Task<std::optional<QByteArray>> HomePlans::fetchMethodIcon(QUrl url, qint64 maxBytes)
-{
-    return m_application.screens().loadPicture(std::move(url), maxBytes);
 }
 
 QCoro::Task<PaymentResult> HomePlans::submitPayment(QString tradeNo, qint64 methodId)

@@ -35,7 +35,6 @@ public:
     QCoro::Task<QList<Order>> fetchOrders() override;
     QCoro::Task<OrderDetail> fetchOrderDetail(QString tradeNo) override;
     QCoro::Task<QList<PaymentMethod>> fetchPaymentMethods() override;
-    QCoro::Task<std::optional<QByteArray>> fetchMethodIcon(QUrl url, qint64 maxBytes) override;
     QCoro::Task<PaymentResult> submitPayment(QString tradeNo, qint64 methodId) override;
     QCoro::Task<qint64> checkOrderStatus(QString tradeNo) override;
     QCoro::Task<bool> cancelOrder(QString tradeNo) override;

@@ -18,7 +18,6 @@
 #include "state/LoadingIndicator.h"
 #include "state/Scheduler.h"
 #include "state/StateProviders.h"
-#include "widgets/CommonScaffold.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 
@@ -188,12 +187,9 @@ void registerProfileRoutes(Application& application)
 {
     application.routes().add(RouteNames::editor, [&application](const QVariant&) -> QWidget* {
         const EditorContext viewer{application.screens(), nullptr};
-        QWidget* page = EditorPage::framed(new EditorPage(viewer, appLocalizations().editor(), QString()));
         // The route's title is the catalogue's, said again after a change of language.
-        if (auto* scaffold = qobject_cast<CommonScaffold*>(page)) {
-            scaffold->setTitleSource([] { return appLocalizations().editor(); });
-        }
-        return page;
+        return EditorPage::framed(new EditorPage(viewer, appLocalizations().editor(), QString()),
+            [] { return appLocalizations().editor(); });
     });
     application.routes().add(RouteNames::scan, [&application](const QVariant&) -> QWidget* {
         return new ScanPage(ScanContext{application.screens(), application.areas().profiles(),

@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "app/HomeAreas.h"
 #include "app/RouteNames.h"
-#include "l10n/AppLocalizations.h"
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
 #include "pages/support/NoticePage.h"
@@ -14,9 +13,6 @@
 #include "panel/UserInfoNotifier.h"
 #include "state/GlobalState.h"
 #include "state/Scheduler.h"
-#include "state/UrlLauncher.h"
-#include "state/WebPictures.h"
-#include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 

@@ -4,15 +4,13 @@
 #include "widgets/Route.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veskar {
 
 CommonDialog::CommonDialog(const QString& title, QWidget* content, QWidget* parent)
-    : Themed<QWidget>(parent), m_title(new PlainLabel(title)), m_layout(new QVBoxLayout(this)),
-      m_buttons(new QHBoxLayout)
+    : DialogSurface(parent), m_title(new PlainLabel(title)), m_layout(new QVBoxLayout(this)), m_buttons(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("commonDialog"));
     m_title->setObjectName(QStringLiteral("dialogTitle"));
@@ -73,7 +71,7 @@ void CommonDialog::setContentWidth(int width)
 
 QSize CommonDialog::sizeHint() const
 {
-    QSize hint = Themed<QWidget>::sizeHint();
+    QSize hint = DialogSurface::sizeHint();
     const QMargins pad = m_layout->contentsMargins();
     hint.setWidth(std::max(hint.width(), m_contentWidth + pad.left() + pad.right()));
     return hint;
@@ -96,17 +94,6 @@ void CommonDialog::applyTheme()
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::WindowText, t.colorScheme().onSurface);
     m_title->setPalette(palette);
-}
-
-void CommonDialog::paintEvent(QPaintEvent*)
-{
-    const Theme& t = theme();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(t.colorScheme().surfaceContainerHigh);
-    const double r = t.tokens().radius.dialog;
-    p.drawRoundedRect(QRectF(rect()), r, r);
 }
 
 }  // namespace veskar

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Themed.h"
+#include "widgets/DialogSurface.h"
 
 #include <QMargins>
 #include <QVariant>
@@ -17,7 +17,7 @@ namespace veskar {
 
 /// The surface of every dialog: a title, the content and a row of buttons at the end. The
 /// dialog closes the route that shows it, and only that one.
-class CommonDialog : public Themed<QWidget> {
+class CommonDialog : public DialogSurface {
     Q_OBJECT
 public:
     explicit CommonDialog(const QString& title = {}, QWidget* content = nullptr, QWidget* parent = nullptr);
@@ -41,7 +41,6 @@ public:
 
 protected:
     void applyTheme() override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QLabel* m_title;

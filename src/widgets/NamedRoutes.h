@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/Navigator.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -12,8 +14,6 @@
 class QWidget;
 
 namespace veskar {
-
-class Navigator;
 
 /// The application's table of named pages on one navigator: screens register the page of a
 /// name once, and anyone opens it by name with an argument and awaits its result. Names

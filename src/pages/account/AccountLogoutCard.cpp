@@ -23,8 +23,7 @@ AccountLogoutCard::AccountLogoutCard(const AccountContext& context, QWidget* par
     auto* heading = new QHBoxLayout;
     auto* icon = new IconView(QStringLiteral("logout"));
     icon->setColor([](const Theme& t) { return t.colorScheme().error; });
-    m_logoutHeading = new PlainLabel;
-    m_logoutHeading->setObjectName(QStringLiteral("accountManagementLabel"));
+    m_logoutHeading = PlainLabel::named(QStringLiteral("accountManagementLabel"));
     heading->addWidget(m_logoutHeading);
     heading->addStretch();
     heading->addWidget(icon);

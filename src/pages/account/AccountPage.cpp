@@ -14,7 +14,6 @@
 #include "widgets/CommonCard.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PullToRefresh.h"
-#include "widgets/ScreenServices.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QLoggingCategory>

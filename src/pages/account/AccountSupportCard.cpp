@@ -90,11 +90,11 @@ bool pairsWithNext(AccountEntry entry, AccountEntry next)
 
 AccountSupportCard::AccountSupportCard(const AccountContext& context, std::optional<RemoteConfig> config,
     QWidget* parent)
-    : Themed<QWidget>(parent), m_context(context), m_config(std::move(config)), m_heading(new PlainLabel)
+    : Themed<QWidget>(parent), m_context(context), m_config(std::move(config)),
+      m_heading(PlainLabel::named(QStringLiteral("helpAndSupportLabel")))
 {
     setObjectName(QStringLiteral("supportCard"));
     auto* column = new QVBoxLayout(this);
-    m_heading->setObjectName(QStringLiteral("helpAndSupportLabel"));
     column->addWidget(m_heading);
 
     QSet<AccountEntry> built{AccountEntry::trafficDetail, AccountEntry::officialWebsite, AccountEntry::joinGroup,
@@ -204,12 +204,10 @@ void AccountSupportCard::retranslate()
     // may still hold.
     m_heading->setText(appLocalizations().helpAndSupport());
     for (const auto& [entry, row] : std::as_const(m_entryRows)) {
-        if (row) {
-            const auto [title, subtitle] = entryTexts(entry);
-            row->setTitle(title);
-            if (!subtitle.isEmpty()) {
-                row->setSubtitle(subtitle);
-            }
+        const auto [title, subtitle] = entryTexts(entry);
+        row->setTitle(title);
+        if (!subtitle.isEmpty()) {
+            row->setSubtitle(subtitle);
         }
     }
 }

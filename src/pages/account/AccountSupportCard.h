@@ -5,7 +5,6 @@
 #include "widgets/Themed.h"
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -43,7 +42,7 @@ private:
     const AccountContext& m_context;
     const std::optional<RemoteConfig> m_config;
     PlainLabel* m_heading;
-    QList<std::pair<AccountEntry, QPointer<ListItem>>> m_entryRows;
+    QList<std::pair<AccountEntry, ListItem*>> m_entryRows;
 };
 
 }  // namespace veskar

@@ -58,17 +58,19 @@ EditorPage::EditorPage(const EditorContext& context, QString title, QString cont
 
 EditorPage::~EditorPage() = default;
 
-QWidget* EditorPage::framed(EditorPage* page)
+QWidget* EditorPage::framed(EditorPage* page, std::function<QString()> title)
 {
     QPointer<EditorPage> guard(page);
-    const QString title = page->title();
-    auto* scaffold = SubPage::framed(
-        page, [title] { return title; }, {},
-        [guard] {
-            if (guard) {
-                guard->requestLeave();
-            }
-        });
+    if (!title) {
+        title = [fixed = page->title()] {
+            return fixed;
+        };
+    }
+    auto* scaffold = SubPage::framed(page, std::move(title), {}, [guard] {
+        if (guard) {
+            guard->requestLeave();
+        }
+    });
     const auto button = [page](const char* icon, const char* name, auto action) {
         auto* b = new IconButton(QString::fromLatin1(icon));
         b->setObjectName(QString::fromLatin1(name));

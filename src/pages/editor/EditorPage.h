@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,8 +29,8 @@ public:
     ~EditorPage() override;
 
     /// The page in its scaffold with the back, undo, redo and (with the opener's actions) save
-    /// controls; push it on a navigator.
-    static QWidget* framed(EditorPage* page);
+    /// controls, titled by `title` (none: the page's own title); push it on a navigator.
+    static QWidget* framed(EditorPage* page, std::function<QString()> title = {});
     /// Pushes the page over the context and completes with the text it was closed with, none
     /// when it was left.
     static QCoro::Task<std::optional<QString>> open(QWidget* context, const EditorContext& editor, QString title,

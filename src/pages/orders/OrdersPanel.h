@@ -24,9 +24,6 @@ public:
     virtual QCoro::Task<OrderDetail> fetchOrderDetail(QString tradeNo) = 0;
     /// An empty list when the panel offers none.
     virtual QCoro::Task<QList<PaymentMethod>> fetchPaymentMethods() = 0;
-    /// The picture file at a payment method's icon address; nothing when it is no web address,
-    /// is larger than `maxBytes` or cannot be fetched (never thrown).
-    virtual QCoro::Task<std::optional<QByteArray>> fetchMethodIcon(QUrl url, qint64 maxBytes) = 0;
     virtual QCoro::Task<PaymentResult> submitPayment(QString tradeNo, qint64 methodId) = 0;
     /// The order's status; fails when the panel's answer is no integer.
     virtual QCoro::Task<qint64> checkOrderStatus(QString tradeNo) = 0;

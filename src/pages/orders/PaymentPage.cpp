@@ -270,11 +270,11 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
 QCoro::Task<> PaymentPage::fetchMethodIcon(qint64 methodId, QString address)
 {
     QPointer<PaymentPage> self(this);
-    OrdersPanel& panel = m_context.panel;
+    ScreenServices& services = m_context.services;
     const qint64 id = methodId;
     // Asked once per page: a retry of the list does not fetch a picture again.
     m_icons.insert(id, QImage());
-    auto fetching = panel.fetchMethodIcon(QUrl(address), kMaxIconBytes);
+    auto fetching = services.loadPicture(QUrl(address), kMaxIconBytes);
     const std::optional<QByteArray> file = co_await std::move(fetching);
     if (!self || !file || file->size() > kMaxIconBytes) {
         co_return;

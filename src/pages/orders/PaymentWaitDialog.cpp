@@ -159,8 +159,7 @@ QCoro::Task<> PaymentWaitDialog::checkPaid()
     setChecking(false);
     const OrdersRules::PaidCheckEffect effect = OrdersRules::paidCheckEffect(status);
     if (!effect.snackbarKey.isEmpty() && page) {
-        page->context().services.showSnackbar(page,
-            {appLocalizations().lookupKey(effect.snackbarKey), std::chrono::milliseconds(4000), false, {}, {}});
+        page->context().services.snack(page, appLocalizations().lookupKey(effect.snackbarKey));
     }
     if (effect.closeDialog) {
         close();

@@ -250,9 +250,7 @@ QCoro::Task<> PendingOrderDialog::cancelOrder()
     } else if (cancelled) {
         services.snack(opener, texts.orderCancelFailed(), true);
     } else {
-        services.showSnackbar(opener,
-            {texts.cancelOrderFailed() + QStringLiteral(": ") + failure, std::chrono::milliseconds(4000), true, {},
-                {}});
+        services.snack(opener, texts.cancelOrderFailed() + QStringLiteral(": ") + failure, true);
     }
     if (self) {
         setBusy(false);

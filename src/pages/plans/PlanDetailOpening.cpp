@@ -87,9 +87,7 @@ QCoro::Task<> openPlanDetailFor(QWidget* context, const PlansContext& plans, qin
         PlanDetailPage::open(opener, plans, *detail);
         co_return;
     }
-    plans.services.showSnackbar(opener,
-        {appLocalizations().gettingPlanInfoFailed() + QStringLiteral(": ") + failure, std::chrono::milliseconds(4000),
-            true, {}, {}});
+    plans.services.snack(opener, appLocalizations().gettingPlanInfoFailed() + QStringLiteral(": ") + failure, true);
     toPlans();
 }
 

@@ -192,9 +192,7 @@ QCoro::Task<> PlanListPage::buy(qint64 planId)
         PlanDetailPage::open(this, m_context, *detail);
         co_return;
     }
-    m_context.services.showSnackbar(this,
-        {appLocalizations().gettingPlanInfoFailed() + QStringLiteral(": ") + failure, std::chrono::milliseconds(4000),
-            true, {}, {}});
+    m_context.services.snack(this, appLocalizations().gettingPlanInfoFailed() + QStringLiteral(": ") + failure, true);
 }
 
 void PlanListPage::applyTheme()

@@ -77,7 +77,7 @@ QCoro::Task<void> NoticePage::open(QWidget* context, const SupportContext& suppo
 
 QString NoticePage::bodyName() const
 {
-    switch (m_load.phase(m_notices.isEmpty())) {
+    switch (m_view->state()) {
     case LoadState::Phase::loading:
         return QStringLiteral("loading");
     case LoadState::Phase::error:

@@ -97,7 +97,7 @@ QString TicketListPage::bodyName() const
 {
     static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("empty"),
         QStringLiteral("list")};
-    return names[static_cast<int>(m_load.phase(m_tickets.isEmpty()))];
+    return names[static_cast<int>(m_view->state())];
 }
 
 QPushButton* TicketListPage::retryButton() const

@@ -37,6 +37,9 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
         services.beforeAnswer = [this] {
             return confirmGate.pass();
         };
+        services.pictures = [this](QUrl url, qint64 maxBytes) {
+            return fetchMethodIcon(std::move(url), maxBytes);
+        };
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     }
 
@@ -63,7 +66,7 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
         co_await gate.pass();
         co_return QList<PaymentMethod>(methods);
     }
-    QCoro::Task<std::optional<QByteArray>> fetchMethodIcon(QUrl url, qint64 maxBytes) override
+    QCoro::Task<std::optional<QByteArray>> fetchMethodIcon(QUrl url, qint64 maxBytes)
     {
         iconRequests.append(url);
         iconCaps.append(maxBytes);

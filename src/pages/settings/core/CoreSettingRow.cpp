@@ -19,8 +19,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <stdexcept>
-
 namespace veskar {
 namespace {
 
@@ -182,26 +180,24 @@ void CoreSettingRow::write(const CoreSettings& next)
     refresh();
 }
 
-QCoro::Task<> CoreSettingRow::enter(QString text)
+void CoreSettingRow::enter(const QString& text)
 {
-    const QString typed = text;
-    const CoreSettingsRules::Row& row = m_row;
-    StateProviders& providers = m_context.providers;
+    QString failure;
     try {
         const SettingOutcome<CoreSettings> outcome =
-            SettingRows::entered(row, CoreSettingsStore::read(providers), typed);
-        if (!outcome.next) {
-            throw std::runtime_error(outcome.failure.toStdString());
+            SettingRows::entered(m_row, CoreSettingsStore::read(m_context.providers), text);
+        if (outcome.next) {
+            CoreSettingsStore::write(m_context.providers, m_row.record, *outcome.next);
+            return;
         }
-        CoreSettingsStore::write(providers, row.record, *outcome.next);
+        failure = FailureText::withoutExceptionPrefix(outcome.failure);
     } catch (...) {
-        // Nothing was written; the reason goes to a dialog titled with the row (both of its
-        // buttons only close it).
-        const QString failure = FailureText::of(std::current_exception(), FailureText::unknownError());
-        m_context.services.showMessage(this, appLocalizations().lookupKey(row.titleKey), failure,
-            ScreenServices::MessageButtons::cancelAndConfirm);
+        failure = FailureText::of(std::current_exception(), FailureText::unknownError());
     }
-    co_return;
+    // Nothing was written; the reason goes to a dialog titled with the row (both of its buttons
+    // only close it).
+    m_context.services.showMessage(this, appLocalizations().lookupKey(m_row.titleKey), failure,
+        ScreenServices::MessageButtons::cancelAndConfirm);
 }
 
 void CoreSettingRow::copyText()

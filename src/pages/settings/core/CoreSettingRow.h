@@ -3,7 +3,6 @@
 #include "pages/settings/core/CoreSettingsRules.h"
 #include "widgets/Themed.h"
 
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 namespace veskar {
@@ -34,7 +33,7 @@ protected:
 private:
     void refresh();
     void write(const CoreSettings& next);
-    QCoro::Task<> enter(QString text);
+    void enter(const QString& text);
     void copyText();
 
     const CoreSettingsRules::Row& m_row;
