@@ -3,7 +3,11 @@
 #include "platform/linux/GioFunctions.h"
 #include "platform/linux/ProxyServerText.h"
 
+#include <QLoggingCategory>
+
 namespace veskar {
+
+Q_LOGGING_CATEGORY(lcGnomeProxy, "veskar.platform.proxy")
 
 namespace {
 
@@ -25,15 +29,29 @@ std::string takeString(const GioFunctions& g, gchar* text)
 
 }  // namespace
 
-GnomeProxySettings::GnomeProxySettings() : m_gio(gio())
+GnomeProxySettings::GnomeProxySettings() : GnomeProxySettings(gio)
+{ }
+
+GnomeProxySettings::GnomeProxySettings(GioLoader loadGio) : m_loadGio(std::move(loadGio))
+{ }
+
+bool GnomeProxySettings::open() const
 {
-    if (!m_gio || !hasSettingsSchema(*m_gio, kSchema)) {
-        return;
+    if (m_opened) {
+        return m_proxy != nullptr;
     }
+    m_opened = true;
+    m_gio = m_loadGio();
+    if (!m_gio || !hasSettingsSchema(*m_gio, kSchema)) {
+        qCDebug(lcGnomeProxy) << "GNOME proxy settings unavailable";
+        return false;
+    }
+    qCDebug(lcGnomeProxy) << "GNOME proxy settings opened";
     m_proxy = m_gio->settings_new(kSchema);
     for (std::size_t i = 0; i < kChildren.size(); ++i) {
         m_servers[i] = m_gio->settings_get_child(m_proxy, kChildren[i]);
     }
+    return true;
 }
 
 GnomeProxySettings::~GnomeProxySettings()
@@ -50,12 +68,12 @@ GnomeProxySettings::~GnomeProxySettings()
 
 bool GnomeProxySettings::available() const
 {
-    return m_proxy != nullptr;
+    return open();
 }
 
 std::optional<SystemProxySetting> GnomeProxySettings::read() const
 {
-    if (!m_proxy) {
+    if (!open()) {
         return std::nullopt;
     }
     SystemProxySetting setting;
@@ -83,7 +101,7 @@ std::optional<SystemProxySetting> GnomeProxySettings::read() const
 
 bool GnomeProxySettings::write(const SystemProxySetting& setting)
 {
-    if (!m_proxy) {
+    if (!open()) {
         return false;
     }
     const char* mode = setting.useServers ? "manual" : setting.useAutoConfigUrl || setting.autoDetect ? "auto" : "none";

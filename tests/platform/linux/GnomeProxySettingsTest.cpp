@@ -1,5 +1,6 @@
 #include "platform/linux/GnomeProxySettings.h"
 #include "../ProxySettingSamples.h"
+#include "platform/linux/GioFunctions.h"
 
 #include <QByteArray>
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // GNOME's settings in the memory back end of this process: nothing reaches the user's own
@@ -72,6 +74,45 @@ protected:
 TEST_F(GnomeProxySettingsTest, SchemaIsInstalledSoTheStoreIsAvailable)
 {
     EXPECT_TRUE(GnomeProxySettings().available());
+}
+
+// This test program links GIO itself, so whether the store loads GIO is seen through its loader.
+TEST_F(GnomeProxySettingsTest, GioIsLoadedOnTheFirstUseNotWhenTheStoreIsMade)
+{
+    const std::pair<const char*, std::function<bool(GnomeProxySettings&)>> firstUses[] = {
+        {"available",
+            [](GnomeProxySettings& s) {
+                return s.available();
+            }},
+        {"read",
+            [](GnomeProxySettings& s) {
+                return s.read().has_value();
+            }},
+        {"write",
+            [](GnomeProxySettings& s) {
+                return s.write(SystemProxySetting{});
+            }},
+    };
+    for (const auto& [what, use] : firstUses) {
+        int loads = 0;
+        GnomeProxySettings store([&loads] {
+            ++loads;
+            return gio();
+        });
+        EXPECT_EQ(loads, 0) << what;
+        EXPECT_TRUE(use(store)) << what;
+        EXPECT_TRUE(store.available()) << what;
+        EXPECT_TRUE(store.read().has_value()) << what;
+        EXPECT_EQ(loads, 1) << what;
+    }
+}
+
+TEST_F(GnomeProxySettingsTest, WithoutGioTheStoreIsUnavailable)
+{
+    GnomeProxySettings store([]() -> const GioFunctions* { return nullptr; });
+    EXPECT_FALSE(store.available());
+    EXPECT_EQ(store.read(), std::nullopt);
+    EXPECT_FALSE(store.write(SystemProxySetting{}));
 }
 
 TEST_F(GnomeProxySettingsTest, WritesTheApplicationsProxyAsGnomeKeysIt)
