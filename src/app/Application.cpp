@@ -678,7 +678,18 @@ void Application::buildDesktop()
     ShellController& shell = *p.shell;
     if (m_options.useDesktop) {
         p.systemProxy = createSystemProxy();
-        p.proxyChannel = std::make_unique<SystemProxyChannel>(*p.systemProxy);
+        // Kept in the preference store, so a start after a run that took its setting back does
+        // not open the desktop's proxy settings to look for a leftover.
+        Preferences& preferences = *p.preferences;
+        const QString proxyMark = QStringLiteral("system_proxy_may_be_set");
+        SystemProxyMark mark;
+        mark.read = [&preferences, proxyMark] {
+            return preferences.getBool(proxyMark);
+        };
+        mark.write = [&preferences, proxyMark](bool mayBeSet) {
+            preferences.setBool(proxyMark, mayBeSet);
+        };
+        p.proxyChannel = std::make_unique<SystemProxyChannel>(*p.systemProxy, std::move(mark));
         p.proxyChannel->setOwnPort(Brand::mixedPort());
         p.trayService = std::make_unique<SystemTrayService>();
         Parts* parts = m_p.get();

@@ -13,8 +13,25 @@ SystemProxySetting switchedOff(SystemProxySetting setting)
 
 }  // namespace
 
-SystemProxyChannel::SystemProxyChannel(SystemProxy& system) : m_system(system)
+SystemProxyChannel::SystemProxyChannel(SystemProxy& system, SystemProxyMark mark)
+    : m_system(system), m_mark(std::move(mark))
 { }
+
+bool SystemProxyChannel::knownClear() const
+{
+    return m_mark.read && m_mark.read() == false;
+}
+
+void SystemProxyChannel::setMark(bool mayBeSet)
+{
+    // A mark that cannot be stored does not keep the user's proxy from being set or taken back:
+    // a set mark left behind costs the next start one look at the desktop's setting; a clear one
+    // left behind by a run that then crashed leaves its setting until the proxy is next started,
+    // which switches a setting pointing at the mixed port off when it stops.
+    if (m_mark.write) {
+        m_mark.write(mayBeSet);
+    }
+}
 
 bool SystemProxyChannel::answered(bool ok)
 {
@@ -44,6 +61,9 @@ QCoro::Task<bool> SystemProxyChannel::startProxy(int port, const QStringList& by
             current && !current->pointsAt(ownPort) ? *current : switchedOff(current.value_or(SystemProxySetting{}));
     }
     const SystemProxySetting wanted = SystemProxySetting::local(ownPort, std::move(bypass));
+    // Stored before the setting is in force, so a run that ends without taking it back leaves
+    // the next one the task.
+    setMark(true);
     const bool ok = co_await m_system.apply(wanted);
     co_return answered(ok);
 }
@@ -62,18 +82,27 @@ QCoro::Task<bool> SystemProxyChannel::restore()
         const bool ok = co_await m_system.apply(earlier);
         if (ok) {
             m_earlier.reset();
+            setMark(false);
         }
         co_return ok;
+    }
+    if (knownClear()) {
+        co_return true;  // the last run took its setting back: nothing of ours can be there
     }
     const std::optional<SystemProxySetting> current = co_await m_system.read();
     if (!current) {
         co_return false;
     }
     if (!current->pointsAt(static_cast<std::uint16_t>(m_ownPort))) {
+        setMark(false);
         co_return true;  // the user's own setting: not ours to change
     }
     const SystemProxySetting off = switchedOff(*current);
-    co_return co_await m_system.apply(off);
+    const bool ok = co_await m_system.apply(off);
+    if (ok) {
+        setMark(false);
+    }
+    co_return ok;
 }
 
 }  // namespace veskar
