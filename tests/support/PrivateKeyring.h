@@ -110,6 +110,8 @@ public:
     const std::string& address() const { return m_address; }
     /// The name of this process's connection to the session (`QDBusConnection(name)`).
     const QString& connectionName() const { return m_connectionName; }
+    /// The keyring daemon's process id (to stop it, so it answers nothing).
+    qint64 keyringProcessId() const { return m_keyring.processId(); }
 
 private:
     PrivateKeyring() = default;

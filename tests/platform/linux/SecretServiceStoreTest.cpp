@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 namespace veskar {
 namespace {
 
@@ -252,6 +254,20 @@ TEST_F(SecretServiceStoreTest, GoneServiceFailsWithoutNamingTheSecret)
     }
     EXPECT_THROW(awaitTask(secrets.read(QStringLiteral("auth_token"))), std::runtime_error);
     EXPECT_THROW(awaitTask(secrets.remove(QStringLiteral("auth_token"))), std::runtime_error);
+}
+
+// A store that is there but does not answer (its daemon is stopped) fails once the store's time
+// is up, instead of waiting for good or reading as empty.
+TEST_F(SecretServiceStoreTest, SilentStoreFailsWhenItsTimeIsUp)
+{
+    ASSERT_TRUE(m_client->plant(keychainAttributes(QStringLiteral("auth_token")), kService, "kept"));
+    const pid_t keyring = pid_t(m_keyring->keyringProcessId());
+    ASSERT_EQ(kill(keyring, SIGSTOP), 0);
+    SecretServiceStore silent(kService, std::chrono::milliseconds(300), std::chrono::minutes(2),
+        m_keyring->connectionName());
+    EXPECT_THROW(awaitTask(silent.read(QStringLiteral("auth_token"))), std::runtime_error);
+    EXPECT_THROW(awaitTask(silent.write(QStringLiteral("auth_token"), QStringLiteral("new"))), std::runtime_error);
+    kill(keyring, SIGCONT);
 }
 
 }  // namespace
