@@ -13,13 +13,9 @@
 #include "platform/SecretStoreKeychain.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
+#include "support/PrivateKeyring.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
 
@@ -28,84 +24,21 @@
 
 namespace veskar::appbench {
 
-/// A private D-Bus session with a Secret Service (gnome-keyring) whose default collection is the
-/// in-memory session keyring, open and gone with the daemon.
+/// The shared private keyring (support/PrivateKeyring.h), its files in a home folder, holding the
+/// seeded account's session.
 class PrivateKeyring {
 public:
     static std::unique_ptr<PrivateKeyring> start(const Home& home, std::string& failure)
     {
         auto keyring = std::unique_ptr<PrivateKeyring>(new PrivateKeyring);
-        Environment env;
-        for (char** e = environ; *e; ++e) {
-            const std::string var = *e;
-            if (var.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0 && var.rfind("XDG_DATA_HOME=", 0) != 0) {
-                env.push_back(var);
-            }
-        }
-        // The bus prints its address once it listens.
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            failure = "no pipe for the D-Bus session";
+        keyring->m_keyring = test::PrivateKeyring::start(QString::fromStdString(home.path()), failure);
+        if (!keyring->m_keyring) {
             return nullptr;
         }
-        // Its notices go elsewhere, so the first line read is the address.
-        const int notices = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        keyring->m_bus = Child::start({"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                          "--address=unix:path=" + home.path() + "/bus", "--print-address=1"},
-            env, -1, out[1], notices);
-        close(notices);
-        close(out[1]);
-        std::string address;
-        char c = 0;
-        while (read(out[0], &c, 1) == 1 && c != '\n') {
-            address += c;
-        }
-        close(out[0]);
-        if (address.empty()) {
-            failure = "the private D-Bus session did not start (dbus-daemon)";
-            return nullptr;
-        }
-        keyring->m_address = address;
-        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
-        env.push_back("XDG_DATA_HOME=" + home.path() + "/keyring");
-        std::filesystem::create_directories(home.path() + "/keyring");
-        // The keyring's password goes in on its standard input and is not kept.
-        int in[2];
-        if (pipe2(in, O_CLOEXEC) != 0) {
-            failure = "no pipe for the keyring";
-            return nullptr;
-        }
-        const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        keyring->m_keyring = Child::start({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-            env, in[0], quiet, quiet);
-        close(in[0]);
-        close(quiet);
-        const std::string password = std::to_string(QRandomGenerator::system()->generate64());
-        [[maybe_unused]] const ssize_t written = write(in[1], password.data(), password.size());
-        close(in[1]);
-
-        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(address), QStringLiteral("keyring"));
-        const QString secrets = QStringLiteral("org.freedesktop.secrets");
-        if (!waitUntil([&] { return bus.isConnected() && bus.interface()->isServiceRegistered(secrets).value(); },
-                20000)) {
-            failure = "the private keyring did not start (gnome-keyring-daemon)";
-            return nullptr;
-        }
-        // A new daemon has no default keyring; the first secret stored would ask for a password
-        // for one.
-        QDBusMessage alias = QDBusMessage::createMethodCall(secrets, QStringLiteral("/org/freedesktop/secrets"),
-            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SetAlias"));
-        alias << QStringLiteral("default")
-              << QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/session")));
-        if (bus.call(alias).type() == QDBusMessage::ErrorMessage) {
-            failure = "the private keyring has no default collection";
-            return nullptr;
-        }
-        QDBusConnection::disconnectFromBus(QStringLiteral("keyring"));
         return keyring;
     }
 
-    const std::string& address() const { return m_address; }
+    const std::string& address() const { return m_keyring->address(); }
 
     /// Stores the session the panel's sign-in of the seeded account hands out, where the
     /// application keeps it. Talks to the private session from here on.
@@ -121,7 +54,7 @@ public:
             failure = "the panel's seed has no user";
             return false;
         }
-        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(m_address));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(address()));
         SecretStoreKeychain store;
         try {
             const QString key = preferenceKey(QStringLiteral("auth_token"));
@@ -140,9 +73,7 @@ public:
 
 private:
     PrivateKeyring() = default;
-    std::string m_address;
-    Child m_bus;
-    Child m_keyring;
+    std::unique_ptr<test::PrivateKeyring> m_keyring;
 };
 
 /// The program signed in: started with the development stack's addresses in its environment,

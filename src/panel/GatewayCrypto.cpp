@@ -1,14 +1,8 @@
 #include "panel/GatewayCrypto.h"
 
-#ifndef VESKAR_CRYPTO_LINKED
-#include "platform/NativeLibrary.h"
-#endif
+#include "platform/CryptoLibrary.h"
 
 #include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/kdf.h>
-#include <openssl/params.h>
-#include <openssl/rand.h>
 
 #include <memory>
 #include <optional>
@@ -30,75 +24,6 @@ unsigned char* bytes(QByteArray& b)
 const unsigned char* bytes(const QByteArray& b)
 {
     return reinterpret_cast<const unsigned char*>(b.constData());
-}
-
-// The library's functions this file uses.
-#define VESKAR_CRYPTO_FUNCTIONS(F)                                                                                     \
-    F(EVP_KDF_fetch)                                                                                                   \
-    F(EVP_KDF_free)                                                                                                    \
-    F(EVP_KDF_CTX_new)                                                                                                 \
-    F(EVP_KDF_CTX_free)                                                                                                \
-    F(EVP_KDF_derive)                                                                                                  \
-    F(OSSL_PARAM_construct_utf8_string)                                                                                \
-    F(OSSL_PARAM_construct_octet_string)                                                                               \
-    F(OSSL_PARAM_construct_end)                                                                                        \
-    F(EVP_MAC_fetch)                                                                                                   \
-    F(EVP_MAC_free)                                                                                                    \
-    F(EVP_MAC_CTX_new)                                                                                                 \
-    F(EVP_MAC_CTX_free)                                                                                                \
-    F(EVP_MAC_init)                                                                                                    \
-    F(EVP_MAC_update)                                                                                                  \
-    F(EVP_MAC_final)                                                                                                   \
-    F(RAND_bytes)                                                                                                      \
-    F(EVP_CIPHER_CTX_new)                                                                                              \
-    F(EVP_CIPHER_CTX_free)                                                                                             \
-    F(EVP_aes_256_gcm)                                                                                                 \
-    F(EVP_CIPHER_CTX_ctrl)                                                                                             \
-    F(EVP_EncryptInit_ex)                                                                                              \
-    F(EVP_EncryptUpdate)                                                                                               \
-    F(EVP_EncryptFinal_ex)                                                                                             \
-    F(EVP_DecryptInit_ex)                                                                                              \
-    F(EVP_DecryptUpdate)                                                                                               \
-    F(EVP_DecryptFinal_ex)
-
-/// The crypto library is loaded when the gateway first seals or opens a message instead of with
-/// the program: start-up does neither before its window is up, and loading and relocating the
-/// library is a millisecond of every start. Where the build links it (Windows), it is used as linked.
-struct Crypto {
-#define VESKAR_CRYPTO_FIELD(name) decltype(&::name) name;
-    VESKAR_CRYPTO_FUNCTIONS(VESKAR_CRYPTO_FIELD)
-#undef VESKAR_CRYPTO_FIELD
-};
-
-std::optional<Crypto> loadCrypto()
-{
-    Crypto c{};
-#ifdef VESKAR_CRYPTO_LINKED
-#define VESKAR_CRYPTO_ADDRESS(name) c.name = &::name;
-    VESKAR_CRYPTO_FUNCTIONS(VESKAR_CRYPTO_ADDRESS)
-#undef VESKAR_CRYPTO_ADDRESS
-#else
-    try {
-        // By the versioned name of the OpenSSL 3 library the build found, from the system's
-        // library folders as the linker would have; it stays loaded for the rest of the run.
-        static NativeLibrary library(QStringLiteral("libcrypto.so.3"));
-#define VESKAR_CRYPTO_LOOKUP(name) c.name = library.function<decltype(c.name)>(#name);
-        VESKAR_CRYPTO_FUNCTIONS(VESKAR_CRYPTO_LOOKUP)
-#undef VESKAR_CRYPTO_LOOKUP
-    } catch (const NativeLibraryError&) {
-        return std::nullopt;
-    }
-#endif
-    return c;
-}
-
-/// Loaded on the first call, from any thread.
-const Crypto& crypto()
-{
-    static const std::optional<Crypto> loaded = loadCrypto();
-    if (!loaded)
-        fail("the crypto library cannot be loaded");
-    return *loaded;
 }
 
 }  // namespace
@@ -123,33 +48,12 @@ std::optional<QByteArray> base64UrlDecode(QByteArray text)
 
 QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& info, int length)
 {
-    const Crypto& c = crypto();
-    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(c.EVP_KDF_fetch(nullptr, "HKDF", nullptr), c.EVP_KDF_free);
-    if (!kdf) {
-        fail("HKDF unavailable");
-    }
-    std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(c.EVP_KDF_CTX_new(kdf.get()), c.EVP_KDF_CTX_free);
-    QByteArray salt(32, '\0');
-    QByteArray ikm = inputKey;
-    QByteArray inf = info;
-    char digest[] = "SHA256";
-    OSSL_PARAM params[] = {
-        c.OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        c.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, ikm.data(), size_t(ikm.size())),
-        c.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, salt.data(), size_t(salt.size())),
-        c.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, inf.data(), size_t(inf.size())),
-        c.OSSL_PARAM_construct_end(),
-    };
-    QByteArray out(length, '\0');
-    if (!ctx || c.EVP_KDF_derive(ctx.get(), bytes(out), size_t(length), params) != 1) {
-        fail("HKDF");
-    }
-    return out;
+    return crypto::hkdfSha256(inputKey, QByteArray(32, '\0'), info, length);
 }
 
 QByteArray hmacSha256(const QByteArray& key, const QByteArray& data)
 {
-    const Crypto& c = crypto();
+    const CryptoLibrary& c = cryptoLibrary();
     std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(c.EVP_MAC_fetch(nullptr, "HMAC", nullptr), c.EVP_MAC_free);
     if (!mac) {
         fail("HMAC unavailable");
@@ -170,19 +74,14 @@ QByteArray hmacSha256(const QByteArray& key, const QByteArray& data)
 
 QByteArray randomBytes(int count)
 {
-    const Crypto& c = crypto();
-    QByteArray out(count, '\0');
-    if (c.RAND_bytes(bytes(out), count) != 1) {
-        fail("random source");
-    }
-    return out;
+    return crypto::randomBytes(count);
 }
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 Sealed aesGcmEncrypt(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& plain)
 {
-    const Crypto& c = crypto();
+    const CryptoLibrary& c = cryptoLibrary();
     CipherCtx ctx(c.EVP_CIPHER_CTX_new(), c.EVP_CIPHER_CTX_free);
     int length = 0;
     Sealed out{QByteArray(plain.size(), '\0'), QByteArray(16, '\0')};
@@ -202,7 +101,7 @@ Sealed aesGcmEncrypt(const QByteArray& key, const QByteArray& nonce, const QByte
 std::optional<QByteArray> aesGcmDecrypt(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad,
     const QByteArray& ciphertext, const QByteArray& tag)
 {
-    const Crypto& c = crypto();
+    const CryptoLibrary& c = cryptoLibrary();
     CipherCtx ctx(c.EVP_CIPHER_CTX_new(), c.EVP_CIPHER_CTX_free);
     int length = 0;
     QByteArray plain(ciphertext.size(), '\0');

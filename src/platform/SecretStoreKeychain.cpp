@@ -1,83 +1,26 @@
 #include "platform/SecretStoreKeychain.h"
 
-#include <QCoro/QCoroSignal>
-#include <qt6keychain/keychain.h>
-
-#include <stdexcept>
-
 namespace veskar {
 
-namespace {
-
-/// Starts the job and waits until it has finished (some back ends finish inside start()). A
-/// store that does not answer in time is a failure, never an empty answer.
-QCoro::Task<void> run(QKeychain::Job& job, std::chrono::milliseconds timeout)
-{
-    bool done = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &job, [&done] { done = true; });
-    job.start();
-    if (!done) {
-        const auto finished = co_await qCoro(&job, &QKeychain::Job::finished, timeout);
-        if (!finished) {
-            throw std::runtime_error("secret store did not answer");
-        }
-    }
-}
-
-// Every job works on the application's entry under the key, and never falls back to storing
-// the secret in plain text.
-void prepare(QKeychain::Job& job, const QString& key)
-{
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(key);
-}
-
-[[noreturn]] void fail(const char* what, const QKeychain::Job& job)
-{
-    // The error text names the store's problem, never the secret.
-    throw std::runtime_error(std::string(what) + ": " + job.errorString().toStdString());
-}
-
-}  // namespace
-
 SecretStoreKeychain::SecretStoreKeychain(QString service, std::chrono::milliseconds timeout)
-    : m_service(std::move(service)), m_timeout(timeout)
+    : m_store(systemStore(std::move(service), timeout))
 { }
+
+SecretStoreKeychain::~SecretStoreKeychain() = default;
 
 QCoro::Task<std::optional<QString>> SecretStoreKeychain::read(QString key)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    prepare(job, key);
-    co_await run(job, m_timeout);
-    if (job.error() == QKeychain::EntryNotFound) {
-        co_return std::nullopt;
-    }
-    if (job.error() != QKeychain::NoError) {
-        fail("secret store read failed", job);
-    }
-    co_return job.textData();
+    return m_store->read(std::move(key));
 }
 
 QCoro::Task<void> SecretStoreKeychain::write(QString key, QString secret)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    prepare(job, key);
-    job.setTextData(secret);
-    co_await run(job, m_timeout);
-    if (job.error() != QKeychain::NoError) {
-        fail("secret store write failed", job);
-    }
+    return m_store->write(std::move(key), std::move(secret));
 }
 
 QCoro::Task<void> SecretStoreKeychain::remove(QString key)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    prepare(job, key);
-    co_await run(job, m_timeout);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) {
-        fail("secret store remove failed", job);
-    }
+    return m_store->remove(std::move(key));
 }
 
 }  // namespace veskar

@@ -3,25 +3,30 @@
 #include "platform/SecretStore.h"
 
 #include <chrono>
+#include <memory>
 
 namespace veskar {
 
-/// The secret store of the operating system through qtkeychain: Credential Manager on Windows,
-/// Secret Service on Linux. There is no plain-text fallback.
+/// The secret store of the operating system: Credential Manager on Windows; on Linux the Secret
+/// Service, or KWallet on KDE desktops, where the entries have always been kept. There is no
+/// plain-text fallback.
 class SecretStoreKeychain final : public SecretStore {
 public:
     /// `service` groups the application's entries in the store; a call that gets no answer
     /// within `timeout` fails.
     explicit SecretStoreKeychain(QString service = QStringLiteral("Veskar"),
         std::chrono::milliseconds timeout = std::chrono::seconds(15));
+    ~SecretStoreKeychain() override;
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString secret) override;
     QCoro::Task<void> remove(QString key) override;
 
 private:
-    QString m_service;
-    std::chrono::milliseconds m_timeout;
+    /// The store of this system (SecretStoreKeychainLinux.cpp, SecretStoreKeychainWin.cpp).
+    static std::unique_ptr<SecretStore> systemStore(QString service, std::chrono::milliseconds timeout);
+
+    std::unique_ptr<SecretStore> m_store;
 };
 
 }  // namespace veskar

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/SecretStore.h"
+
+#include <chrono>
+
+namespace veskar {
+
+/// The freedesktop Secret Service (org.freedesktop.secrets) spoken over D-Bus. Its entries are
+/// the ones qtkeychain keeps there, so either finds what the other wrote: the secret as UTF-8
+/// text under the attributes "server" (the `service`), "user" (the key), "type" ("plaintext")
+/// and "xdg:schema", labelled with the `service`. Secrets travel encrypted in a session agreed
+/// by Diffie-Hellman, in plain text only with a service that knows no encryption.
+class SecretServiceStore final : public SecretStore {
+public:
+    /// A call the store does not answer within `timeout` fails; so does an unlock prompt the
+    /// user leaves unanswered for `promptTimeout`. `connection` names a QtDBus connection to use
+    /// in place of the session bus.
+    SecretServiceStore(QString service, std::chrono::milliseconds timeout,
+        std::chrono::milliseconds promptTimeout = std::chrono::minutes(2), QString connection = QString());
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString secret) override;
+    QCoro::Task<void> remove(QString key) override;
+
+private:
+    QString m_service;
+    std::chrono::milliseconds m_timeout;
+    std::chrono::milliseconds m_promptTimeout;
+    QString m_connection;
+};
+
+}  // namespace veskar

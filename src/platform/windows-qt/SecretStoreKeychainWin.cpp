@@ -1,0 +1,12 @@
+#include "platform/SecretStoreKeychain.h"
+#include "platform/SecretStoreQtKeychain.h"
+
+namespace veskar {
+
+std::unique_ptr<SecretStore> SecretStoreKeychain::systemStore(QString service, std::chrono::milliseconds timeout)
+{
+    // Credential Manager.
+    return std::make_unique<SecretStoreQtKeychain>(std::move(service), timeout);
+}
+
+}  // namespace veskar
