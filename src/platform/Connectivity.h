@@ -22,6 +22,9 @@ signals:
 protected:
     /// Takes the kinds the system reports now; announces them when they differ from the last.
     void publish(const QStringList& kinds);
+    /// Takes the kinds a source that answers late reports first: where the program starts
+    /// from, as a source that answers at once starts from its answer, so no change is announced.
+    void settle(const QStringList& kinds) { m_kinds = kinds; }
 
 private:
     QStringList m_kinds;

@@ -6,24 +6,16 @@
 
 namespace veskar {
 
-/// Connectivity from Qt's network information backend (NetworkManager on Linux, the network
-/// list manager on Windows): the transport medium while the network is reachable, "none" when
-/// it is not.
-class NetworkConnectivity final : public Connectivity {
-    Q_OBJECT
-public:
-    /// Loads the platform's backend; false when there is none (use `UnknownConnectivity`).
-    static bool loadBackend();
+/// Connectivity in the terms of Qt's network information: a reachability and a transport
+/// medium. Every platform's source reads its system's answer into these terms first, so one
+/// situation gives the same kinds on every platform.
+namespace NetworkConnectivity {
 
-    explicit NetworkConnectivity(QObject* parent = nullptr);
+/// The kinds for a reachability and transport medium: the medium while the network is
+/// reachable, "none" when it is not.
+QStringList kindsFor(QNetworkInformation::Reachability reachability, QNetworkInformation::TransportMedium medium);
 
-    /// The kinds for a reachability and transport medium.
-    static QStringList kindsFor(QNetworkInformation::Reachability reachability,
-        QNetworkInformation::TransportMedium medium);
-
-private:
-    void refresh();
-};
+}  // namespace NetworkConnectivity
 
 /// Where no backend exists: always "unknown", never a change.
 class UnknownConnectivity final : public Connectivity {
