@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QLoggingCategory>
 
@@ -35,16 +36,21 @@ QVariant unwrapped(QVariant value)
     return value;
 }
 
-// Errors after which the portal is not asked again: it is not there, or it does not answer.
+// Errors after which the portal is not asked again: it is not there, or the bus is gone.
 bool portalGone(const QDBusError::ErrorType type)
 {
-    return type == QDBusError::ServiceUnknown || type == QDBusError::NoReply || type == QDBusError::Disconnected;
+    return type == QDBusError::ServiceUnknown || type == QDBusError::Disconnected;
 }
 
 }  // namespace
 
 DesktopPortalSettings::DesktopPortalSettings(QDBusConnection bus, std::chrono::milliseconds timeout)
-    : m_bus(std::move(bus)), m_timeoutMs(static_cast<int>(timeout.count()))
+    : DesktopPortalSettings(std::move(bus), timeout, std::make_shared<Silence>())
+{ }
+
+DesktopPortalSettings::DesktopPortalSettings(QDBusConnection bus, std::chrono::milliseconds timeout,
+    std::shared_ptr<Silence> silence)
+    : m_bus(std::move(bus)), m_timeoutMs(static_cast<int>(timeout.count())), m_silence(std::move(silence))
 { }
 
 std::optional<DesktopPortalSettings> DesktopPortalSettings::session()
@@ -56,12 +62,24 @@ std::optional<DesktopPortalSettings> DesktopPortalSettings::session()
     if (!bus.isConnected()) {
         return std::nullopt;
     }
-    return DesktopPortalSettings(bus);
+    static const std::shared_ptr<Silence> silence = std::make_shared<Silence>();
+    return DesktopPortalSettings(bus, kDefaultTimeout, silence);
+}
+
+bool DesktopPortalSettings::silent()
+{
+    const std::lock_guard lock(m_silence->mutex);
+    // The answer is taken in by the bus's own thread, so this needs no event loop.
+    if (m_silence->repeat && !m_silence->repeat->isFinished()) {
+        return true;
+    }
+    m_silence->repeat.reset();
+    return false;
 }
 
 std::optional<QVariant> DesktopPortalSettings::read(const QString& group, const QString& key)
 {
-    if (m_gone || !m_bus.isConnected()) {
+    if (m_gone || !m_bus.isConnected() || silent()) {
         return std::nullopt;
     }
     for (const QString& method : {QStringLiteral("ReadOne"), QStringLiteral("Read")}) {
@@ -76,7 +94,10 @@ std::optional<QVariant> DesktopPortalSettings::read(const QString& group, const 
         if (error.type() == QDBusError::UnknownMethod) {
             continue;
         }
-        if (portalGone(error.type())) {
+        if (error.type() == QDBusError::NoReply) {
+            const std::lock_guard lock(m_silence->mutex);
+            m_silence->repeat = m_bus.asyncCall(call);
+        } else if (portalGone(error.type())) {
             m_gone = true;
         }
         qCDebug(lcPortal) << "no answer for" << group << key << ":" << error.name();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QString>
 #include <QVariant>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace veskar {
@@ -19,10 +22,14 @@ public:
     /// is shown, and a portal that is still starting or is stuck must not hold it back.
     static constexpr std::chrono::milliseconds kDefaultTimeout{250};
 
+    /// Reads through `bus`. A portal that did not answer in time is not waited for again by
+    /// this object's reads until it has answered the call repeated in the background.
     explicit DesktopPortalSettings(QDBusConnection bus, std::chrono::milliseconds timeout = kDefaultTimeout);
 
     /// The portal of the session bus named in the environment; nothing when none is named (the
-    /// D-Bus library would otherwise try to start a bus of its own) or it cannot be reached.
+    /// D-Bus library would otherwise try to start a bus of its own) or it cannot be reached. Its
+    /// objects share what they learnt of a silent portal, so the reads made one after another
+    /// before the first window wait for it once.
     static std::optional<DesktopPortalSettings> session();
 
     /// The setting `key` of `group`, taken out of the variants it travels in; nothing when the
@@ -44,9 +51,21 @@ public:
     static std::optional<std::uint32_t> fromRgbTriple(const QVariant& value);
 
 private:
+    /// A portal that did not answer in time: the call it left unanswered, asked again without
+    /// the short wait. The portal counts as silent until that call has its answer (or fails).
+    struct Silence {
+        std::mutex mutex;
+        std::optional<QDBusPendingCall> repeat;
+    };
+
+    DesktopPortalSettings(QDBusConnection bus, std::chrono::milliseconds timeout, std::shared_ptr<Silence> silence);
+
+    bool silent();
+
     QDBusConnection m_bus;
     int m_timeoutMs;
-    /// The portal could not be reached or did not answer in time: later reads do not wait again.
+    std::shared_ptr<Silence> m_silence;
+    /// The portal is not on the bus, or the bus is gone: later reads do not ask again.
     bool m_gone = false;
 };
 

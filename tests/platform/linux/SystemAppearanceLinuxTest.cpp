@@ -1,6 +1,8 @@
 #include "platform/linux/SystemAppearanceLinux.h"
 #include "platform/linux/DesktopPortalSettings.h"
 
+#include "support/AwaitTask.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -100,33 +103,59 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (m_kind == Portal::silent) {
-            return true;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_silent) {
+                m_held.push_back(message);
+                return true;
+            }
         }
+        answer(message, connection);
+        return true;
+    }
+
+    /// Answers from now on, first the calls it held.
+    void speak(const QDBusConnection& connection)
+    {
+        std::vector<QDBusMessage> held;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_silent = false;
+            held.swap(m_held);
+        }
+        for (const QDBusMessage& message : held) {
+            answer(message, connection);
+        }
+    }
+
+private:
+    void answer(const QDBusMessage& message, const QDBusConnection& connection) const
+    {
         const QString method = message.member();
         const bool known = message.interface() == kPortalInterface &&
-            (method == QStringLiteral("Read") || (method == QStringLiteral("ReadOne") && m_kind == Portal::current));
+            (method == QStringLiteral("Read") || (method == QStringLiteral("ReadOne") && m_kind != Portal::older));
         if (!known || message.arguments().size() != 2) {
             connection.send(message.createErrorReply(QDBusError::UnknownMethod, method));
-            return true;
+            return;
         }
         const QString key =
             message.arguments().at(0).toString() + QLatin1Char(' ') + message.arguments().at(1).toString();
         if (!m_settings.contains(key)) {
             connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), key));
-            return true;
+            return;
         }
         QVariant value = QVariant::fromValue(QDBusVariant(m_settings.value(key)));
         if (m_kind == Portal::older) {
             value = QVariant::fromValue(QDBusVariant(value));
         }
         connection.send(message.createReply(value));
-        return true;
     }
 
-private:
     Portal m_kind;
     QMap<QString, QVariant> m_settings;
+    std::mutex m_mutex;
+    bool m_silent = m_kind == Portal::silent;
+    std::vector<QDBusMessage> m_held;
 };
 
 /// The fake portal on the bus for one case. Its calls are answered on a thread of its own,
@@ -157,6 +186,8 @@ public:
     FakePortal& operator=(const FakePortal&) = delete;
 
     bool ready() const { return m_kind == Portal::absent || m_ready; }
+    /// A silent portal answers from now on.
+    void speak() { m_object->speak(m_server); }
 
 private:
     QDBusConnection m_server;
@@ -300,6 +331,17 @@ TEST_F(SystemAppearanceLinuxTest, ThePortalIsAskedFirstAndGnomesSettingsOnlyWher
     }
     g_settings_reset(gnome, "color-scheme");
     g_object_unref(gnome);
+}
+
+TEST_F(SystemAppearanceLinuxTest, APortalThatWasSilentIsAskedAgainOnceItHasAnswered)
+{
+    FakePortal fake(server(), Portal::silent,
+        {{settingKey("org.freedesktop.appearance", "color-scheme"), QVariant::fromValue(1u)}});
+    ASSERT_TRUE(fake.ready());
+    DesktopPortalSettings portal(reader(), std::chrono::milliseconds(100));
+    EXPECT_EQ(portal.prefersDark(), std::nullopt);
+    fake.speak();
+    EXPECT_TRUE(waitUntil([&] { return portal.prefersDark() == std::optional(true); }));
 }
 
 TEST_F(SystemAppearanceLinuxTest, WithoutASessionBusOnlyGnomesSettingsAreRead)
