@@ -1,12 +1,16 @@
+#include "platform/linux/SystemAppearanceLinux.h"
 #include "platform/SystemAppearance.h"
 
 #include "platform/linux/DesktopAccentLinux.h"
+#include "platform/linux/DesktopPortalSettings.h"
 #include "platform/linux/DesktopSystemProxy.h"
 #include "platform/linux/GioFunctions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <array>
 
 namespace veskar {
 
@@ -31,8 +35,30 @@ std::optional<QString> gnomeInterfaceText(const char* key)
 
 }  // namespace
 
-std::optional<bool> systemPrefersDark()
+bool SystemAppearanceLinux::keepsGnomeInterfaceSettings(const QByteArray& currentDesktop)
 {
+    static constexpr std::array<const char*, 9> kDesktops{"GNOME", "GNOME-Classic", "GNOME-Flashback", "Unity",
+        "ubuntu", "Budgie", "Cinnamon", "X-Cinnamon", "Pantheon"};
+    for (const QByteArray& name : currentDesktop.split(':')) {
+        for (const char* known : kDesktops) {
+            if (name.trimmed().compare(known, Qt::CaseInsensitive) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::optional<bool> SystemAppearanceLinux::prefersDark(DesktopPortalSettings* portal, const QByteArray& currentDesktop)
+{
+    if (portal) {
+        if (const std::optional<bool> dark = portal->prefersDark()) {
+            return dark;
+        }
+    }
+    if (!keepsGnomeInterfaceSettings(currentDesktop)) {
+        return std::nullopt;
+    }
     const std::optional<QString> scheme = gnomeInterfaceText("color-scheme");
     if (!scheme) {
         return std::nullopt;
@@ -40,9 +66,32 @@ std::optional<bool> systemPrefersDark()
     return *scheme == QStringLiteral("prefer-dark");
 }
 
+std::optional<std::uint32_t> SystemAppearanceLinux::accentColor(DesktopPortalSettings* portal,
+    const QByteArray& currentDesktop)
+{
+    if (portal) {
+        if (const std::optional<std::optional<std::uint32_t>> accent = portal->accentColor()) {
+            return *accent;
+        }
+    }
+    if (!keepsGnomeInterfaceSettings(currentDesktop)) {
+        return std::nullopt;
+    }
+    // GNOME names an accent from version 47 on.
+    const std::optional<QString> name = gnomeInterfaceText("accent-color");
+    return name ? DesktopAccentLinux::fromGnomeName(*name) : std::nullopt;
+}
+
+std::optional<bool> systemPrefersDark()
+{
+    std::optional<DesktopPortalSettings> portal = DesktopPortalSettings::session();
+    return SystemAppearanceLinux::prefersDark(portal ? &*portal : nullptr, qgetenv("XDG_CURRENT_DESKTOP"));
+}
+
 std::optional<std::uint32_t> systemAccentColor()
 {
-    if (DesktopSystemProxy::kdeDesktop(qgetenv("XDG_CURRENT_DESKTOP"))) {
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    if (DesktopSystemProxy::kdeDesktop(desktop)) {
         QFile globals(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                           .filePath(QStringLiteral("kdeglobals")));
         if (!globals.open(QIODevice::ReadOnly)) {
@@ -50,9 +99,8 @@ std::optional<std::uint32_t> systemAccentColor()
         }
         return DesktopAccentLinux::fromKdeGlobals(QString::fromUtf8(globals.readAll()));
     }
-    // GNOME names an accent from version 47 on.
-    const std::optional<QString> name = gnomeInterfaceText("accent-color");
-    return name ? DesktopAccentLinux::fromGnomeName(*name) : std::nullopt;
+    std::optional<DesktopPortalSettings> portal = DesktopPortalSettings::session();
+    return SystemAppearanceLinux::accentColor(portal ? &*portal : nullptr, desktop);
 }
 
 }  // namespace veskar

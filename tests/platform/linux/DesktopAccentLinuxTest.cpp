@@ -90,6 +90,9 @@ TEST(DesktopAccentLinuxTest, GnomesInterfaceSettingsGiveTheBrightnessAndNoAccent
     qputenv("GSETTINGS_BACKEND", "memory");
     const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
     qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    // No session bus: the user's own desktop portal is not asked.
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     GSettings* settings = g_settings_new("org.gnome.desktop.interface");
     for (const auto& [scheme, dark] : {std::pair{"prefer-dark", true}, {"prefer-light", false}, {"default", false}}) {
         ASSERT_TRUE(g_settings_set_string(settings, "color-scheme", scheme));
@@ -108,10 +111,12 @@ TEST(DesktopAccentLinuxTest, GnomesInterfaceSettingsGiveTheBrightnessAndNoAccent
     }
     g_settings_schema_unref(schema);
     g_object_unref(settings);
-    if (desktop.isNull()) {
-        qunsetenv("XDG_CURRENT_DESKTOP");
-    } else {
-        qputenv("XDG_CURRENT_DESKTOP", desktop);
+    for (const auto& [name, value] : {std::pair{"XDG_CURRENT_DESKTOP", desktop}, {"DBUS_SESSION_BUS_ADDRESS", bus}}) {
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
     }
 }
 
