@@ -679,12 +679,17 @@ void Application::buildDesktop()
     if (m_options.useDesktop) {
         p.systemProxy = createSystemProxy();
         // Kept in the preference store, so a start after a run that took its setting back does
-        // not open the desktop's proxy settings to look for a leftover.
+        // not open the desktop's proxy settings to look for a leftover. A store that did not
+        // exist yet had no earlier run here, so nothing of ours can have been left either.
         Preferences& preferences = *p.preferences;
         const QString proxyMark = QStringLiteral("system_proxy_may_be_set");
         SystemProxyMark mark;
-        mark.read = [&preferences, proxyMark] {
-            return preferences.getBool(proxyMark);
+        mark.read = [&preferences, proxyMark]() -> std::optional<bool> {
+            const std::optional<bool> stored = preferences.getBool(proxyMark);
+            if (!stored && preferences.isNew()) {
+                return false;
+            }
+            return stored;
         };
         mark.write = [&preferences, proxyMark](bool mayBeSet) {
             preferences.setBool(proxyMark, mayBeSet);

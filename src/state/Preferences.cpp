@@ -25,6 +25,7 @@ Preferences::Preferences(Settings settings, SecretStore& secrets)
     QFile file(m_settings.filePath);
     if (!file.exists()) {
         m_open = true;
+        m_new = true;
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {

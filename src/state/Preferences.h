@@ -49,6 +49,9 @@ public:
 
     /// Whether the file could be read when the store was opened.
     bool isInit() const { return m_open; }
+    /// Whether the file did not exist yet when the store was opened: no earlier run of the
+    /// application kept anything in this folder.
+    bool isNew() const { return m_new; }
     QString filePath() const { return m_settings.filePath; }
 
     /// The stored configuration with the WebDAV password put back from the secret store, or
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<DavPassword> m_davPassword;
     nlohmann::json m_entries = nlohmann::json::object();
     bool m_open = false;
+    bool m_new = false;
 };
 
 }  // namespace veskar

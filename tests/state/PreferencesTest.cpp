@@ -62,6 +62,7 @@ TEST_F(PreferencesTest, ValuesSurviveReopeningUnderSuffixedKeys)
 {
     auto prefs = open();
     EXPECT_TRUE(prefs->isInit());
+    EXPECT_TRUE(prefs->isNew());
     EXPECT_EQ(awaitTask(prefs->getConfig()), std::nullopt);  // nothing stored is not a default record
     EXPECT_TRUE(prefs->setBool(QStringLiteral("autoLogin"), true));
     EXPECT_TRUE(prefs->setString(QStringLiteral("email"), QStringLiteral("a@example.org")));
@@ -70,6 +71,7 @@ TEST_F(PreferencesTest, ValuesSurviveReopeningUnderSuffixedKeys)
     EXPECT_TRUE(awaitTask(prefs->saveConfig(config)));
 
     auto again = open();
+    EXPECT_FALSE(again->isNew());
     EXPECT_EQ(again->getBool(QStringLiteral("autoLogin")), true);
     EXPECT_EQ(again->getString(QStringLiteral("email")), QStringLiteral("a@example.org"));
     EXPECT_EQ(awaitTask(again->getConfig()), config);
@@ -102,6 +104,7 @@ TEST_F(PreferencesTest, ADamagedFileLeavesTheStoreClosedAndUntouched)
     writeFile("{ not json");
     auto prefs = open();
     EXPECT_FALSE(prefs->isInit());
+    EXPECT_FALSE(prefs->isNew());  // a damaged file is not a new folder: a leftover may be there
     EXPECT_FALSE(prefs->setBool(QStringLiteral("x"), true));
     EXPECT_EQ(prefs->getBool(QStringLiteral("x")), std::nullopt);
     EXPECT_FALSE(awaitTask(prefs->saveConfig(Config())));
