@@ -36,6 +36,32 @@ QVariant unwrapped(QVariant value)
     return value;
 }
 
+// The accent triple (each part 0..1) as an opaque 0xAARRGGBB value; nothing for any other
+// value, out of range parts included.
+std::optional<std::uint32_t> fromRgbTriple(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(ddd)")) {
+        return std::nullopt;
+    }
+    double channels[3] = {};
+    argument.beginStructure();
+    argument >> channels[0] >> channels[1] >> channels[2];
+    argument.endStructure();
+    std::uint32_t rgb = 0;
+    for (const double channel : channels) {
+        // Also false for NaN.
+        if (!(channel >= 0.0 && channel <= 1.0)) {
+            return std::nullopt;
+        }
+        rgb = (rgb << 8) | static_cast<std::uint32_t>(std::lround(channel * 255.0));
+    }
+    return 0xFF000000u | rgb;
+}
+
 // Errors after which the portal is not asked again: it is not there, or the bus is gone.
 bool portalGone(const QDBusError::ErrorType type)
 {
@@ -128,37 +154,14 @@ std::optional<std::optional<std::uint32_t>> DesktopPortalSettings::accentColor()
     if (const std::optional<QVariant> triple = read(kAppearanceGroup, QStringLiteral("accent-color"))) {
         return fromRgbTriple(*triple);
     }
-    // GNOME's portal named its accents before the triple was agreed on.
+    // A portal without the triple may still pass on GNOME's own interface settings, which name
+    // the accent.
     const std::optional<QVariant> name =
         read(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("accent-color"));
     if (!name || name->metaType() != QMetaType::fromType<QString>()) {
         return std::nullopt;
     }
     return DesktopAccentLinux::fromGnomeName(name->toString());
-}
-
-std::optional<std::uint32_t> DesktopPortalSettings::fromRgbTriple(const QVariant& value)
-{
-    if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
-        return std::nullopt;
-    }
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() != QLatin1String("(ddd)")) {
-        return std::nullopt;
-    }
-    double channels[3] = {};
-    argument.beginStructure();
-    argument >> channels[0] >> channels[1] >> channels[2];
-    argument.endStructure();
-    std::uint32_t rgb = 0;
-    for (const double channel : channels) {
-        // Also false for NaN.
-        if (!(channel >= 0.0 && channel <= 1.0)) {
-            return std::nullopt;
-        }
-        rgb = (rgb << 8) | static_cast<std::uint32_t>(std::lround(channel * 255.0));
-    }
-    return 0xFF000000u | rgb;
 }
 
 }  // namespace veskar

@@ -46,10 +46,6 @@ public:
     /// when it gave no answer.
     std::optional<std::optional<std::uint32_t>> accentColor();
 
-    /// The accent triple (each part 0..1) as an opaque 0xAARRGGBB value; nothing for any other
-    /// value.
-    static std::optional<std::uint32_t> fromRgbTriple(const QVariant& value);
-
 private:
     /// A portal that did not answer in time: the call it left unanswered, asked again without
     /// the short wait. The portal counts as silent until that call has its answer (or fails).
