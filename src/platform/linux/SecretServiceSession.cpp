@@ -120,7 +120,9 @@ TransferredSecret SecretServiceSession::seal(const QString& text) const
 {
     TransferredSecret secret;
     secret.session = m_path;
-    secret.contentType = QStringLiteral("text/plain; charset=utf8");
+    // As qtkeychain's entries carry it: a reader through libsecret (the same program on KDE's
+    // other store, an older version) takes only exactly "text/plain" for a password.
+    secret.contentType = QStringLiteral("text/plain");
     if (isEncrypted()) {
         secret.parameters = crypto::randomBytes(kIvBytes);
         secret.value = aes128CbcEncrypt(m_key, secret.parameters, text.toUtf8());

@@ -1,6 +1,7 @@
 // The program users run, from its own `main`, on a private X screen, signed in over the
 // development panel with the stand-in core running the managed subscription's profile: at rest
-// it has loaded nothing of OpenGL's drivers or of the chat's web engine, which only a chat needs.
+// it has loaded nothing of OpenGL's drivers or of the chat's web engine, which only a chat needs,
+// and nothing of GLib's GIO stack, which only the desktop's proxy settings need.
 // Then a user opens the chat in that same program with the screen's mouse and keyboard, and the
 // chat works: its web engine is loaded and its page fetches the chat service's script.
 #include "ScreenUser.h"
@@ -44,6 +45,14 @@ constexpr const char* kAbsentAtRest[] = {
     "libQt6Quick",
     "libQt6WebEngine",
     "VeskarChatView",
+    // The secret store, the system's appearance and the network's state are asked over Qt's own
+    // D-Bus; GIO and what it brings (its settings module, its threads) come only with a change
+    // of the desktop's proxy settings.
+    "libgio-2.0",
+    "libgobject-2.0",
+    "libsecret-1",
+    "libdconfsettings",
+    "networkinformation/libqglib",
 };
 
 // The keyboard's way from the rail's "My" destination, which has the focus once clicked, to the
