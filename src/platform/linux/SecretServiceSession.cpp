@@ -16,7 +16,7 @@ namespace veskar::secretservice {
 
 namespace {
 
-// The name the freedesktop specification gives the algorithm (with hyphens throughout); the
+// The name the Secret Service API gives the algorithm (with hyphens throughout); the
 // service answers "not supported" to any other spelling.
 const QString kEncryptedAlgorithm = QStringLiteral("dh-ietf1024-sha256-aes128-cbc-pkcs7");
 constexpr int kIvBytes = 16;
