@@ -17,14 +17,7 @@ namespace {
     throw std::runtime_error(std::string("crypto failure: ") + what);
 }
 
-unsigned char* bytes(QByteArray& b)
-{
-    return reinterpret_cast<unsigned char*>(b.data());
-}
-const unsigned char* bytes(const QByteArray& b)
-{
-    return reinterpret_cast<const unsigned char*>(b.constData());
-}
+using crypto::bytesOf;
 
 }  // namespace
 
@@ -64,9 +57,9 @@ QByteArray hmacSha256(const QByteArray& key, const QByteArray& data)
         c.OSSL_PARAM_construct_end()};
     QByteArray out(32, '\0');
     size_t outLength = 0;
-    if (!ctx || c.EVP_MAC_init(ctx.get(), bytes(key), size_t(key.size()), params) != 1 ||
-        c.EVP_MAC_update(ctx.get(), bytes(data), size_t(data.size())) != 1 ||
-        c.EVP_MAC_final(ctx.get(), bytes(out), &outLength, size_t(out.size())) != 1 || outLength != 32) {
+    if (!ctx || c.EVP_MAC_init(ctx.get(), bytesOf(key), size_t(key.size()), params) != 1 ||
+        c.EVP_MAC_update(ctx.get(), bytesOf(data), size_t(data.size())) != 1 ||
+        c.EVP_MAC_final(ctx.get(), bytesOf(out), &outLength, size_t(out.size())) != 1 || outLength != 32) {
         fail("HMAC");
     }
     return out;
@@ -88,10 +81,10 @@ Sealed aesGcmEncrypt(const QByteArray& key, const QByteArray& nonce, const QByte
     if (key.size() != 32 || nonce.size() != 12 || !ctx ||
         c.EVP_EncryptInit_ex(ctx.get(), c.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
         c.EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1 ||
-        c.EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1 ||
-        (!aad.isEmpty() && c.EVP_EncryptUpdate(ctx.get(), nullptr, &length, bytes(aad), int(aad.size())) != 1) ||
-        c.EVP_EncryptUpdate(ctx.get(), bytes(out.ciphertext), &length, bytes(plain), int(plain.size())) != 1 ||
-        c.EVP_EncryptFinal_ex(ctx.get(), bytes(out.ciphertext) + length, &length) != 1 ||
+        c.EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
+        (!aad.isEmpty() && c.EVP_EncryptUpdate(ctx.get(), nullptr, &length, bytesOf(aad), int(aad.size())) != 1) ||
+        c.EVP_EncryptUpdate(ctx.get(), bytesOf(out.ciphertext), &length, bytesOf(plain), int(plain.size())) != 1 ||
+        c.EVP_EncryptFinal_ex(ctx.get(), bytesOf(out.ciphertext) + length, &length) != 1 ||
         c.EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, out.tag.data()) != 1) {
         fail("AES-GCM encryption");
     }
@@ -109,14 +102,14 @@ std::optional<QByteArray> aesGcmDecrypt(const QByteArray& key, const QByteArray&
     if (key.size() != 32 || nonce.size() != 12 || tag.size() != 16 || !ctx ||
         c.EVP_DecryptInit_ex(ctx.get(), c.EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
         c.EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1 ||
-        c.EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) != 1 ||
-        (!aad.isEmpty() && c.EVP_DecryptUpdate(ctx.get(), nullptr, &length, bytes(aad), int(aad.size())) != 1) ||
-        c.EVP_DecryptUpdate(ctx.get(), bytes(plain), &length, bytes(ciphertext), int(ciphertext.size())) != 1 ||
+        c.EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytesOf(key), bytesOf(nonce)) != 1 ||
+        (!aad.isEmpty() && c.EVP_DecryptUpdate(ctx.get(), nullptr, &length, bytesOf(aad), int(aad.size())) != 1) ||
+        c.EVP_DecryptUpdate(ctx.get(), bytesOf(plain), &length, bytesOf(ciphertext), int(ciphertext.size())) != 1 ||
         c.EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, 16, tagCopy.data()) != 1) {
         return std::nullopt;
     }
     int finalLength = 0;
-    if (c.EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + length, &finalLength) != 1) {
+    if (c.EVP_DecryptFinal_ex(ctx.get(), bytesOf(plain) + length, &finalLength) != 1) {
         return std::nullopt;
     }
     return plain;

@@ -82,8 +82,7 @@ QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const 
     *param++ = c.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, inf.data(), size_t(inf.size()));
     *param = c.OSSL_PARAM_construct_end();
     QByteArray out(length, '\0');
-    if (!ctx ||
-        c.EVP_KDF_derive(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), size_t(length), params) != 1) {
+    if (!ctx || c.EVP_KDF_derive(ctx.get(), bytesOf(out), size_t(length), params) != 1) {
         failCrypto("HKDF");
     }
     return out;
@@ -92,7 +91,7 @@ QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const 
 QByteArray randomBytes(int count)
 {
     QByteArray out(count, '\0');
-    if (cryptoLibrary().RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), count) != 1) {
+    if (cryptoLibrary().RAND_bytes(bytesOf(out), count) != 1) {
         failCrypto("random source");
     }
     return out;

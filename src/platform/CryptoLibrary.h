@@ -72,6 +72,16 @@ const CryptoLibrary& cryptoLibrary();
 
 namespace crypto {
 
+/// The bytes of `b` as the library's functions take them.
+inline const unsigned char* bytesOf(const QByteArray& b)
+{
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
+inline unsigned char* bytesOf(QByteArray& b)
+{
+    return reinterpret_cast<unsigned char*>(b.data());
+}
+
 /// HKDF-SHA256 (RFC 5869); an empty salt stands for the hash's length of zero bytes. Throws
 /// std::runtime_error when the library cannot derive.
 QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const QByteArray& info, int length);

@@ -3,6 +3,7 @@
 // For programs linking Qt's D-Bus module; needs a Qt application object in the calling process.
 
 #include "support/AwaitTask.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -31,17 +32,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         env.remove(QStringLiteral("XDG_DATA_HOME"));
-        // The bus prints its address once it listens; its notices go elsewhere, so the first
-        // line it prints is the address.
-        keyring->m_bus.setProcessEnvironment(env);
-        keyring->m_bus.setStandardErrorFile(QProcess::nullDevice());
-        keyring->m_bus.start(QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                QStringLiteral("--address=unix:path=") + folder + QStringLiteral("/bus"),
-                QStringLiteral("--print-address=1")});
-        QProcess& bus = keyring->m_bus;
-        waitUntil([&bus] { return bus.canReadLine() || bus.state() == QProcess::NotRunning; });
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        keyring->m_bus = std::make_unique<PrivateBus>(env);
+        const QString address = keyring->m_bus->address();
         if (address.isEmpty()) {
             failure = "the private D-Bus session did not start (dbus-daemon)";
             return nullptr;
@@ -93,15 +85,7 @@ public:
         if (!m_connectionName.isEmpty()) {
             QDBusConnection::disconnectFromBus(m_connectionName);
         }
-        for (QProcess* process : {&m_keyring, &m_bus}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5000)) {
-                    process->kill();
-                    process->waitForFinished(5000);
-                }
-            }
-        }
+        stopDaemon(m_keyring);
     }
     PrivateKeyring(const PrivateKeyring&) = delete;
     PrivateKeyring& operator=(const PrivateKeyring&) = delete;
@@ -118,7 +102,7 @@ private:
 
     std::string m_address;
     QString m_connectionName;
-    QProcess m_bus;
+    std::unique_ptr<PrivateBus> m_bus;  // stopped after the keyring, which the destructor stops first
     QProcess m_keyring;
 };
 

@@ -39,14 +39,4 @@ QCoro::Task<bool> DesktopSystemProxy::apply(SystemProxySetting setting)
     co_return wrote&& ok;
 }
 
-bool DesktopSystemProxy::kdeDesktop(const QByteArray& currentDesktop)
-{
-    for (const QByteArray& name : currentDesktop.split(':')) {
-        if (name.trimmed().compare("KDE", Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace veskar

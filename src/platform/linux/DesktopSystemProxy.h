@@ -22,10 +22,6 @@ public:
     /// Writes every available store; true when all of them took it.
     QCoro::Task<bool> apply(SystemProxySetting setting) override;
 
-    /// Whether `XDG_CURRENT_DESKTOP` (a colon-separated list) names KDE, whose store is then
-    /// read first.
-    static bool kdeDesktop(const QByteArray& currentDesktop);
-
 private:
     std::vector<std::unique_ptr<ProxySettingsStore>> m_stores;
 };

@@ -7,6 +7,8 @@
 
 namespace veskar::secretservice {
 
+using crypto::bytesOf;
+
 namespace {
 
 // The group's prime, and so the shared secret HKDF takes, is 128 bytes long.
@@ -26,16 +28,6 @@ BigNumber bigNumber(BIGNUM* number)
 [[noreturn]] void failKeyAgreement(const char* what)
 {
     throw std::runtime_error(std::string("secret store session failed: ") + what);
-}
-
-const unsigned char* bytesOf(const QByteArray& b)
-{
-    return reinterpret_cast<const unsigned char*>(b.constData());
-}
-
-unsigned char* bytesOf(QByteArray& b)
-{
-    return reinterpret_cast<unsigned char*>(b.data());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace veskar::secretservice {
 
-/// Our side of the Secret Service's "dh-ietf1024-sha256_aes128_cbc_pkcs7" session: a
+/// Our side of the Secret Service's "dh-ietf1024-sha256-aes128-cbc-pkcs7" session: a
 /// Diffie-Hellman key agreement in the 1024-bit MODP group of RFC 2409 (generator 2), whose
 /// shared secret gives the session's AES-128 key through HKDF-SHA256. Throws std::runtime_error
 /// when the crypto library fails.

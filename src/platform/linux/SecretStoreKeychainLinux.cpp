@@ -1,6 +1,6 @@
 #include "platform/SecretStoreKeychain.h"
 #include "platform/SecretStoreQtKeychain.h"
-#include "platform/linux/DesktopSystemProxy.h"
+#include "platform/linux/CurrentDesktop.h"
 #include "platform/linux/SecretServiceStore.h"
 
 namespace veskar {
@@ -10,7 +10,7 @@ std::unique_ptr<SecretStore> SecretStoreKeychain::systemStore(QString service, s
     // On KDE's desktops qtkeychain keeps the entries in KWallet, not in the Secret Service; they
     // stay readable only through it. Elsewhere the Secret Service is spoken directly, which
     // keeps GLib's D-Bus stack (and its threads) out of the program.
-    if (DesktopSystemProxy::kdeDesktop(qgetenv("XDG_CURRENT_DESKTOP"))) {
+    if (CurrentDesktop::isKde(qgetenv("XDG_CURRENT_DESKTOP"))) {
         return std::make_unique<SecretStoreQtKeychain>(std::move(service), timeout);
     }
     return std::make_unique<SecretServiceStore>(std::move(service), timeout);

@@ -1,16 +1,14 @@
 #include "platform/linux/SystemAppearanceLinux.h"
 #include "platform/SystemAppearance.h"
 
+#include "platform/linux/CurrentDesktop.h"
 #include "platform/linux/DesktopAccentLinux.h"
 #include "platform/linux/DesktopPortalSettings.h"
-#include "platform/linux/DesktopSystemProxy.h"
 #include "platform/linux/GioFunctions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-
-#include <array>
 
 namespace veskar {
 
@@ -37,16 +35,9 @@ std::optional<QString> gnomeInterfaceText(const char* key)
 
 bool SystemAppearanceLinux::keepsGnomeInterfaceSettings(const QByteArray& currentDesktop)
 {
-    static constexpr std::array<const char*, 9> kDesktops{"GNOME", "GNOME-Classic", "GNOME-Flashback", "Unity",
-        "ubuntu", "Budgie", "Cinnamon", "X-Cinnamon", "Pantheon"};
-    for (const QByteArray& name : currentDesktop.split(':')) {
-        for (const char* known : kDesktops) {
-            if (name.trimmed().compare(known, Qt::CaseInsensitive) == 0) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return CurrentDesktop::namesAnyOf(currentDesktop,
+        {"GNOME", "GNOME-Classic", "GNOME-Flashback", "Unity", "ubuntu", "Budgie", "Cinnamon", "X-Cinnamon",
+            "Pantheon"});
 }
 
 std::optional<bool> SystemAppearanceLinux::prefersDark(DesktopPortalSettings* portal, const QByteArray& currentDesktop)
@@ -91,7 +82,7 @@ std::optional<bool> systemPrefersDark()
 std::optional<std::uint32_t> systemAccentColor()
 {
     const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
-    if (DesktopSystemProxy::kdeDesktop(desktop)) {
+    if (CurrentDesktop::isKde(desktop)) {
         QFile globals(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                           .filePath(QStringLiteral("kdeglobals")));
         if (!globals.open(QIODevice::ReadOnly)) {

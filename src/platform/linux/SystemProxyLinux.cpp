@@ -1,4 +1,5 @@
 #include "platform/SystemProxy.h"
+#include "platform/linux/CurrentDesktop.h"
 #include "platform/linux/DesktopSystemProxy.h"
 #include "platform/linux/GnomeProxySettings.h"
 #include "platform/linux/KdeProxySettings.h"
@@ -32,7 +33,7 @@ std::unique_ptr<SystemProxy> createSystemProxy()
         std::make_unique<KdeProxySettings>(QDir(configHome).filePath(QStringLiteral("kioslaverc")), tellKdePrograms);
     auto gnome = std::make_unique<GnomeProxySettings>();
     std::vector<std::unique_ptr<ProxySettingsStore>> stores;
-    if (DesktopSystemProxy::kdeDesktop(qgetenv("XDG_CURRENT_DESKTOP"))) {
+    if (CurrentDesktop::isKde(qgetenv("XDG_CURRENT_DESKTOP"))) {
         stores.push_back(std::move(kde));
         stores.push_back(std::move(gnome));
     } else {

@@ -1,5 +1,6 @@
 #include "platform/linux/DesktopSystemProxy.h"
 #include "fakes/FakeSystemProxy.h"
+#include "platform/linux/CurrentDesktop.h"
 #include "support/AwaitTask.h"
 
 #include "TempConfigHome.h"
@@ -51,7 +52,7 @@ TEST_F(DesktopSystemProxyTest, KdeIsReadFirstOnlyOnAKdeDesktop)
     };
     for (const Case c : {Case{"KDE", true}, Case{"plasma:KDE", true}, Case{"kde", true}, Case{"GNOME", false},
              Case{"ubuntu:GNOME", false}, Case{"X-Cinnamon", false}, Case{"KDEish", false}, Case{"", false}}) {
-        EXPECT_EQ(DesktopSystemProxy::kdeDesktop(c.desktop), c.kde) << c.desktop;
+        EXPECT_EQ(CurrentDesktop::isKde(c.desktop), c.kde) << c.desktop;
     }
 }
 

@@ -1,12 +1,12 @@
 #include "platform/linux/NetworkManagerConnectivity.h"
 
 #include "support/AwaitTask.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -159,14 +159,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                QStringLiteral("--print-address=1"),
-                QStringLiteral("--address=unix:path=") + m_dir.filePath(u"bus"_s)});
-        // The daemon prints its address once it listens.
-        ASSERT_TRUE(waitUntil([this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }))
-            << "dbus-daemon did not start";
-        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+        m_bus = std::make_unique<test::PrivateBus>();
+        m_address = m_bus->address();
         ASSERT_FALSE(m_address.isEmpty()) << "dbus-daemon did not start";
     }
 
@@ -176,8 +170,7 @@ protected:
         for (const QString& name : m_connections) {
             QDBusConnection::disconnectFromBus(name);
         }
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
+        m_bus.reset();
     }
 
     QString address() const { return m_address; }
@@ -210,7 +203,7 @@ protected:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_daemon;
+    std::unique_ptr<test::PrivateBus> m_bus;
     QString m_address;
     QStringList m_connections;
     std::unique_ptr<FakeNetworkManager> m_networkManager;

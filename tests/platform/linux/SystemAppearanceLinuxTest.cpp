@@ -2,6 +2,7 @@
 #include "platform/linux/DesktopPortalSettings.h"
 
 #include "support/AwaitTask.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -10,11 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
-#include <QFile>
 #include <QMap>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #pragma push_macro("signals")
@@ -38,53 +35,6 @@ namespace {
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kPortalInterface = QStringLiteral("org.freedesktop.portal.Settings");
-
-/// A D-Bus daemon for one test suite, on a socket in a temporary folder. Its configuration
-/// names no folders of services, so no installed portal is started on it when asked for.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-        const QByteArray socket = QFile::encodeName(m_dir.filePath(QStringLiteral("bus")).toHtmlEscaped());
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
-                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                       "<busconfig><type>session</type><auth>EXTERNAL</auth><listen>unix:path=" +
-                socket +
-                "</listen>\n<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n") < 0) {
-            return;
-        }
-        file.close();
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                QStringLiteral("--print-address=1")});
-        // The daemon prints its address once it listens.
-        const QDeadlineTimer deadline(20000);
-        while (!m_daemon.canReadLine() && !deadline.hasExpired() && m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-        }
-        if (m_daemon.canReadLine()) {
-            m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-        }
-    }
-    ~PrivateBus()
-    {
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    const QString& address() const { return m_address; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
-};
 
 /// How the fake portal answers.
 enum class Portal {
@@ -231,7 +181,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("GSETTINGS_BACKEND", "memory");
-        s_bus = new PrivateBus;
+        s_bus = new test::PrivateBus;
     }
     static void TearDownTestSuite()
     {
@@ -252,10 +202,10 @@ protected:
         return QDBusConnection::connectToBus(s_bus->address(), QStringLiteral("appearance-reader"));
     }
 
-    static PrivateBus* s_bus;
+    static test::PrivateBus* s_bus;
 };
 
-PrivateBus* SystemAppearanceLinuxTest::s_bus = nullptr;
+test::PrivateBus* SystemAppearanceLinuxTest::s_bus = nullptr;
 
 TEST_F(SystemAppearanceLinuxTest, ThePortalIsAskedFirstAndGnomesSettingsOnlyWhereItGivesNoAnswer)
 {
