@@ -125,7 +125,7 @@ TransferredSecret SecretServiceSession::seal(const QString& text) const
     secret.contentType = QStringLiteral("text/plain");
     if (isEncrypted()) {
         secret.parameters = crypto::randomBytes(kIvBytes);
-        secret.value = aes128CbcEncrypt(m_key, secret.parameters, text.toUtf8());
+        secret.value = aes128CbcEncrypt(m_key.bytes(), secret.parameters, text.toUtf8());
     } else {
         secret.value = text.toUtf8();
     }
@@ -137,7 +137,7 @@ QString SecretServiceSession::unseal(const TransferredSecret& secret) const
     if (!isEncrypted()) {
         return QString::fromUtf8(secret.value);
     }
-    const std::optional<QByteArray> plain = aes128CbcDecrypt(m_key, secret.parameters, secret.value);
+    const std::optional<QByteArray> plain = aes128CbcDecrypt(m_key.bytes(), secret.parameters, secret.value);
     if (!plain) {
         throw std::runtime_error("the secret arrived in a form the session's key does not open");
     }

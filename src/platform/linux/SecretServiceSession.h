@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CryptoLibrary.h"
+
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -62,7 +64,7 @@ public:
 private:
     QDBusConnection m_bus;
     QDBusObjectPath m_path;
-    QByteArray m_key;
+    crypto::SecretBytes m_key;
 };
 
 }  // namespace veskar::secretservice
