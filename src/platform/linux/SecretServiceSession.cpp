@@ -82,17 +82,19 @@ void checkAnswer(const QDBusMessage& reply, const char* signature)
 }
 
 QCoro::Task<std::unique_ptr<SecretServiceSession>> SecretServiceSession::open(QDBusConnection bus,
-    std::chrono::milliseconds timeout)
+    SecretServiceDeadline deadline)
 {
     registerDBusTypes();
     const DhKeyAgreement agreement;
     QDBusPendingCall encrypted =
-        bus.asyncCall(openSessionCall(kEncryptedAlgorithm, agreement.publicKey()), int(timeout.count()));
+        bus.asyncCall(openSessionCall(kEncryptedAlgorithm, agreement.publicKey()), deadline.callTimeoutMs());
     const QDBusMessage reply = co_await encrypted;
+    // Only a service that knows no encryption gets secrets in plain text; any other refusal
+    // fails.
     if (reply.type() == QDBusMessage::ErrorMessage &&
         reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NotSupported")) {
         QDBusPendingCall plain =
-            bus.asyncCall(openSessionCall(QStringLiteral("plain"), QString()), int(timeout.count()));
+            bus.asyncCall(openSessionCall(QStringLiteral("plain"), QString()), deadline.callTimeoutMs());
         const QDBusMessage opened = co_await plain;
         checkAnswer(opened, "vo");
         co_return std::make_unique<SecretServiceSession>(bus, sessionPath(opened));
