@@ -6,10 +6,12 @@
 
 #include <openssl/core_names.h>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace veskar {
 
@@ -59,7 +61,48 @@ namespace {
 
 }  // namespace
 
-QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const QByteArray& info, int length)
+void wipe(void* data, std::size_t size) noexcept
+{
+    // Called through a pointer the compiler must read at run time, as OPENSSL_cleanse does: a
+    // memset of memory about to be freed is otherwise dropped as a dead store. It needs no library
+    // loaded, so it also runs in destructors.
+    static void* (*const volatile zeroBytes)(void*, int, std::size_t) = std::memset;
+    if (size != 0) {
+        zeroBytes(data, 0, size);
+    }
+}
+
+SecretBytes::SecretBytes(std::size_t size) : m_bytes(std::make_unique<unsigned char[]>(size)), m_size(size)
+{ }
+
+SecretBytes::SecretBytes(SecretBytes&& other) noexcept
+    : m_bytes(std::move(other.m_bytes)), m_size(std::exchange(other.m_size, 0))
+{ }
+
+SecretBytes& SecretBytes::operator=(SecretBytes&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_bytes = std::move(other.m_bytes);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+SecretBytes::~SecretBytes()
+{
+    clear();
+}
+
+void SecretBytes::clear() noexcept
+{
+    wipe(m_bytes.get(), m_size);
+    m_bytes.reset();
+    m_size = 0;
+}
+
+void hkdfSha256(std::span<const unsigned char> inputKey, std::span<const unsigned char> salt,
+    std::span<const unsigned char> info, std::span<unsigned char> out)
 {
     const CryptoLibrary& c = cryptoLibrary();
     std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(c.EVP_KDF_fetch(nullptr, "HKDF", nullptr), c.EVP_KDF_free);
@@ -67,24 +110,31 @@ QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const 
         failCrypto("HKDF unavailable");
     }
     std::unique_ptr<EVP_KDF_CTX, decltype(&EVP_KDF_CTX_free)> ctx(c.EVP_KDF_CTX_new(kdf.get()), c.EVP_KDF_CTX_free);
-    QByteArray ikm = inputKey;
-    QByteArray saltCopy = salt;
-    QByteArray inf = info;
+    // The parameters point at the caller's bytes, which the library only reads (it keeps its own
+    // copy of the key, wiped when the context is freed): no copy of the key is made here.
+    const auto octets = [&c](const char* name, std::span<const unsigned char> bytes) {
+        return c.OSSL_PARAM_construct_octet_string(name, const_cast<unsigned char*>(bytes.data()), bytes.size());
+    };
     char digest[] = "SHA256";
     OSSL_PARAM params[5];
     OSSL_PARAM* param = params;
     *param++ = c.OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0);
-    *param++ = c.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, ikm.data(), size_t(ikm.size()));
+    *param++ = octets(OSSL_KDF_PARAM_KEY, inputKey);
     // Without a salt the library takes the hash's length of zero bytes, as the RFC says.
-    if (!saltCopy.isEmpty()) {
-        *param++ = c.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, saltCopy.data(), size_t(saltCopy.size()));
+    if (!salt.empty()) {
+        *param++ = octets(OSSL_KDF_PARAM_SALT, salt);
     }
-    *param++ = c.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, inf.data(), size_t(inf.size()));
+    *param++ = octets(OSSL_KDF_PARAM_INFO, info);
     *param = c.OSSL_PARAM_construct_end();
-    QByteArray out(length, '\0');
-    if (!ctx || c.EVP_KDF_derive(ctx.get(), bytesOf(out), size_t(length), params) != 1) {
+    if (!ctx || c.EVP_KDF_derive(ctx.get(), out.data(), out.size(), params) != 1) {
         failCrypto("HKDF");
     }
+}
+
+QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const QByteArray& info, int length)
+{
+    QByteArray out(length, '\0');
+    hkdfSha256(viewOf(inputKey), viewOf(salt), viewOf(info), {bytesOf(out), std::size_t(length)});
     return out;
 }
 

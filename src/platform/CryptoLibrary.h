@@ -8,6 +8,10 @@
 #include <openssl/params.h>
 #include <openssl/rand.h>
 
+#include <cstddef>
+#include <memory>
+#include <span>
+
 namespace veskar {
 
 // The functions of OpenSSL's libcrypto the program uses.
@@ -42,11 +46,12 @@ namespace veskar {
     F(BN_new)                                                                                                          \
     F(BN_free)                                                                                                         \
     F(BN_clear_free)                                                                                                   \
-    F(BN_CTX_new)                                                                                                      \
+    F(BN_CTX_secure_new)                                                                                               \
     F(BN_CTX_free)                                                                                                     \
     F(BN_get_rfc2409_prime_1024)                                                                                       \
     F(BN_set_word)                                                                                                     \
     F(BN_copy)                                                                                                         \
+    F(BN_set_flags)                                                                                                    \
     F(BN_sub_word)                                                                                                     \
     F(BN_add_word)                                                                                                     \
     F(BN_cmp)                                                                                                          \
@@ -82,8 +87,47 @@ inline unsigned char* bytesOf(QByteArray& b)
     return reinterpret_cast<unsigned char*>(b.data());
 }
 
-/// HKDF-SHA256 (RFC 5869); an empty salt stands for the hash's length of zero bytes. Throws
-/// std::runtime_error when the library cannot derive.
+/// Overwrites `size` bytes at `data` with zeros, also where they are about to be freed (where
+/// the compiler would drop a plain memset).
+void wipe(void* data, std::size_t size) noexcept;
+
+/// Key material: bytes wiped when they go or are replaced. It cannot be copied, so no copy is
+/// left behind unwiped; a move hands the same bytes over.
+class SecretBytes {
+public:
+    SecretBytes() = default;
+    /// `size` zero bytes.
+    explicit SecretBytes(std::size_t size);
+    SecretBytes(SecretBytes&& other) noexcept;
+    SecretBytes& operator=(SecretBytes&& other) noexcept;
+    SecretBytes(const SecretBytes&) = delete;
+    SecretBytes& operator=(const SecretBytes&) = delete;
+    ~SecretBytes();
+
+    unsigned char* data() { return m_bytes.get(); }
+    const unsigned char* data() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    std::span<const unsigned char> bytes() const { return {m_bytes.get(), m_size}; }
+
+private:
+    void clear() noexcept;
+
+    std::unique_ptr<unsigned char[]> m_bytes;
+    std::size_t m_size = 0;
+};
+
+/// The bytes of `b` as a view.
+inline std::span<const unsigned char> viewOf(const QByteArray& b)
+{
+    return {bytesOf(b), std::size_t(b.size())};
+}
+
+/// HKDF-SHA256 (RFC 5869) of `inputKey` filling `out`; an empty salt stands for the hash's length
+/// of zero bytes. Throws std::runtime_error when the library cannot derive.
+void hkdfSha256(std::span<const unsigned char> inputKey, std::span<const unsigned char> salt,
+    std::span<const unsigned char> info, std::span<unsigned char> out);
+/// The same, `length` bytes long.
 QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const QByteArray& info, int length);
 /// `count` bytes from the library's random source; throws std::runtime_error when it fails.
 QByteArray randomBytes(int count);

@@ -82,17 +82,19 @@ void checkAnswer(const QDBusMessage& reply, const char* signature)
 }
 
 QCoro::Task<std::unique_ptr<SecretServiceSession>> SecretServiceSession::open(QDBusConnection bus,
-    std::chrono::milliseconds timeout)
+    SecretServiceDeadline deadline)
 {
     registerDBusTypes();
     const DhKeyAgreement agreement;
     QDBusPendingCall encrypted =
-        bus.asyncCall(openSessionCall(kEncryptedAlgorithm, agreement.publicKey()), int(timeout.count()));
+        bus.asyncCall(openSessionCall(kEncryptedAlgorithm, agreement.publicKey()), deadline.callTimeoutMs());
     const QDBusMessage reply = co_await encrypted;
+    // Only a service that knows no encryption gets secrets in plain text; any other refusal
+    // fails.
     if (reply.type() == QDBusMessage::ErrorMessage &&
         reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NotSupported")) {
         QDBusPendingCall plain =
-            bus.asyncCall(openSessionCall(QStringLiteral("plain"), QString()), int(timeout.count()));
+            bus.asyncCall(openSessionCall(QStringLiteral("plain"), QString()), deadline.callTimeoutMs());
         const QDBusMessage opened = co_await plain;
         checkAnswer(opened, "vo");
         co_return std::make_unique<SecretServiceSession>(bus, sessionPath(opened));
@@ -125,7 +127,7 @@ TransferredSecret SecretServiceSession::seal(const QString& text) const
     secret.contentType = QStringLiteral("text/plain");
     if (isEncrypted()) {
         secret.parameters = crypto::randomBytes(kIvBytes);
-        secret.value = aes128CbcEncrypt(m_key, secret.parameters, text.toUtf8());
+        secret.value = aes128CbcEncrypt(m_key.bytes(), secret.parameters, text.toUtf8());
     } else {
         secret.value = text.toUtf8();
     }
@@ -137,7 +139,7 @@ QString SecretServiceSession::unseal(const TransferredSecret& secret) const
     if (!isEncrypted()) {
         return QString::fromUtf8(secret.value);
     }
-    const std::optional<QByteArray> plain = aes128CbcDecrypt(m_key, secret.parameters, secret.value);
+    const std::optional<QByteArray> plain = aes128CbcDecrypt(m_key.bytes(), secret.parameters, secret.value);
     if (!plain) {
         throw std::runtime_error("the secret arrived in a form the session's key does not open");
     }

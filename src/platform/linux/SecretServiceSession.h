@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/CryptoLibrary.h"
+#include "platform/linux/SecretServiceDeadline.h"
+
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QMetaType>
 
-#include <chrono>
 #include <memory>
 
 class QDBusArgument;
@@ -40,10 +42,9 @@ void checkAnswer(const QDBusMessage& reply, const char* signature);
 /// knows no encryption.
 class SecretServiceSession {
 public:
-    /// Opens a session; throws std::runtime_error when the service refuses one or gives no answer
-    /// within `timeout`.
-    static QCoro::Task<std::unique_ptr<SecretServiceSession>> open(QDBusConnection bus,
-        std::chrono::milliseconds timeout);
+    /// Opens a session; throws std::runtime_error when the service refuses one, offers a public
+    /// value outside the group, or gives no answer within the `deadline`.
+    static QCoro::Task<std::unique_ptr<SecretServiceSession>> open(QDBusConnection bus, SecretServiceDeadline deadline);
 
     SecretServiceSession(QDBusConnection bus, QDBusObjectPath path);
     ~SecretServiceSession();
@@ -62,7 +63,7 @@ public:
 private:
     QDBusConnection m_bus;
     QDBusObjectPath m_path;
-    QByteArray m_key;
+    crypto::SecretBytes m_key;
 };
 
 }  // namespace veskar::secretservice

@@ -1,5 +1,7 @@
 #include "platform/linux/SecretServiceStore.h"
 
+#include "platform/Clock.h"
+#include "platform/linux/SecretServiceDeadline.h"
 #include "platform/linux/SecretServicePromptWatch.h"
 #include "platform/linux/SecretServiceSession.h"
 
@@ -48,17 +50,17 @@ Attributes writtenAttributes(const QString& service, const QString& key)
     return attributes;
 }
 
-/// Who is asked, and how long each answer may take.
+/// Who is asked, and how long the operation and a prompt may take.
 class SecretServicePeer {
 public:
-    SecretServicePeer(const QString& connection, std::chrono::milliseconds answerTimeout,
+    SecretServicePeer(const QString& connection, const Clock& clock, std::chrono::milliseconds operationTimeout,
         std::chrono::milliseconds promptTimeout)
         : bus(connection.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(connection)),
-          timeout(answerTimeout), prompt(promptTimeout)
+          deadline(clock, operationTimeout), prompt(promptTimeout)
     { }
 
     QDBusConnection bus;
-    std::chrono::milliseconds timeout;
+    SecretServiceDeadline deadline;
     std::chrono::milliseconds prompt;
 };
 
@@ -75,7 +77,7 @@ QDBusMessage objectMethod(const QDBusObjectPath& object, const QString& interfac
 /// Sends the call and waits for its answer; an error, or none in time, throws.
 QCoro::Task<QDBusMessage> callStore(SecretServicePeer peer, QDBusMessage message, const char* signature)
 {
-    QDBusPendingCall pending = peer.bus.asyncCall(message, int(peer.timeout.count()));
+    QDBusPendingCall pending = peer.bus.asyncCall(message, peer.deadline.callTimeoutMs());
     QDBusMessage reply = co_await pending;
     checkAnswer(reply, signature);
     co_return reply;
@@ -97,7 +99,9 @@ bool isObject(const QDBusObjectPath& path)
 }
 
 /// Shows the prompt and waits for the user's answer there; what the prompt gives back. A
-/// dismissed prompt, or one left unanswered for the prompt's time, throws.
+/// dismissed prompt, or one left unanswered for the prompt's time, throws. The operation's own
+/// time stands still from the moment the prompt is asked for: the call that shows it still waits
+/// only for what is left of that time, the user's answer for the prompt's.
 QCoro::Task<QVariant> completePrompt(SecretServicePeer peer, QDBusObjectPath prompt)
 {
     SecretServicePromptWatch watch;
@@ -109,7 +113,10 @@ QCoro::Task<QVariant> completePrompt(SecretServicePeer peer, QDBusObjectPath pro
     }
     QDBusMessage show = objectMethod(prompt, kPromptInterface, QStringLiteral("Prompt"));
     show << QString();
-    co_await callStore(peer, show, "");
+    QDBusPendingCall shown = peer.bus.asyncCall(show, peer.deadline.callTimeoutMs());
+    const SecretServiceDeadline::Pause onScreen = peer.deadline.pause();
+    const QDBusMessage reply = co_await shown;
+    checkAnswer(reply, "");
     if (!watch.isCompleted()) {
         const auto completed = co_await qCoro(&watch, &SecretServicePromptWatch::completed, peer.prompt);
         if (!completed && !watch.isCompleted()) {
@@ -193,7 +200,7 @@ QCoro::Task<std::optional<QString>> readEntry(SecretServicePeer peer, QString se
     if (items.isEmpty()) {
         co_return std::nullopt;
     }
-    const std::unique_ptr<SecretServiceSession> session = co_await SecretServiceSession::open(peer.bus, peer.timeout);
+    const std::unique_ptr<SecretServiceSession> session = co_await SecretServiceSession::open(peer.bus, peer.deadline);
     QDBusMessage get = objectMethod(items.first(), kItemInterface, QStringLiteral("GetSecret"));
     get << QVariant::fromValue(session->path());
     const QDBusMessage reply = co_await callStore(peer, get, "(oayays)");
@@ -209,7 +216,7 @@ QCoro::Task<void> writeEntry(SecretServicePeer peer, QString service, QString ke
     if (!unlocked.contains(collection)) {
         throw std::runtime_error("the store keeps its default collection locked");
     }
-    const std::unique_ptr<SecretServiceSession> session = co_await SecretServiceSession::open(peer.bus, peer.timeout);
+    const std::unique_ptr<SecretServiceSession> session = co_await SecretServiceSession::open(peer.bus, peer.deadline);
     const QVariantMap properties{{QStringLiteral("org.freedesktop.Secret.Item.Label"), service},
         {QStringLiteral("org.freedesktop.Secret.Item.Attributes"),
             QVariant::fromValue(writtenAttributes(service, key))}};
@@ -251,15 +258,15 @@ QCoro::Task<void> removeEntry(SecretServicePeer peer, QString service, QString k
 namespace veskar {
 
 SecretServiceStore::SecretServiceStore(QString service, std::chrono::milliseconds timeout,
-    std::chrono::milliseconds promptTimeout, QString connection)
+    std::chrono::milliseconds promptTimeout, QString connection, const Clock& clock)
     : m_service(std::move(service)), m_timeout(timeout), m_promptTimeout(promptTimeout),
-      m_connection(std::move(connection))
+      m_connection(std::move(connection)), m_clock(&clock)
 { }
 
 QCoro::Task<std::optional<QString>> SecretServiceStore::read(QString key)
 {
     secretservice::registerDBusTypes();
-    const secretservice::SecretServicePeer peer(m_connection, m_timeout, m_promptTimeout);
+    const secretservice::SecretServicePeer peer(m_connection, *m_clock, m_timeout, m_promptTimeout);
     const QString service = m_service;
     try {
         co_return co_await secretservice::readEntry(peer, service, key);
@@ -271,7 +278,7 @@ QCoro::Task<std::optional<QString>> SecretServiceStore::read(QString key)
 QCoro::Task<void> SecretServiceStore::write(QString key, QString secret)
 {
     secretservice::registerDBusTypes();
-    const secretservice::SecretServicePeer peer(m_connection, m_timeout, m_promptTimeout);
+    const secretservice::SecretServicePeer peer(m_connection, *m_clock, m_timeout, m_promptTimeout);
     const QString service = m_service;
     try {
         co_await secretservice::writeEntry(peer, service, key, std::move(secret));
@@ -283,7 +290,7 @@ QCoro::Task<void> SecretServiceStore::write(QString key, QString secret)
 QCoro::Task<void> SecretServiceStore::remove(QString key)
 {
     secretservice::registerDBusTypes();
-    const secretservice::SecretServicePeer peer(m_connection, m_timeout, m_promptTimeout);
+    const secretservice::SecretServicePeer peer(m_connection, *m_clock, m_timeout, m_promptTimeout);
     const QString service = m_service;
     try {
         co_await secretservice::removeEntry(peer, service, key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/SecretStore.h"
 
 #include <chrono>
@@ -13,11 +14,13 @@ namespace veskar {
 /// by Diffie-Hellman, in plain text only with a service that knows no encryption.
 class SecretServiceStore final : public SecretStore {
 public:
-    /// A call the store does not answer within `timeout` fails; so does an unlock prompt the
-    /// user leaves unanswered for `promptTimeout`. `connection` names a QtDBus connection to use
-    /// in place of the session bus.
+    /// A read, write or removal not done within `timeout` on `clock` fails, however many calls
+    /// it takes; the time a prompt of the store (to unlock, to make a collection) is on screen
+    /// does not count, and a prompt the user leaves unanswered for `promptTimeout` fails.
+    /// `connection` names a QtDBus connection to use in place of the session bus.
     SecretServiceStore(QString service, std::chrono::milliseconds timeout,
-        std::chrono::milliseconds promptTimeout = std::chrono::minutes(2), QString connection = QString());
+        std::chrono::milliseconds promptTimeout = std::chrono::minutes(2), QString connection = QString(),
+        const Clock& clock = SystemClock::instance());
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString secret) override;
@@ -28,6 +31,7 @@ private:
     std::chrono::milliseconds m_timeout;
     std::chrono::milliseconds m_promptTimeout;
     QString m_connection;
+    const Clock* m_clock;
 };
 
 }  // namespace veskar

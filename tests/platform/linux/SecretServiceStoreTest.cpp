@@ -228,7 +228,8 @@ TEST_F(SecretServiceStoreTest, AgreesOnAnEncryptedSessionWithTheKeyring)
 
     const QDBusConnection bus(m_keyring->connectionName());
     const std::unique_ptr<secretservice::SecretServiceSession> session =
-        awaitTask(secretservice::SecretServiceSession::open(bus, std::chrono::seconds(15)));
+        awaitTask(secretservice::SecretServiceSession::open(bus,
+            secretservice::SecretServiceDeadline(SystemClock::instance(), std::chrono::seconds(15))));
     EXPECT_TRUE(session->isEncrypted());
     QDBusMessage get = QDBusMessage::createMethodCall(kSecrets, items.first().path(),
         QStringLiteral("org.freedesktop.Secret.Item"), QStringLiteral("GetSecret"));
