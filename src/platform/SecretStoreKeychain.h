@@ -12,8 +12,8 @@ namespace veskar {
 /// plain-text fallback.
 class SecretStoreKeychain final : public SecretStore {
 public:
-    /// `service` groups the application's entries in the store; a call that gets no answer
-    /// within `timeout` fails.
+    /// `service` groups the application's entries in the store; an operation not done within
+    /// `timeout` fails (the time an unlock prompt waits for the user is not counted).
     explicit SecretStoreKeychain(QString service = QStringLiteral("Veskar"),
         std::chrono::milliseconds timeout = std::chrono::seconds(15));
     ~SecretStoreKeychain() override;
