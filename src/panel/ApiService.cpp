@@ -81,6 +81,20 @@ void requireTrueData(const Json& reply)
     }
 }
 
+/// Reads a record of an accepted reply. A reply the record cannot be read from is an unreadable
+/// answer of the operation `context`; the reader's words go to the log.
+template<class Read> auto readRecord(const QString& context, Read read)
+{
+    try {
+        return read();
+    } catch (const PanelError&) {
+        throw;
+    } catch (const std::exception& e) {
+        qCWarning(lcPanel) << "[Panel] an answer could not be read:" << e.what();
+        throw PanelError(context, texts::failureAnswerUnreadable());
+    }
+}
+
 }  // namespace
 
 QString preferenceKey(const QString& name)
@@ -225,22 +239,24 @@ Json ApiService::ensureSuccess(const HttpResponse& response)
     throw BareReplyError(QStringLiteral("HTTP ") + QString::number(response.statusCode));
 }
 
-QString ApiService::handleError(const std::exception_ptr& failure, const QString& context)
+PanelError ApiService::handleError(const std::exception_ptr& failure, const QString& context)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const HttpError& e) {
         if (e.response && e.response->data.isJsonObject()) {
             if (const Json* m = json::field(e.response->data.json, "message")) {
-                return SafeTypeConverter::textForm(*m);
+                return PanelError(SafeTypeConverter::textForm(*m));
             }
         }
-        if (e.isNetworkLike()) {
-            return context + QStringLiteral(": ") + texts::networkErrorCheckConnection();
+        if (e.hasDiagnostic()) {
+            const QString path = e.request.gatewaySeed ? e.request.gatewaySeed->path : e.request.path;
+            qCWarning(lcPanel) << "[Panel]" << path << "failed:" << e.message;
         }
-        return e.message.isEmpty() ? context : context + QStringLiteral(": ") + e.message;
+        const QString reason = e.reason();
+        return PanelError(context, reason);
     } catch (const BareReplyError& e) {
-        return context + QStringLiteral(": ") + e.text;
+        return PanelError(context, e.text);
     }
 }
 
@@ -271,7 +287,7 @@ QCoro::Task<Json> ApiService::requestMap(QByteArray method, QString path, QStrin
     } catch (const BareReplyError&) {
         failure = std::current_exception();
     }
-    failWith(handleError(failure, context));
+    throw handleError(failure, context);
 }
 
 namespace {
@@ -320,14 +336,14 @@ QCoro::Task<AuthAnswer> ApiService::login(QString email, QString password)
             const Json& reply = response.data.json;
             const Json* data = dataOf(reply);
             if (data && data->is_object()) {
-                AuthAnswer answer = AuthAnswer::fromJson(*data);
+                AuthAnswer answer = readRecord(texts::requestFailed(), [&] { return AuthAnswer::fromJson(*data); });
                 if (!answer.authData.isEmpty()) {
                     setAuthToken(answer.authData);
                     co_return answer;
                 }
             }
             if (const Json* m = json::field(reply, "message")) {
-                failWith(texts::requestFailed() + QStringLiteral(": ") + SafeTypeConverter::textForm(*m));
+                throw PanelError(texts::requestFailed(), SafeTypeConverter::textForm(*m));
             }
         }
         failWith(texts::requestFailed());
@@ -338,7 +354,7 @@ QCoro::Task<AuthAnswer> ApiService::login(QString email, QString password)
         }
         failure = std::current_exception();
     }
-    failWith(handleError(failure, texts::requestFailed()));
+    throw handleError(failure, texts::requestFailed());
 }
 
 QCoro::Task<AuthAnswer> ApiService::registerAccount(QString email, QString password, QString inviteCode,
@@ -352,7 +368,7 @@ QCoro::Task<AuthAnswer> ApiService::registerAccount(QString email, QString passw
     if (!data) {
         failWith(texts::requestFailed());
     }
-    co_return AuthAnswer::fromJson(*data);
+    co_return readRecord(texts::requestFailed(), [&] { return AuthAnswer::fromJson(*data); });
 }
 
 QCoro::Task<void> ApiService::sendEmailVerify(QString email)
@@ -410,7 +426,7 @@ QCoro::Task<LoginCheck> ApiService::checkStoredLogin()
         const Json reply = ensureSuccess(response);
         const Json* data = dataOf(reply);
         if (!data || !data->is_object()) {
-            failWith(texts::requestFailed() + QStringLiteral(": ") + texts::gatewayResponseFormatError());
+            throw PanelError(texts::requestFailed(), texts::gatewayResponseFormatError());
         }
         co_return isTrue(json::field(*data, "is_login")) ? LoginCheck::confirmed : LoginCheck::rejected;
     } catch (const HttpError&) {
@@ -418,14 +434,14 @@ QCoro::Task<LoginCheck> ApiService::checkStoredLogin()
     } catch (const BareReplyError&) {
         failure = std::current_exception();
     }
-    failWith(handleError(failure, texts::requestFailed()));
+    throw handleError(failure, texts::requestFailed());
 }
 
 QCoro::Task<UserInfoResponse> ApiService::fetchUserInfo()
 {
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/user/info"), texts::loadUserInfoFailed(), authed());
-    co_return UserInfoResponse::fromJson(reply);
+    co_return readRecord(texts::loadUserInfoFailed(), [&] { return UserInfoResponse::fromJson(reply); });
 }
 
 QCoro::Task<SubscribeResponse> ApiService::requestSubscribeInfo()
@@ -433,7 +449,7 @@ QCoro::Task<SubscribeResponse> ApiService::requestSubscribeInfo()
     const quint64 generation = m_subscribeInFlight.generation();
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/user/getSubscribe"), texts::requestFailed(), authed());
-    SubscribeResponse response = SubscribeResponse::fromJson(reply);
+    SubscribeResponse response = readRecord(texts::requestFailed(), [&] { return SubscribeResponse::fromJson(reply); });
     if (generation == m_subscribeInFlight.generation()) {
         m_subscribeReply = response;
         m_subscribeReplyAtMs = m_clock.nowMs();
@@ -480,7 +496,7 @@ QCoro::Task<OrderResponse> ApiService::fetchOrders()
 {
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/user/order/fetch"), texts::requestFailed(), authed());
-    co_return OrderResponse::fromJson(reply);
+    co_return readRecord(texts::requestFailed(), [&] { return OrderResponse::fromJson(reply); });
 }
 
 QCoro::Task<OrderDetail> ApiService::fetchOrderDetail(QString tradeNo)
@@ -489,7 +505,7 @@ QCoro::Task<OrderDetail> ApiService::fetchOrderDetail(QString tradeNo)
     requestSpec.query = {{QStringLiteral("trade_no"), tradeNo}};
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/user/order/detail"), texts::requestFailed(), requestSpec);
-    co_return OrderDetail::fromJson(requiredData(reply));
+    co_return readRecord(texts::requestFailed(), [&] { return OrderDetail::fromJson(requiredData(reply)); });
 }
 
 QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
@@ -530,7 +546,7 @@ QCoro::Task<QList<PaymentMethod>> ApiService::fetchPaymentMethods()
     QList<PaymentMethod> methods;
     if (const Json* data = dataOf(reply); data && data->is_array()) {
         for (const Json& m : *data) {
-            methods.append(PaymentMethod::fromJson(m));
+            methods.append(readRecord(texts::requestFailed(), [&] { return PaymentMethod::fromJson(m); }));
         }
     }
     co_return methods;
@@ -543,7 +559,7 @@ QCoro::Task<PaymentResult> ApiService::submitPayment(QString tradeNo, qint64 met
     requestSpec.headers = {{"Authorization", token.toUtf8()}};
     const Json reply =
         co_await requestMap("POST", QStringLiteral("/api/v1/user/order/checkout"), texts::requestFailed(), requestSpec);
-    co_return PaymentResult::fromReply(reply);
+    co_return readRecord(texts::requestFailed(), [&] { return PaymentResult::fromReply(reply); });
 }
 
 QCoro::Task<Coupon> ApiService::checkCoupon(QString code, qint64 planId)
@@ -551,7 +567,8 @@ QCoro::Task<Coupon> ApiService::checkCoupon(QString code, qint64 planId)
     const Json body = object({{"code", json::str(code)}, {"plan_id", planId}});
     const Json reply = co_await requestMap("POST", QStringLiteral("/api/v1/user/coupon/check"),
         texts::checkCouponFailed(), authed(body));
-    co_return Coupon::fromJson(requiredData(reply, Json::value_t::object));
+    co_return readRecord(texts::checkCouponFailed(),
+        [&] { return Coupon::fromJson(requiredData(reply, Json::value_t::object)); });
 }
 
 QCoro::Task<InviteCodeResponse> ApiService::fetchInviteCodes()
@@ -562,7 +579,7 @@ QCoro::Task<InviteCodeResponse> ApiService::fetchInviteCodes()
     if (!data || !data->is_object() || !data->contains("codes") || !data->contains("stat")) {
         failWith(texts::gatewayResponseFormatError());
     }
-    co_return InviteCodeResponse::fromJson(*data);
+    co_return readRecord(texts::requestFailed(), [&] { return InviteCodeResponse::fromJson(*data); });
 }
 
 QCoro::Task<void> ApiService::createInviteCode()
@@ -578,7 +595,7 @@ QCoro::Task<QList<Ticket>> ApiService::fetchTickets()
         co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), authed());
     QList<Ticket> tickets;
     for (const Json& t : requiredData(reply, Json::value_t::array)) {
-        tickets.append(Ticket::fromJson(t));
+        tickets.append(readRecord(texts::requestFailed(), [&] { return Ticket::fromJson(t); }));
     }
     co_return tickets;
 }
@@ -589,7 +606,7 @@ QCoro::Task<Ticket> ApiService::fetchTicketDetail(qint64 id)
     requestSpec.query = {{QStringLiteral("id"), QString::number(id)}};
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/user/ticket/fetch"), texts::requestFailed(), requestSpec);
-    co_return Ticket::fromJson(requiredData(reply));
+    co_return readRecord(texts::requestFailed(), [&] { return Ticket::fromJson(requiredData(reply)); });
 }
 
 QCoro::Task<bool> ApiService::createTicket(QString subject, qint64 level, QString message)
@@ -616,19 +633,19 @@ QCoro::Task<bool> ApiService::closeTicket(qint64 id)
 QCoro::Task<bool> ApiService::submitWithdraw(QString account, QString method)
 {
     const QString context = texts::withdrawFailed();
-    const QString prefix = context + QStringLiteral(": ");
-    auto headed = [&](const QString& text) {
-        return text.startsWith(prefix) ? text : prefix + text;
-    };
     try {
         const Json body = object({{"withdraw_account", json::str(account)}, {"withdraw_method", json::str(method)}});
         const Json reply =
             co_await requestMap("POST", QStringLiteral("/api/v1/user/ticket/withdraw"), context, authed(body));
         co_return booleanData(reply);
     } catch (const PanelError& e) {
-        failWith(headed(e.text()));
+        // Every failure is headed by the withdrawal's context, once.
+        if (e.heading() == context) {
+            throw;
+        }
+        throw PanelError(context, e.text());
     } catch (const std::exception&) {
-        failWith(headed(texts::requestFailed()));
+        throw PanelError(context, texts::requestFailed());
     }
 }
 
@@ -665,14 +682,16 @@ QCoro::Task<WithdrawConfig> ApiService::fetchWithdrawConfig()
 {
     const Json reply = co_await requestMap("GET", QStringLiteral("/api/v1/user/comm/config"),
         texts::getWithdrawConfigFailed(), authed());
-    co_return WithdrawConfig::fromJson(requiredData(reply, Json::value_t::object));
+    co_return readRecord(texts::getWithdrawConfigFailed(),
+        [&] { return WithdrawConfig::fromJson(requiredData(reply, Json::value_t::object)); });
 }
 
 QCoro::Task<QList<Notice>> ApiService::fetchNotices()
 {
     const Json reply =
         co_await requestMap("GET", QStringLiteral("/api/v1/user/notice/fetch"), texts::loadingFailed(), authed());
-    co_return Notice::listFromJson(requiredData(reply, Json::value_t::array));
+    co_return readRecord(texts::loadingFailed(),
+        [&] { return Notice::listFromJson(requiredData(reply, Json::value_t::array)); });
 }
 
 QCoro::Task<QList<TrafficLog>> ApiService::fetchTrafficLogs()
@@ -685,7 +704,7 @@ QCoro::Task<QList<TrafficLog>> ApiService::fetchTrafficLogs()
     }
     QList<TrafficLog> logs;
     for (const Json& l : *data) {
-        logs.append(TrafficLog::fromJson(l));
+        logs.append(readRecord(texts::requestFailed(), [&] { return TrafficLog::fromJson(l); }));
     }
     co_return logs;
 }
@@ -702,7 +721,7 @@ QCoro::Task<GuestConfig> ApiService::fetchCommConfig()
     if (!data || !data->is_object()) {
         failWith(texts::gatewayEmptyResponseData());
     }
-    m_guestConfig = GuestConfig::fromJson(*data);
+    m_guestConfig = readRecord(texts::cannotGetConfigError(), [&] { return GuestConfig::fromJson(*data); });
     co_return GuestConfig(*m_guestConfig);
 }
 

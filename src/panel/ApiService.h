@@ -79,8 +79,9 @@ public:
     QCoro::Task<Json> requestMap(QByteArray method, QString path, QString context, RequestSpec requestSpec);
     /// The reply object of an accepted reply, or a bare failure text.
     static Json ensureSuccess(const HttpResponse& response);
-    /// The failure text for a failed request in `context` (rethrows what is not mapped).
-    static QString handleError(const std::exception_ptr& failure, const QString& context);
+    /// The failure of a failed request in `context` (rethrows what is not mapped). What only a
+    /// developer can read (a parser's or the envelope's words) goes to the log.
+    static PanelError handleError(const std::exception_ptr& failure, const QString& context);
 
     // Panel operations.
     QCoro::Task<AuthAnswer> login(QString email, QString password);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <coroutine>
+#include <cstring>
 
 namespace veskar {
 
@@ -135,10 +136,43 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequestOptions options)
 
 namespace {
 
+/// A body the HTTP stack can read once but not rewind. The stack sends a request again by
+/// itself when its connection drops before the reply, and rewinds the body to do so; this body
+/// refuses, so the request fails (ContentReSendError) instead of leaving twice. (Not a QBuffer:
+/// the stack reads a QBuffer's bytes directly and rewinds them itself.)
+class OnceOnlyBody : public QIODevice {
+public:
+    OnceOnlyBody(QByteArray bytes, QObject* parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_bytes.size() - m_read);
+        if (n <= 0) {
+            return -1;
+        }
+        std::memcpy(data, m_bytes.constData() + m_read, static_cast<std::size_t>(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
 /// What ended a reply early, when something did.
 struct ReplyWatch {
     std::optional<HttpErrorKind> abortedAs;
     QString abortText;
+    AnswerFault answerFault = AnswerFault::none;
 };
 
 /// Waits for a reply to finish. It resumes from the event loop, not inside the reply's own
@@ -202,6 +236,7 @@ HttpResponse responseOf(QNetworkReply& reply, const HttpRequestOptions& options,
     if (watch.abortedAs) {
         HttpError error(*watch.abortedAs, watch.abortText, options);
         error.mayHaveReachedServer = *watch.abortedAs != HttpErrorKind::connectionTimeout || requestStarted;
+        error.answerFault = watch.answerFault;
         throw error;
     }
     // A reply whose body did not arrive whole is a failed transfer, not its status with part of
@@ -225,8 +260,10 @@ HttpResponse responseOf(QNetworkReply& reply, const HttpRequestOptions& options,
     response.request = options;
     const QByteArray raw = reply.readAll();
     if (options.maxResponseBytes >= 0 && raw.size() > options.maxResponseBytes) {
-        throw HttpError(HttpErrorKind::unknown,
+        HttpError error(HttpErrorKind::unknown,
             QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes), options);
+        error.answerFault = AnswerFault::tooLarge;
+        throw error;
     }
     try {
         response.data =
@@ -235,6 +272,7 @@ HttpResponse responseOf(QNetworkReply& reply, const HttpRequestOptions& options,
         HttpError error(HttpErrorKind::unknown, QStringLiteral("FormatException: ") + QString::fromUtf8(e.what()),
             options);
         error.response = response;
+        error.answerFault = AnswerFault::unreadable;
         throw error;
     }
     return response;
@@ -254,7 +292,17 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
         request.setRawHeader(name, value);
     }
     const QByteArray body = encodeBody(options);
-    QNetworkReply* reply = m_nam->sendCustomRequest(request, options.method, body);
+    QNetworkReply* reply = nullptr;
+    if (options.sendOnce && !body.isEmpty()) {
+        // Unbuffered, so the stack keeps no copy of its own to send again.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        auto* once = new OnceOnlyBody(body, nullptr);
+        reply = m_nam->sendCustomRequest(request, options.method, once);
+        once->setParent(reply);
+    } else {
+        reply = m_nam->sendCustomRequest(request, options.method, body);
+    }
     QPointer<QNetworkReply> guard(reply);
 
     auto watch = std::make_shared<ReplyWatch>();
@@ -280,6 +328,7 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
         if (options.maxResponseBytes >= 0 && tooLarge && !watch->abortedAs) {
             watch->abortedAs = HttpErrorKind::unknown;
             watch->abortText = QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes);
+            watch->answerFault = AnswerFault::tooLarge;
             reply->abort();
         }
     };

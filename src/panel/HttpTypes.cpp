@@ -1,6 +1,8 @@
 #include "panel/HttpTypes.h"
 
 #include "model/BoundedJson.h"
+#include "model/FailureText.h"
+#include "panel/PanelTexts.h"
 
 #include <QStringDecoder>
 #include <QUrlQuery>
@@ -177,6 +179,49 @@ bool HttpError::isNetworkLike() const
     default:
         return false;
     }
+}
+
+PanelError::PanelError(QString heading, QString reason)
+    : std::runtime_error((heading.isEmpty() ? reason
+              : reason.isEmpty()            ? heading
+                                            : heading + QStringLiteral(": ") + reason)
+                             .toStdString()),
+      m_heading(std::move(heading)), m_reason(std::move(reason)), m_text(QString::fromStdString(what()))
+{ }
+
+QString PanelError::reasonOf(const std::exception_ptr& failure, const QString& unknownText)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PanelError& e) {
+        return FailureText::withoutExceptionPrefix(e.reason());
+    } catch (...) {
+        return FailureText::of(std::current_exception(), unknownText, FailureText::Prefix::removed);
+    }
+}
+
+QString HttpError::reason() const
+{
+    if (isNetworkLike()) {
+        return texts::networkErrorCheckConnection();
+    }
+    switch (answerFault) {
+    case AnswerFault::unreadable:
+        return texts::failureAnswerUnreadable();
+    case AnswerFault::tooLarge:
+        return texts::failureAnswerTooLarge();
+    case AnswerFault::none:
+        break;
+    }
+    if (kind == HttpErrorKind::badResponse && response) {
+        return QStringLiteral("HTTP ") + QString::number(response->statusCode);
+    }
+    return message;
+}
+
+bool HttpError::hasDiagnostic() const
+{
+    return !message.isEmpty() && message != reason();
 }
 
 std::optional<QString> strictUtf8(const QByteArray& bytes)

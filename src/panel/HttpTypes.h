@@ -100,6 +100,11 @@ struct HttpRequestOptions {
     GatewayRequestState gateway;
     /// How often a retry interceptor has sent this request again.
     int retries = 0;
+    /// The body may leave the machine once: the HTTP stack does not send it again by itself
+    /// when a connection drops before the reply (a sealed request seen twice is refused as a
+    /// replay, and may already have been carried out); the request fails instead, and whoever
+    /// repeats it seals it anew.
+    bool sendOnce = false;
     /// The request as its caller issued it, before fail-over wrote an endpoint into it.
     std::shared_ptr<const HttpRequestOptions> gatewaySeed;
     std::shared_ptr<CancelToken> cancelToken;
@@ -159,6 +164,10 @@ enum class HttpErrorKind {
 /// The layer an underlying failure came from.
 enum class UnderlyingError { none, socket, tls, httpProtocol, other };
 
+/// A reply that came but cannot be used: what the user is told, while the error's message
+/// keeps the reader's own words for the log.
+enum class AnswerFault { none, unreadable, tooLarge };
+
 class HttpError : public std::runtime_error {
 public:
     HttpError(HttpErrorKind kind, QString message, HttpRequestOptions request = {});
@@ -177,18 +186,38 @@ public:
     bool mayHaveReachedServer = true;
     /// Another failure carried by this one (a repeat that failed with a foreign error).
     std::exception_ptr cause;
+    AnswerFault answerFault = AnswerFault::none;
 
     /// Time-outs, connection and certificate failures, and socket, TLS and protocol failures.
     bool isNetworkLike() const;
+    /// What the user is told, in the current language: the network text for a network-like
+    /// failure, the catalogue's text for an answer that cannot be used, "HTTP " and the status
+    /// for a refused status, otherwise the message (empty when there is none).
+    QString reason() const;
+    /// Whether the message says more than the reason, and belongs in the log.
+    bool hasDiagnostic() const;
 };
 
-/// The failure text of a panel operation, for the screen to show.
+/// The failure of a panel operation, for the screen to show: the operation's heading (none
+/// for the panel's own message and a few texts that stand alone) and the reason.
 class PanelError : public std::runtime_error {
 public:
-    explicit PanelError(QString text) : std::runtime_error(text.toStdString()), m_text(std::move(text)) { }
+    explicit PanelError(QString reason) : PanelError(QString(), std::move(reason)) { }
+    PanelError(QString heading, QString reason);
+
+    /// The heading, ": " and the reason; the reason alone without a heading.
     const QString& text() const { return m_text; }
+    const QString& heading() const { return m_heading; }
+    const QString& reason() const { return m_reason; }
+
+    /// What a screen that puts its own heading before a failure shows after it: a panel
+    /// failure's reason (the screen's heading takes the place of the operation's, so one
+    /// heading is shown), any other failure's text without "Exception: ".
+    static QString reasonOf(const std::exception_ptr& failure, const QString& unknownText);
 
 private:
+    QString m_heading;
+    QString m_reason;
     QString m_text;
 };
 

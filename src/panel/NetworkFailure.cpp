@@ -9,6 +9,9 @@ NetworkFailure networkFailureOf(QNetworkReply::NetworkError code)
     case QNetworkReply::ConnectionRefusedError:
         return {HttpErrorKind::connectionError, UnderlyingError::socket, false};
     case QNetworkReply::RemoteHostClosedError:
+    // The connection dropped before the reply and a request that may be sent once was not sent
+    // again.
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:

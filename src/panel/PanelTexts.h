@@ -19,6 +19,14 @@ inline QString networkErrorCheckConnection()
 {
     return appLocalizations().networkErrorCheckConnection();
 }
+inline QString failureAnswerUnreadable()
+{
+    return appLocalizations().failureAnswerUnreadable();
+}
+inline QString failureAnswerTooLarge()
+{
+    return appLocalizations().lookupKey(QStringLiteral("failureAnswerTooLarge"));
+}
 inline QString gatewayResponseFormatError()
 {
     return appLocalizations().gatewayResponseFormatError();

@@ -276,6 +276,8 @@ void SecureGateway::seal(HttpRequestOptions& options, const QString& endpoint, q
     options.queryParameters.clear();
     options.headers = headers;
     options.data = body;
+    // The panel refuses a nonce it has seen: a repeat must be sealed again, never resent as is.
+    options.sendOnce = true;
 }
 
 QCoro::Task<void> SecureGateway::onRequest(HttpRequestOptions& options)
@@ -390,6 +392,7 @@ QCoro::Task<void> SecureGateway::onResponse(HttpResponse& response)
     }
     HttpError error(HttpErrorKind::unknown, texts::gatewayResponseInvalidWithError(failure), response.request);
     error.response = response;
+    error.answerFault = AnswerFault::unreadable;
     throw error;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/FailureText.h"
 #include "panel/HttpTypes.h"
+#include "panel/PanelLogging.h"
 #include "panel/PanelTexts.h"
 
 namespace veskar {
@@ -112,10 +113,11 @@ QString SubscriptionRules::formatFailure(const std::exception_ptr& error)
     } catch (const CoreApplyTimeoutError&) {
         return texts::waitingCoreApplyTimeout();
     } catch (const HttpError& e) {
-        if (e.isNetworkLike()) {
-            return texts::networkErrorCheckConnection();
+        if (e.hasDiagnostic()) {
+            qCWarning(lcPanel) << "[Sub][update] download failed:" << e.message;
         }
-        return e.message.isEmpty() ? texts::requestFailed() : e.message;
+        const QString reason = e.reason();
+        return reason.isEmpty() ? texts::requestFailed() : reason;
     } catch (...) {
         return FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
     }

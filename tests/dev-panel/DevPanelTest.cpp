@@ -251,6 +251,9 @@ TEST_F(DevPanelTest, InjectsFailuresForARouteOrAnEndpointAsOftenAsAsked)
         EXPECT_EQ(get(Role::time, "/checktime?otype=json").status, 503);
     control("/control/fail", {{"target", "time"}, {"times", 0}});
     EXPECT_EQ(get(Role::time, "/checktime?otype=json").status, 200);
+    // Bytes that are not UTF-8: "é" in Latin-1.
+    control("/control/fail", {{"target", "time"}, {"status", 200}, {"bodyBase64url", "6Q"}});
+    EXPECT_EQ(get(Role::time, "/checktime?otype=json").body, std::string("\xE9"));
 
     control("/control/fail", {{"target", "gateway2"}, {"drop", true}, {"delayMs", 5}});
     EXPECT_TRUE(sendRaw({}, Role::gateway, 2).dropConnection);

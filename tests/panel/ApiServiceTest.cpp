@@ -138,8 +138,7 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
             R"({"data":{"email":"u@x","balance":1,"commission_balance":2}})", "u@x", "/api/v1/user/info"},
         {"user info 502",
             text([](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchUserInfo()).data.email; }), 502,
-            R"({})", "!Failed to load user info: The request returned an invalid status code of 502.",
-            "/api/v1/user/info"},
+            R"({})", "!Failed to load user info: HTTP 502", "/api/v1/user/info"},
         {"plans", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchPlans()).data.size());
          }),
@@ -271,8 +270,8 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
         {"withdraw config without methods", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return (co_await a.fetchWithdrawConfig()).methods.join(u',');
          }),
-            200, R"({"data":{"withdraw_close":0}})", "!other: member 'withdraw_methods' is not a list",
-            "/api/v1/user/comm/config"},
+            200, R"({"data":{"withdraw_close":0}})",
+            "!Failed to get withdraw config: The server's answer could not be read", "/api/v1/user/comm/config"},
         {"notices", text([](ApiService& a) -> QCoro::Task<QString> {
              const QList<Notice> notices = co_await a.fetchNotices();
              co_return QString::number(notices.size()) + u'|' + notices.value(0).title.value_or(QString());
@@ -285,7 +284,7 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
         {"notice with a text show", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchNotices()).size());
          }),
-            200, R"({"data":[{"show":1},{"show":"1"}]})", "!other: member 'show' is not a boolean, an integer or null",
+            200, R"({"data":[{"show":1},{"show":"1"}]})", "!Loading failed: The server's answer could not be read",
             "/api/v1/user/notice/fetch"},
         {"traffic logs", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchTrafficLogs()).size());
@@ -553,8 +552,7 @@ TEST_F(ApiServiceTest, SealedRequestsFollowNoRedirect)
             return StubReply{status, {{"Location", elsewhere.origin().toUtf8() + "/api/v1/user/info"}}, {},
                 StubReply::Mode::respond};
         };
-        EXPECT_EQ(failureOf(api->fetchUserInfo()),
-            QStringLiteral("Failed to load user info: The request returned an invalid status code of %1.").arg(status));
+        EXPECT_EQ(failureOf(api->fetchUserInfo()), QStringLiteral("Failed to load user info: HTTP %1").arg(status));
         EXPECT_EQ(failureOf(api->changePassword(QStringLiteral("a"), QStringLiteral("b"))),
             QStringLiteral("Request failed: Invalid response format"));
         HttpRequestOptions options;
@@ -574,14 +572,11 @@ TEST_F(ApiServiceTest, DeeplyNestedRepliesFailTheOperation)
     route = [&](const Json&) {
         return StubReply{200, {{"Content-Type", "application/json"}}, deep, StubReply::Mode::respond};
     };
-    EXPECT_EQ(failureOf(api->fetchNotices()),
-        QStringLiteral("Loading failed: FormatException: JSON nested deeper than 128 levels"));
+    EXPECT_EQ(failureOf(api->fetchNotices()), QStringLiteral("Loading failed: The server's answer could not be read"));
     route = [&](const Json&) {
         return sealedReply(api->gateway().encryptionKey(), deep, "application/json");
     };
-    EXPECT_EQ(failureOf(api->fetchNotices()),
-        QStringLiteral(
-            "Loading failed: Invalid gateway response: FormatException: JSON nested deeper than 128 levels"));
+    EXPECT_EQ(failureOf(api->fetchNotices()), QStringLiteral("Loading failed: The server's answer could not be read"));
 }
 
 TEST_F(ApiServiceTest, OutOfRangeNumbersAreReadErrors)
@@ -591,7 +586,124 @@ TEST_F(ApiServiceTest, OutOfRangeNumbersAreReadErrors)
     EXPECT_EQ(failureOf(api->checkOrderStatus(QStringLiteral("T1"))), QStringLiteral("Invalid response format"));
     reply(200, R"({"data":{"email":"u@x","balance":18446744073709551615,"commission_balance":0}})");
     EXPECT_EQ(failureOf(api->fetchUserInfo()),
-        QStringLiteral("other: member 'balance' is not an integer in the 64-bit range"));
+        QStringLiteral("Failed to load user info: The server's answer could not be read"));
+}
+
+namespace {
+
+/// The messages of one logging category while it lives.
+class CategoryLog {
+public:
+    explicit CategoryLog(const char* category)
+    {
+        s_category = category;
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (context.category && s_category == context.category) {
+                s_lines.append(text);
+            }
+        });
+    }
+    ~CategoryLog() { qInstallMessageHandler(m_previous); }
+    QString all() const { return s_lines.join(u'\n'); }
+
+private:
+    static inline QByteArray s_category;
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+}  // namespace
+
+// What a failed panel request reads: the operation's heading once, then what happened in the
+// catalogue's words; the words of a parser or of the envelope go to the log only.
+TEST_F(ApiServiceTest, FailureTextsHeadTheCauseOnceInCatalogueWords)
+{
+    signIn();
+    const QString network = QStringLiteral("Network error, please check your connection");
+    const QString unreadable = QStringLiteral("The server's answer could not be read");
+    const QString heading = QStringLiteral("Failed to get plan info");
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const QString refused = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    ApiServiceSettings impatient;
+    impatient.receiveTimeout = std::chrono::milliseconds(300);
+    impatient.tokenKey = QStringLiteral("auth_token::test");
+    ApiService quick(secrets, zeroOffset, nullptr, clock, impatient);
+    quick.updateBaseUrl(server.origin());
+    quick.setAuthToken(QStringLiteral("tok"));
+    const auto plain = [](int status, const QByteArray& contentType, const QByteArray& body) {
+        return StubReply{status, {{"Content-Type", contentType}}, body, StubReply::Mode::respond};
+    };
+    struct Case {
+        const char* name;
+        std::function<StubReply()> reply;  // none: the request goes nowhere
+        ApiService* client;
+        QString heading;
+        QString reason;
+        const char* logged;  // in the panel's log category; "" for nothing in particular
+    };
+    const Case cases[] = {
+        {"network", nullptr, api.get(), heading, network, ""},
+        {"time-out",
+            [] {
+                return StubReply{200, {}, {}, StubReply::Mode::hang};
+            },
+            &quick, heading, network, ""},
+        {"unreadable answer", [&] { return plain(200, "application/json", "<html>busy</html>"); }, api.get(), heading,
+            unreadable, "parse_error"},
+        {"unreadable sealed answer",
+            [&] { return sealedReply(api->gateway().encryptionKey(), "{\"data\":", "application/json"); }, api.get(),
+            heading, unreadable, "Invalid gateway response"},
+        {"answer without its tag",
+            [&] {
+                StubReply sealed = sealedReply(api->gateway().encryptionKey(), "{}", "application/json");
+                sealed.body = R"({"ciphertext":"AAAA"})";
+                return sealed;
+            },
+            api.get(), heading, unreadable, "Missing response tag"},
+        {"panel message",
+            [] {
+                return StubReply::json(200, Json{{"message", "closed for maintenance"}});
+            },
+            api.get(), heading, QStringLiteral("closed for maintenance"), ""},
+        {"panel message with a refused status",
+            [] {
+                return StubReply::json(503, Json{{"message", "closed for maintenance"}});
+            },
+            api.get(), QString(), QStringLiteral("closed for maintenance"), ""},
+        {"refused status", [] { return StubReply::json(502, Json::object()); }, api.get(), heading,
+            QStringLiteral("HTTP 502"), ""},
+    };
+    for (const Case& c : cases) {
+        c.client->updateBaseUrl(c.reply ? server.origin() : refused);
+        if (c.reply) {
+            route = [&c](const Json&) {
+                return c.reply();
+            };
+        }
+        CategoryLog log("veskar.panel");
+        std::exception_ptr failure;
+        try {
+            awaitTask(c.client->fetchPlans());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure) << c.name;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const PanelError& e) {
+            EXPECT_EQ(e.heading(), c.heading) << c.name;
+            EXPECT_EQ(e.reason(), c.reason) << c.name;
+            EXPECT_EQ(e.text(), c.heading.isEmpty() ? c.reason : c.heading + QStringLiteral(": ") + c.reason) << c.name;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.name << ": not a panel failure: " << e.what();
+        }
+        // A screen with its own heading shows the reason after it, so the heading is not doubled.
+        EXPECT_EQ(PanelError::reasonOf(failure, QString()), c.reason) << c.name;
+        EXPECT_TRUE(log.all().contains(QLatin1String(c.logged))) << c.name << ": " << log.all().toStdString();
+    }
 }
 
 TEST_F(ApiServiceTest, DownloadKeepsTheCallersHeadersAndLimits)
@@ -664,4 +776,30 @@ TEST_F(ApiServiceTest, UpdateCheckUsesPlainHttpOnlyOnLoopback)
     EXPECT_FALSE(awaitTask(releases.fetch(updates.origin() + QStringLiteral("/moved"))));
     EXPECT_TRUE(proxy.requests.isEmpty());
     EXPECT_EQ((*awaitTask(releases.fetch(updates.origin() + QStringLiteral("/doc"))))["version"], "2.0.0");
+}
+
+// A panel that read a request and lost the connection before its reply may have carried it
+// out: the HTTP stack must not send the same sealed request again (the panel refuses a nonce it
+// has seen, and the user would read that refusal instead of the network failure).
+TEST_F(ApiServiceTest, ARequestWhoseConnectionDroppedIsNotSentAgainAsIs)
+{
+    signIn();
+    int requests = 0;
+    route = [&](const Json&) {
+        // The first answer keeps the connection alive; every later request is read and then
+        // its connection dropped.
+        return ++requests == 1 ? StubReply::json(200, Json{{"data", Json::array()}})
+                               : StubReply{200, {}, {}, StubReply::Mode::drop};
+    };
+    awaitTask(api->fetchPlans());
+    EXPECT_EQ(failureOf(api->createOrder(1, QStringLiteral("month_price"), std::nullopt)),
+        QStringLiteral("Failed to create order: Network error, please check your connection"));
+    EXPECT_EQ(failureOf(api->fetchPlans()),
+        QStringLiteral("Failed to get plan info: Network error, please check your connection"));
+    QStringList nonces;
+    for (const StubRequest& r : server.requests) {
+        nonces.append(QString::fromLatin1(r.header("X-Nonce")));
+    }
+    EXPECT_EQ(nonces.size(), 3) << nonces.join(u' ').toStdString();
+    EXPECT_EQ(nonces.removeDuplicates(), 0) << nonces.join(u' ').toStdString();
 }

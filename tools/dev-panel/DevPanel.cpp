@@ -1,5 +1,7 @@
 #include "DevPanel.h"
 
+#include "GatewayCrypto.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -557,6 +559,14 @@ HttpResponse DevPanel::control(const HttpRequest& request)
         injection.body = replyBody.is_string() ? replyBody.get<std::string>()
             : replyBody.is_null()              ? ""
                                                : replyBody.dump();
+        // Bytes that are not UTF-8 text (a profile in another encoding) come as Base64url.
+        if (const auto bytes = body.find("bodyBase64url"); bytes != body.end()) {
+            const auto decoded =
+                bytes->is_string() ? GatewayCrypto::base64UrlDecode(bytes->get<std::string>()) : std::optional<Bytes>();
+            if (!decoded)
+                return messageResponse(400, "bodyBase64url must be Base64url text");
+            injection.body = *decoded;
+        }
         injection.contentType = body.value("contentType", std::string("application/json"));
         injection.drop = body.value("drop", false);
         injection.delayMs = body.value("delayMs", std::int64_t(0));

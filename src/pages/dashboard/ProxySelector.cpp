@@ -76,12 +76,15 @@ std::optional<QString>& ProxySelector::rememberedGroupName()
 ProxySelector::ProxySelector(Services services, QWidget* parent)
     : Themed<QWidget>(parent), m_services(std::move(services)), m_card(new CommonCard(nullptr, this)),
       m_globe(new IconView(QStringLiteral("globe"))), m_caption(new PlainLabel), m_mainLine(new EmojiText({}, {}, 1)),
-      m_chevron(new IconView(QStringLiteral("chevron")))
+      m_failureReason(new PlainLabel), m_chevron(new IconView(QStringLiteral("chevron")))
 {
     setObjectName(QStringLiteral("proxySelector"));
     m_card->setObjectName(QStringLiteral("proxySelectorCard"));
     m_mainLine->setObjectName(QStringLiteral("proxySelectorMainLine"));
     m_chevron->setObjectName(QStringLiteral("proxySelectorChevron"));
+    m_failureReason->setObjectName(QStringLiteral("proxySelectorFailureReason"));
+    m_failureReason->setWordWrap(true);
+    m_failureReason->hide();
     const AppLocalizations& texts = appLocalizations();
     m_caption->setText(texts.nodeSelection());
 
@@ -94,6 +97,7 @@ ProxySelector::ProxySelector(Services services, QWidget* parent)
     texts2->setSpacing(2);
     texts2->addWidget(m_caption);
     texts2->addWidget(m_mainLine);
+    texts2->addWidget(m_failureReason);
     m_row->addLayout(texts2, 1);
     m_row->addWidget(m_chevron);
     m_card->setChild(content);
@@ -259,6 +263,8 @@ void ProxySelector::rebuild()
         m_mainLine->setText(texts.none());
         break;
     }
+    m_failureReason->setText(m_view.failureReason.value_or(QString()));
+    m_failureReason->setVisible(m_view.failureReason.has_value());
     const bool active = m_view.enabled && m_view.hasGroups;
     auto* dim = qobject_cast<QGraphicsOpacityEffect*>(m_mainLine->graphicsEffect());
     if (!dim) {
@@ -328,6 +334,8 @@ void ProxySelector::applyTheme()
     const bool compact = width() > 0 && width() < 400;
     m_caption->setFont(t.font(compact ? t.textTheme().labelMedium : t.textTheme().labelLarge));
     ColorExtension::setTextColour(m_caption, s.onSurfaceVariant);
+    m_failureReason->setFont(t.font(t.textTheme().bodySmall));
+    ColorExtension::setTextColour(m_failureReason, s.error);
     m_globe->setIconSize(compact ? 20 : 28);
     if (m_badge)
         m_badge->setFont(t.font(t.textTheme().labelSmall));

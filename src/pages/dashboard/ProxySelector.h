@@ -93,6 +93,7 @@ private:
     IconView* m_globe;
     QLabel* m_caption;
     EmojiText* m_mainLine;
+    QLabel* m_failureReason;
     IconView* m_chevron;
     QHBoxLayout* m_row = nullptr;
     QLabel* m_badge = nullptr;

@@ -63,6 +63,10 @@ ProxySelectorRules::View ProxySelectorRules::view(const Input& input)
         v.badge = band(input.delay);
     }
 
+    if (failed && v.mainLine.kind != MainLine::Kind::syncError && selectorHasText(input.syncError)) {
+        v.failureReason = *input.syncError;
+    }
+
     if (input.phase == SubscriptionUpdatePhase::downloading || input.phase == SubscriptionUpdatePhase::applying) {
         v.trailing = Trailing::progress;
     } else if (failed) {

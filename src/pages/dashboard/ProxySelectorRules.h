@@ -53,6 +53,9 @@ struct View {
     std::optional<Band> badge;
     Trailing trailing = Trailing::chevron;
     Tap tap = Tap::noNodesSnackbar;
+    /// Why the last synchronisation failed, under the main line when the main line says
+    /// something else (a working profile's node), so the Retry beside it is not left unexplained.
+    std::optional<QString> failureReason;
     bool operator==(const View&) const = default;
 };
 

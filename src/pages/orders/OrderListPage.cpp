@@ -8,10 +8,12 @@
 #include "pages/orders/OrdersPanel.h"
 #include "pages/orders/PaymentPage.h"
 #include "pages/shared/AmountRows.h"
+#include "panel/HttpTypes.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ProgressSpinner.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/Sheets.h"
@@ -141,8 +143,7 @@ QCoro::Task<> OrderListPage::fetchOrders()
         if (!self) {
             co_return;
         }
-        m_load.fail(
-            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed));
+        m_load.fail(PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
     }
     m_load.finish();
     rebuild();
@@ -223,11 +224,25 @@ void OrderListPage::rebuild()
         if (OrdersRules::hasActions(order.status)) {
             auto* actions = new QHBoxLayout;
             actions->addStretch();
-            auto* cancelButton = new QPushButton(m_cancelling.busy(tradeNo) ? QStringLiteral("…") : texts.cancel());
+            const bool cancelling = m_cancelling.busy(tradeNo);
+            auto* cancelButton = new QPushButton(texts.cancel());
             cancelButton->setObjectName(QStringLiteral("orderCancel"));
-            cancelButton->setEnabled(!m_cancelling.busy(tradeNo));
+            cancelButton->setEnabled(!cancelling);
+            if (cancelling) {
+                // A small progress circle where the text was, the button as wide as with it.
+                cancelButton->setMinimumSize(cancelButton->sizeHint());
+                cancelButton->setText(QString());
+                auto* progress = new ProgressSpinner;
+                progress->setObjectName(QStringLiteral("orderCancelProgress"));
+                progress->setFixedSize(t.tokens().sizes.icon, t.tokens().sizes.icon);
+                auto* inside = new QHBoxLayout(cancelButton);
+                inside->setContentsMargins(0, 0, 0, 0);
+                inside->addWidget(progress, 0, Qt::AlignCenter);
+            }
+            // An order being cancelled is not paid meanwhile.
             auto* payButton = new QPushButton(texts.pay());
             payButton->setObjectName(QStringLiteral("orderPay"));
+            payButton->setEnabled(!cancelling);
             actions->addWidget(cancelButton);
             actions->addWidget(payButton);
             column->addLayout(actions);
@@ -269,7 +284,7 @@ QCoro::Task<> OrderListPage::cancelOrder(Order order)
         }
         m_cancelling.end(tradeNo);
         snackbar(texts.orderCancelFailed() + QStringLiteral(": ") +
-            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed));
+            PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
         rebuild();
     }
 }

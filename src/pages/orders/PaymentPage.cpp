@@ -9,6 +9,7 @@
 #include "pages/orders/OrdersPanel.h"
 #include "pages/orders/PaymentWaitDialog.h"
 #include "pages/shared/AmountRows.h"
+#include "panel/HttpTypes.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
 #include "widgets/LoadStateView.h"
@@ -37,7 +38,7 @@ namespace {
 
 QString failureOf(const std::exception_ptr& failure)
 {
-    return FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed);
+    return PanelError::reasonOf(failure, FailureText::unknownError());
 }
 
 // A method's icon file is small; anything larger is not fetched, and its picture may not

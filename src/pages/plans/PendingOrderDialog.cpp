@@ -9,6 +9,7 @@
 #include "pages/orders/PaymentPage.h"
 #include "pages/plans/PlansRules.h"
 #include "pages/shared/AmountRows.h"
+#include "panel/HttpTypes.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
@@ -234,7 +235,7 @@ QCoro::Task<> PendingOrderDialog::cancelOrder()
         auto cancelling = panel.cancelOrder(tradeNo);
         cancelled = co_await std::move(cancelling);
     } catch (...) {
-        failure = FailureText::of(std::current_exception(), FailureText::unknownError());
+        failure = PanelError::reasonOf(std::current_exception(), FailureText::unknownError());
     }
     if (!opener) {
         if (self) {

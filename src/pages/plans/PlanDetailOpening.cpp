@@ -5,6 +5,7 @@
 #include "pages/plans/PlanDetailPage.h"
 #include "pages/plans/PlansContext.h"
 #include "pages/plans/PlansPanel.h"
+#include "panel/HttpTypes.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/DialogSurface.h"
 #include "widgets/Navigator.h"
@@ -75,7 +76,7 @@ QCoro::Task<> openPlanDetailFor(QWidget* context, const PlansContext& plans, qin
         auto fetching = panel.fetchPlanDetail(id);
         detail = co_await std::move(fetching);
     } catch (...) {
-        failure = FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+        failure = PanelError::reasonOf(std::current_exception(), FailureText::unknownError());
     }
     if (progress) {
         progress->close();

@@ -7,6 +7,7 @@
 #include "pages/plans/PlansContext.h"
 #include "pages/plans/PlansPanel.h"
 #include "pages/plans/PlansRules.h"
+#include "panel/HttpTypes.h"
 #include "state/StateSelectors.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PullToRefresh.h"
@@ -94,8 +95,7 @@ QCoro::Task<> PlanListPage::fetchPlans()
         if (!self) {
             co_return;
         }
-        m_load.fail(
-            FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed));
+        m_load.fail(PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
     }
     m_load.finish();
     if (m_load.phase(m_plans.isEmpty()) == LoadState::Phase::content) {
@@ -177,7 +177,7 @@ QCoro::Task<> PlanListPage::buy(qint64 planId)
         auto fetching = panel.fetchPlanDetail(id);
         detail = co_await std::move(fetching);
     } catch (...) {
-        failure = FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+        failure = PanelError::reasonOf(std::current_exception(), FailureText::unknownError());
     }
     if (!self) {
         co_return;

@@ -6,6 +6,7 @@
 #include "pages/support/SupportContext.h"
 #include "pages/support/SupportPanel.h"
 #include "pages/support/TicketRules.h"
+#include "panel/HttpTypes.h"
 #include "platform/Clock.h"
 #include "state/Scheduler.h"
 #include "widgets/ColorExtension.h"
@@ -237,7 +238,9 @@ QCoro::Task<> TicketDetailPage::submitReply()
     }
     if (answer.failure) {
         m_context.services.snack(this,
-            appLocalizations().replyFailed() + QStringLiteral("：") + cleaned(answer.failure), true);
+            appLocalizations().replyFailed() + QStringLiteral("：") +
+                PanelError::reasonOf(answer.failure, FailureText::unknownError()),
+            true);
     } else if (!answer.accepted) {
         m_context.services.snack(this, appLocalizations().replyFailed(), true);
     } else {
@@ -267,7 +270,9 @@ QCoro::Task<> TicketDetailPage::closeTicket()
     }
     if (answer.failure) {
         m_context.services.snack(this,
-            appLocalizations().failedToCloseTicket() + QStringLiteral("：") + cleaned(answer.failure), true);
+            appLocalizations().failedToCloseTicket() + QStringLiteral("：") +
+                PanelError::reasonOf(answer.failure, FailureText::unknownError()),
+            true);
     } else if (!answer.accepted) {
         m_context.services.snack(this, appLocalizations().failedToCloseTicket(), true);
     } else {

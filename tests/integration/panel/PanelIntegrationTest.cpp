@@ -177,8 +177,7 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
             {"GET", "/api/v1/user/info", "", "", kJson}, "demo@veskar.test"},
         {"user info 500",
             [](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchUserInfo()).data.email; },
-            {"GET", "/api/v1/user/info", "", "", kJson},
-            "!Failed to load user info: The request returned an invalid status code of 500.",
+            {"GET", "/api/v1/user/info", "", "", kJson}, "!Failed to load user info: HTTP 500",
             failed("GET /api/v1/user/info", 500, Json::object())},
         {"subscription",
             [](ApiService& a) -> QCoro::Task<QString> {
@@ -444,4 +443,23 @@ TEST_F(PanelIntegration, FailOverAndNoSecondSendOfAPost)
         QStringLiteral("Failed to create order: Network error, please check your connection"));
     const Json state = panel().control(QStringLiteral("/control/state"));
     EXPECT_EQ(state["routes"].value("POST /api/v1/user/order/save", 0), 1) << state["routes"].dump();
+}
+
+// The panel opened a request and its connection dropped before the reply: the request is not
+// sent again as it was (the panel would refuse the seen nonce, and a carried-out order would be
+// placed twice). A read is asked again under a new envelope; an order is not sent again.
+TEST_F(PanelIntegration, AReplyLostAfterThePanelOpenedTheRequestIsNoReplay)
+{
+    awaitTask(manager->bootstrap({panel().gateway(0)}, {}, offset.provider()));
+    ASSERT_EQ(manager->mainEndpoint(), panel().gateway(0));
+    signIn();
+    panel().control(QStringLiteral("/control/fail"), Json{{"target", "GET /api/v1/user/plan/fetch"}, {"drop", true}});
+    EXPECT_FALSE(awaitTask(api->fetchPlans()).data.isEmpty());
+    panel().control(QStringLiteral("/control/fail"), Json{{"target", "POST /api/v1/user/order/save"}, {"drop", true}});
+    EXPECT_EQ(failureOf(api->createOrder(1, QStringLiteral("month_price"), std::nullopt)),
+        QStringLiteral("Failed to create order: Network error, please check your connection"));
+    const Json state = panel().control(QStringLiteral("/control/state"));
+    EXPECT_EQ(state["routes"].value("GET /api/v1/user/plan/fetch", 0), 2) << state["routes"].dump();
+    EXPECT_EQ(state["routes"].value("POST /api/v1/user/order/save", 0), 1) << state["routes"].dump();
+    EXPECT_FALSE(state["refusals"].contains("replayed nonce")) << state["refusals"].dump();
 }

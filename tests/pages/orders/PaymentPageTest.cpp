@@ -387,7 +387,7 @@ TEST(PaymentPageTest, IHavePaidFollowsTheOrderStatus)
     }
 }
 
-TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndCancelIsHeldBackWhileItRuns)
+TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndBothWaitWhileACancelRuns)
 {
     OrdersWorld world;
     Order waiting;
@@ -412,21 +412,39 @@ TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndCancelIsHeldBackWhile
 
     world.gate.closed = true;
     auto* card = list->findChild<QWidget*>(QStringLiteral("order_W1"));
+    EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("orderCancelProgress")), nullptr);
     tap(card->findChild<QPushButton*>(QStringLiteral("orderCancel")));
     // The cards are made again; the old ones go on the next pass.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     card = list->findChild<QWidget*>(QStringLiteral("order_W1"));
+    // While the cancellation runs, Cancel shows a progress circle and neither button can be
+    // pressed: the order is not paid while it is being cancelled.
     auto* cancel = card->findChild<QPushButton*>(QStringLiteral("orderCancel"));
     EXPECT_FALSE(cancel->isEnabled());
-    // Pay still opens the payment page while the cancellation runs.
+    EXPECT_TRUE(cancel->text().isEmpty()) << cancel->text().toStdString();
+    auto* progress = cancel->findChild<QWidget*>(QStringLiteral("orderCancelProgress"));
+    ASSERT_NE(progress, nullptr);
+    QTRY_VERIFY(progress->isVisible());
+    auto* pay = card->findChild<QPushButton*>(QStringLiteral("orderPay"));
+    EXPECT_FALSE(pay->isEnabled());
+    tap(pay);
+    navigator.finishTransitions();
+    EXPECT_EQ(navigator.findChild<PaymentPage*>(), nullptr);
+    EXPECT_EQ(world.cancels, QStringList{QStringLiteral("W1")});
+
+    // The panel kept the order waiting: both buttons work again, and Pay passes the total with
+    // the discount.
+    world.cancelAnswer = false;
+    world.gate.open();
+    QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("orderCancelProgress")) == nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    card = list->findChild<QWidget*>(QStringLiteral("order_W1"));
+    EXPECT_TRUE(card->findChild<QPushButton*>(QStringLiteral("orderCancel"))->isEnabled());
     tap(card->findChild<QPushButton*>(QStringLiteral("orderPay")));
     navigator.finishTransitions();
     auto* payment = navigator.findChild<PaymentPage*>();
     ASSERT_NE(payment, nullptr);
     EXPECT_EQ(payment->inputs(), (OrdersRules::PaymentInputs{QStringLiteral("W1"), std::nullopt, 1990, 1490}));
-    EXPECT_EQ(world.cancels, QStringList{QStringLiteral("W1")});
-    world.gate.open();
-    QTRY_COMPARE(world.orderFetches, 2);
 }
 
 // A value given the width it asks for shows whole: whole-pixel metrics must not cut the last

@@ -144,6 +144,11 @@ TEST(PlanListPageTest, FailureEmptyAndContentViews)
         std::optional<QString> failure;
         QString visible;
         QString text;
+        std::exception_ptr panelFailure = nullptr;
+    };
+    const QString heading = QStringLiteral("Failed to get plan info");
+    const auto panelFailure = [&](const QString& reason) {
+        return std::make_exception_ptr(PanelError(heading, reason));
     };
     const Case cases[] = {
         {"an empty failure text", {}, QString(), QStringLiteral("plansError"),
@@ -151,11 +156,22 @@ TEST(PlanListPageTest, FailureEmptyAndContentViews)
         {"a failure", {}, QStringLiteral("Exception: timed out"), QStringLiteral("plansError"),
             QStringLiteral("Failed to get plan info: timed out")},
         {"no plans", {}, std::nullopt, QStringLiteral("plansEmpty"), QStringLiteral("No available plan")},
+        // The panel client's failure already carries the same heading: it is shown once.
+        {"a network failure", {}, std::nullopt, QStringLiteral("plansError"),
+            QStringLiteral("Failed to get plan info: Network error, please check your connection"),
+            panelFailure(QStringLiteral("Network error, please check your connection"))},
+        {"an unreadable answer", {}, std::nullopt, QStringLiteral("plansError"),
+            QStringLiteral("Failed to get plan info: The server's answer could not be read"),
+            panelFailure(QStringLiteral("The server's answer could not be read"))},
+        {"the panel's own message", {}, std::nullopt, QStringLiteral("plansError"),
+            QStringLiteral("Failed to get plan info: busy"),
+            std::make_exception_ptr(PanelError(QStringLiteral("busy")))},
     };
     for (const Case& c : cases) {
         PlansWorld world;
         world.plans = c.plans;
         world.plansFailure = c.failure;
+        world.plansError = c.panelFailure;
         PlanListPage page(world.context);
         page.resize(500, 600);
         page.show();

@@ -5,9 +5,11 @@
 #include "pages/orders/OrdersWorld.h"
 #include "pages/plans/PlansContext.h"
 #include "pages/plans/PlansPanel.h"
+#include "panel/HttpTypes.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "support/StateFixture.h"
 
+#include <exception>
 #include <stdexcept>
 
 namespace veskar {
@@ -39,6 +41,9 @@ struct PlansWorld : PlansPanel {
         co_await plansGate.pass();
         if (plansFailure) {
             throw std::runtime_error(plansFailure->toStdString());
+        }
+        if (plansError) {
+            std::rethrow_exception(plansError);
         }
         co_return PlanResponse{plans};
     }
@@ -88,6 +93,8 @@ struct PlansWorld : PlansPanel {
     AnswerGate detailGate;
     QList<Plan> plans;
     std::optional<QString> plansFailure;
+    /// A failure as the panel client gives it, thrown as it is.
+    std::exception_ptr plansError;
     std::optional<PlanDetail> detail;
     std::optional<Coupon> coupon;
     std::optional<QString> orderRefusal;

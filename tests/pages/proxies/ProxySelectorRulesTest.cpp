@@ -51,30 +51,30 @@ TEST(ProxySelectorRulesTest, TheCardFollowsEntitlementSynchronisationAndGroups)
     };
     const Case cases[] = {
         {"direct_mode", {{}, allowed, Phase::idle, {}, {}, {}, false},
-            {true, false, {K::noNodes, {}}, {}, Trailing::chevron, Tap::noNodesSnackbar}},
+            {true, false, {K::noNodes, {}}, {}, Trailing::chevron, Tap::noNodesSnackbar, {}}},
         {"node_with_delay", {groups, allowed, Phase::idle, {}, u"HK"_s, 87, false},
-            {true, true, {K::selection, u"HK"_s}, Band::green, Trailing::chevron, Tap::openSheet}},
+            {true, true, {K::selection, u"HK"_s}, Band::green, Trailing::chevron, Tap::openSheet, {}}},
         {"no_selection", {groups, SubscriptionStatus::unknownStatus(), Phase::idle, {}, {}, 87, false},
-            {true, true, {K::none, {}}, {}, Trailing::chevron, Tap::openSheet}},
+            {true, true, {K::none, {}}, {}, Trailing::chevron, Tap::openSheet, {}}},
         {"expired_with_message", {groups, expired, Phase::idle, {}, u"HK"_s, 87, true},
-            {false, true, {K::statusMessage, u"Plan expired"_s}, {}, Trailing::recovery, Tap::subscriptionAlert}},
+            {false, true, {K::statusMessage, u"Plan expired"_s}, {}, Trailing::recovery, Tap::subscriptionAlert, {}}},
         {"exhausted_without_message", {groups, exhausted, Phase::idle, {}, u"HK"_s, {}, true},
-            {false, true, {K::invalidSubscription, {}}, {}, Trailing::recovery, Tap::subscriptionAlert}},
+            {false, true, {K::invalidSubscription, {}}, {}, Trailing::recovery, Tap::subscriptionAlert, {}}},
         {"denied_empty_message",
             {groups, deniedWith(SubscriptionDenialReason::noPlan, u""_s), Phase::idle, {}, {}, {}, true},
-            {false, true, {K::invalidSubscription, {}}, {}, Trailing::recovery, Tap::subscriptionAlert}},
+            {false, true, {K::invalidSubscription, {}}, {}, Trailing::recovery, Tap::subscriptionAlert, {}}},
         {"failed_with_groups", {groups, allowed, Phase::failed, u"Download failed"_s, u"HK"_s, 150, false},
-            {true, true, {K::selection, u"HK"_s}, Band::orange, Trailing::retry, Tap::openSheet}},
+            {true, true, {K::selection, u"HK"_s}, Band::orange, Trailing::retry, Tap::openSheet, u"Download failed"_s}},
         {"failed_without_groups", {{}, allowed, Phase::failed, u"Download failed"_s, {}, {}, false},
-            {true, false, {K::syncError, u"Download failed"_s}, {}, Trailing::retry, Tap::subscriptionAlert}},
+            {true, false, {K::syncError, u"Download failed"_s}, {}, Trailing::retry, Tap::subscriptionAlert, {}}},
         {"failed_and_denied", {groups, expired, Phase::failed, u"Download failed"_s, u"HK"_s, {}, true},
-            {false, true, {K::syncError, u"Download failed"_s}, {}, Trailing::retry, Tap::subscriptionAlert}},
+            {false, true, {K::syncError, u"Download failed"_s}, {}, Trailing::retry, Tap::subscriptionAlert, {}}},
         {"failed_empty_error", {{}, allowed, Phase::failed, u""_s, {}, {}, false},
-            {true, false, {K::noNodes, {}}, {}, Trailing::retry, Tap::subscriptionAlert}},
+            {true, false, {K::noNodes, {}}, {}, Trailing::retry, Tap::subscriptionAlert, {}}},
         {"downloading", {groups, allowed, Phase::downloading, {}, u"HK"_s, 250, true},
-            {true, true, {K::selection, u"HK"_s}, Band::red, Trailing::progress, Tap::openSheet}},
+            {true, true, {K::selection, u"HK"_s}, Band::red, Trailing::progress, Tap::openSheet, {}}},
         {"applying_denied", {{}, expired, Phase::applying, {}, {}, {}, true},
-            {false, false, {K::statusMessage, u"Plan expired"_s}, {}, Trailing::progress, Tap::subscriptionAlert}},
+            {false, false, {K::statusMessage, u"Plan expired"_s}, {}, Trailing::progress, Tap::subscriptionAlert, {}}},
     };
     for (const Case& c : cases) {
         const View v = view(c.input);
@@ -84,6 +84,7 @@ TEST(ProxySelectorRulesTest, TheCardFollowsEntitlementSynchronisationAndGroups)
         EXPECT_EQ(v.badge, c.view.badge) << c.name;
         EXPECT_EQ(v.trailing, c.view.trailing) << c.name;
         EXPECT_EQ(v.tap, c.view.tap) << c.name;
+        EXPECT_EQ(v.failureReason, c.view.failureReason) << c.name;
     }
 }
 
