@@ -2,7 +2,6 @@
 
 #include "core/SingleInstanceLock.h"
 #include "shell/Render.h"
-#include "shell/WindowHeader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,9 +93,16 @@ std::optional<int> Window::takeInstanceLock(SingleInstanceLock& lock,
 
 QList<WindowPlacement::Display> Window::displays()
 {
+    // The primary display first: a window without a place of its own opens there.
     QList<WindowPlacement::Display> result;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) {
+        result.append({primary->availableGeometry(), primary->geometry().size()});
+    }
     for (const QScreen* screen : QGuiApplication::screens()) {
-        result.append({screen->availableGeometry(), screen->geometry().size()});
+        if (screen != primary) {
+            result.append({screen->availableGeometry(), screen->geometry().size()});
+        }
     }
     return result;
 }
@@ -107,23 +113,11 @@ void Window::init(const WindowProps& props, const QList<WindowPlacement::Display
         return;
     }
     m_widget->setWindowFlag(Qt::FramelessWindowHint, true);
-    const WindowPlacement placement = WindowPlacement::decide(props, displays, WindowHeader::kHeight);
-    switch (placement.kind) {
-    case WindowPlacement::Kind::centre:
-        // By the size the window has now; the stored size comes after.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            m_widget->move(screen->availableGeometry().center() - m_widget->rect().center());
-        }
-        break;
-    case WindowPlacement::Kind::moveTo:
-        m_widget->move(placement.at.toPoint());
-        break;
-    case WindowPlacement::Kind::leave:
-        break;
-    }
+    const WindowPlacement placement = WindowPlacement::decide(props, displays, kMinimumSize);
     m_widget->setWindowState(Qt::WindowNoState);
-    m_widget->resize(qRound(props.width), qRound(props.height));
-    m_widget->setMinimumSize(kMinimumSize);
+    m_widget->setMinimumSize(placement.minimum);
+    m_widget->resize(placement.frame.size());
+    m_widget->move(placement.frame.topLeft());
 }
 
 void Window::show()

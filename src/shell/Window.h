@@ -35,8 +35,9 @@ public:
     static std::optional<int> takeInstanceLock(SingleInstanceLock& lock,
         const std::function<void(const QString& message)>& reportError);
 
-    /// Sets the window up from the stored geometry without showing it: no system title bar,
-    /// the restored or centred position, then the stored size and the minimum size.
+    /// Sets the window up from the stored geometry without showing it: no system title bar, the
+    /// stored size bounded by the screen it opens on, then the restored or centred position,
+    /// whole on that screen (see WindowPlacement::decide), and the minimum size.
     void init(const WindowProps& props, const QList<WindowPlacement::Display>& displays);
     /// The displays as the screen service reports them.
     static QList<WindowPlacement::Display> displays();

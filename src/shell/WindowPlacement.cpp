@@ -3,14 +3,10 @@
 #include <QRectF>
 
 #include <algorithm>
-#include <optional>
+#include <cmath>
 
 namespace veskar {
 namespace {
-
-// The least width of the title strip that has to stay on a display to be grabbed with the
-// pointer.
-constexpr double kGrabWidth = 64;
 
 QRectF area(const WindowPlacement::Display& display)
 {
@@ -23,41 +19,52 @@ bool holds(const QRectF& r, QPointF p)
     return r.left() <= p.x() && p.x() < r.right() && r.top() <= p.y() && p.y() < r.bottom();
 }
 
-bool stripReachable(const QRectF& d, QPointF at, double width, double header)
+// The start of a span of `length` kept inside [low, low + room): at `wanted` when it fits there,
+// else moved in; a span longer than the room starts at `low`.
+int keptInside(int wanted, int length, int low, int room)
 {
-    const double overlap = std::min(at.x() + width, d.right()) - std::max(at.x(), d.left());
-    return overlap >= std::min(width, kGrabWidth) && at.y() >= d.top() && at.y() + header <= d.bottom();
+    return std::max(low, std::min(wanted, low + room - length));
 }
 
 }  // namespace
 
-WindowPlacement WindowPlacement::decide(const WindowProps& props, const QList<Display>& displays, double headerHeight)
+WindowPlacement WindowPlacement::decide(const WindowProps& props, const QList<Display>& displays, QSize minimum)
 {
+    const QSize stored(std::max(1, static_cast<int>(std::lround(props.width))),
+        std::max(1, static_cast<int>(std::lround(props.height))));
     const QPointF topLeft(props.left.value_or(0), props.top.value_or(0));
-    if (topLeft.x() == 0 && topLeft.y() == 0) {
-        return {Kind::centre, {}};
+    if (displays.isEmpty()) {
+        const QSize size = stored.expandedTo(minimum);
+        return {QRect(topLeft.toPoint(), size), minimum};
     }
-    const QPointF bottomRight = topLeft + QPointF(props.width, props.height);
-    std::optional<QRectF> home;
-    for (const Display& display : displays) {
-        const QRectF r = area(display);
-        if (holds(r, topLeft) || holds(r, bottomRight)) {
-            home = r;
-            break;
+    bool centre = topLeft.x() == 0 && topLeft.y() == 0;
+    const Display* home = nullptr;
+    if (!centre) {
+        const QPointF bottomRight = topLeft + QPointF(props.width, props.height);
+        for (const Display& display : displays) {
+            if (holds(area(display), topLeft) || holds(area(display), bottomRight)) {
+                home = &display;
+                break;
+            }
         }
     }
     if (!home) {
-        return {Kind::leave, {}};
+        home = &displays.first();
+        centre = true;
     }
-    for (const Display& display : displays) {
-        if (stripReachable(area(display), topLeft, props.width, headerHeight)) {
-            return {Kind::moveTo, topLeft};
-        }
+    const QRect available = home->visible;
+    const QSize least = minimum.boundedTo(available.size());
+    const QSize size = stored.boundedTo(available.size()).expandedTo(least);
+    QPoint at;
+    if (centre) {
+        at = QPoint(available.left() + (available.width() - size.width()) / 2,
+            available.top() + (available.height() - size.height()) / 2);
+    } else {
+        const QPoint wanted = topLeft.toPoint();
+        at = QPoint(keptInside(wanted.x(), size.width(), available.left(), available.width()),
+            keptInside(wanted.y(), size.height(), available.top(), available.height()));
     }
-    const double grab = std::min(props.width, kGrabWidth);
-    const double x = std::clamp(topLeft.x(), home->left() - props.width + grab, home->right() - grab);
-    const double y = std::clamp(topLeft.y(), home->top(), std::max(home->top(), home->bottom() - headerHeight));
-    return {Kind::moveTo, {x, y}};
+    return {QRect(at, size), least};
 }
 
 }  // namespace veskar

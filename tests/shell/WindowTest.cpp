@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -79,6 +82,33 @@ TEST(Window, InitRestoresTheStoredGeometryWithoutShowing)
     EXPECT_EQ(widget.pos(), QPoint(120, 90));
     EXPECT_EQ(widget.size(), QSize(1000, 700));
     EXPECT_EQ(widget.minimumSize(), QSize(380, 500));
+}
+
+// As the application opens its window: set up from the stored geometry over the screens the
+// system reports, then shown. A window stored at (0, 0) as large as the screen or larger opens
+// whole on the screen's available area, its title bar's buttons in reach.
+TEST(Window, OpensWholeOnTheScreenWhateverSizeWasStored)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    const QSize full = screen->geometry().size();
+    for (const QSize storedSize : {full, full * 2, QSize(900, 600)}) {
+        QWidget frame;
+        auto* layout = new QVBoxLayout(&frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        Window window(&frame, nullptr);
+        WindowProps props;
+        props.left = 0;
+        props.top = 0;
+        props.width = storedSize.width();
+        props.height = storedSize.height();
+        window.init(props, Window::displays());
+        window.show();
+        const QRect at = frame.frameGeometry();
+        EXPECT_TRUE(available.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+        EXPECT_EQ(frame.size(), storedSize.boundedTo(available.size()));
+    }
 }
 
 // Restyling every widget of a built window was a good part of the time to the first window.
