@@ -30,6 +30,25 @@ TextStyleOf titleStyle()
     };
 }
 
+// Physical keys (0x70000 plus the HID usage) that keep their meaning in the dialog.
+constexpr int kEnterKey = 0x70028;
+constexpr int kEscapeKey = 0x70029;
+constexpr int kTabKey = 0x7002B;
+constexpr int kKeypadEnterKey = 0x70058;
+
+// Tab moves the focus on and Shift+Tab back, whatever else is held; Esc closes the dialog and
+// Enter presses its focused button, unless a modifier makes them part of a combination.
+bool dialogKey(const QKeyEvent& event, std::optional<int> physical, bool withModifier)
+{
+    const int key = event.key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || physical == kTabKey) {
+        return true;
+    }
+    const bool escapeOrEnter = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
+        physical == kEscapeKey || physical == kEnterKey || physical == kKeypadEnterKey;
+    return escapeOrEnter && !withModifier;
+}
+
 // The modifiers a key event says are held, for keys that went down before the recorder opened.
 std::set<KeyboardModifier> modifiersOf(Qt::KeyboardModifiers modifiers)
 {
@@ -69,9 +88,9 @@ HotKeyRecorder::HotKeyRecorder(HotKeyAction record, QWidget* parent)
     m_remove = addButton({}, QStringLiteral("hotKeyRemove"));
     addButtonSpacing(kKeyGap);
     m_confirm = addButton({}, QStringLiteral("hotKeyConfirm"));
-    // The buttons must not take the keys the recorder listens to (Space, Enter).
+    // Enter presses the focused button, as Space does.
     for (QPushButton* button : {m_remove, m_confirm}) {
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(true);
     }
     connect(m_remove, &QPushButton::clicked, this, [this] { answer(Answer::Kind::remove); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { answer(Answer::Kind::confirm); });
@@ -131,6 +150,11 @@ bool HotKeyRecorder::keyEvent(const QKeyEvent& event)
 {
     const bool up = event.type() == QEvent::KeyRelease;
     const std::optional<int> key = physicalKeyOfNativeScanCode(event.nativeScanCode());
+    const Qt::KeyboardModifiers combining =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier;
+    if (!up && dialogKey(event, key, (event.modifiers() & combining) != Qt::NoModifier)) {
+        return false;
+    }
     if (!key) {
         // A key outside the tables (or made up without a scan code) is not recorded, but while
         // the recorder is open it reaches nothing else either.
@@ -146,7 +170,9 @@ bool HotKeyRecorder::keyEvent(const QKeyEvent& event)
         m_held.seed(modifiersOf(event.modifiers()));
     }
     const std::optional<HotKeyAction> next = HotKeyRules::recorded(m_edited, keyEvent, m_held.keys());
-    if (!next) {
+    // A system-wide hotkey is a combination: a key without a modifier held is not recorded and
+    // does what it does anywhere (Space presses the focused button).
+    if (!next || next->modifiers.empty()) {
         return false;
     }
     if (*next != m_edited) {

@@ -17,8 +17,10 @@ namespace veskar {
 class TooltipText;
 
 /// Records a key combination straight from the keyboard. While it is open it sees every key
-/// event of the application, whichever control has the focus; each key going down replaces
-/// the edited record. Nothing is stored here: confirm and remove close the dialog and hand the
+/// event of the application, whichever control has the focus; each key going down with a
+/// modifier held replaces the edited record. A key without a modifier is not recorded: Tab
+/// moves the focus between the buttons, Esc closes the recorder, Space and Enter reach the
+/// focused button. Nothing is stored here: confirm and remove close the dialog and hand the
 /// record to the caller; a dismissed dialog answers nothing.
 class HotKeyRecorder : public CommonDialog {
     Q_OBJECT
