@@ -48,7 +48,9 @@ QWidget* firstTextField(QWidget* scope)
 Navigator::Navigator(QWidget* parent) : Themed<QWidget>(parent), m_canvas(new PageTransitionCanvas(this))
 {
     setObjectName(QStringLiteral("navigator"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for its routes (setFocus) and takes a click, but it draws nothing of
+    // its own to show the focus, so Tab passes it by.
+    setFocusPolicy(Qt::ClickFocus);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         connect(app, &QApplication::focusChanged, this, &Navigator::followFocus);
     }

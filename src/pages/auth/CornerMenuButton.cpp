@@ -1,7 +1,9 @@
 #include "pages/auth/CornerMenuButton.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -19,6 +21,8 @@ constexpr int kDot = 10;
 CornerMenuButton::CornerMenuButton(const QString& icon, QWidget* parent) : Themed<QAbstractButton>(parent), m_icon(icon)
 {
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a press of the mouse leaves no ring behind.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, &CornerMenuButton::popup);
 }
 
@@ -46,6 +50,18 @@ QSize CornerMenuButton::sizeHint() const
     return {width, kCornerMenuButtonIconSize + kPadding * 2};
 }
 
+void CornerMenuButton::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and the Down arrow open the menu, as Space does.
+    const bool opens = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Down;
+    if (opens && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    Themed<QAbstractButton>::keyPressEvent(event);
+}
+
 void CornerMenuButton::popup()
 {
     if (m_menu)
@@ -69,6 +85,8 @@ void CornerMenuButton::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(255, 255, 255, 90), 1));
     p.setBrush(QColor(255, 255, 255, underMouse() ? 70 : 45));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    // White, as the box's own edge: the button lies on the page's coloured background.
+    FocusRing::paint(p, *this, QRectF(rect()), 8, QColor(Qt::white));
     const QRect icon = QStyle::visualRect(layoutDirection(), rect(),
         QRect(kPadding, (height() - kCornerMenuButtonIconSize) / 2, kCornerMenuButtonIconSize,
             kCornerMenuButtonIconSize));

@@ -30,6 +30,7 @@ protected:
     /// The entries of the menu, made anew each time it opens.
     virtual void fillMenu(QMenu& menu) = 0;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void popup();

@@ -151,7 +151,10 @@ QWidget* LoginPage::buildWide()
     m_wideSlot->addStretch(1);
     hostRow->addWidget(slot, 100);
     hostRow->addStretch(1);
-    row->addWidget(AuthLook::transparentScroll(host), 6);
+    QScrollArea* scroll = AuthLook::transparentScroll(host);
+    // Tab goes to the fields and buttons inside; the area itself shows nothing when focused.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(scroll, 6);
     return view;
 }
 
@@ -179,6 +182,7 @@ QScrollArea* LoginPage::buildNarrow()
     column->addWidget(m_narrowRights);
     column->addStretch(1);
     QScrollArea* scroll = AuthLook::transparentScroll(host);
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 

@@ -38,6 +38,8 @@ DashboardPage::DashboardPage(const DashboardContext& context, QWidget* nodeSelec
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    // Tab goes to the cards inside; the area itself shows nothing when focused.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

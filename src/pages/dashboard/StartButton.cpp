@@ -8,11 +8,13 @@
 #include "state/StateProviders.h"
 #include "state/StateSelectors.h"
 #include "widgets/ColorExtension.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -23,6 +25,11 @@ namespace veskar {
 namespace {
 
 constexpr double startButtonLeast = 90;
+// The running pill's green, dark enough for white text in either brightness.
+constexpr QRgb kRunningFrom = 0xFF2E7D32;
+constexpr QRgb kRunningTo = 0xFF1B5E20;
+// How far the stopped pill's far end moves from the primary colour, away from its text.
+constexpr double kStoppedShade = 0.2;
 
 }  // namespace
 
@@ -33,6 +40,8 @@ StartButton::StartButton(const DashboardContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("startButton"));
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab, without a press of the mouse leaving the ring on it.
+    setFocusPolicy(Qt::TabFocus);
     m_animation->setProgress(m_switch.shownRunning() ? 1 : 0);
     connect(m_animation, &ValueAnimation::valueChanged, this, [this] {
         updateGeometry();
@@ -171,26 +180,55 @@ QSize StartButton::sizeHint() const
     return {static_cast<int>(std::ceil(std::max(startButtonLeast, width))), height};
 }
 
+StartButton::Face StartButton::face(const Theme& theme, bool running)
+{
+    if (running) {
+        return {QColor::fromRgb(kRunningFrom), QColor::fromRgb(kRunningTo), QColor(Qt::white)};
+    }
+    const ColorScheme& s = theme.colorScheme();
+    return {s.primary, ColorExtension::blendDarken(s.primary, theme.isDark(), kStoppedShade), s.onPrimary};
+}
+
+void StartButton::keyPressEvent(QKeyEvent* event)
+{
+    // Enter acts as Space does on a button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    Themed<QAbstractButton>::keyPressEvent(event);
+}
+
+void StartButton::focusInEvent(QFocusEvent* event)
+{
+    Themed<QAbstractButton>::focusInEvent(event);
+    update();
+}
+
+void StartButton::focusOutEvent(QFocusEvent* event)
+{
+    Themed<QAbstractButton>::focusOutEvent(event);
+    update();
+}
+
 void StartButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const Theme& t = theme();
-    const ColorScheme& s = t.colorScheme();
     const bool on = m_switch.shownRunning();
     const double value = m_animation->value();
-    const QRectF pill = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const int ring = t.tokens().sizes.focusRing;
+    const QRectF pill = QRectF(rect()).adjusted(ring, ring, -ring, -ring);
+    const Face colours = face(t, on);
     QLinearGradient fill(pill.topLeft(), pill.bottomRight());
-    if (on) {
-        fill.setColorAt(0, t.isDark() ? QColor(0x43, 0xA0, 0x47) : QColor(0x4C, 0xAF, 0x50));
-        fill.setColorAt(1, t.isDark() ? QColor(0x38, 0x8E, 0x3C) : QColor(0x43, 0xA0, 0x47));
-    } else {
-        fill.setColorAt(0, s.primary);
-        fill.setColorAt(1, ColorExtension::withOpacity(s.primary, 0.8));
-    }
+    fill.setColorAt(0, colours.from);
+    fill.setColorAt(1, colours.to);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    FocusRing::paint(p, *this, QRectF(rect()), height() / 2.0, FocusRing::colour(t));
 
     // Laid out from the reading edge: the icon leads, on the right when the page reads right to
     // left.
@@ -202,19 +240,20 @@ void StartButton::paintEvent(QPaintEvent*)
     if (on) {
         // Two rings pulse outwards behind the icon.
         for (double phase : {m_pulse->value(), std::fmod(m_pulse->value() * 2, 1.0)}) {
-            QColor ring(Qt::white);
-            ring.setAlphaF(0.35 * (1 - phase));
-            p.setPen(QPen(ring, 2));
+            QColor pulse = colours.content;
+            pulse.setAlphaF(0.35 * (1 - phase));
+            p.setPen(QPen(pulse, 2));
             p.setBrush(Qt::NoBrush);
             const double grow = 6 * phase;
             p.drawEllipse(circle.adjusted(-grow + 6, -grow + 6, grow - 6, grow - 6));
         }
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 48));
+    p.setBrush(ColorExtension::withOpacity(colours.content, 0.19));
     p.drawEllipse(circle);
     const int iconSize = static_cast<int>(holder * 0.5);
-    const QPixmap icon = Icons::pixmap(on ? QStringLiteral("lock") : QStringLiteral("tethering"), Qt::white, iconSize);
+    const QPixmap icon =
+        Icons::pixmap(on ? QStringLiteral("lock") : QStringLiteral("tethering"), colours.content, iconSize);
     p.drawPixmap(QPointF(circle.center().x() - iconSize / 2.0, circle.center().y() - iconSize / 2.0), icon);
 
     const double opacity = on ? value : 1 - value;
@@ -224,7 +263,7 @@ void StartButton::paintEvent(QPaintEvent*)
         return;
     }
     p.setOpacity(opacity);
-    p.setPen(Qt::white);
+    p.setPen(colours.content);
     p.setFont(t.font(on ? t.textTheme().titleMedium.toBold() : t.textTheme().titleMedium));
     const QString text = shownText();
     const QFontMetricsF metrics(p.font());
@@ -233,7 +272,7 @@ void StartButton::paintEvent(QPaintEvent*)
     const double textWidth = metrics.horizontalAdvance(text);
     const int small = 16;
     if (on && m_context.providers.runTime.value() && textArea.width() >= textWidth + small + 4) {
-        const QPixmap check = Icons::pixmap(QStringLiteral("network-check"), Qt::white, small);
+        const QPixmap check = Icons::pixmap(QStringLiteral("network-check"), colours.content, small);
         const double x = isRightToLeft() ? textArea.right() - textWidth - 4 - small : textArea.left() + textWidth + 4;
         p.drawPixmap(QPointF(x, textArea.center().y() - small / 2.0), check);
     }

@@ -28,6 +28,15 @@ public:
 
     QSize sizeHint() const override;
 
+    /// The pill's colours: a gradient from `from` to `to`, and the colour of the text and icons
+    /// on it, which reads on both ends of the gradient.
+    struct Face {
+        QColor from;
+        QColor to;
+        QColor content;
+    };
+    static Face face(const Theme& theme, bool running);
+
 signals:
     /// A start or stop the button asked for has ended (done or failed).
     void switchSettled();
@@ -35,6 +44,9 @@ signals:
 protected:
     void applyTheme() override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void onPressed();

@@ -1,8 +1,10 @@
 #include "pages/home/NavigationDestination.h"
 
 #include "pages/home/Navigation.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ NavigationDestination::NavigationDestination(PageLabel label, bool showLabel, QW
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Reached with Tab; a press of the mouse leaves no ring behind.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -96,6 +100,18 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         p.drawText(labelRect, Qt::AlignCenter,
             QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, width() - kLabelInset));
     }
+    FocusRing::paint(p, *this, QRectF(rect()), t.tokens().radius.medium, FocusRing::colour(t));
+}
+
+void NavigationDestination::keyPressEvent(QKeyEvent* event)
+{
+    // Enter acts as Space does on a button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    Themed<QAbstractButton>::keyPressEvent(event);
 }
 
 }  // namespace veskar

@@ -23,6 +23,7 @@ public:
 protected:
     void retranslate() override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     PageLabel m_label;

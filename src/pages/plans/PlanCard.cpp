@@ -4,12 +4,14 @@
 #include "model/DisplayFormat.h"
 #include "pages/plans/PlansRules.h"
 #include "widgets/ColorExtension.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/IsolatedText.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/RichTextView.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -69,6 +71,19 @@ protected:
         painter.setPen(Qt::white);
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, text());
+        // In the label's colour, which reads on the fill.
+        FocusRing::paint(painter, *this, QRectF(rect()), radius, QColor(Qt::white));
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Enter acts as Space does.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
     }
 
 private:
@@ -100,6 +115,8 @@ PlanCard::PlanCard(const Plan& plan, int index, int columns, std::optional<QList
     if (content.kind == PlansRules::ContentKind::html) {
         m_html = new RichTextView(RichTextView::Services{links, {}}, this);
         m_html->setObjectName(QStringLiteral("planHtml"));
+        // Read-only text: a click may focus it to select and copy, Tab passes it by.
+        m_html->setFocusPolicy(Qt::ClickFocus);
         m_html->setHtml(*plan.content);
     }
     m_buy = new CardButton(QString(), m_color, this);

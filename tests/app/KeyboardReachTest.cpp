@@ -1,0 +1,190 @@
+#include "app/Application.h"
+#include "app/HomePages.h"
+#include "fakes/FakeSecretStore.h"
+#include "pages/auth/LoginPage.h"
+#include "pages/dashboard/StartButton.h"
+#include "support/AwaitTask.h"
+#include "support/DevPanelProcess.h"
+#include "support/SignedInApplication.h"
+#include "widgets/FocusRing.h"
+#include "widgets/Navigator.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace veskar::keyboardreach {
+namespace {
+
+#if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
+
+// One stop of a walk with Tab: the widget, where it lay, and whether it looked different with
+// the focus than after the focus had moved on.
+struct Stop {
+    QPointer<QWidget> widget;
+    QString name;
+    QRect onWindow;
+    bool shown = false;
+    bool paintsFocus = false;
+};
+
+// The widget as it paints itself, without its children: a container that takes the focus and
+// shows nothing of it looks the same with the focus as without, whatever its children do.
+QImage ownLook(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+QString describe(const QWidget* widget)
+{
+    return widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName()
+                  : QStringLiteral("(gone)");
+}
+
+// Walks the window with Tab from its focused widget until the focus comes back round (or after
+// `bound` presses); each widget reached once, in order.
+QList<Stop> walkWithTab(QWidget* window, int bound = 80)
+{
+    QList<Stop> stops;
+    QImage focusedLook;
+    for (int i = 0; i < bound; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (!stops.isEmpty() && stops.last().widget) {
+            // The stop just left: does it look any different without the focus?
+            stops.last().paintsFocus = ownLook(stops.last().widget) != focusedLook;
+        }
+        QWidget* now = QApplication::focusWidget();
+        const bool seen =
+            std::any_of(stops.begin(), stops.end(), [now](const Stop& stop) { return stop.widget == now; });
+        if (!now || seen) {
+            break;
+        }
+        // A control that turns busy passes the focus to its page (set, not reached with Tab);
+        // the walk goes on from there.
+        if (!(now->focusPolicy() & Qt::TabFocus)) {
+            focusedLook = QImage();
+            stops.append(Stop{now, describe(now), {}, true, true});
+            continue;
+        }
+        Stop stop;
+        stop.widget = now;
+        stop.name = describe(now);
+        stop.onWindow = QRect(now->mapTo(window, QPoint(0, 0)), now->size());
+        stop.shown = now->isVisible() && !now->visibleRegion().isEmpty() && window->rect().intersects(stop.onWindow);
+        focusedLook = ownLook(now);
+        stops.append(stop);
+    }
+    return stops;
+}
+
+void expectEveryStopShowsItsFocus(const QList<Stop>& stops, const char* screen)
+{
+    for (const Stop& stop : stops) {
+        EXPECT_TRUE(stop.shown) << screen << ": a Tab stop that cannot be seen: " << stop.name.toStdString();
+        EXPECT_TRUE(stop.paintsFocus) << screen << ": a Tab stop that shows no focus: " << stop.name.toStdString();
+    }
+}
+
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+class KeyboardReachTest : public ::testing::Test {
+protected:
+    KeyboardReachTest()
+        : panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {}),
+          app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets))
+    { }
+
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    test::DevPanelProcess panel;
+    Application app;
+    std::optional<QCoro::Task<void>> starting;
+};
+
+// The sign-in page by keyboard: every Tab stop can be seen and shows the focus, the language and
+// theme buttons are among them, and the stops come in reading order.
+TEST_F(KeyboardReachTest, SignInIsWalkedInReadingOrderAndEveryStopShowsTheFocus)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+    registerHomePages(app);
+    QSignalSpy started(&app, &Application::started);
+    starting.emplace(app.start());
+    ASSERT_TRUE(started.wait(30000));
+    QWidget* window = app.window();
+    window->resize(1100, 720);
+    ASSERT_TRUE(test::reachesSignIn(app));
+    ASSERT_NE(test::shownChild<LoginPage>(window), nullptr);
+    if (Navigator* navigator = window->findChild<Navigator*>()) {
+        navigator->finishTransitions();
+    }
+    ASSERT_TRUE(activate(window));
+
+    const QList<Stop> stops = walkWithTab(window);
+    ASSERT_FALSE(stops.isEmpty());
+    expectEveryStopShowsItsFocus(stops, "sign-in");
+    const auto reached = [&stops](const char* objectName) {
+        return std::any_of(stops.begin(), stops.end(),
+            [objectName](const Stop& s) { return s.widget && s.widget->objectName() == QLatin1String(objectName); });
+    };
+    EXPECT_TRUE(reached("languageButton"));
+    EXPECT_TRUE(reached("themeButton"));
+    EXPECT_TRUE(reached("loginButton"));
+    // Reading order, left to right: each stop lies below the one before, or on its line
+    // further along it. The walk may start anywhere on the page, so the one step from the end of
+    // the page back to its top is allowed.
+    int wrapped = 0;
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const QRect& a = stops[i - 1].onWindow;
+        const QRect& b = stops[i].onWindow;
+        const bool sameLine = b.top() < a.bottom() && a.top() < b.bottom();
+        const bool onward = sameLine ? b.left() >= a.left() : b.top() >= a.bottom();
+        if (!onward) {
+            ++wrapped;
+        }
+        EXPECT_LE(wrapped, 1) << "out of reading order: " << stops[i - 1].name.toStdString() << " then "
+                              << stops[i].name.toStdString();
+    }
+}
+
+// Home by keyboard: the Start button is a Tab stop with a ring, and every stop can be seen and
+// shows the focus.
+TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    QWidget* window = app.window();
+    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    ASSERT_NE(start, nullptr);
+    if (Navigator* navigator = window->findChild<Navigator*>()) {
+        navigator->finishTransitions();
+    }
+    ASSERT_TRUE(activate(window));
+
+    const QList<Stop> stops = walkWithTab(window);
+    expectEveryStopShowsItsFocus(stops, "home");
+    const auto atStart = std::find_if(stops.begin(), stops.end(), [start](const Stop& s) { return s.widget == start; });
+    ASSERT_NE(atStart, stops.end()) << "Tab never reaches the Start button";
+    start->setFocus(Qt::TabFocusReason);
+    start->grab();
+    EXPECT_TRUE(FocusRing::shown(*start));
+}
+
+#endif
+
+}  // namespace
+}  // namespace veskar::keyboardreach
