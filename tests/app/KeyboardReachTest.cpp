@@ -101,6 +101,28 @@ bool activate(QWidget* window)
     return QTest::qWaitForWindowActive(window);
 }
 
+// Pictures of the window as it is, light and dark, for a look at the focus rings.
+void saveShots(Application& app, const QString& name)
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        app.providers().themeSetting.update([mode](const ThemeProps& t) -> std::optional<ThemeProps> {
+            ThemeProps next = t;
+            next.themeMode = mode;
+            return next;
+        });
+        QCoreApplication::processEvents();
+        if (Navigator* navigator = app.window()->findChild<Navigator*>()) {
+            navigator->finishTransitions();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), focused) << "a change of theme moved the focus";
+        const QString file =
+            name + (mode == ThemeMode::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+        EXPECT_TRUE(app.window()->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/") + file))
+            << file.toStdString();
+    }
+}
+
 class KeyboardReachTest : public ::testing::Test {
 protected:
     KeyboardReachTest()
@@ -144,6 +166,10 @@ TEST_F(KeyboardReachTest, SignInIsWalkedInReadingOrderAndEveryStopShowsTheFocus)
     EXPECT_TRUE(reached("languageButton"));
     EXPECT_TRUE(reached("themeButton"));
     EXPECT_TRUE(reached("loginButton"));
+    auto* language = window->findChild<QWidget*>(QStringLiteral("languageButton"));
+    ASSERT_NE(language, nullptr);
+    language->setFocus(Qt::TabFocusReason);
+    saveShots(app, QStringLiteral("keys-signin"));
     // Reading order, left to right: each stop lies below the one before, or on its line
     // further along it. The walk may start anywhere on the page, so the one step from the end of
     // the page back to its top is allowed.
@@ -182,6 +208,36 @@ TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
     start->setFocus(Qt::TabFocusReason);
     start->grab();
     EXPECT_TRUE(FocusRing::shown(*start));
+    saveShots(app, QStringLiteral("keys-home"));
+}
+
+// Right to left, in Persian: Tab still reaches the Start button, which shows its ring, and Space
+// starts the proxy.
+TEST_F(KeyboardReachTest, InPersianTabReachesTheStartButtonAndSpaceStarts)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    test::useOwnMixedPort(app);
+    app.providers().appSetting.update([](AppSettingProps setting) {
+        setting.locale = QStringLiteral("fa");
+        return std::optional(setting);
+    });
+    QWidget* window = app.window();
+    ASSERT_TRUE(waitUntil([window] { return window->isRightToLeft(); }));
+    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    ASSERT_NE(start, nullptr);
+    if (Navigator* navigator = window->findChild<Navigator*>()) {
+        navigator->finishTransitions();
+    }
+    ASSERT_TRUE(activate(window));
+    const QList<Stop> stops = walkWithTab(window);
+    expectEveryStopShowsItsFocus(stops, "home, Persian");
+    ASSERT_TRUE(std::any_of(stops.begin(), stops.end(), [start](const Stop& s) { return s.widget == start; }));
+    start->setFocus(Qt::TabFocusReason);
+    saveShots(app, QStringLiteral("keys-home-fa"));
+    QTest::keyClick(start, Qt::Key_Space);
+    EXPECT_TRUE(waitUntil([this] { return app.providers().runTime.value().has_value(); }, 30000));
+    saveShots(app, QStringLiteral("keys-home-fa-running"));
 }
 
 #endif
