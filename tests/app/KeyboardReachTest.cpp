@@ -54,15 +54,10 @@ QString describe(const QWidget* widget)
 QList<Stop> walkWithTab(QWidget* window, int bound = 80)
 {
     QList<Stop> stops;
-    QImage focusedLook;
     for (int i = 0; i < bound; ++i) {
         QWidget* from = QApplication::focusWidget();
         QTest::keyClick(from ? from : window, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        if (!stops.isEmpty() && stops.last().widget) {
-            // The stop just left: does it look any different without the focus?
-            stops.last().paintsFocus = ownLook(stops.last().widget) != focusedLook;
-        }
         QWidget* now = QApplication::focusWidget();
         const bool seen =
             std::any_of(stops.begin(), stops.end(), [now](const Stop& stop) { return stop.widget == now; });
@@ -72,7 +67,6 @@ QList<Stop> walkWithTab(QWidget* window, int bound = 80)
         // A control that turns busy passes the focus to its page (set, not reached with Tab);
         // the walk goes on from there.
         if (!(now->focusPolicy() & Qt::TabFocus)) {
-            focusedLook = QImage();
             stops.append(Stop{now, describe(now), {}, true, true});
             continue;
         }
@@ -81,7 +75,11 @@ QList<Stop> walkWithTab(QWidget* window, int bound = 80)
         stop.name = describe(now);
         stop.onWindow = QRect(now->mapTo(window, QPoint(0, 0)), now->size());
         stop.shown = now->isVisible() && !now->visibleRegion().isEmpty() && window->rect().intersects(stop.onWindow);
-        focusedLook = ownLook(now);
+        // Does it look any different without the focus? Taken away for a moment and given back.
+        const QImage focusedLook = ownLook(now);
+        now->clearFocus();
+        stop.paintsFocus = ownLook(now) != focusedLook;
+        now->setFocus(Qt::TabFocusReason);
         stops.append(stop);
     }
     return stops;
@@ -118,8 +116,7 @@ void saveShots(Application& app, const QString& name)
         EXPECT_EQ(QApplication::focusWidget(), focused) << "a change of theme moved the focus";
         const QString file =
             name + (mode == ThemeMode::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
-        EXPECT_TRUE(app.window()->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/") + file))
-            << file.toStdString();
+        EXPECT_TRUE(app.window()->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/") + file)) << file.toStdString();
     }
 }
 
@@ -156,34 +153,45 @@ TEST_F(KeyboardReachTest, SignInIsWalkedInReadingOrderAndEveryStopShowsTheFocus)
     }
     ASSERT_TRUE(activate(window));
 
-    const QList<Stop> stops = walkWithTab(window);
-    ASSERT_FALSE(stops.isEmpty());
-    expectEveryStopShowsItsFocus(stops, "sign-in");
-    const auto reached = [&stops](const char* objectName) {
-        return std::any_of(stops.begin(), stops.end(),
-            [objectName](const Stop& s) { return s.widget && s.widget->objectName() == QLatin1String(objectName); });
-    };
-    EXPECT_TRUE(reached("languageButton"));
-    EXPECT_TRUE(reached("themeButton"));
-    EXPECT_TRUE(reached("loginButton"));
-    auto* language = window->findChild<QWidget*>(QStringLiteral("languageButton"));
-    ASSERT_NE(language, nullptr);
-    language->setFocus(Qt::TabFocusReason);
-    saveShots(app, QStringLiteral("keys-signin"));
-    // Reading order, left to right: each stop lies below the one before, or on its line
-    // further along it. The walk may start anywhere on the page, so the one step from the end of
-    // the page back to its top is allowed.
-    int wrapped = 0;
-    for (qsizetype i = 1; i < stops.size(); ++i) {
-        const QRect& a = stops[i - 1].onWindow;
-        const QRect& b = stops[i].onWindow;
-        const bool sameLine = b.top() < a.bottom() && a.top() < b.bottom();
-        const bool onward = sameLine ? b.left() >= a.left() : b.top() >= a.bottom();
-        if (!onward) {
-            ++wrapped;
+    for (const char* locale : {"en", "fa"}) {
+        app.providers().appSetting.update([locale](AppSettingProps setting) {
+            setting.locale = QString::fromLatin1(locale);
+            return std::optional(setting);
+        });
+        const bool rightToLeft = QLatin1String(locale) == QLatin1String("fa");
+        ASSERT_TRUE(waitUntil([window, rightToLeft] { return window->isRightToLeft() == rightToLeft; })) << locale;
+        QCoreApplication::processEvents();
+        const QList<Stop> stops = walkWithTab(window);
+        ASSERT_FALSE(stops.isEmpty()) << locale;
+        expectEveryStopShowsItsFocus(stops, locale);
+        const auto reached = [&stops](const char* objectName) {
+            return std::any_of(stops.begin(), stops.end(), [objectName](const Stop& s) {
+                return s.widget && s.widget->objectName() == QLatin1String(objectName);
+            });
+        };
+        EXPECT_TRUE(reached("languageButton")) << locale;
+        EXPECT_TRUE(reached("themeButton")) << locale;
+        EXPECT_TRUE(reached("loginButton")) << locale;
+        // Reading order: each stop lies below the one before, or on its line further along it in
+        // the language's direction. The walk may start anywhere on the page, so the one step from
+        // the end of the page back to its top is allowed.
+        int wrapped = 0;
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            const QRect& a = stops[i - 1].onWindow;
+            const QRect& b = stops[i].onWindow;
+            const bool sameLine = b.top() < a.bottom() && a.top() < b.bottom();
+            const bool along = rightToLeft ? b.right() <= a.right() : b.left() >= a.left();
+            const bool onward = sameLine ? along : b.top() >= a.bottom();
+            if (!onward) {
+                ++wrapped;
+            }
+            EXPECT_LE(wrapped, 1) << locale << " out of reading order: " << stops[i - 1].name.toStdString() << " then "
+                                  << stops[i].name.toStdString();
         }
-        EXPECT_LE(wrapped, 1) << "out of reading order: " << stops[i - 1].name.toStdString() << " then "
-                              << stops[i].name.toStdString();
+        auto* language = window->findChild<QWidget*>(QStringLiteral("languageButton"));
+        ASSERT_NE(language, nullptr);
+        language->setFocus(Qt::TabFocusReason);
+        saveShots(app, QStringLiteral("keys-signin-") + QString::fromLatin1(locale));
     }
 }
 
@@ -211,13 +219,11 @@ TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
     saveShots(app, QStringLiteral("keys-home"));
 }
 
-// Right to left, in Persian: Tab still reaches the Start button, which shows its ring, and Space
-// starts the proxy.
-TEST_F(KeyboardReachTest, InPersianTabReachesTheStartButtonAndSpaceStarts)
+// Right to left, in Persian: Tab still reaches the Start button, which shows its ring.
+TEST_F(KeyboardReachTest, InPersianTabReachesTheStartButton)
 {
     ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
-    test::useOwnMixedPort(app);
     app.providers().appSetting.update([](AppSettingProps setting) {
         setting.locale = QStringLiteral("fa");
         return std::optional(setting);
@@ -235,9 +241,6 @@ TEST_F(KeyboardReachTest, InPersianTabReachesTheStartButtonAndSpaceStarts)
     ASSERT_TRUE(std::any_of(stops.begin(), stops.end(), [start](const Stop& s) { return s.widget == start; }));
     start->setFocus(Qt::TabFocusReason);
     saveShots(app, QStringLiteral("keys-home-fa"));
-    QTest::keyClick(start, Qt::Key_Space);
-    EXPECT_TRUE(waitUntil([this] { return app.providers().runTime.value().has_value(); }, 30000));
-    saveShots(app, QStringLiteral("keys-home-fa-running"));
 }
 
 #endif

@@ -21,8 +21,6 @@ constexpr int kDot = 10;
 CornerMenuButton::CornerMenuButton(const QString& icon, QWidget* parent) : Themed<QAbstractButton>(parent), m_icon(icon)
 {
     setCursor(Qt::PointingHandCursor);
-    // Reached with Tab; a press of the mouse leaves no ring behind.
-    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, &CornerMenuButton::popup);
 }
 

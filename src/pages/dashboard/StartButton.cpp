@@ -40,8 +40,6 @@ StartButton::StartButton(const DashboardContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("startButton"));
     setCursor(Qt::PointingHandCursor);
-    // Reached with Tab, without a press of the mouse leaving the ring on it.
-    setFocusPolicy(Qt::TabFocus);
     m_animation->setProgress(m_switch.shownRunning() ? 1 : 0);
     connect(m_animation, &ValueAnimation::valueChanged, this, [this] {
         updateGeometry();

@@ -39,8 +39,6 @@ NavigationDestination::NavigationDestination(PageLabel label, bool showLabel, QW
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    // Reached with Tab; a press of the mouse leaves no ring behind.
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
