@@ -9,6 +9,8 @@
 #include "widgets/FocusRing.h"
 #include "widgets/Navigator.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QPointer>
@@ -192,6 +194,48 @@ TEST_F(KeyboardReachTest, SignInIsWalkedInReadingOrderAndEveryStopShowsTheFocus)
         ASSERT_NE(language, nullptr);
         language->setFocus(Qt::TabFocusReason);
         saveShots(app, QStringLiteral("keys-signin-") + QString::fromLatin1(locale));
+    }
+}
+
+// The register and reset pages by keyboard: Tab goes through their fields and buttons, never to
+// the scroll area they sit in, which shows nothing of the focus.
+TEST_F(KeyboardReachTest, RegisterAndResetPagesHaveNoInvisibleStops)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+    registerHomePages(app);
+    QSignalSpy started(&app, &Application::started);
+    starting.emplace(app.start());
+    ASSERT_TRUE(started.wait(30000));
+    QWidget* window = app.window();
+    window->resize(1100, 720);
+    ASSERT_TRUE(test::reachesSignIn(app));
+    auto* login = test::shownChild<LoginPage>(window);
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(activate(window));
+
+    for (const char* link : {"registerLink", "forgotLink"}) {
+        auto* button = login->findChild<QAbstractButton*>(QString::fromLatin1(link));
+        ASSERT_NE(button, nullptr) << link;
+        button->click();
+        if (Navigator* navigator = window->findChild<Navigator*>()) {
+            navigator->finishTransitions();
+        }
+        QCoreApplication::processEvents();
+        const QList<Stop> stops = walkWithTab(window);
+        ASSERT_FALSE(stops.isEmpty()) << link;
+        for (const Stop& stop : stops) {
+            EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(stop.widget.data()), nullptr)
+                << link << ": Tab stops on a scroll area: " << stop.name.toStdString();
+        }
+        auto* back = test::shownChild<QAbstractButton>(window, QStringLiteral("backButton"));
+        ASSERT_NE(back, nullptr) << link;
+        back->click();
+        if (Navigator* navigator = window->findChild<Navigator*>()) {
+            navigator->finishTransitions();
+        }
+        login = test::shownChild<LoginPage>(window);
+        ASSERT_NE(login, nullptr) << link << ": back did not lead to the sign-in page";
     }
 }
 

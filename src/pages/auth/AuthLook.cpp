@@ -52,6 +52,8 @@ QScrollArea* AuthLook::transparentScroll(QWidget* content)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setObjectName(QStringLiteral("authScroll"));
+    // Tab goes to the fields and buttons inside; the area itself shows nothing when focused.
+    scroll->setFocusPolicy(Qt::NoFocus);
     content->setObjectName(QStringLiteral("authScrollContent"));
     // The kit's bars draw themselves over the gradient.
     scroll->setVerticalScrollBar(new CommonScrollBar(Qt::Vertical));

@@ -152,8 +152,6 @@ QWidget* LoginPage::buildWide()
     hostRow->addWidget(slot, 100);
     hostRow->addStretch(1);
     QScrollArea* scroll = AuthLook::transparentScroll(host);
-    // Tab goes to the fields and buttons inside; the area itself shows nothing when focused.
-    scroll->setFocusPolicy(Qt::NoFocus);
     row->addWidget(scroll, 6);
     return view;
 }
@@ -181,9 +179,7 @@ QScrollArea* LoginPage::buildNarrow()
     column->addSpacing(8);
     column->addWidget(m_narrowRights);
     column->addStretch(1);
-    QScrollArea* scroll = AuthLook::transparentScroll(host);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    return scroll;
+    return AuthLook::transparentScroll(host);
 }
 
 void LoginPage::retranslate()
