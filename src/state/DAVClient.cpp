@@ -196,6 +196,11 @@ QCoro::Task<QByteArray> DAVClient::recovery()
     Answer answer = co_await std::move(getting);
     if (self && isDavRedirection(answer.status) && answer.location.isValid()) {
         const QUrl target = file.resolved(answer.location);
+        if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")) {
+            davFail(QStringLiteral("failureDavRedirectNotWeb"),
+                QStringLiteral("The WebDAV server redirected the download to %1, which is not an http or https address")
+                    .arg(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        }
         // The redirection's own body is not the backup.
         spool.resize(0);
         spool.seek(0);

@@ -194,6 +194,30 @@ TEST(DAVClient, ADownloadFollowsOneRedirectionAndTakesThePasswordOnlyToTheSameSe
     EXPECT_TRUE(elsewhere.requests.first().header("authorization").isEmpty());
 }
 
+// A download sent on to an address that is not http or https is refused saying so, not as if the
+// user's own address were wrong; nothing is read from there.
+TEST(DAVClient, ARedirectionAwayFromTheWebIsRefusedSayingSo)
+{
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
+    for (const QByteArray& location : {QByteArray("file:///etc/passwd"), QByteArray("ftp://127.0.0.1/backup.zip")}) {
+        StubHttpServer stub([&](const StubRequest& r) {
+            if (r.method == "GET") {
+                return StubReply{302, {{"Location", location}}, {}};
+            }
+            return StubReply{r.method == "MKCOL" ? 405 : 200, {}, {}};
+        });
+        DAVClient client(account(stub.origin()));
+        try {
+            awaitTask(client.recovery());
+            ADD_FAILURE() << location.constData() << ": followed";
+        } catch (const DavError&) {
+            EXPECT_EQ(FailureText::of(std::current_exception(), QString()),
+                u"The WebDAV server redirected to an address that is not http or https"_s)
+                << location.constData();
+        }
+    }
+}
+
 TEST(DAVClient, AServerThatStallsIsATimeOutAndAPingOfFalse)
 {
     StubHttpServer stub([](const StubRequest&) { return StubReply{200, {}, {}, StubReply::Mode::hang}; });
