@@ -79,6 +79,24 @@ TEST(PinnedTextsTest, ChineseAccessorsPutArgumentsInPlace)
     EXPECT_EQ(traditional.zh_CN(), u"中文简体");
 }
 
+// Texts shown joined with others or beside figures read as words of their own: Persian keeps a
+// space between words and the day count, names the sale once and calls the traffic rate a
+// multiplier (not a zoom); Russian names the directions of traffic as nouns, not commands.
+TEST(PinnedTextsTest, JoinedTextsReadAsWords)
+{
+    CatalogueRuntime runtime;
+    const AppLocalizations& persian = loadIn(runtime, "fa");
+    EXPECT_EQ(persian.remainingDaysPrefix() + QStringLiteral("1") + persian.remainingDaysSuffix(),
+        u"باقی\u200cمانده 1 روز، تمدید کنید");
+    const QString sale = persian.sale() + QStringLiteral(": ") + persian.discountPercentOff(50);
+    EXPECT_EQ(sale.count(u"تخفیف"), 1) << sale.toStdString();
+    EXPECT_EQ(persian.magnification(), u"ضریب");
+
+    const AppLocalizations& russian = loadIn(runtime, "ru");
+    EXPECT_EQ(russian.upload(), u"Отдача");
+    EXPECT_EQ(russian.download(), u"Загрузка");
+}
+
 // The further languages put numbers in ASCII digits wherever their sentence places them.
 TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
 {
