@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -213,6 +214,11 @@ QCoro::Task<QByteArray> DAVClient::recovery()
                 .arg(file.path(), QString::number(answer.status)),
             true);
     }
+    if (!spool.flush()) {
+        davFail(QStringLiteral("failureCannotWrite"),
+            QStringLiteral("Could not write the download to %1: %2").arg(m_downloadFolder, spool.errorString()),
+            {{QStringLiteral("name"), m_downloadFolder}});
+    }
     const qint64 size = spool.size();
     QByteArray bytes(size, Qt::Uninitialized);
     if (!spool.seek(0) || spool.read(bytes.data(), size) != size) {
@@ -356,10 +362,16 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         davFail(QStringLiteral("failureAnswerTooLarge"),
             QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
     }
+    // Where the download went, for the user: the folder of its file. Asked only on a failure: a
+    // temporary file asked its name is given one in the folder.
+    const auto writtenTo = [sink, &what] {
+        const auto* file = qobject_cast<const QFileDevice*>(sink);
+        return file ? QFileInfo(file->fileName()).absolutePath() : what;
+    };
     if (notWritten) {
         davFail(QStringLiteral("failureCannotWrite"),
             QStringLiteral("WebDAV %1 failed: the download could not be written: %2").arg(what, *notWritten),
-            {{QStringLiteral("name"), what}});
+            {{QStringLiteral("name"), writtenTo()}});
     }
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -380,7 +392,7 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         if (notWritten) {
             davFail(QStringLiteral("failureCannotWrite"),
                 QStringLiteral("WebDAV %1 failed: the download could not be written: %2").arg(what, *notWritten),
-                {{QStringLiteral("name"), what}});
+                {{QStringLiteral("name"), writtenTo()}});
         }
     } else {
         takeArrived(*reply, received, maxBodyBytes);

@@ -63,10 +63,11 @@ public:
         const int width = std::min(natural, fontMetrics().averageCharWidth() * kWrappingHintCharacters);
         return QSize(width, heightForWidth(width));
     }
+    // Its least size is one character on one line: the height it takes comes from the width the
+    // layout gives it (heightForWidth), never from the narrowest width it could have.
     QSize minimumSizeHint() const override
     {
-        const int width = fontMetrics().averageCharWidth();
-        return QSize(width, heightForWidth(width));
+        return QSize(fontMetrics().averageCharWidth(), int(std::ceil(ElidedText::height(1, font()))));
     }
 
 protected:

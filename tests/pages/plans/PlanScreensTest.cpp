@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,6 +281,10 @@ TEST(PlanDetailPageTest, AnUnbrokenLongNameWrapsWithinTheWindow)
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(onScreen(name));
     EXPECT_GT(name->height(), 3 * name->fontMetrics().height());
+    // As tall as its lines at its width, not as at the narrowest width it could have.
+    EXPECT_LE(name->height(), 2 * name->heightForWidth(name->width()));
+    navigator.grab().save(
+        QDir(QStringLiteral(VESKAR_PLANS_SCREENSHOTS)).filePath(QStringLiteral("plan-detail-long-name.png")));
 }
 
 PlanDetail resetOnlyPlan()
