@@ -25,11 +25,11 @@
 namespace veskar {
 namespace {
 
-constexpr int kProfiles = 250;
-constexpr qint64 kProfileBytes = qint64(1) << 20;
-constexpr qint64 kPiece = qint64(64) << 10;
+constexpr int kDavProfiles = 250;
+constexpr qint64 kDavProfileBytes = qint64(1) << 20;
+constexpr qint64 kDavPiece = qint64(64) << 10;
 
-double loadAverage()
+double davLoadAverage()
 {
     double load[1] = {0};
     getloadavg(load, 1);
@@ -103,8 +103,8 @@ private:
             return;
         }
         QFile& file = **found;
-        while (socket->bytesToWrite() < 4 * kPiece) {
-            const QByteArray piece = file.read(kPiece);
+        while (socket->bytesToWrite() < 4 * kDavPiece) {
+            const QByteArray piece = file.read(kDavPiece);
             socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
             if (piece.isEmpty()) {
                 m_files.erase(found);
@@ -126,8 +126,8 @@ QString archivePath(const QTemporaryDir& dir)
     const QString home = dir.filePath(QStringLiteral("source"));
     QDir(home).mkpath(QStringLiteral("profiles"));
     QRandomGenerator random(7);
-    for (int i = 0; i < kProfiles; ++i) {
-        QByteArray bytes(kProfileBytes, Qt::Uninitialized);
+    for (int i = 0; i < kDavProfiles; ++i) {
+        QByteArray bytes(kDavProfileBytes, Qt::Uninitialized);
         random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
         QFile file(home + QStringLiteral("/profiles/%1.yaml").arg(i));
         file.open(QIODevice::WriteOnly);
@@ -164,7 +164,7 @@ void BM_ChunkedWebDavRestorePeakMemory(benchmark::State& state)
     }
     state.counters["archive_mb"] = double(QFileInfo(archive).size()) / (1 << 20);
     state.counters["peak_mb"] = peakMb / runs;
-    state.counters["load_1min"] = loadAverage();
+    state.counters["load_1min"] = davLoadAverage();
 }
 BENCHMARK(BM_ChunkedWebDavRestorePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
