@@ -3,6 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleNames.h"
 #include "l10n/LocaleRecord.h"
+#include "l10n/PluralRules.h"
 
 #include <QDebug>
 #include <QDir>
@@ -123,6 +124,23 @@ const AppLocalizations& CatalogueRuntime::current()
     return *m_accessors.back();
 }
 
+namespace {
+
+// A message with plural forms takes the form of its count: the first argument that is a whole
+// number. Without one it reads "other".
+QString pluralCategoryOf(const QString& localeName, const MessageArguments& arguments)
+{
+    for (const auto& argument : arguments) {
+        bool whole = false;
+        const qint64 count = argument.second.trimmed().toLongLong(&whole);
+        if (whole)
+            return PluralRules::category(localeName, count);
+    }
+    return QStringLiteral("other");
+}
+
+}  // namespace
+
 QString CatalogueRuntime::lookup(const QString& key, const QString& defaultText, const MessageArguments& arguments)
 {
     const std::lock_guard lock(m_mutex);
@@ -148,7 +166,13 @@ QString CatalogueRuntime::lookup(const QString& key, const QString& defaultText,
         m_remembered.emplace(m_currentLocale, catalogue);
     }
     // A lookup without a key is keyed by its text.
-    const QString* message = catalogue ? catalogue->message(key.isEmpty() ? defaultText : key) : nullptr;
+    const QString& name = key.isEmpty() ? defaultText : key;
+    const QString* message = nullptr;
+    if (catalogue && catalogue->hasForms(name)) {
+        message = catalogue->message(name, pluralCategoryOf(catalogue->localeName(), arguments));
+    } else if (catalogue) {
+        message = catalogue->message(name);
+    }
     return MessageLookup::apply(message ? *message : defaultText, arguments);
 }
 

@@ -70,6 +70,7 @@ public:
         return std::move(m_keys);
     }
     QHash<QString, QString> takeMessages() { return std::move(m_messages); }
+    QHash<QString, QHash<QString, QString>> takeForms() { return std::move(m_forms); }
     // The first key, in the catalogue's order, whose value is not a text; null when none.
     QString firstKeyWithoutText() const
     {
@@ -90,6 +91,10 @@ public:
     bool binary(binary_t&) override { return nonText(); }
     bool string(string_t& value) override
     {
+        if (m_depth == 2 && m_inForms) {
+            m_forms[m_key].insert(m_form, QString::fromStdString(value));
+            return true;
+        }
         if (m_depth != 1)
             return m_depth > 1;
         m_withoutText.remove(m_key);
@@ -100,8 +105,14 @@ public:
     {
         if (m_depth == 0)
             m_wasObject = true;
-        else if (m_depth == 1)
-            nonText();
+        else if (m_depth == 1) {
+            // Plural forms: a text per category, one of them "other".
+            m_inForms = true;
+            m_messages.remove(m_key);
+            m_forms.remove(m_key);
+            m_withoutText.insert(m_key);
+        } else if (m_depth == 2 && m_inForms)
+            m_inForms = false;
         ++m_depth;
         return true;
     }
@@ -110,12 +121,22 @@ public:
         if (m_depth == 1) {
             m_key = QString::fromStdString(value);
             m_keys.append(m_key);
-        }
+        } else if (m_depth == 2)
+            m_form = QString::fromStdString(value);
         return true;
     }
     bool end_object() override
     {
         --m_depth;
+        if (m_depth == 1) {
+            const auto forms = m_forms.constFind(m_key);
+            if (m_inForms && forms != m_forms.cend() && forms->contains(QStringLiteral("other"))) {
+                m_messages.insert(m_key, forms->value(QStringLiteral("other")));
+                m_withoutText.remove(m_key);
+            } else
+                m_forms.remove(m_key);
+            m_inForms = false;
+        }
         return true;
     }
     bool start_array(std::size_t) override
@@ -136,6 +157,8 @@ private:
     // A value that is not a text: refused at the top, noted for its key inside the object.
     bool nonText()
     {
+        if (m_depth == 2)
+            m_inForms = false;
         if (m_depth == 1) {
             m_messages.remove(m_key);
             m_withoutText.insert(m_key);
@@ -145,9 +168,12 @@ private:
 
     QStringList m_keys;
     QHash<QString, QString> m_messages;
+    QHash<QString, QHash<QString, QString>> m_forms;
     int m_depth = 0;
     bool m_wasObject = false;
+    bool m_inForms = false;
     QString m_key;
+    QString m_form;
     QSet<QString> m_withoutText;
 };
 
@@ -181,8 +207,14 @@ public:
             if (!take(':'))
                 return false;
             skipBlanks();
-            if (!readText(text))
-                return false;
+            if (m_at != m_end && *m_at == '{') {
+                if (!readForms(key, text))
+                    return false;
+            } else {
+                if (!readText(text))
+                    return false;
+                m_forms.remove(key);
+            }
             // A key given twice keeps its first place and its last text.
             if (!m_messages.contains(key))
                 m_keys.append(key);
@@ -196,8 +228,40 @@ public:
     }
     QStringList takeKeys() { return std::move(m_keys); }
     QHash<QString, QString> takeMessages() { return std::move(m_messages); }
+    QHash<QString, QHash<QString, QString>> takeForms() { return std::move(m_forms); }
 
 private:
+    // An object of plural forms, each a text, "other" among them; `other` gets that one.
+    bool readForms(const QString& key, QString& other)
+    {
+        QHash<QString, QString> forms;
+        take('{');
+        skipBlanks();
+        while (true) {
+            QString category;
+            QString text;
+            skipBlanks();
+            if (!readText(category))
+                return false;
+            skipBlanks();
+            if (!take(':'))
+                return false;
+            skipBlanks();
+            if (!readText(text))
+                return false;
+            forms.insert(category, text);
+            skipBlanks();
+            if (take('}'))
+                break;
+            if (!take(','))
+                return false;
+        }
+        if (!forms.contains(QStringLiteral("other")))
+            return false;
+        other = forms.value(QStringLiteral("other"));
+        m_forms.insert(key, std::move(forms));
+        return true;
+    }
     bool atEnd()
     {
         skipBlanks();
@@ -309,6 +373,7 @@ private:
     const char* m_end;
     QStringList m_keys;
     QHash<QString, QString> m_messages;
+    QHash<QString, QHash<QString, QString>> m_forms;
 };
 
 }  // namespace
@@ -332,6 +397,7 @@ std::unique_ptr<MessageLookup> MessageLookup::fromJson(const QString& localeName
         lookup->m_localeName = localeName;
         lookup->m_keys = flat.takeKeys();
         lookup->m_messages = flat.takeMessages();
+        lookup->m_forms = flat.takeForms();
         return lookup;
     }
     // Most messages are short: about one per forty bytes.
@@ -352,6 +418,7 @@ std::unique_ptr<MessageLookup> MessageLookup::fromJson(const QString& localeName
     lookup->m_localeName = localeName;
     lookup->m_keys = reader.takeKeys();
     lookup->m_messages = reader.takeMessages();
+    lookup->m_forms = reader.takeForms();
     return lookup;
 }
 
@@ -359,6 +426,17 @@ const QString* MessageLookup::message(const QString& key) const
 {
     const auto found = m_messages.constFind(key);
     return found == m_messages.cend() ? nullptr : &found.value();
+}
+
+const QString* MessageLookup::message(const QString& key, const QString& category) const
+{
+    const auto forms = m_forms.constFind(key);
+    if (forms != m_forms.cend()) {
+        const auto form = forms->constFind(category);
+        if (form != forms->cend())
+            return &form.value();
+    }
+    return message(key);
 }
 
 QString MessageLookup::apply(const QString& message, const MessageArguments& arguments)

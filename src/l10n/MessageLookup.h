@@ -15,10 +15,14 @@ using MessageArguments = QList<std::pair<QString, QString>>;
 
 /// The catalogue of one language: its name and its table from key to message. A message is a
 /// text; a message with arguments names each argument by a placeholder in braces ({error}).
+/// A message that shows a count may instead be an object of its plural forms, by the
+/// language's categories ({"one": "...", "few": "...", "many": "...", "other": "..."}); its
+/// "other" form, which it must have, is what reads where no count decides.
 /// The table is read once, when the catalogue is first asked for, and never changes.
 class MessageLookup {
 public:
-    /// Reads a catalogue file: one JSON object from key to text, in key order. Returns none,
+    /// Reads a catalogue file: one JSON object from key to text (or to plural forms), in key
+    /// order. Returns none,
     /// with the reason in *error, when the file is missing or malformed.
     static std::unique_ptr<MessageLookup> fromFile(const QString& localeName, const QString& path,
         QString* error = nullptr);
@@ -26,8 +30,13 @@ public:
         QString* error = nullptr);
 
     const QString& localeName() const { return m_localeName; }
-    /// The message of a key, or none.
+    /// The message of a key (of a key with plural forms, its "other" form), or none.
     const QString* message(const QString& key) const;
+    /// The form of a key's message for a plural category; the message itself when the key has
+    /// no such form. None when the key is absent.
+    const QString* message(const QString& key, const QString& category) const;
+    /// Whether the key's message has plural forms.
+    bool hasForms(const QString& key) const { return m_forms.contains(key); }
     /// The keys in catalogue order.
     const QStringList& keys() const { return m_keys; }
 
@@ -44,6 +53,7 @@ private:
     QString m_localeName;
     QStringList m_keys;
     QHash<QString, QString> m_messages;
+    QHash<QString, QHash<QString, QString>> m_forms;
 };
 
 }  // namespace veskar

@@ -207,9 +207,18 @@ Backup::Contents readWith(const QByteArray& bytes, const Backup::Limits& limits,
     if (!configBytes) {
         throw std::runtime_error(Backup::kInvalidBackupFile);
     }
-    contents.config = Config::compatibleFromJson(decodeJson(*configBytes, kConfigEntry));
+    const OrderedJson config = decodeJson(*configBytes, kConfigEntry);
+    static_cast<Config&>(contents.config) = Config::compatibleFromJson(config);
+    if (config.is_object()) {
+        for (auto item = config.begin(); item != config.end(); ++item) {
+            if (!item.value().is_null()) {
+                contents.config.held.insert(QString::fromStdString(item.key()));
+            }
+        }
+    }
     if (clashConfigBytes) {
         contents.config.patchClashConfig = ClashConfig::fromJson(decodeJson(*clashConfigBytes, kClashConfigEntry));
+        contents.config.held.insert(QStringLiteral("patchClashConfig"));
     }
     return contents;
 }
@@ -592,6 +601,17 @@ ClashConfig Backup::withControllerSecret(ClashConfig restored, const ClashConfig
 
 void Backup::recover(StateProviders& providers, const Config& restored, RecoveryOption option)
 {
+    RestoredConfig whole;
+    static_cast<Config&>(whole) = restored;
+    const OrderedJson json = restored.toJson();
+    for (auto item = json.begin(); item != json.end(); ++item) {
+        whole.held.insert(QString::fromStdString(item.key()));
+    }
+    recover(providers, whole, option);
+}
+
+void Backup::recover(StateProviders& providers, const RestoredConfig& restored, RecoveryOption option)
+{
     for (const Profile& profile : restored.profiles) {
         providers.profiles.setProfile(profile);
     }
@@ -602,22 +622,51 @@ void Backup::recover(StateProviders& providers, const Config& restored, Recovery
         }
         return;
     }
-    std::optional<DAV> dav = restored.dav;
-    const std::optional<DAV>& current = providers.appDAVSetting.value();
-    if (dav && current && dav->password.isEmpty() && dav->uri == current->uri && dav->user == current->user) {
-        dav->password = current->password;
+    // A part the backup lacks, holds as null or names what is not there is no value: the
+    // user's stays.
+    const auto held = [&restored](const char* key) {
+        return restored.held.contains(QLatin1String(key));
+    };
+    if (held("patchClashConfig")) {
+        providers.patchClashConfig.set(
+            withControllerSecret(restored.patchClashConfig, providers.patchClashConfig.value()));
     }
-    providers.patchClashConfig.set(withControllerSecret(restored.patchClashConfig, providers.patchClashConfig.value()));
-    providers.appSetting.set(restored.appSetting);
-    providers.currentProfileId.set(restored.currentProfileId);
-    providers.appDAVSetting.set(dav);
-    providers.themeSetting.set(restored.themeProps);
-    providers.windowSetting.set(restored.windowProps);
-    providers.vpnSetting.set(restored.vpnProps);
-    providers.proxiesStyleSetting.set(restored.proxiesStyle);
-    providers.overrideDns.set(restored.overrideDns);
-    providers.networkSetting.set(restored.networkProps);
-    providers.hotKeyActions.set(restored.hotKeyActions);
+    if (held("appSetting")) {
+        providers.appSetting.set(restored.appSetting);
+    }
+    if (held("currentProfileId") && restored.currentProfileId &&
+        Profile::getProfile(providers.profiles.value(), *restored.currentProfileId)) {
+        providers.currentProfileId.set(restored.currentProfileId);
+    }
+    if (held("dav") && restored.dav) {
+        DAV dav = *restored.dav;
+        const std::optional<DAV>& current = providers.appDAVSetting.value();
+        if (current && dav.password.isEmpty() && dav.uri == current->uri && dav.user == current->user) {
+            dav.password = current->password;
+        }
+        providers.appDAVSetting.set(dav);
+    }
+    if (held("themeProps")) {
+        providers.themeSetting.set(restored.themeProps);
+    }
+    if (held("windowProps")) {
+        providers.windowSetting.set(restored.windowProps);
+    }
+    if (held("vpnProps")) {
+        providers.vpnSetting.set(restored.vpnProps);
+    }
+    if (held("proxiesStyle")) {
+        providers.proxiesStyleSetting.set(restored.proxiesStyle);
+    }
+    if (held("overrideDns")) {
+        providers.overrideDns.set(restored.overrideDns);
+    }
+    if (held("networkProps")) {
+        providers.networkSetting.set(restored.networkProps);
+    }
+    if (held("hotKeyActions")) {
+        providers.hotKeyActions.set(restored.hotKeyActions);
+    }
 }
 
 }  // namespace veskar

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -47,10 +48,19 @@ public:
         QByteArray bytes;
     };
 
+    /// A configuration read from a backup, with the parts the backup holds a value for: a
+    /// part the archive lacks (or holds as null) reads as its default here, and is no value
+    /// to put in place of the user's.
+    struct RestoredConfig : Config {
+        /// The keys of the configuration's JSON ("appSetting", "dav", ...) that hold a value;
+        /// "patchClashConfig" also when the archive holds "clashConfig.json".
+        QSet<QString> held;
+    };
+
     /// What a restore reads from an archive before anything is written.
     struct Contents {
         /// With the patch of "clashConfig.json" put in when the archive holds one.
-        Config config;
+        RestoredConfig config;
         QList<File> files;
         /// One line per entry that was left out, saying why.
         QStringList skipped;
@@ -93,8 +103,12 @@ public:
 
     /// Puts a restored configuration into the state: the profiles always (same id replaced,
     /// others appended, local ones kept); with `onlyProfiles` also the first restored profile as
-    /// the current one when none was current; with `all` every other setting as well. The
+    /// the current one when none was current; with `all` every other setting the backup holds.
+    /// A part the backup lacks stays as the user has it, and so do the WebDAV account and the
+    /// current profile when the backup names none (or a current profile that is not there). The
     /// WebDAV password, which a backup never holds, is kept for the same server and user.
+    static void recover(StateProviders& providers, const RestoredConfig& restored, RecoveryOption option);
+    /// The same with every part of a whole configuration held.
     static void recover(StateProviders& providers, const Config& restored, RecoveryOption option);
     /// The restored patch with the external controller's secret it needs: a backup holds none,
     /// so an open controller keeps the secret in use here, or gets a new one when there is none.

@@ -5,11 +5,16 @@
 #include "brand/Brand.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTemporaryFile>
 #include <QTimer>
+
+#include <array>
 
 namespace veskar {
 
@@ -19,6 +24,9 @@ namespace {
 // this client has taken it: without it, a fast server fills memory far past the body cap
 // before the first check of the size runs.
 constexpr qint64 kReadBufferBytes = qint64(1) << 20;
+
+// The piece of a download moved from the network layer to its file at a time.
+constexpr qint64 kSpoolPieceBytes = qint64(64) << 10;
 
 bool sameDavServer(const QUrl& a, const QUrl& b)
 {
@@ -61,7 +69,7 @@ DAVClient::DAVClient(const DAV& dav, Timeouts timeouts, QObject* parent)
 
 DAVClient::DAVClient(const DAV& dav, Timeouts timeouts, qint64 maxBodyBytes, QObject* parent)
     : QObject(parent), m_dav(dav), m_timeouts(timeouts), m_maxBodyBytes(maxBodyBytes),
-      m_network(std::make_unique<QNetworkAccessManager>())
+      m_downloadFolder(QDir::tempPath()), m_network(std::make_unique<QNetworkAccessManager>())
 {
     // Answers are never kept between requests: the backup file changes on the server.
     m_network->setCookieJar(nullptr);
@@ -170,14 +178,34 @@ QCoro::Task<void> DAVClient::backup(QByteArray bytes)
 
 QCoro::Task<QByteArray> DAVClient::recovery()
 {
+    QPointer<DAVClient> self(this);
     auto making = makeFolder(urlOf(folderPath()));
     co_await std::move(making);
+    if (!self) {
+        davFail(QStringLiteral("failureNoAnswer"), QStringLiteral("The WebDAV client went away during the download"));
+    }
+    // The download goes to a file as it arrives: a body of unknown length is never held in
+    // memory while it grows, only read back once it is whole and within the cap.
+    QTemporaryFile spool(QDir(m_downloadFolder).filePath(QStringLiteral("veskar-restore-XXXXXX.zip")));
+    if (!spool.open() || !spool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        davFail(QStringLiteral("failureCannotWrite"),
+            QStringLiteral("Could not make the download file in %1: %2").arg(m_downloadFolder, spool.errorString()),
+            {{QStringLiteral("name"), m_downloadFolder}});
+    }
     const QUrl file = backupFileUrl();
-    auto getting = send("GET", file, QByteArray(), true);
+    auto getting = send("GET", file, QByteArray(), true, &spool);
     Answer answer = co_await std::move(getting);
-    if (isDavRedirection(answer.status) && answer.location.isValid()) {
+    if (self && isDavRedirection(answer.status) && answer.location.isValid()) {
         const QUrl target = file.resolved(answer.location);
-        auto following = send("GET", target, QByteArray(), sameDavServer(file, target));
+        if (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")) {
+            davFail(QStringLiteral("failureDavRedirectNotWeb"),
+                QStringLiteral("The WebDAV server redirected the download to %1, which is not an http or https address")
+                    .arg(target.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        }
+        // The redirection's own body is not the backup.
+        spool.resize(0);
+        spool.seek(0);
+        auto following = send("GET", target, QByteArray(), sameDavServer(file, target), &spool);
         answer = co_await std::move(following);
     }
     if (answer.status < 200 || answer.status > 299) {
@@ -186,10 +214,23 @@ QCoro::Task<QByteArray> DAVClient::recovery()
                 .arg(file.path(), QString::number(answer.status)),
             true);
     }
-    co_return answer.body;
+    if (!spool.flush()) {
+        davFail(QStringLiteral("failureCannotWrite"),
+            QStringLiteral("Could not write the download to %1: %2").arg(m_downloadFolder, spool.errorString()),
+            {{QStringLiteral("name"), m_downloadFolder}});
+    }
+    const qint64 size = spool.size();
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (!spool.seek(0) || spool.read(bytes.data(), size) != size) {
+        davFail(QStringLiteral("failureCannotRead"),
+            QStringLiteral("Could not read the download back from %1: %2").arg(spool.fileName(), spool.errorString()),
+            {{QStringLiteral("name"), spool.fileName()}});
+    }
+    co_return bytes;
 }
 
-QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteArray body, bool withPassword)
+QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteArray body, bool withPassword,
+    QIODevice* sink)
 {
     if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
         davFail(QStringLiteral("addressTip"), QStringLiteral("The WebDAV address is not an http or https address"));
@@ -247,7 +288,9 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     // The body is taken as it arrives, and refused as soon as it shows to be larger than the cap.
     reply->setReadBufferSize(kReadBufferBytes);
     QByteArray received;
+    qint64 spooled = 0;
     bool tooLarge = false;
+    std::optional<QString> notWritten;
     auto refuseLarger = [&](qint64 size) {
         if (size > maxBodyBytes && !tooLarge && !timedOut) {
             tooLarge = true;
@@ -272,8 +315,29 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
             refuseLarger(announced.toLongLong());
         }
     });
+    // To the sink, piece by piece, never past the cap.
+    auto spool = [&] {
+        std::array<char, kSpoolPieceBytes> piece;
+        while (!tooLarge && !notWritten && reply->bytesAvailable() > 0) {
+            const qint64 room = std::min<qint64>(kSpoolPieceBytes, maxBodyBytes + 1 - spooled);
+            const qint64 taken = reply->read(piece.data(), std::min(room, reply->bytesAvailable()));
+            if (taken <= 0) {
+                break;
+            }
+            spooled += taken;
+            refuseLarger(spooled);
+            if (!tooLarge && sink->write(piece.data(), taken) != taken) {
+                notWritten = sink->errorString();
+                reply->abort();
+            }
+        }
+    };
     QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
         receiving();
+        if (sink) {
+            spool();
+            return;
+        }
         takeArrived(*reply, received, maxBodyBytes);
         refuseLarger(received.size() + reply->bytesAvailable());
     });
@@ -298,6 +362,17 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         davFail(QStringLiteral("failureAnswerTooLarge"),
             QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
     }
+    // Where the download went, for the user: the folder of its file. Asked only on a failure: a
+    // temporary file asked its name is given one in the folder.
+    const auto writtenTo = [sink, &what] {
+        const auto* file = qobject_cast<const QFileDevice*>(sink);
+        return file ? QFileInfo(file->fileName()).absolutePath() : what;
+    };
+    if (notWritten) {
+        davFail(QStringLiteral("failureCannotWrite"),
+            QStringLiteral("WebDAV %1 failed: the download could not be written: %2").arg(what, *notWritten),
+            {{QStringLiteral("name"), writtenTo()}});
+    }
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (answer.status == 0) {
@@ -312,8 +387,17 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
             QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()),
             {{QStringLiteral("error"), reply->errorString()}});
     }
-    takeArrived(*reply, received, maxBodyBytes);
-    if (received.size() > maxBodyBytes || reply->bytesAvailable() > 0) {
+    if (sink) {
+        spool();
+        if (notWritten) {
+            davFail(QStringLiteral("failureCannotWrite"),
+                QStringLiteral("WebDAV %1 failed: the download could not be written: %2").arg(what, *notWritten),
+                {{QStringLiteral("name"), writtenTo()}});
+        }
+    } else {
+        takeArrived(*reply, received, maxBodyBytes);
+    }
+    if (tooLarge || received.size() > maxBodyBytes || reply->bytesAvailable() > 0) {
         davFail(QStringLiteral("failureAnswerTooLarge"),
             QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
     }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 
+class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -74,8 +75,14 @@ public:
     /// backup file, replacing one there. Fails with `DavError`.
     QCoro::Task<void> backup(QByteArray bytes);
     /// Makes the backup folder as `backup` does and downloads the backup file. Fails with
-    /// `DavError`, a missing file included.
+    /// `DavError`, a missing file included. The file is written, as it arrives, to a temporary
+    /// file only its owner may read, and read back from it whole only once it is complete and
+    /// within the cap: a body without a length never grows in memory as it comes.
     QCoro::Task<QByteArray> recovery();
+
+    /// Where the download of `recovery` is written while it arrives (the system's temporary
+    /// folder unless set); the file goes when the download ends.
+    void setDownloadFolder(const QString& folder) { m_downloadFolder = folder; }
 
 signals:
     /// The connectivity test started with the client ended.
@@ -88,7 +95,8 @@ private:
         QUrl location;
     };
 
-    QCoro::Task<Answer> send(QByteArray verb, QUrl url, QByteArray body, bool withPassword);
+    /// With a `sink`, the answer body is written to it as it arrives instead of into `Answer::body`.
+    QCoro::Task<Answer> send(QByteArray verb, QUrl url, QByteArray body, bool withPassword, QIODevice* sink = nullptr);
     QCoro::Task<void> makeFolder(QUrl url);
     QUrl urlOf(const QString& path) const;
     QCoro::Task<void> startPing();
@@ -96,6 +104,7 @@ private:
     DAV m_dav;
     Timeouts m_timeouts;
     qint64 m_maxBodyBytes;
+    QString m_downloadFolder;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::optional<bool> m_pingResult;
     QPointer<QNetworkReply> m_pingReply;

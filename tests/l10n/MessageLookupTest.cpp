@@ -64,6 +64,27 @@ TEST(MessageLookupTest, ReadsKeysInOrderAndRefusesMalformedCatalogues)
     EXPECT_FALSE(MessageLookup::fromFile(QStringLiteral("en"), QStringLiteral("/nonexistent.json"), &error));
 }
 
+// A message may be an object of plural forms; its "other" form reads where no count decides,
+// and forms without "other" are refused.
+TEST(MessageLookupTest, ReadsPluralFormsBesideTexts)
+{
+    QString error;
+    auto lookup = MessageLookup::fromJson(QStringLiteral("ru"),
+        R"({"a": "A", "days": {"one": "{n} день", "few": "{n} дня", "other": "{n} дня"}, "z": "Z"})", &error);
+    ASSERT_TRUE(lookup) << error.toStdString();
+    EXPECT_EQ(lookup->keys(), (QStringList{QStringLiteral("a"), QStringLiteral("days"), QStringLiteral("z")}));
+    EXPECT_TRUE(lookup->hasForms(QStringLiteral("days")));
+    EXPECT_FALSE(lookup->hasForms(QStringLiteral("a")));
+    EXPECT_EQ(*lookup->message(QStringLiteral("days")), u"{n} дня");
+    EXPECT_EQ(*lookup->message(QStringLiteral("days"), QStringLiteral("one")), u"{n} день");
+    // A category the key has no form for reads its "other" form; a plain text reads itself.
+    EXPECT_EQ(*lookup->message(QStringLiteral("days"), QStringLiteral("many")), u"{n} дня");
+    EXPECT_EQ(*lookup->message(QStringLiteral("a"), QStringLiteral("one")), u"A");
+
+    EXPECT_FALSE(MessageLookup::fromJson(QStringLiteral("ru"), R"({"days": {"one": "x"}})", &error));
+    EXPECT_FALSE(MessageLookup::fromJson(QStringLiteral("ru"), R"({"days": {"other": 1}})", &error));
+}
+
 // Every form of text a catalogue may hold reads as JSON defines it: escapes, characters
 // written as code units (a pair for one outside the basic plane), blanks of every kind between
 // the parts, and texts in several scripts.

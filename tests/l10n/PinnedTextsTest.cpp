@@ -1,6 +1,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/CatalogueRuntime.h"
 #include "l10n/LocaleRecord.h"
+#include "l10n/PluralRules.h"
 
 #include <QFile>
 
@@ -79,6 +80,57 @@ TEST(PinnedTextsTest, ChineseAccessorsPutArgumentsInPlace)
     EXPECT_EQ(traditional.zh_CN(), u"中文简体");
 }
 
+// A count takes the plural form its language gives it: Russian one, few and many by the last
+// two digits, English one and other; a language without forms reads its one text.
+TEST(PinnedTextsTest, ACountTakesThePluralFormOfItsLanguage)
+{
+    struct Case {
+        const char* locale;
+        qint64 days;
+        const char16_t* shown;
+        const char* category;
+    };
+    const Case cases[] = {
+        {"ru", 1, u"Трафик сбросится через 1 день", "one"},
+        {"ru", 2, u"Трафик сбросится через 2 дня", "few"},
+        {"ru", 5, u"Трафик сбросится через 5 дней", "many"},
+        {"ru", 11, u"Трафик сбросится через 11 дней", "many"},
+        {"ru", 21, u"Трафик сбросится через 21 день", "one"},
+        {"ru", 22, u"Трафик сбросится через 22 дня", "few"},
+        {"ru", 25, u"Трафик сбросится через 25 дней", "many"},
+        {"ru", 111, u"Трафик сбросится через 111 дней", "many"},
+        {"en", 1, u"Traffic will reset in 1 day", "one"},
+        {"en", 2, u"Traffic will reset in 2 days", "other"},
+        {"ja", 1, u"トラフィックは1日後にリセットされます", "other"},
+        {"fa", 2, u"ترافیک در 2 روز دیگر بازنشانی می\u200cشود", "other"},
+    };
+    CatalogueRuntime runtime;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.days));
+        const AppLocalizations& texts = loadIn(runtime, c.locale);
+        EXPECT_EQ(texts.trafficResetDate(QString::number(c.days)), QString::fromUtf16(c.shown));
+        EXPECT_EQ(PluralRules::category(QString::fromUtf8(c.locale), c.days), QString::fromUtf8(c.category));
+    }
+}
+
+// Texts shown joined with others or beside figures read as words of their own: Persian keeps a
+// space between words and the day count, names the sale once and calls the traffic rate a
+// multiplier (not a zoom); Russian names the directions of traffic as nouns, not commands.
+TEST(PinnedTextsTest, JoinedTextsReadAsWords)
+{
+    CatalogueRuntime runtime;
+    const AppLocalizations& persian = loadIn(runtime, "fa");
+    EXPECT_EQ(persian.remainingDaysPrefix() + QStringLiteral("1") + persian.remainingDaysSuffix(),
+        u"باقی\u200cمانده 1 روز، تمدید کنید");
+    const QString sale = persian.sale() + QStringLiteral(": ") + persian.discountPercentOff(50);
+    EXPECT_EQ(sale.count(u"تخفیف"), 1) << sale.toStdString();
+    EXPECT_EQ(persian.magnification(), u"ضریب");
+
+    const AppLocalizations& russian = loadIn(runtime, "ru");
+    EXPECT_EQ(russian.upload(), u"Отдача");
+    EXPECT_EQ(russian.download(), u"Загрузка");
+}
+
 // The further languages put numbers in ASCII digits wherever their sentence places them.
 TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
 {
@@ -92,7 +144,7 @@ TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
         {"fa", u"20% تخفیف", u"در حال بررسی دسترسی... (2/5)", u"ترافیک در 3 روز دیگر بازنشانی می\u200cشود"},
         {"ja", u"20%オフ", u"可用性を確認中... (2/5)", u"トラフィックは3日後にリセットされます"},
         {"ko", u"20% 할인", u"가용성 확인 중... (2/5)", u"트래픽이 3일 후에 리셋됩니다"},
-        {"ru", u"Скидка 20%", u"Проверка доступности... (2/5)", u"Трафик сбросится через 3 дней"},
+        {"ru", u"Скидка 20%", u"Проверка доступности... (2/5)", u"Трафик сбросится через 3 дня"},
         {"vi", u"Giảm 20%", u"Đang kiểm tra khả dụng... (2/5)", u"Lưu lượng sẽ được khôi phục sau 3 ngày"},
     };
     CatalogueRuntime runtime;
@@ -153,7 +205,7 @@ TEST(PinnedTextsTest, ChineseKeysThatShareATextReadEqual)
     for (const char16_t* name : {u"zh_CN", u"zh_TW"}) {
         const MessageLookup* catalogue = runtime.findExact(QString::fromUtf16(name));
         ASSERT_NE(catalogue, nullptr);
-        EXPECT_EQ(catalogue->keys().size(), 784);
+        EXPECT_EQ(catalogue->keys().size(), 785);
         for (const auto& [first, second] : pairs) {
             const QString* a = catalogue->message(QString::fromUtf16(first));
             const QString* b = catalogue->message(QString::fromUtf16(second));

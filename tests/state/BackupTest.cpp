@@ -287,6 +287,87 @@ TEST_F(BackupTest, AFullRestoreToAnotherServerDoesNotCarryThePasswordOver)
     EXPECT_TRUE(state.config().dav->password.isEmpty());
 }
 
+/// A configuration unlike the defaults in every part, the user's own (`mine`) or a backup's, each
+/// part different between the two: a part reset to its default or taken from the other shows.
+Config everyPartSet(bool mine)
+{
+    Config c;
+    c.profiles = {StateFixture::profile(mine ? u"1"_s : u"100"_s, mine ? u"Mine"_s : u"Theirs"_s)};
+    c.currentProfileId = c.profiles.first().id;
+    c.appSetting.autoLaunch = mine;
+    c.appSetting.minimizeOnExit = !mine;
+    c.hotKeyActions = {HotKeyAction{mine ? HotAction::mode : HotAction::view, mine ? 65 : 66, {}}};
+    c.overrideDns = true;
+    c.dav = DAV{mine ? u"https://mine.example"_s : u"https://theirs.example"_s, u"me"_s, {}, u"backup.zip"_s};
+    c.networkProps.systemProxy = false;
+    c.networkProps.bypassDomain = {mine ? u"mine.example"_s : u"theirs.example"_s};
+    c.vpnProps.enable = false;
+    c.vpnProps.ipv6 = !mine;
+    c.themeProps.primaryColor = mine ? 0xff112233u : 0xff445566u;
+    c.themeProps.themeMode = mine ? ThemeMode::dark : ThemeMode::light;
+    c.proxiesStyle.type = ProxiesType::list;
+    c.proxiesStyle.sortType = mine ? ProxiesSortType::delay : ProxiesSortType::name;
+    c.windowProps.width = mine ? 1000 : 1100;
+    c.patchClashConfig.mixedPort = mine ? 17890 : 27890;
+    return c;
+}
+
+struct LackingPart {
+    const char* name;
+    const char* key;
+    /// What "config.json" holds under the key; none: the key is not there at all.
+    std::optional<OrderedJson> value;
+};
+
+struct RestoringWhatTheBackupLacks : BackupTest, testing::WithParamInterface<LackingPart> { };
+
+// A backup lacking a part (or holding it as null, or naming a current profile that is not
+// there, some entries skipped beside it) restores every other part and leaves that one as the
+// user had it: nothing is emptied for want of a value.
+TEST_P(RestoringWhatTheBackupLacks, KeepsTheUsersValueOfThatPart)
+{
+    const LackingPart& c = GetParam();
+    const Config mine = everyPartSet(true);
+    Backup::recover(*providers, mine, RecoveryOption::all);
+    ASSERT_EQ(state.config().toJson()[c.key], mine.toJson()[c.key]);
+
+    const Config theirs = everyPartSet(false);
+    OrderedJson json = theirs.toJson();
+    if (c.value) {
+        json[c.key] = *c.value;
+    } else {
+        json.erase(c.key);
+    }
+    const QByteArray archive = zipOf({{u"config.json"_s, QByteArray::fromStdString(json.dump())}, {u"core.pid"_s, "1"},
+        {u"profiles/../escape.yaml"_s, "x"}, {u"profiles/100.yaml"_s, "theirs"}});
+    const QStringList skipped = awaitTask(controller.recoveryData(archive, RecoveryOption::all));
+    EXPECT_EQ(skipped.size(), 2);
+
+    const OrderedJson after = state.config().toJson();
+    EXPECT_EQ(after[c.key], mine.toJson()[c.key]);
+    for (const char* other : {"appSetting", "hotKeyActions", "overrideDns", "dav", "networkProps", "vpnProps",
+             "themeProps", "proxiesStyle", "windowProps", "patchClashConfig", "currentProfileId"}) {
+        if (std::string_view(other) != c.key) {
+            EXPECT_EQ(after[other], theirs.toJson()[other]) << other;
+        }
+    }
+    EXPECT_EQ(state.config().profiles.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoringWhatTheBackupLacks,
+    testing::Values(LackingPart{"noAppSetting", "appSetting", std::nullopt},
+        LackingPart{"noHotKeys", "hotKeyActions", std::nullopt},
+        LackingPart{"noCurrentProfile", "currentProfileId", std::nullopt},
+        LackingPart{"nullCurrentProfile", "currentProfileId", OrderedJson(nullptr)},
+        LackingPart{"currentProfileNotThere", "currentProfileId", OrderedJson("300")},
+        LackingPart{"currentProfileNotAName", "currentProfileId", OrderedJson("../core")},
+        LackingPart{"noOverrideDns", "overrideDns", std::nullopt}, LackingPart{"noDav", "dav", std::nullopt},
+        LackingPart{"nullDav", "dav", OrderedJson(nullptr)}, LackingPart{"noNetwork", "networkProps", std::nullopt},
+        LackingPart{"noVpn", "vpnProps", std::nullopt}, LackingPart{"noTheme", "themeProps", std::nullopt},
+        LackingPart{"noProxiesStyle", "proxiesStyle", std::nullopt},
+        LackingPart{"noWindow", "windowProps", std::nullopt}, LackingPart{"noPatch", "patchClashConfig", std::nullopt}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 ClashConfig controllerOpen(const QString& secret)
 {
     ClashConfig patch;

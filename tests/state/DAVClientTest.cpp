@@ -6,10 +6,14 @@
 #include "support/AwaitTask.h"
 #include "support/WebDavServer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +192,30 @@ TEST(DAVClient, ADownloadFollowsOneRedirectionAndTakesThePasswordOnlyToTheSameSe
     EXPECT_EQ(awaitTask(moved.recovery()), "from elsewhere");
     ASSERT_EQ(elsewhere.requests.size(), 1);
     EXPECT_TRUE(elsewhere.requests.first().header("authorization").isEmpty());
+}
+
+// A download sent on to an address that is not http or https is refused saying so, not as if the
+// user's own address were wrong; nothing is read from there.
+TEST(DAVClient, ARedirectionAwayFromTheWebIsRefusedSayingSo)
+{
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
+    for (const QByteArray& location : {QByteArray("file:///etc/passwd"), QByteArray("ftp://127.0.0.1/backup.zip")}) {
+        StubHttpServer stub([&](const StubRequest& r) {
+            if (r.method == "GET") {
+                return StubReply{302, {{"Location", location}}, {}};
+            }
+            return StubReply{r.method == "MKCOL" ? 405 : 200, {}, {}};
+        });
+        DAVClient client(account(stub.origin()));
+        try {
+            awaitTask(client.recovery());
+            ADD_FAILURE() << location.constData() << ": followed";
+        } catch (const DavError&) {
+            EXPECT_EQ(FailureText::of(std::current_exception(), QString()),
+                u"The WebDAV server redirected to an address that is not http or https"_s)
+                << location.constData();
+        }
+    }
 }
 
 TEST(DAVClient, AServerThatStallsIsATimeOutAndAPingOfFalse)
@@ -378,6 +406,153 @@ TEST(DAVClient, ABackupLargerThanTheCapIsRefusedAsItArrives)
                 << c.name << ": " << e.what();
         }
         EXPECT_LT(server.sent, c.mostSent) << c.name;
+    }
+}
+
+/// A WebDAV server sending the backup file in chunks without a length: `first` bytes, then
+/// nothing until `resume`, then the rest up to `total` bytes (none: without end) as fast as the
+/// client takes it. MKCOL is answered "already there".
+class ChunkedDavServer : public QObject {
+public:
+    ChunkedDavServer(qint64 first, std::optional<qint64> total) : m_first(first), m_total(total)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                QObject::connect(socket, &QTcpSocket::bytesWritten, this, [this] { stream(); });
+                QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    if (m_streaming == socket) {
+                        m_streaming = nullptr;
+                    }
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+    QString origin() const { return u"http://127.0.0.1:%1"_s.arg(m_server.serverPort()); }
+    void resume()
+    {
+        m_paused = false;
+        stream();
+    }
+    /// What the body holds in all, as the client should get it.
+    QByteArray body() const { return QByteArray(m_total.value_or(0), 'z'); }
+
+private:
+    static constexpr qint64 kChunk = 64 * 1024;
+
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+            const QByteArray method = buffer.left(buffer.indexOf(' '));
+            buffer.remove(0, end + 4);
+            if (method != "GET") {
+                socket->write("HTTP/1.1 405 Stub\r\nContent-Length: 0\r\n\r\n");
+                continue;
+            }
+            socket->write("HTTP/1.1 200 Stub\r\nTransfer-Encoding: chunked\r\n\r\n");
+            m_streaming = socket;
+            stream();
+        }
+    }
+
+    void stream()
+    {
+        QTcpSocket* socket = m_streaming;
+        while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * kChunk) {
+            qint64 piece = kChunk;
+            if (m_sent < m_first) {
+                piece = std::min(piece, m_first - m_sent);
+            } else if (m_paused) {
+                return;
+            }
+            if (m_total) {
+                piece = std::min(piece, *m_total - m_sent);
+            }
+            if (piece <= 0) {
+                socket->write("0\r\n\r\n");
+                m_streaming = nullptr;
+                return;
+            }
+            socket->write(QByteArray::number(piece, 16) + "\r\n" + QByteArray(piece, 'z') + "\r\n");
+            m_sent += piece;
+        }
+    }
+
+    qint64 m_first;
+    std::optional<qint64> m_total;
+    bool m_paused = true;
+    qint64 m_sent = 0;
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QPointer<QTcpSocket> m_streaming;
+};
+
+/// The files this process holds open in `folder`, named there or not (a temporary file may have
+/// no name), seen through the process's descriptors.
+QFileInfoList openFilesIn(const QString& folder)
+{
+    QFileInfoList open;
+    const QFileInfoList descriptors = QDir(u"/proc/self/fd"_s).entryInfoList(QDir::Files | QDir::System);
+    for (const QFileInfo& descriptor : descriptors) {
+        if (descriptor.symLinkTarget().startsWith(folder + u"/"_s)) {
+            open.append(descriptor);
+        }
+    }
+    return open;
+}
+
+// A body without a length is written to a file only its owner reads while it comes, never
+// gathered in memory, and refused once it passes the cap; the file goes with the download.
+TEST(DAVClient, AChunkedBackupGoesToAnOwnerOnlyFileAsItArrivesAndIsRefusedPastTheCap)
+{
+    struct Case {
+        const char* name;
+        std::optional<qint64> total;
+        bool refused;
+    };
+    constexpr qint64 kFirst = qint64(3) << 20;
+    constexpr qint64 kCap = qint64(8) << 20;
+    const Case cases[] = {
+        {"within the cap", qint64(5) << 20, false},
+        {"up to the cap", kCap, false},
+        {"past the cap, without end", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir downloads;
+        ChunkedDavServer server(kFirst, c.total);
+        DAVClient client(account(server.origin()), DAVClient::Timeouts{}, kCap);
+        client.setDownloadFolder(downloads.path());
+        auto recovering = client.recovery();
+
+        // The first part is on disk while the server holds the rest back.
+        QFileInfo spooled;
+        EXPECT_TRUE(waitUntil([&] {
+            const QFileInfoList files = openFilesIn(downloads.path());
+            spooled = files.value(0);
+            return files.size() == 1 && spooled.size() == kFirst;
+        }));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+            QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        EXPECT_EQ(spooled.permissions() & others, QFileDevice::Permissions());
+
+        server.resume();
+        if (c.refused) {
+            try {
+                awaitTask(std::move(recovering));
+                ADD_FAILURE() << "an endless backup was taken";
+            } catch (const DavError& e) {
+                EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"larger than %1 bytes"_s.arg(kCap)), -1) << e.what();
+            }
+        } else {
+            EXPECT_EQ(awaitTask(std::move(recovering)), server.body());
+        }
+        EXPECT_TRUE(QDir(downloads.path()).isEmpty());
+        EXPECT_TRUE(openFilesIn(downloads.path()).isEmpty());
     }
 }
 

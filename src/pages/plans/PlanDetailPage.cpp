@@ -11,6 +11,7 @@
 #include "panel/SubscribeInfoNotifier.h"
 #include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
+#include "widgets/ElidedText.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
@@ -28,9 +29,73 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace veskar {
 
 namespace {
+
+// The width, in average characters, a wrapping text asks for before a layout gives it more or
+// less; what it needs at least is one character.
+constexpr int kWrappingHintCharacters = 40;
+
+/// A text from outside that wraps at word boundaries and, where one word is wider than the room,
+/// anywhere inside it: a name of one unbroken word never widens the page past its window.
+class WrappingText : public QWidget {
+public:
+    explicit WrappingText(QString text) : m_text(std::move(text))
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    const QString& text() const { return m_text; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const ElidedText fitted = ElidedText::fit(m_text, font(), std::max(width, 1), 0);
+        const qsizetype lines = fitted.lines().size();
+        return int(std::ceil(ElidedText::height(int(std::max<qsizetype>(lines, 1)), font())));
+    }
+    QSize sizeHint() const override
+    {
+        const int natural = int(std::ceil(ElidedText::naturalWidth(m_text, font())));
+        const int width = std::min(natural, fontMetrics().averageCharWidth() * kWrappingHintCharacters);
+        return QSize(width, heightForWidth(width));
+    }
+    // Its least size is one character on one line: the height it takes comes from the width the
+    // layout gives it (heightForWidth), never from the narrowest width it could have.
+    QSize minimumSizeHint() const override
+    {
+        return QSize(fontMetrics().averageCharWidth(), int(std::ceil(ElidedText::height(1, font()))));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const double lineHeight = ElidedText::height(1, font());
+        double y = 0;
+        const ElidedText fitted = ElidedText::fit(m_text, font(), width(), 0);
+        for (const QString& line : fitted.lines()) {
+            painter.drawText(QRectF(0, y, width(), lineHeight), int(Qt::AlignLeading | Qt::AlignVCenter), line);
+            y += lineHeight;
+        }
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) {
+            updateGeometry();
+            update();
+        }
+        QWidget::changeEvent(event);
+    }
+
+private:
+    QString m_text;
+};
 
 // The Check button's and the Buy now bar's heights.
 constexpr int kCheckHeight = 48;
@@ -199,9 +264,8 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     m_header->setObjectName(QStringLiteral("planDetailHeader"));
     m_header->setAttribute(Qt::WA_StyledBackground);
     auto* headerColumn = new QVBoxLayout(m_header);
-    m_name = new PlainLabel(m_plan.name);
+    m_name = new WrappingText(m_plan.name);
     m_name->setObjectName(QStringLiteral("planDetailName"));
-    m_name->setWordWrap(true);
     m_facts = new PlainLabel;
     m_facts->setObjectName(QStringLiteral("planDetailFacts"));
     headerColumn->addWidget(m_name);

@@ -63,7 +63,7 @@ private:
     PlansRules::DiscountMemo m_memo;
     int m_columns = 0;
 
-    QLabel* m_name = nullptr;
+    QWidget* m_name = nullptr;
     QLabel* m_facts = nullptr;
     QWidget* m_header = nullptr;
     QList<QLabel*> m_headings;

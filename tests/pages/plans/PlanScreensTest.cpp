@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,6 +235,56 @@ TEST(PlanListPageTest, BuyDisablesOnlyThatPlanUntilItsRecordArrives)
     QTRY_VERIFY(first->isEnabled());
     settle(navigator);
     EXPECT_NE(navigator.findChild<PlanDetailPage*>(), nullptr);
+}
+
+// A plan name of one unbroken word thousands of characters long wraps inside the window: the
+// page keeps to the window's width, with the Check button and the amounts on screen.
+TEST(PlanDetailPageTest, AnUnbrokenLongNameWrapsWithinTheWindow)
+{
+    PlansWorld world;
+    world.plans = {plan(1, 1000)};
+    Navigator navigator;
+    navigator.resize(900, 700);
+    auto* list = new PlanListPage(world.context);
+    navigator.setRootPage(list);
+    navigator.show();
+    QTRY_VERIFY(list->findChild<PlanCard*>(QStringLiteral("planCard1")) != nullptr);
+    world.detail = PlanDetail{};
+    world.detail->id = 1;
+    world.detail->name = QString(5000, QLatin1Char('W'));
+    world.detail->prices.monthPrice = 1000;
+    tap(list->findChild<PlanCard*>(QStringLiteral("planCard1"))->findChild<QPushButton*>(QStringLiteral("buyButton")));
+    QTRY_VERIFY(navigator.findChild<PlanDetailPage*>() != nullptr);
+    settle(navigator);
+    auto* page = navigator.findChild<PlanDetailPage*>();
+    QCoreApplication::processEvents();
+
+    const QRect window = navigator.rect();
+    auto onScreen = [&](const QWidget* widget) {
+        const QRect at(widget->mapTo(&navigator, QPoint(0, 0)), widget->size());
+        return widget->isVisible() && at.left() >= 0 && at.right() <= window.right();
+    };
+    EXPECT_LE(page->width(), navigator.width());
+    auto* check = page->findChild<QPushButton*>(QStringLiteral("checkCouponButton"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(onScreen(check));
+    const auto labels = page->findChildren<QLabel*>();
+    int amounts = 0;
+    for (const QLabel* label : labels) {
+        if (label->isVisible() && label->text().contains(QStringLiteral("10.00"))) {
+            ++amounts;
+            EXPECT_TRUE(onScreen(label)) << label->text().toStdString();
+        }
+    }
+    EXPECT_GT(amounts, 0);
+    auto* name = page->findChild<QWidget*>(QStringLiteral("planDetailName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(onScreen(name));
+    EXPECT_GT(name->height(), 3 * name->fontMetrics().height());
+    // As tall as its lines at its width, not as at the narrowest width it could have.
+    EXPECT_LE(name->height(), 2 * name->heightForWidth(name->width()));
+    navigator.grab().save(
+        QDir(QStringLiteral(VESKAR_PLANS_SCREENSHOTS)).filePath(QStringLiteral("plan-detail-long-name.png")));
 }
 
 PlanDetail resetOnlyPlan()
