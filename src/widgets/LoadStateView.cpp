@@ -3,13 +3,16 @@
 #include "l10n/AppLocalizations.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
+#include "widgets/Icons.h"
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
 
+#include <QIcon>
 #include <QLayout>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedLayout>
 
 namespace veskar {
@@ -37,9 +40,19 @@ template<class Control> void setShownText(const QPointer<Control>& control, cons
 }  // namespace
 
 LoadStateView::LoadStateView(const QString& name, QWidget* content, Bodies bodies, QWidget* parent)
-    : Themed<QWidget>(parent), m_name(name), m_bodies(bodies), m_stack(new QStackedLayout(this)), m_content(content)
+    : Themed<QWidget>(parent), m_name(name), m_bodies(bodies), m_stack(new QStackedLayout(this)), m_content(content),
+      m_refreshing(new ProgressSpinner(this))
 {
     setObjectName(name + QStringLiteral("LoadView"));
+    m_refreshing->setObjectName(name + QStringLiteral("Refreshing"));
+    m_refreshing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_refreshing->hide();
+    m_slow.setSingleShot(true);
+    m_slow.setInterval(kSlowAfter);
+    connect(&m_slow, &QTimer::timeout, this, [this] {
+        m_slowShown = true;
+        showTexts();
+    });
     m_stack->addWidget(m_content);
     if (m_bodies == Bodies::kept) {
         for (State state : {State::loading, State::error, State::empty}) {
@@ -95,7 +108,23 @@ void LoadStateView::setState(State state, const QString& errorText)
     if (state == State::error) {
         m_errorText = errorText;
     }
+    const State before = m_state;
+    const bool keepContent = state == State::loading && m_keepsContent && m_stack->currentWidget() == m_content &&
+        (before == State::content || before == State::loading);
     m_state = state;
+    if (state != State::loading) {
+        m_slow.stop();
+        m_slowShown = false;
+    } else if (before != State::loading) {
+        m_slowShown = false;
+        m_slow.start();
+    }
+    m_refreshing->setVisible(keepContent);
+    if (keepContent) {
+        placeRefreshing();
+        m_refreshing->raise();
+        return;
+    }
     const int index = static_cast<int>(state);
     if (state != State::content && !m_body[index]) {
         m_body[index] = makeBody(state);
@@ -118,7 +147,7 @@ void LoadStateView::setState(State state, const QString& errorText)
 
 void LoadStateView::showTexts()
 {
-    setShownText(m_loadingLine, m_loadingText);
+    setShownText(m_loadingLine, m_slowShown ? appLocalizations().serverSlowToAnswer() : m_loadingText);
     setShownText(m_errorTitle, m_errorTitleText);
     if (m_errorIcon) {
         m_errorIcon->setVisible(!m_errorTitleText.isEmpty());
@@ -166,6 +195,33 @@ void LoadStateView::setLoadingText(const QString& text)
     showTexts();
 }
 
+void LoadStateView::setKeepsContentWhileLoading(bool keeps)
+{
+    m_keepsContent = keeps;
+}
+
+void LoadStateView::setSlowAfter(std::chrono::milliseconds delay)
+{
+    m_slow.setInterval(delay);
+}
+
+bool LoadStateView::showsContent() const
+{
+    return m_stack->currentWidget() == m_content;
+}
+
+void LoadStateView::placeRefreshing()
+{
+    const int side = m_refreshing->sizeHint().width();
+    m_refreshing->setGeometry((width() - side) / 2, theme().tokens().spacing.s, side, side);
+}
+
+void LoadStateView::resizeEvent(QResizeEvent* event)
+{
+    Themed<QWidget>::resizeEvent(event);
+    placeRefreshing();
+}
+
 void LoadStateView::setContent(QWidget* content)
 {
     QWidget* old = m_content;
@@ -188,6 +244,7 @@ void LoadStateView::applyTheme()
         m_errorTitle->setFont(t.font(text.titleMedium));
         m_errorLine->setFont(t.font(text.bodyMedium));
         ColorExtension::setTextColour(m_errorLine, s.error);
+        m_retry->setIcon(QIcon(Icons::pixmap(QStringLiteral("refresh"), s.onPrimary, t.tokens().sizes.icon)));
     }
     if (QWidget* empty = m_body[static_cast<int>(State::empty)]) {
         empty->layout()->setSpacing(t.tokens().spacing.s);
