@@ -40,13 +40,9 @@ template<class Control> void setShownText(const QPointer<Control>& control, cons
 }  // namespace
 
 LoadStateView::LoadStateView(const QString& name, QWidget* content, Bodies bodies, QWidget* parent)
-    : Themed<QWidget>(parent), m_name(name), m_bodies(bodies), m_stack(new QStackedLayout(this)), m_content(content),
-      m_refreshing(new ProgressSpinner(this))
+    : Themed<QWidget>(parent), m_name(name), m_bodies(bodies), m_stack(new QStackedLayout(this)), m_content(content)
 {
     setObjectName(name + QStringLiteral("LoadView"));
-    m_refreshing->setObjectName(name + QStringLiteral("Refreshing"));
-    m_refreshing->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_refreshing->hide();
     m_slow.setSingleShot(true);
     m_slow.setInterval(kSlowAfter);
     connect(&m_slow, &QTimer::timeout, this, [this] {
@@ -62,6 +58,8 @@ LoadStateView::LoadStateView(const QString& name, QWidget* content, Bodies bodie
     retranslate();
     applyTheme();
     setState(State::loading);
+    // The view begins with a load under way.
+    m_slow.start();
 }
 
 QWidget* LoadStateView::makeBody(State state)
@@ -119,7 +117,14 @@ void LoadStateView::setState(State state, const QString& errorText)
         m_slowShown = false;
         m_slow.start();
     }
-    m_refreshing->setVisible(keepContent);
+    if (keepContent && !m_refreshing) {
+        m_refreshing = new ProgressSpinner(this);
+        m_refreshing->setObjectName(m_name + QStringLiteral("Refreshing"));
+        m_refreshing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    if (m_refreshing) {
+        m_refreshing->setVisible(keepContent);
+    }
     if (keepContent) {
         placeRefreshing();
         m_refreshing->raise();
@@ -212,6 +217,9 @@ bool LoadStateView::showsContent() const
 
 void LoadStateView::placeRefreshing()
 {
+    if (!m_refreshing) {
+        return;
+    }
     const int side = m_refreshing->sizeHint().width();
     m_refreshing->setGeometry((width() - side) / 2, theme().tokens().spacing.s, side, side);
 }

@@ -111,7 +111,8 @@ private:
     QPointer<PlainLabel> m_emptyTitle;
     QPointer<PlainLabel> m_emptyDescription;
     QPointer<QPushButton> m_emptyAction;
-    QWidget* m_refreshing;
+    /// Made when content is first kept while loading.
+    QPointer<QWidget> m_refreshing;
 };
 
 }  // namespace veskar

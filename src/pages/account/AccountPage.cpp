@@ -25,6 +25,38 @@ namespace veskar {
 
 Q_LOGGING_CATEGORY(lcAccount, "veskar.pages.account")
 
+namespace {
+
+// The widgets of `root` (itself included) that Tab can reach, in the order it reaches them.
+QList<QWidget*> tabChainOf(QWidget* root)
+{
+    QList<QWidget*> chain;
+    QWidget* widget = root;
+    do {
+        if ((widget == root || root->isAncestorOf(widget)) && widget->focusPolicy() & Qt::TabFocus) {
+            chain.append(widget);
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != root);
+    return chain;
+}
+
+// Moves the widgets of `moved` that Tab reaches right after the last such widget of `after`.
+void tabAfter(QWidget* after, QWidget* moved)
+{
+    const QList<QWidget*> before = tabChainOf(after);
+    if (before.isEmpty()) {
+        return;
+    }
+    QWidget* previous = before.constLast();
+    for (QWidget* widget : tabChainOf(moved)) {
+        QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+}  // namespace
+
 AccountPage::AccountPage(const AccountContext& context, QWidget* parent) : Themed<QWidget>(parent), m_context(context)
 {
     setObjectName(QStringLiteral("accountPage"));
@@ -189,8 +221,8 @@ void AccountPage::rebuildSupport()
     // The card is what goes and comes back: the content lives inside it.
     m_support = new CommonCard(card);
     m_supportSlot->addWidget(m_support);
-    // A card made now would come last in the Tab order; it reads from top to bottom instead.
-    QWidget::setTabOrder(m_support, m_logoutCard);
+    // A card made now would come last in the Tab order; Tab reads the page from top to bottom.
+    tabAfter(m_support, m_logoutCard);
 }
 
 void AccountPage::applyTheme()

@@ -5,6 +5,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QApplication>
@@ -103,6 +104,8 @@ TEST(AccountSubpagesTest, PullingAListDownFetchesItAgain)
         ASSERT_EQ(world.*c.fetches, 1) << c.name;
         auto* column = page->findChild<ScrollColumn*>(QString::fromLatin1(c.column));
         ASSERT_NE(column, nullptr) << c.name;
+        // The wheel rests at the next turn of the event loop.
+        column->findChild<PullToRefresh*>()->setRestDelay(std::chrono::milliseconds(0));
         for (int notch = 0; notch < 2; ++notch) {
             QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
