@@ -110,7 +110,7 @@ TEST(LoadStateView, ShowsEachPhaseWithItsNamedChildrenAndAsksForARetry)
 TEST(LoadStateView, ALoadThatLastsSaysTheServerIsSlowUntilItEnds)
 {
     const QString slow = appLocalizations().serverSlowToAnswer();
-    ASSERT_EQ(slow, QStringLiteral("The server is slow to answer…"));
+    ASSERT_EQ(slow, QStringLiteral("The server is slow to answer..."));
     const struct {
         const char* name;
         std::chrono::milliseconds slowAfter;

@@ -227,7 +227,7 @@ TEST(PlanListPageTest, ASlowPanelIsSaidSoAndItsTimeOutEndsTheWait)
     auto* line = page.findChild<QLabel*>(QStringLiteral("plansLoadingText"));
     ASSERT_NE(line, nullptr);
     QTRY_VERIFY(line->isVisible());
-    EXPECT_EQ(line->text(), QStringLiteral("The server is slow to answer…"));
+    EXPECT_EQ(line->text(), QStringLiteral("The server is slow to answer..."));
     EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("plansLoading"))->isVisible());
     world.plansGate.open();
     QTRY_VERIFY(page.findChild<QLabel*>(QStringLiteral("plansError"))->isVisible());
