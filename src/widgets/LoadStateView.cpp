@@ -11,6 +11,7 @@
 
 #include <QIcon>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedLayout>
@@ -27,6 +28,42 @@ PlainLabel* centredText(const QString& name = {})
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
+
+// The small indicator over content kept while it loads again: a spinner on a round badge, so
+// that it stands out from whatever content lies under it.
+class RefreshBadge : public Themed<QWidget> {
+public:
+    explicit RefreshBadge(QWidget* parent) : Themed<QWidget>(parent), m_spinner(new ProgressSpinner(this))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        applyTheme();
+    }
+    QSize sizeHint() const override
+    {
+        const int pad = theme().tokens().spacing.xs;
+        return m_spinner->sizeHint() + QSize(2 * pad, 2 * pad);
+    }
+
+protected:
+    void applyTheme() override
+    {
+        const int pad = theme().tokens().spacing.xs;
+        m_spinner->setGeometry(QRect(QPoint(pad, pad), m_spinner->sizeHint()));
+        update();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const ColorScheme& s = theme().colorScheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(s.outlineVariant, 1));
+        p.setBrush(s.surfaceContainerHigh);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    ProgressSpinner* m_spinner;
+};
 
 // Shown with a text, hidden without one.
 template<class Control> void setShownText(const QPointer<Control>& control, const QString& text)
@@ -118,9 +155,8 @@ void LoadStateView::setState(State state, const QString& errorText)
         m_slow.start();
     }
     if (keepContent && !m_refreshing) {
-        m_refreshing = new ProgressSpinner(this);
+        m_refreshing = new RefreshBadge(this);
         m_refreshing->setObjectName(m_name + QStringLiteral("Refreshing"));
-        m_refreshing->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     if (m_refreshing) {
         m_refreshing->setVisible(keepContent);
@@ -221,7 +257,7 @@ void LoadStateView::placeRefreshing()
         return;
     }
     const int side = m_refreshing->sizeHint().width();
-    m_refreshing->setGeometry((width() - side) / 2, theme().tokens().spacing.s, side, side);
+    m_refreshing->setGeometry((width() - side) / 2, theme().tokens().spacing.m, side, side);
 }
 
 void LoadStateView::resizeEvent(QResizeEvent* event)
