@@ -76,6 +76,8 @@ InviteCodePage::InviteCodePage(const AccountContext& context, QWidget* parent)
     });
     m_view = new LoadStateView(QStringLiteral("invite"), scroll);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
+    // A reload keeps the codes on screen, under a small indicator.
+    m_view->setKeepsContentWhileLoading(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

@@ -161,6 +161,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<QList<TrafficLog>> fetchTrafficLogs() override
     {
         ++trafficFetches;
+        while (holdLists) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         if (!failure.isEmpty()) {
             throw std::runtime_error(failure.toStdString());
         }
@@ -170,6 +173,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<InviteCodeResponse> fetchInviteCodes() override
     {
         ++inviteFetches;
+        while (holdLists) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         if (!failure.isEmpty()) {
             throw std::runtime_error(failure.toStdString());
         }
@@ -245,6 +251,8 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     bool failForget = false;
     // The gift card and password answers are held back while set.
     bool holdAnswers = false;
+    // The traffic records and the invitation codes are held back while set.
+    bool holdLists = false;
     QList<TrafficLog> traffic;
     InviteCodeResponse invites;
     QSet<AccountEntry> present;
