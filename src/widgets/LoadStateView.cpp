@@ -3,13 +3,17 @@
 #include "l10n/AppLocalizations.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
+#include "widgets/Icons.h"
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
 
+#include <QIcon>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedLayout>
 
 namespace veskar {
@@ -24,6 +28,42 @@ PlainLabel* centredText(const QString& name = {})
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
+
+// The small indicator over content kept while it loads again: a spinner on a round badge, so
+// that it stands out from whatever content lies under it.
+class RefreshBadge : public Themed<QWidget> {
+public:
+    explicit RefreshBadge(QWidget* parent) : Themed<QWidget>(parent), m_spinner(new ProgressSpinner(this))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        applyTheme();
+    }
+    QSize sizeHint() const override
+    {
+        const int pad = theme().tokens().spacing.xs;
+        return m_spinner->sizeHint() + QSize(2 * pad, 2 * pad);
+    }
+
+protected:
+    void applyTheme() override
+    {
+        const int pad = theme().tokens().spacing.xs;
+        m_spinner->setGeometry(QRect(QPoint(pad, pad), m_spinner->sizeHint()));
+        update();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const ColorScheme& s = theme().colorScheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(s.outlineVariant, 1));
+        p.setBrush(s.surfaceContainerHigh);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    ProgressSpinner* m_spinner;
+};
 
 // Shown with a text, hidden without one.
 template<class Control> void setShownText(const QPointer<Control>& control, const QString& text)
@@ -40,6 +80,12 @@ LoadStateView::LoadStateView(const QString& name, QWidget* content, Bodies bodie
     : Themed<QWidget>(parent), m_name(name), m_bodies(bodies), m_stack(new QStackedLayout(this)), m_content(content)
 {
     setObjectName(name + QStringLiteral("LoadView"));
+    m_slow.setSingleShot(true);
+    m_slow.setInterval(kSlowAfter);
+    connect(&m_slow, &QTimer::timeout, this, [this] {
+        m_slowShown = true;
+        showTexts();
+    });
     m_stack->addWidget(m_content);
     if (m_bodies == Bodies::kept) {
         for (State state : {State::loading, State::error, State::empty}) {
@@ -49,6 +95,8 @@ LoadStateView::LoadStateView(const QString& name, QWidget* content, Bodies bodie
     retranslate();
     applyTheme();
     setState(State::loading);
+    // The view begins with a load under way.
+    m_slow.start();
 }
 
 QWidget* LoadStateView::makeBody(State state)
@@ -95,7 +143,29 @@ void LoadStateView::setState(State state, const QString& errorText)
     if (state == State::error) {
         m_errorText = errorText;
     }
+    const State before = m_state;
+    const bool keepContent = state == State::loading && m_keepsContent && m_stack->currentWidget() == m_content &&
+        (before == State::content || before == State::loading);
     m_state = state;
+    if (state != State::loading) {
+        m_slow.stop();
+        m_slowShown = false;
+    } else if (before != State::loading) {
+        m_slowShown = false;
+        m_slow.start();
+    }
+    if (keepContent && !m_refreshing) {
+        m_refreshing = new RefreshBadge(this);
+        m_refreshing->setObjectName(m_name + QStringLiteral("Refreshing"));
+    }
+    if (m_refreshing) {
+        m_refreshing->setVisible(keepContent);
+    }
+    if (keepContent) {
+        placeRefreshing();
+        m_refreshing->raise();
+        return;
+    }
     const int index = static_cast<int>(state);
     if (state != State::content && !m_body[index]) {
         m_body[index] = makeBody(state);
@@ -118,7 +188,7 @@ void LoadStateView::setState(State state, const QString& errorText)
 
 void LoadStateView::showTexts()
 {
-    setShownText(m_loadingLine, m_loadingText);
+    setShownText(m_loadingLine, m_slowShown ? appLocalizations().serverSlowToAnswer() : m_loadingText);
     setShownText(m_errorTitle, m_errorTitleText);
     if (m_errorIcon) {
         m_errorIcon->setVisible(!m_errorTitleText.isEmpty());
@@ -166,6 +236,36 @@ void LoadStateView::setLoadingText(const QString& text)
     showTexts();
 }
 
+void LoadStateView::setKeepsContentWhileLoading(bool keeps)
+{
+    m_keepsContent = keeps;
+}
+
+void LoadStateView::setSlowAfter(std::chrono::milliseconds delay)
+{
+    m_slow.setInterval(delay);
+}
+
+bool LoadStateView::showsContent() const
+{
+    return m_stack->currentWidget() == m_content;
+}
+
+void LoadStateView::placeRefreshing()
+{
+    if (!m_refreshing) {
+        return;
+    }
+    const int side = m_refreshing->sizeHint().width();
+    m_refreshing->setGeometry((width() - side) / 2, theme().tokens().spacing.m, side, side);
+}
+
+void LoadStateView::resizeEvent(QResizeEvent* event)
+{
+    Themed<QWidget>::resizeEvent(event);
+    placeRefreshing();
+}
+
 void LoadStateView::setContent(QWidget* content)
 {
     QWidget* old = m_content;
@@ -188,6 +288,7 @@ void LoadStateView::applyTheme()
         m_errorTitle->setFont(t.font(text.titleMedium));
         m_errorLine->setFont(t.font(text.bodyMedium));
         ColorExtension::setTextColour(m_errorLine, s.error);
+        m_retry->setIcon(QIcon(Icons::pixmap(QStringLiteral("refresh"), s.onPrimary, t.tokens().sizes.icon)));
     }
     if (QWidget* empty = m_body[static_cast<int>(State::empty)]) {
         empty->layout()->setSpacing(t.tokens().spacing.s);

@@ -7,7 +7,10 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 class QStackedLayout;
 
@@ -16,12 +19,16 @@ namespace veskar {
 /// One view at a time of a screen that loads panel data: a spinner, the failure's text with
 /// Retry, the empty text, or the content. Its children are named after the screen: `<name>Loading`
 /// (the spinner), `<name>LoadingText`, `<name>Error` (the failure's text), `<name>Retry`,
-/// `<name>Empty` (the empty text) and `<name>EmptyAction`, so a test finds them by the screen's
-/// name.
+/// `<name>Empty` (the empty text), `<name>EmptyAction` and `<name>Refreshing` (the small
+/// indicator over content kept while it loads again), so a test finds them by the screen's name.
+/// A load that lasts says that the server is slow to answer under its spinner.
 class LoadStateView : public Themed<QWidget> {
     Q_OBJECT
 public:
     using State = LoadState::Phase;
+
+    /// How long a load runs before the view says that the server is slow.
+    static constexpr std::chrono::milliseconds kSlowAfter{5000};
 
     /// How the empty view looks: one quiet line in a list's place, or a title (with an optional
     /// icon above and description below) for a screen that is nothing but its list.
@@ -47,6 +54,13 @@ public:
     void setErrorTitle(const QString& title);
     /// A line under the spinner; none by default.
     void setLoadingText(const QString& text);
+    /// Whether a load that begins while the content is shown keeps it on screen, with a small
+    /// indicator over its top, instead of turning to the spinner; off by default.
+    void setKeepsContentWhileLoading(bool keeps);
+    /// How long a load runs before the view says so (tests make it short).
+    void setSlowAfter(std::chrono::milliseconds delay);
+    /// Whether the content is on screen (also while it loads again, when it is kept).
+    bool showsContent() const;
 
     /// Puts `content` in the old content's place; the old one is deleted later (what asked for
     /// the change may be on it).
@@ -65,6 +79,8 @@ protected:
 private:
     QWidget* makeBody(State state);
     void showTexts();
+    void placeRefreshing();
+    void resizeEvent(QResizeEvent* event) override;
 
     const QString m_name;
     const Bodies m_bodies;
@@ -77,6 +93,10 @@ private:
     QString m_emptyDescriptionText;
     QString m_emptyIconName;
     QString m_emptyActionText;
+    bool m_keepsContent = false;
+    /// Whether the load under way has lasted past `m_slow`'s delay.
+    bool m_slowShown = false;
+    QTimer m_slow;
 
     QStackedLayout* m_stack;
     QWidget* m_content;
@@ -91,6 +111,8 @@ private:
     QPointer<PlainLabel> m_emptyTitle;
     QPointer<PlainLabel> m_emptyDescription;
     QPointer<QPushButton> m_emptyAction;
+    /// Made when content is first kept while loading.
+    QPointer<QWidget> m_refreshing;
 };
 
 }  // namespace veskar

@@ -4,10 +4,13 @@
 #include "widgets/Theme.h"
 #include "widgets/Themed.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -23,8 +26,15 @@ constexpr int kIndicatorRest = 12;
 // content seems to resist.
 constexpr double kWheelPixels = 40;
 constexpr double kDragResistance = 0.5;
-// A shorter pull springs back once the wheel has rested this long.
-constexpr int kWheelRestMs = 350;
+// A wheel pull goes no further than this past the threshold, so a notch back still eases it.
+constexpr double kWheelOvershoot = PullToRefresh::kThreshold / 2.0;
+
+// Every instance, oldest first: the refresh keys go to one of them.
+QList<PullToRefresh*>& instances()
+{
+    static QList<PullToRefresh*> all;
+    return all;
+}
 
 // A round badge with an arc that closes as the pull nears the threshold.
 class PullIndicator : public Themed<QWidget> {
@@ -81,15 +91,64 @@ PullToRefresh::PullToRefresh(QWidget* wheelTarget, QWidget* content, std::functi
       m_refresh(std::move(refresh)), m_indicator(new PullIndicator(wheelTarget))
 {
     m_wheelRest.setSingleShot(true);
-    m_wheelRest.setInterval(kWheelRestMs);
-    connect(&m_wheelRest, &QTimer::timeout, this, [this] {
-        if (!m_dragging) {
-            setPull(0);
-        }
-    });
+    m_wheelRest.setInterval(kRestDelay);
+    connect(&m_wheelRest, &QTimer::timeout, this, &PullToRefresh::wheelRested);
     m_column->installEventFilter(this);
     if (m_content) {
         m_content->installEventFilter(this);
+    }
+    instances().append(this);
+    // The desktop's way to the same refresh. Several lists can be visible in one window (a side
+    // sheet over a page): whichever shortcut Qt picks hands the key to the one it is for.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        auto* shortcut = new QShortcut(key, m_column);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(false);
+        const auto pressed = [this] {
+            PullToRefresh* target = keyTarget(m_column->window());
+            if (target && target->m_refresh) {
+                target->m_refresh();
+            }
+        };
+        connect(shortcut, &QShortcut::activated, this, pressed);
+        connect(shortcut, &QShortcut::activatedAmbiguously, this, pressed);
+    }
+}
+
+PullToRefresh::~PullToRefresh()
+{
+    instances().removeOne(this);
+}
+
+PullToRefresh* PullToRefresh::keyTarget(const QWidget* window)
+{
+    // The list holding the focus, else the one opened last (a sheet lies over its page).
+    const QWidget* focus = QApplication::focusWidget();
+    PullToRefresh* latest = nullptr;
+    for (PullToRefresh* candidate : instances()) {
+        QWidget* column = candidate->m_column;
+        if (column->window() != window || !column->isVisible()) {
+            continue;
+        }
+        QWidget* page = candidate->m_content ? candidate->m_content : column;
+        if (focus && (column->isAncestorOf(focus) || page->isAncestorOf(focus) || focus == column)) {
+            return candidate;
+        }
+        latest = candidate;
+    }
+    return latest;
+}
+
+void PullToRefresh::setRestDelay(std::chrono::milliseconds delay)
+{
+    m_wheelRest.setInterval(delay);
+}
+
+void PullToRefresh::wheelRested()
+{
+    m_wheel = WheelGesture::none;
+    if (!m_dragging) {
+        release();
     }
 }
 
@@ -135,17 +194,20 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
         auto* wheel = static_cast<QWheelEvent*>(event);
         const QPoint pixels = wheel->pixelDelta();
         const double down = !pixels.isNull() ? pixels.y() : wheel->angleDelta().y() / 120.0 * kWheelPixels;
-        // Only a pull at the top, or easing back one under way; the column scrolls otherwise.
-        if (down == 0 || (m_pull <= 0 && (down < 0 || !atTop()))) {
+        if (down == 0 || m_dragging) {
             break;
         }
-        setPull(m_pull + down);
-        if (m_pull >= kThreshold) {
-            m_wheelRest.stop();
-            release();
-        } else {
-            m_wheelRest.start();
+        // A gesture lasts until the wheel rests; where the column stood as it began decides
+        // whether it pulls or only scrolls.
+        if (m_wheel == WheelGesture::none) {
+            m_wheel = down > 0 && atTop() ? WheelGesture::pulling : WheelGesture::scrolling;
         }
+        m_wheelRest.start();
+        // Only a pull at the top, or easing back one under way; the column scrolls otherwise.
+        if (m_wheel != WheelGesture::pulling || (m_pull <= 0 && (down < 0 || !atTop()))) {
+            break;
+        }
+        setPull(std::min(m_pull + down, kThreshold + kWheelOvershoot));
         return true;
     }
     case QEvent::MouseButtonPress: {

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 class QScrollArea;
@@ -15,21 +16,28 @@ class ScrollColumn;
 
 /// Refreshes a scrolling column (or a scroll area) when it is pulled down past its top: by the
 /// wheel or a touchpad while the column is at its top, or by dragging an empty part of it down.
-/// A round indicator at the top follows the pull; a pull past the threshold refreshes once, a
-/// shorter one springs back when the pointer lets go or the wheel rests.
+/// A round indicator at the top follows the pull. One gesture refreshes at most once: a drag
+/// when the pointer lets go, a wheel or touchpad pull when the wheel has rested, and only when
+/// the column was at its top as the gesture began (a fling that scrolls up to the top does not
+/// pull). F5 and Ctrl+R refresh the visible list too.
 class PullToRefresh : public QObject {
     Q_OBJECT
 public:
     /// How far (in logical pixels) a pull goes before it refreshes.
     static constexpr int kThreshold = 80;
+    /// How long the wheel stays still before its gesture counts as over.
+    static constexpr std::chrono::milliseconds kRestDelay{350};
 
     PullToRefresh(ScrollColumn* column, std::function<void()> refresh);
     /// The same over a scroll area: the wheel over its view, a drag on the widget it shows.
     PullToRefresh(QScrollArea* area, std::function<void()> refresh);
+    ~PullToRefresh() override;
 
     /// How far the column is pulled now (0 at rest).
     double pull() const { return m_pull; }
     QWidget* indicator() const { return m_indicator; }
+    /// How long the wheel must rest to end a gesture (tests make it short).
+    void setRestDelay(std::chrono::milliseconds delay);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,6 +48,12 @@ private:
     bool atTop() const;
     void setPull(double pull);
     void release();
+    void wheelRested();
+    /// The one of the visible instances that a refresh key in `window` is for.
+    static PullToRefresh* keyTarget(const QWidget* window);
+
+    /// What the wheel does in the gesture under way.
+    enum class WheelGesture { none, pulling, scrolling };
 
     // Where the wheel is read (the column, or the area's view) and what a drag starts on.
     QWidget* m_column;
@@ -49,6 +63,7 @@ private:
     QWidget* m_indicator;
     QTimer m_wheelRest;
     double m_pull = 0;
+    WheelGesture m_wheel = WheelGesture::none;
     bool m_dragging = false;
     QPoint m_dragStart;
 };

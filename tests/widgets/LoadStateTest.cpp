@@ -1,4 +1,5 @@
 #include "widgets/LoadState.h"
+#include "l10n/AppLocalizations.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
 
@@ -16,6 +17,7 @@ namespace veskar {
 namespace {
 
 using Phase = LoadState::Phase;
+using namespace std::chrono_literals;
 
 TEST(LoadState, ShowsLoadingThenErrorThenEmptyThenTheContent)
 {
@@ -90,6 +92,7 @@ TEST(LoadStateView, ShowsEachPhaseWithItsNamedChildrenAndAsksForARetry)
     QTest::mouseClick(retry, Qt::LeftButton);
     EXPECT_EQ(retries.count(), 1);
     EXPECT_EQ(view.retryButton(), retry);
+    EXPECT_FALSE(retry->icon().isNull()) << "Retry carries the refresh icon";
 
     view.setEmptyText(QStringLiteral("Nothing yet"));
     view.setState(Phase::empty, QStringLiteral("not shown"));
@@ -100,6 +103,84 @@ TEST(LoadStateView, ShowsEachPhaseWithItsNamedChildrenAndAsksForARetry)
     view.setState(Phase::content);
     EXPECT_TRUE(content->isVisible());
     EXPECT_FALSE(empty->isVisible());
+}
+
+// A load that lasts says that the server is slow under its spinner, until the load ends: with
+// the failure of its time-out, or with the content.
+TEST(LoadStateView, ALoadThatLastsSaysTheServerIsSlowUntilItEnds)
+{
+    const QString slow = appLocalizations().serverSlowToAnswer();
+    ASSERT_EQ(slow, QStringLiteral("The server is slow to answer..."));
+    const struct {
+        const char* name;
+        std::chrono::milliseconds slowAfter;
+        QString loadingText;
+    } cases[] = {
+        {"a load that lasts", 0ms, slow},
+        {"a quick load", 3600s, QString()},
+    };
+    for (const auto& c : cases) {
+        LoadStateView view(QStringLiteral("things"), new QLabel(QStringLiteral("content")));
+        view.setSlowAfter(c.slowAfter);
+        view.resize(300, 300);
+        view.show();
+        view.setState(Phase::content);
+        view.setState(Phase::loading);
+        auto* line = view.findChild<PlainLabel*>(QStringLiteral("thingsLoadingText"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_FALSE(line->isVisible()) << c.name << ": nothing said at once";
+        QCoreApplication::processEvents();
+        view.setState(Phase::loading);  // the page shows the same load again: the wait goes on
+        EXPECT_EQ(line->isVisible() ? line->text() : QString(), c.loadingText) << c.name;
+
+        view.setState(Phase::error, QStringLiteral("Failed: the request timed out"));
+        EXPECT_TRUE(view.findChild<PlainLabel*>(QStringLiteral("thingsError"))->isVisible()) << c.name;
+        EXPECT_FALSE(line->isVisible()) << c.name;
+        view.setState(Phase::loading);
+        EXPECT_FALSE(line->isVisible()) << c.name << ": the next load starts its wait afresh";
+    }
+}
+
+// A page that keeps its content while it loads again shows it under a small indicator instead
+// of the spinner; a first load, and a load after a failure, still show the spinner.
+TEST(LoadStateView, KeptContentStaysOnScreenWhileItLoadsAgain)
+{
+    const struct {
+        const char* name;
+        bool keeps;
+        Phase before;
+        bool contentShown;
+    } cases[] = {
+        {"kept after content", true, Phase::content, true},
+        {"kept, but after a failure", true, Phase::error, false},
+        {"kept, but after the empty text", true, Phase::empty, false},
+        {"not kept", false, Phase::content, false},
+    };
+    for (const auto& c : cases) {
+        auto* content = new QLabel(QStringLiteral("content"));
+        LoadStateView view(QStringLiteral("things"), content);
+        view.setKeepsContentWhileLoading(c.keeps);
+        view.resize(300, 300);
+        view.show();
+        auto* spinner = view.findChild<QWidget*>(QStringLiteral("thingsLoading"));
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_TRUE(spinner->isVisible()) << c.name << ": the first load";
+        view.setState(c.before, QStringLiteral("down"));
+        view.setState(Phase::loading);
+        // Made the first time content is kept.
+        const auto smallShown = [&view] {
+            auto* small = view.findChild<QWidget*>(QStringLiteral("thingsRefreshing"));
+            return small && small->isVisible();
+        };
+        EXPECT_EQ(view.state(), Phase::loading) << c.name;
+        EXPECT_EQ(content->isVisible(), c.contentShown) << c.name;
+        EXPECT_EQ(view.showsContent(), c.contentShown) << c.name;
+        EXPECT_EQ(smallShown(), c.contentShown) << c.name;
+        EXPECT_EQ(spinner->isVisible(), !c.contentShown) << c.name;
+        view.setState(Phase::content);
+        EXPECT_TRUE(content->isVisible()) << c.name;
+        EXPECT_FALSE(smallShown()) << c.name;
+    }
 }
 
 // The heading over a failure and the icon and description of a titled empty view show only

@@ -2,6 +2,8 @@
 #include "widgets/ScrollColumn.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -12,16 +14,20 @@
 namespace veskar {
 namespace {
 
-// A column of 300 pixels over content three times as tall, with a refresh counter.
+using namespace std::chrono_literals;
+
+// A column of 300 pixels over content three times as tall (or shorter than the column), with a
+// refresh counter. The wheel rests as soon as the events waiting are handled.
 struct PullColumn {
-    PullColumn()
+    explicit PullColumn(int contentHeight = 900)
     {
         auto* content = new QWidget;
-        content->setMinimumHeight(900);
+        content->setMinimumHeight(contentHeight);
         column = new ScrollColumn(content);
         column->resize(300, 300);
         column->show();
         pull = new PullToRefresh(column, [this] { ++refreshes; });
+        pull->setRestDelay(0ms);
     }
     ~PullColumn() { delete column; }
 
@@ -31,46 +37,64 @@ struct PullColumn {
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(column, &event);
     }
+    // Lets the wheel rest: the gesture under way ends.
+    void rest() { QCoreApplication::processEvents(); }
 
     ScrollColumn* column = nullptr;
     PullToRefresh* pull = nullptr;
     int refreshes = 0;
 };
 
-TEST(PullToRefreshTest, TheWheelAtTheTopRefreshesOncePastTheThreshold)
+TEST(PullToRefreshTest, AWheelGestureRefreshesAtMostOnceWhenItRestsPastTheThresholdAtTheTop)
 {
     const struct {
         const char* name;
+        int contentHeight;
         int scrolledTo;
-        QList<int> notches;
+        // The notches of each gesture; the wheel rests after each.
+        QList<QList<int>> gestures;
         int refreshes;
-        bool pulling;
     } cases[] = {
-        {"two notches up at the top", 0, {1, 1}, 1, false},
-        {"one notch is not enough", 0, {1}, 0, true},
-        {"a notch back eases the pull", 0, {1, -1}, 0, false},
-        {"scrolling down is no pull", 0, {-1, -1, -1}, 0, false},
-        {"not at the top the column scrolls", 500, {1, 1, 1}, 0, false},
+        {"two notches up at the top", 900, 0, {{1, 1}}, 1},
+        {"ten notches in one gesture", 900, 0, {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, 1},
+        {"two gestures refresh twice", 900, 0, {{1, 1}, {1, 1}}, 2},
+        {"one notch is not enough", 900, 0, {{1}}, 0},
+        {"a notch back eases the pull", 900, 0, {{1, -1}}, 0},
+        {"pulled past and eased back under", 900, 0, {{1, 1, 1, -1, -1}}, 0},
+        {"scrolling down is no pull", 900, 0, {{-1, -1, -1}}, 0},
+        {"not at the top the column scrolls", 900, 500, {{1, 1, 1}}, 0},
+        {"a gesture that scrolls up to the top does not pull", 900, 80, {{1, 1, 1, 1, 1, 1, 1, 1}}, 0},
+        {"a short list, two notches", 100, 0, {{1, 1}}, 1},
+        {"a short list, ten notches", 100, 0, {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, 1},
     };
     for (const auto& c : cases) {
-        PullColumn view;
-        view.column->scrollBar()->setValue(c.scrolledTo);
-        for (const int notches : c.notches) {
-            view.wheel(notches);
+        PullColumn view(c.contentHeight);
+        if (c.scrolledTo > 0) {
+            view.column->scrollBar()->setValue(c.scrolledTo);
+        }
+        for (const QList<int>& gesture : c.gestures) {
+            const int before = view.refreshes;
+            for (const int notches : gesture) {
+                view.wheel(notches);
+            }
+            EXPECT_EQ(view.refreshes, before) << c.name << ": nothing before the wheel rests";
+            view.rest();
+            EXPECT_EQ(view.pull->pull(), 0) << c.name;
+            EXPECT_FALSE(view.pull->indicator()->isVisible()) << c.name;
         }
         EXPECT_EQ(view.refreshes, c.refreshes) << c.name;
-        EXPECT_EQ(view.pull->pull() > 0, c.pulling) << c.name;
-        EXPECT_EQ(view.pull->indicator()->isVisible(), c.pulling) << c.name;
     }
 }
 
-TEST(PullToRefreshTest, AShortWheelPullSpringsBackWhenTheWheelRests)
+TEST(PullToRefreshTest, TheIndicatorFollowsAPullUntilTheWheelRests)
 {
     PullColumn view;
     view.wheel(1);
-    ASSERT_TRUE(view.pull->indicator()->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.pull->indicator()->isVisible(); }, 3000));
+    EXPECT_EQ(view.pull->pull(), 40);
+    EXPECT_TRUE(view.pull->indicator()->isVisible());
+    view.rest();
     EXPECT_EQ(view.pull->pull(), 0);
+    EXPECT_FALSE(view.pull->indicator()->isVisible());
     EXPECT_EQ(view.refreshes, 0);
 }
 
@@ -80,7 +104,50 @@ TEST(PullToRefreshTest, ATouchpadPullsByItsPixels)
     view.wheel(0, QPoint(0, 50));
     EXPECT_EQ(view.pull->pull(), 50);
     view.wheel(0, QPoint(0, 40));
+    EXPECT_EQ(view.refreshes, 0);
+    view.rest();
     EXPECT_EQ(view.refreshes, 1);
+}
+
+TEST(PullToRefreshTest, F5AndCtrlRRefreshTheVisibleListOnce)
+{
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        PullColumn view;
+        view.column->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.column));
+        QTest::keySequence(view.column, key);
+        EXPECT_EQ(view.refreshes, 1) << key.toString().toStdString();
+    }
+}
+
+TEST(PullToRefreshTest, TheRefreshKeyGoesToTheListHoldingTheFocus)
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    int refreshes[2] = {0, 0};
+    ScrollColumn* columns[2];
+    QLineEdit* fields[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        fields[i] = new QLineEdit;
+        column->addWidget(fields[i]);
+        columns[i] = new ScrollColumn(content);
+        row->addWidget(columns[i]);
+        new PullToRefresh(columns[i], [&refreshes, i] { ++refreshes[i]; });
+    }
+    window.resize(600, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    fields[1]->setFocus();
+    QTest::keyClick(fields[1], Qt::Key_F5);
+    EXPECT_EQ(refreshes[0], 0);
+    EXPECT_EQ(refreshes[1], 1);
+    fields[0]->setFocus();
+    QTest::keyClick(fields[0], Qt::Key_F5);
+    EXPECT_EQ(refreshes[0], 1);
+    EXPECT_EQ(refreshes[1], 1);
 }
 
 TEST(PullToRefreshTest, DraggingTheContentDownRefreshesWhenReleasedPastTheThreshold)

@@ -8,6 +8,7 @@
 #include "pages/account/AccountPanel.h"
 #include "pages/account/AccountSupportCard.h"
 #include "pages/account/AccountUserCard.h"
+#include "panel/HttpTypes.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
 #include "state/StateSelectors.h"
@@ -24,6 +25,38 @@ namespace veskar {
 
 Q_LOGGING_CATEGORY(lcAccount, "veskar.pages.account")
 
+namespace {
+
+// The widgets of `root` (itself included) that Tab can reach, in the order it reaches them.
+QList<QWidget*> tabChainOf(QWidget* root)
+{
+    QList<QWidget*> chain;
+    QWidget* widget = root;
+    do {
+        if ((widget == root || root->isAncestorOf(widget)) && widget->focusPolicy() & Qt::TabFocus) {
+            chain.append(widget);
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != root);
+    return chain;
+}
+
+// Moves the widgets of `moved` that Tab reaches right after the last such widget of `after`.
+void tabAfter(QWidget* after, QWidget* moved)
+{
+    const QList<QWidget*> before = tabChainOf(after);
+    if (before.isEmpty()) {
+        return;
+    }
+    QWidget* previous = before.constLast();
+    for (QWidget* widget : tabChainOf(moved)) {
+        QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+}  // namespace
+
 AccountPage::AccountPage(const AccountContext& context, QWidget* parent) : Themed<QWidget>(parent), m_context(context)
 {
     setObjectName(QStringLiteral("accountPage"));
@@ -31,24 +64,29 @@ AccountPage::AccountPage(const AccountContext& context, QWidget* parent) : Theme
     m_column = new QVBoxLayout(content);
     m_userCard = new AccountUserCard(m_context);
     connect(m_userCard, &AccountUserCard::commissionMoved, this, [this] { fetchData(true); });
-    m_column->addWidget(new CommonCard(m_userCard));
+    // Only the account's own card waits for the panel: the support entries, the tools and the
+    // sign-out are there whatever the panel answers, so an unreachable panel leaves them usable.
+    m_view = new LoadStateView(QStringLiteral("account"), m_userCard);
+    m_view->setKeepsContentWhileLoading(true);
+    m_column->addWidget(new CommonCard(m_view));
     auto* supportHost = new QWidget;
     m_supportSlot = new QVBoxLayout(supportHost);
     m_supportSlot->setContentsMargins(0, 0, 0, 0);
     m_column->addWidget(supportHost);
-    m_column->addWidget(new CommonCard(new AccountLogoutCard(m_context)));
+    m_logoutCard = new CommonCard(new AccountLogoutCard(m_context));
+    m_column->addWidget(m_logoutCard);
     m_column->addStretch();
     auto* scroll = new ScrollColumn(content);
     scroll->setObjectName(QStringLiteral("accountContent"));
     new PullToRefresh(scroll, [this] {
-        auto fetching = fetchData(true);
-        Q_UNUSED(fetching);
+        if (!m_load.isLoading()) {
+            auto fetching = fetchData(true);
+            Q_UNUSED(fetching);
+        }
     });
-    m_view = new LoadStateView(QStringLiteral("account"), scroll);
-    m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->addWidget(scroll);
 
     connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchData(true); });
     m_user = m_context.userInfo.value();
@@ -124,7 +162,7 @@ QCoro::Task<void> AccountPage::fetchData(bool force)
             co_return;
         }
         m_load.fail(appLocalizations().getMessageFailed() + QStringLiteral(": ") +
-            FailureText::of(std::current_exception(), FailureText::unknownError()));
+            PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
         m_load.finish();
     }
     refresh();
@@ -160,31 +198,21 @@ void AccountPage::refresh()
 {
     const LoadState::Phase phase = m_load.phase(!m_user || !m_subscription);
     m_view->setState(phase, m_load.error().value_or(QString()));
-    if (phase == LoadState::Phase::loading) {
-        // The support card goes while loading: a gift card half typed comes back empty.
-        if (m_support) {
-            // Later: the gift card inside may be what asked for this refetch.
-            m_support->hide();
-            m_support->deleteLater();
-            m_support = nullptr;
-        }
-        return;
-    }
-    if (phase != LoadState::Phase::content) {
-        return;
-    }
     if (!m_support) {
         rebuildSupport();
     }
-    m_userCard->setAccount(m_user, m_subscription);
+    if (phase == LoadState::Phase::content) {
+        m_userCard->setAccount(m_user, m_subscription);
+    }
 }
 
 void AccountPage::rebuildSupport()
 {
-    if (m_load.isLoading()) {
-        return;
+    if (m_support) {
+        // Later: the card's own entry may be what asked for the configuration again.
+        m_support->hide();
+        m_support->deleteLater();
     }
-    delete m_support;
     auto* card = new AccountSupportCard(m_context, m_config);
     connect(card, &AccountSupportCard::giftCardRedeemed, this, [this] {
         fetchData(true);
@@ -193,6 +221,8 @@ void AccountPage::rebuildSupport()
     // The card is what goes and comes back: the content lives inside it.
     m_support = new CommonCard(card);
     m_supportSlot->addWidget(m_support);
+    // A card made now would come last in the Tab order; Tab reads the page from top to bottom.
+    tabAfter(m_support, m_logoutCard);
 }
 
 void AccountPage::applyTheme()

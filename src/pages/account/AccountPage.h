@@ -54,9 +54,10 @@ private:
     LoadStateView* m_view;
     QVBoxLayout* m_column;
     AccountUserCard* m_userCard;
-    /// Made again when the configuration or the account comes, and let go while loading.
+    /// Made again when the configuration comes.
     QWidget* m_support = nullptr;
     QVBoxLayout* m_supportSlot;
+    QWidget* m_logoutCard;
 };
 
 }  // namespace veskar

@@ -11,6 +11,7 @@
 #include "pages/account/TransferDialog.h"
 #include "pages/account/WithdrawDialog.h"
 #include "pages/shared/UsageBar.h"
+#include "panel/HttpTypes.h"
 #include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/DialogHelper.h"
@@ -256,7 +257,7 @@ QCoro::Task<void> AccountUserCard::showWithdrawDialog()
         closeProgress();
         if (self) {
             snack(t.getWithdrawConfigFailed() + QStringLiteral(": ") +
-                FailureText::of(std::current_exception(), FailureText::unknownError()));
+                PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
         }
         co_return;
     }

@@ -11,7 +11,9 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,6 +28,8 @@ GiftCardBox::GiftCardBox(const AccountContext& context, QWidget* parent) : Theme
     m_header = new QWidget;
     m_header->setObjectName(QStringLiteral("giftCardHeader"));
     m_header->setCursor(Qt::PointingHandCursor);
+    // The header opens by keyboard too: it takes Tab focus and toggles with Space or Enter.
+    m_header->setFocusPolicy(Qt::StrongFocus);
     m_header->installEventFilter(this);
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->addWidget(new IconView(QStringLiteral("gift")));
@@ -60,10 +64,37 @@ bool GiftCardBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_redeem && event->type() == QEvent::Resize) {
         placeSpinner();
     }
-    if (watched == m_header && event->type() == QEvent::MouseButtonRelease) {
-        m_expanded = !m_expanded;
-        refresh();
-        return true;
+    if (watched == m_header) {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            m_expanded = !m_expanded;
+            refresh();
+            return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_expanded = !m_expanded;
+                refresh();
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            m_header->update();
+            break;
+        case QEvent::Paint:
+            if (m_header->hasFocus()) {
+                const Theme& t = theme();
+                const int ring = t.tokens().sizes.focusRing;
+                QPainter p(m_header);
+                p.setPen(QPen(t.colorScheme().secondary, ring));
+                p.drawRect(QRectF(m_header->rect()).adjusted(ring / 2.0, ring / 2.0, -ring / 2.0, -ring / 2.0));
+            }
+            break;
+        default:
+            break;
+        }
     }
     return Themed<QWidget>::eventFilter(watched, event);
 }
@@ -124,6 +155,7 @@ void GiftCardBox::retranslate()
 {
     const AppLocalizations& t = appLocalizations();
     m_title->setText(t.redeemGiftCard());
+    m_header->setAccessibleName(t.redeemGiftCard());
     m_code->setPlaceholderText(t.pleaseInputGiftCardCode());
     refresh();
 }

@@ -6,6 +6,7 @@
 #include "pages/account/AccountActions.h"
 #include "pages/account/AccountContext.h"
 #include "pages/account/AccountPanel.h"
+#include "panel/HttpTypes.h"
 #include "platform/Clock.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/CommonCard.h"
@@ -75,6 +76,8 @@ InviteCodePage::InviteCodePage(const AccountContext& context, QWidget* parent)
     });
     m_view = new LoadStateView(QStringLiteral("invite"), scroll);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
+    // A reload keeps the codes on screen, under a small indicator.
+    m_view->setKeepsContentWhileLoading(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -147,10 +150,12 @@ QCoro::Task<void> InviteCodePage::createInviteCode()
         if (!self) {
             co_return;
         }
-        const QString failure = FailureText::of(std::current_exception(), FailureText::unknownError());
-        m_load.fail(failure);
+        const std::exception_ptr failure = std::current_exception();
+        m_load.fail(FailureText::of(failure, FailureText::unknownError()));
         endLoading();
-        snack(appLocalizations().createInviteCodeFailed() + QStringLiteral(": ") + failure);
+        // The snack's own heading stands in for the panel operation's.
+        snack(appLocalizations().createInviteCodeFailed() + QStringLiteral(": ") +
+            PanelError::reasonOf(failure, FailureText::unknownError()));
         co_return;
     }
     if (!self) {

@@ -35,6 +35,8 @@ TrafficDetailPage::TrafficDetailPage(const AccountContext& context, QWidget* par
     new PullToRefresh(scroll, [this] { fetchTrafficLogs(); });
     m_view = new LoadStateView(QStringLiteral("traffic"), scroll);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
+    // A reload keeps the records on screen, under a small indicator.
+    m_view->setKeepsContentWhileLoading(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

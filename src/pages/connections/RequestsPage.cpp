@@ -14,6 +14,13 @@
 
 namespace veskar {
 
+namespace {
+
+// The age texts move on with whole minutes.
+constexpr qint64 kMinuteMs = 60000;
+
+}  // namespace
+
 RequestsPage::RequestsPage(const ConnectionsContext& context, QWidget* parent)
     : LiveListPage(ConnectionsRules::kMaxRows, currentPageOf(context, PageLabel::requests), context.requestsPlace,
           parent),
@@ -28,7 +35,23 @@ RequestsPage::RequestsPage(const ConnectionsContext& context, QWidget* parent)
     applyTheme();
 }
 
-RequestsPage::~RequestsPage() = default;
+RequestsPage::~RequestsPage()
+{
+    m_context.scheduler.cancel(m_ageTick);
+}
+
+void RequestsPage::showEvent(QShowEvent* event)
+{
+    LiveListPage::showEvent(event);
+    ageRows();
+}
+
+void RequestsPage::hideEvent(QHideEvent* event)
+{
+    LiveListPage::hideEvent(event);
+    m_context.scheduler.cancel(m_ageTick);
+    m_ageTick = 0;
+}
 
 void RequestsPage::retranslate()
 {
@@ -47,13 +70,14 @@ void RequestsPage::refresh()
     const qint64 nowMs = now.toMSecsSinceEpoch();
     m_ages.clear();
     shown.forEachShown([&](const Connection& request) { m_ages.prepend(agedOf(request, nowMs)); });
+    ageRows();
 }
 
 RequestsPage::Aged RequestsPage::agedOf(const Connection& request, qint64 nowMs) const
 {
     const qint64 startMs = request.start.toMSecsSinceEpoch();
     // Truncated towards zero as the age text is: a start ahead of the clock is "just" too.
-    return {startMs, request.metadata.process, (nowMs - startMs) / 60000};
+    return {startMs, request.metadata.process, (nowMs - startMs) / kMinuteMs};
 }
 
 void RequestsPage::follow(const QList<Connection>& latest)
@@ -105,9 +129,12 @@ void RequestsPage::ageRows()
     LongListModel& model = body().model();
     const qsizetype count = std::min<qsizetype>(m_ages.size(), model.rowCount());
     std::optional<ConnectionsRules::AgeText> age;
+    qint64 nextChangeMs = kMinuteMs;
     for (qsizetype i = 0; i < count; ++i) {
         Aged& aged = m_ages[i];
-        const qint64 minutes = (nowMs - aged.startMs) / 60000;
+        const qint64 sinceMs = nowMs - aged.startMs;
+        nextChangeMs = std::min(nextChangeMs, kMinuteMs - ((sinceMs % kMinuteMs) + kMinuteMs) % kMinuteMs);
+        const qint64 minutes = sinceMs / kMinuteMs;
         if (minutes == aged.minutes) {
             continue;
         }
@@ -119,6 +146,14 @@ void RequestsPage::ageRows()
         row.subtitle =
             ConnectionsRules::sourceText(aged.process, (*age)(QDateTime::fromMSecsSinceEpoch(aged.startMs, Qt::UTC)));
         model.setRow(static_cast<int>(i), std::move(row));
+    }
+    m_context.scheduler.cancel(m_ageTick);
+    m_ageTick = 0;
+    if (count > 0 && isVisible()) {
+        m_ageTick = m_context.scheduler.start(std::chrono::milliseconds(nextChangeMs), [this] {
+            m_ageTick = 0;
+            ageRows();
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "pages/connections/ConnectionsRules.h"
 #include "pages/shared/LiveListPage.h"
 #include "state/LiveListFollower.h"
+#include "state/Scheduler.h"
 
 #include <chrono>
 
@@ -26,13 +27,16 @@ public:
 protected:
     void retranslate() override;
     void refresh() override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     /// Takes the list handed over: the rows of the requests that left go from the bottom, those
     /// of the new requests come in at the top, and of the rows between only those whose age
     /// text moved on are made again.
     void follow(const QList<Connection>& latest);
-    /// Sets the age of every row whose age text moved on since it was made.
+    /// Sets the age of every row whose age text moved on since it was made, and while the page
+    /// is shown, wakes again when the next row's age text moves on.
     void ageRows();
 
     /// What a row's age is made from, beside its row (the newest first, as the rows).
@@ -50,6 +54,8 @@ private:
     /// The requests the rows shown were made from (the search and keywords left aside).
     QList<Connection> m_showing;
     QList<Aged> m_ages;
+    /// The wake that moves the ages on; 0 while none is armed.
+    Scheduler::TimerId m_ageTick = 0;
 };
 
 }  // namespace veskar

@@ -14,11 +14,14 @@
 #include "widgets/ScreenServices.h"
 
 #include <QGridLayout>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace veskar {
+
+Q_LOGGING_CATEGORY(lcPlanList, "veskar.pages.plans.list")
 
 namespace {
 
@@ -46,6 +49,8 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
         }
     });
     m_view = new LoadStateView(QStringLiteral("plans"), scroll);
+    // A reload keeps the cards on screen, under a small indicator.
+    m_view->setKeepsContentWhileLoading(true);
     connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchPlans(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,9 +60,10 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     connect(m_isCurrent.get(), &Watchable::changed, this, [this] {
         if (m_isCurrent->value()) {
             initPageState(this);
-            // The page stays alive between showings; each showing reads the panel's plans anew.
+            // The page stays alive between showings; each showing reads the panel's plans anew,
+            // quietly: the plans shown stay, and a failure leaves them as they were.
             if (!m_load.isLoading()) {
-                fetchPlans();
+                fetch(!m_plans.isEmpty());
             }
         }
     });
@@ -79,7 +85,13 @@ PlanListPage::~PlanListPage() = default;
 
 QCoro::Task<> PlanListPage::fetchPlans()
 {
+    return fetch(false);
+}
+
+QCoro::Task<> PlanListPage::fetch(bool quietly)
+{
     QPointer<PlanListPage> self(this);
+    const bool quiet = quietly;
     m_load.start();
     refresh();
     PlansPanel& panel = m_context.panel;
@@ -95,7 +107,12 @@ QCoro::Task<> PlanListPage::fetchPlans()
         if (!self) {
             co_return;
         }
-        m_load.fail(PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
+        const QString reason = PanelError::reasonOf(std::current_exception(), FailureText::unknownError());
+        if (quiet && !m_plans.isEmpty()) {
+            qCInfo(lcPlanList) << "the plans shown stay; reading them again failed:" << reason;
+        } else {
+            m_load.fail(reason);
+        }
     }
     m_load.finish();
     if (m_load.phase(m_plans.isEmpty()) == LoadState::Phase::content) {

@@ -40,6 +40,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// `quietly`: a failure leaves the plans shown as they are.
+    QCoro::Task<> fetch(bool quietly);
     void refresh();
     void rebuildCards();
     void layoutCards();

@@ -57,9 +57,9 @@ constexpr const char* kAbsentAtRest[] = {
 
 // The keyboard's way from the rail's "My" destination, which has the focus once clicked, to the
 // chat's entry on its page: the rail's menu button, the account card's password and details
-// buttons, Logout, then the help-and-support entries the seed's configuration shows before the
-// chat's (Orders, Traffic detail, My tickets).
-constexpr int kTabsFromMyToTheChat = 8;
+// buttons, then the help-and-support entries the seed's configuration shows before the chat's
+// (Orders, Traffic detail, My tickets). Logout comes after the support entries.
+constexpr int kTabsFromMyToTheChat = 7;
 
 // The seed's remote configuration with a chat service named, as a provider's configuration
 // names one: the "My" page then shows the chat's entry. Written into `folder`; its path.

@@ -12,6 +12,7 @@
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QApplication>
@@ -30,6 +31,24 @@ QString textOf(QWidget* root, const QString& name)
 {
     auto* label = root->findChild<PlainLabel*>(name);
     return label ? label->text() : QStringLiteral("<none: %1>").arg(name);
+}
+
+using namespace std::chrono_literals;
+
+// Two wheel notches up over the page's column at its top; the wheel rests at the next turn of
+// the event loop.
+void pullDown(QWidget* page)
+{
+    auto* column = page->findChild<ScrollColumn*>(QStringLiteral("accountContent"));
+    ASSERT_NE(column, nullptr);
+    auto* pull = column->findChild<PullToRefresh*>();
+    ASSERT_NE(pull, nullptr);
+    pull->setRestDelay(0ms);
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(column, &wheel);
+    }
 }
 
 struct AccountPageTest : ::testing::Test {
@@ -79,17 +98,90 @@ TEST_F(AccountPageTest, AFailedFetchShowsTheErrorAndRetryRecovers)
     EXPECT_EQ(view->state(), LoadStateView::State::content);
 }
 
+// Without the panel only the account's card waits for it: its failure and Retry stand in that
+// card, under one heading, while the support rows, the tools and the sign-out stay usable.
+TEST_F(AccountPageTest, OfflineTheFailureStandsInTheAccountCardAndTheRestStays)
+{
+    const struct {
+        const char* name;
+        const char* heading;
+    } cases[] = {
+        {"a bare failure", ""},
+        {"a failure headed by the panel layer", "Failed to get user info"},
+    };
+    for (const auto& c : cases) {
+        world.panelHeading = QString::fromUtf8(c.heading);
+        world.failAccount = true;
+        world.remote.exchange = 1;
+        world.present = {AccountEntry::orders};
+        open();
+        auto* view = page->findChild<LoadStateView*>(QStringLiteral("accountLoadView"));
+        ASSERT_NE(view, nullptr) << c.name;
+        ASSERT_EQ(view->state(), LoadStateView::State::error) << c.name;
+        EXPECT_EQ(textOf(page, QStringLiteral("accountError")), QStringLiteral("Failed to get message: panel down"))
+            << c.name;
+        auto* retry = page->findChild<QPushButton*>(QStringLiteral("accountRetry"));
+        ASSERT_NE(retry, nullptr) << c.name;
+        EXPECT_TRUE(retry->isVisible()) << c.name;
+        QWidget* accountCard = view->parentWidget();
+        while (accountCard && !qobject_cast<CommonCard*>(accountCard)) {
+            accountCard = accountCard->parentWidget();
+        }
+        ASSERT_NE(accountCard, nullptr) << c.name << ": the failure stands in the account's card";
+        for (const char* name : {"ordersEntry", "inviteCodesEntry", "toolsEntry", "giftCardHeader", "logoutButton"}) {
+            auto* widget = page->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(widget, nullptr) << c.name << ": " << name;
+            EXPECT_TRUE(widget->isVisible()) << c.name << ": " << name;
+            EXPECT_FALSE(accountCard->isAncestorOf(widget)) << c.name << ": " << name;
+        }
+
+        world.failAccount = false;
+        QTest::mouseClick(retry, Qt::LeftButton);
+        settleAccount();
+        EXPECT_EQ(view->state(), LoadStateView::State::content) << c.name;
+        EXPECT_EQ(textOf(page, QStringLiteral("accountEmail")), QStringLiteral("alice@example.com")) << c.name;
+    }
+}
+
+// Tab goes through the page in reading order: the gift card's header is on the way, and the
+// sign-out comes after the support rows.
+TEST_F(AccountPageTest, TabWalksThePageInReadingOrder)
+{
+    world.remote.exchange = 1;
+    world.present = {AccountEntry::orders};
+    open();
+    host->navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host->navigator));
+    page->findChild<QWidget*>(QStringLiteral("changePasswordButton"))->setFocus();
+    QStringList walk;
+    for (int step = 0; step < 40; ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (!focus->objectName().isEmpty()) {
+            walk.append(focus->objectName());
+        }
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    const qsizetype logout = walk.indexOf(QStringLiteral("logoutButton"));
+    ASSERT_GE(logout, 0) << walk.join(QLatin1Char(' ')).toStdString();
+    for (const char* name : {"ordersEntry", "inviteCodesEntry", "giftCardHeader", "toolsEntry"}) {
+        const qsizetype at = walk.indexOf(QString::fromLatin1(name));
+        EXPECT_GE(at, 0) << name << ": " << walk.join(QLatin1Char(' ')).toStdString();
+        EXPECT_LT(at, logout) << name << ": " << walk.join(QLatin1Char(' ')).toStdString();
+    }
+
+    // Space opens the gift card from its header.
+    auto* header = page->findChild<QWidget*>(QStringLiteral("giftCardHeader"));
+    header->setFocus();
+    QTest::keyClick(header, Qt::Key_Space);
+    EXPECT_TRUE(page->findChild<QLineEdit*>(QStringLiteral("giftCardCode"))->isVisible());
+}
+
 TEST_F(AccountPageTest, PullingTheListDownFetchesTheAccountAgain)
 {
     open();
     const int before = world.userFetches;
-    auto* column = page->findChild<ScrollColumn*>(QStringLiteral("accountContent"));
-    ASSERT_NE(column, nullptr);
-    for (int notch = 0; notch < 2; ++notch) {
-        QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(column, &wheel);
-    }
+    pullDown(page);
     settleAccount();
     EXPECT_EQ(world.userFetches, before + 1);
     EXPECT_EQ(page->findChild<LoadStateView*>()->state(), LoadStateView::State::content);
@@ -108,13 +200,7 @@ TEST_F(AccountPageTest, AConfigurationThatFailedIsReadAgainOnRefreshAndShowing)
 
     // A pull-down refresh.
     world.failRemote = false;
-    auto* column = page->findChild<ScrollColumn*>(QStringLiteral("accountContent"));
-    ASSERT_NE(column, nullptr);
-    for (int notch = 0; notch < 2; ++notch) {
-        QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(column, &wheel);
-    }
+    pullDown(page);
     settleAccount();
     QTRY_VERIFY(page->findChild<ListItem*>(QStringLiteral("trafficDetailEntry")) != nullptr);
 

@@ -2,9 +2,11 @@
 #include "pages/account/InviteCodePage.h"
 #include "pages/account/TrafficDetailPage.h"
 #include "support/QtPrinting.h"
+#include "support/QtWaits.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QApplication>
@@ -78,7 +80,8 @@ TEST(TrafficDetailPageTest, RecordsInThePanelsOrderEmptyAndFailure)
     EXPECT_EQ(world.trafficFetches, 4);
 }
 
-// The two lists read the panel again when pulled down past their top.
+// The two lists read the panel again when pulled down past their top, and keep what they show
+// on screen, under a small indicator, until the answer comes.
 TEST(AccountSubpagesTest, PullingAListDownFetchesItAgain)
 {
     struct Case {
@@ -86,12 +89,13 @@ TEST(AccountSubpagesTest, PullingAListDownFetchesItAgain)
         std::function<QWidget*(AccountWorld&)> make;
         const char* column;
         int AccountWorld::*fetches;
+        const char* refreshing;
     };
     const Case cases[] = {
         {"traffic detail", [](AccountWorld& w) -> QWidget* { return new TrafficDetailPage(w.context); },
-            "trafficDetailContent", &AccountWorld::trafficFetches},
+            "trafficDetailContent", &AccountWorld::trafficFetches, "trafficRefreshing"},
         {"invite codes", [](AccountWorld& w) -> QWidget* { return new InviteCodePage(w.context); }, "inviteCodeContent",
-            &AccountWorld::inviteFetches},
+            &AccountWorld::inviteFetches, "inviteRefreshing"},
     };
     for (const Case& c : cases) {
         AccountWorld world;
@@ -103,12 +107,23 @@ TEST(AccountSubpagesTest, PullingAListDownFetchesItAgain)
         ASSERT_EQ(world.*c.fetches, 1) << c.name;
         auto* column = page->findChild<ScrollColumn*>(QString::fromLatin1(c.column));
         ASSERT_NE(column, nullptr) << c.name;
+        // The wheel rests at the next turn of the event loop.
+        column->findChild<PullToRefresh*>()->setRestDelay(std::chrono::milliseconds(0));
         for (int notch = 0; notch < 2; ++notch) {
             QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(column, &wheel);
         }
+        world.holdLists = true;
         settleAccount();
+        EXPECT_EQ(world.*c.fetches, 2) << c.name;
+        EXPECT_TRUE(column->isVisible()) << c.name;
+        auto* refreshing = page->findChild<QWidget*>(QString::fromLatin1(c.refreshing));
+        ASSERT_NE(refreshing, nullptr) << c.name;
+        EXPECT_TRUE(refreshing->isVisible()) << c.name;
+        world.holdLists = false;
+        EXPECT_TRUE(waitUntil([&] { return !refreshing->isVisible(); })) << c.name;
+        EXPECT_TRUE(column->isVisible()) << c.name;
         EXPECT_EQ(world.*c.fetches, 2) << c.name;
     }
 }

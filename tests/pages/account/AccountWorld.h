@@ -8,6 +8,7 @@
 #include "pages/account/AccountPanel.h"
 #include "pages/tools/ToolsActions.h"
 #include "pages/tools/ToolsContext.h"
+#include "panel/HttpTypes.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
 #include "support/StateFixture.h"
@@ -65,14 +66,14 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
         : userInfo([this]() -> QCoro::Task<UserInfoResponse> {
               ++userFetches;
               if (failAccount) {
-                  throw std::runtime_error("panel down");
+                  fail("panel down");
               }
               co_return UserInfoResponse{user};
           }),
           subscribeInfo(
               [this](bool) -> QCoro::Task<SubscribeResponse> {
                   if (failAccount) {
-                      throw std::runtime_error("panel down");
+                      fail("panel down");
                   }
                   co_return SubscribeResponse{subscription};
               },
@@ -110,7 +111,7 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         }
         if (failMethods) {
-            throw std::runtime_error("no withdrawal configuration");
+            fail("no withdrawal configuration");
         }
         QStringList copy = methods;
         co_return copy;
@@ -160,6 +161,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<QList<TrafficLog>> fetchTrafficLogs() override
     {
         ++trafficFetches;
+        while (holdLists) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         if (!failure.isEmpty()) {
             throw std::runtime_error(failure.toStdString());
         }
@@ -169,6 +173,9 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QCoro::Task<InviteCodeResponse> fetchInviteCodes() override
     {
         ++inviteFetches;
+        while (holdLists) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        }
         if (!failure.isEmpty()) {
             throw std::runtime_error(failure.toStdString());
         }
@@ -179,7 +186,7 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     {
         ++creations;
         if (!createFailure.isEmpty()) {
-            throw std::runtime_error(createFailure.toStdString());
+            fail(createFailure.toUtf8().constData());
         }
         InviteCode code;
         code.code = QStringLiteral("NEW%1").arg(creations);
@@ -213,7 +220,20 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     QWidget* makePage(ToolsRow row) override { return new QLabel(ToolsRules::rowName(row)); }
     void runLoopback() override { }
 
+    /// Fails as the panel layer does when `panelHeading` is set (the operation's heading and
+    /// the reason), else with the bare reason.
+    [[noreturn]] void fail(const char* reason) const
+    {
+        if (!panelHeading.isEmpty()) {
+            throw PanelError(panelHeading, QString::fromUtf8(reason));
+        }
+        throw std::runtime_error(reason);
+    }
+
     StateFixture f;
+    /// The heading the account records, the withdrawal configuration and a new invitation code
+    /// fail under; none: they fail with the bare reason.
+    QString panelHeading;
     UserInfo user;
     SubscribeInfo subscription;
     bool failAccount = false;
@@ -231,6 +251,8 @@ struct AccountWorld : AccountPanel, AccountActions, ToolsActions {
     bool failForget = false;
     // The gift card and password answers are held back while set.
     bool holdAnswers = false;
+    // The traffic records and the invitation codes are held back while set.
+    bool holdLists = false;
     QList<TrafficLog> traffic;
     InviteCodeResponse invites;
     QSet<AccountEntry> present;

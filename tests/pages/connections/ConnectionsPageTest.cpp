@@ -192,5 +192,37 @@ TEST(RequestsPage, AFloodTakenWindowByWindowShowsWhatTheWholeListWouldWithAgesMo
     }
 }
 
+// With no new request coming, the ages shown still follow the clock while the view is open.
+TEST(RequestsPage, AgesMoveOnWithTheClockWhileNothingNewComes)
+{
+    ConnectionsWorld w;
+    auto* page = new RequestsPage(w.context);
+    CommonScaffold scaffold(page, QStringLiteral("Requests"));
+    scaffold.resize(420, 640);
+    scaffold.show();
+    Connection request = connectionOf(QStringLiteral("a"));
+    request.start = w.state.scheduler.clock().now();
+    w.state.providers->requests.add(request);
+    w.state.scheduler.advance(RequestsPage::kWindow);
+    w.frame.drawFrame();
+    ASSERT_EQ(shownKeys(page->body()), QStringList{QStringLiteral("a")});
+    const auto shownAge = [&] {
+        return page->body().model().row(0).subtitle;
+    };
+    const auto wholeAge = [&] {
+        return ConnectionsRules::sourceText(QStringLiteral("curl"),
+            ConnectionsRules::ageText(w.state.scheduler.clock().now(), appLocalizations())(request.start));
+    };
+    const QString first = shownAge();
+    EXPECT_EQ(first, wholeAge());
+    for (const auto step : {61s, 60s, 3600s}) {
+        const QString before = shownAge();
+        w.state.scheduler.advance(step);
+        w.frame.drawFrame();
+        EXPECT_EQ(shownAge(), wholeAge()) << step.count();
+        EXPECT_NE(shownAge(), before) << step.count();
+    }
+}
+
 }  // namespace
 }  // namespace veskar

@@ -4,6 +4,8 @@
 #include "pages/plans/PlanCard.h"
 #include "pages/plans/PlanDetailPage.h"
 #include "pages/plans/PlanListPage.h"
+#include "widgets/LoadStateView.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/RichTextView.h"
 #include "widgets/Snackbar.h"
 #include "widgets/TestSupport.h"
@@ -76,6 +78,8 @@ QList<int> cardColumns(PlanListPage& page)
 void pullDown(QScrollArea* area)
 {
     ASSERT_NE(area, nullptr);
+    // The wheel rests at the next turn of the event loop.
+    area->viewport()->findChild<PullToRefresh*>()->setRestDelay(std::chrono::milliseconds(0));
     for (int notch = 0; notch < 2; ++notch) {
         QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -135,6 +139,102 @@ TEST(PlanListPageTest, ShowingThePageAgainFetchesThePlansAgain)
     world.f.providers->currentPageLabel.set(PageLabel::plans);
     QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard2")) != nullptr);
     EXPECT_EQ(world.planFetches, 2);
+}
+
+// However a reload starts (a pull, a visit of the tab, F5), the plans shown stay on screen under
+// a small indicator until the answer comes, and one reload is asked for.
+TEST(PlanListPageTest, AReloadKeepsThePlansShownUntilItsAnswerComes)
+{
+    const struct {
+        const char* name;
+        void (*reload)(PlansWorld&, PlanListPage&);
+    } cases[] = {
+        {"a pull",
+            [](PlansWorld&, PlanListPage& page) {
+                pullDown(page.findChild<QScrollArea*>(QStringLiteral("plansScroll")));
+            }},
+        {"a visit of the tab",
+            [](PlansWorld& world, PlanListPage&) {
+                world.f.providers->currentPageLabel.set(PageLabel::dashboard);
+                world.f.providers->currentPageLabel.set(PageLabel::plans);
+            }},
+        {"F5",
+            [](PlansWorld&, PlanListPage& page) {
+                QTest::keyClick(&page, Qt::Key_F5);
+            }},
+        {"Ctrl+R",
+            [](PlansWorld&, PlanListPage& page) {
+                QTest::keyClick(&page, Qt::Key_R, Qt::ControlModifier);
+            }},
+    };
+    for (const auto& c : cases) {
+        PlansWorld world;
+        world.plans = {plan(1, 1000)};
+        world.f.providers->currentPageLabel.set(PageLabel::plans);
+        PlanListPage page(world.context);
+        page.resize(500, 600);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page)) << c.name;
+        QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard1")) != nullptr);
+        world.plans = {plan(1, 1000), plan(2, 2000)};
+        world.plansGate.closed = true;
+        c.reload(world, page);
+        for (int turn = 0; turn < 5; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(world.planFetches, 2) << c.name;
+        EXPECT_TRUE(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->isVisible()) << c.name;
+        EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("plansRefreshing"))->isVisible()) << c.name;
+        EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("plansLoading"))->isVisible()) << c.name;
+        world.plansGate.open();
+        QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard2")) != nullptr);
+        EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("plansRefreshing"))->isVisible()) << c.name;
+        EXPECT_EQ(world.planFetches, 2) << c.name;
+    }
+}
+
+// The reading at each visit is quiet: when it fails the plans shown stay, without the failure.
+TEST(PlanListPageTest, AVisitWhoseReadingFailsKeepsThePlansShown)
+{
+    PlansWorld world;
+    world.plans = {plan(1, 1000)};
+    world.f.providers->currentPageLabel.set(PageLabel::plans);
+    PlanListPage page(world.context);
+    page.resize(500, 600);
+    page.show();
+    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard1")) != nullptr);
+    world.plansFailure = QStringLiteral("timed out");
+    world.f.providers->currentPageLabel.set(PageLabel::dashboard);
+    world.f.providers->currentPageLabel.set(PageLabel::plans);
+    QTRY_COMPARE(world.planFetches, 2);
+    QTRY_VERIFY(!page.findChild<QWidget*>(QStringLiteral("plansRefreshing"))->isVisible());
+    QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard1"))->isVisible());
+    EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("plansError"))->isVisible());
+}
+
+// A panel slow to answer: after a while the spinner says so, and the request's time-out ends
+// the wait with the failure and Retry.
+TEST(PlanListPageTest, ASlowPanelIsSaidSoAndItsTimeOutEndsTheWait)
+{
+    PlansWorld world;
+    world.plans = {plan(1, 1000)};
+    world.plansGate.closed = true;
+    world.plansFailure = QStringLiteral("The request timed out");
+    PlanListPage page(world.context);
+    page.findChild<LoadStateView*>()->setSlowAfter(std::chrono::milliseconds(0));
+    page.resize(500, 600);
+    page.show();
+    auto* line = page.findChild<QLabel*>(QStringLiteral("plansLoadingText"));
+    ASSERT_NE(line, nullptr);
+    QTRY_VERIFY(line->isVisible());
+    EXPECT_EQ(line->text(), QStringLiteral("The server is slow to answer..."));
+    EXPECT_TRUE(page.findChild<QWidget*>(QStringLiteral("plansLoading"))->isVisible());
+    world.plansGate.open();
+    QTRY_VERIFY(page.findChild<QLabel*>(QStringLiteral("plansError"))->isVisible());
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("plansError"))->text(),
+        QStringLiteral("Failed to get plan info: The request timed out"));
+    EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("plansRetry"))->isVisible());
 }
 
 TEST(PlanListPageTest, FailureEmptyAndContentViews)

@@ -5,6 +5,7 @@
 #include "pages/support/TicketListPage.h"
 #include "widgets/IconButton.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/PullToRefresh.h"
 #include "widgets/Route.h"
 
 #include <QApplication>
@@ -234,6 +235,8 @@ TEST_F(TicketListTest, ReturningFromAThreadReloadsTheList)
 void pullDown(QScrollArea* area)
 {
     ASSERT_NE(area, nullptr);
+    // The wheel rests at the next turn of the event loop.
+    area->viewport()->findChild<PullToRefresh*>()->setRestDelay(std::chrono::milliseconds(0));
     for (int notch = 0; notch < 2; ++notch) {
         QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
