@@ -38,7 +38,7 @@ public:
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_view.count()) {
             return {};
         }
-        return m_view.card(index.row()).title.value_or(appLocalizations().notice());
+        return m_view.notice(index.row()).title.value_or(appLocalizations().notice());
     }
     void reset(const std::function<void()>& change)
     {
@@ -106,14 +106,14 @@ NoticeListView::~NoticeListView()
     qDeleteAll(m_built);
 }
 
-void NoticeListView::setCards(QList<NoticeRules::Card> cards)
+void NoticeListView::setNotices(QList<Notice> notices)
 {
     qDeleteAll(m_built);
     m_built.clear();
     m_model->reset([&] {
-        m_cards = std::move(cards);
-        m_expanded = QList<bool>(m_cards.size(), false);
-        m_heights = QList<int>(m_cards.size(), 0);
+        m_notices = std::move(notices);
+        m_expanded = QList<bool>(m_notices.size(), false);
+        m_heights = QList<int>(m_notices.size(), 0);
     });
     scrollToTop();
 }
@@ -199,7 +199,7 @@ void NoticeListView::syncCards()
         return;
     }
     m_syncing = true;
-    const int width = cardRect(QRect(0, 0, 1, 1), 0).width();
+    const int width = cardWidth();
     bool moved = false;
     if (width != m_measuredWidth) {
         forgetHeights();
@@ -240,7 +240,7 @@ void NoticeListView::syncCards()
             m_heights[row] = height;
             moved = true;
         }
-        if (!m_expanded[row] && !m_cards[row].picture) {
+        if (!m_expanded[row] && !hasPicture(row)) {
             m_headingHeight = height;
         }
         card->setGeometry(cardRect(visualRect(m_model->index(row)), row));
@@ -254,7 +254,7 @@ void NoticeListView::syncCards()
 
 NoticeCard* NoticeListView::build(int index)
 {
-    auto* card = new NoticeCard(m_context, m_cards[index], viewport());
+    auto* card = new NoticeCard(m_context, NoticeRules::card(m_notices[index]), viewport());
     if (m_expanded[index]) {
         card->setExpanded(true);
     }
@@ -284,7 +284,16 @@ int NoticeListView::cardHeight(int index) const
         const QFontMetrics title(t.font(t.textTheme().titleMedium));
         heading = 2 * t.tokens().spacing.l + 2 * title.lineSpacing();
     }
-    return heading + (m_cards.value(index).picture ? NoticeCard::kPictureHeight : 0);
+    return heading + (hasPicture(index) ? NoticeCard::kPictureHeight : 0);
+}
+
+bool NoticeListView::hasPicture(int index) const
+{
+    if (index < 0 || index >= count()) {
+        return false;
+    }
+    const std::optional<QString>& picture = m_notices[index].imgUrl;
+    return picture && !picture->isEmpty();
 }
 
 int NoticeListView::spaceAbove(int index) const
@@ -299,12 +308,16 @@ int NoticeListView::spaceBelow(int index) const
     return index == count() - 1 ? spacing.l : spacing.m - spacing.m / 2;
 }
 
-QRect NoticeListView::cardRect(const QRect& row, int index) const
+int NoticeListView::cardWidth() const
 {
     const int pad = theme().tokens().spacing.l;
-    const int room = viewport()->width();
-    const int width = std::max(0, std::min(room - 2 * pad, kMaxListWidth));
-    return {(room - width) / 2, row.top() + spaceAbove(index), width, cardHeight(index)};
+    return std::max(0, std::min(viewport()->width() - 2 * pad, kMaxListWidth));
+}
+
+QRect NoticeListView::cardRect(const QRect& row, int index) const
+{
+    const int width = cardWidth();
+    return {(viewport()->width() - width) / 2, row.top() + spaceAbove(index), width, cardHeight(index)};
 }
 
 void NoticeListView::forgetHeights()

@@ -23,10 +23,11 @@ public:
     explicit NoticeListView(const SupportContext& context, QWidget* parent = nullptr);
     ~NoticeListView() override;
 
-    /// Shows these cards, all closed, from the top. The cards built before are deleted.
-    void setCards(QList<NoticeRules::Card> cards);
-    int count() const { return static_cast<int>(m_cards.size()); }
-    const NoticeRules::Card& card(int index) const { return m_cards[index]; }
+    /// Shows these notices, all closed, from the top. The cards built before are deleted. A
+    /// card's texts (its date above all) are made when it is built.
+    void setNotices(QList<Notice> notices);
+    int count() const { return static_cast<int>(m_notices.size()); }
+    const Notice& notice(int index) const { return m_notices[index]; }
     /// The cards built now (those in sight), in list order.
     QList<NoticeCard*> builtCards() const { return m_built.values(); }
     /// The card of the notice at `index`, none when it is not built.
@@ -62,9 +63,12 @@ private:
     int measure(NoticeCard* card) const;
     /// The card's height: measured, or estimated from its shape.
     int cardHeight(int index) const;
+    bool hasPicture(int index) const;
     /// The space above and below the card of the notice at `index` in its row.
     int spaceAbove(int index) const;
     int spaceBelow(int index) const;
+    /// The width of every card: the viewport's less its padding, at most the list's width.
+    int cardWidth() const;
     /// Where the card of a row lies in the viewport, centred and at most the list's width.
     QRect cardRect(const QRect& row, int index) const;
     /// Forgets every measurement (a new width or theme).
@@ -73,7 +77,7 @@ private:
     const SupportContext& m_context;
     Model* m_model;
     Delegate* m_delegate;
-    QList<NoticeRules::Card> m_cards;
+    QList<Notice> m_notices;
     QList<bool> m_expanded;
     /// Measured heights at `m_measuredWidth`; 0 for a card not measured.
     QList<int> m_heights;

@@ -118,13 +118,9 @@ QCoro::Task<> NoticePage::fetchNotices()
         // The error body heads the reason with "Loading failed" already.
         m_load.fail(PanelError::reasonOf(failure, FailureText::unknownError()));
     } else {
-        // Only what the cards show is kept, not the answer's records.
-        QList<NoticeRules::Card> cards;
-        for (const Notice& notice : NoticeRules::listed(notices)) {
-            cards.append(NoticeRules::card(notice));
-        }
+        QList<Notice> listed = NoticeRules::listed(notices);
         notices.clear();
-        m_list->setCards(std::move(cards));
+        m_list->setNotices(std::move(listed));
     }
     m_load.finish();
     refresh();
@@ -135,7 +131,7 @@ void NoticePage::openWhole(int index)
     if (index < 0 || index >= m_list->count()) {
         return;
     }
-    const NoticeRules::Card& card = m_list->card(index);
+    const NoticeRules::Card card = NoticeRules::card(m_list->notice(index));
     const std::optional<QString> title = card.title.has_value() ? card.title : appLocalizations().notice();
     NoticeDialog::open(this, m_context, title, card.content);
 }
