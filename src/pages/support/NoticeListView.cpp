@@ -146,6 +146,9 @@ void NoticeListView::showNotice(int index)
 void NoticeListView::applyTheme()
 {
     const Theme& t = theme();
+    m_pad = t.tokens().spacing.l;
+    m_gap = t.tokens().spacing.m;
+    m_titleLine = QFontMetrics(t.font(t.textTheme().titleMedium)).lineSpacing();
     verticalScrollBar()->setSingleStep(t.tokens().spacing.xl);
     forgetHeights();
     viewport()->update();
@@ -280,9 +283,8 @@ int NoticeListView::cardHeight(int index) const
     }
     int heading = m_headingHeight;
     if (heading <= 0) {
-        const Theme& t = theme();
-        const QFontMetrics title(t.font(t.textTheme().titleMedium));
-        heading = 2 * t.tokens().spacing.l + 2 * title.lineSpacing();
+        // Until a card is measured: the padding around a title line and a date line.
+        heading = 2 * m_pad + 2 * m_titleLine;
     }
     return heading + (hasPicture(index) ? NoticeCard::kPictureHeight : 0);
 }
@@ -298,20 +300,17 @@ bool NoticeListView::hasPicture(int index) const
 
 int NoticeListView::spaceAbove(int index) const
 {
-    const ThemeTokens::Spacing& spacing = theme().tokens().spacing;
-    return index == 0 ? spacing.l : spacing.m / 2;
+    return index == 0 ? m_pad : m_gap / 2;
 }
 
 int NoticeListView::spaceBelow(int index) const
 {
-    const ThemeTokens::Spacing& spacing = theme().tokens().spacing;
-    return index == count() - 1 ? spacing.l : spacing.m - spacing.m / 2;
+    return index == count() - 1 ? m_pad : m_gap - m_gap / 2;
 }
 
 int NoticeListView::cardWidth() const
 {
-    const int pad = theme().tokens().spacing.l;
-    return std::max(0, std::min(viewport()->width() - 2 * pad, kMaxListWidth));
+    return std::max(0, std::min(viewport()->width() - 2 * m_pad, kMaxListWidth));
 }
 
 QRect NoticeListView::cardRect(const QRect& row, int index) const

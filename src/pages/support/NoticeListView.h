@@ -85,6 +85,10 @@ private:
     /// A closed card's height without its picture, from the last card measured closed.
     int m_headingHeight = 0;
     QMap<int, NoticeCard*> m_built;
+    /// From the theme: the list's padding, the gap between cards and a title line's height.
+    int m_pad = 0;
+    int m_gap = 0;
+    int m_titleLine = 0;
     bool m_syncing = false;
     bool m_syncQueued = false;
 };
