@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "pages/support/NoticeCard.h"
+#include "widgets/CommonScrollBar.h"
 #include "widgets/Theme.h"
 
 #include <QAbstractItemDelegate>
@@ -92,11 +93,11 @@ NoticeListView::NoticeListView(const SupportContext& context, QWidget* parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always shown, so the cards' width does not change when the list grows past the view.
+    CommonScrollBar::attach(this);
     setUniformItemSizes(false);
     setFrameShape(QFrame::NoFrame);
-    setMouseTracking(false);
     // The page's background shows between the cards.
-    setStyleSheet(QStringLiteral("QListView { border: none; background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     applyTheme();
 }
@@ -130,8 +131,10 @@ void NoticeListView::toggle(int index)
     } else {
         m_heights[index] = 0;
     }
+    // Laid out at once, so the card that opened can be brought into sight whole.
     setCurrentIndex(m_model->index(index));
-    scheduleDelayedItemsLayout();
+    doItemsLayout();
+    scrollTo(m_model->index(index), QAbstractItemView::EnsureVisible);
 }
 
 void NoticeListView::showNotice(int index)
@@ -152,6 +155,15 @@ void NoticeListView::applyTheme()
     verticalScrollBar()->setSingleStep(t.tokens().spacing.xl);
     forgetHeights();
     viewport()->update();
+}
+
+bool NoticeListView::event(QEvent* event)
+{
+    // The cards stand on the page itself: no box and outline of a list behind them.
+    if (event->type() == QEvent::Paint) {
+        return true;
+    }
+    return Themed<QListView>::event(event);
 }
 
 void NoticeListView::updateGeometries()

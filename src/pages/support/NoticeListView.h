@@ -44,6 +44,7 @@ signals:
 
 protected:
     void applyTheme() override;
+    bool event(QEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
