@@ -97,8 +97,10 @@ NoticeListView::NoticeListView(const SupportContext& context, QWidget* parent)
     CommonScrollBar::attach(this);
     setUniformItemSizes(false);
     setFrameShape(QFrame::NoFrame);
-    // The page's background shows between the cards.
+    // The page's background shows between the cards. The cards take their roles from the
+    // viewport, whose list role (base) would give their texts the colour of a list's text.
     viewport()->setAutoFillBackground(false);
+    viewport()->setBackgroundRole(QPalette::Window);
     applyTheme();
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
+#include "widgets/Theme.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -50,6 +51,10 @@ TEST_F(NoticePageTest, ListsTheShownNoticesClosed)
     ASSERT_EQ(page->cards().size(), 2);
     EXPECT_FALSE(page->cards()[0]->isExpanded());
     EXPECT_EQ(page->cards()[0]->text(), nullptr);
+    // The heading keeps the theme's primary colour inside the list.
+    auto* title = page->cards()[0]->findChild<PlainLabel*>(QStringLiteral("noticeTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->palette().color(title->foregroundRole()), ThemeHost::of(page).colorScheme().primary);
 }
 
 TEST_F(NoticePageTest, TappingAHeadingOpensAndClosesThatCard)
