@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <functional>
@@ -129,6 +130,7 @@ void NoticeListView::toggle(int index)
     m_expanded[index] = !m_expanded[index];
     if (NoticeCard* card = m_built.value(index)) {
         card->setExpanded(m_expanded[index]);
+        chainMore(card);
         m_heights[index] = measure(card);
     } else {
         m_heights[index] = 0;
@@ -274,12 +276,21 @@ NoticeCard* NoticeListView::build(int index)
     auto* card = new NoticeCard(m_context, NoticeRules::card(m_notices[index]), viewport());
     if (m_expanded[index]) {
         card->setExpanded(true);
+        chainMore(card);
     }
     connect(card, &NoticeCard::toggled, this, [this, index] { toggle(index); });
     connect(card, &NoticeCard::moreRequested, this, [this, index] { emit moreRequested(index); });
     card->installEventFilter(this);
     m_built.insert(index, card);
     return card;
+}
+
+void NoticeListView::chainMore(NoticeCard* card)
+{
+    // Tab goes from the list to the More button of an open card, Shift+Tab back.
+    if (QPushButton* more = card->moreButton()) {
+        QWidget::setTabOrder(this, more);
+    }
 }
 
 int NoticeListView::measure(NoticeCard* card) const

@@ -16,7 +16,8 @@ struct SupportContext;
 /// card scrolled out of sight is deleted and made again when it comes back, so tens of
 /// thousands of notices cost a row each, not a widget each. A card is measured when it is
 /// built; until then its height is estimated from its shape. The keyboard moves from notice
-/// to notice (arrows, page keys, Home, End) and Enter or Space opens or closes the current one.
+/// to notice (arrows, page keys, Home, End), Enter or Space opens or closes the current one and
+/// Tab reaches the More button of an open card.
 class NoticeListView : public Themed<QListView> {
     Q_OBJECT
 public:
@@ -61,6 +62,8 @@ private:
     /// out again when a measured height differs from the one it was placed at.
     void syncCards();
     NoticeCard* build(int index);
+    /// Puts the card's More button right after the list in the keyboard's order.
+    void chainMore(NoticeCard* card);
     int measure(NoticeCard* card) const;
     /// The card's height: measured, or estimated from its shape.
     int cardHeight(int index) const;

@@ -233,7 +233,11 @@ TEST_F(NoticePageTest, AHugeNoticeShowsABoundedPreviewAndMoreOpensItWhole)
             EXPECT_EQ(card->moreButton(), nullptr);
             continue;
         }
+        // The keyboard reaches More from the list.
         ASSERT_NE(card->moreButton(), nullptr);
+        page->list()->setFocus();
+        QTest::keyClick(page->list(), Qt::Key_Tab);
+        EXPECT_EQ(local.window.focusWidget(), card->moreButton());
         card->moreButton()->click();
         local.settle();
         auto* dialog = local.window.findChild<NoticeDialog*>();
