@@ -1,6 +1,9 @@
 #include "panel/Notice.h"
 
 #include "model/FieldTable.h"
+#include "panel/PanelLogging.h"
+
+#include <exception>
 
 namespace veskar {
 
@@ -43,8 +46,16 @@ Notice Notice::fromJson(const Json& object)
 QList<Notice> Notice::listFromJson(const Json& list)
 {
     QList<Notice> notices;
+    int position = 0;
     for (const Json& notice : json::memberList(list, "data")) {
-        notices.append(fromJson(notice));
+        try {
+            notices.append(fromJson(notice));
+        } catch (const std::exception& e) {
+            // One garbled announcement must not hide the others: it is left out and named in
+            // the log by its place in the answer.
+            qCWarning(lcPanel) << "an unreadable notice was left out, at" << position << ":" << e.what();
+        }
+        ++position;
     }
     return notices;
 }

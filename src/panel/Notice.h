@@ -8,8 +8,7 @@
 namespace veskar {
 
 /// One of the panel's notices (announcements). The panel sends `show` as a boolean or an
-/// integer and the texts as texts; any other kind there fails the reading, so a garbled list is
-/// reported instead of being shown half.
+/// integer and the texts as texts; any other kind there fails the reading of that notice.
 struct Notice {
     /// Marked for display: `show` is true or the integer 1.
     bool shown = false;
@@ -22,7 +21,8 @@ struct Notice {
     QStringList tags;
 
     static Notice fromJson(const Json& object);
-    /// The notices of the panel's list, in its order; fails on an element that is no notice.
+    /// The notices of the panel's list, in its order. An element that cannot be read as a notice
+    /// is left out (and logged), so the others still show; fails only when the list is none.
     static QList<Notice> listFromJson(const Json& list);
     bool isTagged(const QString& tag) const { return tags.contains(tag); }
 

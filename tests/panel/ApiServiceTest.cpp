@@ -281,11 +281,10 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
              co_return QString::number((co_await a.fetchNotices()).size());
          }),
             200, R"({"data":{"title":"t"}})", "!Invalid response format", "/api/v1/user/notice/fetch"},
-        {"notice with a text show", text([](ApiService& a) -> QCoro::Task<QString> {
+        {"notice with a text show left out", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchNotices()).size());
          }),
-            200, R"({"data":[{"show":1},{"show":"1"}]})", "!Loading failed: The server's answer could not be read",
-            "/api/v1/user/notice/fetch"},
+            200, R"({"data":[{"show":1},{"show":"1"}]})", "1", "/api/v1/user/notice/fetch"},
         {"traffic logs", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchTrafficLogs()).size());
          }),

@@ -100,12 +100,39 @@ TEST(NoticeRecord, ReadingTable)
     }
 }
 
-TEST(NoticeRecord, OneMalformedNoticeFailsTheList)
+TEST(NoticeRecord, AMalformedNoticeIsLeftOutAndTheOthersStay)
 {
-    EXPECT_EQ(Notice::listFromJson(j(R"([{"show":1,"content":"c","img_url":""},{"show":0}])")).size(), 2);
+    struct Case {
+        const char* name;
+        const char* json;
+        QStringList titles;  // of the notices read, in order
+    };
+    const Case cases[] = {
+        {"all good", R"([{"show":1,"title":"a"},{"show":0,"title":"b"}])", {QStringLiteral("a"), QStringLiteral("b")}},
+        {"show as text", R"([{"show":1,"title":"a"},{"show":"1","title":"x"},{"show":1,"title":"b"}])",
+            {QStringLiteral("a"), QStringLiteral("b")}},
+        {"title as number", R"([{"show":1,"title":7},{"show":1,"title":"b"}])", {QStringLiteral("b")}},
+        {"content as object", R"([{"show":1,"title":"a","content":{}},{"title":"b"}])", {QStringLiteral("b")}},
+        {"created_at as text", R"([{"title":"a"},{"title":"x","created_at":"5"}])", {QStringLiteral("a")}},
+        {"tags not a list", R"([{"title":"x","tags":"a"},{"title":"b"}])", {QStringLiteral("b")}},
+        {"not an object", R"(["x",{"title":"a"},7,null,[1],{"title":"b"}])",
+            {QStringLiteral("a"), QStringLiteral("b")}},
+        {"none readable", R"(["x",{"show":"yes"}])", {}},
+        {"missing fields", R"([{},{"title":"b"}])", {QString(), QStringLiteral("b")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Notice> notices;
+        const QString error = readError([&] { notices = Notice::listFromJson(j(c.json)); });
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        QStringList titles;
+        for (const Notice& notice : notices) {
+            titles.append(notice.title.value_or(QString()));
+        }
+        EXPECT_EQ(titles, c.titles);
+    }
     EXPECT_EQ(Notice::listFromJson(j(R"([{"show":1,"content":"c"}])")).value(0).content, QStringLiteral("c"));
-    EXPECT_FALSE(readError([] { Notice::listFromJson(j(R"([{"show":1},{"show":"yes"}])")); }).isEmpty());
-    EXPECT_FALSE(readError([] { Notice::listFromJson(j(R"([{"show":1},"x"])")); }).isEmpty());
+    // A list that is no list is still a failed answer.
     EXPECT_FALSE(readError([] { Notice::listFromJson(j(R"({})")); }).isEmpty());
 }
 

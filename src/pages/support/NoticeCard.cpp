@@ -16,21 +16,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace veskar {
 
 namespace {
 
-// The picture's height over the card's whole width.
-constexpr int kPictureHeight = 180;
 // The largest picture file a card fetches.
 constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
 
 // Paints the card's picture cropped to fill its box.
 class PictureBox : public QWidget {
 public:
-    explicit PictureBox(const QImage& image) : m_image(image) { setFixedHeight(kPictureHeight); }
+    explicit PictureBox(const QImage& image) : m_image(image) { setFixedHeight(NoticeCard::kPictureHeight); }
     void setImage(const QImage& image)
     {
         m_image = image;
@@ -114,6 +113,13 @@ void NoticeCard::setExpanded(bool expanded)
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(pad, 0, pad, pad);
         boxLayout->addWidget(m_text);
+        if (m_text->isCut()) {
+            m_more = new QPushButton(appLocalizations().more());
+            m_more->setObjectName(QStringLiteral("noticeMore"));
+            m_more->setCursor(Qt::PointingHandCursor);
+            connect(m_more, &QPushButton::clicked, this, &NoticeCard::moreRequested);
+            boxLayout->addWidget(m_more, 0, Qt::AlignTrailing);
+        }
         column->addWidget(box);
     }
     if (m_text) {
@@ -144,6 +150,9 @@ QCoro::Task<> NoticeCard::loadPicture(QString address)
 void NoticeCard::retranslate()
 {
     m_title->setText(m_card.title.value_or(appLocalizations().notice()));
+    if (m_more) {
+        m_more->setText(appLocalizations().more());
+    }
 }
 
 void NoticeCard::applyTheme()

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPushButton;
+
 namespace veskar {
 
 class IconView;
@@ -15,10 +17,14 @@ class PlainLabel;
 struct SupportContext;
 
 /// One notice of the notice centre: its picture, a heading that opens and closes the card,
-/// the date, and while open the content.
+/// the date, and while open the content: a preview of bounded length, with a More button
+/// opening the whole notice when the preview holds only its start.
 class NoticeCard : public Themed<QWidget> {
     Q_OBJECT
 public:
+    /// The picture's height over the card's whole width.
+    static constexpr int kPictureHeight = 180;
+
     NoticeCard(const SupportContext& context, NoticeRules::Card card, QWidget* parent = nullptr);
 
     void setExpanded(bool expanded);
@@ -30,10 +36,14 @@ public:
     bool showsPicture() const { return !m_image.isNull(); }
     bool showsPicturePlaceholder() const;
     PlainLabel* dateLabel() const { return m_date; }
+    /// None until the card first opens with a cut preview.
+    QPushButton* moreButton() const { return m_more; }
 
 signals:
     /// The heading was tapped.
     void toggled();
+    /// More was pressed: the whole notice is asked for.
+    void moreRequested();
 
 protected:
     void applyTheme() override;
@@ -54,6 +64,7 @@ private:
     IconView* m_chevron;
     PlainLabel* m_date = nullptr;
     NoticeText* m_text = nullptr;
+    QPushButton* m_more = nullptr;
     bool m_expanded = false;
 };
 

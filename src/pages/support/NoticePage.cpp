@@ -3,9 +3,12 @@
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/support/NoticeCard.h"
+#include "pages/support/NoticeDialog.h"
+#include "pages/support/NoticeListView.h"
 #include "pages/support/NoticeRules.h"
 #include "pages/support/SupportContext.h"
 #include "pages/support/SupportPanel.h"
+#include "panel/HttpTypes.h"
 #include "platform/Clock.h"
 #include "state/Scheduler.h"
 #include "widgets/IconButton.h"
@@ -19,27 +22,18 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace veskar {
 
-namespace {
-
-// The widest the list of cards grows in a wide window.
-constexpr int kMaxListWidth = 720;
-
-}  // namespace
-
 NoticePage::NoticePage(const SupportContext& context, QWidget* parent)
-    : Themed<QWidget>(parent), m_context(context), m_listBody(new QWidget), m_listColumn(new QVBoxLayout(m_listBody)),
-      m_refreshAction(new QWidget), m_refresh(new IconButton(QStringLiteral("sync"))),
-      m_refreshSpinner(new ProgressSpinner)
+    : Themed<QWidget>(parent), m_context(context), m_list(new NoticeListView(context)), m_refreshAction(new QWidget),
+      m_refresh(new IconButton(QStringLiteral("sync"))), m_refreshSpinner(new ProgressSpinner)
 {
     setObjectName(QStringLiteral("noticePage"));
-    m_view = new LoadStateView(QStringLiteral("notice"),
-        PageLayout::scrolling(m_listBody, kMaxListWidth, QStringLiteral("noticeList")));
+    m_view = new LoadStateView(QStringLiteral("notice"), m_list);
+    connect(m_list, &NoticeListView::moreRequested, this, &NoticePage::openWhole);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled, QStringLiteral("notifications-off"));
     connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchNotices(); });
     auto* layout = new QVBoxLayout(this);
@@ -90,6 +84,11 @@ QString NoticePage::bodyName() const
     return QStringLiteral("list");
 }
 
+QList<NoticeCard*> NoticePage::cards() const
+{
+    return m_list->builtCards();
+}
+
 QPushButton* NoticePage::retryButton() const
 {
     return m_view->retryButton();
@@ -116,46 +115,30 @@ QCoro::Task<> NoticePage::fetchNotices()
         co_return;
     }
     if (failure) {
-        m_load.fail(FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed));
+        // The error body heads the reason with "Loading failed" already.
+        m_load.fail(PanelError::reasonOf(failure, FailureText::unknownError()));
     } else {
-        m_notices = NoticeRules::listed(notices);
-        m_expanded = QList<bool>(m_notices.size(), false);
-        rebuildCards();
+        QList<Notice> listed = NoticeRules::listed(notices);
+        notices.clear();
+        m_list->setNotices(std::move(listed));
     }
     m_load.finish();
     refresh();
 }
 
-void NoticePage::rebuildCards()
+void NoticePage::openWhole(int index)
 {
-    for (NoticeCard* card : m_cards) {
-        delete card;
-    }
-    m_cards.clear();
-    while (QLayoutItem* item = m_listColumn->takeAt(0)) {
-        delete item;
-    }
-    for (int i = 0; i < m_notices.size(); ++i) {
-        auto* card = new NoticeCard(m_context, NoticeRules::card(m_notices[i]));
-        connect(card, &NoticeCard::toggled, this, [this, i] { toggle(i); });
-        m_listColumn->addWidget(card);
-        m_cards.append(card);
-    }
-    m_listColumn->addStretch();
-}
-
-void NoticePage::toggle(int index)
-{
-    if (index < 0 || index >= m_expanded.size()) {
+    if (index < 0 || index >= m_list->count()) {
         return;
     }
-    m_expanded[index] = !m_expanded[index];
-    m_cards[index]->setExpanded(m_expanded[index]);
+    const NoticeRules::Card card = NoticeRules::card(m_list->notice(index));
+    const std::optional<QString> title = card.title.has_value() ? card.title : appLocalizations().notice();
+    NoticeDialog::open(this, m_context, title, card.content);
 }
 
 void NoticePage::refresh()
 {
-    m_view->setState(m_load.phase(m_notices.isEmpty()), m_load.error().value_or(QString()));
+    m_view->setState(m_load.phase(m_list->count() == 0), m_load.error().value_or(QString()));
     m_refresh->setEnabled(!m_load.isLoading());
     static_cast<QStackedLayout*>(m_refreshAction->layout())->setCurrentIndex(m_load.isLoading() ? 1 : 0);
 }
@@ -171,9 +154,6 @@ void NoticePage::retranslate()
 void NoticePage::applyTheme()
 {
     const Theme& t = theme();
-    const int pad = t.tokens().spacing.l;
-    m_listColumn->setContentsMargins(pad, pad, pad, pad);
-    m_listColumn->setSpacing(t.tokens().spacing.m);
     const int box = t.tokens().sizes.titleBar;
     m_refresh->setBoxSize(box);
     m_refreshAction->setFixedSize(box, box);

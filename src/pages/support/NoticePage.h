@@ -13,19 +13,20 @@
 #include <optional>
 
 class QPushButton;
-class QVBoxLayout;
 
 namespace veskar {
 
 class IconButton;
 class LoadStateView;
 class NoticeCard;
+class NoticeListView;
 class ProgressSpinner;
 struct SupportContext;
 
 /// The notice centre: every notice the panel marks for display, each a card that opens to
-/// show its content. It loads when made; refresh and Retry load again, but not within 2 s of
-/// the last load's start.
+/// show its content (a bounded preview; More opens the whole notice in the notice dialog).
+/// Only the cards in sight are built. It loads when made; refresh and Retry load again, but
+/// not within 2 s of the last load's start.
 class NoticePage : public Themed<QWidget> {
     Q_OBJECT
 public:
@@ -38,7 +39,9 @@ public:
     /// The title bar's refresh action (a spinner while a load runs).
     QWidget* refreshAction() const { return m_refreshAction; }
     IconButton* refreshButton() const { return m_refresh; }
-    QList<NoticeCard*> cards() const { return m_cards; }
+    /// The cards built now: those in sight, in list order.
+    QList<NoticeCard*> cards() const;
+    NoticeListView* list() const { return m_list; }
     QPushButton* retryButton() const;
     /// The body shown now: "loading", "error", "empty" or "list".
     QString bodyName() const;
@@ -53,19 +56,14 @@ protected:
 
 private:
     void refresh();
-    void rebuildCards();
-    void toggle(int index);
+    void openWhole(int index);
 
     const SupportContext& m_context;
     ActionGuard m_guard;
     LoadState m_load;
-    QList<Notice> m_notices;
-    QList<bool> m_expanded;
 
     LoadStateView* m_view;
-    QWidget* m_listBody;
-    QVBoxLayout* m_listColumn;
-    QList<NoticeCard*> m_cards;
+    NoticeListView* m_list;
     QPointer<QWidget> m_refreshAction;
     IconButton* m_refresh;
     ProgressSpinner* m_refreshSpinner;

@@ -6,9 +6,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace veskar {
 
@@ -72,8 +76,19 @@ void NoticeText::render()
     document()->setDefaultStyleSheet(htmlStyle(m_place));
     if (m_html) {
         setHtml(m_content);
+    } else if (m_place == Place::card && m_content.size() > kCardChars) {
+        // Markdown cut anywhere is still Markdown, so only the start is parsed at all.
+        qsizetype end = kCardChars;
+        if (m_content.at(end).isLowSurrogate()) {
+            --end;
+        }
+        setMarkdown(m_content.left(end));
+        m_cut = true;
     } else {
         setMarkdown(m_content);
+    }
+    if (m_place == Place::card) {
+        cutToPreview();
     }
     if (m_place == Place::dialog) {
         QTextFrameFormat root = document()->rootFrame()->frameFormat();
@@ -83,14 +98,41 @@ void NoticeText::render()
     updateGeometry();
 }
 
-int NoticeText::heightForWidth(int width) const
+void NoticeText::cutToPreview()
 {
     QTextDocument* doc = document();
-    const qreal before = doc->textWidth();
-    doc->setTextWidth(width);
-    const int height = qCeil(doc->size().height());
-    doc->setTextWidth(before);
-    return height;
+    // Without the paragraph end the document always holds.
+    int end = doc->characterCount() - 1;
+    if (doc->blockCount() > kCardLines) {
+        end = doc->findBlockByNumber(kCardLines).position() - 1;
+    }
+    end = std::min(end, kCardChars);
+    if (end < doc->characterCount() - 1) {
+        if (doc->characterAt(end).isLowSurrogate()) {
+            --end;
+        }
+        QTextCursor cursor(doc);
+        cursor.setPosition(end);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        m_cut = true;
+    }
+    if (m_cut) {
+        QTextCursor cursor(doc);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("\u2026"));
+    }
+}
+
+int NoticeText::heightForWidth(int width) const
+{
+    // The document keeps the width it was last measured at: the layout asks again and again
+    // for the same width, and each change of width lays the whole text out anew.
+    QTextDocument* doc = document();
+    if (doc->textWidth() != width) {
+        doc->setTextWidth(width);
+    }
+    return qCeil(doc->size().height());
 }
 
 QSize NoticeText::sizeHint() const

@@ -100,20 +100,28 @@ TEST(NoticeFilterTest, PicksTheFirstShownNoticeTaggedForThisClient)
     }
 }
 
-// The panel layer reads the list; one malformed notice fails it whole, whatever the others hold.
-TEST(NoticeFilterTest, AMalformedNoticeFailsTheWholeCheck)
+// The panel layer leaves a malformed notice out of the list; the others are still checked.
+TEST(NoticeFilterTest, AMalformedNoticeIsLeftOutOfTheCheck)
 {
-    const char* cases[] = {
-        R"([{"show":"1","tags":["OpenClash"],"title":"A"}])",
-        R"([{"show":1,"tags":["OpenClash"],"title":"A"},{"show":1,"tags":"OpenClash"}])",
-        R"([{"show":1,"tags":["OpenClash"],"title":5}])",
-        R"([{"show":1,"tags":["OpenClash"],"title":"A","content":{"x":1}}])",
-        R"({"show":1})",
-        R"(["text"])",
+    struct Case {
+        const char* notices;
+        std::optional<NoticePopup> popup;
     };
-    for (const char* notices : cases) {
-        EXPECT_ANY_THROW(NoticeFilter::pick(Notice::listFromJson(Json::parse(notices)))) << notices;
+    const auto popup = [](const char* title) {
+        return std::optional<NoticePopup>(NoticePopup{QString::fromUtf8(title), QString()});
+    };
+    const Case cases[] = {
+        {R"([{"show":"1","tags":["OpenClash"],"title":"A"}])", std::nullopt},
+        {R"([{"show":1,"tags":["OpenClash"],"title":"A"},{"show":1,"tags":"OpenClash"}])", popup("A")},
+        {R"([{"show":1,"tags":["OpenClash"],"title":5},{"show":1,"tags":["OpenClash"],"title":"B"}])", popup("B")},
+        {R"([{"show":1,"tags":["OpenClash"],"title":"A","content":{"x":1}}])", std::nullopt},
+        {R"(["text",{"show":1,"tags":["OpenClash"],"title":"C"}])", popup("C")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NoticeFilter::pick(Notice::listFromJson(Json::parse(c.notices))), c.popup) << c.notices;
     }
+    // An answer that is no list still fails the check.
+    EXPECT_ANY_THROW(NoticeFilter::pick(Notice::listFromJson(Json::parse(R"({"show":1})"))));
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 #include "SupportWorld.h"
 #include "pages/support/NoticeCard.h"
 #include "pages/support/NoticeDialog.h"
+#include "pages/support/NoticeListView.h"
 #include "pages/support/NoticeText.h"
 #include "widgets/IconButton.h"
+#include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
+#include "widgets/Theme.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextDocument>
 
@@ -46,6 +51,10 @@ TEST_F(NoticePageTest, ListsTheShownNoticesClosed)
     ASSERT_EQ(page->cards().size(), 2);
     EXPECT_FALSE(page->cards()[0]->isExpanded());
     EXPECT_EQ(page->cards()[0]->text(), nullptr);
+    // The heading keeps the theme's primary colour inside the list.
+    auto* title = page->cards()[0]->findChild<PlainLabel*>(QStringLiteral("noticeTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->palette().color(title->foregroundRole()), ThemeHost::of(page).colorScheme().primary);
 }
 
 TEST_F(NoticePageTest, TappingAHeadingOpensAndClosesThatCard)
@@ -121,6 +130,121 @@ TEST_F(NoticePageTest, FailureShowsTheCleanedErrorAndRetryKeepsTheGuard)
     world.settle();
     EXPECT_EQ(world.panel.noticeFetches, 2);
     EXPECT_EQ(page->bodyName(), QStringLiteral("empty"));
+}
+
+TEST_F(NoticePageTest, AFailureShowsItsReasonUnderTheOneHeading)
+{
+    world.panel.noticesFailureHeading = QStringLiteral("Loading failed");
+    world.panel.noticesFailure = QStringLiteral("The server's answer could not be read");
+    NoticePage* page = openPage();
+    EXPECT_EQ(page->bodyName(), QStringLiteral("error"));
+    EXPECT_EQ(page->errorText(), QStringLiteral("The server's answer could not be read"));
+    QStringList shown;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            shown.append(label->text());
+        }
+    }
+    EXPECT_EQ(shown.join(QLatin1Char('\n')).count(QStringLiteral("Loading failed")), 1)
+        << shown.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(NoticePageTest, FortyThousandNoticesBuildOnlyTheCardsInSightAndGoAwayWithThePage)
+{
+    constexpr int kNotices = 40000;
+    for (int i = 0; i < kNotices; ++i) {
+        world.panel.notices.append(notice(QStringLiteral("Notice %1").arg(i), QStringLiteral("Body %1").arg(i)));
+    }
+    world.window.setRootPage(new QWidget);
+    world.window.show();
+    NoticePage::open(&world.window, world.context);
+    world.settle();
+    QPointer<NoticePage> page = world.window.findChild<NoticePage*>();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->bodyName(), QStringLiteral("list"));
+    EXPECT_EQ(page->list()->count(), kNotices);
+    // The window holds a handful of cards; that many are built, not forty thousand.
+    const int inSight = static_cast<int>(page->cards().size());
+    EXPECT_GT(inSight, 0);
+    EXPECT_LT(inSight, 40);
+    ASSERT_NE(page->list()->builtCard(0), nullptr);
+
+    // The keyboard reaches the last notice and opens it; the first card is gone meanwhile.
+    page->list()->setFocus();
+    QTest::keyClick(page->list(), Qt::Key_End);
+    world.settle();
+    QTest::keyClick(page->list(), Qt::Key_Return);
+    world.settle();
+    NoticeCard* last = page->list()->builtCard(kNotices - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isExpanded());
+    ASSERT_NE(last->text(), nullptr);
+    EXPECT_EQ(last->text()->toPlainText(), QStringLiteral("Body 39999"));
+    EXPECT_EQ(page->list()->builtCard(0), nullptr);
+    EXPECT_LT(page->cards().size(), 40);
+    QPointer<NoticeCard> held(last);
+
+    auto* back = world.window.topPage()->content()->findChild<IconButton*>(QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    world.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(page);
+    EXPECT_FALSE(held);
+}
+
+TEST_F(NoticePageTest, AHugeNoticeShowsABoundedPreviewAndMoreOpensItWhole)
+{
+    struct Case {
+        const char* name;
+        QString content;
+        bool cut;
+    };
+    QString lines;
+    for (int i = 0; i < 5000; ++i) {
+        lines += QStringLiteral("line %1\n\n").arg(i);
+    }
+    const Case cases[] = {
+        {"stars", QString(100000, QLatin1Char('*')), true},
+        {"one long word", QString(100000, QLatin1Char('a')), true},
+        {"many paragraphs", lines, true},
+        {"long html", QStringLiteral("<p>") + QString(50000, QLatin1Char('b')) + QStringLiteral("</p>"), true},
+        {"short", QStringLiteral("Read **this**"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SupportWorld local;
+        local.panel.notices = {notice(QStringLiteral("Huge"), c.content)};
+        local.window.setRootPage(new QWidget);
+        local.window.show();
+        NoticePage::open(&local.window, local.context);
+        local.settle();
+        auto* page = local.window.findChild<NoticePage*>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->cards().size(), 1);
+        QTest::mouseClick(page->cards()[0]->heading(), Qt::LeftButton);
+        local.settle();
+        NoticeCard* card = page->cards()[0];
+        ASSERT_NE(card->text(), nullptr);
+        EXPECT_EQ(card->text()->isCut(), c.cut);
+        EXPECT_LE(card->text()->toPlainText().size(), NoticeText::kCardChars + 1);
+        EXPECT_LE(card->text()->document()->blockCount(), NoticeText::kCardLines + 1);
+        if (!c.cut) {
+            EXPECT_EQ(card->moreButton(), nullptr);
+            continue;
+        }
+        // The keyboard reaches More from the list.
+        ASSERT_NE(card->moreButton(), nullptr);
+        page->list()->setFocus();
+        QTest::keyClick(page->list(), Qt::Key_Tab);
+        EXPECT_EQ(local.window.focusWidget(), card->moreButton());
+        card->moreButton()->click();
+        local.settle();
+        auto* dialog = local.window.findChild<NoticeDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Huge"));
+        EXPECT_GT(dialog->text()->toPlainText().size(), NoticeText::kCardChars + 1);
+    }
 }
 
 TEST_F(NoticePageTest, CardsShowPictureDateAndTheirStandIns)

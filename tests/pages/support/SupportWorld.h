@@ -41,9 +41,10 @@ public:
         ++noticeFetches;
         const QList<Notice> answer = notices;
         const std::optional<QString> failure = noticesFailure;
+        const QString heading = noticesFailureHeading;
         co_await held();
         if (failure) {
-            throw PanelError(*failure);
+            throw PanelError(heading, *failure);
         }
         co_return answer;
     }
@@ -102,6 +103,8 @@ public:
 
     QList<Notice> notices;
     std::optional<QString> noticesFailure;
+    /// The operation's heading the notices' failure carries (none when empty).
+    QString noticesFailureHeading;
     QList<Ticket> tickets;
     std::optional<QString> ticketsFailure;
     Ticket detail;
