@@ -39,7 +39,7 @@ TEST(CatalogueFilesTest, EnglishHoldsEveryKeyInOrder)
     const auto english = readCatalogue(QStringLiteral("en"));
     ASSERT_TRUE(english);
     const QStringList& keys = english->keys();
-    ASSERT_EQ(keys.size(), 786);
+    ASSERT_EQ(keys.size(), 787);
     EXPECT_EQ(keys.mid(0, 3),
         (QStringList{QStringLiteral("HistoryDoc"), QStringLiteral("PleasebuyPlan"), QStringLiteral("about")}));
     EXPECT_EQ(keys.mid(784), (QStringList{QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}));
