@@ -9,6 +9,7 @@
 #include "app/HomeProfiles.h"
 #include "app/HomeResources.h"
 #include "app/HomeSupport.h"
+#include "app/RouteNames.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
 #include "pages/dashboard/DashboardPage.h"
@@ -42,6 +43,11 @@ void registerHomePages(Application& application)
         return new DashboardPage(dashboard.context(), dashboard.makeNodeSelector(), parent);
     });
     registerLivePages(application);
+    // The home page is the first screen: going home closes what lies over it.
+    application.routes().add(RouteNames::home, [&application](const QVariant&) -> QWidget* {
+        application.routes().popToFirst();
+        return nullptr;
+    });
     registerAccountCentre(application);
     registerProfilesPages(application);
     registerPlansPage(application);

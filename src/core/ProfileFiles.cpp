@@ -5,6 +5,7 @@
 #include "core/BackgroundWork.h"
 #include "core/CoreHost.h"
 #include "core/DownloadClient.h"
+#include "model/FailureText.h"
 #include "platform/Clock.h"
 
 #include <QCoro/QCoroTimer>
@@ -57,7 +58,7 @@ QCoro::Task<QString> ProfileFiles::decodeUtf8InBackground(QByteArray bytes)
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(bytes);
         if (decoder.hasError()) {
-            throw std::runtime_error("The profile is not valid UTF-8 text");
+            throw CataloguedFailure(QStringLiteral("failureProfileNotUtf8"), "The profile is not valid UTF-8 text");
         }
         return text;
     });

@@ -39,7 +39,7 @@ TEST(CatalogueFilesTest, EnglishHoldsEveryKeyInOrder)
     const auto english = readCatalogue(QStringLiteral("en"));
     ASSERT_TRUE(english);
     const QStringList& keys = english->keys();
-    ASSERT_EQ(keys.size(), 785);
+    ASSERT_EQ(keys.size(), 792);
     EXPECT_EQ(keys.mid(0, 3),
         (QStringList{QStringLiteral("HistoryDoc"), QStringLiteral("PleasebuyPlan"), QStringLiteral("about")}));
     EXPECT_EQ(keys.mid(783), (QStringList{QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}));
