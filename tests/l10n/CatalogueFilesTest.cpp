@@ -42,11 +42,11 @@ TEST(CatalogueFilesTest, EnglishHoldsEveryKeyInOrder)
     ASSERT_EQ(keys.size(), 792);
     EXPECT_EQ(keys.mid(0, 3),
         (QStringList{QStringLiteral("HistoryDoc"), QStringLiteral("PleasebuyPlan"), QStringLiteral("about")}));
-    EXPECT_EQ(keys.mid(783), (QStringList{QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}));
+    EXPECT_EQ(keys.mid(790), (QStringList{QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}));
     int withArguments = 0;
     for (const QString& key : keys)
         withArguments += MessageLookup::placeholders(*english->message(key)).isEmpty() ? 0 : 1;
-    EXPECT_EQ(withArguments, 17);
+    EXPECT_EQ(withArguments, 22);
 }
 
 // Runs over every catalogue file, so a language added later is checked the same way.
