@@ -43,10 +43,13 @@ void registerHomePages(Application& application)
         return new DashboardPage(dashboard.context(), dashboard.makeNodeSelector(), parent);
     });
     registerLivePages(application);
-    // The home page is the first screen: going home closes what lies over it.
-    application.routes().add(RouteNames::home, [&application](const QVariant&) -> QWidget* {
-        application.routes().popToFirst();
-        return nullptr;
+    // The home page is the first screen: going home closes what lies over it. The window's named
+    // pages exist once the application has started.
+    QObject::connect(&application, &Application::started, &application, [&application] {
+        application.routes().add(RouteNames::home, [&application](const QVariant&) -> QWidget* {
+            application.routes().popToFirst();
+            return nullptr;
+        });
     });
     registerAccountCentre(application);
     registerProfilesPages(application);
