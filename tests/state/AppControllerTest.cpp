@@ -424,6 +424,11 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplyFailureTest,
             QStringLiteral("The core did not answer in time")},
         FailureCase{"noGroups", [](ScriptedCore& c) { c.answer("getProxies", "{}"); }, true, false,
             QStringLiteral("unknown error"), true},
+        // A garbled reply is told in the user's language, not with the parser's text.
+        FailureCase{"garbledGroups", [](ScriptedCore& c) { c.answer("getProxies", R"({"Proxy": {}})"); }, true, false,
+            QStringLiteral("The core's answer could not be read"), true},
+        FailureCase{"unparsableProviders", [](ScriptedCore& c) { c.answer("getExternalProviders", "[{"); }, true, false,
+            QStringLiteral("The core's answer could not be read"), true},
         FailureCase{"notInitialised",
             [](ScriptedCore& c) {
                 c.answer("getIsInit", false);
