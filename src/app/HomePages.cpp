@@ -9,6 +9,7 @@
 #include "app/HomeProfiles.h"
 #include "app/HomeResources.h"
 #include "app/HomeSupport.h"
+#include "app/RouteNames.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
 #include "pages/dashboard/DashboardPage.h"
@@ -42,6 +43,14 @@ void registerHomePages(Application& application)
         return new DashboardPage(dashboard.context(), dashboard.makeNodeSelector(), parent);
     });
     registerLivePages(application);
+    // The home page is the first screen: going home closes what lies over it. The window's named
+    // pages exist once the application has started.
+    QObject::connect(&application, &Application::started, &application, [&application] {
+        application.routes().add(RouteNames::home, [&application](const QVariant&) -> QWidget* {
+            application.routes().popToFirst();
+            return nullptr;
+        });
+    });
     registerAccountCentre(application);
     registerProfilesPages(application);
     registerPlansPage(application);

@@ -4,7 +4,9 @@
 #include "core/BackgroundWork.h"
 #include "core/ClashHandlerInterface.h"
 #include "core/CoreHost.h"
+#include "core/CoreLogging.h"
 #include "model/BoundedJson.h"
+#include "model/FailureText.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,14 @@ bool isGroupType(const nlohmann::json& entry)
     }
     const auto& type = it->get_ref<const std::string&>();
     return std::find(kGroupTypes.begin(), kGroupTypes.end(), type) != kGroupTypes.end();
+}
+
+// A reply the core garbled: the user reads that the answer could not be read, in their
+// language; the parser's text stays in the log.
+CataloguedFailure unreadableReply(const char* what, const std::string& diagnostic)
+{
+    qCWarning(lcCore) << "the core's" << what << "reply could not be read:" << QString::fromStdString(diagnostic);
+    return CataloguedFailure(QStringLiteral("failureCoreAnswerUnreadable"), diagnostic);
 }
 
 // A reply that must be one JSON object; `what` names it in the error.
@@ -188,7 +198,13 @@ QCoro::Task<QList<Group>> ClashCore::getProxiesGroups()
 {
     const QString reply = co_await m_interface.getProxies();
     auto decoding = runInBackground([text = reply.toStdString()] { return decodeGroups(text); });
-    co_return co_await decoding;
+    std::string unreadable;
+    try {
+        co_return co_await decoding;
+    } catch (const std::exception& e) {
+        unreadable = e.what();
+    }
+    throw unreadableReply("groups", unreadable);
 }
 
 QCoro::Task<QList<ExternalProvider>> ClashCore::getExternalProviders()
@@ -198,7 +214,13 @@ QCoro::Task<QList<ExternalProvider>> ClashCore::getExternalProviders()
         co_return QList<ExternalProvider>();
     }
     auto decoding = runInBackground([text = reply.toStdString()] { return decodeProviders(text); });
-    co_return co_await decoding;
+    std::string unreadable;
+    try {
+        co_return co_await decoding;
+    } catch (const std::exception& e) {
+        unreadable = e.what();
+    }
+    throw unreadableReply("providers", unreadable);
 }
 
 QCoro::Task<std::optional<ExternalProvider>> ClashCore::getExternalProvider(QString name)
@@ -316,7 +338,8 @@ QCoro::Task<void> ClashCore::initGeo()
 {
     const QString home = m_paths.homeDirPath();
     if (!QDir().mkpath(home)) {
-        throw std::runtime_error("The home folder could not be created: " + home.toStdString());
+        throw CataloguedFailure(QStringLiteral("failureCannotWrite"),
+            "The home folder could not be created: " + home.toStdString(), {{QStringLiteral("name"), home}});
     }
     for (const QString& name : geoFileNames()) {
         const QString target = QDir(home).filePath(name);
@@ -331,11 +354,13 @@ QCoro::Task<void> ClashCore::initGeo()
             const QString error =
                 QStringLiteral("The geo-data file %1 could not be copied: %2")
                     .arg(name, asset.error() != QFileDevice::NoError ? asset.errorString() : out.errorString());
+            const CataloguedFailure failure(QStringLiteral("failureCannotWrite"), error.toStdString(),
+                {{QStringLiteral("name"), target}});
             if (m_host) {
                 m_host->log(error);
-                m_host->fatalError(error);
+                m_host->fatalError(failure.text());
             }
-            throw std::runtime_error(error.toStdString());
+            throw failure;
         }
     }
     co_return;

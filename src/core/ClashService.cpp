@@ -2,7 +2,9 @@
 
 #include "core/CoreHost.h"
 #include "core/HelperAccess.h"
+#include "l10n/AppLocalizations.h"
 #include "model/BoundedJson.h"
+#include "model/FailureText.h"
 
 #include <QCoro/QCoroProcess>
 #include <QDir>
@@ -100,7 +102,7 @@ bool ClashService::allowed(Phase from, Phase to)
     return false;
 }
 
-void ClashService::enter(Phase next, const QString& reason)
+void ClashService::enter(Phase next, const QString& reason, const QString& shown)
 {
     if (next == m_phase) {
         return;
@@ -156,14 +158,14 @@ void ClashService::enter(Phase next, const QString& reason)
     } else if (next == Phase::lost) {
         emit coreLost(reason);
         if (host()) {
-            host()->showNotifier(reason);
+            host()->showNotifier(shown.isEmpty() ? reason : shown);
             host()->restartCore();
         }
     } else if (next == Phase::failed) {
         // A core that dies before it ever connected would die again at once: no restart loop.
         emit startFailed(reason);
         if (host()) {
-            host()->showNotifier(reason);
+            host()->showNotifier(shown.isEmpty() ? reason : shown);
         }
     }
 }
@@ -172,9 +174,10 @@ void ClashService::start()
 {
     if (!m_server.listen(QHostAddress::LocalHost, 0)) {
         const QString text = QStringLiteral("The core's local port could not be opened: ") + m_server.errorString();
-        enter(Phase::failed, text);
+        const QString shown = appLocalizations().coreLocalPortFailed(m_server.errorString());
+        enter(Phase::failed, text, shown);
         if (host()) {
-            host()->fatalError(text);
+            host()->fatalError(shown);
         }
         return;
     }
@@ -250,12 +253,13 @@ void ClashService::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             if (socket == m_connection) {
-                onCoreGone(QStringLiteral("The core closed its connection"));
+                onCoreGone(QStringLiteral("The core closed its connection"), appLocalizations().coreConnectionClosed());
             }
         });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError error) {
             if (socket == m_connection && error != QAbstractSocket::RemoteHostClosedError) {
-                onCoreGone(QStringLiteral("Core connection error: ") + socket->errorString());
+                onCoreGone(QStringLiteral("Core connection error: ") + socket->errorString(),
+                    appLocalizations().coreConnectionError(socket->errorString()));
             }
         });
         enter(Phase::connected);
@@ -347,12 +351,12 @@ void ClashService::handleValue(nlohmann::json value)
     }
 }
 
-void ClashService::onCoreGone(const QString& reason)
+void ClashService::onCoreGone(const QString& reason, const QString& shown)
 {
     if (m_phase == Phase::connected) {
-        enter(Phase::lost, reason);
+        enter(Phase::lost, reason, shown);
     } else if (m_phase == Phase::waiting) {
-        enter(Phase::failed, reason);
+        enter(Phase::failed, reason, shown);
     }
 }
 
@@ -379,7 +383,8 @@ QCoro::Task<void> ClashService::reStart()
         co_await launch();
     } catch (const std::exception& e) {
         if (m_phase == Phase::starting) {
-            enter(Phase::failed, QString::fromUtf8(e.what()));
+            const QString shown = FailureText::of(std::current_exception(), FailureText::unknownError());
+            enter(Phase::failed, QString::fromUtf8(e.what()), shown);
         }
         throw;
     }
@@ -419,7 +424,7 @@ QCoro::Task<void> ClashService::launch()
         m_child = nullptr;
         child->deleteLater();
         removePidFile();
-        onCoreGone(QStringLiteral("The core exited (code %1)").arg(code));
+        onCoreGone(QStringLiteral("The core exited (code %1)").arg(code), appLocalizations().coreExited(code));
     });
     child->start();
     ProcessStartAwaiter startAwaiter{child, this, m_abandonStart, {}, {}};
@@ -435,7 +440,8 @@ QCoro::Task<void> ClashService::launch()
             child->deleteLater();
         }
         if (!running) {
-            throw std::runtime_error("The core could not be started: " + error.toStdString());
+            throw CataloguedFailure(QStringLiteral("coreCouldNotStart"),
+                "The core could not be started: " + error.toStdString(), {{QStringLiteral("error"), error}});
         }
         co_return;
     }

@@ -94,7 +94,9 @@ protected:
 private:
     static bool allowed(Phase from, Phase to);
     /// The one place the phase changes; does what entering `next` means.
-    void enter(Phase next, const QString& reason = {});
+    /// `reason` is logged and signalled; `shown`, in the user's language, is what a toast says
+    /// (the reason when empty).
+    void enter(Phase next, const QString& reason = {}, const QString& shown = {});
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     /// Handles the lines waiting, in the order they came, until a long one goes to a worker.
@@ -104,7 +106,7 @@ private:
     static nlohmann::json parseLine(const QByteArray& line);
     void handleValue(nlohmann::json value);
     /// The core exited or its connection dropped.
-    void onCoreGone(const QString& reason);
+    void onCoreGone(const QString& reason, const QString& shown);
     QCoro::Task<void> launch();
     /// Asks the helper service to stop its core and ends the child, if one is held.
     QCoro::Task<void> stopCore();

@@ -1,6 +1,7 @@
 #include "core/Picker.h"
 
 #include "core/QrCodeReader.h"
+#include "model/FailureText.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,8 @@ QCoro::Task<std::optional<PickedFile>> Picker::pickerFile()
     }
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("The file could not be read: " + file.errorString().toStdString());
+        throw CataloguedFailure(QStringLiteral("failureCannotRead"),
+            "The file could not be read: " + file.errorString().toStdString(), {{QStringLiteral("name"), *path}});
     }
     PickedFile picked;
     picked.name = QFileInfo(*path).fileName();
@@ -60,7 +62,8 @@ QCoro::Task<std::optional<QString>> Picker::saveFile(QString fileName, QByteArra
     QDir().mkpath(QFileInfo(*path).absolutePath());
     QSaveFile file(*path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw std::runtime_error("The file could not be written: " + file.errorString().toStdString());
+        throw CataloguedFailure(QStringLiteral("failureCannotWrite"),
+            "The file could not be written: " + file.errorString().toStdString(), {{QStringLiteral("name"), *path}});
     }
     co_return path;
 }

@@ -5,6 +5,7 @@
 #include "core/BackgroundWork.h"
 #include "core/CoreHost.h"
 #include "core/DownloadClient.h"
+#include "model/FailureText.h"
 #include "platform/Clock.h"
 
 #include <QCoro/QCoroTimer>
@@ -56,12 +57,14 @@ QCoro::Task<QString> ProfileFiles::decodeUtf8InBackground(QByteArray bytes)
         // input would drop it without one.
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString text = decoder.decode(bytes);
-        if (decoder.hasError()) {
-            throw std::runtime_error("The profile is not valid UTF-8 text");
-        }
-        return text;
+        return decoder.hasError() ? std::optional<QString>() : std::optional<QString>(std::move(text));
     });
-    co_return co_await decoding;
+    const std::optional<QString> decoded = co_await std::move(decoding);
+    if (!decoded) {
+        // Thrown here rather than on the worker, which passes on only a failure's message.
+        throw CataloguedFailure(QStringLiteral("failureProfileNotUtf8"), "The profile is not valid UTF-8 text");
+    }
+    co_return *decoded;
 }
 
 namespace {
@@ -190,7 +193,9 @@ QCoro::Task<void> ProfileFiles::validateAndWrite(QString id, QByteArray bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw std::runtime_error("The profile file could not be written: " + file.errorString().toStdString());
+        throw CataloguedFailure(QStringLiteral("failureCannotWrite"),
+            "The profile file could not be written: " + file.errorString().toStdString(),
+            {{QStringLiteral("name"), path}});
     }
 }
 

@@ -41,6 +41,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTcpServer>
 #include <QUrl>
 
 #include <algorithm>
@@ -69,6 +70,22 @@ QString failureText(const std::exception_ptr& error)
     } catch (...) {
         return FailureText::of(std::current_exception(), FailureText::unknownError());
     }
+}
+
+/// Whether another program holds the mixed port: the address the core binds (every address with
+/// LAN access) cannot be bound for that reason.
+bool mixedPortTaken(int port, bool lan)
+{
+    if (port <= 0 || port > 65535) {
+        return false;
+    }
+    QTcpServer probe;
+    const QHostAddress address = lan ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(QHostAddress::LocalHost);
+    if (probe.listen(address, static_cast<quint16>(port))) {
+        probe.close();
+        return false;
+    }
+    return probe.serverError() == QAbstractSocket::AddressInUseError;
 }
 
 /// One core initialisation that every caller arriving meanwhile waits for.
@@ -145,6 +162,32 @@ AppController::AppController(Services services, Settings settings, QObject* pare
         [&selectors] { VeskarHttpOverrides::setRunning(selectors.isStart.value()); });
     connect(&selectors.mixedPort, &Watchable::changed, this,
         [&selectors] { VeskarHttpOverrides::setMixedPort(selectors.mixedPort.value()); });
+    // A changed setting reaches the disk shortly after, not only at exit: a crash or a killed
+    // process would otherwise lose it.
+    StateProviders& p = *m_services.providers;
+    const std::initializer_list<Watchable*> configSlices{&p.appSetting, &p.profiles, &p.currentProfileId,
+        &p.hotKeyActions, &p.overrideDns, &p.appDAVSetting, &p.networkSetting, &p.vpnSetting, &p.themeSetting,
+        &p.proxiesStyleSetting, &p.windowSetting, &p.patchClashConfig};
+    for (Watchable* slice : configSlices) {
+        connect(slice, &Watchable::changed, this, &AppController::saveChangeSoon);
+    }
+}
+
+void AppController::saveChangeSoon()
+{
+    // A store that did not open is left as it is until the user decided about it.
+    if (isExiting() || !m_services.state->preferences().isInit()) {
+        return;
+    }
+    const QPointer<AppController> self(this);
+    m_services.debouncer->call(
+        DebounceTag::savePreferences,
+        [self] {
+            if (self) {
+                self->savePreferences();
+            }
+        },
+        m_settings.savePause);
 }
 
 AppController::~AppController() = default;
@@ -162,19 +205,32 @@ void AppController::log(const QString& text)
 
 QCoro::Task<void> AppController::init()
 {
+    QPointer<AppController> self(this);
     auto handlePreferenceStep = handlePreference();
     co_await std::move(handlePreferenceStep);
-    if (isExiting()) {
+    if (!self || isExiting()) {
         co_return;
     }
     auto initCoreStep = initCore();
     co_await std::move(initCoreStep);
+    if (!self) {
+        co_return;
+    }
     auto applyProfileStep = applyProfile(true);
     co_await std::move(applyProfileStep);
+    if (!self) {
+        co_return;
+    }
     auto initStatusStep = initStatus();
     co_await std::move(initStatusStep);
+    if (!self) {
+        co_return;
+    }
     auto checkAndFixGlobalProxyStep = checkAndFixGlobalProxy();
     co_await std::move(checkAndFixGlobalProxyStep);
+    if (!self) {
+        co_return;
+    }
     updateTray();
     const AppSettingProps& app = m_services.providers->appSetting.value();
     if (m_services.desktop) {
@@ -193,10 +249,11 @@ QCoro::Task<void> AppController::init()
 
 QCoro::Task<void> AppController::handlePreference()
 {
-    Preferences& preferences = m_services.state->preferences();
-    if (preferences.isInit()) {
+    QPointer<AppController> self(this);
+    if (m_services.state->preferences().isInit()) {
         co_return;
     }
+    const QString storePath = m_services.state->preferences().filePath();
     std::optional<bool> answer;
     if (m_services.dialogs) {
         const AppLocalizations& texts = appLocalizations();
@@ -205,7 +262,10 @@ QCoro::Task<void> AppController::handlePreference()
         answer = co_await m_services.dialogs->showMessage(title, message);
     }
     if (answer == true) {
-        QFile::remove(preferences.filePath());
+        QFile::remove(storePath);
+    }
+    if (!self) {
+        co_return;
     }
     auto handleExitStep = handleExit();
     co_await std::move(handleExitStep);
@@ -213,6 +273,7 @@ QCoro::Task<void> AppController::handlePreference()
 
 QCoro::Task<bool> AppController::initCore()
 {
+    QPointer<AppController> self(this);
     if (auto attempt = m_impl->initAttempt) {
         InitAttemptAwaiter awaiter{attempt};
         co_return co_await awaiter;
@@ -225,23 +286,44 @@ QCoro::Task<bool> AppController::initCore()
     } catch (...) {
         attempt->error = std::current_exception();
     }
-    m_impl->initAttempt.reset();
+    if (self) {
+        m_impl->initAttempt.reset();
+    }
+    // The callers that joined this attempt are told even when the controller is gone: each
+    // checks its own guard once it resumes.
     attempt->finish();
-    co_return InitAttemptAwaiter{attempt}.await_resume();
+    const InitAttemptAwaiter outcome{attempt};
+    co_return outcome.await_resume();
 }
 
 QCoro::Task<bool> AppController::initCoreAttempt()
 {
-    ClashCore& core = *m_services.core;
-    if (co_await core.isInit()) {
+    QPointer<AppController> self(this);
+    auto initialised = m_services.core->isInit();
+    const bool already = co_await std::move(initialised);
+    if (!self) {
+        co_return false;
+    }
+    if (already) {
         co_return true;
     }
     qInfo().noquote() << QStringLiteral("[Core][init] start");
     const CoreState coreState = m_services.state->getCoreState();
-    auto setState = core.setState(coreState);
+    auto setState = m_services.core->setState(coreState);
     const bool stateOk = co_await std::move(setState);
-    const bool initOk = co_await core.init();
-    const bool ready = co_await core.isInit();
+    if (!self) {
+        co_return false;
+    }
+    auto initialising = m_services.core->init();
+    const bool initOk = co_await std::move(initialising);
+    if (!self) {
+        co_return false;
+    }
+    auto asking = m_services.core->isInit();
+    const bool ready = co_await std::move(asking);
+    if (!self) {
+        co_return false;
+    }
     const auto text = [](bool b) {
         return b ? QStringLiteral("true") : QStringLiteral("false");
     };
@@ -256,9 +338,13 @@ QCoro::Task<bool> AppController::initCoreAttempt()
 
 QCoro::Task<void> AppController::initStatus()
 {
+    QPointer<AppController> self(this);
     const bool isStart = m_services.state->isStart() || m_services.providers->appSetting.value().autoRun;
     auto updateStatusStep = updateStatus(isStart);
     co_await std::move(updateStatusStep);
+    if (!self) {
+        co_return;
+    }
     if (!isStart) {
         addCheckIpNumDebounce();
     }
@@ -266,12 +352,20 @@ QCoro::Task<void> AppController::initStatus()
 
 QCoro::Task<void> AppController::restartCoreOnly()
 {
+    QPointer<AppController> self(this);
     if (m_services.coreService) {
+        QString failure;
         try {
             auto reStartStep = m_services.coreService->reStart();
             co_await std::move(reStartStep);
         } catch (const std::exception& e) {
-            log(QStringLiteral("core restart failed: ") + QString::fromStdString(e.what()));
+            failure = QString::fromStdString(e.what());
+        }
+        if (!self) {
+            co_return;
+        }
+        if (!failure.isEmpty()) {
+            log(QStringLiteral("core restart failed: ") + failure);
         }
     }
     auto initCoreStep = initCore();
@@ -283,17 +377,29 @@ QCoro::Task<void> AppController::restartCore()
     if (isExiting()) {
         co_return;
     }
+    QPointer<AppController> self(this);
     auto restartCoreOnlyStep = restartCoreOnly();
     co_await std::move(restartCoreOnlyStep);
+    if (!self) {
+        co_return;
+    }
     auto applyProfileStep = applyProfile(true);
     co_await std::move(applyProfileStep);
+    if (!self) {
+        co_return;
+    }
     if (m_services.providers->runTime.value()) {
         auto handleStartStep = m_services.state->handleStart();
-        if (!co_await std::move(handleStartStep)) {
-            auto stopStep = updateStatus(false);
-            co_await std::move(stopStep);
-            startRefused();
+        const bool started = co_await std::move(handleStartStep);
+        if (!self || started) {
+            co_return;
         }
+        auto stopStep = updateStatus(false);
+        co_await std::move(stopStep);
+        if (!self) {
+            co_return;
+        }
+        startRefused();
     }
 }
 
@@ -307,7 +413,12 @@ QCoro::Task<void> AppController::savePreferences()
 
 void AppController::savePreferencesDebounce()
 {
-    m_services.debouncer->call(DebounceTag::savePreferences, [this] { savePreferences(); });
+    const QPointer<AppController> self(this);
+    m_services.debouncer->call(DebounceTag::savePreferences, [self] {
+        if (self) {
+            self->savePreferences();
+        }
+    });
 }
 
 QCoro::Task<void> AppController::handleBackOrExit()
@@ -337,8 +448,7 @@ bool AppController::isExiting() const
 
 QCoro::Task<void> AppController::updateStatus(bool isStart)
 {
-    GlobalState& state = *m_services.state;
-    StateProviders& p = *m_services.providers;
+    QPointer<AppController> self(this);
     if (isStart) {
         std::vector<GlobalState::UpdateTask> tasks{[this]() -> QCoro::Task<void> {
                                                        updateRunTime();
@@ -347,9 +457,13 @@ QCoro::Task<void> AppController::updateStatus(bool isStart)
             [this]() {
                 return updateTraffic();
             }};
-        auto handleStartStep = state.handleStart(std::move(tasks));
-        if (!co_await std::move(handleStartStep)) {
-            p.runTime.set(std::nullopt);
+        auto handleStartStep = m_services.state->handleStart(std::move(tasks));
+        const bool started = co_await std::move(handleStartStep);
+        if (!self) {
+            co_return;
+        }
+        if (!started) {
+            m_services.providers->runTime.set(std::nullopt);
             startRefused();
             co_return;
         }
@@ -369,13 +483,17 @@ QCoro::Task<void> AppController::updateStatus(bool isStart)
         addCheckIpNumDebounce();
         co_return;
     }
-    auto handleStopStep = state.handleStop();
+    auto handleStopStep = m_services.state->handleStop();
     co_await std::move(handleStopStep);
+    if (!self) {
+        co_return;
+    }
     if (m_services.account) {
         m_services.account->setTrafficThroughTunnel(false);
     }
     m_services.core->resetTraffic();
     ++m_trafficResets;
+    StateProviders& p = *m_services.providers;
     p.traffics.clear();
     p.totalTraffic.set(Traffic{});
     p.runTime.set(std::nullopt);
@@ -384,6 +502,15 @@ QCoro::Task<void> AppController::updateStatus(bool isStart)
 
 void AppController::startRefused()
 {
+    // The core names a port it cannot open only in its own log; the one cause the user can mend
+    // alone, another program on the mixed port, is found by trying the port here.
+    const int port = m_services.selectors->mixedPort.value();
+    const bool lan = m_services.providers->patchClashConfig.value().allowLan;
+    if (mixedPortTaken(port, lan)) {
+        log(QStringLiteral("the proxy was not started: the mixed port %1 is taken").arg(port));
+        showNotifier(appLocalizations().mixedPortTaken(port));
+        return;
+    }
     log(QStringLiteral("the proxy was not started: the core refused or did not answer"));
     showNotifier(appLocalizations().coreInitializationFailed());
 }
@@ -408,14 +535,15 @@ QCoro::Task<void> AppController::updateTraffic()
 {
     // A reading still under way when the proxy stops must not bring back the figures the stop
     // has just reset.
+    QPointer<AppController> self(this);
     const quint64 resets = m_trafficResets;
     const Traffic traffic = co_await m_services.core->getTraffic();
-    if (resets != m_trafficResets) {
+    if (!self || resets != m_trafficResets) {
         co_return;
     }
     m_services.providers->traffics.add(traffic);
     const Traffic total = co_await m_services.core->getTotalTraffic();
-    if (resets != m_trafficResets) {
+    if (!self || resets != m_trafficResets) {
         co_return;
     }
     m_services.providers->totalTraffic.set(total);
@@ -465,13 +593,15 @@ QCoro::Task<void> AppController::updateLocalIp()
 
 QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
 {
-    CoreConfigStatusNotifier& status = *m_services.configStatus;
+    // The status is reached through the controller after every wait, never through a reference
+    // kept across one: a sign-out or an exit may take both away while the apply waits.
+    QPointer<AppController> self(this);
     const QString profileId = m_services.providers->currentProfileId.value().value_or(QString());
     if (profileId.isEmpty()) {
-        status.reset();
+        m_services.configStatus->reset();
         co_return;
     }
-    status.markApplying(profileId);
+    m_services.configStatus->markApplying(profileId);
     const bool withLoading = !silence && m_services.loading && m_services.loading->isMounted();
     std::exception_ptr failure;
     if (withLoading) {
@@ -479,8 +609,12 @@ QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
         const QString title = appLocalizations().tip();
         auto run = m_services.loading->loadingRun([this, recorded] { return applyWithLoading(recorded); }, title);
         const bool ok = co_await std::move(run);
+        if (!self) {
+            co_return;
+        }
         if (!ok) {
-            status.markFailed(recorded->isEmpty() ? QStringLiteral("apply failed") : *recorded, profileId);
+            const QString recordedText = recorded->isEmpty() ? QStringLiteral("apply failed") : *recorded;
+            m_services.configStatus->markFailed(recordedText, profileId);
             co_return;
         }
     } else {
@@ -490,20 +624,28 @@ QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!self) {
+            co_return;
+        }
     }
     if (!failure) {
         try {
-            status.markReady(profileId);
+            m_services.configStatus->markReady(profileId);
             auto checkAndFixGlobalProxyStep = checkAndFixGlobalProxy();
             co_await std::move(checkAndFixGlobalProxyStep);
-            addCheckIpNumDebounce();
-            co_return;
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!self) {
+            co_return;
+        }
+        if (!failure) {
+            addCheckIpNumDebounce();
+            co_return;
+        }
     }
     const QString text = failureText(failure);
-    status.markFailed(text, profileId);
+    m_services.configStatus->markFailed(text, profileId);
     if (!withLoading) {
         if (silence) {
             showNotifier(text);
@@ -520,8 +662,13 @@ QCoro::Task<void> AppController::applyProfile(bool silence, bool throwOnError)
 
 QCoro::Task<void> AppController::initCoreAndApplyCurrentProfile()
 {
+    QPointer<AppController> self(this);
     auto init = initCore();
-    if (!co_await std::move(init)) {
+    const bool initialised = co_await std::move(init);
+    if (!self) {
+        co_return;
+    }
+    if (!initialised) {
         throw ControllerException(appLocalizations().coreInitializationFailed().toStdString());
     }
     auto apply = applyCurrentProfileOrThrow();
@@ -541,55 +688,90 @@ QCoro::Task<void> AppController::applyWithLoading(std::shared_ptr<QString> failu
 
 void AppController::applyProfileDebounce(bool silence)
 {
-    m_services.debouncer->call(DebounceTag::applyProfile, [this, silence] { applyProfile(silence); });
+    const QPointer<AppController> self(this);
+    m_services.debouncer->call(DebounceTag::applyProfile, [self, silence] {
+        if (self) {
+            self->applyProfile(silence);
+        }
+    });
 }
 
 QCoro::Task<void> AppController::applyCurrentProfileOrThrow()
 {
+    QPointer<AppController> self(this);
     m_services.core->requestGc();
     auto updateClashConfigInnerStep = updateClashConfigInner(false);
     co_await std::move(updateClashConfigInnerStep);
+    if (!self) {
+        co_return;
+    }
     auto updateGroupsStrictStep = updateGroupsStrict();
     co_await std::move(updateGroupsStrictStep);
+    if (!self) {
+        co_return;
+    }
     auto updateProvidersStrictStep = updateProvidersStrict();
     co_await std::move(updateProvidersStrictStep);
 }
 
 QCoro::Task<bool> AppController::waitForHelperAnswer()
 {
-    Scheduler& scheduler = m_services.state->scheduler();
-    const qint64 deadline = scheduler.clock().nowMs() + m_settings.helperAnswerLimit.count();
+    QPointer<AppController> self(this);
+    const qint64 deadline = m_services.state->scheduler().clock().nowMs() + m_settings.helperAnswerLimit.count();
     while (true) {
-        if (co_await m_services.helper->isUsable()) {
+        auto asking = m_services.helper->isUsable();
+        const bool usable = co_await std::move(asking);
+        if (!self) {
+            co_return false;
+        }
+        if (usable) {
             co_return true;
         }
+        Scheduler& scheduler = m_services.state->scheduler();
         if (scheduler.clock().nowMs() + m_settings.helperPollPause.count() > deadline) {
             co_return false;
         }
         auto sleepStep = scheduler.sleep(m_settings.helperPollPause);
         co_await std::move(sleepStep);
+        if (!self) {
+            co_return false;
+        }
     }
 }
 
 QCoro::Task<void> AppController::updateClashConfigInner(bool isPatch)
 {
+    QPointer<AppController> self(this);
     const std::optional<Profile> profile = m_services.selectors->currentProfile.value();
     if (profile && m_services.profileFiles) {
         const Profile current = *profile;
         auto check = m_services.profileFiles->checkAndUpdate(current);
         co_await std::move(check);
+        if (!self) {
+            co_return;
+        }
     }
     const ClashConfig patch = m_services.providers->patchClashConfig.value();
     bool tunEnable = patch.tun.enable;
     if (tunEnable && !m_lastTunEnable && m_services.helper) {
         const WindowsHelper::AuthorizeCode code = co_await m_services.helper->authorizeCore();
+        if (!self) {
+            co_return;
+        }
         if (code == WindowsHelper::AuthorizeCode::success) {
             // The service was just registered: restart the core through it only once it
             // answers, or the core would start again without the rights TUN needs.
             auto answer = waitForHelperAnswer();
-            if (co_await std::move(answer)) {
+            const bool answered = co_await std::move(answer);
+            if (!self) {
+                co_return;
+            }
+            if (answered) {
                 auto restartCoreOnlyStep = restartCoreOnly();
                 co_await std::move(restartCoreOnlyStep);
+                if (!self) {
+                    co_return;
+                }
             } else {
                 log(QStringLiteral("[Core][tun] the helper service did not answer; TUN is not authorised"));
                 tunEnable = false;
@@ -609,6 +791,9 @@ QCoro::Task<void> AppController::updateClashConfigInner(bool isPatch)
     auto update = m_services.core->updateConfig(params);
     // A core that does not answer throws: an apply that never reached the core is a failure.
     const QString message = co_await std::move(update);
+    if (!self) {
+        co_return;
+    }
     if (!message.isEmpty()) {
         throw std::runtime_error(message.toStdString());
     }
@@ -620,6 +805,7 @@ QCoro::Task<void> AppController::updateClashConfigInner(bool isPatch)
 
 QCoro::Task<void> AppController::updateGroupsStrict()
 {
+    QPointer<AppController> self(this);
     ClashCore* core = m_services.core;
     const std::function<QCoro::Task<QList<Group>>()> read = [core] {
         return core->getProxiesGroups();
@@ -628,12 +814,19 @@ QCoro::Task<void> AppController::updateGroupsStrict()
         return g.isEmpty();
     };
     const QList<Group> groups = co_await AsyncResults::retry(read, empty);
+    if (!self) {
+        co_return;
+    }
     m_services.providers->groups.set(groups);
 }
 
 QCoro::Task<void> AppController::updateProvidersStrict()
 {
+    QPointer<AppController> self(this);
     const QList<ExternalProvider> providers = co_await m_services.core->getExternalProviders();
+    if (!self) {
+        co_return;
+    }
     m_services.providers->providers.set(providers);
 }
 
@@ -651,17 +844,27 @@ QCoro::Task<void> AppController::updateClashConfig()
 
 QCoro::Task<void> AppController::updateClashConfigSafely()
 {
+    QPointer<AppController> self(this);
+    std::exception_ptr failure;
     try {
         auto updateClashConfigInnerStep = updateClashConfigInner(true);
         co_await std::move(updateClashConfigInnerStep);
     } catch (...) {
-        showNotifier(failureText(std::current_exception()));
+        failure = std::current_exception();
+    }
+    if (self && failure) {
+        showNotifier(failureText(failure));
     }
 }
 
 void AppController::updateClashConfigDebounce()
 {
-    m_services.debouncer->call(DebounceTag::updateClashConfig, [this] { updateClashConfig(); });
+    const QPointer<AppController> self(this);
+    m_services.debouncer->call(DebounceTag::updateClashConfig, [self] {
+        if (self) {
+            self->updateClashConfig();
+        }
+    });
 }
 
 void AppController::handleChangeProfile()
@@ -705,9 +908,13 @@ QCoro::Task<void> AppController::changeProxy(const QString& groupName, const QSt
         updateCurrentSelectedMap(group, proxy);
         proxy = getSelectedProxyName(group).value_or(proxy);
     }
+    QPointer<AppController> self(this);
     const ChangeProxyParams params{group, proxy};
     auto change = m_services.core->changeProxy(params);
     co_await std::move(change);
+    if (!self) {
+        co_return;
+    }
     if (m_services.providers->appSetting.value().closeConnections) {
         m_services.core->closeConnections();
     }
@@ -721,17 +928,31 @@ void AppController::changeProxyDebounce(const QString& groupName, const QString&
         updateCurrentSelectedMap(groupName, proxy);
         proxy = getSelectedProxyName(groupName).value_or(proxy);
     }
-    m_services.debouncer->call(DebounceTag::changeProxy,
-        [this, groupName, proxy] { changeProxyThenUpdateGroups(groupName, proxy); });
+    const QPointer<AppController> self(this);
+    m_services.debouncer->call(DebounceTag::changeProxy, [self, groupName, proxy] {
+        if (self) {
+            self->changeProxyThenUpdateGroups(groupName, proxy);
+        }
+    });
 }
 
 QCoro::Task<void> AppController::changeProxyThenUpdateGroups(QString groupName, QString proxyName)
 {
+    QPointer<AppController> self(this);
+    QString failure;
+    bool failed = false;
     try {
         auto changeProxyStep = changeProxy(groupName, proxyName);
         co_await std::move(changeProxyStep);
     } catch (const std::exception& e) {
-        log(QStringLiteral("change proxy failed: ") + QString::fromStdString(e.what()));
+        failed = true;
+        failure = QString::fromStdString(e.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failed) {
+        log(QStringLiteral("change proxy failed: ") + failure);
         co_return;
     }
     auto updateGroupsStep = updateGroups();
@@ -740,17 +961,27 @@ QCoro::Task<void> AppController::changeProxyThenUpdateGroups(QString groupName, 
 
 QCoro::Task<void> AppController::updateGroups()
 {
+    QPointer<AppController> self(this);
+    std::exception_ptr failure;
     try {
         auto strict = updateGroupsStrict();
         co_await std::move(strict);
     } catch (...) {
-        addLog(Log(LogLevel::error, QStringLiteral("更新代理组失败: ") + failureText(std::current_exception())));
+        failure = std::current_exception();
+    }
+    if (self && failure) {
+        addLog(Log(LogLevel::error, QStringLiteral("更新代理组失败: ") + failureText(failure)));
     }
 }
 
 void AppController::updateGroupsDebounce()
 {
-    m_services.debouncer->call(DebounceTag::updateGroups, [this] { updateGroups(); });
+    const QPointer<AppController> self(this);
+    m_services.debouncer->call(DebounceTag::updateGroups, [self] {
+        if (self) {
+            self->updateGroups();
+        }
+    });
 }
 
 void AppController::setDelay(const Delay& delay)
@@ -780,10 +1011,14 @@ QCoro::Task<void> AppController::checkAndFixGlobalProxy()
     if (!repaired) {
         co_return;
     }
+    QPointer<AppController> self(this);
     const QString name = *repaired;
     updateCurrentSelectedMap(group.name, name);
     auto changeProxyStep = changeProxy(group.name, name);
     co_await std::move(changeProxyStep);
+    if (!self) {
+        co_return;
+    }
     auto savePreferencesStep = savePreferences();
     co_await std::move(savePreferencesStep);
 }
@@ -862,10 +1097,14 @@ QCoro::Task<bool> AppController::exportLogs()
     if (!m_services.picker) {
         co_return false;
     }
+    QPointer<AppController> self(this);
     // The worker gets its own copy: the log list keeps changing while it runs.
     const QList<Log> logs = m_services.providers->logs.value().list();
     auto build = runInBackground([logs] { return logsExportText(logs); });
     const QByteArray bytes = co_await std::move(build);
+    if (!self) {
+        co_return false;
+    }
     const QDate today = m_services.state->scheduler().clock().now().toLocalTime().date();
     const QString fileName = ExportFileNames::logFile(m_settings.displayName, today);
     auto save = m_services.picker->saveFile(fileName, bytes);
@@ -884,13 +1123,14 @@ QCoro::Task<bool> AppController::openUrl(const QString& url)
     if (!m_services.dialogs) {
         co_return false;
     }
+    QPointer<AppController> self(this);
     auto ask = m_services.dialogs->showMessage(texts.externalLink(), url, true, texts.go());
     const std::optional<bool> answer = co_await std::move(ask);
-    if (answer != true) {
+    if (!self || answer != true) {
         co_return false;
     }
     if (!m_services.urlLauncher->launch(address)) {
-        showNotifier(texts.unableToOpenLink());
+        showNotifier(appLocalizations().unableToOpenLink());
         co_return false;
     }
     co_return true;
@@ -1114,17 +1354,21 @@ QCoro::Task<std::optional<QString>> AppController::addProfileFormURL(const QStri
         co_return std::nullopt;
     }
     const AppLocalizations& texts = appLocalizations();
+    QPointer<AppController> self(this);
     auto result = std::make_shared<std::optional<Profile>>();
     auto loading =
         m_services.loading->loadingRun([this, address, result] { return downloadNewProfile(address, result); },
             texts.joinWords(texts.add(), texts.profile()));
     co_await loading;
-    if (!*result) {
+    if (!self || !*result) {
         co_return std::nullopt;
     }
     const Profile added = **result;
     auto adding = addProfile(added);
     co_await adding;
+    if (!self) {
+        co_return std::nullopt;
+    }
     auto fixing = checkAndFixGlobalProxy();
     co_await fixing;
     co_return added.id;
@@ -1139,8 +1383,12 @@ QCoro::Task<void> AppController::saveNewProfileFile(const PickedFile& file,
     if (!m_services.profileFiles) {
         throw std::logic_error("no profile files in this build");
     }
+    QPointer<AppController> self(this);
     auto pause = m_services.state->scheduler().sleep(m_settings.fileProfilePause);
     co_await std::move(pause);
+    if (!self) {
+        co_return;
+    }
     const Profile fresh = Profile::normal(label, QString());
     auto saving = m_services.profileFiles->saveFile(fresh, bytes);
     *out = co_await saving;
@@ -1152,9 +1400,10 @@ QCoro::Task<void> AppController::addProfileFormFile()
     if (!picker) {
         co_return;
     }
+    QPointer<AppController> self(this);
     auto picking = safeRun(m_services.dialogs, [picker] { return picker->pickerFile(); });
     const SafeRunResult<std::optional<PickedFile>> picked = co_await std::move(picking);
-    if (!picked || !*picked || (*picked)->bytes.isEmpty()) {
+    if (!self || !picked || !*picked || (*picked)->bytes.isEmpty()) {
         co_return;
     }
     const PickedFile file = **picked;
@@ -1167,7 +1416,7 @@ QCoro::Task<void> AppController::addProfileFormFile()
     auto loading = m_services.loading->loadingRun([this, file, result] { return saveNewProfileFile(file, result); },
         texts.joinWords(texts.add(), texts.profile()));
     co_await loading;
-    if (!*result) {
+    if (!self || !*result) {
         co_return;
     }
     const Profile added = **result;
@@ -1181,6 +1430,7 @@ QCoro::Task<void> AppController::addProfileFormQrCode()
     if (!picker) {
         co_return;
     }
+    QPointer<AppController> self(this);
     auto picking = safeRun(m_services.dialogs, [picker]() -> QCoro::Task<std::optional<QString>> {
         try {
             auto reading = picker->pickerConfigQRCode();
@@ -1192,7 +1442,7 @@ QCoro::Task<void> AppController::addProfileFormQrCode()
         }
     });
     const SafeRunResult<std::optional<QString>> address = co_await std::move(picking);
-    if (!address || !*address) {
+    if (!self || !address || !*address) {
         co_return;
     }
     // Not waited for: the add shows its own progress and failures.
@@ -1266,10 +1516,15 @@ QCoro::Task<void> AppController::clearEffect(const QString& profileId)
         }
         return true;
     });
+    QPointer<AppController> self(this);
+    QString failure;
     try {
         co_await deleting;
     } catch (const std::exception& e) {
-        log(QStringLiteral("Could not delete the files of profile %1: %2").arg(id, QString::fromUtf8(e.what())));
+        failure = QString::fromUtf8(e.what());
+    }
+    if (self && !failure.isEmpty()) {
+        log(QStringLiteral("Could not delete the files of profile %1: %2").arg(id, failure));
     }
 }
 
@@ -1281,6 +1536,7 @@ bool AppController::isManagedProfile(const Profile& profile) const
 
 QCoro::Task<void> AppController::refreshProfile(const Profile& profile)
 {
+    QPointer<AppController> self(this);
     if (isManagedProfile(profile)) {
         auto syncing = m_services.subscription->syncManagedSubscription(profile.url);
         const std::optional<QString> failure = co_await syncing;
@@ -1296,6 +1552,9 @@ QCoro::Task<void> AppController::refreshProfile(const Profile& profile)
     }
     auto updating = m_services.profileFiles->update(profile);
     const Profile refreshed = co_await updating;
+    if (!self) {
+        co_return;
+    }
     if (Profile::getProfile(m_services.providers->profiles.value(), refreshed.id)) {
         // The running core reads the new file only when the profile is applied again.
         setProfileAndAutoApply(refreshed.copyWith({.isUpdating = false}));
@@ -1308,8 +1567,8 @@ QCoro::Task<void> AppController::updateProfile(const Profile& profile)
     if (target.url.isEmpty()) {
         co_return;
     }
-    StateProviders& p = *m_services.providers;
-    p.profiles.setProfile(target.copyWith({.isUpdating = true}));
+    QPointer<AppController> self(this);
+    m_services.providers->profiles.setProfile(target.copyWith({.isUpdating = true}));
     std::exception_ptr failure;
     try {
         auto refreshing = refreshProfile(target);
@@ -1317,6 +1576,10 @@ QCoro::Task<void> AppController::updateProfile(const Profile& profile)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self) {
+        co_return;
+    }
+    StateProviders& p = *m_services.providers;
     if (const std::optional<Profile> stored = Profile::getProfile(p.profiles.value(), target.id);
         stored && stored->isUpdating) {
         p.profiles.setProfile(stored->copyWith({.isUpdating = false}));
@@ -1371,10 +1634,14 @@ QCoro::Task<std::optional<QByteArray>> AppController::pickBackupFile()
 
 QCoro::Task<QStringList> AppController::recoveryData(const QByteArray& bytes, RecoveryOption option)
 {
+    QPointer<AppController> self(this);
     const QByteArray archive = bytes;
     const Backup backup(paths().homeDirPath(), m_settings.backupLimits);
     auto restoring = backup.restoreFiles(archive);
     const Backup::Contents contents = co_await restoring;
+    if (!self) {
+        throw std::runtime_error("the restore ended with the application");
+    }
     for (const QString& line : contents.skipped) {
         log(line);
     }

@@ -99,6 +99,8 @@ public:
         std::chrono::milliseconds pageAnimation{300};
         /// The pause before a picked profile file is read in, once its page is shown.
         std::chrono::milliseconds fileProfilePause{300};
+        /// How long after the last change of a setting the configuration is saved.
+        std::chrono::milliseconds savePause{std::chrono::seconds(1)};
         /// The name the log export's file starts with.
         QString displayName = QString::fromUtf8(Brand::kDisplayName);
     };
@@ -266,8 +268,11 @@ signals:
 
 private:
     struct Impl;
-    /// Tells the user that the proxy stays stopped because the core did not start its listeners.
+    /// Tells the user that the proxy stays stopped because the core did not start its listeners,
+    /// naming the mixed port when another program holds it.
     void startRefused();
+    /// Saves the configuration once its changes have settled.
+    void saveChangeSoon();
     QCoro::Task<void> handlePreference();
     QCoro::Task<bool> initCoreAttempt();
     QCoro::Task<void> initStatus();

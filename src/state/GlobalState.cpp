@@ -198,6 +198,11 @@ QCoro::Task<bool> GlobalState::handleStart(std::optional<std::vector<UpdateTask>
             log(QStringLiteral("the core did not start its listeners"));
             m_startTime.reset();
             stopUpdateTasks();
+            // The core keeps wanting its listeners after a refused start and would open them
+            // with the next configuration it takes (a changed port, say), forwarding traffic
+            // while the window says stopped: the start is taken back in the core too.
+            auto rollback = m_core->stopListener();
+            co_await std::move(rollback);
             co_return false;
         }
     }

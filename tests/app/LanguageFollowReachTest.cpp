@@ -386,12 +386,24 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
 
     // The named routes, each over the first screen; a ticket's and a plan's page open the seeded
     // ticket and plan, the notice pop-up a notice of its own. The plan list is a page of the home
-    // navigation, gone through with the pages above.
+    // navigation, gone through with the pages above. Every name has a page.
     for (const QString& name : RouteNames::all()) {
+        EXPECT_TRUE(app->routes().has(name)) << "no page for the route " << name.toStdString();
         if (!app->routes().has(name) || name == RouteNames::plans) {
             continue;
         }
         Route* before = navigator->topRoute();
+        if (name == RouteNames::home) {
+            // Home is the first screen: over a page of its own, going home closes that page.
+            auto covering = app->routes().pushNamed(RouteNames::tickets);
+            ASSERT_TRUE(waitUntil([&] { return navigator->topRoute() != before; }, 10000));
+            auto goingHome = app->routes().pushNamed(name);
+            ASSERT_TRUE(waitUntil([&] { return navigator->topRoute() == before; }, 10000)) << name.toStdString();
+            ASSERT_NE(app->homePage(), nullptr);
+            EXPECT_TRUE(app->homePage()->isVisible());
+            expectFollows(QStringLiteral("route ") + name);
+            continue;
+        }
         QVariant argument;
         if (name == RouteNames::ticketDetail || name == RouteNames::planDetail) {
             argument = qint64(1);

@@ -2,6 +2,8 @@
 #include "core/AppPath.h"
 #include "core/ClashMessage.h"
 #include "core/ClashService.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "model/BoundedJson.h"
 
 #include "fakes/FakeClock.h"
@@ -242,9 +244,12 @@ TEST_F(ClashCoreTest, InitCopiesOnlyMissingGeoFilesThenInitialises)
 
 TEST_F(ClashCoreTest, GeoCopyFailureIsFatalAndShown)
 {
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     ClashCore broken(*service, *paths, clock, &host, dir.filePath(QStringLiteral("missing-assets")));
     EXPECT_THROW(awaitTask(broken.initGeo()), std::runtime_error);
     ASSERT_EQ(host.fatal.size(), 1);
+    // The catalogue's text, naming the file.
+    EXPECT_TRUE(host.fatal[0].startsWith(QStringLiteral("Could not write "))) << host.fatal[0].toStdString();
     EXPECT_TRUE(host.fatal[0].contains(QStringLiteral("geoip.metadb")));
 }
 

@@ -9,6 +9,9 @@
 #include "fakes/FakeCorePeer.h"
 #include "fakes/FakeHelperAccess.h"
 #include "fakes/FreePort.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
+#include "model/FailureText.h"
 #include "support/AwaitTask.h"
 #include "support/StandinCore.h"
 
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -237,7 +241,17 @@ struct DownCase {
     std::function<void(CoreDownTest&)> bringDown;
     ClashService::Phase phase;
     bool lost;  ///< coreLost, else startFailed
+    /// Whether the toast is one of the catalogue's texts of this way down, in the current language.
+    std::function<bool(const QString&)> toldInTheUsersLanguage;
 };
+
+/// The catalogue's text with a number the test does not know (an exit code) is told by what comes
+/// before the number.
+bool isCoreExitText(const QString& text)
+{
+    const QString sample = appLocalizations().coreExited(424242);
+    return text.startsWith(sample.left(sample.indexOf(QStringLiteral("424242"))));
+}
 
 void PrintTo(const DownCase& c, std::ostream* os)
 {
@@ -256,6 +270,10 @@ public:
 TEST_P(CoreDownTest, IsSignalledOnceForTheController)
 {
     const DownCase& c = GetParam();
+    AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+    const auto english = qScopeGuard([] {
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    });
     c.bringDown(*this);
     // A killed core's connection may drop before its exit is reported: both are waited for.
     ASSERT_TRUE(waitUntil([&] { return service->phase() == c.phase && !service->hasChild(); }, 20000))
@@ -265,6 +283,8 @@ TEST_P(CoreDownTest, IsSignalledOnceForTheController)
     EXPECT_EQ(host.restarts, c.lost ? 1 : 0) << "only a core that had connected is restarted";
     EXPECT_FALSE(service->hasChild());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("core.pid"))));
+    ASSERT_EQ(host.notices.size(), 1) << host.notices.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(c.toldInTheUsersLanguage(host.notices[0])) << host.notices[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Standin, CoreDownTest,
@@ -273,16 +293,26 @@ INSTANTIATE_TEST_SUITE_P(Standin, CoreDownTest,
                               self.startConnected();
                               ::kill(static_cast<pid_t>(self.service->childPid()), SIGKILL);
                           },
-                          ClashService::Phase::lost, true},
+                          ClashService::Phase::lost, true,
+                          [](const QString& shown) {
+                              return shown == appLocalizations().coreConnectionClosed() || isCoreExitText(shown);
+                          }},
         DownCase{"ExitsBeforeConnecting",
             // An unreadable fault script makes the core exit before it ever connects.
-            [](CoreDownTest& self) { self.startService("not json"); }, ClashService::Phase::failed, false},
+            [](CoreDownTest& self) { self.startService("not json"); }, ClashService::Phase::failed, false,
+            isCoreExitText},
         DownCase{"CannotBeStarted",
             [](CoreDownTest& self) {
                 self.corePath = self.dir.filePath(QStringLiteral("missing-core"));
                 self.startService();
             },
-            ClashService::Phase::failed, false}),
+            ClashService::Phase::failed, false,
+            [](const QString& shown) {
+                const QString sample = CataloguedFailure(QStringLiteral("coreCouldNotStart"), "start",
+                    {{QStringLiteral("error"), QStringLiteral("424242")}})
+                                           .text();
+                return shown.startsWith(sample.left(sample.indexOf(QStringLiteral("424242"))));
+            }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ClashServiceStandinTest, UnusableLinesAreDroppedOneLogEachAndTheNextReplyArrives)

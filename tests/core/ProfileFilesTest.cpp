@@ -5,6 +5,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeCoreHost.h"
 #include "fakes/StubHttpServer.h"
+#include "model/FailureText.h"
 #include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTimer>
@@ -142,7 +143,9 @@ TEST_F(ProfileFilesTest, BytesThatAreNotUtf8AreRefusedAndWriteNothing)
         try {
             awaitTask(files.saveFile(profile(QStringLiteral("p")), bytes));
             ADD_FAILURE() << "saved: " << bytes.toHex().constData();
-        } catch (const std::runtime_error& e) {
+        } catch (const CataloguedFailure& e) {
+            // Shown in the user's language; the diagnostic stays for the log.
+            EXPECT_EQ(e.key(), QStringLiteral("failureProfileNotUtf8"));
             EXPECT_STREQ(e.what(), "The profile is not valid UTF-8 text") << bytes.toHex().constData();
         }
     }

@@ -1,12 +1,15 @@
 #include "ControllerFixture.h"
+#include "fakes/FreePort.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace veskar {
 namespace {
@@ -31,6 +34,31 @@ TEST_F(AppControllerTest, AnInitialisedCoreIsLeftAlone)
     EXPECT_TRUE(awaitTask(controller.initCore()));
     EXPECT_EQ(transport.count("setState"), 0);
     EXPECT_EQ(transport.count("initClash"), 0);
+}
+
+// A sign-out or an exit can take the controller away while an apply waits for the core; the
+// apply then ends without touching the controller or the status it would have set.
+TEST_F(AppControllerTest, AnApplyOutlivingItsControllerTouchesNothing)
+{
+    useProfile();
+    transport.silent("updateConfig");
+    auto leaving = std::make_unique<AppController>(AppController::Services{&state, providers.get(), selectors.get(),
+                                                       &core, nullptr, &profileFiles, &debouncer, &status, &helper,
+                                                       &dialogs, &loading, &window, &desktop, &account, &paths},
+        AppController::Settings{});
+    auto apply = leaving->applyProfile(true);
+    ASSERT_TRUE(waitUntil([&] { return transport.count("updateConfig") == 1; }));
+    ASSERT_EQ(status.value().phase, CoreConfigPhase::applying);
+    const quint64 sequence = status.value().applySequence;
+    leaving.reset();
+    // The core's silence ends the request; the apply resumes with its controller gone.
+    ASSERT_TRUE(waitUntil([&] { return transport.pendingCount() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status.value().phase, CoreConfigPhase::applying);
+    EXPECT_EQ(status.value().applySequence, sequence);
+    EXPECT_EQ(status.value().failedSequence, 0u);
+    EXPECT_EQ(transport.count("getProxies"), 0);
+    EXPECT_TRUE(dialogs.notices.isEmpty());
 }
 
 struct DamagedStoreCase {
@@ -202,13 +230,32 @@ TEST_F(AppControllerTest, StopResetsTheFiguresAndTheCoreInOrder)
 }
 
 // A start the core refuses, or does not answer, must not count as running: the system proxy
-// follows the run time and would point at a closed port.
+// follows the run time and would point at a closed port. The core is told to drop the start, so
+// the next configuration it takes opens no listener, and a port held by another program is
+// named in the user's language.
 struct RefusedStartCase {
     const char* name;
     bool silent;
+    /// Another program listens on the mixed port.
+    bool portTaken;
+    const char* locale;
 };
 
-class RefusedStartTest : public ::testing::TestWithParam<RefusedStartCase>, public ControllerFixture { };
+class RefusedStartTest : public ::testing::TestWithParam<RefusedStartCase>, public ControllerFixture {
+public:
+    RefusedStartTest()
+    {
+        AppLocalizations::load(LocaleRecord{QString::fromLatin1(GetParam().locale), std::nullopt, std::nullopt});
+        providers->patchClashConfig.update([this](const ClashConfig& c) -> std::optional<ClashConfig> {
+            ClashConfig next = c;
+            next.mixedPort = port;
+            return next;
+        });
+    }
+    ~RefusedStartTest() override { AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt}); }
+
+    const int port = freeLoopbackPort();
+};
 
 TEST_P(RefusedStartTest, TheProxyStaysStoppedWithAMessage)
 {
@@ -217,19 +264,33 @@ TEST_P(RefusedStartTest, TheProxyStaysStoppedWithAMessage)
     } else {
         transport.answer("startListener", false);
     }
+    QTcpServer other;
+    if (GetParam().portTaken) {
+        ASSERT_TRUE(other.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
+    }
     awaitTask(controller.updateStatus(true));
     EXPECT_FALSE(state.startTime().has_value());
     EXPECT_FALSE(state.isUpdateTimerActive());
     EXPECT_EQ(providers->runTime.value(), std::nullopt);
     EXPECT_TRUE(account.contexts.empty());
-    EXPECT_EQ(dialogs.notices, QStringList{appLocalizations().coreInitializationFailed()});
+    EXPECT_EQ(transport.sentWithout({}), (std::vector<std::string>{"startListener", "stopListener"}));
+    if (GetParam().portTaken) {
+        ASSERT_EQ(dialogs.notices, QStringList{appLocalizations().mixedPortTaken(port)});
+        EXPECT_TRUE(dialogs.notices[0].contains(QString::number(port)));
+        // What to do, in the same language: the English text names the English page.
+        EXPECT_EQ(dialogs.notices[0].contains(u"Override"_s), GetParam().locale == std::string("en"));
+    } else {
+        EXPECT_EQ(dialogs.notices, QStringList{appLocalizations().coreInitializationFailed()});
+    }
     advance(3s);
     EXPECT_EQ(transport.count("getTraffic"), 0);
     EXPECT_EQ(providers->runTime.value(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RefusedStartTest,
-    ::testing::Values(RefusedStartCase{"refused", false}, RefusedStartCase{"unanswered", true}),
+    ::testing::Values(RefusedStartCase{"refused", false, false, "en"},
+        RefusedStartCase{"unanswered", true, false, "en"}, RefusedStartCase{"portTaken", false, true, "en"},
+        RefusedStartCase{"portTakenPersian", false, true, "fa"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AppControllerTest, AGarbledTrafficReplyIsSkippedAndTheLoopGoesOn)
@@ -363,6 +424,11 @@ INSTANTIATE_TEST_SUITE_P(Failures, ApplyFailureTest,
             QStringLiteral("The core did not answer in time")},
         FailureCase{"noGroups", [](ScriptedCore& c) { c.answer("getProxies", "{}"); }, true, false,
             QStringLiteral("unknown error"), true},
+        // A garbled reply is told in the user's language, not with the parser's text.
+        FailureCase{"garbledGroups", [](ScriptedCore& c) { c.answer("getProxies", R"({"Proxy": {}})"); }, true, false,
+            QStringLiteral("The core's answer could not be read"), true},
+        FailureCase{"unparsableProviders", [](ScriptedCore& c) { c.answer("getExternalProviders", "[{"); }, true, false,
+            QStringLiteral("The core's answer could not be read"), true},
         FailureCase{"notInitialised",
             [](ScriptedCore& c) {
                 c.answer("getIsInit", false);

@@ -5,6 +5,7 @@
 #include "fakes/FakeConnectivity.h"
 #include "fakes/FakeFileDialogs.h"
 #include "fakes/FakeHomeNavigation.h"
+#include "fakes/FakeSecretStore.h"
 #include "l10n/AppLocalizations.h"
 #include "state/ConnectivityManager.h"
 #include "state/LocalAddress.h"
@@ -304,6 +305,65 @@ TEST_F(ControllerSettingsTest, SwitchesFlipOneFieldAndKeepTheRest)
     EXPECT_EQ(providers->networkSetting.value(), network);
     EXPECT_EQ(providers->appSetting.value(), app);
 }
+
+// A setting changed in the window is on disk soon after, without an exit: a crash or a killed
+// process keeps it. A burst of changes is written once, when it has settled.
+struct SavedChangeCase {
+    const char* name;
+    std::function<void(StateProviders&)> change;
+    std::function<bool(const Config&)> saved;
+};
+
+class SavedChangeTest : public ::testing::TestWithParam<SavedChangeCase>, public ControllerFixture { };
+
+TEST_P(SavedChangeTest, ReachesTheFileOnceTheChangesSettle)
+{
+    const auto onDisk = [this] {
+        FakeSecretStore otherSecrets;
+        Preferences reader(Preferences::Settings{preferences.filePath(), QStringLiteral("tolmir"), {}}, otherSecrets);
+        return awaitTask(reader.getConfig());
+    };
+    GetParam().change(*providers);
+    advance(500ms);
+    GetParam().change(*providers);
+    advance(500ms);
+    const std::optional<Config> early = onDisk();
+    EXPECT_FALSE(early && GetParam().saved(*early)) << "saved before the changes settled";
+    advance(600ms);
+    const std::optional<Config> stored = onDisk();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(GetParam().saved(*stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SavedChangeTest,
+    ::testing::Values(SavedChangeCase{"network",
+                          [](StateProviders& p) {
+                              p.networkSetting.update([](const NetworkProps& n) -> std::optional<NetworkProps> {
+                                  NetworkProps next = n;
+                                  next.bypassDomain.append(QStringLiteral("example.org"));
+                                  return next;
+                              });
+                          },
+                          [](const Config& c) {
+                              return c.networkProps.bypassDomain.contains(QStringLiteral("example.org"));
+                          }},
+        SavedChangeCase{"corePatch",
+            [](StateProviders& p) {
+                p.patchClashConfig.update([](const ClashConfig& c) -> std::optional<ClashConfig> {
+                    ClashConfig next = c;
+                    next.mixedPort = 17891;
+                    return next;
+                });
+            },
+            [](const Config& c) {
+                return c.patchClashConfig.mixedPort == 17891;
+            }},
+        SavedChangeCase{"profiles",
+            [](StateProviders& p) { p.profiles.setProfile(StateFixture::profile(QStringLiteral("kept"))); },
+            [](const Config& c) {
+                return !c.profiles.isEmpty() && c.profiles[0].id == QStringLiteral("kept");
+            }}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ControllerSettingsTest, VisibilityTogglesTheWindow)
 {

@@ -4,6 +4,7 @@
 #include "fakes/FakeHomeNavigation.h"
 #include "fakes/StubHttpServer.h"
 #include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "state/PageController.h"
 #include "support/QrImage.h"
 
@@ -196,6 +197,7 @@ TEST_F(ProfileAddTest, AFileTheCoreRejectsLeavesNoProfileAndNoFile)
 
 TEST_F(ProfileAddTest, AFilePickThatGivesNothingAddsNothing)
 {
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     const struct {
         const char* name;
         std::optional<QString> file;
@@ -220,7 +222,8 @@ TEST_F(ProfileAddTest, AFilePickThatGivesNothingAddsNothing)
         EXPECT_EQ(dialogs.popsToFirstRoute, c.pops) << c.name;
         ASSERT_EQ(dialogs.notices.size(), c.toast ? 1 : 0) << c.name;
         if (c.toast) {
-            EXPECT_TRUE(dialogs.notices[0].startsWith(QStringLiteral("The file could not be read"))) << c.name;
+            // The catalogue's text, naming the file.
+            EXPECT_EQ(dialogs.notices[0], QStringLiteral("Could not read ") + *c.file) << c.name;
         }
     }
     EXPECT_EQ(loading.runs, 0);

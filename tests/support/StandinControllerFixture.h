@@ -118,10 +118,19 @@ protected:
         host.setController(controller.get());
     }
 
-    /// Work the exit cut off (a request the core left unanswered) ends before the layer goes.
+    /// Work the case left running ends before the layer goes: an apply begun by a change of the
+    /// current profile or a refresh (waited for; one still only armed is dropped), and the
+    /// requests the exit cut off (one the core left unanswered).
     void TearDown() override
     {
         StandinCore::useFaults(dir.path());
+        if (debouncer) {
+            debouncer->cancel(DebounceTag::applyProfile);
+        }
+        if (status) {
+            EXPECT_TRUE(runUntil([this] { return status->value().phase != CoreConfigPhase::applying; }))
+                << "an apply was still running at the end of the case";
+        }
         if (service) {
             waitUntil([this] { return service->pendingCount() == 0; }, 10000);
             QCoreApplication::processEvents();

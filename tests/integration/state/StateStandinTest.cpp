@@ -1,12 +1,14 @@
 // The store and the controller driving the real stand-in core process, headless: first run,
 // apply, proxy run, node change, stop and exit; profiles added, refreshed, reordered and
 // deleted with their files downloaded from a loopback server.
+#include "l10n/AppLocalizations.h"
 #include "support/QtPrinting.h"
 #include "support/StandinControllerFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -70,6 +72,49 @@ TEST_F(StateStandinTest, FromFirstRunThroughAProxyRunToExit)
     EXPECT_EQ(awaitTask(preferences->getConfig())->profiles.constFirst().selectedMap.value(QStringLiteral("Proxy")),
         QStringLiteral("JP"));
     EXPECT_EQ(service->phase(), ClashService::Phase::closed);
+}
+
+bool portOpen(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(2000);
+}
+
+// Another program holds the mixed port: Start is refused with the port named, and after the
+// user moves the port the core and the window agree: stopped and no listener, until the next
+// Start opens the new port and the window shows the run.
+TEST_F(StateStandinTest, AStartRefusedOnATakenPortLeavesNoListenerBehind)
+{
+    start();
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, mixedPort));
+    addProfile();
+    awaitTask(controller->init());
+    ASSERT_TRUE(status->value().ready) << status->value().error.value_or(QString());
+    dialogs.notices.clear();
+
+    awaitTask(controller->updateStatus(true));
+    EXPECT_FALSE(state->startTime().has_value());
+    EXPECT_EQ(providers->runTime.value(), std::nullopt);
+    EXPECT_EQ(dialogs.notices, QStringList{appLocalizations().mixedPortTaken(mixedPort)});
+
+    const quint16 moved = freeLoopbackPort();
+    providers->patchClashConfig.update([moved](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig next = c;
+        next.mixedPort = moved;
+        return next;
+    });
+    awaitTask(controller->updateClashConfig());
+    EXPECT_FALSE(portOpen(moved)) << "the core listens while the window says stopped";
+    EXPECT_FALSE(state->startTime().has_value());
+    EXPECT_EQ(providers->runTime.value(), std::nullopt);
+
+    awaitTask(controller->updateStatus(true));
+    EXPECT_TRUE(state->startTime().has_value());
+    EXPECT_TRUE(portOpen(moved));
+    awaitTask(controller->updateStatus(false));
+    EXPECT_FALSE(portOpen(moved));
 }
 
 TEST_F(StateStandinTest, ExitFinishesWithinTheLimitWhenTheCoreStopsAnswering)
