@@ -1,6 +1,7 @@
 #include "widgets/SheetFrame.h"
 
 #include "widgets/IconButton.h"
+#include "widgets/LogicalMargins.h"
 #include "widgets/Route.h"
 #include "widgets/TooltipText.h"
 
@@ -23,7 +24,7 @@ SheetFrame::SheetFrame(Form form, QWidget* body, const QString& title, QWidget* 
         bar->setObjectName(QStringLiteral("sheetTitleBar"));
         bar->setFixedHeight(tokens.sizes.titleBar);
         auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(tokens.spacing.l, 0, 0, 0);
+        LogicalMargins::set(row, {tokens.spacing.l, 0, 0, 0});
         row->setSpacing(0);
         auto* text = new TooltipText(title, [](const Theme& t) { return t.textTheme().titleLarge; });
         text->setObjectName(QStringLiteral("sheetTitle"));

@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,34 @@ TEST(Sheets, ExtendPagesByViewModeWidthBlurAndScaffoldFlag)
         EXPECT_EQ(back != nullptr && back->isVisibleTo(content), c.backButton) << c.name;
         route->close();
     }
+}
+
+// A page in an extend page installs its own title-bar actions (search, close all); the sheet's
+// close button stays beside them and still closes the sheet, also after the page changes them.
+TEST(Sheets, AnExtendPageKeepsItsCloseButtonBesideThePagesActions)
+{
+    ScopedTheme instant(instantRoutes());
+    Window w(1000);
+    auto* body = new QLabel(QStringLiteral("connections"));
+    QPointer<Route> route = Sheets::showExtendPage(w.root, body, QStringLiteral("Connections"));
+    ASSERT_NE(route, nullptr);
+    CommonScaffold* scaffold = CommonScaffold::of(body);
+    ASSERT_NE(scaffold, nullptr);
+    scaffold->setCurrentPage(body);
+    auto* closeAll = new IconButton(QStringLiteral("close_all"));
+    closeAll->setObjectName(QStringLiteral("closeAllConnections"));
+    scaffold->setPageActions({closeAll, new IconButton(QStringLiteral("more"))});
+    scaffold->setOnSearch([](const QString&) {});
+    QCoreApplication::processEvents();
+    auto* close = scaffold->findChild<IconButton*>(QStringLiteral("sheetCloseButton"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisibleTo(scaffold));
+    EXPECT_TRUE(closeAll->isVisibleTo(scaffold));
+    EXPECT_EQ(scaffold->shownActions().last(), close);
+    // The close button is at the end of the bar, after the page's actions.
+    EXPECT_GT(close->mapTo(scaffold, QPoint()).x(), closeAll->mapTo(scaffold, QPoint()).x());
+    close->click();
+    EXPECT_TRUE(route.isNull() || !w.navigator.routes().contains(route.data()));
 }
 
 TEST(Sheets, AnOpenSideSheetFollowsTheThemeAndLanguageOfThePageBehind)
