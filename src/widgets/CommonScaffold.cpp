@@ -433,6 +433,9 @@ QWidget* CommonScaffold::normalBar()
         row->addSpacing(t.tokens().spacing.m);
     auto* title = new TooltipText(m_title, [](const Theme& theme) { return theme.textTheme().titleLarge; });
     title->setObjectName(QStringLiteral("scaffoldTitle"));
+    // A sheet of 300 pixels is narrow for a long title: it takes two lines of a smaller style
+    // before it is cut.
+    title->setNarrowStyle([](const Theme& theme) { return theme.textTheme().titleMedium; }, 2);
     row->addWidget(title, 1);
     m_shownActions.clear();
     if (m_onSearch) {

@@ -28,6 +28,7 @@ SheetFrame::SheetFrame(Form form, QWidget* body, const QString& title, QWidget* 
         row->setSpacing(0);
         auto* text = new TooltipText(title, [](const Theme& t) { return t.textTheme().titleLarge; });
         text->setObjectName(QStringLiteral("sheetTitle"));
+        text->setNarrowStyle([](const Theme& t) { return t.textTheme().titleMedium; }, 2);
         row->addWidget(text, 1);
         auto* close = new IconButton(QStringLiteral("close"));
         close->setObjectName(QStringLiteral("sheetCloseButton"));

@@ -435,30 +435,39 @@ TEST(Popups, AMenuIsAsWideAsItsWidestEntryInEveryLanguage)
 }
 
 // A sub-page's title in the default extend page takes the room the bar has beside its close
-// button; it is cut only when it is wider than that room.
+// button; one too wide for a line there takes two lines of a smaller style, and is cut only
+// when it is wider than that.
 TEST(Sheets, AnExtendPageTitleIsShownWholeWhenItFitsBesideTheCloseButton)
 {
     ScopedTheme instant(instantRoutes());
+    const auto whole = [](const TooltipText& shown) {
+        const QStringList lines = shown.shownLines();
+        return !lines.isEmpty() && !lines.last().endsWith(QChar(0x2026)) && !shown.showsTooltip();
+    };
     for (const char* language : kLanguages) {
         ScopedLanguage scoped(language);
-        Window w(1000);
-        const QString title = appLocalizations().hotkeyManagement();
-        Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("keys")), title);
-        ASSERT_NE(route, nullptr) << language;
-        TooltipText* shown = settledTitle(route);
-        ASSERT_NE(shown, nullptr) << language;
-        EXPECT_EQ(shown->shownLines(), QStringList{title}) << language << " " << shown->width();
-        EXPECT_FALSE(shown->showsTooltip()) << language;
-        route->close();
+        for (const QString& title : {appLocalizations().hotkeyManagement(), appLocalizations().backupAndRecovery()}) {
+            Window w(1000);
+            Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("keys")), title);
+            ASSERT_NE(route, nullptr) << language;
+            TooltipText* shown = settledTitle(route);
+            ASSERT_NE(shown, nullptr) << language;
+            EXPECT_TRUE(whole(*shown)) << language << " " << title.toStdString() << " "
+                                       << shown->shownLines().join(u'|').toStdString();
+            EXPECT_EQ(shown->shownLines().join(QString()).remove(u' '), QString(title).remove(u' '))
+                << language << " " << title.toStdString();
+            route->close();
+        }
     }
-    // A title wider than the bar is still cut, and shows whole in its tooltip.
+    // A title wider than two lines of the bar is still cut, and shows whole in its tooltip.
     Window w(1000);
-    const QString longTitle = QStringLiteral("Hotkey Management of every window and every tray menu");
+    const QString longTitle = QStringLiteral(
+        "Hotkey Management of every window, every tray menu, every dialog and every sheet of the application");
     Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("keys")), longTitle);
     TooltipText* shown = settledTitle(route);
     ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(shown->shownLines().size(), 1);
-    EXPECT_TRUE(shown->shownLines().first().endsWith(QChar(0x2026)));
+    ASSERT_EQ(shown->shownLines().size(), 2);
+    EXPECT_TRUE(shown->shownLines().last().endsWith(QChar(0x2026)));
     EXPECT_TRUE(shown->showsTooltip());
 }
 
