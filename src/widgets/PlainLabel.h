@@ -11,8 +11,6 @@ namespace veskar {
 /// Its leading and trailing sides follow the layout's direction, not the letters of its text:
 /// an amount, a date or an e-mail address stands on the right under a right-aligned Persian
 /// caption, where a stock label would put text without right-to-left letters on the left.
-/// Its text reads in the direction of its own first strong letter: an English sentence under
-/// a Persian layout keeps its full stop at its end.
 class PlainLabel : public QLabel {
     Q_OBJECT
 public:
@@ -27,7 +25,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyAlignment();

@@ -3,7 +3,6 @@
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
 #include "widgets/ListItem.h"
-#include "widgets/PlainLabel.h"
 #include "widgets/SheetFrame.h"
 #include "widgets/SwitchRow.h"
 #include "widgets/TooltipText.h"
@@ -166,42 +165,6 @@ TEST(RightToLeft, AValueReadsInItsOwnDirectionInsideARightToLeftText)
     EXPECT_EQ(IsolatedText::captioned(QStringLiteral("Priority"), QStringLiteral("High")),
         QStringLiteral("Priority：High"));
     EXPECT_EQ(IsolatedText::withoutIsolates(IsolatedText::isolated(address)), address);
-}
-
-// A label's text from outside reads in its own direction under a Persian layout: shown on the
-// leading (right) side exactly as it shows right-aligned left to right, its full stop at its end.
-TEST(RightToLeft, ALabelReadsInItsTextsDirection)
-{
-    ScopedTheme usual(purpleLight());
-    struct Case {
-        const char* name;
-        bool wrapped;
-        bool selectable;
-    };
-    const Case cases[] = {
-        {"one line", false, false},
-        {"wrapped", true, false},
-        {"a ticket's message: wrapped and selectable", true, true},
-    };
-    const QString text = QStringLiteral("Please send the screenshot.");
-    for (const Case& c : cases) {
-        const auto make = [&](Qt::Alignment alignment) {
-            return [&c, &text, alignment] {
-                auto label = std::make_unique<PlainLabel>(text);
-                label->setWordWrap(c.wrapped);
-                if (c.selectable) {
-                    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-                }
-                label->setAlignment(alignment);
-                label->resize(320, 40);
-                return label;
-            };
-        };
-        const QImage persian = shownInDirection(Qt::RightToLeft, make(Qt::AlignLeft | Qt::AlignVCenter));
-        const QImage english =
-            shownInDirection(Qt::LeftToRight, make(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter));
-        EXPECT_EQ(differingPixels(persian, english), 0) << c.name;
-    }
 }
 
 // A dashboard card in edit mode wobbles; right to left its title stays beside its icon.
