@@ -1,8 +1,16 @@
 #include "app/WindowFileDialogs.h"
 
 #include <QCoro/QCoroSignal>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace veskar {
+namespace {
+
+// The height a window manager's frame and title add around the dialog, kept free on screen.
+constexpr int kFrameAllowance = 48;
+
+}  // namespace
 
 QCoro::Task<std::optional<QString>> WindowFileDialogs::openFile(QString startDir)
 {
@@ -29,6 +37,13 @@ QCoro::Task<std::optional<QString>> WindowFileDialogs::ask(const QString& direct
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (mode == QFileDialog::AcceptSave)
         dialog->selectFile(directory);
+    // Within the screen the window stands on: the dialog's own wish can be taller than a small
+    // screen, which would hide its buttons below the screen's edge.
+    if (QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() - QSize(0, kFrameAllowance);
+        dialog->setMaximumSize(room);
+        dialog->resize(dialog->sizeHint().boundedTo(room));
+    }
     m_open = dialog;
     std::optional<QString> chosen;
     QFileDialog* shown = dialog.data();

@@ -9,6 +9,7 @@
 #include "widgets/FlowLayout.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadingBar.h"
+#include "widgets/LogicalMargins.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,6 +129,7 @@ void CommonScaffold::setBody(QWidget* body)
         m_columnLayout->insertWidget(above + 1, m_body, 1);
     }
     m_fabBox->raise();
+    leaveRoomForFab();
 }
 
 void CommonScaffold::setTitle(const QString& title)
@@ -170,6 +173,17 @@ void CommonScaffold::setActions(const QList<QWidget*>& actions)
         take(this, w);
         m_ownActions.append(w);
     }
+    rebuildTitleBar();
+}
+
+void CommonScaffold::setCloseAction(QWidget* close)
+{
+    if (close == m_closeAction) {
+        return;
+    }
+    delete m_closeAction;
+    m_closeAction = close;
+    take(this, close);
     rebuildTitleBar();
 }
 
@@ -370,7 +384,7 @@ void CommonScaffold::rebuildTitleBar()
         // The text of a search ends with it; the next search starts with a new field.
         releaseLater(m_searchField);
     }
-    QList<QWidget*> kept{m_leading, m_searchField};
+    QList<QWidget*> kept{m_leading, m_searchField, m_closeAction};
     for (const auto* list : {&m_ownActions, &m_pageActions}) {
         for (const QPointer<QWidget>& w : *list)
             kept.append(w);
@@ -392,7 +406,7 @@ QWidget* CommonScaffold::normalBar()
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("titleBar"));
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(t.tokens().spacing.xs, 0, 0, 0);
+    LogicalMargins::set(row, {t.tokens().spacing.xs, 0, 0, 0});
     // No gap between the title and the actions: an action's box already has its room round
     // its icon, and a gap there would only cut the title short.
     row->setSpacing(0);
@@ -419,6 +433,9 @@ QWidget* CommonScaffold::normalBar()
         row->addSpacing(t.tokens().spacing.m);
     auto* title = new TooltipText(m_title, [](const Theme& theme) { return theme.textTheme().titleLarge; });
     title->setObjectName(QStringLiteral("scaffoldTitle"));
+    // A sheet of 300 pixels is narrow for a long title: it takes two lines of a smaller style
+    // before it is cut.
+    title->setNarrowStyle([](const Theme& theme) { return theme.textTheme().titleMedium; }, 2);
     row->addWidget(title, 1);
     m_shownActions.clear();
     if (m_onSearch) {
@@ -435,8 +452,15 @@ QWidget* CommonScaffold::normalBar()
     auto* actionRow = new ActionRow;
     for (const QPointer<QWidget>& a : std::as_const(m_shownActions))
         actionRow->addAction(a);
-    actionRow->addSpacing(t.tokens().spacing.s);  // the action row always ends with a gap
     row->addWidget(actionRow);
+    // A sheet's close control stands beside the row, not in it: the row scrolls sideways when
+    // the page's actions are too many, and the way out of the sheet must stay in sight.
+    if (m_closeAction) {
+        m_shownActions.append(m_closeAction);
+        row->addWidget(m_closeAction);
+        m_closeAction->show();
+    }
+    row->addSpacing(t.tokens().spacing.s);  // the action row always ends with a gap
     return bar;
 }
 
@@ -450,7 +474,7 @@ QWidget* CommonScaffold::searchBar()
     palette.setColor(QPalette::Window, t.isDark() ? QColor(0x21, 0x21, 0x21) : QColor(Qt::white));
     bar->setPalette(palette);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(t.tokens().spacing.xs, 0, 0, 0);
+    LogicalMargins::set(row, {t.tokens().spacing.xs, 0, 0, 0});
     auto* back = new IconButton(QStringLiteral("back"));
     back->setObjectName(QStringLiteral("exitSearchButton"));
     connect(back, &IconButton::clicked, this, &CommonScaffold::exitSearching);
@@ -536,6 +560,35 @@ void CommonScaffold::placeFab()
     const int x = isRightToLeft() ? column.left() + margin : column.right() - margin - hint.width() + 1;
     m_fabBox->setGeometry(x, bottom - hint.height() + 1, hint.width(), hint.height());
     m_fabBox->raise();
+    leaveRoomForFab();
+}
+
+void CommonScaffold::leaveRoomForFab()
+{
+    // The page's last item can be scrolled clear of the floating button: its scrolling content
+    // ends with the button's height and its margins below and above it.
+    auto* scroll = qobject_cast<QScrollArea*>(m_body.data());
+    if (!scroll && m_body) {
+        scroll = m_body->findChild<QScrollArea*>();
+    }
+    QWidget* content = scroll ? scroll->widget() : nullptr;
+    if (content != m_paddedContent) {
+        if (m_paddedContent) {
+            m_paddedContent->setContentsMargins(m_contentMargins);
+        }
+        m_paddedContent = content;
+        if (content) {
+            m_contentMargins = content->contentsMargins();
+        }
+    }
+    if (!content) {
+        return;
+    }
+    const int room = m_fab ? m_fabBox->sizeHint().height() + 2 * theme().tokens().spacing.l : 0;
+    const QMargins wanted = m_contentMargins + QMargins(0, 0, 0, room);
+    if (content->contentsMargins() != wanted) {
+        content->setContentsMargins(wanted);
+    }
 }
 
 void CommonScaffold::applyTheme()

@@ -54,6 +54,10 @@ public:
     void setLeading(QWidget* leading);
     /// The scaffold's own actions, shown while the page has installed none.
     void setActions(const QList<QWidget*>& actions);
+    /// The control that closes a sheet the scaffold stands in: it stays at the end of the
+    /// title bar whatever actions the page installs, as the sheet is left by it.
+    void setCloseAction(QWidget* close);
+    QWidget* closeAction() const { return m_closeAction; }
     /// Whether a back control shows when there is no leading control and the page can close.
     void setImplyLeading(bool imply);
     void setBottomNavigationBar(QWidget* bar);
@@ -126,6 +130,7 @@ private:
     QWidget* searchBar();
     void rebuildKeywords();
     void placeFab();
+    void leaveRoomForFab();
     void fitTitleBar();
     void dropPageActions();
 
@@ -135,10 +140,15 @@ private:
     QPointer<QWidget> m_leading;
     QList<QPointer<QWidget>> m_ownActions;
     QList<QPointer<QWidget>> m_pageActions;
+    QPointer<QWidget> m_closeAction;
     bool m_implyLeading = true;
     QPointer<QWidget> m_bottomBar;
     QPointer<QWidget> m_sideBar;
     QPointer<QWidget> m_fab;
+    // The scrolling content of the body given room below its last item for the floating
+    // button, and its own margins without that room.
+    QPointer<QWidget> m_paddedContent;
+    QMargins m_contentMargins;
     const QObject* m_page = nullptr;
     SearchHandler m_onSearch;
     KeywordsHandler m_onKeywordsUpdate;

@@ -13,12 +13,37 @@ Qt::LayoutDirection IsolatedText::directionOf(const QString& text)
 
 namespace {
 
+// First strong isolate and pop directional isolate: the value reads in its first strong
+// letter's direction (left to right when it has none) and its neighbours do not move into it.
+constexpr QChar kFirstStrongIsolate(0x2068);
+constexpr QChar kPopIsolate(0x2069);
+
 Qt::Alignment absolute(Qt::Alignment alignment, Qt::LayoutDirection side)
 {
     return QStyle::visualAlignment(side, alignment) | Qt::AlignAbsolute;
 }
 
 }  // namespace
+
+QString IsolatedText::isolated(const QString& value)
+{
+    return kFirstStrongIsolate + value + kPopIsolate;
+}
+
+QString IsolatedText::withoutIsolates(QString text)
+{
+    text.remove(kFirstStrongIsolate);
+    text.remove(kPopIsolate);
+    return text;
+}
+
+QString IsolatedText::captioned(const QString& caption, const QString& value)
+{
+    if (directionOf(caption) == Qt::RightToLeft) {
+        return caption + QStringLiteral(": ") + isolated(value);
+    }
+    return caption + QStringLiteral("：") + value;
+}
 
 int IsolatedText::drawFlags(Qt::LayoutDirection reading, Qt::Alignment alignment, Qt::LayoutDirection side)
 {

@@ -19,6 +19,18 @@ namespace IsolatedText {
 /// The direction the text reads in: its first strong letter's, left to right without one.
 Qt::LayoutDirection directionOf(const QString& text);
 
+/// The value, set into a sentence of another direction, in an isolate that reads in its own
+/// direction: an address "@mail.com", a figure "0.6%" or a number beside Persian words keeps
+/// its order instead of being turned round by its neighbours. The marks are invisible.
+QString isolated(const QString& value);
+/// The text without the marks isolated() adds.
+QString withoutIsolates(QString text);
+/// A caption and its value: "Priority：High" as the catalogue's languages write it; a caption
+/// that reads right to left takes a colon and a space ("اولویت: بالا"), the full-width colon
+/// of the other languages keeping its gap on the caption's side, and the value its own
+/// direction.
+QString captioned(const QString& caption, const QString& value);
+
 /// Flags for QPainter::drawText: the alignment made absolute for the layout's direction
 /// `side` (left meaning the leading side unless Qt::AlignAbsolute is set), and the reading
 /// direction forced, as the painter would otherwise read the text in the layout's.

@@ -2,7 +2,9 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/EmojiText.h"
+#include "widgets/LogicalMargins.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -184,7 +186,7 @@ void ListItem::relayout()
     while (QLayoutItem* item = m_row->takeAt(0))
         delete item;  // layout items only; the parts stay the row's children
     const auto& tokens = theme().tokens();
-    m_row->setContentsMargins(padding());
+    LogicalMargins::set(m_row, padding());
     m_row->setSpacing(0);
     const int gap = m_gap.value_or(tokens.spacing.l);
     QWidget* leading = formLeading();
@@ -271,6 +273,14 @@ void ListItem::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
+void ListItem::hideEvent(QHideEvent* event)
+{
+    // A row that goes out of sight is no longer under the pointer, whatever comes back.
+    m_hovered = false;
+    m_pressed = false;
+    Themed<QWidget>::hideEvent(event);
+}
+
 void ListItem::focusInEvent(QFocusEvent* event)
 {
     update();
@@ -283,16 +293,20 @@ void ListItem::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
 }
 
+bool ListItem::isHovered() const
+{
+    // A dialog that opened over the row and closed again elsewhere leaves it no leave event:
+    // the highlight follows where the pointer is now.
+    return (m_hovered || underMouse()) && rect().contains(mapFromGlobal(QCursor::pos()));
+}
+
 void ListItem::paintEvent(QPaintEvent*)
 {
     if (!isTappable() || !isEnabled())
         return;
     const Theme& t = theme();
     const auto& states = t.tokens().states;
-    const double layer = m_pressed    ? states.pressed
-        : hasFocus()                  ? states.focus
-        : (m_hovered || underMouse()) ? states.hover
-                                      : 0;
+    const double layer = m_pressed ? states.pressed : hasFocus() ? states.focus : isHovered() ? states.hover : 0;
     if (layer <= 0)
         return;
     QPainter p(this);

@@ -55,6 +55,8 @@ public:
     virtual bool isTappable() const { return m_tappable; }
     /// What a tap on the row does.
     void activate();
+    /// Whether the row shows its hover highlight: the pointer is over it now.
+    bool isHovered() const;
 
 signals:
     void tapped();
@@ -78,6 +80,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

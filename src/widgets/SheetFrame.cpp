@@ -1,6 +1,7 @@
 #include "widgets/SheetFrame.h"
 
 #include "widgets/IconButton.h"
+#include "widgets/LogicalMargins.h"
 #include "widgets/Route.h"
 #include "widgets/TooltipText.h"
 
@@ -23,10 +24,11 @@ SheetFrame::SheetFrame(Form form, QWidget* body, const QString& title, QWidget* 
         bar->setObjectName(QStringLiteral("sheetTitleBar"));
         bar->setFixedHeight(tokens.sizes.titleBar);
         auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(tokens.spacing.l, 0, 0, 0);
+        LogicalMargins::set(row, {tokens.spacing.l, 0, 0, 0});
         row->setSpacing(0);
         auto* text = new TooltipText(title, [](const Theme& t) { return t.textTheme().titleLarge; });
         text->setObjectName(QStringLiteral("sheetTitle"));
+        text->setNarrowStyle([](const Theme& t) { return t.textTheme().titleMedium; }, 2);
         row->addWidget(text, 1);
         auto* close = new IconButton(QStringLiteral("close"));
         close->setObjectName(QStringLiteral("sheetCloseButton"));

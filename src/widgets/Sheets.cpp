@@ -140,7 +140,7 @@ Route* Sheets::showExtendPage(QWidget* context, QWidget* body, const QString& ti
             if (Route* route = Route::of(scaffold))
                 route->close();
         });
-        scaffold->setActions({close});
+        scaffold->setCloseAction(close);
     }
     auto* route = new Route(RouteKind::sideSheet, scaffold);
     route->setFixedWidth(options.width.value_or(300));

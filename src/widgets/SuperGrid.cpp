@@ -252,7 +252,7 @@ void SuperGrid::refreshWobble()
         auto* effect = qobject_cast<WobbleEffect*>(item->graphicsEffect());
         if (wobbling && !item->graphicsEffect()) {
             m_wobbleAmplitude.insert(item, 0.7 + 0.3 * QRandomGenerator::global()->generateDouble());
-            item->setGraphicsEffect(new WobbleEffect);
+            item->setGraphicsEffect(new WobbleEffect(item));
         } else if (!wobbling && effect) {
             leave(item);
         }

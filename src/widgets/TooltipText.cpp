@@ -26,11 +26,25 @@ TextStyle TooltipText::textStyle() const
     return m_style ? m_style(theme()) : theme().textTheme().bodyMedium;
 }
 
+QFont TooltipText::fullFont() const
+{
+    return theme().font(textStyle());
+}
+
 void TooltipText::applyTheme()
 {
-    setFont(theme().font(textStyle()));
+    m_narrow = false;
+    setFont(fullFont());
     m_naturalWidth.reset();
     refresh();
+}
+
+void TooltipText::setNarrowStyle(TextStyleOf style, int lines)
+{
+    m_narrowStyle = std::move(style);
+    m_narrowLines = std::max(1, lines);
+    applyTheme();
+    update();
 }
 
 void TooltipText::setFullText(const QString& text)
@@ -71,20 +85,22 @@ void TooltipText::setAlignment(Qt::Alignment alignment)
 
 int TooltipText::naturalWidth() const
 {
+    // Measured in the text's own style: the narrow style is a way to show it, not a size to
+    // ask for.
     if (!m_naturalWidth)
-        m_naturalWidth = static_cast<int>(ElidedText::naturalWidth(m_text, font()));
+        m_naturalWidth = static_cast<int>(ElidedText::naturalWidth(m_text, m_narrowStyle ? fullFont() : font()));
     return *m_naturalWidth;
 }
 
 int TooltipText::linesFor(int width) const
 {
-    const int needed = static_cast<int>(ElidedText::fit(m_text, font(), width, m_maxLines).lines().size());
+    const int needed = static_cast<int>(ElidedText::fit(m_text, font(), width, shownMaxLines()).lines().size());
     return std::max(1, needed);
 }
 
 QStringList TooltipText::shownLines() const
 {
-    return ElidedText::fit(m_text, font(), contentsRect().width(), m_maxLines).lines();
+    return ElidedText::fit(m_text, font(), contentsRect().width(), shownMaxLines()).lines();
 }
 
 QSize TooltipText::sizeHint() const
@@ -116,7 +132,16 @@ void TooltipText::resizeEvent(QResizeEvent* event)
 
 void TooltipText::refresh()
 {
-    setToolTip(needsTooltip(naturalWidth(), contentsRect().width()) ? m_text : QString());
+    const int width = contentsRect().width();
+    const bool tooWide = needsTooltip(naturalWidth(), width);
+    if (m_narrowStyle && tooWide != m_narrow) {
+        m_narrow = tooWide;
+        setFont(m_narrow ? theme().font(m_narrowStyle(theme())) : fullFont());
+        update();
+    }
+    // Narrow, the text wraps: a tooltip only when it is cut even so.
+    const bool cut = m_narrow ? ElidedText::fit(m_text, font(), width, m_narrowLines).isElided() : tooWide;
+    setToolTip(cut ? m_text : QString());
 }
 
 bool TooltipText::event(QEvent* event)

@@ -24,6 +24,11 @@ public:
     TextStyle textStyle() const;
     /// 0: as many lines as the text needs.
     void setMaxLines(int lines);
+    /// A text too wide for one line in its style is shown in `style` on up to `lines` lines
+    /// instead (a title in a narrow sheet), and cut only when it does not fit even so.
+    void setNarrowStyle(TextStyleOf style, int lines);
+    /// Whether the narrow style is shown now.
+    bool isNarrow() const { return m_narrow; }
     int maxLines() const { return m_maxLines; }
     void setAlignment(Qt::Alignment alignment);
     Qt::Alignment alignment() const { return m_alignment; }
@@ -48,10 +53,15 @@ protected:
 private:
     void refresh();
     int linesFor(int width) const;
+    int shownMaxLines() const { return m_narrow ? m_narrowLines : m_maxLines; }
+    QFont fullFont() const;
 
     QString m_text;
     TextStyleOf m_style;
     int m_maxLines = 1;
+    TextStyleOf m_narrowStyle;
+    int m_narrowLines = 1;
+    bool m_narrow = false;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // Layouts ask for size hints often; the text is laid out again only after the text or
     // the font changed.

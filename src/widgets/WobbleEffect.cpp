@@ -7,7 +7,7 @@
 
 namespace veskar {
 
-WobbleEffect::WobbleEffect(QObject* parent) : QGraphicsEffect(parent)
+WobbleEffect::WobbleEffect(QWidget* target, QObject* parent) : QGraphicsEffect(parent), m_target(target)
 { }
 
 void WobbleEffect::setAngle(double radians)
@@ -35,7 +35,22 @@ void WobbleEffect::draw(QPainter* painter)
         return;
     }
     QPoint offset;
-    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    QPixmap pixmap;
+    if (m_target) {
+        // The card is painted here rather than through sourcePixmap(): that one paints it with
+        // no layout direction at all, and a right-to-left card then sets its texts on the
+        // left, away from their icons, as long as it wobbles. The painter handed down carries
+        // the card's direction to all its children.
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        pixmap = QPixmap(m_target->size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter source(&pixmap);
+        source.setLayoutDirection(m_target->layoutDirection());
+        m_target->render(&source, QPoint(), QRegion(), QWidget::DrawChildren);
+    } else {
+        pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    }
     const QRectF r(offset, pixmap.deviceIndependentSize());
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

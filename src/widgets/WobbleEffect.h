@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QPointer>
+#include <QWidget>
 
 namespace veskar {
 
@@ -9,7 +11,8 @@ namespace veskar {
 class WobbleEffect : public QGraphicsEffect {
     Q_OBJECT
 public:
-    explicit WobbleEffect(QObject* parent = nullptr);
+    /// `target`: the widget the effect is set on, painted with its own layout direction.
+    explicit WobbleEffect(QWidget* target, QObject* parent = nullptr);
     /// In radians, clockwise.
     void setAngle(double radians);
     double angle() const { return m_angle; }
@@ -19,6 +22,7 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    QPointer<QWidget> m_target;
     double m_angle = 0;
 };
 

@@ -107,7 +107,11 @@ TEST_F(LiveViewsReach, OpenedFromTheToolsPageTheViewsHaveTheirSearchKeywordsAndA
     waitUntil([&] { return sheet->mapTo(window, QPoint(sheet->width(), 0)).x() <= window->width(); }, 5000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/connections-from-tools.png")));
-    closeSheetOf(connections);
+    // The sheet keeps its own close button beside the page's actions, and it closes the sheet.
+    auto* close = CommonScaffold::of(connections)->findChild<IconButton*>(QStringLiteral("sheetCloseButton"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !connections || !connections->isVisible(); }, 5000));
 
     // Requests: the search.

@@ -49,7 +49,8 @@ TEST(PinnedTextsTest, EnglishAccessorsPutArgumentsInPlace)
     EXPECT_EQ(texts.bootCannotConnectApiWithError(QVariant(42)), u"Unable to connect to the API: 42");
     EXPECT_EQ(texts.updateInfoProcessingFailedWithError(QStringLiteral("bad {n}")),
         u"Failed to process update info: bad {n}");
-    EXPECT_EQ(texts.afterScanTapIHavePaid(), u"After scanning, please tap \\\"I have paid\\\"");
+    // The payment dialog shows the button's name in quotes, with no backslash before them.
+    EXPECT_EQ(texts.afterScanTapIHavePaid(), u"After scanning, please tap \"I have paid\"");
     EXPECT_EQ(texts.delete_(), u"Delete");
     EXPECT_EQ(texts.lookupKey(QStringLiteral("action_view")), u"Show/Hide");
     EXPECT_EQ(texts.lookupKey(QStringLiteral("dashboard")), u"Home");
@@ -185,6 +186,20 @@ TEST(PinnedTextsTest, PersianAndJapaneseAccessorsReadTheirCatalogues)
     EXPECT_EQ(japanese.checkOrderStatusFailed() + u": " + u"timeout", u"注文状況確認失敗：: timeout");
     EXPECT_EQ(japanese.bootCannotConnectApiWithError(QVariant(504)), u"API に接続できません：504");
     EXPECT_EQ(japanese.lookupKey(QStringLiteral("dashboard")), u"ダッシュボード");
+}
+
+// A quotation mark in a text is shown as it is: no catalogue shows the backslash that escapes
+// it in the source of another format.
+TEST(PinnedTextsTest, NoTextShowsABackslashBeforeAQuote)
+{
+    CatalogueRuntime runtime;
+    for (const char* locale : {"en", "fa", "ja", "ko", "ru", "vi", "zh_CN", "zh_TW"}) {
+        const MessageLookup* catalogue = runtime.findExact(QString::fromUtf8(locale));
+        ASSERT_NE(catalogue, nullptr) << locale;
+        const QString* text = catalogue->message(QStringLiteral("afterScanTapIHavePaid"));
+        ASSERT_NE(text, nullptr) << locale;
+        EXPECT_FALSE(text->contains(u'\\')) << locale << " " << text->toStdString();
+    }
 }
 
 // Keys whose Chinese texts are one and the same, kept as separate entries.

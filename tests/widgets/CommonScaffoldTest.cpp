@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -622,6 +624,59 @@ TEST(CommonScaffoldLook, RightToLeftTheFloatingButtonTakesTheBottomLeftCorner)
     scaffold.setLayoutDirection(Qt::LeftToRight);
     QCoreApplication::processEvents();
     EXPECT_EQ(QRect(fab->mapTo(&scaffold, QPoint()), fab->size()).right(), scaffold.width() - 1 - margin);
+}
+
+// The floating button covers no content for good: scrolled to its end, the page's last item
+// stands fully above the button, whatever the button's height; without a button the room goes.
+TEST(CommonScaffoldLook, ThePagesLastItemScrollsClearOfTheFloatingButton)
+{
+    struct Case {
+        const char* name;
+        int buttonSize;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"a round button", 56, false},
+        {"a wide start button, right to left", 120, true},
+    };
+    for (const Case& c : cases) {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        QLabel* last = nullptr;
+        for (int i = 0; i < 30; ++i) {
+            last = new QLabel(QStringLiteral("item %1").arg(i));
+            last->setFixedHeight(40);
+            column->addWidget(last);
+        }
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(content);
+        auto* page = new QWidget;
+        auto* pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(0, 0, 0, 0);
+        pageColumn->addWidget(scroll);
+        CommonScaffold scaffold(page, QStringLiteral("Dashboard"));
+        scaffold.setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        scaffold.resize(800, 600);
+        scaffold.show();
+        auto* fab = new IconButton(QStringLiteral("add"));
+        fab->setFilled(true);
+        fab->setBoxSize(c.buttonSize);
+        scaffold.setFloatingActionButton(fab);
+        QCoreApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        const QRect lastRect(last->mapTo(&scaffold, QPoint()), last->size());
+        const QRect fabRect(fab->mapTo(&scaffold, QPoint()), fab->size());
+        EXPECT_LT(lastRect.bottom(), fabRect.top()) << c.name;
+        EXPECT_LE(lastRect.bottom(), scroll->viewport()->mapTo(&scaffold, QPoint(0, scroll->viewport()->height())).y())
+            << c.name;
+        // Without the button the page ends with its own margins again.
+        const QMargins own = content->contentsMargins() - QMargins(0, 0, 0, content->contentsMargins().bottom());
+        scaffold.setFloatingActionButton(nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(content->contentsMargins(), own) << c.name;
+    }
 }
 
 }  // namespace

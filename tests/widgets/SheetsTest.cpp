@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,34 @@ TEST(Sheets, ExtendPagesByViewModeWidthBlurAndScaffoldFlag)
         EXPECT_EQ(back != nullptr && back->isVisibleTo(content), c.backButton) << c.name;
         route->close();
     }
+}
+
+// A page in an extend page installs its own title-bar actions (search, close all); the sheet's
+// close button stays beside them and still closes the sheet, also after the page changes them.
+TEST(Sheets, AnExtendPageKeepsItsCloseButtonBesideThePagesActions)
+{
+    ScopedTheme instant(instantRoutes());
+    Window w(1000);
+    auto* body = new QLabel(QStringLiteral("connections"));
+    QPointer<Route> route = Sheets::showExtendPage(w.root, body, QStringLiteral("Connections"));
+    ASSERT_NE(route, nullptr);
+    CommonScaffold* scaffold = CommonScaffold::of(body);
+    ASSERT_NE(scaffold, nullptr);
+    scaffold->setCurrentPage(body);
+    auto* closeAll = new IconButton(QStringLiteral("close_all"));
+    closeAll->setObjectName(QStringLiteral("closeAllConnections"));
+    scaffold->setPageActions({closeAll, new IconButton(QStringLiteral("more"))});
+    scaffold->setOnSearch([](const QString&) {});
+    QCoreApplication::processEvents();
+    auto* close = scaffold->findChild<IconButton*>(QStringLiteral("sheetCloseButton"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->isVisibleTo(scaffold));
+    EXPECT_TRUE(closeAll->isVisibleTo(scaffold));
+    EXPECT_EQ(scaffold->shownActions().last(), close);
+    // The close button is at the end of the bar, after the page's actions.
+    EXPECT_GT(close->mapTo(scaffold, QPoint()).x(), closeAll->mapTo(scaffold, QPoint()).x());
+    close->click();
+    EXPECT_TRUE(route.isNull() || !w.navigator.routes().contains(route.data()));
 }
 
 TEST(Sheets, AnOpenSideSheetFollowsTheThemeAndLanguageOfThePageBehind)
@@ -406,30 +435,39 @@ TEST(Popups, AMenuIsAsWideAsItsWidestEntryInEveryLanguage)
 }
 
 // A sub-page's title in the default extend page takes the room the bar has beside its close
-// button; it is cut only when it is wider than that room.
+// button; one too wide for a line there takes two lines of a smaller style, and is cut only
+// when it is wider than that.
 TEST(Sheets, AnExtendPageTitleIsShownWholeWhenItFitsBesideTheCloseButton)
 {
     ScopedTheme instant(instantRoutes());
+    const auto whole = [](const TooltipText& shown) {
+        const QStringList lines = shown.shownLines();
+        return !lines.isEmpty() && !lines.last().endsWith(QChar(0x2026)) && !shown.showsTooltip();
+    };
     for (const char* language : kLanguages) {
         ScopedLanguage scoped(language);
-        Window w(1000);
-        const QString title = appLocalizations().hotkeyManagement();
-        Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("keys")), title);
-        ASSERT_NE(route, nullptr) << language;
-        TooltipText* shown = settledTitle(route);
-        ASSERT_NE(shown, nullptr) << language;
-        EXPECT_EQ(shown->shownLines(), QStringList{title}) << language << " " << shown->width();
-        EXPECT_FALSE(shown->showsTooltip()) << language;
-        route->close();
+        for (const QString& title : {appLocalizations().hotkeyManagement(), appLocalizations().backupAndRecovery()}) {
+            Window w(1000);
+            Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("keys")), title);
+            ASSERT_NE(route, nullptr) << language;
+            TooltipText* shown = settledTitle(route);
+            ASSERT_NE(shown, nullptr) << language;
+            EXPECT_TRUE(whole(*shown)) << language << " " << title.toStdString() << " "
+                                       << shown->shownLines().join(u'|').toStdString();
+            EXPECT_EQ(shown->shownLines().join(QString()).remove(u' '), QString(title).remove(u' '))
+                << language << " " << title.toStdString();
+            route->close();
+        }
     }
-    // A title wider than the bar is still cut, and shows whole in its tooltip.
+    // A title wider than two lines of the bar is still cut, and shows whole in its tooltip.
     Window w(1000);
-    const QString longTitle = QStringLiteral("Hotkey Management of every window and every tray menu");
+    const QString longTitle = QStringLiteral(
+        "Hotkey Management of every window, every tray menu, every dialog and every sheet of the application");
     Route* route = Sheets::showExtendPage(w.root, new QLabel(QStringLiteral("keys")), longTitle);
     TooltipText* shown = settledTitle(route);
     ASSERT_NE(shown, nullptr);
-    ASSERT_EQ(shown->shownLines().size(), 1);
-    EXPECT_TRUE(shown->shownLines().first().endsWith(QChar(0x2026)));
+    ASSERT_EQ(shown->shownLines().size(), 2);
+    EXPECT_TRUE(shown->shownLines().last().endsWith(QChar(0x2026)));
     EXPECT_TRUE(shown->showsTooltip());
 }
 

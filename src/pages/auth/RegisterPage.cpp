@@ -9,6 +9,7 @@
 #include "pages/auth/SendCodeButton.h"
 #include "pages/shared/AuthSubmitButton.h"
 #include "panel/SavedCredentials.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
@@ -30,7 +31,7 @@ RegisterPage::RegisterPage(const AuthContext& context, QWidget* parent) : Gradie
         {QStringLiteral("email"), QStringLiteral("mail"), texts.email(), texts.pleaseInputFullEmail(), false});
     m_suffixes = new QComboBox;
     m_suffixes->setObjectName(QStringLiteral("suffixMenu"));
-    m_suffixes->setPlaceholderText(QStringLiteral("@") + texts.domainInput());
+    m_suffixes->setPlaceholderText(IsolatedText::isolated(QStringLiteral("@") + texts.domainInput()));
     m_suffixes->hide();
     // As tall as the field it ends.
     m_suffixes->setMinimumHeight(m_email->edit()->minimumHeight());
@@ -53,7 +54,7 @@ RegisterPage::RegisterPage(const AuthContext& context, QWidget* parent) : Gradie
     connect(m_email->edit(), &QLineEdit::textChanged, this,
         [this](const QString& typed) { m_address.setTyped(typed); });
     connect(m_suffixes, &QComboBox::textActivated, this,
-        [this](const QString& suffix) { m_address.chooseSuffix(suffix); });
+        [this](const QString& suffix) { m_address.chooseSuffix(IsolatedText::withoutIsolates(suffix)); });
     connect(m_send, &QPushButton::clicked, this, [this] { sendCode(); });
     connect(m_register, &QPushButton::clicked, this, [this] { registerAccount(); });
     connect(m_code, &AuthField::submitted, this, [this] {
@@ -116,7 +117,9 @@ void RegisterPage::applyConfig(const GuestConfig& config)
     m_address = RegisterEmail(config.suffixes);
     m_address.setTyped(m_email->text());
     m_suffixes->clear();
-    m_suffixes->addItems(config.suffixes);
+    // Each address end reads left to right with its "@" in front, under a Persian layout too.
+    for (const QString& suffix : config.suffixes)
+        m_suffixes->addItem(IsolatedText::isolated(suffix));
     if (!config.suffixes.isEmpty())
         m_suffixes->setCurrentIndex(0);
     m_suffixes->setVisible(!config.suffixes.isEmpty());

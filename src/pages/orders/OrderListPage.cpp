@@ -11,6 +11,7 @@
 #include "panel/HttpTypes.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
@@ -199,7 +200,7 @@ void OrderListPage::rebuild()
         tradeLine->setObjectName(QStringLiteral("tradeNoLine"));
         auto* tradeRow = new QHBoxLayout(tradeLine);
         tradeRow->setContentsMargins(0, 0, 0, 0);
-        auto* trade = new TooltipText(texts.tradeNo() + QStringLiteral("：") + order.tradeNo);
+        auto* trade = new TooltipText(IsolatedText::captioned(texts.tradeNo(), order.tradeNo));
         tradeRow->addWidget(trade, 1);
         auto* copy = new IconButton(QStringLiteral("copy"));
         copy->setObjectName(QStringLiteral("copyTradeNo"));

@@ -1,6 +1,7 @@
 #include "pages/orders/OrdersRules.h"
 
 #include "model/DisplayFormat.h"
+#include "widgets/IsolatedText.h"
 
 #include <cmath>
 #include <limits>
@@ -75,7 +76,10 @@ QString feeLine(const PaymentMethod& method, const QString& label)
     QStringList parts;
     const std::optional<double> percent = feePercent(method.handlingFeePercent);
     if (percent && *percent > 0) {
-        parts.append(trimmed(method.handlingFeePercent) + QLatin1Char('%'));
+        // A figure and its percent sign read left to right together: after Persian words the
+        // sign would otherwise stand before the digits ("%0.6").
+        const QString figure = trimmed(method.handlingFeePercent) + QLatin1Char('%');
+        parts.append(IsolatedText::directionOf(label) == Qt::RightToLeft ? IsolatedText::isolated(figure) : figure);
     }
     const std::optional<qint64> fixed = feeFixed(method.handlingFeeFixed);
     if (fixed && *fixed > 0) {

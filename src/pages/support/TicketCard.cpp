@@ -4,6 +4,7 @@
 #include "pages/support/TicketRules.h"
 #include "widgets/CardPaint.h"
 #include "widgets/ColorExtension.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/Theme.h"
@@ -76,7 +77,7 @@ TicketCard::TicketCard(const Ticket& ticket, QWidget* parent)
 
 void TicketCard::retranslate()
 {
-    m_level->setText(appLocalizations().priority() + QStringLiteral("：") + m_ticket.levelText());
+    m_level->setText(IsolatedText::captioned(appLocalizations().priority(), m_ticket.levelText()));
     if (m_close) {
         m_close->setText(appLocalizations().closeTicket());
     }

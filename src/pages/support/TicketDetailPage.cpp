@@ -11,6 +11,7 @@
 #include "state/Scheduler.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
@@ -238,8 +239,8 @@ QCoro::Task<> TicketDetailPage::submitReply()
     }
     if (answer.failure) {
         m_context.services.snack(this,
-            appLocalizations().replyFailed() + QStringLiteral("：") +
-                PanelError::reasonOf(answer.failure, FailureText::unknownError()),
+            IsolatedText::captioned(appLocalizations().replyFailed(),
+                PanelError::reasonOf(answer.failure, FailureText::unknownError())),
             true);
     } else if (!answer.accepted) {
         m_context.services.snack(this, appLocalizations().replyFailed(), true);
@@ -270,8 +271,8 @@ QCoro::Task<> TicketDetailPage::closeTicket()
     }
     if (answer.failure) {
         m_context.services.snack(this,
-            appLocalizations().failedToCloseTicket() + QStringLiteral("：") +
-                PanelError::reasonOf(answer.failure, FailureText::unknownError()),
+            IsolatedText::captioned(appLocalizations().failedToCloseTicket(),
+                PanelError::reasonOf(answer.failure, FailureText::unknownError())),
             true);
     } else if (!answer.accepted) {
         m_context.services.snack(this, appLocalizations().failedToCloseTicket(), true);
@@ -332,7 +333,7 @@ void TicketDetailPage::rebuildThread()
     } else if (TicketRules::tint(ticket.level) == TicketRules::Tint::medium) {
         levelTint = t.colorScheme().secondaryContainer;
     }
-    second->addWidget(chip(t, texts.priority() + QStringLiteral("：") + ticket.levelText(), levelTint,
+    second->addWidget(chip(t, IsolatedText::captioned(texts.priority(), ticket.levelText()), levelTint,
         QStringLiteral("ticketLevel")));
     second->addStretch();
     m_time = new PlainLabel(timeText(ticket.createdAt));

@@ -8,8 +8,10 @@
 #include "pages/shared/AuthSubmitButton.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,6 +77,28 @@ TEST_F(RegisterPageTest, AFailedConfigurationLeavesAUsableFormWithDefaults)
     EXPECT_EQ(world.panel.registrations.first().emailCode, std::nullopt);
 }
 
+// Under a Persian layout an address end reads "@a.com", its "@" in front, as in English.
+TEST_F(RegisterPageTest, TheAddressEndsReadLeftToRightInAPersianLayout)
+{
+    world.panel.config = Json::parse(R"({"email_whitelist_suffix": ["@a.com", "b.org"]})");
+    open();
+    const auto painted = [](const QString& text, Qt::LayoutDirection direction) {
+        QImage image(200, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setLayoutDirection(direction);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter), text);
+        return image;
+    };
+    const QStringList ends{QStringLiteral("@a.com"), QStringLiteral("@b.org")};
+    ASSERT_EQ(page->suffixMenu()->count(), ends.size());
+    for (int i = 0; i < ends.size(); ++i) {
+        EXPECT_EQ(painted(page->suffixMenu()->itemText(i), Qt::RightToLeft), painted(ends[i], Qt::LeftToRight))
+            << ends[i].toStdString();
+    }
+}
+
 TEST_F(RegisterPageTest, ARegistrationKeepsTheAccountAndSignsIn)
 {
     world.panel.config = Json::parse(R"({"email_whitelist_suffix": ["@a.com", "@b.org"], "is_invite_force": 1})");
@@ -84,7 +108,8 @@ TEST_F(RegisterPageTest, ARegistrationKeepsTheAccountAndSignsIn)
         QStringLiteral("Invitation code (required)"));
     QTest::keyClicks(page->emailField()->edit(), QStringLiteral("ann@ignored.net"));
     page->suffixMenu()->setCurrentIndex(1);
-    emit page->suffixMenu()->textActivated(QStringLiteral("@b.org"));
+    // What the menu hands on is the text it shows; the address is made of the suffix alone.
+    emit page->suffixMenu()->textActivated(page->suffixMenu()->itemText(1));
     page->passwordField()->edit()->setText(QStringLiteral("12345678"));
     QTest::mouseClick(page->registerButton(), Qt::LeftButton);
     EXPECT_EQ(page->inviteField()->message(), QStringLiteral("Please input the invitation code"));

@@ -2,6 +2,8 @@
 #include "panel/PaymentResult.h"
 #include "support/QtPrinting.h"
 
+#include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -54,6 +56,26 @@ TEST(OrdersRulesTest, FeesAreAddedInCentsWithThePercentageRoundedOnce)
             EXPECT_EQ(OrdersRules::feeLine(*c.method, label), c.line) << c.name;
         }
     }
+}
+
+// After a Persian label the fee's figure keeps its percent sign after its digits ("0.6%", not
+// "%0.6"), as the line is shown right to left.
+TEST(OrdersRulesTest, AFeeFigureKeepsItsSignAfterAPersianLabel)
+{
+    const QString line = OrdersRules::feeLine(method(3, QStringLiteral("0.6"), std::nullopt), QStringLiteral("کارمزد"));
+    QTextLayout layout(line);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine shown = layout.createLine();
+    layout.endLayout();
+    // Where a character begins: its left edge when it reads left to right, else its right edge.
+    const auto begins = [&](QChar c) {
+        int index = int(line.indexOf(c));
+        return shown.cursorToX(&index, QTextLine::Leading);
+    };
+    EXPECT_LT(begins(u'6'), begins(u'%')) << line.toStdString();
 }
 
 TEST(OrdersRulesTest, TheAmountCacheComputesOncePerBaseMethodAndFees)

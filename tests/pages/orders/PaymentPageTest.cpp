@@ -8,6 +8,7 @@
 #include "support/QtPrinting.h"
 #include "widgets/IconView.h"
 #include "widgets/Route.h"
+#include "widgets/TooltipText.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -248,9 +249,16 @@ TEST(OrderListPageTest, PersianTimesStandApartFromTheirCaptions)
     const auto* paid = list->findChild<QLabel*>(QStringLiteral("orderPaidAt"));
     ASSERT_NE(paid, nullptr);
     const QString caption = appLocalizations().paidTime();
+    const QString tradeCaption = appLocalizations().tradeNo();
     AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
     ASSERT_TRUE(caption.endsWith(QLatin1Char(':'))) << caption.toStdString();
     EXPECT_TRUE(paid->text().startsWith(caption + QLatin1Char(' '))) << paid->text().toStdString();
+    // The trade number too: the caption keeps its colon and a space, and the full-width colon
+    // of the other languages does not stick to the number.
+    const auto* trade = list->findChild<QWidget*>(QStringLiteral("tradeNoLine"))->findChild<TooltipText*>();
+    ASSERT_NE(trade, nullptr);
+    EXPECT_TRUE(trade->fullText().startsWith(tradeCaption + QStringLiteral(": "))) << trade->fullText().toStdString();
+    EXPECT_FALSE(trade->fullText().contains(QStringLiteral("："))) << trade->fullText().toStdString();
 }
 
 // The whole trade-number line copies, not only its icon.
