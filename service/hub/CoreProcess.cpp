@@ -41,6 +41,11 @@ std::string CoreProcess::refuse(std::string text)
 
 std::string CoreProcess::startCore(const StartParams& params)
 {
+    return startCoreFor(params, {});
+}
+
+std::string CoreProcess::startCoreFor(const StartParams& params, const RequestCaller& caller)
+{
     // The service runs whatever passes these checks with its own rights, so the caller may
     // choose neither the file (only the core shipped beside the service) nor free arguments.
     if (!isFileInFolder(params.path, m_coreFolder, nativePathRules())) {
@@ -61,10 +66,10 @@ std::string CoreProcess::startCore(const StartParams& params)
     if (m_expectedDigest.empty() || digest != m_expectedDigest) {
         return refuse("Unauthorized: core sha256 mismatch (" + params.path + ")");
     }
-    return launchCore(*image, params);
+    return launchCore(*image, params, caller);
 }
 
-std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParams& params)
+std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParams& params, const RequestCaller& caller)
 {
     const std::lock_guard lock(m_mutex);
     // Checked under the lock that shutdown takes, so a start that passed its checks while
@@ -78,7 +83,7 @@ std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParam
     std::string error;
     const std::shared_ptr<LogRing> logs = m_logs;
     m_child = m_launcher.launch(
-        image, params.path, params.arg, [logs](std::string line) { logs->pushLog(line); }, error);
+        image, params.path, params.arg, caller, [logs](std::string line) { logs->pushLog(line); }, error);
     if (!m_child) {
         m_logs->pushLog(error);
         return error;

@@ -24,6 +24,7 @@ public:
     std::string startCore(const StartParams& params) override;
     void stopCore() override;
     std::string readLogs() override;
+    std::string startCoreFor(const StartParams& params, const RequestCaller& caller) override;
     /// Refuses every later start, then stops the tracked core: what the service does before it
     /// ends, so that no start running meanwhile leaves a core behind.
     void shutdown();
@@ -33,7 +34,7 @@ public:
 
 private:
     std::string refuse(std::string text);
-    std::string launchCore(CoreLauncher::Image& image, const StartParams& params);
+    std::string launchCore(CoreLauncher::Image& image, const StartParams& params, const RequestCaller& caller);
     /// Ends the tracked core, if any; the caller holds the lock.
     void endChild();
 

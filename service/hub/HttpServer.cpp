@@ -467,6 +467,9 @@ private:
             close();
             return;
         }
+        if (m_caller) {
+            request.caller = RequestCaller{m_caller->user, m_caller->group};
+        }
         const HttpResponse reply = answer(request, keepAlive);
 
         m_response = {};

@@ -43,6 +43,8 @@ public:
         /// Linux: the uid as decimal text; Windows: the string SID of the process's user.
         std::string user;
         std::uint32_t pid = 0;
+        /// Linux: the gid of the process that connected.
+        std::uint32_t group = 0;
 
         bool operator==(const Caller&) const = default;
     };

@@ -222,6 +222,29 @@ TEST(HelperServiceCaller, AnotherUsersConnectionIsRefused)
     EXPECT_EQ(inChild(true, [&] { return callFromChild(nobodyPath, ping); }), 1);
 }
 
+TEST(HelperServiceCaller, ACoreStartedByAnotherAllowedUserRunsAsThatUser)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "taking another user needs root";
+    }
+    const UserChecked service([](const std::string& user) { return user == "0" || user == std::to_string(kNobody); });
+    const std::string path = service.place().path();
+    ASSERT_EQ(::chmod(service.place().folder().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const std::string start = requestText("POST", "/start", service.endpoint(), "Content-Type: application/json\r\n",
+        startBody(testCorePath(), "4242"));
+    EXPECT_EQ(inChild(true, [&] { return callFromChild(path, start); }), 1);
+    const auto logs = [&] {
+        return RawHttpClient(service.endpoint()).send(requestText("GET", "/logs", service.endpoint())).body;
+    };
+    ASSERT_TRUE(waitUntil([&] { return logs().find("waiting\n") != std::string::npos; })) << logs();
+    const long pid = reportedPids(logs()).at(0);
+    EXPECT_EQ(statusField(pid, "Uid"), "65534\t65534\t65534\t65534");
+    EXPECT_EQ(statusField(pid, "NoNewPrivs"), "1");
+    EXPECT_EQ(RawHttpClient(service.endpoint()).send(requestText("POST", "/stop", service.endpoint())).status, 200);
+    EXPECT_FALSE(processRuns(pid));
+}
+
 // Sends the descriptor over the Unix socket.
 bool sendDescriptor(int over, int fd)
 {
