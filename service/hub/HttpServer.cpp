@@ -325,6 +325,10 @@ void CallerStream::noteWriter(const ucred* writer)
 
 #endif
 
+// What a session holds of a request not yet parsed at most: room for a whole header and a
+// few reads of the body behind it.
+constexpr std::size_t kReadBufferLimit = 2 * HttpServer::kHeaderLimit;
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
     // The session counts in the gate already (under the caller's user); it counts out when
@@ -411,8 +415,55 @@ private:
                 asio::post(self->m_stream.get_executor(), [self] { self->endIfIdle(); });
             }
         });
-        http::async_read_header(m_stream, m_buffer, *m_parser,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+        m_headerBytes = 0;
+        readHeader();
+    }
+
+    // The header is read piece by piece and its bytes counted here: the parser's own limit
+    // applies to what one read hands it, so a header of many short fields, each complete
+    // when it arrives, would never reach it.
+    void readHeader()
+    {
+        http::async_read_some(m_stream, m_buffer, *m_parser,
+            [self = shared_from_this()](beast::error_code ec, std::size_t used) { self->onHeaderPart(ec, used); });
+    }
+
+    void onHeaderPart(beast::error_code ec, std::size_t used)
+    {
+        m_headerBytes += used;
+        const bool done = !ec && m_parser->is_header_done();
+        // Until the header is done, every byte still waiting in the buffer belongs to it.
+        const std::size_t pending = done ? 0 : m_buffer.size();
+        if (ec == http::error::header_limit || ec == http::error::buffer_overflow ||
+            m_headerBytes + pending > HttpServer::kHeaderLimit) {
+            refuseHeader();
+            return;
+        }
+        if (!ec && !done) {
+            readHeader();
+            return;
+        }
+        onHeader(ec);
+    }
+
+    // Answers 431 and ends the connection; what the client still sends is dropped unread.
+    void refuseHeader()
+    {
+        m_waitingSince.reset();
+        m_gate->stopWaiting(this);
+        m_response = {};
+        m_response.version(11);
+        m_response.result(http::status::request_header_fields_too_large);
+        m_response.set(http::field::content_type, RouteDispatcher::kTextPlain);
+        m_response.keep_alive(false);
+        m_response.body() = "Request header fields too large";
+        m_response.prepare_payload();
+        m_buffer.clear();
+        m_buffer.shrink_to_fit();
+        m_parser.reset();
+        expiresAfter(m_limits.bodyTimeout);
+        http::async_write(m_stream, m_response,
+            [self = shared_from_this()](beast::error_code, std::size_t) { self->shutdown(); });
     }
 
     // Every session is taken and callers wait: one that has waited long enough for a request
@@ -548,7 +599,9 @@ private:
     const std::optional<HttpServer::Caller> m_caller;
     /// Since when the session waits for a request, while it does.
     std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
-    beast::flat_buffer m_buffer;
+    /// Header bytes the parser has taken for the request being read.
+    std::size_t m_headerBytes = 0;
+    beast::flat_buffer m_buffer{kReadBufferLimit};
     std::optional<http::request_parser<http::string_body>> m_parser;
     http::response<http::string_body> m_response;
     std::array<char, 4096> m_discard{};

@@ -88,6 +88,8 @@ public:
     };
 
     static constexpr std::size_t kBodyLimit = 64 * 1024;
+    /// The request line and header fields together at most; a longer header is answered 431.
+    static constexpr std::size_t kHeaderLimit = 8 * 1024;
 
     HttpServer(boost::asio::io_context& io, RouteDispatcher& routes, CallerChecks callerChecks, Limits limits,
         FaultLog faultLog);

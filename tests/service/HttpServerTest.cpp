@@ -467,6 +467,52 @@ TEST(HttpServerLimits, ASessionThatDoesNotSendItsRequestInTimeIsClosed)
     }
 }
 
+// A GET /ping whose request line and header fields come to `size` bytes, in fields of a few
+// bytes each, or in one long field.
+std::string pingWithHeaderOf(const Endpoint& at, std::size_t size, bool shortFields)
+{
+    std::string text = "GET /ping HTTP/1.1\r\nHost: " + hostOf(at) + "\r\n";
+    const std::string end = "\r\n";
+    const std::string shortField = "A: 1234567\r\n";
+    while (shortFields && text.size() + shortField.size() + 16 + end.size() <= size) {
+        text += shortField;
+    }
+    // One field takes up the rest: name, ": ", value, CRLF.
+    const std::size_t rest = size - text.size() - end.size();
+    text += "B: " + std::string(rest - 5, 'v') + "\r\n";
+    return text + end;
+}
+
+TEST(HttpServerLimits, AHeaderPastItsLimitIsRefusedAndOneJustUnderIsServed)
+{
+    FailingCore core;
+    Listener listener(core, {});
+    const Endpoint at = listener.endpoint();
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool shortFields;
+        int status;
+    };
+    const Case cases[] = {
+        {"many short fields, just under", HttpServer::kHeaderLimit - 64, true, 200},
+        {"many short fields, past the limit", HttpServer::kHeaderLimit + 64, true, 431},
+        {"many short fields, far past the limit", 64 * HttpServer::kHeaderLimit, true, 431},
+        {"one long field, just under", HttpServer::kHeaderLimit - 64, false, 200},
+        {"one long field, past the limit", HttpServer::kHeaderLimit + 64, false, 431},
+    };
+    for (const auto& c : cases) {
+        const std::string request = pingWithHeaderOf(at, c.size, c.shortFields);
+        ASSERT_EQ(request.size(), c.size) << c.name;
+        RawHttpClient client(at);
+        const Reply reply = client.send(request);
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        if (c.status == 431) {
+            EXPECT_TRUE(client.endsWithoutAnswer()) << c.name;
+        }
+    }
+}
+
 #ifndef _WIN32
 
 // Connections to the listener's socket file waiting in its backlog, not yet accepted, as the
