@@ -37,25 +37,35 @@ namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using Protocol = HttpServer::Protocol;
 
-// Counts the open sessions, in all and per user. At the cap the server stops accepting and
-// leaves a call here that the next session to end makes, so waiting callers stay in the listen
-// backlog meanwhile; the sessions waiting for a request are asked to make room.
+// Counts the open sessions, in all and per user, and knows which of them wait for their
+// client: idle between requests, or reading a request's header or body. Such a session holds
+// its place only until someone needs it: a newcomer that finds its user's share or every place
+// taken ends the oldest of them (of its own user, or of the user holding the most sessions) and
+// takes its place. A session whose request is being answered is never ended for a newcomer.
+// Only when none waits does the server stop accepting, leaving a call here that the next
+// session to end or to wait makes; callers wait in the listen backlog meanwhile.
 struct SessionGate {
+    struct Waiting {
+        std::string peer;
+        std::chrono::steady_clock::time_point since;
+        /// Ends the session.
+        std::function<void()> end;
+    };
+
     std::mutex mutex;
     std::size_t open = 0;
     std::size_t cap = 1;
     std::size_t perPeerCap = 1;
     std::map<std::string, std::size_t> perPeer;
     std::function<void()> resume;
-    /// The sessions waiting for a request, each by a call that asks it to end if it has waited
-    /// long enough.
-    std::map<const void*, std::function<void()>> waiting;
+    std::map<const void*, Waiting> waiting;
 
-    // Whether one more session fits; if not, `later` runs once one has ended.
+    // Whether one more session fits, perhaps in the place of a waiting one; if not, `later`
+    // runs once a session has ended or waits.
     bool roomOr(std::function<void()> later)
     {
         const std::lock_guard lock(mutex);
-        if (open < cap) {
+        if (open < cap || !waiting.empty()) {
             resume = nullptr;
             return true;
         }
@@ -66,22 +76,42 @@ struct SessionGate {
     bool full()
     {
         const std::lock_guard lock(mutex);
-        return open >= cap;
+        return open >= cap && waiting.empty();
     }
 
-    // Counts a session of the user in, unless the user holds its share already. Without a
-    // user check (an empty user) only the total counts.
+    // Counts a session of the user in, ending a waiting one when the user's share or every
+    // place is taken; false when none can make way. Without a user check (an empty user) only
+    // the total counts.
     bool enter(const std::string& peer)
     {
-        const std::lock_guard lock(mutex);
-        if (!peer.empty()) {
-            std::size_t& held = perPeer[peer];
-            if (held >= perPeerCap) {
-                return false;
+        std::function<void()> end;
+        {
+            const std::lock_guard lock(mutex);
+            std::optional<std::string> makeWay;
+            if (!peer.empty() && perPeer[peer] >= perPeerCap) {
+                makeWay = peer;
+            } else if (open >= cap) {
+                makeWay = busiestWaitingPeer();
             }
-            ++held;
+            if (makeWay) {
+                const auto oldest = oldestWaiting(*makeWay);
+                if (oldest == waiting.end()) {
+                    if (!peer.empty() && perPeer[peer] == 0) {
+                        perPeer.erase(peer);
+                    }
+                    return false;
+                }
+                end = std::move(oldest->second.end);
+                waiting.erase(oldest);
+            }
+            if (!peer.empty()) {
+                ++perPeer[peer];
+            }
+            ++open;
         }
-        ++open;
+        if (end) {
+            end();
+        }
         return true;
     }
 
@@ -103,10 +133,18 @@ struct SessionGate {
         }
     }
 
-    void startWaiting(const void* session, std::function<void()> squeeze)
+    void startWaiting(const void* session, const std::string& peer, std::function<void()> end)
     {
-        const std::lock_guard lock(mutex);
-        waiting[session] = std::move(squeeze);
+        std::function<void()> call;
+        {
+            const std::lock_guard lock(mutex);
+            waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), std::move(end)};
+            call = std::move(resume);
+            resume = nullptr;
+        }
+        if (call) {
+            call();
+        }
     }
 
     void stopWaiting(const void* session)
@@ -115,25 +153,39 @@ struct SessionGate {
         waiting.erase(session);
     }
 
-    // Asks every session waiting for a request to end if it has waited long enough.
-    void squeeze()
-    {
-        std::vector<std::function<void()>> calls;
-        {
-            const std::lock_guard lock(mutex);
-            for (const auto& [session, call] : waiting) {
-                calls.push_back(call);
-            }
-        }
-        for (const auto& call : calls) {
-            call();
-        }
-    }
-
     void forget()
     {
         const std::lock_guard lock(mutex);
         resume = nullptr;
+    }
+
+private:
+    // The user holding the most sessions among those with a waiting one (the lock is held).
+    std::string busiestWaitingPeer() const
+    {
+        std::string busiest;
+        std::size_t most = 0;
+        for (const auto& [session, entry] : waiting) {
+            const auto held = perPeer.find(entry.peer);
+            const std::size_t count = held == perPeer.end() ? 0 : held->second;
+            if (busiest.empty() || count > most) {
+                busiest = entry.peer;
+                most = count;
+            }
+        }
+        return busiest;
+    }
+
+    // The session of the user that has waited longest (the lock is held).
+    std::map<const void*, Waiting>::iterator oldestWaiting(const std::string& peer)
+    {
+        auto oldest = waiting.end();
+        for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+            if (it->second.peer == peer && (oldest == waiting.end() || it->second.since < oldest->second.since)) {
+                oldest = it;
+            }
+        }
+        return oldest;
     }
 };
 
@@ -409,10 +461,15 @@ private:
         m_parser.emplace();
         m_parser->body_limit(HttpServer::kBodyLimit);
         expiresAfter(m_limits.headerTimeout);
-        m_waitingSince = std::chrono::steady_clock::now();
-        m_gate->startWaiting(this, [weak = weak_from_this()] {
+        m_waiting = true;
+        m_gate->startWaiting(this, gateKey(), [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
-                asio::post(self->m_stream.get_executor(), [self] { self->endIfIdle(); });
+                // A request that has come in whole meanwhile is answered all the same.
+                asio::post(self->m_stream.get_executor(), [self] {
+                    if (self->m_waiting) {
+                        self->close();
+                    }
+                });
             }
         });
         m_headerBytes = 0;
@@ -449,7 +506,7 @@ private:
     // Answers 431 and ends the connection; what the client still sends is dropped unread.
     void refuseHeader()
     {
-        m_waitingSince.reset();
+        m_waiting = false;
         m_gate->stopWaiting(this);
         m_response = {};
         m_response.version(11);
@@ -466,19 +523,10 @@ private:
             [self = shared_from_this()](beast::error_code, std::size_t) { self->shutdown(); });
     }
 
-    // Every session is taken and callers wait: one that has waited long enough for a request
-    // makes room.
-    void endIfIdle()
-    {
-        if (m_waitingSince && std::chrono::steady_clock::now() - *m_waitingSince >= m_limits.idleWhenFull) {
-            close();
-        }
-    }
-
+    // The body may still be made to end for a newcomer: a client that trickles it holds its
+    // place only until someone needs it, and for the body deadline at most.
     void onHeader(beast::error_code ec)
     {
-        m_waitingSince.reset();
-        m_gate->stopWaiting(this);
         if (ec) {
             onRead(ec);
             return;
@@ -490,6 +538,8 @@ private:
 
     void onRead(beast::error_code ec)
     {
+        m_waiting = false;
+        m_gate->stopWaiting(this);
         HttpRequest request;
         bool keepAlive = true;
         if (ec) {
@@ -597,8 +647,8 @@ private:
     const std::shared_ptr<SessionGate> m_gate;
     const HttpServer::CallerChecks m_checks;
     const std::optional<HttpServer::Caller> m_caller;
-    /// Since when the session waits for a request, while it does.
-    std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
+    /// Whether the session waits for its client (counted as such in the gate).
+    bool m_waiting = false;
     /// Header bytes the parser has taken for the request being read.
     std::size_t m_headerBytes = 0;
     beast::flat_buffer m_buffer{kReadBufferLimit};
@@ -612,8 +662,7 @@ private:
 HttpServer::HttpServer(asio::io_context& io, RouteDispatcher& routes, CallerChecks callerChecks, Limits limits,
     FaultLog faultLog)
     : m_io(io), m_routes(routes), m_checks(std::move(callerChecks)), m_limits(limits), m_faultLog(std::move(faultLog)),
-      m_gate(std::make_shared<SessionGate>()), m_acceptor(asio::make_strand(io)), m_backoff(m_acceptor.get_executor()),
-      m_squeeze(m_acceptor.get_executor())
+      m_gate(std::make_shared<SessionGate>()), m_acceptor(asio::make_strand(io)), m_backoff(m_acceptor.get_executor())
 { }
 
 HttpServer::~HttpServer()
@@ -811,7 +860,6 @@ void HttpServer::close()
         beast::error_code ignored;
         m_acceptor.close(ignored);
         m_backoff.cancel();
-        m_squeeze.cancel();
     });
 }
 
@@ -830,17 +878,7 @@ void HttpServer::acceptWhenRoom()
     const bool room = m_gate->roomOr([this] { asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); }); });
     if (room) {
         accept();
-        return;
     }
-    // Callers wait while sessions sit idle: those that waited long enough end, and the rest
-    // are looked at again shortly.
-    m_gate->squeeze();
-    m_squeeze.expires_after(m_limits.idleWhenFull);
-    m_squeeze.async_wait([this](beast::error_code ec) {
-        if (!ec) {
-            acceptWhenRoom();
-        }
-    });
 }
 
 void HttpServer::accept()
@@ -849,9 +887,37 @@ void HttpServer::accept()
         return;
     }
     m_accepting = true;
+#ifdef _WIN32
     m_acceptor.async_accept(asio::make_strand(m_io),
         [this](beast::error_code ec, Protocol::socket socket) { onAccept(ec, std::move(socket)); });
+#else
+    // Waits for a caller without taking it: by the time one comes, every session may be busy
+    // answering, and the caller then waits in the backlog instead of being taken and closed.
+    m_acceptor.async_wait(Protocol::acceptor::wait_read, [this](beast::error_code ec) { onCallerWaiting(ec); });
+#endif
 }
+
+// A failed accept: a caller that went away is passed over, a system out of descriptors or
+// buffers pauses accepting for a while.
+void HttpServer::acceptFailed(beast::error_code ec)
+{
+    if (!outOfResources(ec)) {
+        acceptWhenRoom();
+        return;
+    }
+    if (!m_starved && m_faultLog) {
+        m_faultLog("Accepting connections paused: " + ec.message());
+    }
+    m_starved = true;
+    m_backoff.expires_after(m_limits.acceptBackoff);
+    m_backoff.async_wait([this](beast::error_code waitError) {
+        if (!waitError) {
+            acceptWhenRoom();
+        }
+    });
+}
+
+#ifdef _WIN32
 
 void HttpServer::onAccept(beast::error_code ec, Protocol::socket socket)
 {
@@ -860,25 +926,50 @@ void HttpServer::onAccept(beast::error_code ec, Protocol::socket socket)
         return;
     }
     if (ec) {
-        if (!outOfResources(ec)) {
-            // A caller that went away before it was accepted.
-            acceptWhenRoom();
-            return;
-        }
-        if (!m_starved && m_faultLog) {
-            m_faultLog("Accepting connections paused: " + ec.message());
-        }
-        m_starved = true;
-        m_backoff.expires_after(m_limits.acceptBackoff);
-        m_backoff.async_wait([this](beast::error_code waitError) {
-            if (!waitError) {
-                acceptWhenRoom();
-            }
-        });
+        acceptFailed(ec);
         return;
     }
     m_starved = false;
     admit(std::move(socket));
+    takeWaitingCallers();
+}
+
+#else
+
+void HttpServer::onCallerWaiting(beast::error_code ec)
+{
+    m_accepting = false;
+    if (ec == asio::error::operation_aborted || !m_acceptor.is_open()) {
+        return;
+    }
+    if (!ec && m_gate->full()) {
+        acceptWhenRoom();
+        return;
+    }
+    int next = -1;
+    if (!ec) {
+        next = ::accept4(m_acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (next < 0) {
+            ec.assign(errno, boost::system::system_category());
+        }
+    }
+    if (ec == asio::error::would_block || ec == asio::error::try_again) {
+        acceptWhenRoom();
+        return;
+    }
+    if (ec) {
+        acceptFailed(ec);
+        return;
+    }
+    m_starved = false;
+    admitDescriptor(next);
+    takeWaitingCallers();
+}
+
+#endif
+
+void HttpServer::takeWaitingCallers()
+{
     // Whoever else waits in the listen queue is taken at once, without a round through the
     // run time for each: a flood of refused callers then leaves the queue little time full.
     for (int taken = 0; taken < kAcceptBatch && !m_gate->full(); ++taken) {

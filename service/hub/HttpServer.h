@@ -25,7 +25,7 @@ struct SessionGate;
 /// The helper's listener: HTTP/1.x on a Unix socket (Linux) or on 127.0.0.1 (Windows), each
 /// connection served on the run time's worker threads, each request handed to the route
 /// dispatcher. A caller that fails the caller check is closed at once, where connections are
-/// accepted; every session has deadlines, and their number is capped.
+/// accepted; every session has deadlines, and their number is capped, in all and per user.
 class HttpServer {
 public:
 #ifdef _WIN32
@@ -73,18 +73,20 @@ public:
         /// From the start of a connection, or the end of the previous reply, until a
         /// request's header has arrived; an idle keep-alive connection ends then too.
         std::chrono::milliseconds headerTimeout{std::chrono::seconds(10)};
-        /// For the body once the header is in, and for writing the reply and closing.
-        std::chrono::milliseconds bodyTimeout{std::chrono::seconds(10)};
-        /// Sessions open at once at most; further callers wait in the listen backlog. Where
-        /// the system limits descriptors, never more than half of the process's limit.
+        /// For the body once the header is in (the largest body the routes take, 64 KiB, needs
+        /// far less), and for writing the reply and closing.
+        std::chrono::milliseconds bodyTimeout{std::chrono::seconds(1)};
+        /// Sessions open at once at most. A newcomer beyond it takes the place of a session that
+        /// waits for its client (idle, or reading a request); when none does, further callers
+        /// wait in the listen backlog. Where the system limits descriptors, never more than
+        /// half of the process's limit.
         std::size_t maxSessions = 64;
         /// Pause before accepting again when the system has no descriptor or buffer left.
         std::chrono::milliseconds acceptBackoff{100};
-        /// Sessions one user may hold at once; a further connection of that user is closed.
+        /// Sessions one user may hold at once; a further connection of that user takes the
+        /// place of that user's session that has waited longest for its client, and is closed
+        /// when every one of them is being answered.
         std::size_t maxSessionsPerPeer = 32;
-        /// While every session is taken and callers wait: how long a session may wait for its
-        /// next request before it is closed to make room.
-        std::chrono::milliseconds idleWhenFull{250};
     };
 
     static constexpr std::size_t kBodyLimit = 64 * 1024;
@@ -120,7 +122,15 @@ public:
 private:
     void acceptWhenRoom();
     void accept();
+#ifdef _WIN32
     void onAccept(boost::system::error_code ec, Protocol::socket socket);
+#else
+    /// A caller waits in the listen queue (or the wait failed).
+    void onCallerWaiting(boost::system::error_code ec);
+#endif
+    void acceptFailed(boost::system::error_code ec);
+    /// Takes the callers still waiting in the listen queue while there is room.
+    void takeWaitingCallers();
     /// Serves an accepted connection, or closes it when its caller is refused.
     void admit(Protocol::socket socket);
     /// Connections taken from the listen queue at most after one accept, before the run time
@@ -148,8 +158,6 @@ private:
     std::uint64_t m_socketInode = 0;
 #endif
     boost::asio::steady_timer m_backoff;
-    /// While every session is taken: when to look for idle sessions again.
-    boost::asio::steady_timer m_squeeze;
     /// Whether an accept is under way (at most one is).
     bool m_accepting = false;
     /// Whether the current run of failed accepts has been logged (one line per run).

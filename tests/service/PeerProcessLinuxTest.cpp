@@ -105,7 +105,7 @@ TEST(HelperServiceCaller, TheUserIsCheckedBeforeEveryRequest)
     EXPECT_THROW(client.send(service.ping()), boost::system::system_error);
 }
 
-TEST(HelperServiceCaller, OneUserHoldsNoMoreThanItsShareOfSessions)
+TEST(HelperServiceCaller, OneUserBeyondItsShareTakesThePlaceOfItsOwnWaitingSession)
 {
     HttpServer::Limits limits;
     limits.maxSessionsPerPeer = 2;
@@ -115,7 +115,40 @@ TEST(HelperServiceCaller, OneUserHoldsNoMoreThanItsShareOfSessions)
     EXPECT_EQ(first.send(service.ping()).status, 200);
     EXPECT_EQ(second.send(service.ping()).status, 200);
     RawHttpClient third(service.endpoint());
-    EXPECT_THROW(third.send(service.ping()), boost::system::system_error);
+    EXPECT_EQ(third.send(service.ping()).status, 200);
+    // The session that waited longest for its client made way.
+    EXPECT_TRUE(first.endsWithoutAnswer());
+    EXPECT_EQ(second.send(service.ping()).status, 200);
+}
+
+TEST(HelperServiceCaller, AnotherProgramOfTheUserTricklingItsShareDoesNotShutOutTheApplication)
+{
+    // Only a newcomer can end the sessions here: the deadlines are far away.
+    HttpServer::Limits limits;
+    limits.headerTimeout = std::chrono::minutes(10);
+    limits.bodyTimeout = std::chrono::minutes(10);
+    const UserChecked service({}, limits);
+    const Endpoint at = service.endpoint();
+    const std::string host = "Host: " + hostOf(at) + "\r\n";
+    struct Trickle {
+        const char* name;
+        std::string sent;
+    };
+    const Trickle cases[] = {
+        {"header trickle", "GET /ping HTTP/1.1\r\n" + host + "Acc"},
+        {"body trickle",
+            "POST /start HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"pa"},
+    };
+    for (const Trickle& c : cases) {
+        std::vector<std::unique_ptr<RawHttpClient>> flood;
+        for (std::size_t i = 0; i < limits.maxSessionsPerPeer; ++i) {
+            flood.push_back(std::make_unique<RawHttpClient>(at));
+            flood.back()->write(c.sent);
+        }
+        for (int call = 0; call < 3; ++call) {
+            EXPECT_EQ(RawHttpClient(at).send(service.ping()).status, 200) << c.name;
+        }
+    }
 }
 
 TEST(HelperServiceCaller, IdleSessionsMakeRoomWhenEveryOneIsTaken)
@@ -123,7 +156,6 @@ TEST(HelperServiceCaller, IdleSessionsMakeRoomWhenEveryOneIsTaken)
     HttpServer::Limits limits;
     limits.maxSessions = 3;
     limits.headerTimeout = std::chrono::minutes(10);
-    limits.idleWhenFull = std::chrono::milliseconds(50);
     const UserChecked service({}, limits);
     std::vector<std::unique_ptr<RawHttpClient>> idle;
     for (int i = 0; i < 3; ++i) {
