@@ -48,6 +48,11 @@ struct SessionGate {
     struct Waiting {
         std::string peer;
         std::chrono::steady_clock::time_point since;
+        /// Whether the client has been heard from in this wait, or was answered before: a
+        /// caller that has just connected and whose request has not been read yet is not
+        /// ended before the grace has passed, or a flood that reconnects as fast as its
+        /// sessions end would soon make every place one of those.
+        bool heard = false;
         /// Ends the session.
         std::function<void()> end;
     };
@@ -56,6 +61,7 @@ struct SessionGate {
     std::size_t open = 0;
     std::size_t cap = 1;
     std::size_t perPeerCap = 1;
+    std::chrono::milliseconds grace{0};
     std::map<std::string, std::size_t> perPeer;
     std::function<void()> resume;
     std::map<const void*, Waiting> waiting;
@@ -133,17 +139,25 @@ struct SessionGate {
         }
     }
 
-    void startWaiting(const void* session, const std::string& peer, std::function<void()> end)
+    void startWaiting(const void* session, const std::string& peer, bool heard, std::function<void()> end)
     {
         std::function<void()> call;
         {
             const std::lock_guard lock(mutex);
-            waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), std::move(end)};
+            waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), heard, std::move(end)};
             call = std::move(resume);
             resume = nullptr;
         }
         if (call) {
             call();
+        }
+    }
+
+    void heardFrom(const void* session)
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = waiting.find(session); found != waiting.end()) {
+            found->second.heard = true;
         }
     }
 
@@ -176,16 +190,27 @@ private:
         return busiest;
     }
 
-    // The session of the user that has waited longest (the lock is held).
+    // The session of the user that has waited longest among those heard from or past the
+    // grace; when there is none, the one that came last, whose request has had the least
+    // time to be read (the lock is held).
     std::map<const void*, Waiting>::iterator oldestWaiting(const std::string& peer)
     {
+        const auto graceStart = std::chrono::steady_clock::now() - grace;
         auto oldest = waiting.end();
+        auto newest = waiting.end();
         for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-            if (it->second.peer == peer && (oldest == waiting.end() || it->second.since < oldest->second.since)) {
-                oldest = it;
+            if (it->second.peer != peer) {
+                continue;
+            }
+            if (it->second.heard || it->second.since <= graceStart) {
+                if (oldest == waiting.end() || it->second.since < oldest->second.since) {
+                    oldest = it;
+                }
+            } else if (newest == waiting.end() || it->second.since > newest->second.since) {
+                newest = it;
             }
         }
-        return oldest;
+        return oldest != waiting.end() ? oldest : newest;
     }
 };
 
@@ -380,6 +405,8 @@ void CallerStream::noteWriter(const ucred* writer)
 // What a session holds of a request not yet parsed at most: room for a whole header and a
 // few reads of the body behind it.
 constexpr std::size_t kReadBufferLimit = 2 * HttpServer::kHeaderLimit;
+// Bytes asked of the socket at once while a header is read.
+constexpr std::size_t kReadChunk = 4096;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -462,7 +489,8 @@ private:
         m_parser->body_limit(HttpServer::kBodyLimit);
         expiresAfter(m_limits.headerTimeout);
         m_waiting = true;
-        m_gate->startWaiting(this, gateKey(), [weak = weak_from_this()] {
+        m_heard = m_answered;
+        m_gate->startWaiting(this, gateKey(), m_heard, [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
                 // A request that has come in whole meanwhile is answered all the same.
                 asio::post(self->m_stream.get_executor(), [self] {
@@ -477,30 +505,67 @@ private:
     }
 
     // The header is read piece by piece and its bytes counted here: the parser's own limit
-    // applies to what one read hands it, so a header of many short fields, each complete
-    // when it arrives, would never reach it.
+    // applies to what one call hands it, so a header of many short fields, each complete when
+    // it arrives, would never reach it.
     void readHeader()
     {
-        http::async_read_some(m_stream, m_buffer, *m_parser,
-            [self = shared_from_this()](beast::error_code ec, std::size_t used) { self->onHeaderPart(ec, used); });
+        if (m_buffer.size() > 0) {
+            parseHeader();
+            return;
+        }
+        receiveHeader();
     }
 
-    void onHeaderPart(beast::error_code ec, std::size_t used)
+    void receiveHeader()
     {
+        const std::size_t room = std::min<std::size_t>(kReadChunk, m_buffer.max_size() - m_buffer.size());
+        if (room == 0) {
+            refuseHeader();
+            return;
+        }
+        m_stream.async_read_some(m_buffer.prepare(room),
+            [self = shared_from_this()](beast::error_code ec, std::size_t received) {
+                self->onHeaderBytes(ec, received);
+            });
+    }
+
+    void onHeaderBytes(beast::error_code ec, std::size_t received)
+    {
+        m_buffer.commit(received);
+        if (ec) {
+            onHeader(ec);
+            return;
+        }
+        parseHeader();
+    }
+
+    void parseHeader()
+    {
+        beast::error_code ec;
+        const std::size_t used = m_parser->put(m_buffer.data(), ec);
+        m_buffer.consume(used);
         m_headerBytes += used;
         const bool done = !ec && m_parser->is_header_done();
         // Until the header is done, every byte still waiting in the buffer belongs to it.
         const std::size_t pending = done ? 0 : m_buffer.size();
-        if (ec == http::error::header_limit || ec == http::error::buffer_overflow ||
-            m_headerBytes + pending > HttpServer::kHeaderLimit) {
+        if (ec == http::error::header_limit || m_headerBytes + pending > HttpServer::kHeaderLimit) {
             refuseHeader();
             return;
         }
-        if (!ec && !done) {
-            readHeader();
+        if (done) {
+            onHeader({});
             return;
         }
-        onHeader(ec);
+        if (ec && ec != http::error::need_more) {
+            onHeader(ec);
+            return;
+        }
+        // A client whose header comes whole at once is no trickler.
+        if (!m_heard) {
+            m_heard = true;
+            m_gate->heardFrom(this);
+        }
+        receiveHeader();
     }
 
     // Answers 431 and ends the connection; what the client still sends is dropped unread.
@@ -529,6 +594,10 @@ private:
     {
         if (ec) {
             onRead(ec);
+            return;
+        }
+        if (m_parser->is_done()) {
+            onRead({});
             return;
         }
         expiresAfter(m_limits.bodyTimeout);
@@ -591,6 +660,7 @@ private:
                 self->shutdown();
                 return;
             }
+            self->m_answered = true;
             self->readNext();
         });
     }
@@ -649,6 +719,10 @@ private:
     const std::optional<HttpServer::Caller> m_caller;
     /// Whether the session waits for its client (counted as such in the gate).
     bool m_waiting = false;
+    /// Whether the client has sent bytes of the request being read.
+    bool m_heard = false;
+    /// Whether a request of this session has been answered.
+    bool m_answered = false;
     /// Header bytes the parser has taken for the request being read.
     std::size_t m_headerBytes = 0;
     beast::flat_buffer m_buffer{kReadBufferLimit};
@@ -849,6 +923,7 @@ void HttpServer::start()
         const std::lock_guard lock(m_gate->mutex);
         m_gate->cap = effectiveSessionCap(m_limits.maxSessions);
         m_gate->perPeerCap = std::max<std::size_t>(std::min(m_limits.maxSessionsPerPeer, m_gate->cap), 1);
+        m_gate->grace = m_limits.newSessionGrace;
     }
     asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); });
 }

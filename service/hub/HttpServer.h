@@ -87,6 +87,9 @@ public:
         /// place of that user's session that has waited longest for its client, and is closed
         /// when every one of them is being answered.
         std::size_t maxSessionsPerPeer = 32;
+        /// How long a session that has just been accepted, and has sent nothing yet, keeps
+        /// its place against newcomers.
+        std::chrono::milliseconds newSessionGrace{100};
     };
 
     static constexpr std::size_t kBodyLimit = 64 * 1024;

@@ -669,6 +669,8 @@ TEST(HttpServerLimits, ANewcomerTakesThePlaceOfTheOldestSessionWaitingForItsClie
     limits.maxSessions = 3;
     limits.headerTimeout = std::chrono::minutes(10);
     limits.bodyTimeout = std::chrono::minutes(10);
+    // Silent callers are ended too, however new.
+    limits.newSessionGrace = std::chrono::milliseconds(0);
     Listener listener(core, limits, 4);
     const Release release{core};
     const Endpoint at = listener.endpoint();

@@ -127,6 +127,9 @@ TEST(HelperServiceCaller, AnotherProgramOfTheUserTricklingItsShareDoesNotShutOut
     HttpServer::Limits limits;
     limits.headerTimeout = std::chrono::minutes(10);
     limits.bodyTimeout = std::chrono::minutes(10);
+    // Whether the service has read the first bytes of a trickle before the newcomer comes
+    // does not matter.
+    limits.newSessionGrace = std::chrono::milliseconds(0);
     const UserChecked service({}, limits);
     const Endpoint at = service.endpoint();
     const std::string host = "Host: " + hostOf(at) + "\r\n";
