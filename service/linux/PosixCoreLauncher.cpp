@@ -268,7 +268,9 @@ std::unique_ptr<CoreLauncher::Image> PosixCoreLauncher::open(const std::string& 
         error = "path contains a NUL character";
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking (a FIFO put in the folder would hold the worker until a writer came) and
+    // not following a link; only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         error = describeErrno(errno);
         return nullptr;

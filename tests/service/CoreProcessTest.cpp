@@ -14,6 +14,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace veskar::service {
@@ -211,6 +212,67 @@ TEST_F(CoreProcessTest, ACoreStartedForAnotherUserHasThatUsersRightsAndTheNetwor
     }
     ::unlink(target.c_str());
     ::rmdir(folder.c_str());
+}
+#endif
+
+TEST_F(CoreProcessTest, OnlyTheUserWhoStartedTheCoreStopsItOrReadsItsLog)
+{
+    const RequestCaller owner{"4000123", 4000123};
+    ASSERT_EQ(m_core.startCoreFor({testCorePath(), "4242"}, owner), "");
+    ASSERT_TRUE(waitForLog("waiting\n")) << logs();
+    const long pid = reportedPids(logs()).at(0);
+    struct Caller {
+        RequestCaller caller;
+        bool allowed;
+    };
+    const Caller callers[] = {
+        {{"4000124", 4000124}, false},
+        {{ownUser(), 0}, true},
+        {owner, true},
+    };
+    for (const Caller& c : callers) {
+        EXPECT_EQ(m_core.readLogsFor(c.caller).has_value(), c.allowed) << c.caller.user;
+    }
+    EXPECT_FALSE(m_core.stopCoreFor({"4000124", 4000124}));
+    EXPECT_TRUE(processRuns(pid));
+    EXPECT_TRUE(m_core.stopCoreFor(owner));
+    EXPECT_FALSE(processRuns(pid));
+}
+
+TEST_F(CoreProcessTest, CallerTextIsLoggedWithItsControlCharactersEscaped)
+{
+    struct Case {
+        StartParams params;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {{"/x\nUnauthorized: forged", "4242"},
+            "Unauthorized: core path outside the service folder (/x\\nUnauthorized: forged)"},
+        {{testCorePath(), "1\r\n\x1b[31mred\\"}, "Unauthorized: core argument is not a port (1\\r\\n\\x1b[31mred\\\\)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_core.startCore(c.params), c.entry);
+        EXPECT_EQ(newestEntry(), c.entry);
+    }
+}
+
+#ifndef _WIN32
+TEST_F(CoreProcessTest, OnlyARegularFileIsReadAndALinkIsNotFollowed)
+{
+    const std::string fifo = inOwnFolder("fifo-core");
+    const std::string link = inOwnFolder("link-core");
+    ::unlink(fifo.c_str());
+    ::unlink(link.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(testCorePath().c_str(), link.c_str()), 0);
+    for (const std::string& path : {fifo, link}) {
+        // A FIFO would hold the start until a writer came.
+        const std::string reply = m_core.startCore({path, "4242"});
+        EXPECT_EQ(reply.rfind("Unauthorized: sha256 failed (", 0), 0u) << path << ": " << reply;
+        EXPECT_FALSE(m_core.hasCore()) << path;
+    }
+    ::unlink(fifo.c_str());
+    ::unlink(link.c_str());
 }
 #endif
 
