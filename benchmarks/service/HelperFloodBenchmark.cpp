@@ -1,11 +1,14 @@
 // The helper's /ping, each on a connection of its own as the application makes them, on a
 // quiet helper; while a process of another user has opened 2,000 connections at the helper
 // (argument 0), or keeps 2,000 open by opening a new one for each the helper closes (argument
-// 1); and while 25 processes of another user hold 19,000 descriptors each. The goal: under
-// each load within 2x of the quiet figure, and no call near the application's 2 s time-out
-// (the counter max_ms). The loads run under another user, which needs root; without it the
-// benchmark says so. The socket file is opened to every user here, so the flood reaches the
-// helper's own check (with the file's usual rights their connections fail at once).
+// 1); while 25 processes of another user hold 19,000 descriptors each; while another process
+// of the application's own user holds its whole share of sessions trickling a header
+// (BM_PingUnderOwnTrickle/0) or a body (/1), opening a new one for each the helper ends; and
+// while two other allowed users hold 40 sessions each trickling a body. The goal: under each
+// load within 2x of the quiet figure, and no call near the application's 2 s time-out (the
+// counter max_ms). The loads of other users need root; without it the benchmark says so. The
+// socket file is opened to every user here, so the flood reaches the helper's own check (with
+// the file's usual rights their connections fail at once).
 
 #include "service/hub/CoreLauncher.h"
 #include "service/hub/HelperService.h"
@@ -43,6 +46,13 @@ constexpr int kFloodConnections = 2000;
 constexpr int kDescriptorHolders = 25;
 constexpr int kDescriptorsEach = 19000;
 constexpr uid_t kForeignUser = 65534;
+// Two users the helper answers besides the benchmark's own, for the loads of allowed users.
+constexpr uid_t kAllowedUsers[] = {65534, 65533};
+constexpr int kTricklersPerAllowedUser = 40;
+constexpr auto kTricklePause = std::chrono::milliseconds(100);
+const std::string kHeaderTrickle = "GET /ping HTTP/1.1\r\nHost: localhost\r\nX-Slow: ";
+const std::string kBodyTrickle =
+    "POST /start HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nContent-Length: 65536\r\n\r\n";
 
 int connectTo(const std::string& path)
 {
@@ -78,7 +88,7 @@ std::string ping(const std::string& path)
 
 // Forks a child that becomes the other user and runs `load`, which writes one byte to `ready`
 // once its load stands and then keeps it. The child ends with its parent.
-pid_t startForeign(const std::function<void(int ready)>& load, rlim_t descriptors = 0)
+pid_t startForeign(const std::function<void(int ready)>& load, rlim_t descriptors = 0, uid_t user = kForeignUser)
 {
     int ready[2];
     if (::pipe(ready) != 0) {
@@ -100,7 +110,7 @@ pid_t startForeign(const std::function<void(int ready)>& load, rlim_t descriptor
             ::_exit(1);
         }
     }
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kForeignUser) != 0 || ::setuid(kForeignUser) != 0) {
+    if (user != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)) {
         ::_exit(1);
     }
     load(ready[1]);
@@ -134,6 +144,39 @@ void flood(const std::string& path, bool reopen, int ready)
     }
 }
 
+// Holds `count` connections that send `head` and then one more byte every kTricklePause,
+// opening a new one for each the helper ends.
+void trickle(const std::string& path, int count, const std::string& head, int ready)
+{
+    const auto open = [&] {
+        const int fd = connectTo(path);
+        if (fd >= 0) {
+            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        }
+        return fd;
+    };
+    std::vector<pollfd> sockets;
+    for (int i = 0; i < count; ++i) {
+        sockets.push_back({open(), POLLIN, 0});
+    }
+    [[maybe_unused]] const auto written = ::write(ready, "r", 1);
+    ::close(ready);
+    for (;;) {
+        ::poll(sockets.data(), sockets.size(), static_cast<int>(kTricklePause.count()));
+        for (pollfd& socket : sockets) {
+            if (socket.fd < 0 || socket.revents != 0) {
+                if (socket.fd >= 0) {
+                    ::close(socket.fd);
+                }
+                socket.fd = open();
+                socket.revents = 0;
+            } else {
+                ::send(socket.fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+        }
+    }
+}
+
 // Holds kDescriptorsEach descriptors until ended.
 void holdDescriptors(int ready)
 {
@@ -160,6 +203,17 @@ struct Helper {
         folder = name;
         HelperSettings settings{"", true, "service_benchmark", true};
         settings.socketPath = path();
+        settings.userAllowed = [own = ownUser()](const std::string& user) {
+            if (user == own) {
+                return true;
+            }
+            for (const uid_t allowed : kAllowedUsers) {
+                if (user == std::to_string(allowed)) {
+                    return true;
+                }
+            }
+            return false;
+        };
         service = std::make_unique<HelperService>(HelperConfig::fromTexts("", "", "bench"), settings, *launcher,
             parentFolder(ownExecutablePath(), PathRules::posix));
         std::string failure;
@@ -255,9 +309,49 @@ void BM_PingUnderForeignDescriptors(benchmark::State& state)
     stop(children);
 }
 
+void BM_PingUnderOwnTrickle(benchmark::State& state)
+{
+    Helper helper;
+    const std::string path = helper.path();
+    const std::string& head = state.range(0) == 0 ? kHeaderTrickle : kBodyTrickle;
+    const auto share = static_cast<int>(HttpServer::Limits{}.maxSessionsPerPeer);
+    const pid_t child = startForeign([&](int ready) { trickle(path, share, head, ready); }, 0, ::geteuid());
+    if (child < 0) {
+        state.SkipWithError("the trickle did not start");
+        return;
+    }
+    pingLoop(state, path);
+    stop({child});
+}
+
+void BM_PingUnderOtherUsersBodies(benchmark::State& state)
+{
+    if (::geteuid() != 0) {
+        state.SkipWithError("the trickle needs other users, which only root can take");
+        return;
+    }
+    Helper helper;
+    const std::string path = helper.path();
+    std::vector<pid_t> children;
+    for (const uid_t user : kAllowedUsers) {
+        const pid_t child =
+            startForeign([&](int ready) { trickle(path, kTricklersPerAllowedUser, kBodyTrickle, ready); }, 0, user);
+        if (child < 0) {
+            stop(children);
+            state.SkipWithError("the trickle did not start");
+            return;
+        }
+        children.push_back(child);
+    }
+    pingLoop(state, path);
+    stop(children);
+}
+
 BENCHMARK(BM_PingQuiet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PingUnderForeignFlood)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PingUnderForeignDescriptors)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PingUnderOwnTrickle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PingUnderOtherUsersBodies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "service/hub/HttpExchange.h"
+
+#include <optional>
 #include <string>
 
 namespace veskar::service {
@@ -17,6 +20,28 @@ public:
     virtual void stopCore() = 0;
     /// The recent log entries as one text.
     virtual std::string readLogs() = 0;
+
+    /// The same for a known caller, whose rights the core is started with where the service
+    /// can give them.
+    virtual std::string startCoreFor(const StartParams& params, const RequestCaller& caller)
+    {
+        (void)caller;
+        return startCore(params);
+    }
+    /// Stops the core for the caller; false, and nothing stopped, when the running core is
+    /// another user's.
+    virtual bool stopCoreFor(const RequestCaller& caller)
+    {
+        (void)caller;
+        stopCore();
+        return true;
+    }
+    /// The log for the caller; nothing when the core it tells of is another user's.
+    virtual std::optional<std::string> readLogsFor(const RequestCaller& caller)
+    {
+        (void)caller;
+        return readLogs();
+    }
 };
 
 }  // namespace veskar::service

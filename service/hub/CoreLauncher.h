@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/hub/HttpExchange.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -38,9 +40,10 @@ public:
     /// failure.
     virtual std::string sha256(Image& image, std::string& error) = 0;
     /// Starts the opened file with the one argument; only the pipe of its standard error is
-    /// inherited. Null and a description on failure.
+    /// inherited. Where the service can, the core runs with the rights of `runAs` (an empty
+    /// user: the service's own). Null and a description on failure.
     virtual std::unique_ptr<Child> launch(Image& image, const std::string& path, const std::string& arg,
-        LineSink stderrLines, std::string& error) = 0;
+        const RequestCaller& runAs, LineSink stderrLines, std::string& error) = 0;
 };
 
 /// The launcher of the system this program runs on.

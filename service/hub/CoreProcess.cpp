@@ -2,10 +2,37 @@
 
 #include "brand/Brand.h"
 #include "service/hub/LogRing.h"
+#include "service/hub/PeerProcess.h"
 #include "service/hub/StartParams.h"
 #include "service/hub/TrustedPaths.h"
 
 namespace veskar::service {
+
+std::string escapeControls(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0F]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
 
 bool isDecimalPort(std::string_view text)
 {
@@ -41,13 +68,18 @@ std::string CoreProcess::refuse(std::string text)
 
 std::string CoreProcess::startCore(const StartParams& params)
 {
+    return startCoreFor(params, {});
+}
+
+std::string CoreProcess::startCoreFor(const StartParams& params, const RequestCaller& caller)
+{
     // The service runs whatever passes these checks with its own rights, so the caller may
     // choose neither the file (only the core shipped beside the service) nor free arguments.
     if (!isFileInFolder(params.path, m_coreFolder, nativePathRules())) {
-        return refuse("Unauthorized: core path outside the service folder (" + params.path + ")");
+        return refuse("Unauthorized: core path outside the service folder (" + escapeControls(params.path) + ")");
     }
     if (!isDecimalPort(params.arg)) {
-        return refuse("Unauthorized: core argument is not a port (" + params.arg + ")");
+        return refuse("Unauthorized: core argument is not a port (" + escapeControls(params.arg) + ")");
     }
     std::string error;
     std::unique_ptr<CoreLauncher::Image> image = m_launcher.open(params.path, error);
@@ -59,12 +91,12 @@ std::string CoreProcess::startCore(const StartParams& params)
         return refuse("Unauthorized: sha256 failed (" + error + ")");
     }
     if (m_expectedDigest.empty() || digest != m_expectedDigest) {
-        return refuse("Unauthorized: core sha256 mismatch (" + params.path + ")");
+        return refuse("Unauthorized: core sha256 mismatch (" + escapeControls(params.path) + ")");
     }
-    return launchCore(*image, params);
+    return launchCore(*image, params, caller);
 }
 
-std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParams& params)
+std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParams& params, const RequestCaller& caller)
 {
     const std::lock_guard lock(m_mutex);
     // Checked under the lock that shutdown takes, so a start that passed its checks while
@@ -78,11 +110,12 @@ std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParam
     std::string error;
     const std::shared_ptr<LogRing> logs = m_logs;
     m_child = m_launcher.launch(
-        image, params.path, params.arg, [logs](std::string line) { logs->pushLog(line); }, error);
+        image, params.path, params.arg, caller, [logs](std::string line) { logs->pushLog(line); }, error);
     if (!m_child) {
         m_logs->pushLog(error);
         return error;
     }
+    m_owner = caller.user;
     return {};
 }
 
@@ -90,6 +123,33 @@ void CoreProcess::stopCore()
 {
     const std::lock_guard lock(m_mutex);
     endChild();
+}
+
+bool CoreProcess::mayControl(const RequestCaller& caller) const
+{
+    return m_owner.empty() || caller.user.empty() || caller.user == m_owner || caller.user == ownUser() ||
+        (nativePathRules() == PathRules::posix && caller.user == "0");
+}
+
+bool CoreProcess::stopCoreFor(const RequestCaller& caller)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_child && !mayControl(caller)) {
+        return false;
+    }
+    endChild();
+    return true;
+}
+
+std::optional<std::string> CoreProcess::readLogsFor(const RequestCaller& caller)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!mayControl(caller)) {
+            return std::nullopt;
+        }
+    }
+    return m_logs->readLogs();
 }
 
 void CoreProcess::shutdown()

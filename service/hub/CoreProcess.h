@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace veskar::service {
 
@@ -24,6 +26,11 @@ public:
     std::string startCore(const StartParams& params) override;
     void stopCore() override;
     std::string readLogs() override;
+    std::string startCoreFor(const StartParams& params, const RequestCaller& caller) override;
+    /// Only the user who started the core, the service's own user and root may stop it or
+    /// read its log.
+    bool stopCoreFor(const RequestCaller& caller) override;
+    std::optional<std::string> readLogsFor(const RequestCaller& caller) override;
     /// Refuses every later start, then stops the tracked core: what the service does before it
     /// ends, so that no start running meanwhile leaves a core behind.
     void shutdown();
@@ -33,9 +40,11 @@ public:
 
 private:
     std::string refuse(std::string text);
-    std::string launchCore(CoreLauncher::Image& image, const StartParams& params);
+    std::string launchCore(CoreLauncher::Image& image, const StartParams& params, const RequestCaller& caller);
     /// Ends the tracked core, if any; the caller holds the lock.
     void endChild();
+    /// Whether the caller may stop the core and read its log; the caller holds the lock.
+    bool mayControl(const RequestCaller& caller) const;
 
     CoreLauncher& m_launcher;
     std::shared_ptr<LogRing> m_logs;
@@ -43,8 +52,14 @@ private:
     std::string m_coreFolder;
     mutable std::mutex m_mutex;
     std::unique_ptr<CoreLauncher::Child> m_child;
+    /// The user who started the last core (empty: none, or started without a known caller).
+    std::string m_owner;
     bool m_stopping = false;
 };
+
+/// The text with every control character written as an escape ("\\n", "\\x1b"), and each
+/// backslash doubled, so that a caller's text cannot forge lines in the log.
+std::string escapeControls(std::string_view text);
 
 /// Whether the text is a decimal TCP port (1..65535, digits only).
 bool isDecimalPort(std::string_view text);

@@ -37,25 +37,41 @@ namespace beast = boost::beast;
 namespace http = boost::beast::http;
 using Protocol = HttpServer::Protocol;
 
-// Counts the open sessions, in all and per user. At the cap the server stops accepting and
-// leaves a call here that the next session to end makes, so waiting callers stay in the listen
-// backlog meanwhile; the sessions waiting for a request are asked to make room.
+// Counts the open sessions, in all and per user, and knows which of them wait for their
+// client: idle between requests, or reading a request's header or body. Such a session holds
+// its place only until someone needs it: a newcomer that finds its user's share or every place
+// taken ends the oldest of them (of its own user, or of the user holding the most sessions) and
+// takes its place. A session whose request is being answered is never ended for a newcomer.
+// Only when none waits does the server stop accepting, leaving a call here that the next
+// session to end or to wait makes; callers wait in the listen backlog meanwhile.
 struct SessionGate {
+    struct Waiting {
+        std::string peer;
+        std::chrono::steady_clock::time_point since;
+        /// Whether the client has been heard from in this wait, or was answered before: a
+        /// caller that has just connected and whose request has not been read yet is not
+        /// ended before the grace has passed, or a flood that reconnects as fast as its
+        /// sessions end would soon make every place one of those.
+        bool heard = false;
+        /// Ends the session.
+        std::function<void()> end;
+    };
+
     std::mutex mutex;
     std::size_t open = 0;
     std::size_t cap = 1;
     std::size_t perPeerCap = 1;
+    std::chrono::milliseconds grace{0};
     std::map<std::string, std::size_t> perPeer;
     std::function<void()> resume;
-    /// The sessions waiting for a request, each by a call that asks it to end if it has waited
-    /// long enough.
-    std::map<const void*, std::function<void()>> waiting;
+    std::map<const void*, Waiting> waiting;
 
-    // Whether one more session fits; if not, `later` runs once one has ended.
+    // Whether one more session fits, perhaps in the place of a waiting one; if not, `later`
+    // runs once a session has ended or waits.
     bool roomOr(std::function<void()> later)
     {
         const std::lock_guard lock(mutex);
-        if (open < cap) {
+        if (open < cap || !waiting.empty()) {
             resume = nullptr;
             return true;
         }
@@ -66,22 +82,42 @@ struct SessionGate {
     bool full()
     {
         const std::lock_guard lock(mutex);
-        return open >= cap;
+        return open >= cap && waiting.empty();
     }
 
-    // Counts a session of the user in, unless the user holds its share already. Without a
-    // user check (an empty user) only the total counts.
+    // Counts a session of the user in, ending a waiting one when the user's share or every
+    // place is taken; false when none can make way. Without a user check (an empty user) only
+    // the total counts.
     bool enter(const std::string& peer)
     {
-        const std::lock_guard lock(mutex);
-        if (!peer.empty()) {
-            std::size_t& held = perPeer[peer];
-            if (held >= perPeerCap) {
-                return false;
+        std::function<void()> end;
+        {
+            const std::lock_guard lock(mutex);
+            std::optional<std::string> makeWay;
+            if (!peer.empty() && perPeer[peer] >= perPeerCap) {
+                makeWay = peer;
+            } else if (open >= cap) {
+                makeWay = busiestWaitingPeer();
             }
-            ++held;
+            if (makeWay) {
+                const auto oldest = oldestWaiting(*makeWay);
+                if (oldest == waiting.end()) {
+                    if (!peer.empty() && perPeer[peer] == 0) {
+                        perPeer.erase(peer);
+                    }
+                    return false;
+                }
+                end = std::move(oldest->second.end);
+                waiting.erase(oldest);
+            }
+            if (!peer.empty()) {
+                ++perPeer[peer];
+            }
+            ++open;
         }
-        ++open;
+        if (end) {
+            end();
+        }
         return true;
     }
 
@@ -103,10 +139,26 @@ struct SessionGate {
         }
     }
 
-    void startWaiting(const void* session, std::function<void()> squeeze)
+    void startWaiting(const void* session, const std::string& peer, bool heard, std::function<void()> end)
+    {
+        std::function<void()> call;
+        {
+            const std::lock_guard lock(mutex);
+            waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), heard, std::move(end)};
+            call = std::move(resume);
+            resume = nullptr;
+        }
+        if (call) {
+            call();
+        }
+    }
+
+    void heardFrom(const void* session)
     {
         const std::lock_guard lock(mutex);
-        waiting[session] = std::move(squeeze);
+        if (const auto found = waiting.find(session); found != waiting.end()) {
+            found->second.heard = true;
+        }
     }
 
     void stopWaiting(const void* session)
@@ -115,25 +167,50 @@ struct SessionGate {
         waiting.erase(session);
     }
 
-    // Asks every session waiting for a request to end if it has waited long enough.
-    void squeeze()
-    {
-        std::vector<std::function<void()>> calls;
-        {
-            const std::lock_guard lock(mutex);
-            for (const auto& [session, call] : waiting) {
-                calls.push_back(call);
-            }
-        }
-        for (const auto& call : calls) {
-            call();
-        }
-    }
-
     void forget()
     {
         const std::lock_guard lock(mutex);
         resume = nullptr;
+    }
+
+private:
+    // The user holding the most sessions among those with a waiting one (the lock is held).
+    std::string busiestWaitingPeer() const
+    {
+        std::string busiest;
+        std::size_t most = 0;
+        for (const auto& [session, entry] : waiting) {
+            const auto held = perPeer.find(entry.peer);
+            const std::size_t count = held == perPeer.end() ? 0 : held->second;
+            if (busiest.empty() || count > most) {
+                busiest = entry.peer;
+                most = count;
+            }
+        }
+        return busiest;
+    }
+
+    // The session of the user that has waited longest among those heard from or past the
+    // grace; when there is none, the one that came last, whose request has had the least
+    // time to be read (the lock is held).
+    std::map<const void*, Waiting>::iterator oldestWaiting(const std::string& peer)
+    {
+        const auto graceStart = std::chrono::steady_clock::now() - grace;
+        auto oldest = waiting.end();
+        auto newest = waiting.end();
+        for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+            if (it->second.peer != peer) {
+                continue;
+            }
+            if (it->second.heard || it->second.since <= graceStart) {
+                if (oldest == waiting.end() || it->second.since < oldest->second.since) {
+                    oldest = it;
+                }
+            } else if (newest == waiting.end() || it->second.since > newest->second.since) {
+                newest = it;
+            }
+        }
+        return oldest != waiting.end() ? oldest : newest;
     }
 };
 
@@ -325,6 +402,12 @@ void CallerStream::noteWriter(const ucred* writer)
 
 #endif
 
+// What a session holds of a request not yet parsed at most: room for a whole header and a
+// few reads of the body behind it.
+constexpr std::size_t kReadBufferLimit = 2 * HttpServer::kHeaderLimit;
+// Bytes asked of the socket at once while a header is read.
+constexpr std::size_t kReadChunk = 4096;
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
     // The session counts in the gate already (under the caller's user); it counts out when
@@ -405,31 +488,116 @@ private:
         m_parser.emplace();
         m_parser->body_limit(HttpServer::kBodyLimit);
         expiresAfter(m_limits.headerTimeout);
-        m_waitingSince = std::chrono::steady_clock::now();
-        m_gate->startWaiting(this, [weak = weak_from_this()] {
+        m_waiting = true;
+        m_heard = m_answered;
+        m_gate->startWaiting(this, gateKey(), m_heard, [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
-                asio::post(self->m_stream.get_executor(), [self] { self->endIfIdle(); });
+                // A request that has come in whole meanwhile is answered all the same.
+                asio::post(self->m_stream.get_executor(), [self] {
+                    if (self->m_waiting) {
+                        self->close();
+                    }
+                });
             }
         });
-        http::async_read_header(m_stream, m_buffer, *m_parser,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+        m_headerBytes = 0;
+        readHeader();
     }
 
-    // Every session is taken and callers wait: one that has waited long enough for a request
-    // makes room.
-    void endIfIdle()
+    // The header is read piece by piece and its bytes counted here: the parser's own limit
+    // applies to what one call hands it, so a header of many short fields, each complete when
+    // it arrives, would never reach it.
+    void readHeader()
     {
-        if (m_waitingSince && std::chrono::steady_clock::now() - *m_waitingSince >= m_limits.idleWhenFull) {
-            close();
+        if (m_buffer.size() > 0) {
+            parseHeader();
+            return;
         }
+        receiveHeader();
     }
 
+    void receiveHeader()
+    {
+        const std::size_t room = std::min<std::size_t>(kReadChunk, m_buffer.max_size() - m_buffer.size());
+        if (room == 0) {
+            refuseHeader();
+            return;
+        }
+        m_stream.async_read_some(m_buffer.prepare(room),
+            [self = shared_from_this()](beast::error_code ec, std::size_t received) {
+                self->onHeaderBytes(ec, received);
+            });
+    }
+
+    void onHeaderBytes(beast::error_code ec, std::size_t received)
+    {
+        m_buffer.commit(received);
+        if (ec) {
+            onHeader(ec);
+            return;
+        }
+        parseHeader();
+    }
+
+    void parseHeader()
+    {
+        beast::error_code ec;
+        const std::size_t used = m_parser->put(m_buffer.data(), ec);
+        m_buffer.consume(used);
+        m_headerBytes += used;
+        const bool done = !ec && m_parser->is_header_done();
+        // Until the header is done, every byte still waiting in the buffer belongs to it.
+        const std::size_t pending = done ? 0 : m_buffer.size();
+        if (ec == http::error::header_limit || m_headerBytes + pending > HttpServer::kHeaderLimit) {
+            refuseHeader();
+            return;
+        }
+        if (done) {
+            onHeader({});
+            return;
+        }
+        if (ec && ec != http::error::need_more) {
+            onHeader(ec);
+            return;
+        }
+        // A client whose header comes whole at once is no trickler.
+        if (!m_heard) {
+            m_heard = true;
+            m_gate->heardFrom(this);
+        }
+        receiveHeader();
+    }
+
+    // Answers 431 and ends the connection; what the client still sends is dropped unread.
+    void refuseHeader()
+    {
+        m_waiting = false;
+        m_gate->stopWaiting(this);
+        m_response = {};
+        m_response.version(11);
+        m_response.result(http::status::request_header_fields_too_large);
+        m_response.set(http::field::content_type, RouteDispatcher::kTextPlain);
+        m_response.keep_alive(false);
+        m_response.body() = "Request header fields too large";
+        m_response.prepare_payload();
+        m_buffer.clear();
+        m_buffer.shrink_to_fit();
+        m_parser.reset();
+        expiresAfter(m_limits.bodyTimeout);
+        http::async_write(m_stream, m_response,
+            [self = shared_from_this()](beast::error_code, std::size_t) { self->shutdown(); });
+    }
+
+    // The body may still be made to end for a newcomer: a client that trickles it holds its
+    // place only until someone needs it, and for the body deadline at most.
     void onHeader(beast::error_code ec)
     {
-        m_waitingSince.reset();
-        m_gate->stopWaiting(this);
         if (ec) {
             onRead(ec);
+            return;
+        }
+        if (m_parser->is_done()) {
+            onRead({});
             return;
         }
         expiresAfter(m_limits.bodyTimeout);
@@ -439,6 +607,8 @@ private:
 
     void onRead(beast::error_code ec)
     {
+        m_waiting = false;
+        m_gate->stopWaiting(this);
         HttpRequest request;
         bool keepAlive = true;
         if (ec) {
@@ -467,6 +637,9 @@ private:
             close();
             return;
         }
+        if (m_caller) {
+            request.caller = RequestCaller{m_caller->user, m_caller->group};
+        }
         const HttpResponse reply = answer(request, keepAlive);
 
         m_response = {};
@@ -487,6 +660,7 @@ private:
                 self->shutdown();
                 return;
             }
+            self->m_answered = true;
             self->readNext();
         });
     }
@@ -543,9 +717,15 @@ private:
     const std::shared_ptr<SessionGate> m_gate;
     const HttpServer::CallerChecks m_checks;
     const std::optional<HttpServer::Caller> m_caller;
-    /// Since when the session waits for a request, while it does.
-    std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
-    beast::flat_buffer m_buffer;
+    /// Whether the session waits for its client (counted as such in the gate).
+    bool m_waiting = false;
+    /// Whether the client has sent bytes of the request being read.
+    bool m_heard = false;
+    /// Whether a request of this session has been answered.
+    bool m_answered = false;
+    /// Header bytes the parser has taken for the request being read.
+    std::size_t m_headerBytes = 0;
+    beast::flat_buffer m_buffer{kReadBufferLimit};
     std::optional<http::request_parser<http::string_body>> m_parser;
     http::response<http::string_body> m_response;
     std::array<char, 4096> m_discard{};
@@ -556,8 +736,7 @@ private:
 HttpServer::HttpServer(asio::io_context& io, RouteDispatcher& routes, CallerChecks callerChecks, Limits limits,
     FaultLog faultLog)
     : m_io(io), m_routes(routes), m_checks(std::move(callerChecks)), m_limits(limits), m_faultLog(std::move(faultLog)),
-      m_gate(std::make_shared<SessionGate>()), m_acceptor(asio::make_strand(io)), m_backoff(m_acceptor.get_executor()),
-      m_squeeze(m_acceptor.get_executor())
+      m_gate(std::make_shared<SessionGate>()), m_acceptor(asio::make_strand(io)), m_backoff(m_acceptor.get_executor())
 { }
 
 HttpServer::~HttpServer()
@@ -744,6 +923,7 @@ void HttpServer::start()
         const std::lock_guard lock(m_gate->mutex);
         m_gate->cap = effectiveSessionCap(m_limits.maxSessions);
         m_gate->perPeerCap = std::max<std::size_t>(std::min(m_limits.maxSessionsPerPeer, m_gate->cap), 1);
+        m_gate->grace = m_limits.newSessionGrace;
     }
     asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); });
 }
@@ -755,7 +935,6 @@ void HttpServer::close()
         beast::error_code ignored;
         m_acceptor.close(ignored);
         m_backoff.cancel();
-        m_squeeze.cancel();
     });
 }
 
@@ -774,17 +953,7 @@ void HttpServer::acceptWhenRoom()
     const bool room = m_gate->roomOr([this] { asio::post(m_acceptor.get_executor(), [this] { acceptWhenRoom(); }); });
     if (room) {
         accept();
-        return;
     }
-    // Callers wait while sessions sit idle: those that waited long enough end, and the rest
-    // are looked at again shortly.
-    m_gate->squeeze();
-    m_squeeze.expires_after(m_limits.idleWhenFull);
-    m_squeeze.async_wait([this](beast::error_code ec) {
-        if (!ec) {
-            acceptWhenRoom();
-        }
-    });
 }
 
 void HttpServer::accept()
@@ -793,9 +962,37 @@ void HttpServer::accept()
         return;
     }
     m_accepting = true;
+#ifdef _WIN32
     m_acceptor.async_accept(asio::make_strand(m_io),
         [this](beast::error_code ec, Protocol::socket socket) { onAccept(ec, std::move(socket)); });
+#else
+    // Waits for a caller without taking it: by the time one comes, every session may be busy
+    // answering, and the caller then waits in the backlog instead of being taken and closed.
+    m_acceptor.async_wait(Protocol::acceptor::wait_read, [this](beast::error_code ec) { onCallerWaiting(ec); });
+#endif
 }
+
+// A failed accept: a caller that went away is passed over, a system out of descriptors or
+// buffers pauses accepting for a while.
+void HttpServer::acceptFailed(beast::error_code ec)
+{
+    if (!outOfResources(ec)) {
+        acceptWhenRoom();
+        return;
+    }
+    if (!m_starved && m_faultLog) {
+        m_faultLog("Accepting connections paused: " + ec.message());
+    }
+    m_starved = true;
+    m_backoff.expires_after(m_limits.acceptBackoff);
+    m_backoff.async_wait([this](beast::error_code waitError) {
+        if (!waitError) {
+            acceptWhenRoom();
+        }
+    });
+}
+
+#ifdef _WIN32
 
 void HttpServer::onAccept(beast::error_code ec, Protocol::socket socket)
 {
@@ -804,25 +1001,50 @@ void HttpServer::onAccept(beast::error_code ec, Protocol::socket socket)
         return;
     }
     if (ec) {
-        if (!outOfResources(ec)) {
-            // A caller that went away before it was accepted.
-            acceptWhenRoom();
-            return;
-        }
-        if (!m_starved && m_faultLog) {
-            m_faultLog("Accepting connections paused: " + ec.message());
-        }
-        m_starved = true;
-        m_backoff.expires_after(m_limits.acceptBackoff);
-        m_backoff.async_wait([this](beast::error_code waitError) {
-            if (!waitError) {
-                acceptWhenRoom();
-            }
-        });
+        acceptFailed(ec);
         return;
     }
     m_starved = false;
     admit(std::move(socket));
+    takeWaitingCallers();
+}
+
+#else
+
+void HttpServer::onCallerWaiting(beast::error_code ec)
+{
+    m_accepting = false;
+    if (ec == asio::error::operation_aborted || !m_acceptor.is_open()) {
+        return;
+    }
+    if (!ec && m_gate->full()) {
+        acceptWhenRoom();
+        return;
+    }
+    int next = -1;
+    if (!ec) {
+        next = ::accept4(m_acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (next < 0) {
+            ec.assign(errno, boost::system::system_category());
+        }
+    }
+    if (ec == asio::error::would_block || ec == asio::error::try_again) {
+        acceptWhenRoom();
+        return;
+    }
+    if (ec) {
+        acceptFailed(ec);
+        return;
+    }
+    m_starved = false;
+    admitDescriptor(next);
+    takeWaitingCallers();
+}
+
+#endif
+
+void HttpServer::takeWaitingCallers()
+{
     // Whoever else waits in the listen queue is taken at once, without a round through the
     // run time for each: a flood of refused callers then leaves the queue little time full.
     for (int taken = 0; taken < kAcceptBatch && !m_gate->full(); ++taken) {

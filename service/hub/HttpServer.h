@@ -25,7 +25,7 @@ struct SessionGate;
 /// The helper's listener: HTTP/1.x on a Unix socket (Linux) or on 127.0.0.1 (Windows), each
 /// connection served on the run time's worker threads, each request handed to the route
 /// dispatcher. A caller that fails the caller check is closed at once, where connections are
-/// accepted; every session has deadlines, and their number is capped.
+/// accepted; every session has deadlines, and their number is capped, in all and per user.
 class HttpServer {
 public:
 #ifdef _WIN32
@@ -43,6 +43,8 @@ public:
         /// Linux: the uid as decimal text; Windows: the string SID of the process's user.
         std::string user;
         std::uint32_t pid = 0;
+        /// Linux: the gid of the process that connected.
+        std::uint32_t group = 0;
 
         bool operator==(const Caller&) const = default;
     };
@@ -71,21 +73,28 @@ public:
         /// From the start of a connection, or the end of the previous reply, until a
         /// request's header has arrived; an idle keep-alive connection ends then too.
         std::chrono::milliseconds headerTimeout{std::chrono::seconds(10)};
-        /// For the body once the header is in, and for writing the reply and closing.
-        std::chrono::milliseconds bodyTimeout{std::chrono::seconds(10)};
-        /// Sessions open at once at most; further callers wait in the listen backlog. Where
-        /// the system limits descriptors, never more than half of the process's limit.
+        /// For the body once the header is in (the largest body the routes take, 64 KiB, needs
+        /// far less), and for writing the reply and closing.
+        std::chrono::milliseconds bodyTimeout{std::chrono::seconds(1)};
+        /// Sessions open at once at most. A newcomer beyond it takes the place of a session that
+        /// waits for its client (idle, or reading a request); when none does, further callers
+        /// wait in the listen backlog. Where the system limits descriptors, never more than
+        /// half of the process's limit.
         std::size_t maxSessions = 64;
         /// Pause before accepting again when the system has no descriptor or buffer left.
         std::chrono::milliseconds acceptBackoff{100};
-        /// Sessions one user may hold at once; a further connection of that user is closed.
+        /// Sessions one user may hold at once; a further connection of that user takes the
+        /// place of that user's session that has waited longest for its client, and is closed
+        /// when every one of them is being answered.
         std::size_t maxSessionsPerPeer = 32;
-        /// While every session is taken and callers wait: how long a session may wait for its
-        /// next request before it is closed to make room.
-        std::chrono::milliseconds idleWhenFull{250};
+        /// How long a session that has just been accepted, and has sent nothing yet, keeps
+        /// its place against newcomers.
+        std::chrono::milliseconds newSessionGrace{100};
     };
 
     static constexpr std::size_t kBodyLimit = 64 * 1024;
+    /// The request line and header fields together at most; a longer header is answered 431.
+    static constexpr std::size_t kHeaderLimit = 8 * 1024;
 
     HttpServer(boost::asio::io_context& io, RouteDispatcher& routes, CallerChecks callerChecks, Limits limits,
         FaultLog faultLog);
@@ -116,7 +125,15 @@ public:
 private:
     void acceptWhenRoom();
     void accept();
+#ifdef _WIN32
     void onAccept(boost::system::error_code ec, Protocol::socket socket);
+#else
+    /// A caller waits in the listen queue (or the wait failed).
+    void onCallerWaiting(boost::system::error_code ec);
+#endif
+    void acceptFailed(boost::system::error_code ec);
+    /// Takes the callers still waiting in the listen queue while there is room.
+    void takeWaitingCallers();
     /// Serves an accepted connection, or closes it when its caller is refused.
     void admit(Protocol::socket socket);
     /// Connections taken from the listen queue at most after one accept, before the run time
@@ -144,8 +161,6 @@ private:
     std::uint64_t m_socketInode = 0;
 #endif
     boost::asio::steady_timer m_backoff;
-    /// While every session is taken: when to look for idle sessions again.
-    boost::asio::steady_timer m_squeeze;
     /// Whether an accept is under way (at most one is).
     bool m_accepting = false;
     /// Whether the current run of failed accepts has been logged (one line per run).

@@ -241,7 +241,7 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
         }
         // The application takes an empty 200 for a started core and anything else for a
         // failure; a refusal by the checks is a refusal, the rest failed inside.
-        std::string reason = m_core.startCore(*params);
+        std::string reason = m_core.startCoreFor(*params, request.caller);
         if (reason.empty()) {
             return text({});
         }
@@ -252,14 +252,20 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
         if (auto rejected = matches("POST", "stop")) {
             return *rejected;
         }
-        m_core.stopCore();
+        if (!m_core.stopCoreFor(request.caller)) {
+            return forbidden("the core was started by another user");
+        }
         return text({});
     };
     const auto logs = [&]() -> RouteResult {
         if (auto rejected = matches("GET", "logs")) {
             return *rejected;
         }
-        return HttpResponse{200, "text/plain", m_core.readLogs()};
+        std::optional<std::string> lines = m_core.readLogsFor(request.caller);
+        if (!lines) {
+            return forbidden("the core was started by another user");
+        }
+        return HttpResponse{200, "text/plain", std::move(*lines)};
     };
 
     std::optional<Rejection> combined;

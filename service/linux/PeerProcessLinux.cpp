@@ -28,7 +28,8 @@ std::optional<HttpServer::Caller> connectionCaller(HttpServer::NativeSocket sock
     if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer || peer.pid <= 0) {
         return std::nullopt;
     }
-    return HttpServer::Caller{std::to_string(peer.uid), static_cast<std::uint32_t>(peer.pid)};
+    return HttpServer::Caller{std::to_string(peer.uid), static_cast<std::uint32_t>(peer.pid),
+        static_cast<std::uint32_t>(peer.gid)};
 }
 
 std::optional<std::string> processExecutable(std::uint32_t pid)

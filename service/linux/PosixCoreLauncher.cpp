@@ -8,14 +8,21 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
 #include <mutex>
+#include <optional>
+#include <pwd.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -91,14 +98,91 @@ void closeRange(int from, int to)
     }
 }
 
+// What a core started for a caller needs beyond that user's own rights: a TUN device and
+// ports below 1024.
+constexpr std::uint32_t kCoreCapabilities = (1U << CAP_NET_BIND_SERVICE) | (1U << CAP_NET_ADMIN) | (1U << CAP_NET_RAW);
+constexpr int kCoreCapabilityList[] = {CAP_NET_BIND_SERVICE, CAP_NET_ADMIN, CAP_NET_RAW};
+
+// The user a core runs as when the service runs as root and the caller is another user: the
+// caller's uid, the gid it connected with and that user's groups. Made before the fork, since
+// the lookups are not safe in the forked child.
+struct CoreIdentity {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+};
+
+std::optional<CoreIdentity> identityFor(const RequestCaller& caller, std::string& error)
+{
+    if (caller.user.empty() || ::geteuid() != 0) {
+        return std::nullopt;
+    }
+    if (caller.user.size() > 10 || caller.user.find_first_not_of("0123456789") != std::string::npos) {
+        error = "the caller's user is not a uid (" + caller.user + ")";
+        return std::nullopt;
+    }
+    const unsigned long number = std::stoul(caller.user);
+    if (number == 0 || number > 0xFFFFFFFEUL) {
+        return std::nullopt;
+    }
+    CoreIdentity identity;
+    identity.uid = static_cast<uid_t>(number);
+    identity.gid = static_cast<gid_t>(caller.group);
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(identity.uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+        int count = 64;
+        identity.groups.resize(static_cast<std::size_t>(count));
+        while (::getgrouplist(found->pw_name, identity.gid, identity.groups.data(), &count) < 0) {
+            identity.groups.resize(static_cast<std::size_t>(count));
+        }
+        identity.groups.resize(static_cast<std::size_t>(count));
+    } else {
+        // A uid without an entry in the user database has no groups but its own.
+        identity.groups = {identity.gid};
+    }
+    return identity;
+}
+
+// In the forked child: becomes the caller, keeping only the core's capabilities, ambient so
+// that they survive the exec, and with no way to gain more (no set-user-id or file
+// capabilities). Raw system calls: the C library's wrappers would try to reach threads this
+// child does not have.
+bool becomeCaller(const CoreIdentity& identity)
+{
+    if (::prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0 ||
+        ::syscall(SYS_setgroups, identity.groups.size(), identity.groups.data()) != 0 ||
+        ::syscall(SYS_setresgid, identity.gid, identity.gid, identity.gid) != 0 ||
+        ::syscall(SYS_setresuid, identity.uid, identity.uid, identity.uid) != 0) {
+        return false;
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    data[0].effective = kCoreCapabilities;
+    data[0].permitted = kCoreCapabilities;
+    data[0].inheritable = kCoreCapabilities;
+    if (::syscall(SYS_capset, &header, data) != 0) {
+        return false;
+    }
+    for (const int capability : kCoreCapabilityList) {
+        if (::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, capability, 0, 0) != 0) {
+            return false;
+        }
+    }
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
+}
+
 // In the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void execCore(int exeFd, int stderrFd, int reportFd, const char* path, const char* arg)
+[[noreturn]] void execCore(int exeFd, int stderrFd, int reportFd, const char* path, const char* arg,
+    const CoreIdentity* identity)
 {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    if (::dup2(stderrFd, STDERR_FILENO) >= 0) {
+    if ((!identity || becomeCaller(*identity)) && ::dup2(stderrFd, STDERR_FILENO) >= 0) {
         // Everything else the service holds open (listener, connections, other pipes) stays
         // with the service; the two kept descriptors close on exec.
         const int low = std::min(exeFd, reportFd);
@@ -184,7 +268,9 @@ std::unique_ptr<CoreLauncher::Image> PosixCoreLauncher::open(const std::string& 
         error = "path contains a NUL character";
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking (a FIFO put in the folder would hold the worker until a writer came) and
+    // not following a link; only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         error = describeErrno(errno);
         return nullptr;
@@ -235,10 +321,18 @@ std::string PosixCoreLauncher::sha256(Image& image, std::string& error)
 }
 
 std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image, const std::string& path,
-    const std::string& arg, LineSink stderrLines, std::string& error)
+    const std::string& arg, const RequestCaller& runAs, LineSink stderrLines, std::string& error)
 {
     if (path.find('\0') != std::string::npos || arg.find('\0') != std::string::npos) {
         error = "path or argument contains a NUL character";
+        return nullptr;
+    }
+    // A service run by root starts the core as the caller, so what the core does (the files
+    // it writes above all) is the caller's; one run by a user starts it as that user.
+    std::string identityError;
+    const std::optional<CoreIdentity> identity = identityFor(runAs, identityError);
+    if (!identityError.empty()) {
+        error = identityError;
         return nullptr;
     }
     int stderrPipe[2];
@@ -256,7 +350,7 @@ std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image, con
     const int exeFd = static_cast<PosixImage&>(image).fd();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        execCore(exeFd, stderrPipe[1], reportPipe[1], path.c_str(), arg.c_str());
+        execCore(exeFd, stderrPipe[1], reportPipe[1], path.c_str(), arg.c_str(), identity ? &*identity : nullptr);
     }
     const int forkError = errno;
     ::close(stderrPipe[1]);

@@ -6,13 +6,15 @@ namespace veskar::service {
 
 /// Linux: the core file is copied once into a sealed in-memory file, which is hashed and
 /// started (fexecve), so the bytes that were checked are the bytes that run; the core gets a
-/// pipe as its standard error and no other descriptor beyond the standard ones.
+/// pipe as its standard error and no other descriptor beyond the standard ones. A service run
+/// by root starts it as the calling user, with only the capabilities a TUN device and low
+/// ports need.
 class PosixCoreLauncher : public CoreLauncher {
 public:
     std::unique_ptr<Image> open(const std::string& path, std::string& error) override;
     std::string sha256(Image& image, std::string& error) override;
-    std::unique_ptr<Child> launch(Image& image, const std::string& path, const std::string& arg, LineSink stderrLines,
-        std::string& error) override;
+    std::unique_ptr<Child> launch(Image& image, const std::string& path, const std::string& arg,
+        const RequestCaller& runAs, LineSink stderrLines, std::string& error) override;
 };
 
 /// The system's message for an errno value and the value itself.

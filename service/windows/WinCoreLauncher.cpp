@@ -152,8 +152,10 @@ std::string WinCoreLauncher::sha256(Image& image, std::string& error)
     return lowerHex(digest, sizeof digest);
 }
 
+// The core keeps the service's rights here: starting it under the caller's own token with
+// only the rights it needs is not built on Windows.
 std::unique_ptr<CoreLauncher::Child> WinCoreLauncher::launch(Image&, const std::string& path, const std::string& arg,
-    LineSink stderrLines, std::string& error)
+    const RequestCaller&, LineSink stderrLines, std::string& error)
 {
     if (path.find('\0') != std::string::npos || arg.find('\0') != std::string::npos) {
         error = "path or argument contains a NUL character";

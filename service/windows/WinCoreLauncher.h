@@ -12,8 +12,8 @@ class WinCoreLauncher : public CoreLauncher {
 public:
     std::unique_ptr<Image> open(const std::string& path, std::string& error) override;
     std::string sha256(Image& image, std::string& error) override;
-    std::unique_ptr<Child> launch(Image& image, const std::string& path, const std::string& arg, LineSink stderrLines,
-        std::string& error) override;
+    std::unique_ptr<Child> launch(Image& image, const std::string& path, const std::string& arg,
+        const RequestCaller& runAs, LineSink stderrLines, std::string& error) override;
 };
 
 }  // namespace veskar::service

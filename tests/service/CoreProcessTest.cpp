@@ -12,6 +12,11 @@
 #include <iterator>
 #include <mutex>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace veskar::service {
 namespace {
 
@@ -145,6 +150,132 @@ TEST_F(CoreProcessTest, ACoreThatExitsByItselfIsReapedAtOnce)
 }
 #endif
 
+#ifndef _WIN32
+TEST_F(CoreProcessTest, ACoreStartedForAnotherUserHasThatUsersRightsAndTheNetworkCapabilitiesOnly)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "starting a core as another user needs root";
+    }
+    // A folder only root may write: a provider path the caller points into it through a link
+    // writes nothing there.
+    char name[] = "/tmp/veskar-root-only-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    const std::string folder = name;
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    const std::string target = folder + "/written";
+    const auto own = [](const char* field) {
+        return statusField(::getpid(), field);
+    };
+    // CAP_NET_BIND_SERVICE, CAP_NET_ADMIN and CAP_NET_RAW, and nothing else.
+    const std::string network = "0000000000003400";
+    struct Case {
+        RequestCaller caller;
+        std::string uids;
+        std::string gids;
+        std::string groups;
+        std::string capabilities;
+        std::string ambient;
+        std::string noNewPrivileges;
+        std::string write;
+    };
+    const Case cases[] = {
+        {{"65534", 65534}, "65534\t65534\t65534\t65534", "65534\t65534\t65534\t65534", "65534", network, network, "1",
+            "write=refused"},
+        {{"4000123", 4000321}, "4000123\t4000123\t4000123\t4000123", "4000321\t4000321\t4000321\t4000321", "4000321",
+            network, network, "1", "write=refused"},
+        // Root asking: the core keeps the service's rights.
+        {{"0", 0}, "0\t0\t0\t0", own("Gid"), own("Groups"), own("CapEff"), own("CapAmb"), own("NoNewPrivs"),
+            "write=done"},
+    };
+    std::size_t started = 0;
+    for (const Case& c : cases) {
+        ::unlink(target.c_str());
+        ::setenv("VESKAR_TEST_CORE_WRITE", target.c_str(), 1);
+        const std::string reply = m_core.startCoreFor({testCorePath(), "4242"}, c.caller);
+        ::unsetenv("VESKAR_TEST_CORE_WRITE");
+        ASSERT_EQ(reply, "") << c.caller.user;
+        ASSERT_TRUE(waitForLog("waiting\n", ++started)) << logs();
+        const std::string text = logs();
+        const long pid = reportedPids(text).back();
+        EXPECT_EQ(statusField(pid, "Uid"), c.uids) << c.caller.user;
+        EXPECT_EQ(statusField(pid, "Gid"), c.gids) << c.caller.user;
+        EXPECT_EQ(statusField(pid, "Groups"), c.groups) << c.caller.user;
+        EXPECT_EQ(statusField(pid, "CapEff"), c.capabilities) << c.caller.user;
+        EXPECT_EQ(statusField(pid, "CapPrm"), c.capabilities) << c.caller.user;
+        EXPECT_EQ(statusField(pid, "CapAmb"), c.ambient) << c.caller.user;
+        EXPECT_EQ(statusField(pid, "NoNewPrivs"), c.noNewPrivileges) << c.caller.user;
+        const std::size_t written = text.rfind("write=");
+        ASSERT_NE(written, std::string::npos) << text;
+        EXPECT_EQ(text.substr(written, text.find('\n', written) - written), c.write) << c.caller.user;
+        EXPECT_EQ(::access(target.c_str(), F_OK) == 0, c.write == "write=done") << c.caller.user;
+        m_core.stopCore();
+    }
+    ::unlink(target.c_str());
+    ::rmdir(folder.c_str());
+}
+#endif
+
+TEST_F(CoreProcessTest, OnlyTheUserWhoStartedTheCoreStopsItOrReadsItsLog)
+{
+    const RequestCaller owner{"4000123", 4000123};
+    ASSERT_EQ(m_core.startCoreFor({testCorePath(), "4242"}, owner), "");
+    ASSERT_TRUE(waitForLog("waiting\n")) << logs();
+    const long pid = reportedPids(logs()).at(0);
+    struct Caller {
+        RequestCaller caller;
+        bool allowed;
+    };
+    const Caller callers[] = {
+        {{"4000124", 4000124}, false},
+        {{ownUser(), 0}, true},
+        {owner, true},
+    };
+    for (const Caller& c : callers) {
+        EXPECT_EQ(m_core.readLogsFor(c.caller).has_value(), c.allowed) << c.caller.user;
+    }
+    EXPECT_FALSE(m_core.stopCoreFor({"4000124", 4000124}));
+    EXPECT_TRUE(processRuns(pid));
+    EXPECT_TRUE(m_core.stopCoreFor(owner));
+    EXPECT_FALSE(processRuns(pid));
+}
+
+TEST_F(CoreProcessTest, CallerTextIsLoggedWithItsControlCharactersEscaped)
+{
+    struct Case {
+        StartParams params;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {{"/x\nUnauthorized: forged", "4242"},
+            "Unauthorized: core path outside the service folder (/x\\nUnauthorized: forged)"},
+        {{testCorePath(), "1\r\n\x1b[31mred\\"}, "Unauthorized: core argument is not a port (1\\r\\n\\x1b[31mred\\\\)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_core.startCore(c.params), c.entry);
+        EXPECT_EQ(newestEntry(), c.entry);
+    }
+}
+
+#ifndef _WIN32
+TEST_F(CoreProcessTest, OnlyARegularFileIsReadAndALinkIsNotFollowed)
+{
+    const std::string fifo = inOwnFolder("fifo-core");
+    const std::string link = inOwnFolder("link-core");
+    ::unlink(fifo.c_str());
+    ::unlink(link.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(testCorePath().c_str(), link.c_str()), 0);
+    for (const std::string& path : {fifo, link}) {
+        // A FIFO would hold the start until a writer came.
+        const std::string reply = m_core.startCore({path, "4242"});
+        EXPECT_EQ(reply.rfind("Unauthorized: sha256 failed (", 0), 0u) << path << ": " << reply;
+        EXPECT_FALSE(m_core.hasCore()) << path;
+    }
+    ::unlink(fifo.c_str());
+    ::unlink(link.c_str());
+}
+#endif
+
 TEST_F(CoreProcessTest, OverlappingStartsLeaveNoCoreUntracked)
 {
     std::vector<std::thread> callers;
@@ -227,7 +358,7 @@ TEST_F(CoreProcessTest, WhatRunsIsWhatWasHashedEvenWhenTheFileIsRewrittenInBetwe
     };
     const auto lines = std::make_shared<Lines>();
     std::unique_ptr<CoreLauncher::Child> child = m_launcher->launch(
-        *image, core, "4242",
+        *image, core, "4242", RequestCaller{},
         [lines](std::string line) {
             const std::lock_guard lock(lines->mutex);
             lines->texts.push_back(std::move(line));

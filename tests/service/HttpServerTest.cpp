@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -340,11 +341,53 @@ public:
     std::string readLogs() override { return {}; }
 };
 
+// A core control whose stop waits until the test lets it go: its request is being answered
+// meanwhile.
+class BlockingCore : public CoreControl {
+public:
+    std::string startCore(const StartParams&) override { return {}; }
+    void stopCore() override
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_entered;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+    }
+    std::string readLogs() override { return {}; }
+
+    /// Whether `count` stops are under way; the time limit only keeps a broken build from
+    /// hanging.
+    bool waitForStops(int count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_entered >= count; });
+    }
+
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_entered = 0;
+    bool m_released = false;
+};
+
+// Lets a blocking core go when the test ends, before the listener's workers are joined.
+struct Release {
+    BlockingCore& core;
+    ~Release() { core.release(); }
+};
+
 // The listener alone over the routes, with limits of the test's choosing and its own failure
 // texts collected.
 class Listener {
 public:
-    Listener(CoreControl& core, const HttpServer::Limits& limits)
+    Listener(CoreControl& core, const HttpServer::Limits& limits, unsigned workers = 2)
         : m_routes("token-1", 0, core), m_server(m_io, m_routes, {}, limits, log())
     {
         std::string error;
@@ -360,7 +403,7 @@ public:
         m_routes.setLocalSocket();
 #endif
         m_server.start();
-        m_workers = startWorkers(m_io, 2, log());
+        m_workers = startWorkers(m_io, workers, log());
     }
 
     ~Listener()
@@ -467,6 +510,52 @@ TEST(HttpServerLimits, ASessionThatDoesNotSendItsRequestInTimeIsClosed)
     }
 }
 
+// A GET /ping whose request line and header fields come to `size` bytes, in fields of a few
+// bytes each, or in one long field.
+std::string pingWithHeaderOf(const Endpoint& at, std::size_t size, bool shortFields)
+{
+    std::string text = "GET /ping HTTP/1.1\r\nHost: " + hostOf(at) + "\r\n";
+    const std::string end = "\r\n";
+    const std::string shortField = "A: 1234567\r\n";
+    while (shortFields && text.size() + shortField.size() + 16 + end.size() <= size) {
+        text += shortField;
+    }
+    // One field takes up the rest: name, ": ", value, CRLF.
+    const std::size_t rest = size - text.size() - end.size();
+    text += "B: " + std::string(rest - 5, 'v') + "\r\n";
+    return text + end;
+}
+
+TEST(HttpServerLimits, AHeaderPastItsLimitIsRefusedAndOneJustUnderIsServed)
+{
+    FailingCore core;
+    Listener listener(core, {});
+    const Endpoint at = listener.endpoint();
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool shortFields;
+        int status;
+    };
+    const Case cases[] = {
+        {"many short fields, just under", HttpServer::kHeaderLimit - 64, true, 200},
+        {"many short fields, past the limit", HttpServer::kHeaderLimit + 64, true, 431},
+        {"many short fields, far past the limit", 64 * HttpServer::kHeaderLimit, true, 431},
+        {"one long field, just under", HttpServer::kHeaderLimit - 64, false, 200},
+        {"one long field, past the limit", HttpServer::kHeaderLimit + 64, false, 431},
+    };
+    for (const auto& c : cases) {
+        const std::string request = pingWithHeaderOf(at, c.size, c.shortFields);
+        ASSERT_EQ(request.size(), c.size) << c.name;
+        RawHttpClient client(at);
+        const Reply reply = client.send(request);
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        if (c.status == 431) {
+            EXPECT_TRUE(client.endsWithoutAnswer()) << c.name;
+        }
+    }
+}
+
 #ifndef _WIN32
 
 // Connections to the listener's socket file waiting in its backlog, not yet accepted, as the
@@ -543,27 +632,82 @@ std::size_t acceptQueueLength(const Endpoint& listener)
     return found;
 }
 
-TEST(HttpServerLimits, CallersBeyondTheCapWaitUntilASessionEnds)
+TEST(HttpServerLimits, CallersBeyondTheCapWaitWhileEverySessionIsBeingAnswered)
 {
-    FailingCore core;
+    BlockingCore core;
     HttpServer::Limits limits;
     limits.maxSessions = 3;
-    // Idle sessions are not made to end here: the waiting itself is under test.
-    limits.idleWhenFull = std::chrono::minutes(10);
-    Listener listener(core, limits);
+    // One worker more than the sessions, for the listener.
+    Listener listener(core, limits, 4);
+    const Release release{core};
     const Endpoint at = listener.endpoint();
-    std::vector<std::unique_ptr<RawHttpClient>> clients;
-    for (int i = 0; i < 8; ++i) {
-        clients.push_back(std::make_unique<RawHttpClient>(at));
+    std::vector<std::unique_ptr<RawHttpClient>> answered;
+    for (int i = 0; i < 3; ++i) {
+        answered.push_back(std::make_unique<RawHttpClient>(at));
+        answered.back()->write(requestText("POST", "/stop", at));
+    }
+    ASSERT_TRUE(core.waitForStops(3));
+    std::vector<std::unique_ptr<RawHttpClient>> waiting;
+    for (int i = 0; i < 5; ++i) {
+        waiting.push_back(std::make_unique<RawHttpClient>(at));
     }
     EXPECT_TRUE(waitUntil([&] { return acceptQueueLength(at) == 5; })) << acceptQueueLength(at);
-    clients.front().reset();
-    EXPECT_TRUE(waitUntil([&] { return acceptQueueLength(at) == 4; })) << acceptQueueLength(at);
-    // The caller that waited longest gets its answers once the others have gone.
-    for (std::size_t i = 1; i + 1 < clients.size(); ++i) {
-        clients[i].reset();
+    // Once the answers are out, the sessions wait for their clients and make way.
+    core.release();
+    for (const auto& client : answered) {
+        EXPECT_EQ(client->receive().status, 200);
     }
-    EXPECT_EQ(clients.back()->send(requestText("GET", "/ping", at)).status, 200);
+    EXPECT_TRUE(waitUntil([&] { return acceptQueueLength(at) == 0; })) << acceptQueueLength(at);
+    EXPECT_EQ(waiting.back()->send(requestText("GET", "/ping", at)).status, 200);
+}
+
+TEST(HttpServerLimits, ANewcomerTakesThePlaceOfTheOldestSessionWaitingForItsClient)
+{
+    // Only a newcomer can end the sessions here: the deadlines are far away.
+    BlockingCore core;
+    HttpServer::Limits limits;
+    limits.maxSessions = 3;
+    limits.headerTimeout = std::chrono::minutes(10);
+    limits.bodyTimeout = std::chrono::minutes(10);
+    // Silent callers are ended too, however new.
+    limits.newSessionGrace = std::chrono::milliseconds(0);
+    Listener listener(core, limits, 4);
+    const Release release{core};
+    const Endpoint at = listener.endpoint();
+    const std::string host = "Host: " + hostOf(at) + "\r\n";
+    const std::string halfBody =
+        "POST /start HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"pa";
+    const std::string halfHeader = "GET /ping HTTP/1.1\r\n" + host + "Acc";
+    struct Case {
+        const char* name;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"idle", ""},
+        {"trickling a header", halfHeader},
+        {"trickling a body", halfBody},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<RawHttpClient>> holders;
+        for (int i = 0; i < 3; ++i) {
+            holders.push_back(std::make_unique<RawHttpClient>(at));
+            holders.back()->write(c.sent);
+        }
+        EXPECT_EQ(RawHttpClient(at).send(requestText("GET", "/ping", at)).status, 200) << c.name;
+        EXPECT_TRUE(holders.front()->endsWithoutAnswer()) << c.name;
+    }
+    // A session whose request is being answered keeps its place; the one waiting goes.
+    RawHttpClient served(at);
+    served.write(requestText("POST", "/stop", at));
+    ASSERT_TRUE(core.waitForStops(1));
+    std::vector<std::unique_ptr<RawHttpClient>> holders;
+    for (int i = 0; i < 2; ++i) {
+        holders.push_back(std::make_unique<RawHttpClient>(at));
+        holders.back()->write(halfBody);
+    }
+    EXPECT_EQ(RawHttpClient(at).send(requestText("GET", "/ping", at)).status, 200);
+    core.release();
+    EXPECT_EQ(served.receive().status, 200);
 }
 
 std::size_t openDescriptors()

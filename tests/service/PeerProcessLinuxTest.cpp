@@ -105,7 +105,7 @@ TEST(HelperServiceCaller, TheUserIsCheckedBeforeEveryRequest)
     EXPECT_THROW(client.send(service.ping()), boost::system::system_error);
 }
 
-TEST(HelperServiceCaller, OneUserHoldsNoMoreThanItsShareOfSessions)
+TEST(HelperServiceCaller, OneUserBeyondItsShareTakesThePlaceOfItsOwnWaitingSession)
 {
     HttpServer::Limits limits;
     limits.maxSessionsPerPeer = 2;
@@ -115,7 +115,43 @@ TEST(HelperServiceCaller, OneUserHoldsNoMoreThanItsShareOfSessions)
     EXPECT_EQ(first.send(service.ping()).status, 200);
     EXPECT_EQ(second.send(service.ping()).status, 200);
     RawHttpClient third(service.endpoint());
-    EXPECT_THROW(third.send(service.ping()), boost::system::system_error);
+    EXPECT_EQ(third.send(service.ping()).status, 200);
+    // The session that waited longest for its client made way.
+    EXPECT_TRUE(first.endsWithoutAnswer());
+    EXPECT_EQ(second.send(service.ping()).status, 200);
+}
+
+TEST(HelperServiceCaller, AnotherProgramOfTheUserTricklingItsShareDoesNotShutOutTheApplication)
+{
+    // Only a newcomer can end the sessions here: the deadlines are far away.
+    HttpServer::Limits limits;
+    limits.headerTimeout = std::chrono::minutes(10);
+    limits.bodyTimeout = std::chrono::minutes(10);
+    // Whether the service has read the first bytes of a trickle before the newcomer comes
+    // does not matter.
+    limits.newSessionGrace = std::chrono::milliseconds(0);
+    const UserChecked service({}, limits);
+    const Endpoint at = service.endpoint();
+    const std::string host = "Host: " + hostOf(at) + "\r\n";
+    struct Trickle {
+        const char* name;
+        std::string sent;
+    };
+    const Trickle cases[] = {
+        {"header trickle", "GET /ping HTTP/1.1\r\n" + host + "Acc"},
+        {"body trickle",
+            "POST /start HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"pa"},
+    };
+    for (const Trickle& c : cases) {
+        std::vector<std::unique_ptr<RawHttpClient>> flood;
+        for (std::size_t i = 0; i < limits.maxSessionsPerPeer; ++i) {
+            flood.push_back(std::make_unique<RawHttpClient>(at));
+            flood.back()->write(c.sent);
+        }
+        for (int call = 0; call < 3; ++call) {
+            EXPECT_EQ(RawHttpClient(at).send(service.ping()).status, 200) << c.name;
+        }
+    }
 }
 
 TEST(HelperServiceCaller, IdleSessionsMakeRoomWhenEveryOneIsTaken)
@@ -123,7 +159,6 @@ TEST(HelperServiceCaller, IdleSessionsMakeRoomWhenEveryOneIsTaken)
     HttpServer::Limits limits;
     limits.maxSessions = 3;
     limits.headerTimeout = std::chrono::minutes(10);
-    limits.idleWhenFull = std::chrono::milliseconds(50);
     const UserChecked service({}, limits);
     std::vector<std::unique_ptr<RawHttpClient>> idle;
     for (int i = 0; i < 3; ++i) {
@@ -220,6 +255,29 @@ TEST(HelperServiceCaller, AnotherUsersConnectionIsRefused)
     ASSERT_EQ(::chmod(nobodyAllowed.place().folder().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(nobodyPath.c_str(), 0666), 0);
     EXPECT_EQ(inChild(true, [&] { return callFromChild(nobodyPath, ping); }), 1);
+}
+
+TEST(HelperServiceCaller, ACoreStartedByAnotherAllowedUserRunsAsThatUser)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "taking another user needs root";
+    }
+    const UserChecked service([](const std::string& user) { return user == "0" || user == std::to_string(kNobody); });
+    const std::string path = service.place().path();
+    ASSERT_EQ(::chmod(service.place().folder().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const std::string start = requestText("POST", "/start", service.endpoint(), "Content-Type: application/json\r\n",
+        startBody(testCorePath(), "4242"));
+    EXPECT_EQ(inChild(true, [&] { return callFromChild(path, start); }), 1);
+    const auto logs = [&] {
+        return RawHttpClient(service.endpoint()).send(requestText("GET", "/logs", service.endpoint())).body;
+    };
+    ASSERT_TRUE(waitUntil([&] { return logs().find("waiting\n") != std::string::npos; })) << logs();
+    const long pid = reportedPids(logs()).at(0);
+    EXPECT_EQ(statusField(pid, "Uid"), "65534\t65534\t65534\t65534");
+    EXPECT_EQ(statusField(pid, "NoNewPrivs"), "1");
+    EXPECT_EQ(RawHttpClient(service.endpoint()).send(requestText("POST", "/stop", service.endpoint())).status, 200);
+    EXPECT_FALSE(processRuns(pid));
 }
 
 // Sends the descriptor over the Unix socket.

@@ -219,3 +219,32 @@ TEST_F(RouteDispatcherTest, HostFollowsAPortChosenAtBindTime)
 
 }  // namespace
 }  // namespace veskar::service
+
+namespace veskar::service {
+namespace {
+
+// A core control that tells every caller the core is another user's.
+class OthersCore : public FakeCoreControl {
+public:
+    bool stopCoreFor(const RequestCaller&) override { return false; }
+    std::optional<std::string> readLogsFor(const RequestCaller&) override { return std::nullopt; }
+};
+
+TEST(RouteDispatcherOwnership, AnotherUsersCoreIsNeitherStoppedNorItsLogRead)
+{
+    OthersCore core;
+    RouteDispatcher routes("token", kPort, core);
+    for (const char* method : {"POST", "GET"}) {
+        HttpRequest request;
+        request.method = method;
+        request.target = std::string(method) == "POST" ? "/stop" : "/logs";
+        request.headers = {{"Host", "127.0.0.1:" + std::to_string(kPort)}};
+        request.caller = RequestCaller{"1001", 1001};
+        const HttpResponse reply = routes.handle(request);
+        EXPECT_EQ(reply.status, 403) << request.target;
+        EXPECT_EQ(reply.body, "Forbidden: the core was started by another user") << request.target;
+    }
+}
+
+}  // namespace
+}  // namespace veskar::service

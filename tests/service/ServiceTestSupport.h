@@ -15,6 +15,7 @@
 #include <boost/beast/http.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -138,6 +139,22 @@ inline bool processRuns(long pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0;
 #endif
 }
+
+#ifndef _WIN32
+/// A line of /proc/<pid>/status after its name, without the blanks around it.
+inline std::string statusField(long pid, const std::string& name)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(name + ":", 0) == 0) {
+            const std::size_t first = line.find_first_not_of(" \t", name.size() + 1);
+            const std::size_t last = line.find_last_not_of(" \t");
+            return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+        }
+    }
+    return {};
+}
+#endif
 
 struct Reply {
     int status = 0;

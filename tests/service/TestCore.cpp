@@ -10,7 +10,9 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -40,6 +42,14 @@ int main(int argc, char** argv)
         closedir(dir);
     }
     std::fprintf(stderr, "fds=%s\n", fds.c_str());
+    // Asked to, it tries to create a file, as a core writing through a provider path would.
+    if (const char* target = std::getenv("VESKAR_TEST_CORE_WRITE")) {
+        const int fd = open(target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        std::fprintf(stderr, "write=%s\n", fd >= 0 ? "done" : "refused");
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
 #endif
     std::fprintf(stderr, "bad \xff byte\n");
     std::fprintf(stderr, "waiting\n");
