@@ -15,9 +15,7 @@ std::string escapeControls(std::string_view text)
     out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
+        if (c == '\n') {
             out += "\\n";
         } else if (c == '\r') {
             out += "\\r";
@@ -62,7 +60,9 @@ CoreProcess::~CoreProcess()
 
 std::string CoreProcess::refuse(std::string text)
 {
-    m_logs->pushLog(text);
+    // The caller gets its own text back as it sent it; only the log, which shows one entry a
+    // line, needs the escapes.
+    m_logs->pushLog(escapeControls(text));
     return text;
 }
 
@@ -76,10 +76,10 @@ std::string CoreProcess::startCoreFor(const StartParams& params, const RequestCa
     // The service runs whatever passes these checks with its own rights, so the caller may
     // choose neither the file (only the core shipped beside the service) nor free arguments.
     if (!isFileInFolder(params.path, m_coreFolder, nativePathRules())) {
-        return refuse("Unauthorized: core path outside the service folder (" + escapeControls(params.path) + ")");
+        return refuse("Unauthorized: core path outside the service folder (" + params.path + ")");
     }
     if (!isDecimalPort(params.arg)) {
-        return refuse("Unauthorized: core argument is not a port (" + escapeControls(params.arg) + ")");
+        return refuse("Unauthorized: core argument is not a port (" + params.arg + ")");
     }
     std::string error;
     std::unique_ptr<CoreLauncher::Image> image = m_launcher.open(params.path, error);
@@ -91,7 +91,7 @@ std::string CoreProcess::startCoreFor(const StartParams& params, const RequestCa
         return refuse("Unauthorized: sha256 failed (" + error + ")");
     }
     if (m_expectedDigest.empty() || digest != m_expectedDigest) {
-        return refuse("Unauthorized: core sha256 mismatch (" + escapeControls(params.path) + ")");
+        return refuse("Unauthorized: core sha256 mismatch (" + params.path + ")");
     }
     return launchCore(*image, params, caller);
 }

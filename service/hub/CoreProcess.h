@@ -57,8 +57,9 @@ private:
     bool m_stopping = false;
 };
 
-/// The text with every control character written as an escape ("\\n", "\\x1b"), and each
-/// backslash doubled, so that a caller's text cannot forge lines in the log.
+/// The text with every control character written as an escape ("\\n", "\\x1b"), so that a
+/// caller's text cannot forge lines in the log. Backslashes stay single: a Windows path reads in
+/// the log as it was sent.
 std::string escapeControls(std::string_view text);
 
 /// Whether the text is a decimal TCP port (1..65535, digits only).

@@ -105,7 +105,7 @@ TEST_F(CoreProcessTest, RefusedStartsAreLoggedAndLeaveTheRunningCoreAlone)
         } else {
             EXPECT_EQ(reply, refusal.reply);
         }
-        EXPECT_EQ(newestEntry(), reply);
+        EXPECT_EQ(newestEntry(), escapeControls(reply));
         EXPECT_TRUE(m_core.hasCore());
         EXPECT_TRUE(processRuns(pid)) << reply;
     }
@@ -239,19 +239,25 @@ TEST_F(CoreProcessTest, OnlyTheUserWhoStartedTheCoreStopsItOrReadsItsLog)
     EXPECT_FALSE(processRuns(pid));
 }
 
-TEST_F(CoreProcessTest, CallerTextIsLoggedWithItsControlCharactersEscaped)
+TEST_F(CoreProcessTest, CallerTextIsLoggedWithItsControlCharactersEscapedAndRepliedAsSent)
 {
     struct Case {
         StartParams params;
+        std::string reply;
         std::string entry;
     };
     const Case cases[] = {
         {{"/x\nUnauthorized: forged", "4242"},
+            "Unauthorized: core path outside the service folder (/x\nUnauthorized: forged)",
             "Unauthorized: core path outside the service folder (/x\\nUnauthorized: forged)"},
-        {{testCorePath(), "1\r\n\x1b[31mred\\"}, "Unauthorized: core argument is not a port (1\\r\\n\\x1b[31mred\\\\)"},
+        {{testCorePath(), "1\r\n\x1b[31mred\\"}, "Unauthorized: core argument is not a port (1\r\n\x1b[31mred\\)",
+            "Unauthorized: core argument is not a port (1\\r\\n\\x1b[31mred\\)"},
+        // A Windows path reaches its caller as it was sent.
+        {{"C:\\Windows\\x.exe", "4242"}, "Unauthorized: core path outside the service folder (C:\\Windows\\x.exe)",
+            "Unauthorized: core path outside the service folder (C:\\Windows\\x.exe)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(m_core.startCore(c.params), c.entry);
+        EXPECT_EQ(m_core.startCore(c.params), c.reply);
         EXPECT_EQ(newestEntry(), c.entry);
     }
 }
