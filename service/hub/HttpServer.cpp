@@ -16,12 +16,14 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
 #include <boost/asio/ip/address_v4.hpp>
 #else
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -743,6 +745,11 @@ HttpServer::~HttpServer()
 {
     // Sessions may end after the server; none may call back into it.
     m_gate->forget();
+#ifndef _WIN32
+    if (m_socketFolder >= 0) {
+        ::close(m_socketFolder);
+    }
+#endif
 }
 
 #ifdef _WIN32
@@ -776,25 +783,55 @@ std::string systemError(int code)
     return beast::error_code(code, boost::system::system_category()).message();
 }
 
-// Whether the folder holding the socket file can be changed by this user and root only (or,
-// sticky, lets nobody else remove or replace this user's files): else what lies at the path
-// could change between the look and the removal below.
-bool safeFolder(const std::string& path, std::string& error)
+// The socket file's folder and its name in it.
+std::pair<std::string, std::string> splitSocketPath(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Opens the folder that is to hold the socket file, when this user and root alone can change
+// it (or, sticky, it lets nobody else remove or replace this user's files); -1 and the reason
+// otherwise. The folder itself must not be a symbolic link: another user could point it
+// elsewhere. Everything after this goes through the descriptor, so a later change of what the
+// path names cannot move the socket file.
+int openSafeFolder(const std::string& folder, std::string& error)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int code = errno;
+        struct stat link { };
+        if (::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            error = "the folder " + folder + " is a symbolic link";
+        } else {
+            error = folder + ": " + systemError(code);
+        }
+        return -1;
+    }
     struct stat info { };
-    if (::stat(folder.c_str(), &info) != 0) {
+    if (::fstat(descriptor, &info) != 0) {
         error = folder + ": " + systemError(errno);
-        return false;
+        ::close(descriptor);
+        return -1;
     }
     const bool ownerSafe = info.st_uid == ::geteuid() || info.st_uid == 0;
     const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     if (!S_ISDIR(info.st_mode) || !ownerSafe || (othersWrite && (info.st_mode & S_ISVTX) == 0)) {
         error = "the folder " + folder + " can be changed by other users";
-        return false;
+        ::close(descriptor);
+        return -1;
     }
-    return true;
+    return descriptor;
+}
+
+// The path that reaches the name in the folder open at the descriptor, whatever the folder's
+// own path names by then.
+std::string throughFolder(int folder, const std::string& name)
+{
+    return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
 }
 
 sockaddr_un socketAddress(const std::string& path)
@@ -805,21 +842,13 @@ sockaddr_un socketAddress(const std::string& path)
     return address;
 }
 
-// Makes way for the socket file: nothing is at the path, or a socket file of this user that no
-// server listens on any more (one that ended without removing it), which is removed. Anything
-// else is left as it is.
-bool clearStaleSocket(const std::string& path, std::string& error)
+// Makes way for the socket file in the folder: nothing is at the name, or a socket file of this
+// user that no server listens on any more (one that ended without removing it), which is
+// removed. Anything else is left as it is.
+bool clearStaleSocket(int folder, const std::string& name, std::string& error)
 {
-    if (path.empty() || path.size() >= sizeof(sockaddr_un::sun_path)) {
-        error =
-            "the socket path is empty or longer than " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes";
-        return false;
-    }
-    if (!safeFolder(path, error)) {
-        return false;
-    }
     struct stat file { };
-    if (::lstat(path.c_str(), &file) != 0) {
+    if (::fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) {
             return true;
         }
@@ -839,7 +868,7 @@ bool clearStaleSocket(const std::string& path, std::string& error)
         error = systemError(errno);
         return false;
     }
-    const sockaddr_un address = socketAddress(path);
+    const sockaddr_un address = socketAddress(throughFolder(folder, name));
     const bool refused =
         ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
     ::close(probe);
@@ -847,7 +876,7 @@ bool clearStaleSocket(const std::string& path, std::string& error)
         error = "another server listens there";
         return false;
     }
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
         error = systemError(errno);
         return false;
     }
@@ -858,9 +887,29 @@ bool clearStaleSocket(const std::string& path, std::string& error)
 
 bool HttpServer::listen(const std::string& path, std::string& error)
 {
-    if (!clearStaleSocket(path, error)) {
+    const auto [folderPath, name] = splitSocketPath(path);
+    if (path.empty() || path.size() >= sizeof(sockaddr_un::sun_path) || name.empty()) {
+        error =
+            "the socket path is empty or longer than " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes";
         return false;
     }
+    const int folder = openSafeFolder(folderPath, error);
+    if (folder < 0) {
+        return false;
+    }
+    const std::string reach = throughFolder(folder, name);
+    if (reach.size() >= sizeof(sockaddr_un::sun_path)) {
+        error = "the socket file's name is longer than " +
+            std::to_string(sizeof(sockaddr_un::sun_path) - 1 - (reach.size() - name.size())) + " bytes";
+        ::close(folder);
+        return false;
+    }
+    if (!clearStaleSocket(folder, name, error)) {
+        ::close(folder);
+        return false;
+    }
+    m_socketFolder = folder;
+    m_socketName = name;
     beast::error_code ec;
     m_acceptor.open(Protocol(), ec);
     if (!ec) {
@@ -875,12 +924,12 @@ bool HttpServer::listen(const std::string& path, std::string& error)
         // The file is made readable and writable by this user alone from the start; other
         // users the service answers are given access afterwards, by name.
         const mode_t saved = ::umask(0177);
-        m_acceptor.bind(Endpoint(path), ec);
+        m_acceptor.bind(Endpoint(reach), ec);
         ::umask(saved);
     }
     if (!ec) {
         struct stat file { };
-        if (::lstat(path.c_str(), &file) == 0) {
+        if (::fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0) {
             m_socketPath = path;
             m_socketDevice = file.st_dev;
             m_socketInode = file.st_ino;
@@ -897,15 +946,24 @@ bool HttpServer::listen(const std::string& path, std::string& error)
     return true;
 }
 
+std::string HttpServer::socketFileReach() const
+{
+    return m_socketFolder < 0 ? std::string() : throughFolder(m_socketFolder, m_socketName);
+}
+
 void HttpServer::removeSocketFile()
 {
-    if (m_socketPath.empty()) {
+    if (m_socketFolder < 0) {
         return;
     }
     struct stat file { };
-    if (::lstat(m_socketPath.c_str(), &file) == 0 && file.st_dev == m_socketDevice && file.st_ino == m_socketInode) {
-        ::unlink(m_socketPath.c_str());
+    if (!m_socketPath.empty() && ::fstatat(m_socketFolder, m_socketName.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+        file.st_dev == m_socketDevice && file.st_ino == m_socketInode) {
+        ::unlinkat(m_socketFolder, m_socketName.c_str(), 0);
     }
+    ::close(m_socketFolder);
+    m_socketFolder = -1;
+    m_socketName.clear();
     m_socketPath.clear();
 }
 
@@ -913,6 +971,12 @@ void HttpServer::removeSocketFile()
 
 HttpServer::Endpoint HttpServer::endpoint() const
 {
+#ifndef _WIN32
+    // Bound through the folder's descriptor; callers reach it by its own path.
+    if (!m_socketPath.empty()) {
+        return Endpoint(m_socketPath);
+    }
+#endif
     beast::error_code ec;
     return m_acceptor.local_endpoint(ec);
 }

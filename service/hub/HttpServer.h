@@ -110,8 +110,13 @@ public:
     /// user that nobody listens on any more is replaced; anything else at the path is left
     /// as it is and the listen fails.
     bool listen(const std::string& path, std::string& error);
-    /// Removes the socket file, when it is still the one this server created.
+    /// Removes the socket file, when it is still the one this server created, and lets its
+    /// folder go.
     void removeSocketFile();
+    /// A path to the socket file through the folder this server holds open, for giving others
+    /// access to it: it names this server's file even when the folder's own path has been
+    /// made to name another since. Empty when not listening.
+    std::string socketFileReach() const;
 #endif
     /// Where it listens.
     Endpoint endpoint() const;
@@ -155,6 +160,10 @@ private:
     std::shared_ptr<SessionGate> m_gate;
     Protocol::acceptor m_acceptor;
 #ifndef _WIN32
+    /// The folder holding the socket file, open from before the file was made; the file's
+    /// name in it.
+    int m_socketFolder = -1;
+    std::string m_socketName;
     /// The socket file this server created: its path, device and inode.
     std::string m_socketPath;
     std::uint64_t m_socketDevice = 0;

@@ -317,18 +317,74 @@ TEST(HelperServiceListen, ASocketAServerListensOnIsLeftToIt)
     EXPECT_EQ(RawHttpClient(first.endpoint()).send(requestText("GET", "/ping", first.endpoint())).status, 200);
 }
 
-TEST(HelperServiceListen, AFolderOthersMayChangeIsRefused)
+TEST(HelperServiceListen, AFolderOthersMayChangeOrRedirectIsRefused)
 {
     const SocketFolder place;
-    ASSERT_EQ(::chmod(place.folder().c_str(), 0777), 0);
+    const std::string target = place.folder() + "/target";
+    const std::string link = place.folder() + "/link";
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
-    settings.socketPath = place.path();
-    HelperService service(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
-    std::string failure;
-    EXPECT_FALSE(service.listen(failure));
-    EXPECT_EQ(failure,
-        "error listening on " + place.path() + ": the folder " + place.folder() + " can be changed by other users");
+    const auto listens = [&](const std::string& socketPath, std::string& failure) {
+        HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
+        settings.socketPath = socketPath;
+        HelperService service(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
+        const bool listening = service.listen(failure);
+        service.stop();
+        return listening;
+    };
+    struct Case {
+        const char* name;
+        // Makes the folder ready and gives the folder to listen in; nothing when the case
+        // cannot be made here.
+        std::function<std::string()> prepare;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a folder anyone may change",
+            [&] {
+                EXPECT_EQ(::chmod(target.c_str(), 0777), 0);
+                return target;
+            },
+            "the folder " + target + " can be changed by other users"},
+        {"a link to a folder of this user",
+            [&] {
+                EXPECT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+                return link;
+            },
+            "the folder " + link + " is a symbolic link"},
+        {"a sticky folder of another user",
+            [&] {
+                EXPECT_EQ(::chmod(target.c_str(), 01777), 0);
+                // Only root can give a folder to another user; elsewhere the case is left out.
+                return ::chown(target.c_str(), 65534, 65534) == 0 ? target : std::string();
+            },
+            "the folder " + target + " can be changed by other users"},
+        {"a sticky folder of this user",
+            [&] {
+                EXPECT_EQ(::chmod(target.c_str(), 01777), 0);
+                return target;
+            },
+            ""},
+        {"a folder of this user alone", [&] { return target; }, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(::mkdir(target.c_str(), 0700), 0) << c.name;
+        const std::string folder = c.prepare();
+        if (folder.empty()) {
+            ::rmdir(target.c_str());
+            continue;
+        }
+        std::string failure;
+        const bool listening = listens(folder + "/helper.sock", failure);
+        EXPECT_EQ(listening, c.message.empty()) << c.name << ": " << failure;
+        if (!c.message.empty()) {
+            EXPECT_EQ(failure, "error listening on " + folder + "/helper.sock: " + c.message) << c.name;
+        }
+        // Nothing was made through the link, and the service took its socket file away.
+        struct stat file { };
+        EXPECT_NE(::lstat((target + "/helper.sock").c_str(), &file), 0) << c.name;
+        ::unlink(link.c_str());
+        ASSERT_EQ(::rmdir(target.c_str()), 0) << c.name;
+    }
 }
 
 #endif
