@@ -50,10 +50,11 @@ struct SessionGate {
     struct Waiting {
         std::string peer;
         std::chrono::steady_clock::time_point since;
-        /// Whether the client has been heard from in this wait, or was answered before: a
+        /// Whether the client has had its chance to send its request: it was answered before,
+        /// or has sent part of a header, or a whole header whose body is still to come. A
         /// caller that has just connected and whose request has not been read yet is not
-        /// ended before the grace has passed, or a flood that reconnects as fast as its
-        /// sessions end would soon make every place one of those.
+        /// ended before the grace has passed: else a flood that reconnects as fast as its
+        /// sessions end would end it before its request is read.
         bool heard = false;
         /// Ends the session.
         std::function<void()> end;
@@ -67,6 +68,33 @@ struct SessionGate {
     std::map<std::string, std::size_t> perPeer;
     std::function<void()> resume;
     std::map<const void*, Waiting> waiting;
+    /// Newcomers that found no session they may end, each to be tried again once a session
+    /// has been heard from or has ended. At most `cap` are held.
+    std::vector<std::function<void()>> heldNewcomers;
+
+    // Holds a newcomer to be tried again; false when as many are held as there are places.
+    bool hold(std::function<void()> retry)
+    {
+        const std::lock_guard lock(mutex);
+        if (heldNewcomers.size() >= cap) {
+            return false;
+        }
+        heldNewcomers.push_back(std::move(retry));
+        return true;
+    }
+
+    // Tries the held newcomers again.
+    void wakeHeld()
+    {
+        std::vector<std::function<void()>> retries;
+        {
+            const std::lock_guard lock(mutex);
+            retries.swap(heldNewcomers);
+        }
+        for (auto& retry : retries) {
+            retry();
+        }
+    }
 
     // Whether one more session fits, perhaps in the place of a waiting one; if not, `later`
     // runs once a session has ended or waits.
@@ -139,6 +167,7 @@ struct SessionGate {
         if (call) {
             call();
         }
+        wakeHeld();
     }
 
     void startWaiting(const void* session, const std::string& peer, bool heard, std::function<void()> end)
@@ -157,10 +186,13 @@ struct SessionGate {
 
     void heardFrom(const void* session)
     {
-        const std::lock_guard lock(mutex);
-        if (const auto found = waiting.find(session); found != waiting.end()) {
-            found->second.heard = true;
+        {
+            const std::lock_guard lock(mutex);
+            if (const auto found = waiting.find(session); found != waiting.end()) {
+                found->second.heard = true;
+            }
         }
+        wakeHeld();
     }
 
     void stopWaiting(const void* session)
@@ -171,17 +203,43 @@ struct SessionGate {
 
     void forget()
     {
-        const std::lock_guard lock(mutex);
-        resume = nullptr;
+        std::vector<std::function<void()>> dropped;
+        {
+            const std::lock_guard lock(mutex);
+            resume = nullptr;
+            dropped.swap(heldNewcomers);
+        }
     }
 
 private:
-    // The user holding the most sessions among those with a waiting one (the lock is held).
+    // Whether a newcomer may end the waiting session: its client has had its chance to send a
+    // request, or the grace has passed (the lock is held).
+    bool mayEnd(const Waiting& entry, std::chrono::steady_clock::time_point graceStart) const
+    {
+        return entry.heard || entry.since <= graceStart;
+    }
+
+    // Whether a is to be ended before b: a client heard from before one that has only been
+    // silent, and of those the one that has waited longest (the lock is held).
+    static bool endsBefore(const Waiting& a, const Waiting& b)
+    {
+        if (a.heard != b.heard) {
+            return a.heard;
+        }
+        return a.since < b.since;
+    }
+
+    // The user holding the most sessions among those with a session a newcomer may end (the
+    // lock is held).
     std::string busiestWaitingPeer() const
     {
+        const auto graceStart = std::chrono::steady_clock::now() - grace;
         std::string busiest;
         std::size_t most = 0;
         for (const auto& [session, entry] : waiting) {
+            if (!mayEnd(entry, graceStart)) {
+                continue;
+            }
             const auto held = perPeer.find(entry.peer);
             const std::size_t count = held == perPeer.end() ? 0 : held->second;
             if (busiest.empty() || count > most) {
@@ -192,27 +250,23 @@ private:
         return busiest;
     }
 
-    // The session of the user that has waited longest among those heard from or past the
-    // grace; when there is none, the one that came last, whose request has had the least
-    // time to be read (the lock is held).
+    // The session of the user to end for a newcomer; none when every one of them has just been
+    // accepted and has not had its chance to send its request yet. A flood that reconnects as
+    // fast as its sessions end then ends its own sessions, never a caller that has just come
+    // and sends its request at once (the lock is held).
     std::map<const void*, Waiting>::iterator oldestWaiting(const std::string& peer)
     {
         const auto graceStart = std::chrono::steady_clock::now() - grace;
-        auto oldest = waiting.end();
-        auto newest = waiting.end();
+        auto chosen = waiting.end();
         for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-            if (it->second.peer != peer) {
+            if (it->second.peer != peer || !mayEnd(it->second, graceStart)) {
                 continue;
             }
-            if (it->second.heard || it->second.since <= graceStart) {
-                if (oldest == waiting.end() || it->second.since < oldest->second.since) {
-                    oldest = it;
-                }
-            } else if (newest == waiting.end() || it->second.since > newest->second.since) {
-                newest = it;
+            if (chosen == waiting.end() || endsBefore(it->second, chosen->second)) {
+                chosen = it;
             }
         }
-        return oldest != waiting.end() ? oldest : newest;
+        return chosen;
     }
 };
 
@@ -601,6 +655,12 @@ private:
         if (m_parser->is_done()) {
             onRead({});
             return;
+        }
+        // A client that has sent its whole header has had its chance; one that trickles the body
+        // is ended for a newcomer before a caller that has just come.
+        if (!m_heard) {
+            m_heard = true;
+            m_gate->heardFrom(this);
         }
         expiresAfter(m_limits.bodyTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
@@ -1154,19 +1214,93 @@ void HttpServer::admitDescriptor(int descriptor)
 }
 #endif
 
+namespace {
+
+// A newcomer that found every session of its user (or every place) taken by callers that have
+// just come and not yet had their chance to send a request. Rather than being closed, it waits
+// until one of them has been heard from or has ended, and at most until the grace has passed,
+// when each of them may be ended.
+struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
+    HeldNewcomer(Protocol::socket s, RouteDispatcher& r, const HttpServer::Limits& l, HttpServer::FaultLog f,
+        std::shared_ptr<SessionGate> g, HttpServer::CallerChecks c, std::optional<HttpServer::Caller> who,
+        std::string p)
+        : socket(std::move(s)), timer(socket.get_executor()), routes(r), limits(l), faultLog(std::move(f)),
+          gate(std::move(g)), checks(std::move(c)), caller(std::move(who)), peer(std::move(p))
+    { }
+
+    void start()
+    {
+        timer.expires_after(limits.newSessionGrace);
+        timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) {
+                self->tryEnter(true);
+            }
+        });
+        holdOrClose(false);
+    }
+
+    // Runs on the socket's strand.
+    void tryEnter(bool last)
+    {
+        if (done) {
+            return;
+        }
+        if (gate->enter(peer)) {
+            done = true;
+            timer.cancel();
+            std::make_shared<Session>(std::move(socket), routes, limits, faultLog, gate, checks, caller)->start();
+            return;
+        }
+        holdOrClose(last);
+    }
+
+    void holdOrClose(bool last)
+    {
+        const auto retry = [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                asio::post(self->socket.get_executor(), [self] { self->tryEnter(false); });
+            }
+        };
+        if (last || !gate->hold(retry)) {
+            done = true;
+            timer.cancel();
+            beast::error_code ignored;
+            socket.close(ignored);
+        }
+    }
+
+    Protocol::socket socket;
+    asio::steady_timer timer;
+    RouteDispatcher& routes;
+    const HttpServer::Limits limits;
+    const HttpServer::FaultLog faultLog;
+    const std::shared_ptr<SessionGate> gate;
+    const HttpServer::CallerChecks checks;
+    const std::optional<HttpServer::Caller> caller;
+    const std::string peer;
+    bool done = false;
+};
+
+}  // namespace
+
 void HttpServer::admit(Protocol::socket socket)
 {
     const std::optional<Caller> caller = allowedCaller(socket.native_handle());
-    if (caller && m_gate->enter(m_checks.lookup ? caller->user : std::string())) {
-        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks,
-            m_checks.lookup ? caller : std::nullopt)
-            ->start();
-    } else {
-        // A refused caller, or one more of a user holding its share, keeps nothing: no
-        // session, no descriptor.
+    if (!caller) {
+        // A refused caller keeps nothing: no session, no descriptor.
         beast::error_code ignored;
         socket.close(ignored);
+        return;
     }
+    const std::string peer = m_checks.lookup ? caller->user : std::string();
+    const std::optional<Caller> known = m_checks.lookup ? caller : std::nullopt;
+    if (m_gate->enter(peer)) {
+        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks, known)->start();
+        return;
+    }
+    auto held = std::make_shared<HeldNewcomer>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks,
+        known, peer);
+    asio::dispatch(held->socket.get_executor(), [held] { held->start(); });
 }
 
 // Runs where connections are accepted, before any session exists: every check here is cheap

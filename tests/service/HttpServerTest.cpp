@@ -14,7 +14,9 @@
 #include <dirent.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
+#include <linux/sockios.h>
 #include <linux/unix_diag.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -764,6 +766,61 @@ TEST(HttpServerLimits, ANewcomerTakesThePlaceOfTheOldestSessionWaitingForItsClie
     EXPECT_EQ(RawHttpClient(at).send(requestText("GET", "/ping", at)).status, 200);
     core.release();
     EXPECT_EQ(served.receive().status, 200);
+}
+
+// Whether the server has read everything the client sent: a Unix socket's bytes count against
+// their sender until the reader has taken them.
+bool allRead(RawHttpClient& client)
+{
+    int unread = 0;
+    return ::ioctl(client.socket().native_handle(), SIOCOUTQ, &unread) == 0 && unread == 0;
+}
+
+TEST(HttpServerLimits, AFreshCallerIsAnsweredWhileAFloodReconnectsAsFastAsItsSessionsEnd)
+{
+    // Only a newcomer can end the sessions here, and a session just accepted keeps its place
+    // against newcomers until its request has been read.
+    BlockingCore core;
+    HttpServer::Limits limits;
+    limits.maxSessions = 3;
+    limits.headerTimeout = std::chrono::minutes(10);
+    limits.bodyTimeout = std::chrono::minutes(10);
+    limits.newSessionGrace = std::chrono::minutes(10);
+    Listener listener(core, limits, 4);
+    const Release release{core};
+    const Endpoint at = listener.endpoint();
+    const std::string host = "Host: " + hostOf(at) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"trickling a header", "GET /ping HTTP/1.1\r\n" + host + "Acc"},
+        {"trickling a body",
+            "POST /start HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"pa"},
+    };
+    constexpr int kReconnects = 6;
+    for (const Case& c : cases) {
+        // The flood, oldest first: each of its connections sends the start of a request at once.
+        std::vector<std::unique_ptr<RawHttpClient>> flood;
+        const auto reconnect = [&] {
+            flood.push_back(std::make_unique<RawHttpClient>(at));
+            flood.back()->write(c.sent);
+            EXPECT_TRUE(waitUntil([&] { return allRead(*flood.back()); })) << c.name;
+        };
+        for (int i = 0; i < 3; ++i) {
+            reconnect();
+        }
+        // The application connects; its request has not been read when the flood reconnects
+        // for each session it loses.
+        RawHttpClient application(at);
+        EXPECT_TRUE(flood[0]->endsWithoutAnswer()) << c.name;
+        for (int i = 0; i < kReconnects; ++i) {
+            reconnect();
+            EXPECT_TRUE(flood[i + 1]->endsWithoutAnswer()) << c.name << " " << i;
+        }
+        EXPECT_EQ(application.send(requestText("GET", "/ping", at)).status, 200) << c.name;
+    }
 }
 
 std::size_t openDescriptors()
