@@ -43,7 +43,8 @@ using Protocol = HttpServer::Protocol;
 // client: idle between requests, or reading a request's header or body. Such a session holds
 // its place only until someone needs it: a newcomer that finds its user's share or every place
 // taken ends the oldest of them (of its own user, or of the user holding the most sessions) and
-// takes its place. A session whose request is being answered is never ended for a newcomer.
+// takes its place. A session whose request is being answered is never ended for a newcomer, nor
+// one just accepted that has not had its chance to send its request.
 // Only when none waits does the server stop accepting, leaving a call here that the next
 // session to end or to wait makes; callers wait in the listen backlog meanwhile.
 struct SessionGate {

@@ -84,11 +84,14 @@ public:
         /// Pause before accepting again when the system has no descriptor or buffer left.
         std::chrono::milliseconds acceptBackoff{100};
         /// Sessions one user may hold at once; a further connection of that user takes the
-        /// place of that user's session that has waited longest for its client, and is closed
-        /// when every one of them is being answered.
+        /// place of that user's session that has waited longest for its client (one heard
+        /// from before one only silent), and is closed when every one of them is being
+        /// answered.
         std::size_t maxSessionsPerPeer = 32;
-        /// How long a session that has just been accepted, and has sent nothing yet, keeps
-        /// its place against newcomers.
+        /// How long a session that has just been accepted, and has not had its chance to send
+        /// its request yet, keeps its place against newcomers. A newcomer that finds only such
+        /// sessions to take the place of waits until one is heard from or ends, this long at
+        /// most, and is closed when none may make way by then.
         std::chrono::milliseconds newSessionGrace{100};
     };
 
