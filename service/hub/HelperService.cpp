@@ -83,6 +83,15 @@ HttpServer::Endpoint HelperService::endpoint() const
     return m_server.endpoint();
 }
 
+std::string HelperService::socketFileReach() const
+{
+#ifdef _WIN32
+    return {};
+#else
+    return m_server.socketFileReach();
+#endif
+}
+
 void HelperService::serve(unsigned workers)
 {
     m_server.start();

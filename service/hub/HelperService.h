@@ -30,6 +30,9 @@ public:
     bool listen(std::string& failure);
     /// Where it listens.
     HttpServer::Endpoint endpoint() const;
+    /// Linux: a path to the socket file through its folder held open (see HttpServer);
+    /// Windows: nothing.
+    std::string socketFileReach() const;
     /// Serves on the worker threads; returns at once.
     void serve(unsigned workers);
     /// Before the process ends: stops accepting (on Linux removing the socket file), refuses

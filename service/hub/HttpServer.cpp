@@ -16,12 +16,14 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
 #include <boost/asio/ip/address_v4.hpp>
 #else
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -41,17 +43,19 @@ using Protocol = HttpServer::Protocol;
 // client: idle between requests, or reading a request's header or body. Such a session holds
 // its place only until someone needs it: a newcomer that finds its user's share or every place
 // taken ends the oldest of them (of its own user, or of the user holding the most sessions) and
-// takes its place. A session whose request is being answered is never ended for a newcomer.
+// takes its place. A session whose request is being answered is never ended for a newcomer, nor
+// one just accepted that has not had its chance to send its request.
 // Only when none waits does the server stop accepting, leaving a call here that the next
 // session to end or to wait makes; callers wait in the listen backlog meanwhile.
 struct SessionGate {
     struct Waiting {
         std::string peer;
         std::chrono::steady_clock::time_point since;
-        /// Whether the client has been heard from in this wait, or was answered before: a
+        /// Whether the client has had its chance to send its request: it was answered before,
+        /// or has sent part of a header, or a whole header whose body is still to come. A
         /// caller that has just connected and whose request has not been read yet is not
-        /// ended before the grace has passed, or a flood that reconnects as fast as its
-        /// sessions end would soon make every place one of those.
+        /// ended before the grace has passed: else a flood that reconnects as fast as its
+        /// sessions end would end it before its request is read.
         bool heard = false;
         /// Ends the session.
         std::function<void()> end;
@@ -65,6 +69,33 @@ struct SessionGate {
     std::map<std::string, std::size_t> perPeer;
     std::function<void()> resume;
     std::map<const void*, Waiting> waiting;
+    /// Newcomers that found no session they may end, each to be tried again once a session
+    /// has been heard from or has ended. At most `cap` are held.
+    std::vector<std::function<void()>> heldNewcomers;
+
+    // Holds a newcomer to be tried again; false when as many are held as there are places.
+    bool hold(std::function<void()> retry)
+    {
+        const std::lock_guard lock(mutex);
+        if (heldNewcomers.size() >= cap) {
+            return false;
+        }
+        heldNewcomers.push_back(std::move(retry));
+        return true;
+    }
+
+    // Tries the held newcomers again.
+    void wakeHeld()
+    {
+        std::vector<std::function<void()>> retries;
+        {
+            const std::lock_guard lock(mutex);
+            retries.swap(heldNewcomers);
+        }
+        for (auto& retry : retries) {
+            retry();
+        }
+    }
 
     // Whether one more session fits, perhaps in the place of a waiting one; if not, `later`
     // runs once a session has ended or waits.
@@ -137,6 +168,7 @@ struct SessionGate {
         if (call) {
             call();
         }
+        wakeHeld();
     }
 
     void startWaiting(const void* session, const std::string& peer, bool heard, std::function<void()> end)
@@ -155,10 +187,13 @@ struct SessionGate {
 
     void heardFrom(const void* session)
     {
-        const std::lock_guard lock(mutex);
-        if (const auto found = waiting.find(session); found != waiting.end()) {
-            found->second.heard = true;
+        {
+            const std::lock_guard lock(mutex);
+            if (const auto found = waiting.find(session); found != waiting.end()) {
+                found->second.heard = true;
+            }
         }
+        wakeHeld();
     }
 
     void stopWaiting(const void* session)
@@ -169,17 +204,43 @@ struct SessionGate {
 
     void forget()
     {
-        const std::lock_guard lock(mutex);
-        resume = nullptr;
+        std::vector<std::function<void()>> dropped;
+        {
+            const std::lock_guard lock(mutex);
+            resume = nullptr;
+            dropped.swap(heldNewcomers);
+        }
     }
 
 private:
-    // The user holding the most sessions among those with a waiting one (the lock is held).
+    // Whether a newcomer may end the waiting session: its client has had its chance to send a
+    // request, or the grace has passed (the lock is held).
+    bool mayEnd(const Waiting& entry, std::chrono::steady_clock::time_point graceStart) const
+    {
+        return entry.heard || entry.since <= graceStart;
+    }
+
+    // Whether a is to be ended before b: a client heard from before one that has only been
+    // silent, and of those the one that has waited longest (the lock is held).
+    static bool endsBefore(const Waiting& a, const Waiting& b)
+    {
+        if (a.heard != b.heard) {
+            return a.heard;
+        }
+        return a.since < b.since;
+    }
+
+    // The user holding the most sessions among those with a session a newcomer may end (the
+    // lock is held).
     std::string busiestWaitingPeer() const
     {
+        const auto graceStart = std::chrono::steady_clock::now() - grace;
         std::string busiest;
         std::size_t most = 0;
         for (const auto& [session, entry] : waiting) {
+            if (!mayEnd(entry, graceStart)) {
+                continue;
+            }
             const auto held = perPeer.find(entry.peer);
             const std::size_t count = held == perPeer.end() ? 0 : held->second;
             if (busiest.empty() || count > most) {
@@ -190,27 +251,23 @@ private:
         return busiest;
     }
 
-    // The session of the user that has waited longest among those heard from or past the
-    // grace; when there is none, the one that came last, whose request has had the least
-    // time to be read (the lock is held).
+    // The session of the user to end for a newcomer; none when every one of them has just been
+    // accepted and has not had its chance to send its request yet. A flood that reconnects as
+    // fast as its sessions end then ends its own sessions, never a caller that has just come
+    // and sends its request at once (the lock is held).
     std::map<const void*, Waiting>::iterator oldestWaiting(const std::string& peer)
     {
         const auto graceStart = std::chrono::steady_clock::now() - grace;
-        auto oldest = waiting.end();
-        auto newest = waiting.end();
+        auto chosen = waiting.end();
         for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-            if (it->second.peer != peer) {
+            if (it->second.peer != peer || !mayEnd(it->second, graceStart)) {
                 continue;
             }
-            if (it->second.heard || it->second.since <= graceStart) {
-                if (oldest == waiting.end() || it->second.since < oldest->second.since) {
-                    oldest = it;
-                }
-            } else if (newest == waiting.end() || it->second.since > newest->second.since) {
-                newest = it;
+            if (chosen == waiting.end() || endsBefore(it->second, chosen->second)) {
+                chosen = it;
             }
         }
-        return oldest != waiting.end() ? oldest : newest;
+        return chosen;
     }
 };
 
@@ -600,6 +657,12 @@ private:
             onRead({});
             return;
         }
+        // A client that has sent its whole header has had its chance; one that trickles the body
+        // is ended for a newcomer before a caller that has just come.
+        if (!m_heard) {
+            m_heard = true;
+            m_gate->heardFrom(this);
+        }
         expiresAfter(m_limits.bodyTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code readError, std::size_t) { self->onRead(readError); });
@@ -743,6 +806,11 @@ HttpServer::~HttpServer()
 {
     // Sessions may end after the server; none may call back into it.
     m_gate->forget();
+#ifndef _WIN32
+    if (m_socketFolder >= 0) {
+        ::close(m_socketFolder);
+    }
+#endif
 }
 
 #ifdef _WIN32
@@ -776,25 +844,55 @@ std::string systemError(int code)
     return beast::error_code(code, boost::system::system_category()).message();
 }
 
-// Whether the folder holding the socket file can be changed by this user and root only (or,
-// sticky, lets nobody else remove or replace this user's files): else what lies at the path
-// could change between the look and the removal below.
-bool safeFolder(const std::string& path, std::string& error)
+// The socket file's folder and its name in it.
+std::pair<std::string, std::string> splitSocketPath(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Opens the folder that is to hold the socket file, when this user and root alone can change
+// it (or, sticky, it lets nobody else remove or replace this user's files); -1 and the reason
+// otherwise. The folder itself must not be a symbolic link: another user could point it
+// elsewhere. Everything after this goes through the descriptor, so a later change of what the
+// path names cannot move the socket file.
+int openSafeFolder(const std::string& folder, std::string& error)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int code = errno;
+        struct stat link { };
+        if (::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            error = "the folder " + folder + " is a symbolic link";
+        } else {
+            error = folder + ": " + systemError(code);
+        }
+        return -1;
+    }
     struct stat info { };
-    if (::stat(folder.c_str(), &info) != 0) {
+    if (::fstat(descriptor, &info) != 0) {
         error = folder + ": " + systemError(errno);
-        return false;
+        ::close(descriptor);
+        return -1;
     }
     const bool ownerSafe = info.st_uid == ::geteuid() || info.st_uid == 0;
     const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     if (!S_ISDIR(info.st_mode) || !ownerSafe || (othersWrite && (info.st_mode & S_ISVTX) == 0)) {
         error = "the folder " + folder + " can be changed by other users";
-        return false;
+        ::close(descriptor);
+        return -1;
     }
-    return true;
+    return descriptor;
+}
+
+// The path that reaches the name in the folder open at the descriptor, whatever the folder's
+// own path names by then.
+std::string throughFolder(int folder, const std::string& name)
+{
+    return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
 }
 
 sockaddr_un socketAddress(const std::string& path)
@@ -805,21 +903,13 @@ sockaddr_un socketAddress(const std::string& path)
     return address;
 }
 
-// Makes way for the socket file: nothing is at the path, or a socket file of this user that no
-// server listens on any more (one that ended without removing it), which is removed. Anything
-// else is left as it is.
-bool clearStaleSocket(const std::string& path, std::string& error)
+// Makes way for the socket file in the folder: nothing is at the name, or a socket file of this
+// user that no server listens on any more (one that ended without removing it), which is
+// removed. Anything else is left as it is.
+bool clearStaleSocket(int folder, const std::string& name, std::string& error)
 {
-    if (path.empty() || path.size() >= sizeof(sockaddr_un::sun_path)) {
-        error =
-            "the socket path is empty or longer than " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes";
-        return false;
-    }
-    if (!safeFolder(path, error)) {
-        return false;
-    }
     struct stat file { };
-    if (::lstat(path.c_str(), &file) != 0) {
+    if (::fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) {
             return true;
         }
@@ -839,7 +929,7 @@ bool clearStaleSocket(const std::string& path, std::string& error)
         error = systemError(errno);
         return false;
     }
-    const sockaddr_un address = socketAddress(path);
+    const sockaddr_un address = socketAddress(throughFolder(folder, name));
     const bool refused =
         ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == ECONNREFUSED;
     ::close(probe);
@@ -847,7 +937,7 @@ bool clearStaleSocket(const std::string& path, std::string& error)
         error = "another server listens there";
         return false;
     }
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
         error = systemError(errno);
         return false;
     }
@@ -858,9 +948,29 @@ bool clearStaleSocket(const std::string& path, std::string& error)
 
 bool HttpServer::listen(const std::string& path, std::string& error)
 {
-    if (!clearStaleSocket(path, error)) {
+    const auto [folderPath, name] = splitSocketPath(path);
+    if (path.empty() || path.size() >= sizeof(sockaddr_un::sun_path) || name.empty()) {
+        error =
+            "the socket path is empty or longer than " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) + " bytes";
         return false;
     }
+    const int folder = openSafeFolder(folderPath, error);
+    if (folder < 0) {
+        return false;
+    }
+    const std::string reach = throughFolder(folder, name);
+    if (reach.size() >= sizeof(sockaddr_un::sun_path)) {
+        error = "the socket file's name is longer than " +
+            std::to_string(sizeof(sockaddr_un::sun_path) - 1 - (reach.size() - name.size())) + " bytes";
+        ::close(folder);
+        return false;
+    }
+    if (!clearStaleSocket(folder, name, error)) {
+        ::close(folder);
+        return false;
+    }
+    m_socketFolder = folder;
+    m_socketName = name;
     beast::error_code ec;
     m_acceptor.open(Protocol(), ec);
     if (!ec) {
@@ -875,12 +985,12 @@ bool HttpServer::listen(const std::string& path, std::string& error)
         // The file is made readable and writable by this user alone from the start; other
         // users the service answers are given access afterwards, by name.
         const mode_t saved = ::umask(0177);
-        m_acceptor.bind(Endpoint(path), ec);
+        m_acceptor.bind(Endpoint(reach), ec);
         ::umask(saved);
     }
     if (!ec) {
         struct stat file { };
-        if (::lstat(path.c_str(), &file) == 0) {
+        if (::fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0) {
             m_socketPath = path;
             m_socketDevice = file.st_dev;
             m_socketInode = file.st_ino;
@@ -897,15 +1007,24 @@ bool HttpServer::listen(const std::string& path, std::string& error)
     return true;
 }
 
+std::string HttpServer::socketFileReach() const
+{
+    return m_socketFolder < 0 ? std::string() : throughFolder(m_socketFolder, m_socketName);
+}
+
 void HttpServer::removeSocketFile()
 {
-    if (m_socketPath.empty()) {
+    if (m_socketFolder < 0) {
         return;
     }
     struct stat file { };
-    if (::lstat(m_socketPath.c_str(), &file) == 0 && file.st_dev == m_socketDevice && file.st_ino == m_socketInode) {
-        ::unlink(m_socketPath.c_str());
+    if (!m_socketPath.empty() && ::fstatat(m_socketFolder, m_socketName.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+        file.st_dev == m_socketDevice && file.st_ino == m_socketInode) {
+        ::unlinkat(m_socketFolder, m_socketName.c_str(), 0);
     }
+    ::close(m_socketFolder);
+    m_socketFolder = -1;
+    m_socketName.clear();
     m_socketPath.clear();
 }
 
@@ -913,6 +1032,12 @@ void HttpServer::removeSocketFile()
 
 HttpServer::Endpoint HttpServer::endpoint() const
 {
+#ifndef _WIN32
+    // Bound through the folder's descriptor; callers reach it by its own path.
+    if (!m_socketPath.empty()) {
+        return Endpoint(m_socketPath);
+    }
+#endif
     beast::error_code ec;
     return m_acceptor.local_endpoint(ec);
 }
@@ -1090,19 +1215,93 @@ void HttpServer::admitDescriptor(int descriptor)
 }
 #endif
 
+namespace {
+
+// A newcomer that found every session of its user (or every place) taken by callers that have
+// just come and not yet had their chance to send a request. Rather than being closed, it waits
+// until one of them has been heard from or has ended, and at most until the grace has passed,
+// when each of them may be ended.
+struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
+    HeldNewcomer(Protocol::socket s, RouteDispatcher& r, const HttpServer::Limits& l, HttpServer::FaultLog f,
+        std::shared_ptr<SessionGate> g, HttpServer::CallerChecks c, std::optional<HttpServer::Caller> who,
+        std::string p)
+        : socket(std::move(s)), timer(socket.get_executor()), routes(r), limits(l), faultLog(std::move(f)),
+          gate(std::move(g)), checks(std::move(c)), caller(std::move(who)), peer(std::move(p))
+    { }
+
+    void start()
+    {
+        timer.expires_after(limits.newSessionGrace);
+        timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) {
+                self->tryEnter(true);
+            }
+        });
+        holdOrClose(false);
+    }
+
+    // Runs on the socket's strand.
+    void tryEnter(bool last)
+    {
+        if (done) {
+            return;
+        }
+        if (gate->enter(peer)) {
+            done = true;
+            timer.cancel();
+            std::make_shared<Session>(std::move(socket), routes, limits, faultLog, gate, checks, caller)->start();
+            return;
+        }
+        holdOrClose(last);
+    }
+
+    void holdOrClose(bool last)
+    {
+        const auto retry = [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                asio::post(self->socket.get_executor(), [self] { self->tryEnter(false); });
+            }
+        };
+        if (last || !gate->hold(retry)) {
+            done = true;
+            timer.cancel();
+            beast::error_code ignored;
+            socket.close(ignored);
+        }
+    }
+
+    Protocol::socket socket;
+    asio::steady_timer timer;
+    RouteDispatcher& routes;
+    const HttpServer::Limits limits;
+    const HttpServer::FaultLog faultLog;
+    const std::shared_ptr<SessionGate> gate;
+    const HttpServer::CallerChecks checks;
+    const std::optional<HttpServer::Caller> caller;
+    const std::string peer;
+    bool done = false;
+};
+
+}  // namespace
+
 void HttpServer::admit(Protocol::socket socket)
 {
     const std::optional<Caller> caller = allowedCaller(socket.native_handle());
-    if (caller && m_gate->enter(m_checks.lookup ? caller->user : std::string())) {
-        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks,
-            m_checks.lookup ? caller : std::nullopt)
-            ->start();
-    } else {
-        // A refused caller, or one more of a user holding its share, keeps nothing: no
-        // session, no descriptor.
+    if (!caller) {
+        // A refused caller keeps nothing: no session, no descriptor.
         beast::error_code ignored;
         socket.close(ignored);
+        return;
     }
+    const std::string peer = m_checks.lookup ? caller->user : std::string();
+    const std::optional<Caller> known = m_checks.lookup ? caller : std::nullopt;
+    if (m_gate->enter(peer)) {
+        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks, known)->start();
+        return;
+    }
+    auto held = std::make_shared<HeldNewcomer>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks,
+        known, peer);
+    asio::dispatch(held->socket.get_executor(), [held] { held->start(); });
 }
 
 // Runs where connections are accepted, before any session exists: every check here is cheap

@@ -84,11 +84,14 @@ public:
         /// Pause before accepting again when the system has no descriptor or buffer left.
         std::chrono::milliseconds acceptBackoff{100};
         /// Sessions one user may hold at once; a further connection of that user takes the
-        /// place of that user's session that has waited longest for its client, and is closed
-        /// when every one of them is being answered.
+        /// place of that user's session that has waited longest for its client (one heard
+        /// from before one only silent), and is closed when every one of them is being
+        /// answered.
         std::size_t maxSessionsPerPeer = 32;
-        /// How long a session that has just been accepted, and has sent nothing yet, keeps
-        /// its place against newcomers.
+        /// How long a session that has just been accepted, and has not had its chance to send
+        /// its request yet, keeps its place against newcomers. A newcomer that finds only such
+        /// sessions to take the place of waits until one is heard from or ends, this long at
+        /// most, and is closed when none may make way by then.
         std::chrono::milliseconds newSessionGrace{100};
     };
 
@@ -110,8 +113,13 @@ public:
     /// user that nobody listens on any more is replaced; anything else at the path is left
     /// as it is and the listen fails.
     bool listen(const std::string& path, std::string& error);
-    /// Removes the socket file, when it is still the one this server created.
+    /// Removes the socket file, when it is still the one this server created, and lets its
+    /// folder go.
     void removeSocketFile();
+    /// A path to the socket file through the folder this server holds open, for giving others
+    /// access to it: it names this server's file even when the folder's own path has been
+    /// made to name another since. Empty when not listening.
+    std::string socketFileReach() const;
 #endif
     /// Where it listens.
     Endpoint endpoint() const;
@@ -155,6 +163,10 @@ private:
     std::shared_ptr<SessionGate> m_gate;
     Protocol::acceptor m_acceptor;
 #ifndef _WIN32
+    /// The folder holding the socket file, open from before the file was made; the file's
+    /// name in it.
+    int m_socketFolder = -1;
+    std::string m_socketName;
     /// The socket file this server created: its path, device and inode.
     std::string m_socketPath;
     std::uint64_t m_socketDevice = 0;

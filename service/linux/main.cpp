@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     }
     HelperService service(config, settings, *launcher, parentFolder(ownExecutablePath(), PathRules::posix));
     std::string failure;
-    if (!service.listen(failure) || !allowed->grantAccess(socketPath, failure)) {
+    if (!service.listen(failure) || !allowed->grantAccess(service.socketFileReach(), failure)) {
         std::cerr << failure << std::endl;
         service.stop();
         std::_Exit(1);

@@ -14,7 +14,9 @@
 #include <dirent.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
+#include <linux/sockios.h>
 #include <linux/unix_diag.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -317,18 +319,74 @@ TEST(HelperServiceListen, ASocketAServerListensOnIsLeftToIt)
     EXPECT_EQ(RawHttpClient(first.endpoint()).send(requestText("GET", "/ping", first.endpoint())).status, 200);
 }
 
-TEST(HelperServiceListen, AFolderOthersMayChangeIsRefused)
+TEST(HelperServiceListen, AFolderOthersMayChangeOrRedirectIsRefused)
 {
     const SocketFolder place;
-    ASSERT_EQ(::chmod(place.folder().c_str(), 0777), 0);
+    const std::string target = place.folder() + "/target";
+    const std::string link = place.folder() + "/link";
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
-    settings.socketPath = place.path();
-    HelperService service(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
-    std::string failure;
-    EXPECT_FALSE(service.listen(failure));
-    EXPECT_EQ(failure,
-        "error listening on " + place.path() + ": the folder " + place.folder() + " can be changed by other users");
+    const auto listens = [&](const std::string& socketPath, std::string& failure) {
+        HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
+        settings.socketPath = socketPath;
+        HelperService service(HelperConfig::fromTexts("", "", ""), settings, *launcher, ownFolder());
+        const bool listening = service.listen(failure);
+        service.stop();
+        return listening;
+    };
+    struct Case {
+        const char* name;
+        // Makes the folder ready and gives the folder to listen in; nothing when the case
+        // cannot be made here.
+        std::function<std::string()> prepare;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a folder anyone may change",
+            [&] {
+                EXPECT_EQ(::chmod(target.c_str(), 0777), 0);
+                return target;
+            },
+            "the folder " + target + " can be changed by other users"},
+        {"a link to a folder of this user",
+            [&] {
+                EXPECT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+                return link;
+            },
+            "the folder " + link + " is a symbolic link"},
+        {"a sticky folder of another user",
+            [&] {
+                EXPECT_EQ(::chmod(target.c_str(), 01777), 0);
+                // Only root can give a folder to another user; elsewhere the case is left out.
+                return ::chown(target.c_str(), 65534, 65534) == 0 ? target : std::string();
+            },
+            "the folder " + target + " can be changed by other users"},
+        {"a sticky folder of this user",
+            [&] {
+                EXPECT_EQ(::chmod(target.c_str(), 01777), 0);
+                return target;
+            },
+            ""},
+        {"a folder of this user alone", [&] { return target; }, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(::mkdir(target.c_str(), 0700), 0) << c.name;
+        const std::string folder = c.prepare();
+        if (folder.empty()) {
+            ::rmdir(target.c_str());
+            continue;
+        }
+        std::string failure;
+        const bool listening = listens(folder + "/helper.sock", failure);
+        EXPECT_EQ(listening, c.message.empty()) << c.name << ": " << failure;
+        if (!c.message.empty()) {
+            EXPECT_EQ(failure, "error listening on " + folder + "/helper.sock: " + c.message) << c.name;
+        }
+        // Nothing was made through the link, and the service took its socket file away.
+        struct stat file { };
+        EXPECT_NE(::lstat((target + "/helper.sock").c_str(), &file), 0) << c.name;
+        ::unlink(link.c_str());
+        ASSERT_EQ(::rmdir(target.c_str()), 0) << c.name;
+    }
 }
 
 #endif
@@ -708,6 +766,61 @@ TEST(HttpServerLimits, ANewcomerTakesThePlaceOfTheOldestSessionWaitingForItsClie
     EXPECT_EQ(RawHttpClient(at).send(requestText("GET", "/ping", at)).status, 200);
     core.release();
     EXPECT_EQ(served.receive().status, 200);
+}
+
+// Whether the server has read everything the client sent: a Unix socket's bytes count against
+// their sender until the reader has taken them.
+bool allRead(RawHttpClient& client)
+{
+    int unread = 0;
+    return ::ioctl(client.socket().native_handle(), SIOCOUTQ, &unread) == 0 && unread == 0;
+}
+
+TEST(HttpServerLimits, AFreshCallerIsAnsweredWhileAFloodReconnectsAsFastAsItsSessionsEnd)
+{
+    // Only a newcomer can end the sessions here, and a session just accepted keeps its place
+    // against newcomers until its request has been read.
+    BlockingCore core;
+    HttpServer::Limits limits;
+    limits.maxSessions = 3;
+    limits.headerTimeout = std::chrono::minutes(10);
+    limits.bodyTimeout = std::chrono::minutes(10);
+    limits.newSessionGrace = std::chrono::minutes(10);
+    Listener listener(core, limits, 4);
+    const Release release{core};
+    const Endpoint at = listener.endpoint();
+    const std::string host = "Host: " + hostOf(at) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"trickling a header", "GET /ping HTTP/1.1\r\n" + host + "Acc"},
+        {"trickling a body",
+            "POST /start HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"pa"},
+    };
+    constexpr int kReconnects = 6;
+    for (const Case& c : cases) {
+        // The flood, oldest first: each of its connections sends the start of a request at once.
+        std::vector<std::unique_ptr<RawHttpClient>> flood;
+        const auto reconnect = [&] {
+            flood.push_back(std::make_unique<RawHttpClient>(at));
+            flood.back()->write(c.sent);
+            EXPECT_TRUE(waitUntil([&] { return allRead(*flood.back()); })) << c.name;
+        };
+        for (int i = 0; i < 3; ++i) {
+            reconnect();
+        }
+        // The application connects; its request has not been read when the flood reconnects
+        // for each session it loses.
+        RawHttpClient application(at);
+        EXPECT_TRUE(flood[0]->endsWithoutAnswer()) << c.name;
+        for (int i = 0; i < kReconnects; ++i) {
+            reconnect();
+            EXPECT_TRUE(flood[i + 1]->endsWithoutAnswer()) << c.name << " " << i;
+        }
+        EXPECT_EQ(application.send(requestText("GET", "/ping", at)).status, 200) << c.name;
+    }
 }
 
 std::size_t openDescriptors()
