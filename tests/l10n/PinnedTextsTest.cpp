@@ -130,6 +130,7 @@ TEST(PinnedTextsTest, JoinedTextsReadAsWords)
     const AppLocalizations& russian = loadIn(runtime, "ru");
     EXPECT_EQ(russian.upload(), u"Отдача");
     EXPECT_EQ(russian.download(), u"Загрузка");
+    EXPECT_EQ(russian.uploadFile(), u"Загрузить") << "the act of uploading a file, for the file chip";
 }
 
 // The further languages put numbers in ASCII digits wherever their sentence places them.
@@ -220,7 +221,7 @@ TEST(PinnedTextsTest, ChineseKeysThatShareATextReadEqual)
     for (const char16_t* name : {u"zh_CN", u"zh_TW"}) {
         const MessageLookup* catalogue = runtime.findExact(QString::fromUtf16(name));
         ASSERT_NE(catalogue, nullptr);
-        EXPECT_EQ(catalogue->keys().size(), 794);
+        EXPECT_EQ(catalogue->keys().size(), 795);
         for (const auto& [first, second] : pairs) {
             const QString* a = catalogue->message(QString::fromUtf16(first));
             const QString* b = catalogue->message(QString::fromUtf16(second));
