@@ -398,6 +398,38 @@ void CommonScaffold::rebuildTitleBar()
     QWidget* bar = m_searching ? searchBar() : normalBar();
     m_titleBox->setChild(bar, m_searching ? QStringLiteral("searching") : QStringLiteral("normal"));
     fitTitleBar();
+    putTitleBarBeforeBody();
+}
+
+// A bar built after the body joins the end of the window's focus chain, so Tab would reach the
+// title bar's buttons only after the whole page below them. They sit above it and come first:
+// the body's stops move to follow the last stop above it.
+void CommonScaffold::putTitleBarBeforeBody()
+{
+    if (!m_body) {
+        return;
+    }
+    const auto stopsIn = [this](const QWidget* area) {
+        QList<QWidget*> stops;
+        if (!area) {
+            return stops;
+        }
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (area->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+                stops.append(w);
+            }
+        }
+        return stops;
+    };
+    const QList<QWidget*> above = stopsIn(m_titleArea) + stopsIn(m_keywordStrip);
+    if (above.isEmpty()) {
+        return;
+    }
+    QWidget* anchor = above.last();
+    for (QWidget* stop : stopsIn(m_body)) {
+        QWidget::setTabOrder(anchor, stop);
+        anchor = stop;
+    }
 }
 
 QWidget* CommonScaffold::normalBar()

@@ -132,6 +132,7 @@ private:
     void placeFab();
     void leaveRoomForFab();
     void fitTitleBar();
+    void putTitleBarBeforeBody();
     void dropPageActions();
 
     QString m_title;

@@ -6,6 +6,7 @@
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
+#include "widgets/CommonScaffold.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Navigator.h"
 
@@ -253,10 +254,40 @@ TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
     }
     ASSERT_TRUE(activate(window));
 
-    const QList<Stop> stops = walkWithTab(window);
-    expectEveryStopShowsItsFocus(stops, "home");
-    const auto atStart = std::find_if(stops.begin(), stops.end(), [start](const Stop& s) { return s.widget == start; });
-    ASSERT_NE(atStart, stops.end()) << "Tab never reaches the Start button";
+    const QList<Stop> walked = walkWithTab(window);
+    expectEveryStopShowsItsFocus(walked, "home");
+    // The walk goes round from wherever the focus was; read it from the navigation's first
+    // destination, the first stop on the leading side.
+    const auto first = std::find_if(walked.begin(), walked.end(), [](const Stop& s) {
+        return s.widget && s.widget->objectName().startsWith(QLatin1String("navDestination_"));
+    });
+    ASSERT_NE(first, walked.end());
+    QList<Stop> stops(first, walked.end());
+    stops.append(QList<Stop>(walked.begin(), first));
+    // The title bar sits above its page: its buttons (edit, notices) come before the page's body.
+    int titleStops = 0;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        QWidget* stop = stops[i].widget;
+        CommonScaffold* scaffold = stop ? CommonScaffold::of(stop) : nullptr;
+        auto* titleArea = scaffold ? scaffold->findChild<QWidget*>(QStringLiteral("titleArea")) : nullptr;
+        if (!titleArea || !titleArea->isAncestorOf(stop)) {
+            continue;
+        }
+        ++titleStops;
+        auto* fab = scaffold->findChild<QWidget*>(QStringLiteral("floatingButtonBox"));
+        for (qsizetype j = 0; j < i; ++j) {
+            QWidget* before = stops[j].widget;
+            // The body shares the title bar's column; the navigation beside them is no part of it.
+            QWidget* column = titleArea->parentWidget();
+            const bool inBody = before && CommonScaffold::of(before) == scaffold && column->isAncestorOf(before) &&
+                !titleArea->isAncestorOf(before) && !(fab && fab->isAncestorOf(before));
+            EXPECT_FALSE(inBody) << "the page's " << stops[j].name.toStdString() << " comes before the title bar's "
+                                 << stops[i].name.toStdString();
+        }
+    }
+    EXPECT_GE(titleStops, 2) << "the edit and notice buttons are Tab stops";
+    const auto atStart = std::find_if(walked.begin(), walked.end(), [start](const Stop& s) { return s.widget == start; });
+    ASSERT_NE(atStart, walked.end()) << "Tab never reaches the Start button";
     start->setFocus(Qt::TabFocusReason);
     start->grab();
     EXPECT_TRUE(FocusRing::shown(*start));

@@ -114,6 +114,33 @@ TEST(PinnedTextsTest, ACountTakesThePluralFormOfItsLanguage)
     }
 }
 
+// The days left before a subscription ends read as one text with the count inside: Russian
+// takes one, few and many by the count's last two digits, English one and other, Persian keeps a
+// space on either side of the number.
+TEST(PinnedTextsTest, TheDaysLeftTakeThePluralFormOfTheLanguage)
+{
+    struct Case {
+        const char* locale;
+        qint64 days;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {"ru", 1, u"Ещё 1 день"},
+        {"ru", 2, u"Ещё 2 дня"},
+        {"ru", 5, u"Ещё 5 дней"},
+        {"ru", 11, u"Ещё 11 дней"},
+        {"ru", 21, u"Ещё 21 день"},
+        {"en", 1, u"Remaining 1 day, renew now"},
+        {"en", 2, u"Remaining 2 days, renew now"},
+        {"fa", 3, u"باقی\u200cمانده 3 روز، تمدید کنید"},
+    };
+    CatalogueRuntime runtime;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.days));
+        EXPECT_EQ(loadIn(runtime, c.locale).remainingDays(c.days), QString::fromUtf16(c.shown));
+    }
+}
+
 // Texts shown joined with others or beside figures read as words of their own: Persian keeps a
 // space between words and the day count, names the sale once and calls the traffic rate a
 // multiplier (not a zoom); Russian names the directions of traffic as nouns, not commands.
@@ -130,6 +157,7 @@ TEST(PinnedTextsTest, JoinedTextsReadAsWords)
     const AppLocalizations& russian = loadIn(runtime, "ru");
     EXPECT_EQ(russian.upload(), u"Отдача");
     EXPECT_EQ(russian.download(), u"Загрузка");
+    EXPECT_EQ(russian.uploadFile(), u"Загрузить") << "the act of uploading a file, for the file chip";
 }
 
 // The further languages put numbers in ASCII digits wherever their sentence places them.
@@ -220,7 +248,7 @@ TEST(PinnedTextsTest, ChineseKeysThatShareATextReadEqual)
     for (const char16_t* name : {u"zh_CN", u"zh_TW"}) {
         const MessageLookup* catalogue = runtime.findExact(QString::fromUtf16(name));
         ASSERT_NE(catalogue, nullptr);
-        EXPECT_EQ(catalogue->keys().size(), 794);
+        EXPECT_EQ(catalogue->keys().size(), 796);
         for (const auto& [first, second] : pairs) {
             const QString* a = catalogue->message(QString::fromUtf16(first));
             const QString* b = catalogue->message(QString::fromUtf16(second));

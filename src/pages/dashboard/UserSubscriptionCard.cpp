@@ -229,7 +229,7 @@ void UserSubscriptionCard::refresh()
         icon = QStringLiteral("renew");
         break;
     case SubscriptionAction::remainingDays:
-        label = texts.remainingDaysPrefix() + QString::number(*summary.daysLeft()) + texts.remainingDaysSuffix();
+        label = texts.remainingDays(*summary.daysLeft());
         icon = QStringLiteral("renew");
         break;
     case SubscriptionAction::buyResetPackage:

@@ -142,7 +142,7 @@ EditProfilePage::EditProfilePage(const ProfilesContext& context, const Profile& 
     chips->setSpacing(tokens.spacing.m);
     auto* editChip = new CommonChip(texts.edit(), ChipType::action, QStringLiteral("profile-edit"));
     editChip->setObjectName(QStringLiteral("editFileChip"));
-    auto* uploadChip = new CommonChip(texts.upload(), ChipType::action, QStringLiteral("upload-file"));
+    auto* uploadChip = new CommonChip(texts.uploadFile(), ChipType::action, QStringLiteral("upload-file"));
     uploadChip->setObjectName(QStringLiteral("uploadFileChip"));
     chips->addWidget(editChip);
     chips->addWidget(uploadChip);

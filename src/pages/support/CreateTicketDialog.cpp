@@ -1,12 +1,14 @@
 #include "pages/support/CreateTicketDialog.h"
 
 #include "l10n/AppLocalizations.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/Theme.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,6 +61,8 @@ CreateTicketDialog::CreateTicketDialog(const TicketRules::Draft& draft, QWidget*
     m_create = addButton(QString(), QStringLiteral("createButton"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeWith(false); });
     connect(m_create, &QPushButton::clicked, this, &CreateTicketDialog::submit);
+    connect(m_subject, &QLineEdit::textChanged, this, [this] { followSubjectDirection(); });
+    followSubjectDirection();
     retranslate();
     applyTheme();
 }
@@ -103,6 +107,26 @@ void CreateTicketDialog::submit()
     }
     const qint64 level = m_level->currentIndex() < 0 ? 0 : m_level->currentData().toLongLong();
     closeWith(QVariantList{form.subject, level, form.message});
+}
+
+// The subject is the user's own text: it reads in the direction of its first strong letter, and
+// an empty field in the layout's, so the cursor waits on the side the user starts writing from.
+// The alignment is absolute: an empty line edit otherwise takes the keyboard's direction.
+void CreateTicketDialog::followSubjectDirection()
+{
+    const QString text = m_subject->text();
+    const Qt::LayoutDirection reading = text.isEmpty() ? layoutDirection() : IsolatedText::directionOf(text);
+    m_subject->setLayoutDirection(reading);
+    const Qt::Alignment side = reading == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    m_subject->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+void CreateTicketDialog::changeEvent(QEvent* event)
+{
+    CommonDialog::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        followSubjectDirection();
+    }
 }
 
 void CreateTicketDialog::retranslate()

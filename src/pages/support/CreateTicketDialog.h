@@ -38,9 +38,11 @@ public:
 protected:
     void retranslate() override;
     void applyTheme() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void submit();
+    void followSubjectDirection();
 
     QLineEdit* m_subject;
     PlainLabel* m_subjectError;

@@ -421,6 +421,37 @@ TEST_F(UserSubscriptionCardTest, TheActionFollowsTheSubscription)
     EXPECT_TRUE(w.planDetails.isEmpty());
 }
 
+// A subscription ending in a few days names the count in its language's plural form, one text
+// around the number rather than words glued to either side of it.
+TEST(UserSubscriptionCardPluralTest, TheDaysLeftTakeThePluralFormOfTheLanguage)
+{
+    struct Case {
+        const char* locale;
+        qint64 days;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {"ru", 1, u"Ещё 1 день"},
+        {"ru", 2, u"Ещё 2 дня"},
+        {"ru", 5, u"Ещё 5 дней"},
+        {"en", 1, u"Remaining 1 day, renew now"},
+        {"en", 2, u"Remaining 2 days, renew now"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.days));
+        // A world of its own per case: the account is fetched once and kept. The end lies an hour
+        // past the whole days, so the count does not sit on a day's edge.
+        DashboardWorld world;
+        AppLocalizations::load(LocaleRecord{QString::fromUtf8(c.locale), std::nullopt, std::nullopt});
+        world.subscription.expiredAt = world.f.scheduler.clock().now().toSecsSinceEpoch() + c.days * 24 * 3600 + 3600;
+        UserSubscriptionCard card(world.context);
+        ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::content; }));
+        EXPECT_EQ(card.actionText(), QString::fromUtf16(c.shown));
+        EXPECT_EQ(card.actionIcon(), QStringLiteral("renew"));
+    }
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+}
+
 class DashboardPageTest : public ::testing::Test {
 protected:
     DashboardWorld w;

@@ -3,6 +3,7 @@
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorPage.h"
 #include "support/AwaitTask.h"
+#include "widgets/CommonChip.h"
 #include "widgets/GrowingTextField.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
@@ -54,6 +55,22 @@ TEST(EditProfilePageTest, TheFormOpensWithTheProfileAndTheFileRowOnlyWithAFile)
     OpenEditPage second(world, withFile);
     EXPECT_TRUE(second.page->findChild<QWidget*>(QStringLiteral("fileRow"))->isVisibleTo(second.page));
     EXPECT_EQ(second.url(), nullptr) << "a file profile has no address";
+}
+
+// The file chip names the act of uploading a file; in Russian that is not the traffic legend's
+// noun for the upload direction, though both once shared one text.
+TEST(EditProfilePageTest, TheUploadChipAsksToUploadAFileInRussian)
+{
+    ProfilesWorld world;
+    AppLocalizations::load(LocaleRecord{QStringLiteral("ru"), std::nullopt, std::nullopt});
+    world.files[QStringLiteral("t")] = "a: 1\n";
+    const Profile withFile = ProfilesWorld::file(QStringLiteral("t"), QStringLiteral("T"));
+    world.setProfiles({withFile});
+    OpenEditPage open(world, withFile);
+    auto* chip = open.page->findChild<CommonChip*>(QStringLiteral("uploadFileChip"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->text(), u"Загрузить");
+    EXPECT_EQ(appLocalizations().upload(), u"Отдача") << "the traffic legend keeps its noun";
 }
 
 TEST(EditProfilePageTest, SavePathsFollowWhatChanged)

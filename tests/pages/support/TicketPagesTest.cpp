@@ -65,6 +65,37 @@ protected:
     SupportWorld world;
 };
 
+// The subject field follows the user's text: empty under a right-to-left layout its cursor waits
+// on the right; a Latin subject reads left to right from the left edge; clearing it again brings
+// the cursor back to the layout's side.
+TEST(CreateTicketDialogTest, TheSubjectFieldReadsInTheDirectionOfItsText)
+{
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto* dialog = new CreateTicketDialog(TicketRules::Draft{}, &window);
+    window.resize(600, 500);
+    dialog->resize(600, 500);
+    window.show();
+    QLineEdit* field = dialog->subjectField();
+    // The field places its line when it paints, so it paints before the cursor is read.
+    const auto cursorX = [field] {
+        field->grab();
+        return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    ASSERT_GT(field->width(), 100);
+    EXPECT_GT(cursorX(), field->width() / 2) << "empty: on the layout's leading side, the right";
+
+    field->setText(QStringLiteral("VPN drops at night"));
+    field->setCursorPosition(0);
+    const int start = cursorX();
+    field->end(false);
+    EXPECT_LT(start, field->width() / 2) << "a Latin text starts at the left";
+    EXPECT_GT(cursorX(), start) << "and reads to the right";
+
+    field->clear();
+    EXPECT_GT(cursorX(), field->width() / 2);
+}
+
 TEST_F(TicketListTest, ListsTicketsWithCloseOnlyForPendingOnes)
 {
     Ticket withMessages = ticket(1, QStringLiteral("Open"));
