@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
@@ -38,11 +39,21 @@ struct Stop {
 
 // The widget as it paints itself, without its children: a container that takes the focus and
 // shows nothing of it looks the same with the focus as without, whatever its children do.
+// An effect on the widget (the floating Start button fades and scales in) draws from a picture it
+// keeps, which may still be the one from before the focus changed; the look is taken without it.
 QImage ownLook(QWidget* widget)
 {
     QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    QGraphicsEffect* effect = widget->graphicsEffect();
+    const bool effectOn = effect && effect->isEnabled();
+    if (effectOn) {
+        effect->setEnabled(false);
+    }
     widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    if (effectOn) {
+        effect->setEnabled(true);
+    }
     return image;
 }
 
@@ -121,6 +132,16 @@ void saveShots(Application& app, const QString& name)
             name + (mode == ThemeMode::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
         EXPECT_TRUE(app.window()->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/") + file)) << file.toStdString();
     }
+}
+
+// After signing in the sign-in page fades out; until it has gone its fields are still in the
+// window's Tab chain.
+bool signInHasGone(QWidget* window)
+{
+    return waitUntil([window] {
+        const QList<LoginPage*> pages = window->findChildren<LoginPage*>();
+        return std::none_of(pages.begin(), pages.end(), [](const LoginPage* page) { return page->isVisible(); });
+    });
 }
 
 class KeyboardReachTest : public ::testing::Test {
@@ -249,6 +270,7 @@ TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
     QWidget* window = app.window();
     auto* start = test::shownChild<StartButton>(window, {}, 60000);
     ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(signInHasGone(window));
     if (Navigator* navigator = window->findChild<Navigator*>()) {
         navigator->finishTransitions();
     }
@@ -258,9 +280,8 @@ TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
     expectEveryStopShowsItsFocus(walked, "home");
     // The walk goes round from wherever the focus was; read it from the navigation's first
     // destination, the first stop on the leading side.
-    const auto first = std::find_if(walked.begin(), walked.end(), [](const Stop& s) {
-        return s.widget && s.widget->objectName().startsWith(QLatin1String("navDestination_"));
-    });
+    const auto first = std::find_if(walked.begin(), walked.end(),
+        [](const Stop& s) { return s.widget && s.widget->objectName().startsWith(QLatin1String("navDestination_")); });
     ASSERT_NE(first, walked.end());
     QList<Stop> stops(first, walked.end());
     stops.append(QList<Stop>(walked.begin(), first));
@@ -286,7 +307,8 @@ TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
         }
     }
     EXPECT_GE(titleStops, 2) << "the edit and notice buttons are Tab stops";
-    const auto atStart = std::find_if(walked.begin(), walked.end(), [start](const Stop& s) { return s.widget == start; });
+    const auto atStart =
+        std::find_if(walked.begin(), walked.end(), [start](const Stop& s) { return s.widget == start; });
     ASSERT_NE(atStart, walked.end()) << "Tab never reaches the Start button";
     start->setFocus(Qt::TabFocusReason);
     start->grab();
@@ -307,6 +329,7 @@ TEST_F(KeyboardReachTest, InPersianTabReachesTheStartButton)
     ASSERT_TRUE(waitUntil([window] { return window->isRightToLeft(); }));
     auto* start = test::shownChild<StartButton>(window, {}, 60000);
     ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(signInHasGone(window));
     if (Navigator* navigator = window->findChild<Navigator*>()) {
         navigator->finishTransitions();
     }

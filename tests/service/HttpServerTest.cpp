@@ -719,6 +719,14 @@ TEST(HttpServerLimits, CallersBeyondTheCapWaitWhileEverySessionIsBeingAnswered)
     EXPECT_EQ(waiting.back()->send(requestText("GET", "/ping", at)).status, 200);
 }
 
+// Whether the server has read everything the client sent: a Unix socket's bytes count against
+// their sender until the reader has taken them.
+bool allRead(RawHttpClient& client)
+{
+    int unread = 0;
+    return ::ioctl(client.socket().native_handle(), SIOCOUTQ, &unread) == 0 && unread == 0;
+}
+
 TEST(HttpServerLimits, ANewcomerTakesThePlaceOfTheOldestSessionWaitingForItsClient)
 {
     // Only a newcomer can end the sessions here: the deadlines are far away.
@@ -750,6 +758,9 @@ TEST(HttpServerLimits, ANewcomerTakesThePlaceOfTheOldestSessionWaitingForItsClie
         for (int i = 0; i < 3; ++i) {
             holders.push_back(std::make_unique<RawHttpClient>(at));
             holders.back()->write(c.sent);
+            // Which one is oldest in what it sent depends on the server having read it: wait, so
+            // the order is the order of sending and not of the worker threads' turns.
+            EXPECT_TRUE(waitUntil([&] { return allRead(*holders.back()); })) << c.name;
         }
         EXPECT_EQ(RawHttpClient(at).send(requestText("GET", "/ping", at)).status, 200) << c.name;
         EXPECT_TRUE(holders.front()->endsWithoutAnswer()) << c.name;
@@ -766,14 +777,6 @@ TEST(HttpServerLimits, ANewcomerTakesThePlaceOfTheOldestSessionWaitingForItsClie
     EXPECT_EQ(RawHttpClient(at).send(requestText("GET", "/ping", at)).status, 200);
     core.release();
     EXPECT_EQ(served.receive().status, 200);
-}
-
-// Whether the server has read everything the client sent: a Unix socket's bytes count against
-// their sender until the reader has taken them.
-bool allRead(RawHttpClient& client)
-{
-    int unread = 0;
-    return ::ioctl(client.socket().native_handle(), SIOCOUTQ, &unread) == 0 && unread == 0;
 }
 
 TEST(HttpServerLimits, AFreshCallerIsAnsweredWhileAFloodReconnectsAsFastAsItsSessionsEnd)
