@@ -91,6 +91,8 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
         }
     });
     m_view = new LoadStateView(QStringLiteral("orders"), scroll);
+    // A pull or F5 fetches the orders again: those shown stay until the answer comes.
+    m_view->setKeepsContentWhileLoading(true);
     connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchOrders(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -55,6 +55,9 @@ TicketListPage::TicketListPage(const SupportContext& context, QWidget* parent)
         }
     });
     m_view = new LoadStateView(QStringLiteral("ticketList"), scroll);
+    // A pull, F5 or a return from a thread fetches the tickets again: those shown stay until the
+    // answer comes.
+    m_view->setKeepsContentWhileLoading(true);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchTickets(); });
     auto* layout = new QVBoxLayout(this);

@@ -225,12 +225,22 @@ TEST(OrderListPageTest, PullingTheListDownFetchesTheOrdersAgain)
     EXPECT_EQ(world.orderFetches, 1);
     auto* area = list->findChild<QScrollArea*>(QStringLiteral("ordersScroll"));
     ASSERT_NE(area, nullptr);
+    world.gate.closed = true;
     for (int notch = 0; notch < 2; ++notch) {
         QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(area->viewport(), &wheel);
     }
     QTRY_COMPARE(world.orderFetches, 2);
+    // While the answer is on its way the orders shown stay, under the small refreshing badge.
+    auto* shown = list->findChild<QWidget*>(QStringLiteral("order_T1"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    auto* badge = list->findChild<QWidget*>(QStringLiteral("ordersRefreshing"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    world.gate.open();
+    QTRY_VERIFY(!badge->isVisible());
 }
 
 // The Persian catalogue ends the time captions in a bare colon: the time does not touch it.

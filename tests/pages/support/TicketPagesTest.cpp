@@ -281,10 +281,22 @@ TEST_F(TicketListTest, PullingTheListDownFetchesTheTicketsAgain)
     TicketListPage* page = openList();
     ASSERT_EQ(page->cards().size(), 1);
     world.panel.tickets = {ticket(1, QStringLiteral("Open")), ticket(2, QStringLiteral("Later"))};
+    SupportGate gate;
+    world.panel.gate = &gate;
     pullDown(page->findChild<QScrollArea*>(QStringLiteral("ticketList")));
     world.settle();
     EXPECT_EQ(world.panel.ticketFetches, 2);
+    // While the answer is on its way the tickets shown stay, under the small refreshing badge.
+    ASSERT_EQ(page->cards().size(), 1);
+    EXPECT_TRUE(page->cards().front()->isVisible());
+    auto* badge = page->findChild<QWidget*>(QStringLiteral("ticketListRefreshing"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->isVisible());
+    world.panel.gate = nullptr;
+    gate.open();
+    world.settle();
     EXPECT_EQ(page->cards().size(), 2);
+    EXPECT_FALSE(badge->isVisible());
 }
 
 class TicketDetailTest : public ::testing::Test {
