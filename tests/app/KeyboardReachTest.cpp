@@ -151,6 +151,19 @@ protected:
           app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets))
     { }
 
+    // Starts the application signed out, its window at a fixed size on the sign-in page.
+    void startAtSignIn()
+    {
+        ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+        ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+        registerHomePages(app);
+        QSignalSpy started(&app, &Application::started);
+        starting.emplace(app.start());
+        ASSERT_TRUE(started.wait(30000));
+        app.window()->resize(1100, 720);
+        ASSERT_TRUE(test::reachesSignIn(app));
+    }
+
     QTemporaryDir dir;
     FakeSecretStore secrets;
     test::DevPanelProcess panel;
@@ -162,15 +175,8 @@ protected:
 // theme buttons are among them, and the stops come in reading order.
 TEST_F(KeyboardReachTest, SignInIsWalkedInReadingOrderAndEveryStopShowsTheFocus)
 {
-    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
-    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
-    registerHomePages(app);
-    QSignalSpy started(&app, &Application::started);
-    starting.emplace(app.start());
-    ASSERT_TRUE(started.wait(30000));
+    ASSERT_NO_FATAL_FAILURE(startAtSignIn());
     QWidget* window = app.window();
-    window->resize(1100, 720);
-    ASSERT_TRUE(test::reachesSignIn(app));
     ASSERT_NE(test::shownChild<LoginPage>(window), nullptr);
     if (Navigator* navigator = window->findChild<Navigator*>()) {
         navigator->finishTransitions();
@@ -223,15 +229,8 @@ TEST_F(KeyboardReachTest, SignInIsWalkedInReadingOrderAndEveryStopShowsTheFocus)
 // the scroll area they sit in, which shows nothing of the focus.
 TEST_F(KeyboardReachTest, RegisterAndResetPagesHaveNoInvisibleStops)
 {
-    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
-    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
-    registerHomePages(app);
-    QSignalSpy started(&app, &Application::started);
-    starting.emplace(app.start());
-    ASSERT_TRUE(started.wait(30000));
+    ASSERT_NO_FATAL_FAILURE(startAtSignIn());
     QWidget* window = app.window();
-    window->resize(1100, 720);
-    ASSERT_TRUE(test::reachesSignIn(app));
     auto* login = test::shownChild<LoginPage>(window);
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(activate(window));
