@@ -9,6 +9,7 @@
 #include "state/DAVClient.h"
 
 #include "support/AwaitTask.h"
+#include "support/StubHttpRequests.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,20 +81,13 @@ private:
     void read(QTcpSocket* socket)
     {
         QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
-            const QByteArray method = buffer.left(buffer.indexOf(' '));
-            buffer.remove(0, end + 4);
-            if (method != "GET") {
-                socket->write("HTTP/1.1 405 Bench\r\nContent-Length: 0\r\n\r\n");
-                continue;
-            }
+        test::takeGetRequests(socket, buffer, [&] {
             socket->write("HTTP/1.1 200 Bench\r\nTransfer-Encoding: chunked\r\n\r\n");
             auto file = std::make_shared<QFile>(m_path);
             file->open(QIODevice::ReadOnly);
             m_files.insert(socket, file);
             stream(socket);
-        }
+        });
     }
 
     void stream(QTcpSocket* socket)

@@ -4,6 +4,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "support/AwaitTask.h"
+#include "support/StubHttpRequests.h"
 #include "support/WebDavServer.h"
 
 #include <QDir>
@@ -345,21 +346,14 @@ private:
     void read(QTcpSocket* socket)
     {
         QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
-            const QByteArray method = buffer.left(buffer.indexOf(' '));
-            buffer.remove(0, end + 4);
-            if (method != "GET") {
-                socket->write("HTTP/1.1 405 Stub\r\nContent-Length: 0\r\n\r\n");
-                continue;
-            }
+        test::takeGetRequests(socket, buffer, [&] {
             QByteArray head = "HTTP/1.1 200 Stub\r\n";
             head += m_announced ? "Content-Length: " + QByteArray::number(*m_announced) + "\r\n"
                                 : QByteArray("Connection: close\r\n");
             socket->write(head + "\r\n");
             m_streaming.insert(socket);
             stream(socket);
-        }
+        });
     }
 
     void stream(QTcpSocket* socket)
@@ -445,18 +439,11 @@ private:
     void read(QTcpSocket* socket)
     {
         QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
-            const QByteArray method = buffer.left(buffer.indexOf(' '));
-            buffer.remove(0, end + 4);
-            if (method != "GET") {
-                socket->write("HTTP/1.1 405 Stub\r\nContent-Length: 0\r\n\r\n");
-                continue;
-            }
+        test::takeGetRequests(socket, buffer, [&] {
             socket->write("HTTP/1.1 200 Stub\r\nTransfer-Encoding: chunked\r\n\r\n");
             m_streaming = socket;
             stream();
-        }
+        });
     }
 
     void stream()
