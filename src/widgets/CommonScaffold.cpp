@@ -16,6 +16,7 @@
 #include "widgets/ReleaseLater.h"
 #include "widgets/TooltipText.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,6 +39,17 @@ QList<QWidget*> living(const QList<QPointer<QWidget>>& list)
     }
     return alive;
 }
+
+// A scroll area's viewport margins are its own to read and set; the scaffold reaches them on
+// the body's list through the members it inherits.
+struct ViewportMargins : QAbstractScrollArea {
+    static QMargins of(const QAbstractScrollArea* area) { return (area->*(&ViewportMargins::viewportMargins))(); }
+    static void set(QAbstractScrollArea* area, const QMargins& margins)
+    {
+        using Setter = void (QAbstractScrollArea::*)(const QMargins&);
+        (area->*(static_cast<Setter>(&ViewportMargins::setViewportMargins)))(margins);
+    }
+};
 
 void take(QWidget* owner, QWidget* w)
 {
@@ -401,9 +413,9 @@ void CommonScaffold::rebuildTitleBar()
     putTitleBarBeforeBody();
 }
 
-// A bar built after the body joins the end of the window's focus chain, so Tab would reach the
-// title bar's buttons only after the whole page below them. They sit above it and come first:
-// the body's stops move to follow the last stop above it.
+// A bar or a keyword strip built after the body joins the end of the window's focus chain, so
+// Tab would reach its controls only after the whole page below them. They sit above it and come
+// first, in reading order: the title bar, then the keywords, then the body.
 void CommonScaffold::putTitleBarBeforeBody()
 {
     if (!m_body) {
@@ -421,13 +433,30 @@ void CommonScaffold::putTitleBarBeforeBody()
         }
         return stops;
     };
-    const QList<QWidget*> above = stopsIn(m_titleArea) + stopsIn(m_keywordStrip);
-    if (above.isEmpty()) {
+    const QList<QWidget*> titleStops = stopsIn(m_titleArea);
+    const QList<QWidget*> keywordStops = stopsIn(m_keywordStrip);
+    const QList<QWidget*> bodyStops = stopsIn(m_body);
+    if (titleStops.isEmpty() && keywordStops.isEmpty()) {
         return;
     }
-    QWidget* anchor = above.last();
-    for (QWidget* stop : stopsIn(m_body)) {
-        QWidget::setTabOrder(anchor, stop);
+    // The keywords follow the title bar's last stop; without one, they take the body's place.
+    QWidget* anchor = titleStops.isEmpty() ? nullptr : titleStops.last();
+    if (!anchor && !bodyStops.isEmpty()) {
+        for (QWidget* w = bodyStops.first()->previousInFocusChain(); w && w != bodyStops.first();
+             w = w->previousInFocusChain()) {
+            if (keywordStops.contains(w) || bodyStops.contains(w)) {
+                continue;
+            }
+            if (w->focusPolicy() != Qt::NoFocus) {
+                anchor = w;
+                break;
+            }
+        }
+    }
+    for (QWidget* stop : keywordStops + bodyStops) {
+        if (anchor) {
+            QWidget::setTabOrder(anchor, stop);
+        }
         anchor = stop;
     }
 }
@@ -561,6 +590,7 @@ void CommonScaffold::rebuildKeywords()
             connect(chip, &CommonChip::clicked, this, [this, keyword] { deleteKeyword(keyword); });
             flow->addWidget(chip);
         }
+        putTitleBarBeforeBody();
     }
     emit keywordsChanged(m_keywords);
     // The page hears of the list after the frame, as it filters its view by it.
@@ -598,12 +628,12 @@ void CommonScaffold::placeFab()
 void CommonScaffold::leaveRoomForFab()
 {
     // The page's last item can be scrolled clear of the floating button: its scrolling content
-    // ends with the button's height and its margins below and above it.
-    auto* scroll = qobject_cast<QScrollArea*>(m_body.data());
-    if (!scroll && m_body) {
-        scroll = m_body->findChild<QScrollArea*>();
-    }
+    // ends with the button's height and its margins below and above it. A list draws its rows
+    // itself and has no content to pad; its viewport ends that much higher instead.
+    QAbstractScrollArea* area = scrollingArea();
+    auto* scroll = qobject_cast<QScrollArea*>(area);
     QWidget* content = scroll ? scroll->widget() : nullptr;
+    auto* list = qobject_cast<QAbstractItemView*>(area);
     if (content != m_paddedContent) {
         if (m_paddedContent) {
             m_paddedContent->setContentsMargins(m_contentMargins);
@@ -613,14 +643,63 @@ void CommonScaffold::leaveRoomForFab()
             m_contentMargins = content->contentsMargins();
         }
     }
-    if (!content) {
-        return;
+    if (list != m_paddedList) {
+        if (m_paddedList) {
+            ViewportMargins::set(m_paddedList, m_listMargins);
+        }
+        m_paddedList = list;
+        if (list) {
+            m_listMargins = ViewportMargins::of(list);
+        }
     }
     const int room = m_fab ? m_fabBox->sizeHint().height() + 2 * theme().tokens().spacing.l : 0;
-    const QMargins wanted = m_contentMargins + QMargins(0, 0, 0, room);
-    if (content->contentsMargins() != wanted) {
-        content->setContentsMargins(wanted);
+    const QMargins below(0, 0, 0, room);
+    if (content && content->contentsMargins() != m_contentMargins + below) {
+        content->setContentsMargins(m_contentMargins + below);
     }
+    if (list && ViewportMargins::of(list) != m_listMargins + below) {
+        ViewportMargins::set(list, m_listMargins + below);
+    }
+}
+
+// The scrolling area of the page that shows the floating button: the current page's first one
+// when the body holds several pages, else the body's first scroll area or, failing that, list.
+QAbstractScrollArea* CommonScaffold::scrollingArea() const
+{
+    if (!m_body) {
+        return nullptr;
+    }
+    QList<QAbstractScrollArea*> areas;
+    if (auto* own = qobject_cast<QAbstractScrollArea*>(m_body.data())) {
+        areas.append(own);
+    }
+    areas += m_body->findChildren<QAbstractScrollArea*>();
+    // The current page is only compared with, never read: it may be gone.
+    const auto onPage = [this](const QWidget* w) {
+        for (; w && w != m_body; w = w->parentWidget()) {
+            if (w == m_page) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto pick = [&areas](const auto& wanted) -> QAbstractScrollArea* {
+        for (QAbstractScrollArea* area : areas) {
+            if (qobject_cast<QScrollArea*>(area) && wanted(area)) {
+                return area;
+            }
+        }
+        for (QAbstractScrollArea* area : areas) {
+            if (qobject_cast<QAbstractItemView*>(area) && wanted(area)) {
+                return area;
+            }
+        }
+        return nullptr;
+    };
+    if (QAbstractScrollArea* area = pick(onPage)) {
+        return area;
+    }
+    return pick([](const QWidget*) { return true; });
 }
 
 void CommonScaffold::applyTheme()

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemView;
+class QAbstractScrollArea;
 class QLineEdit;
 class QVBoxLayout;
 
@@ -131,6 +133,7 @@ private:
     void rebuildKeywords();
     void placeFab();
     void leaveRoomForFab();
+    QAbstractScrollArea* scrollingArea() const;
     void fitTitleBar();
     void putTitleBarBeforeBody();
     void dropPageActions();
@@ -150,6 +153,9 @@ private:
     // button, and its own margins without that room.
     QPointer<QWidget> m_paddedContent;
     QMargins m_contentMargins;
+    // The list of the body given the same room as a viewport margin, and its own margins.
+    QPointer<QAbstractItemView> m_paddedList;
+    QMargins m_listMargins;
     const QObject* m_page = nullptr;
     SearchHandler m_onSearch;
     KeywordsHandler m_onKeywordsUpdate;

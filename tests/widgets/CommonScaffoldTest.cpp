@@ -15,9 +15,12 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -203,6 +206,49 @@ TEST_F(ScaffoldTest, KeywordsAreKeptOnceAndReachThePageAfterTheFrame)
     ASSERT_EQ(chips.size(), 2);
     QTest::mouseClick(chips.first(), Qt::LeftButton);
     EXPECT_EQ(scaffold->keywords(), QStringList{QStringLiteral("chrome")});
+}
+
+// A keyword strip made or remade after the page joins the window comes before the body in the
+// Tab order, after the title bar's controls, whether or not the title bar has any.
+TEST_F(ScaffoldTest, AfterTheKeywordsAreRebuiltTabReachesThemBeforeTheBody)
+{
+    for (bool withSearch : {true, false}) {
+        Page* page = addPage(withSearch ? QStringLiteral("requests") : QStringLiteral("logs"), withSearch);
+        auto* row = new QPushButton(QStringLiteral("first row"), page);
+        auto* otherRow = new QPushButton(QStringLiteral("second row"), page);
+        otherRow->move(0, 40);
+        page->show();
+        page->initPageState(page);
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(&navigator);
+        for (const QString& keyword : {QStringLiteral("tcp"), QStringLiteral("Chrome")}) {
+            scaffold->addKeyword(keyword);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            const auto chips = scaffold->findChildren<QWidget*>(QStringLiteral("keywordChip"));
+            ASSERT_FALSE(chips.isEmpty());
+            QWidget* start = withSearch ? scaffold->shownActions().first() : static_cast<QWidget*>(chips.first());
+            start->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), start);
+            QList<QWidget*> walk{start};
+            for (int i = 0; i < 8 && !walk.contains(otherRow); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                walk.append(QApplication::focusWidget());
+            }
+            QList<QWidget*> expected;
+            if (withSearch) {
+                expected.append(start);
+            }
+            for (QWidget* chip : chips) {
+                expected.append(chip);
+            }
+            expected += {row, otherRow};
+            EXPECT_EQ(walk, expected) << (withSearch ? "with" : "without") << " a search button, after "
+                                      << keyword.toStdString();
+        }
+        scaffold->setCurrentPage(nullptr);
+        delete page;
+    }
 }
 
 // A task's end, in the test's hand: it ends when the outcome is finished.
@@ -676,6 +722,74 @@ TEST(CommonScaffoldLook, ThePagesLastItemScrollsClearOfTheFloatingButton)
         scaffold.setFloatingActionButton(nullptr);
         QCoreApplication::processEvents();
         EXPECT_EQ(content->contentsMargins(), own) << c.name;
+    }
+}
+
+// A list whose viewport margins the test can read.
+class MarginsListView : public QListView {
+public:
+    using QListView::viewportMargins;
+};
+
+// A page whose body is a list gets the same room: scrolled to its end, the last row stands
+// clear of the floating button; without the button the list's own viewport margins come back.
+TEST(CommonScaffoldLook, AListsLastRowScrollsClearOfTheFloatingButton)
+{
+    struct Case {
+        const char* name;
+        int buttonSize;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"a round button", 56, false},
+        {"a wide start button, right to left", 120, true},
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        for (int i = 0; i < 60; ++i) {
+            rows.append(QStringLiteral("row %1").arg(i));
+        }
+        QStringListModel model(rows);
+        // The body holds another page with a scroll area of its own before the list's page, as
+        // the home page holds its pages side by side; the room goes to the page showing the button.
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* otherPage = new QScrollArea;
+        otherPage->setWidget(new QLabel(QStringLiteral("elsewhere")));
+        otherPage->hide();
+        column->addWidget(otherPage);
+        auto* page = new Page(QStringLiteral("profiles"), false);
+        auto* pageColumn = new QVBoxLayout(page);
+        pageColumn->setContentsMargins(0, 0, 0, 0);
+        auto* list = new MarginsListView;
+        list->setModel(&model);
+        pageColumn->addWidget(list);
+        column->addWidget(page);
+        CommonScaffold scaffold(body, QStringLiteral("Profiles"));
+        scaffold.setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        scaffold.resize(800, 600);
+        scaffold.show();
+        const QMargins own = list->viewportMargins();
+        scaffold.setCurrentPage(page);
+        auto* fab = new IconButton(QStringLiteral("add"));
+        fab->setFilled(true);
+        fab->setBoxSize(c.buttonSize);
+        scaffold.setFloatingActionButton(fab);
+        QCoreApplication::processEvents();
+        list->scrollToBottom();
+        QCoreApplication::processEvents();
+        const QRect lastRow = list->visualRect(model.index(rows.size() - 1));
+        ASSERT_TRUE(lastRow.isValid()) << c.name;
+        const QRect lastRect(list->viewport()->mapTo(&scaffold, lastRow.topLeft()), lastRow.size());
+        const QRect fabRect(fab->mapTo(&scaffold, QPoint()), fab->size());
+        EXPECT_LT(lastRect.bottom(), fabRect.top()) << c.name;
+        EXPECT_TRUE(list->viewport()->rect().contains(lastRow)) << c.name << ": the last row is whole in sight";
+        EXPECT_EQ(otherPage->widget()->contentsMargins(), QMargins()) << c.name << ": the other page is left alone";
+        scaffold.setFloatingActionButton(nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->viewportMargins(), own) << c.name;
+        scaffold.setCurrentPage(nullptr);
     }
 }
 

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +15,6 @@
 namespace veskar {
 
 namespace {
-// Room below the last row of cards for the floating button.
-constexpr int kFabRoom = 88;
 // How often the spinner of an updating card turns a step, and by how much.
 constexpr int kSpinnerStepMs = 50;
 constexpr int kSpinnerStep = 30;
@@ -210,14 +207,6 @@ double ProfilesListView::rowHeight(int row) const
         }
     }
     return m_rowHeights.value(row, 0);
-}
-
-void ProfilesListView::updateGeometries()
-{
-    LongListView::updateGeometries();
-    QScrollBar* bar = verticalScrollBar();
-    const int room = kFabRoom;
-    bar->setRange(0, std::max(0, contentsSize().height() + room - viewport()->height()));
 }
 
 bool ProfilesListView::event(QEvent* event)

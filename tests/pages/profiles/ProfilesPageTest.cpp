@@ -167,6 +167,37 @@ TEST(ProfilesPageTest, TheCardsStandInAsManyColumnsAsTheWidthAllows)
     }
 }
 
+// The add button floats over the list: scrolled to its end, the last card stands whole above
+// the button, in either reading direction.
+TEST(ProfilesPageTest, TheLastCardScrollsClearOfTheAddButton)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        ProfilesWorld world;
+        QList<Profile> profiles;
+        for (int i = 0; i < 12; ++i) {
+            profiles.append(ProfilesWorld::file(QString::number(i)));
+        }
+        world.setProfiles(profiles);
+        auto* page = new ProfilesPage(world.context);
+        auto* scaffold = new CommonScaffold(page, Navigation::labelText(PageLabel::profiles));
+        scaffold->setLayoutDirection(direction);
+        ProfilesWindow window(scaffold, QSize(1000, 640));
+        page->initPageState(page);
+        QCoreApplication::processEvents();
+        QWidget* fab = scaffold->floatingActionButton();
+        ASSERT_NE(fab, nullptr);
+        ProfilesListView& list = page->list();
+        list.scrollToBottom();
+        QCoreApplication::processEvents();
+        const QRect last = list.cardRect(profiles.last().id);
+        ASSERT_TRUE(list.viewport()->rect().contains(last)) << "the last card is whole in sight";
+        const QRect lastRect(list.viewport()->mapTo(scaffold, last.topLeft()), last.size());
+        const QRect fabRect(fab->mapTo(scaffold, QPoint()), fab->size());
+        EXPECT_LT(lastRect.bottom(), fabRect.top());
+    }
+}
+
 TEST(ProfilesPageTest, TheMenuButtonOpensTheCardsMenuAndTheSpinnerStandsInForIt)
 {
     ProfilesWorld world;
