@@ -158,6 +158,37 @@ void ToolsPage::rebuildMore()
         column->addWidget(widget);
     }
     m_moreColumn->addWidget(m_more);
+    putMoreFirst();
+}
+
+// The "More" section is made after the rows below it, and made again alone, so its rows join the
+// focus chain after the whole page. They stand at the top and come first: the rows follow the
+// last stop before them (the list itself, which holds them all) in the order they are read.
+void ToolsPage::putMoreFirst()
+{
+    QList<QWidget*> more;
+    QList<QWidget*> rest;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && !w->isAncestorOf(m_more) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            (m_more->isAncestorOf(w) ? more : rest).append(w);
+        }
+    }
+    if (more.isEmpty() || rest.isEmpty()) {
+        return;
+    }
+    QWidget* anchor = nullptr;
+    for (QWidget* w = rest.first()->previousInFocusChain(); w && w != rest.first(); w = w->previousInFocusChain()) {
+        if (!more.contains(w) && !rest.contains(w) && w->focusPolicy() != Qt::NoFocus) {
+            anchor = w;
+            break;
+        }
+    }
+    for (QWidget* stop : more + rest) {
+        if (anchor) {
+            QWidget::setTabOrder(anchor, stop);
+        }
+        anchor = stop;
+    }
 }
 
 QList<ListItem*> ToolsPage::moreRows() const

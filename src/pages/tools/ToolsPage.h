@@ -40,6 +40,7 @@ private:
     };
 
     void rebuildMore();
+    void putMoreFirst();
     QList<QWidget*> makeRows(const QList<ToolsRules::SettingRow>& rows);
     void refreshLanguage();
     void chooseLocale(const QVariant& option);

@@ -6,8 +6,11 @@
 #include "widgets/OpenRow.h"
 #include "widgets/OptionsRow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,54 @@ TEST(ToolsPageTest, MoreListFollowsTheWidthAndLogAccess)
         auto* section = page.findChild<QWidget*>(QStringLiteral("moreSection"));
         ASSERT_NE(section, nullptr) << c.name;
         EXPECT_EQ(section->findChildren<ListDivider*>().size(), rows.size() - 1) << c.name;
+    }
+}
+
+// The "More" rows stand above the settings rows, and Tab reaches them first: when the page is
+// made and after the section is made again (the width or the language changed).
+TEST(ToolsPageTest, TabFollowsTheRowsFromTheTopAfterTheMoreSectionIsRebuilt)
+{
+    ToolsWorld world;
+    world.present = {ToolsRow::theme, ToolsRow::about};
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("before"), &window);
+    auto* page = new ToolsPage(world.context, &window);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(before);
+    column->addWidget(page);
+    window.resize(400, 900);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const std::function<void()> changes[] = {
+        [] {},
+        [&world] { world.f.providers->viewWidth.set(600); },
+        [&page] {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(page, &change);
+        },
+    };
+    const char* const names[] = {"as made", "narrower", "the language changed"};
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        settle();
+        QList<QWidget*> expected{before, page->findChild<QWidget*>(QStringLiteral("toolsList"))};
+        for (ListItem* row : page->moreRows()) {
+            expected.append(row);
+        }
+        ASSERT_GT(expected.size(), 1) << names[i];
+        expected.append(page->findChild<ListItem*>(QStringLiteral("localeRow")));
+        expected.append(page->findChild<ListItem*>(QStringLiteral("themeRow")));
+        before->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> walk{before};
+        for (qsizetype step = 1; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walk.append(QApplication::focusWidget());
+        }
+        QStringList reached;
+        for (QWidget* w : walk) {
+            reached.append(QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName());
+        }
+        EXPECT_EQ(walk, expected) << names[i] << ": " << reached.join(QStringLiteral(", ")).toStdString();
     }
 }
 
