@@ -67,6 +67,9 @@ ToolsPage::ToolsPage(const ToolsContext& context, QWidget* parent) : Themed<QWid
     QScrollArea* list = generateListView({content});
     list->setObjectName(QStringLiteral("toolsList"));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The list shows nothing of the focus; Tab goes to its rows, and a row that takes the focus
+    // is scrolled into sight.
+    list->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(list);
 
     connect(&m_context.selectors.moreToolsSelectorState, &Watchable::changed, this, &ToolsPage::rebuildMore);
@@ -163,7 +166,7 @@ void ToolsPage::rebuildMore()
 
 // The "More" section is made after the rows below it, and made again alone, so its rows join the
 // focus chain after the whole page. They stand at the top and come first: the rows follow the
-// last stop before them (the list itself, which holds them all) in the order they are read.
+// last stop before the page in the order they are read.
 void ToolsPage::putMoreFirst()
 {
     QList<QWidget*> more;

@@ -65,7 +65,8 @@ TEST(ToolsPageTest, MoreListFollowsTheWidthAndLogAccess)
 }
 
 // The "More" rows stand above the settings rows, and Tab reaches them first: when the page is
-// made and after the section is made again (the width or the language changed).
+// made and after the section is made again (the width or the language changed). Tab never stops
+// on the list that holds the rows, which shows nothing of the focus.
 TEST(ToolsPageTest, TabFollowsTheRowsFromTheTopAfterTheMoreSectionIsRebuilt)
 {
     ToolsWorld world;
@@ -91,7 +92,7 @@ TEST(ToolsPageTest, TabFollowsTheRowsFromTheTopAfterTheMoreSectionIsRebuilt)
     for (std::size_t i = 0; i < std::size(changes); ++i) {
         changes[i]();
         settle();
-        QList<QWidget*> expected{before, page->findChild<QWidget*>(QStringLiteral("toolsList"))};
+        QList<QWidget*> expected{before};
         for (ListItem* row : page->moreRows()) {
             expected.append(row);
         }
