@@ -527,7 +527,11 @@ TEST_F(TicketDetailTest, EachTextFromThePanelReadsInItsOwnDirection)
         ASSERT_NE(page, nullptr) << c.name;
         QList<PlainLabel*> labels = page->messageLabels();
         labels.append(page->findChild<PlainLabel*>(QStringLiteral("ticketSubject")));
-        ASSERT_EQ(labels.size(), 3) << c.name;
+        // The list's card of the ticket: its subject and the preview of its last message.
+        auto* card = new TicketCard(t, &place.window);
+        labels.append(card->findChild<PlainLabel*>(QStringLiteral("ticketSubject")));
+        labels.append(card->findChild<PlainLabel*>(QStringLiteral("ticketPreview")));
+        ASSERT_EQ(labels.size(), 5) << c.name;
         const Qt::Alignment start = c.reading == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight;
         for (PlainLabel* label : labels) {
             ASSERT_NE(label, nullptr) << c.name;
