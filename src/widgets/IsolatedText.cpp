@@ -1,5 +1,7 @@
 #include "widgets/IsolatedText.h"
 
+#include "widgets/PlainLabel.h"
+
 #include <QPainter>
 #include <QRectF>
 #include <QStyle>
@@ -68,6 +70,13 @@ void IsolatedText::drawLine(QPainter& painter, const QRectF& box, Qt::Alignment 
     Qt::LayoutDirection reading, int extraFlags)
 {
     painter.drawText(box, drawFlags(reading, alignment, painter.layoutDirection()) | extraFlags, line);
+}
+
+void IsolatedText::followText(PlainLabel& label)
+{
+    // The label's own direction decides both how its paragraph reads (a wrapped or selectable
+    // label hands it to its document) and which side its leading alignment is.
+    label.setLayoutDirection(directionOf(label.text()));
 }
 
 }  // namespace veskar

@@ -9,6 +9,8 @@ class QRectF;
 
 namespace veskar {
 
+class PlainLabel;
+
 /// Text from outside (a node name, a notice's title, a plan, a profile, a ticket's subject)
 /// painted by the kit reads in the direction of its own first strong letter, left to right
 /// when it has none, whatever the layout's direction: a Latin "</script>" under a Persian
@@ -47,6 +49,12 @@ void draw(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const Q
 /// (a wrapped line of a Latin name is not turned round by a Persian word it starts with).
 void drawLine(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& line,
     Qt::LayoutDirection reading, int extraFlags = 0);
+
+/// Lays the label's text out in the text's own direction, whatever the window's: an English
+/// message in a Persian window reads left to right with its full stop at its end and starts
+/// on the left, a Persian one in an English window starts on the right. The label itself
+/// still stands where its layout puts it. Called again whenever the label's text changes.
+void followText(PlainLabel& label);
 
 }  // namespace IsolatedText
 

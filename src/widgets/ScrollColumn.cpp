@@ -48,14 +48,26 @@ void ScrollColumn::place()
     if (!m_bar) {
         m_bar = new QScrollBar(Qt::Vertical, this);
         m_bar->setSingleStep(20);
-        connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) { m_content->move(0, -value); });
+        connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) { m_content->move(m_content->x(), -value); });
     }
     const int extent = m_bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_bar);
-    m_bar->setGeometry(width() - extent, 0, extent, height());
+    // The bar stands on the end side of the reading direction, as a scroll area's does: on the
+    // left under a right-to-left layout.
+    const QRect bar = QStyle::visualRect(layoutDirection(), rect(), QRect(width() - extent, 0, extent, height()));
+    m_bar->setGeometry(bar);
     m_bar->setRange(0, tall - height());
     m_bar->setPageStep(height());
     m_bar->show();
-    m_content->setGeometry(0, -m_bar->value(), width() - extent, tall);
+    const int left = layoutDirection() == Qt::RightToLeft ? extent : 0;
+    m_content->setGeometry(left, -m_bar->value(), width() - extent, tall);
+}
+
+void ScrollColumn::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        place();
+    }
 }
 
 void ScrollColumn::resizeEvent(QResizeEvent* event)

@@ -8,8 +8,8 @@ namespace veskar {
 
 /// A column that shows one widget at the column's width and, while that widget is taller than
 /// the column, scrolls it up and down (by the wheel, the keyboard's focus and a scroll bar on
-/// the right). It paints nothing of its own. The scroll bar is made the first time the content
-/// does not fit.
+/// the end side of the reading direction). It paints nothing of its own. The scroll bar is made the first time the
+/// content does not fit.
 class ScrollColumn : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +25,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;

@@ -97,6 +97,43 @@ TEST(ScrollColumn, ScrollsOnlyWhileTheContentDoesNotFit)
     }
 }
 
+// The bar stands on the end side of the reading direction, as a scroll area's does: on the left
+// under a right-to-left layout, with the content beside it, never under it; and it moves when
+// the direction changes.
+TEST(ScrollColumn, TheBarStandsOnTheEndSideOfTheReadingDirection)
+{
+    const struct {
+        const char* name;
+        Qt::LayoutDirection direction;
+        bool barOnLeft;
+    } cases[] = {{"left to right", Qt::LeftToRight, false}, {"right to left", Qt::RightToLeft, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setLayoutDirection(c.direction);
+        QList<QPushButton*> buttons;
+        auto* column = new ScrollColumn(buttonList(buttons), &window);
+        column->resize(120, 100);
+        window.resize(120, 100);
+        window.show();
+        QCoreApplication::processEvents();
+        QScrollBar* bar = column->scrollBar();
+        ASSERT_NE(bar, nullptr);
+        const int extent = bar->width();
+        EXPECT_EQ(bar->geometry(), c.barOnLeft ? QRect(0, 0, extent, 100) : QRect(120 - extent, 0, extent, 100));
+        EXPECT_EQ(column->content()->x(), c.barOnLeft ? extent : 0);
+        EXPECT_EQ(column->content()->width(), 120 - extent);
+        // Scrolled, the content keeps its side.
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(column->content()->pos(), QPoint(c.barOnLeft ? extent : 0, -bar->maximum()));
+        // The language changes: the bar crosses over.
+        window.setLayoutDirection(c.barOnLeft ? Qt::LeftToRight : Qt::RightToLeft);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->geometry().left() == 0, !c.barOnLeft);
+        EXPECT_EQ(column->content()->x(), c.barOnLeft ? 0 : extent);
+    }
+}
+
 TEST(ScrollColumn, FollowsAContentThatGrows)
 {
     QList<QPushButton*> buttons;

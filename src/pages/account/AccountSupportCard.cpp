@@ -13,8 +13,12 @@
 #include "widgets/ScreenServices.h"
 #include "widgets/SubPage.h"
 
+#include <QBoxLayout>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QResizeEvent>
 #include <QSet>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -138,6 +142,7 @@ AccountSupportCard::AccountSupportCard(const AccountContext& context, std::optio
         if (pair) {
             pair->addWidget(row, 1);
             column->addLayout(pair);
+            m_pairs.append({pair, static_cast<ListItem*>(pair->itemAt(0)->widget()), row});
             pair = nullptr;
             continue;
         }
@@ -148,6 +153,49 @@ AccountSupportCard::AccountSupportCard(const AccountContext& context, std::optio
 }
 
 AccountSupportCard::~AccountSupportCard() = default;
+
+void AccountSupportCard::resizeEvent(QResizeEvent* event)
+{
+    Themed<QWidget>::resizeEvent(event);
+    arrangePairs();
+}
+
+void AccountSupportCard::arrangePairs()
+{
+    // The width a row needs beside its title: its icon, gaps and paddings.
+    const auto besideTitle = [](const ListItem* row) {
+        const QWidget* title = row->titleWidget();
+        return title ? row->sizeHint().width() - title->sizeHint().width() : 0;
+    };
+    // The widest word of the row's title and subtitle.
+    const auto widestWord = [](const ListItem* row) {
+        int widest = 0;
+        const std::pair<QString, const QWidget*> parts[] = {{row->title(), row->titleWidget()},
+            {row->subtitle(), row->subtitleWidget()}};
+        for (const auto& [text, part] : parts) {
+            const QFontMetrics metrics(part ? part->font() : row->font());
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                widest = std::max(widest, metrics.horizontalAdvance(word));
+            }
+        }
+        return widest;
+    };
+    for (const Pair& pair : std::as_const(m_pairs)) {
+        const int inner =
+            contentsRect().width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
+        const int half = (inner - pair.layout->spacing()) / 2;
+        bool fits = true;
+        for (const ListItem* row : {pair.first, pair.second}) {
+            if (widestWord(row) + besideTitle(row) > half) {
+                fits = false;
+            }
+        }
+        const QBoxLayout::Direction direction = fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (pair.layout->direction() != direction) {
+            pair.layout->setDirection(direction);
+        }
+    }
+}
 
 void AccountSupportCard::openEntry(AccountEntry entry)
 {

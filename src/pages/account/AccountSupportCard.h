@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+class QBoxLayout;
+
 namespace veskar {
 
 struct AccountContext;
@@ -33,16 +35,26 @@ signals:
 protected:
     void applyTheme() override;
     void retranslate() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void openEntry(AccountEntry entry);
     void openLink(AccountEntry entry);
     void snack(const QString& text);
+    /// Two entries stand side by side while each one's longest word fits its half of the row,
+    /// one above the other when not: a title is never broken inside a word.
+    void arrangePairs();
 
     const AccountContext& m_context;
     const std::optional<RemoteConfig> m_config;
     PlainLabel* m_heading;
     QList<std::pair<AccountEntry, ListItem*>> m_entryRows;
+    struct Pair {
+        QBoxLayout* layout;
+        ListItem* first;
+        ListItem* second;
+    };
+    QList<Pair> m_pairs;
 };
 
 }  // namespace veskar

@@ -7,16 +7,19 @@
 #include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/IsolatedText.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/RichTextView.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -25,28 +28,44 @@ namespace veskar {
 namespace {
 
 // The description block's height when there is none, the buy button's height, the height an
-// HTML description takes at most, and the lines a feature takes at most.
+// HTML description takes at most, the lines a feature takes at most, and the lines a fact's
+// caption or value takes at most (a long one, such as the Russian "as the plan's description
+// says" in a half card, wraps instead of being cut).
 constexpr int kNoDescription = 60;
 constexpr int kBuyButtonHeight = 44;
 constexpr int kHtmlHeight = 140;
 constexpr int kFeatureLines = 3;
+constexpr int kFactLines = 2;
 
-/// The lines of a text laid out in a width, at most `maxLines`, the last cut with an ellipsis.
-QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines)
+/// The lines of a text laid out in a width, at most `maxLines`, the last cut with an ellipsis;
+/// `cut` tells whether anything of the text was left out.
+QStringList wrappedLines(const QString& text, const QFont& font, int width, int maxLines, bool* cut = nullptr)
 {
     QStringList lines;
+    bool shortened = false;
     QTextLayout layout(text, font);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         if (lines.size() == maxLines - 1) {
-            lines.append(QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
+            const QString rest = text.mid(line.textStart());
+            const QString shown = QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+            shortened = shown != rest;
+            lines.append(shown);
             break;
         }
         lines.append(text.mid(line.textStart(), line.textLength()));
     }
     layout.endLayout();
+    if (cut) {
+        *cut = shortened;
+    }
     return lines;
+}
+
+qsizetype lineCount(const QString& text, const QFont& font, int width, int maxLines)
+{
+    return std::max<qsizetype>(1, wrappedLines(text, font, width, maxLines).size());
 }
 
 /// The buy button, filled with the card's colour: drawn here, as the application's style draws
@@ -171,9 +190,17 @@ PlanCard::Geometry PlanCard::geometry(int width) const
     Geometry g;
     const int nameHeight = QFontMetrics(t.font(t.textTheme().titleLarge.toBold())).height();
     g.header = nameHeight + 2 * k.spacing.m;
-    const int labelHeight = QFontMetrics(t.font(t.textTheme().labelSmall)).height();
-    const int valueHeight = QFontMetrics(t.font(t.textTheme().bodyMedium.toBold())).height();
-    g.facts = std::max(k.sizes.iconLarge, labelHeight + valueHeight) + 2 * k.spacing.m;
+    const QFont labelFont = t.font(t.textTheme().labelSmall);
+    const QFont valueFont = t.font(t.textTheme().bodyMedium.toBold());
+    const int factWidth = this->factWidth(width);
+    const AppLocalizations& texts = appLocalizations();
+    const qsizetype labelLines = std::max(lineCount(texts.trafficLimit(), labelFont, factWidth, kFactLines),
+        lineCount(texts.deviceLimit(), labelFont, factWidth, kFactLines));
+    const qsizetype valueLines = std::max(lineCount(m_view.traffic, valueFont, factWidth, kFactLines),
+        lineCount(m_view.devices, valueFont, factWidth, kFactLines));
+    const int factsHeight =
+        int(labelLines) * QFontMetrics(labelFont).height() + int(valueLines) * QFontMetrics(valueFont).height();
+    g.facts = std::max(k.sizes.iconLarge, factsHeight) + 2 * k.spacing.m;
     if (!m_view.contentBox) {
         g.content = kNoDescription;
     } else {
@@ -186,6 +213,40 @@ PlanCard::Geometry PlanCard::geometry(int width) const
     g.height = g.buttonTop + kBuyButtonHeight + k.spacing.l;
     m_geometries.insert(width, g);
     return g;
+}
+
+int PlanCard::factWidth(int width) const
+{
+    const ThemeTokens& k = theme().tokens();
+    const int half = (width - 2 * k.spacing.l) / 2;
+    return half - k.sizes.iconLarge - k.spacing.m;
+}
+
+QStringList PlanCard::cutTexts() const
+{
+    QStringList texts;
+    for (const Cut& cut : m_cuts) {
+        texts.append(cut.text);
+    }
+    return texts;
+}
+
+bool PlanCard::event(QEvent* event)
+{
+    // A text the card had to cut shows whole in a tooltip over its place.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        for (const Cut& cut : std::as_const(m_cuts)) {
+            if (cut.box.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), plainToolTip(cut.text), this, cut.box);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return Themed<QWidget>::event(event);
 }
 
 int PlanCard::heightForWidth(int width) const
@@ -260,6 +321,7 @@ void PlanCard::paintEvent(QPaintEvent*)
     const ThemeTokens& k = t.tokens();
     const double radius = k.radius.medium;
     const Geometry g = geometry(width());
+    m_cuts.clear();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
@@ -280,6 +342,25 @@ void PlanCard::paintEvent(QPaintEvent*)
     };
     const auto text = [&](const QRect& box, const QString& line) {
         IsolatedText::draw(painter, place(box), Qt::AlignLeft | Qt::AlignTop, line, Qt::TextSingleLine);
+    };
+    // The lines of a text wrapped in a box's width, from its top; a cut text is noted for its
+    // tooltip.
+    const auto lines = [&](const QRect& box, const QString& whole, int maxLines) {
+        const QFontMetrics metrics(painter.font());
+        bool cut = false;
+        const QStringList shown = wrappedLines(whole, painter.font(), box.width(), maxLines, &cut);
+        const Qt::LayoutDirection reading = IsolatedText::directionOf(whole);
+        int y = box.top();
+        for (const QString& line : shown) {
+            IsolatedText::drawLine(painter, place(QRect(box.left(), y, box.width(), metrics.height())),
+                Qt::AlignLeft | Qt::AlignTop, line, reading, Qt::TextSingleLine);
+            y += metrics.height();
+        }
+        const int height = int(std::max<qsizetype>(1, shown.size())) * metrics.height();
+        if (cut) {
+            m_cuts.append({place(QRect(box.left(), box.top(), box.width(), height)), whole});
+        }
+        return height;
     };
 
     // Header: the name leading, the price and its period on one baseline at the end.
@@ -306,8 +387,11 @@ void PlanCard::paintEvent(QPaintEvent*)
     painter.setFont(nameFont);
     painter.setPen(Qt::white);
     const QRect nameRect(header.left(), header.top(), priceLeft - header.left() - k.spacing.s, header.height());
-    IsolatedText::draw(painter, place(nameRect), Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(nameFont).elidedText(m_view.name, Qt::ElideRight, nameRect.width()), Qt::TextSingleLine);
+    const QString name = QFontMetrics(nameFont).elidedText(m_view.name, Qt::ElideRight, nameRect.width());
+    IsolatedText::draw(painter, place(nameRect), Qt::AlignLeft | Qt::AlignVCenter, name, Qt::TextSingleLine);
+    if (name != m_view.name) {
+        m_cuts.append({place(nameRect), m_view.name});
+    }
 
     // The two facts side by side.
     const int factTop = g.header + k.spacing.m;
@@ -319,16 +403,13 @@ void PlanCard::paintEvent(QPaintEvent*)
         painter.drawPixmap(place(QRect(left, factTop + 2, iconSize, iconSize)),
             Icons::pixmap(icon, s.primary, iconSize));
         const int textLeft = left + iconSize + k.spacing.s;
-        const int textWidth = half - iconSize - k.spacing.m;
+        const int textWidth = factWidth(width());
         painter.setFont(labelFont);
         painter.setPen(ColorExtension::withOpacity(s.onSurface, 0.7));
-        const QFontMetrics labels(labelFont);
-        text(QRect(textLeft, factTop, textWidth, labels.height()), labels.elidedText(label, Qt::ElideRight, textWidth));
+        const int labelHeight = lines(QRect(textLeft, factTop, textWidth, 0), label, kFactLines);
         painter.setFont(valueFont);
         painter.setPen(s.onSurface);
-        const QFontMetrics values(valueFont);
-        text(QRect(textLeft, factTop + labels.height(), textWidth, values.height()),
-            values.elidedText(value, Qt::ElideRight, textWidth));
+        lines(QRect(textLeft, factTop + labelHeight, textWidth, 0), value, kFactLines);
     };
     const AppLocalizations& texts = appLocalizations();
     fact(k.spacing.l, QStringLiteral("plan-traffic"), texts.trafficLimit(), m_view.traffic);
@@ -362,16 +443,7 @@ void PlanCard::paintEvent(QPaintEvent*)
                 feature.support ? s.primary : s.error, markSize));
         painter.setPen(s.onSurfaceVariant);
         // A wrapped line of a feature reads in the whole feature's direction.
-        const Qt::LayoutDirection reading = IsolatedText::directionOf(feature.feature);
-        const QStringList lines = wrappedLines(feature.feature, font, textWidth, kFeatureLines);
-        for (const QString& line : lines) {
-            IsolatedText::drawLine(painter, place(QRect(textLeft, y, textWidth, metrics.height())),
-                Qt::AlignLeft | Qt::AlignTop, line, reading, Qt::TextSingleLine);
-            y += metrics.height();
-        }
-        if (lines.isEmpty()) {
-            y += metrics.height();
-        }
+        y += lines(QRect(textLeft, y, textWidth, 0), feature.feature, kFeatureLines);
         y += k.spacing.xs;
     }
 }

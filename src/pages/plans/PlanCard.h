@@ -49,6 +49,9 @@ public:
     void setColumns(int columns);
     void setBuying(bool buying);
 
+    /// The texts the card showed cut at its last painting (whole in a tooltip over their place).
+    QStringList cutTexts() const;
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -57,6 +60,7 @@ signals:
     void buyPressed(qint64 planId);
 
 protected:
+    bool event(QEvent* event) override;
     void applyTheme() override;
     void retranslate() override;
     void paintEvent(QPaintEvent* event) override;
@@ -73,6 +77,8 @@ private:
     };
     Geometry geometry(int width) const;
     int featuresHeight(int textWidth) const;
+    /// The width of a fact's caption and value in a card of the width.
+    int factWidth(int width) const;
     QFont descriptionFont() const;
 
     qint64 m_planId = 0;
@@ -89,6 +95,12 @@ private:
     RichTextView* m_html = nullptr;
     // The layout asks for the height at one width many times; the lines are laid out once.
     mutable QHash<int, Geometry> m_geometries;
+    /// A text painted cut, whole, and its box.
+    struct Cut {
+        QRect box;
+        QString text;
+    };
+    QList<Cut> m_cuts;
 };
 
 }  // namespace veskar

@@ -7,10 +7,13 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -19,6 +22,8 @@ namespace {
 // The dialog's width in a window wider than kWideWindow.
 constexpr int kDialogWidth = 400;
 constexpr int kWideWindow = 768;
+// The margin a line edit keeps on each side of its text, within its contents.
+constexpr int kFieldTextMargin = 2;
 
 }  // namespace
 
@@ -46,6 +51,7 @@ LogPasswordDialog::LogPasswordDialog(Check check, bool wide, QWidget* parent)
     m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("logPasswordField"));
     m_field->setEchoMode(QLineEdit::Password);
+    m_field->installEventFilter(this);
     fieldLayout->addWidget(m_field, 1);
     m_eye = new IconButton(QStringLiteral("eye"));
     m_eye->setObjectName(QStringLiteral("logPasswordEye"));
@@ -104,6 +110,7 @@ void LogPasswordDialog::retranslate()
     setTitle(texts.logPasswordRequired());
     m_line->setText(texts.pleaseInputLogPassword());
     m_field->setPlaceholderText(texts.pleaseInputLogPassword());
+    placeholderTip();
     m_errorText->setText(texts.logPasswordIncorrect());
     m_cancel->setText(texts.cancel());
     m_confirm->setText(texts.confirm());
@@ -117,6 +124,30 @@ void LogPasswordDialog::applyTheme()
     palette.setColor(QPalette::Window, scheme.errorContainer);
     palette.setColor(QPalette::WindowText, scheme.onErrorContainer);
     m_errorRow->setPalette(palette);
+}
+
+bool LogPasswordDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+        placeholderTip();
+    }
+    return CommonDialog::eventFilter(watched, event);
+}
+
+void LogPasswordDialog::placeholderTip()
+{
+    QStyleOptionFrame option;
+    option.initFrom(m_field);
+    option.lineWidth =
+        m_field->hasFrame() ? m_field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_field) : 0;
+    const QRect text = m_field->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, m_field)
+                           .marginsRemoved(m_field->textMargins());
+    // The field keeps a small margin on each side of its text.
+    const int room = text.width() - 2 * kFieldTextMargin;
+    const QString placeholder = m_field->placeholderText();
+    const bool cut = m_field->fontMetrics().horizontalAdvance(placeholder) > room;
+    m_field->setToolTip(cut ? plainToolTip(placeholder) : QString());
 }
 
 void LogPasswordDialog::edited()

@@ -38,12 +38,16 @@ signals:
 protected:
     void retranslate() override;
     void applyTheme() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void edited();
     void submit();
     void answer(bool accepted);
     void refresh();
+    /// The placeholder, a single line, shows whole in the field's tooltip when the field is too
+    /// narrow for it.
+    void placeholderTip();
 
     Check m_check;
     QLineEdit* m_field;

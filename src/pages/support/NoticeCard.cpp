@@ -6,6 +6,7 @@
 #include "widgets/CardPaint.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/PictureFile.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ScreenServices.h"
@@ -150,6 +151,7 @@ QCoro::Task<> NoticeCard::loadPicture(QString address)
 void NoticeCard::retranslate()
 {
     m_title->setText(m_card.title.value_or(appLocalizations().notice()));
+    IsolatedText::followText(*m_title);
     if (m_more) {
         m_more->setText(appLocalizations().more());
     }

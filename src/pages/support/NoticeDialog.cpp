@@ -4,6 +4,7 @@
 #include "pages/support/NoticeRules.h"
 #include "pages/support/NoticeText.h"
 #include "widgets/IconButton.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
@@ -83,6 +84,7 @@ void NoticeDialog::applyTheme()
 void NoticeDialog::retranslate()
 {
     m_title->setText(m_heading.value_or(appLocalizations().noticeCenter()));
+    IsolatedText::followText(*m_title);
 }
 
 void NoticeDialog::resizeEvent(QResizeEvent*)

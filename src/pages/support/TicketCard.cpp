@@ -47,6 +47,7 @@ TicketCard::TicketCard(const Ticket& ticket, QWidget* parent)
     auto* row = new QHBoxLayout;
     m_subject->setObjectName(QStringLiteral("ticketSubject"));
     m_subject->setWordWrap(true);
+    IsolatedText::followText(*m_subject);
     row->addWidget(m_subject, 1);
     if (TicketRules::isOpen(ticket)) {
         m_close = new QPushButton;
@@ -68,6 +69,7 @@ TicketCard::TicketCard(const Ticket& ticket, QWidget* parent)
         m_preview->setObjectName(QStringLiteral("ticketPreview"));
         m_preview->setWordWrap(true);
         m_preview->setText(*preview);
+        IsolatedText::followText(*m_preview);
         body->addWidget(m_preview);
     }
     column->addLayout(body);

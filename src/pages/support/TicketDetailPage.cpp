@@ -318,6 +318,7 @@ void TicketDetailPage::rebuildThread()
     auto* subject = new PlainLabel(ticket.subject);
     subject->setObjectName(QStringLiteral("ticketSubject"));
     subject->setWordWrap(true);
+    IsolatedText::followText(*subject);
     QFont subjectFont = t.font(t.textTheme().titleLarge);
     subjectFont.setBold(true);
     subject->setFont(subjectFont);
@@ -354,6 +355,7 @@ void TicketDetailPage::rebuildThread()
         text->setObjectName(QStringLiteral("ticketMessageText"));
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        IsolatedText::followText(*text);
         m_messages.append(text);
         auto* bubble = new Bubble(text, message.isMe);
         auto* time = new PlainLabel(timeText(message.createdAt));

@@ -1,5 +1,6 @@
 #include "pages/account/AccountPage.h"
 #include "AccountWorld.h"
+#include "l10n/AppLocalizations.h"
 #include "pages/account/ChangePasswordPage.h"
 #include "pages/account/CommissionDialog.h"
 #include "pages/account/GiftCardBox.h"
@@ -605,6 +606,50 @@ TEST_F(ChangePasswordTest, AFailureKeepsTheFieldsAndTheStoredPassword)
     EXPECT_TRUE(world.steps.isEmpty());
     EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("newPasswordField"))->text(), QStringLiteral("new secret"));
     EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("confirmModifyButton"))->isEnabled());
+}
+
+// The two entries of a pair stand side by side while their titles fit their halves of the row
+// whole; in a narrow window or a long language they stand one above the other, so no title is
+// broken inside a word (the Russian "official website" at 380 pixels).
+TEST(AccountPagePairsTest, ATitleIsNeverBrokenInsideAWord)
+{
+    const struct {
+        const char* locale;
+        int width;
+        bool websiteBesideGroup;
+    } cases[] = {{"ru", 380, false}, {"ru", 900, true}, {"en", 900, true}, {"en", 380, true}, {"fa", 380, true}};
+    for (const auto& c : cases) {
+        AccountWorld world;
+        world.remote.hostSource = QStringLiteral("https://example.org");
+        world.remote.customer = QStringLiteral("https://example.org/group");
+        world.remote.trafficDetails = 1;
+        world.present = {AccountEntry::orders};
+        AppLocalizations::load(LocaleRecord{QLatin1String(c.locale), std::nullopt, std::nullopt});
+        auto* page = new AccountPage(world.context);
+        AccountHost host(page, {c.width, 700});
+        settleAccount();
+        QCoreApplication::processEvents();
+        for (const auto& [one, two] :
+            {std::pair{"ordersEntry", "trafficDetailEntry"}, std::pair{"officialWebsiteEntry", "joinGroupEntry"}}) {
+            auto* first = page->findChild<ListItem*>(QLatin1String(one));
+            auto* second = page->findChild<ListItem*>(QLatin1String(two));
+            ASSERT_NE(first, nullptr) << c.locale << " " << one;
+            ASSERT_NE(second, nullptr) << c.locale << " " << two;
+            if (QLatin1String(one) == QLatin1String("officialWebsiteEntry")) {
+                const bool beside = first->geometry().top() == second->geometry().top();
+                EXPECT_EQ(beside, c.websiteBesideGroup) << c.locale << " " << c.width;
+            }
+            for (ListItem* row : {first, second}) {
+                QWidget* title = row->titleWidget();
+                const QFontMetrics metrics(title->font());
+                for (const QString& word : row->title().split(u' ', Qt::SkipEmptyParts)) {
+                    EXPECT_LE(metrics.horizontalAdvance(word), title->width())
+                        << c.locale << " " << c.width << ": " << word.toStdString();
+                }
+            }
+        }
+    }
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
 }
 
 }  // namespace

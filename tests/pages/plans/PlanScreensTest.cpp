@@ -1,10 +1,12 @@
 #include "PlansWorld.h"
+#include "l10n/AppLocalizations.h"
 #include "pages/orders/PaymentPage.h"
 #include "pages/plans/PendingOrderDialog.h"
 #include "pages/plans/PlanCard.h"
 #include "pages/plans/PlanDetailPage.h"
 #include "pages/plans/PlanListPage.h"
 #include "widgets/LoadStateView.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/RichTextView.h"
 #include "widgets/Snackbar.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "support/QtWaits.h"
@@ -657,6 +660,54 @@ TEST(PlanCardTest, ValuesReadTheSameRightToLeft)
     // The same glyphs in the same order; right-aligned they may sit a fraction of a pixel apart,
     // which changes the edges' shading, never the order.
     EXPECT_LT(inkDifference(leftToRight, rightToLeft), 0.25);
+}
+
+// Each language's texts fit the card in a two-column list of a 900 pixel window: the Russian
+// "as the plan's description says" in place of a device limit wraps instead of being cut. What
+// cannot fit (a name of one long word) shows whole in a tooltip over its place.
+TEST(PlanCardTest, ItsTextsWrapAndWhatIsCutShowsWholeInATooltip)
+{
+    const struct {
+        const char* locale;
+        const char* name;
+        int width;
+        bool nameCut;
+    } cases[] = {
+        {"ru", "Starter", 900, false},
+        {"fa", "Starter", 900, false},
+        {"ru", "Starter", 380, false},
+        {"ru", "Unlimitedtrafficforeverydeviceinthehouseholdandtheoffice", 900, true},
+    };
+    for (const auto& c : cases) {
+        PlansWorld world;
+        AppLocalizations::load(LocaleRecord{QLatin1String(c.locale), std::nullopt, std::nullopt});
+        Plan shown =
+            plan(1, 1000, QStringLiteral("[{\"feature\":\"Nodes in every region of the world\",\"support\":true}]"));
+        shown.name = QLatin1String(c.name);
+        shown.deviceLimit.reset();
+        world.plans = {shown, plan(2, 2000)};
+        PlanListPage page(world.context);
+        page.resize(c.width, 700);
+        page.show();
+        QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard2")) != nullptr);
+        auto* card = page.findChild<PlanCard*>(QStringLiteral("planCard1"));
+        card->grab();
+        const QStringList cut = card->cutTexts();
+        const QStringList expected = c.nameCut ? QStringList{shown.name} : QStringList();
+        ASSERT_NE(card->view().devices, QStringLiteral("Subject to plan details"))
+            << c.locale << ": the language is on";
+        EXPECT_EQ(cut, expected) << c.locale << " " << c.width;
+        if (c.nameCut) {
+            // The name stands in the header, at the card's top on its leading side.
+            const QPoint over(card->width() / 8, 10);
+            QHelpEvent help(QEvent::ToolTip, over, card->mapToGlobal(over));
+            QApplication::sendEvent(card, &help);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), plainToolTip(shown.name));
+            QToolTip::hideText();
+        }
+    }
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
 }
 
 }  // namespace

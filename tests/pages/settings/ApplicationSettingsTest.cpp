@@ -2,6 +2,7 @@
 #include "pages/settings/ApplicationSettingsPage.h"
 #include "pages/settings/LogAccessPassword.h"
 #include "pages/settings/LogPasswordDialog.h"
+#include "widgets/PlainLabel.h"
 #include "widgets/SwitchRow.h"
 #include "widgets/TestSupport.h"
 
@@ -98,6 +99,29 @@ TEST(LogPasswordDialogTest, CancelAnswersNo)
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("logPasswordCancel")), Qt::LeftButton);
     ASSERT_EQ(answers.size(), 1);
     EXPECT_FALSE(answers.first().first().toBool());
+}
+
+// The field's placeholder is one line: where the field is too narrow for it, in a narrow window
+// or a long language, it shows whole in the field's tooltip; where it fits there is none.
+TEST(LogPasswordDialogTest, ACutPlaceholderShowsWholeInTheTooltip)
+{
+    SettingsWorld world;
+    const struct {
+        const char* name;
+        int width;
+        bool cut;
+    } cases[] = {{"wide", 900, false}, {"narrow", 220, true}};
+    for (const auto& c : cases) {
+        LogPasswordDialog dialog([](const QString&) { return true; }, false);
+        dialog.resize(c.width, 400);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QString placeholder = dialog.field()->placeholderText();
+        ASSERT_FALSE(placeholder.isEmpty());
+        const int needed = dialog.field()->fontMetrics().horizontalAdvance(placeholder);
+        ASSERT_EQ(needed > dialog.field()->width(), c.cut) << c.name << ": the case is what it says";
+        EXPECT_EQ(dialog.field()->toolTip(), c.cut ? plainToolTip(placeholder) : QString()) << c.name;
+    }
 }
 
 SwitchRow* rowNamed(ApplicationSettingsPage& page, const char* name)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -389,6 +390,55 @@ TEST(NoticeDialogTest, ShowsTitleAndContentAndClosesOnItsButton)
     dialog->closeButton()->click();
     world.settle();
     EXPECT_EQ(world.window.routes().size(), 1);
+}
+
+// A notice's title and body come from the panel and read in their own direction, not the
+// window's: an English notice in a Persian window starts on the left and ends with its full
+// stop, a Persian one in an English window starts on the right. In the list and in the dialog.
+TEST(NoticeDirectionTest, TitleAndBodyReadInTheirOwnDirection)
+{
+    const QString english = QStringLiteral("Maintenance tonight.");
+    const QString persian = QStringLiteral("\u062a\u0639\u0645\u06cc\u0631\u0627\u062a \u0627\u0645\u0634\u0628.");
+    const struct {
+        const char* name;
+        Qt::LayoutDirection window;
+        QString text;
+        Qt::LayoutDirection reading;
+    } cases[] = {
+        {"English in a Persian window", Qt::RightToLeft, english, Qt::LeftToRight},
+        {"Persian in an English window", Qt::LeftToRight, persian, Qt::RightToLeft},
+        {"Persian in a Persian window", Qt::RightToLeft, persian, Qt::RightToLeft},
+    };
+    for (const auto& c : cases) {
+        SupportWorld world;
+        world.window.setLayoutDirection(c.window);
+        // Two paragraphs: each reads in its own direction.
+        world.panel.notices = {notice(c.text, c.text + QStringLiteral("\n\n") + c.text)};
+        auto* page = new NoticePage(world.context);
+        world.window.setRootPage(page);
+        world.window.show();
+        world.settle();
+        ASSERT_EQ(page->cards().size(), 1) << c.name;
+        NoticeCard* card = page->cards()[0];
+        QTest::mouseClick(card->heading(), Qt::LeftButton);
+        world.settle();
+        ASSERT_NE(card->text(), nullptr) << c.name;
+        NoticeDialog::open(&world.window, world.context, c.text, c.text);
+        world.settle();
+        auto* dialog = world.window.findChild<NoticeDialog*>();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        const Qt::Alignment start = (c.reading == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
+        for (PlainLabel* title : {card->findChild<PlainLabel*>(QStringLiteral("noticeTitle")), dialog->titleLabel()}) {
+            ASSERT_NE(title, nullptr) << c.name;
+            EXPECT_EQ(title->layoutDirection(), c.reading) << c.name;
+            EXPECT_EQ(title->QLabel::alignment() & Qt::AlignHorizontal_Mask, start) << c.name;
+        }
+        for (NoticeText* body : {card->text(), dialog->text()}) {
+            for (QTextBlock block = body->document()->begin(); block.isValid(); block = block.next()) {
+                EXPECT_EQ(block.textDirection(), c.reading) << c.name << ": " << block.text().toStdString();
+            }
+        }
+    }
 }
 
 }  // namespace

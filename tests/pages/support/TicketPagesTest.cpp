@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -489,6 +491,59 @@ TEST_F(TicketDetailTest, ALoadAnsweredAfterThePageWentChangesNothing)
     gate.open();
     world.settle();
     EXPECT_EQ(world.window.findChild<TicketDetailPage*>(), nullptr);
+}
+
+// Every text of the thread that comes from the panel (the subject, each message) reads in its
+// own direction, not the window's: an English message in a Persian window reads left to right
+// with its full stop at its end and starts on the left; a Persian one in an English window
+// starts on the right.
+TEST_F(TicketDetailTest, EachTextFromThePanelReadsInItsOwnDirection)
+{
+    const QString english = QStringLiteral("Please send the log.");
+    const QString persian = QStringLiteral("\u0644\u0637\u0641\u0627\u064b \u06af\u0632\u0627\u0631\u0634 \u0631\u0627 "
+                                           "\u0628\u0641\u0631\u0633\u062a\u06cc\u062f.");
+    const struct {
+        const char* name;
+        Qt::LayoutDirection window;
+        QString text;
+        Qt::LayoutDirection reading;
+    } cases[] = {
+        {"English in a Persian window", Qt::RightToLeft, english, Qt::LeftToRight},
+        {"Persian in an English window", Qt::LeftToRight, persian, Qt::RightToLeft},
+        {"English in an English window", Qt::LeftToRight, english, Qt::LeftToRight},
+        {"Persian in a Persian window", Qt::RightToLeft, persian, Qt::RightToLeft},
+    };
+    for (const auto& c : cases) {
+        SupportWorld place;
+        place.window.setLayoutDirection(c.window);
+        Ticket t = ticket(7, c.text);
+        t.message = QList<TicketMessage>{{c.text, 0, true}, {c.text, 1, false}};
+        place.panel.detail = t;
+        place.window.setRootPage(new QWidget);
+        place.window.show();
+        TicketDetailPage::open(&place.window, place.context, 7).then([](std::optional<QVariant>) {});
+        place.settle();
+        auto* page = place.window.findChild<TicketDetailPage*>();
+        ASSERT_NE(page, nullptr) << c.name;
+        QList<PlainLabel*> labels = page->messageLabels();
+        labels.append(page->findChild<PlainLabel*>(QStringLiteral("ticketSubject")));
+        // The list's card of the ticket: its subject and the preview of its last message.
+        auto* card = new TicketCard(t, &place.window);
+        labels.append(card->findChild<PlainLabel*>(QStringLiteral("ticketSubject")));
+        labels.append(card->findChild<PlainLabel*>(QStringLiteral("ticketPreview")));
+        ASSERT_EQ(labels.size(), 5) << c.name;
+        const Qt::Alignment start = c.reading == Qt::LeftToRight ? Qt::AlignLeft : Qt::AlignRight;
+        for (PlainLabel* label : labels) {
+            ASSERT_NE(label, nullptr) << c.name;
+            EXPECT_EQ(label->layoutDirection(), c.reading) << c.name;
+            EXPECT_EQ(label->QLabel::alignment() & Qt::AlignHorizontal_Mask, start | Qt::AlignAbsolute)
+                << c.name << ": at the text's start";
+            // A wrapped, selectable label lays its text out in a document of its own.
+            if (auto* document = label->findChild<QTextDocument*>()) {
+                EXPECT_EQ(document->begin().textDirection(), c.reading) << c.name;
+            }
+        }
+    }
 }
 
 }  // namespace
