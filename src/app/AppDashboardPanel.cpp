@@ -1,18 +1,17 @@
 #include "app/AppDashboardPanel.h"
 
-#include "app/Application.h"
 #include "panel/ApiService.h"
 
 namespace veskar {
 
 QCoro::Task<RemoteConfig> AppDashboardPanel::remoteConfig()
 {
-    return m_application.remoteConfig();
+    return m_remoteConfig();
 }
 
 QCoro::Task<QList<Notice>> AppDashboardPanel::fetchNotices()
 {
-    return m_application.api().fetchNotices();
+    return m_api.fetchNotices();
 }
 
 }  // namespace veskar

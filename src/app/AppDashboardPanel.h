@@ -2,21 +2,28 @@
 
 #include "pages/dashboard/DashboardPanel.h"
 
+#include <functional>
+
 namespace veskar {
 
-class Application;
+class ApiService;
 
 /// The dashboard's panel data in the running application: the remote configuration it fetched
 /// once and the panel client's notice list.
 class AppDashboardPanel final : public DashboardPanel {
 public:
-    explicit AppDashboardPanel(Application& application) : m_application(application) { }
+    /// The panel client, and the remote configuration the start-up fetched (fetched and kept
+    /// when it has none yet).
+    AppDashboardPanel(ApiService& api, std::function<QCoro::Task<RemoteConfig>()> remoteConfig)
+        : m_api(api), m_remoteConfig(std::move(remoteConfig))
+    { }
 
     QCoro::Task<RemoteConfig> remoteConfig() override;
     QCoro::Task<QList<Notice>> fetchNotices() override;
 
 private:
-    Application& m_application;
+    ApiService& m_api;
+    std::function<QCoro::Task<RemoteConfig>()> m_remoteConfig;
 };
 
 }  // namespace veskar
