@@ -1,7 +1,7 @@
 #include "app/HomeAccountCentre.h"
 
+#include "app/ApiAccountPanel.h"
 #include "app/AppAccountActions.h"
-#include "app/AppAccountPanel.h"
 #include "app/RouteNames.h"
 #include "pages/account/ChangePasswordPage.h"
 #include "pages/account/TrafficDetailPage.h"
@@ -12,7 +12,7 @@
 namespace veskar {
 
 HomeAccountCentre::HomeAccountCentre(Parts parts)
-    : m_panel(std::make_unique<AppAccountPanel>(parts.api, std::move(parts.remoteConfig))),
+    : m_panel(std::make_unique<ApiAccountPanel>(parts.api, std::move(parts.remoteConfig))),
       m_actions(std::make_unique<AppAccountActions>(parts.routes, parts.controller, parts.flow, parts.credentials,
           parts.payments)),
       m_context(std::make_unique<AccountContext>(AccountContext{parts.screens, parts.providers, parts.selectors,

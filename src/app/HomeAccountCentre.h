@@ -13,7 +13,7 @@ namespace veskar {
 
 class ApiService;
 class AppAccountActions;
-class AppAccountPanel;
+class ApiAccountPanel;
 class AppController;
 class AppFlowController;
 class NamedRoutes;
@@ -24,7 +24,7 @@ class SavedCredentials;
 /// application's actions, the account notifiers and the tools page it opens.
 class HomeAccountCentre {
 public:
-    /// What it works with; everything outlives it.
+    /// What the account centre works with; everything outlives it.
     struct Parts {
         ScreenServices& screens;
         ApiService& api;
@@ -50,7 +50,7 @@ public:
     const AccountContext& context() const { return *m_context; }
 
 private:
-    std::unique_ptr<AppAccountPanel> m_panel;
+    std::unique_ptr<ApiAccountPanel> m_panel;
     std::unique_ptr<AppAccountActions> m_actions;
     std::unique_ptr<AccountContext> m_context;
 };

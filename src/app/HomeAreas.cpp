@@ -24,7 +24,7 @@ HomeAreas::HomeAreas(Parts p)
       m_live(std::make_unique<HomeLive>(
           HomeLive::Parts{p.screens, p.core, p.controller, p.providers, p.selectors, p.scheduler, p.window})),
       m_proxies(
-          std::make_unique<HomeProxies>(HomeProxies::Parts{p.screens, p.providers, p.selectors, p.controller, p.core})),
+          std::make_unique<HomeProxies>(HomeProxies::Parts{p.controller, p.core, p.screens, p.providers, p.selectors})),
       m_backup(std::make_unique<HomeBackup>(HomeBackup::Parts{p.screens, p.providers, p.controller})),
       m_tools(std::make_unique<HomeTools>(HomeTools::Parts{p.screens, p.providers, p.selectors, p.controller, p.state,
           m_backup->context(), p.updateCheck, p.hotKeys})),
@@ -39,8 +39,8 @@ HomeAreas::HomeAreas(Parts p)
       m_resources(std::make_unique<HomeResources>(HomeResources::Parts{p.screens, p.providers, p.core, p.paths})),
       m_auth(std::make_unique<HomeAuth>(
           HomeAuth::Parts{p.screens, p.flow, p.api, p.credentials, p.providers, p.scheduler})),
-      m_main(std::make_unique<HomeMain>(HomeMain::Parts{p.screens, p.providers, p.selectors, p.controller, p.flow,
-          p.userInfo, p.payments, p.subscriptionSync}))
+      m_main(std::make_unique<HomeMain>(HomeMain::Parts{p.flow, p.subscriptionSync, p.userInfo, p.payments,
+          p.controller, p.screens, p.providers, p.selectors}))
 { }
 
 HomeAreas::~HomeAreas() = default;

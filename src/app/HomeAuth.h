@@ -17,7 +17,7 @@ class StateProviders;
 /// the settings the sign-in page's menus change.
 class HomeAuth {
 public:
-    /// What it works with; everything outlives it.
+    /// What the signed-out screens work with; everything outlives it.
     struct Parts {
         ScreenServices& screens;
         AppFlowController& flow;

@@ -13,7 +13,7 @@ class StateProviders;
 /// backup and restore, the file dialogs and the window's message dialog.
 class HomeBackup : public BackupActions {
 public:
-    /// What it works with; everything outlives it.
+    /// What the backup page works with; everything outlives it.
     struct Parts {
         ScreenServices& screens;
         StateProviders& providers;

@@ -1,6 +1,6 @@
 #include "app/HomeDashboard.h"
 
-#include "app/AppDashboardPanel.h"
+#include "app/ApiDashboardPanel.h"
 #include "app/ControllerDashboardActions.h"
 #include "pages/dashboard/BannerImageCache.h"
 #include "pages/dashboard/CampusNetworkServices.h"
@@ -11,7 +11,7 @@ namespace veskar {
 
 HomeDashboard::HomeDashboard(Parts parts)
     : m_proxies(parts.proxies), m_subscriptionSync(std::move(parts.subscriptionSync)),
-      m_panel(std::make_unique<AppDashboardPanel>(parts.api, std::move(parts.remoteConfig))),
+      m_panel(std::make_unique<ApiDashboardPanel>(parts.api, std::move(parts.remoteConfig))),
       m_actions(std::make_unique<ControllerDashboardActions>(parts.controller, parts.routes)),
       m_images(std::make_unique<BannerImageCache>(parts.pictures)),
       m_campus(std::make_unique<CampusNetworkSwitch>(

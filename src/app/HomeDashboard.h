@@ -14,7 +14,7 @@ namespace veskar {
 
 class ApiService;
 class AppController;
-class AppDashboardPanel;
+class ApiDashboardPanel;
 class ControllerDashboardActions;
 class NamedRoutes;
 class Preferences;
@@ -28,7 +28,7 @@ struct ProxiesContext;
 /// shares them).
 class HomeDashboard {
 public:
-    /// What it works with; everything outlives it.
+    /// What the dashboard works with; everything outlives it.
     struct Parts {
         ScreenServices& screens;
         ApiService& api;
@@ -64,7 +64,7 @@ public:
 private:
     const ProxiesContext& m_proxies;
     std::function<SubscriptionUpdateNotifier&()> m_subscriptionSync;
-    std::unique_ptr<AppDashboardPanel> m_panel;
+    std::unique_ptr<ApiDashboardPanel> m_panel;
     std::unique_ptr<ControllerDashboardActions> m_actions;
     std::unique_ptr<BannerImageCache> m_images;
     std::unique_ptr<CampusNetworkSwitch> m_campus;

@@ -22,7 +22,7 @@ class WindowAfterFrame;
 /// and the window's frames.
 class HomeLive {
 public:
-    /// What it works with; everything outlives it.
+    /// What the live views work with; everything outlives it.
     struct Parts {
         ScreenServices& screens;
         ClashCore& core;

@@ -18,17 +18,18 @@ class UserInfoNotifier;
 /// again after, and the controller's page switch.
 class HomeMain {
 public:
-    /// What it works with; everything outlives it.
+    /// What the home page works with; everything outlives it.
     struct Parts {
+        AppFlowController& flow;
+        /// The synchronisation of the moment (a new one comes with every sign-in).
+        std::function<SubscriptionUpdateNotifier&()> subscriptionSync;
+        UserInfoNotifier& userInfo;
+        PaymentSuccessNotifier& payments;
+        /// Its page switch.
+        AppController& controller;
         ScreenServices& screens;
         StateProviders& providers;
         StateSelectors& selectors;
-        AppController& controller;
-        AppFlowController& flow;
-        UserInfoNotifier& userInfo;
-        PaymentSuccessNotifier& payments;
-        /// The synchronisation of the moment (a new one comes with every sign-in).
-        std::function<SubscriptionUpdateNotifier&()> subscriptionSync;
     };
 
     /// How long the move to another page slides.

@@ -26,7 +26,7 @@ class SubscribeInfoNotifier;
 /// client, the account's subscription and the window's routes.
 class HomePlans final : public PlansPanel, public OrdersPanel, public OrdersActions {
 public:
-    /// What it works with; everything outlives it.
+    /// What the plan and order screens work with; everything outlives it.
     struct Parts {
         ScreenServices& screens;
         ApiService& api;

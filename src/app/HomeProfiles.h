@@ -31,7 +31,7 @@ public:
     /// The pause before a refresh after a changed address, so the edit page has gone first.
     static constexpr std::chrono::milliseconds kUpdatePause{300};
 
-    /// What it works with; everything outlives it.
+    /// What the profile screens work with; everything outlives it.
     struct Parts {
         AppController& controller;
         StateProviders& providers;

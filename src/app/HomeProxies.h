@@ -19,13 +19,15 @@ class StateSelectors;
 /// the run shares them).
 class HomeProxies {
 public:
-    /// What it works with; everything outlives it.
+    /// What the proxy groups work with; everything outlives it.
     struct Parts {
+        /// The choice of a node.
+        AppController& controller;
+        /// The delay tests.
+        ClashCore& core;
         ScreenServices& screens;
         StateProviders& providers;
         StateSelectors& selectors;
-        AppController& controller;
-        ClashCore& core;
     };
 
     explicit HomeProxies(Parts parts);

@@ -14,7 +14,7 @@ class StateProviders;
 /// the files in the home folder and the window's message dialog.
 class HomeResources : public ResourcesActions {
 public:
-    /// What it works with; everything outlives it.
+    /// What the geo-data page works with; everything outlives it.
     struct Parts {
         ScreenServices& screens;
         StateProviders& providers;

@@ -25,7 +25,7 @@ class UserInfoNotifier;
 /// signed-in account for the chat, and the time and chat scripts it is given.
 class HomeSupport final : public SupportPanel, public CustomerServiceSource {
 public:
-    /// What it works with; everything outlives it.
+    /// What the support screens work with; everything outlives it.
     struct Parts {
         ScreenServices& screens;
         ApiService& api;

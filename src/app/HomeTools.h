@@ -20,7 +20,7 @@ struct BackupContext;
 /// build with what they ask of it, and the loopback tool where the system has one.
 class HomeTools : public ToolsActions, public SettingsActions {
 public:
-    /// What it works with; everything outlives it.
+    /// What the tools page works with; everything outlives it.
     struct Parts {
         ScreenServices& screens;
         StateProviders& providers;

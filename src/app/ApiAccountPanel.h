@@ -10,11 +10,11 @@ class ApiService;
 
 /// The account screens' panel operations in the running application: the panel client and
 /// the remote configuration the start-up fetched.
-class AppAccountPanel final : public AccountPanel {
+class ApiAccountPanel final : public AccountPanel {
 public:
     /// The panel client, and the remote configuration the start-up fetched (fetched and kept
     /// when it has none yet).
-    AppAccountPanel(ApiService& api, std::function<QCoro::Task<RemoteConfig>()> remoteConfig)
+    ApiAccountPanel(ApiService& api, std::function<QCoro::Task<RemoteConfig>()> remoteConfig)
         : m_api(api), m_remoteConfig(std::move(remoteConfig))
     { }
 

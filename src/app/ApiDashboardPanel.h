@@ -10,11 +10,11 @@ class ApiService;
 
 /// The dashboard's panel data in the running application: the remote configuration it fetched
 /// once and the panel client's notice list.
-class AppDashboardPanel final : public DashboardPanel {
+class ApiDashboardPanel final : public DashboardPanel {
 public:
     /// The panel client, and the remote configuration the start-up fetched (fetched and kept
     /// when it has none yet).
-    AppDashboardPanel(ApiService& api, std::function<QCoro::Task<RemoteConfig>()> remoteConfig)
+    ApiDashboardPanel(ApiService& api, std::function<QCoro::Task<RemoteConfig>()> remoteConfig)
         : m_api(api), m_remoteConfig(std::move(remoteConfig))
     { }
 
