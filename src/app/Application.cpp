@@ -729,16 +729,38 @@ void Application::buildAreas()
     Parts& p = *m_p;
     Parts* parts = m_p.get();
     Scheduler& supportScheduler = m_options.supportScheduler ? *m_options.supportScheduler : QtScheduler::instance();
-    p.areas = std::make_unique<HomeAreas>(
-        HomeAreas::Parts{*p.screens, *p.api, *p.core, *p.controller, *p.flow, *p.state, *p.preferences, *p.providers,
-            *p.selectors, *p.routes, p.navigator, *p.profileFiles, *p.picker, *p.paths, p.home, *p.credentials,
-            *p.userInfo, *p.subscribeInfo, *p.subscriptionStatus, *p.configStatus, *p.payments, pictures(),
-            p.frame.get(), p.scheduler, supportScheduler, m_options.chatSettings.value_or(ChatSettings::built()),
-            [this] { return remoteConfig(); }, [this]() -> SubscriptionUpdateNotifier& { return subscriptionSync(); },
-            [parts]() -> UpdateCheck& { return *parts->updateCheck; },
-            [parts] {
-                return parts->hotKeyManager.get();
-            }});
+    p.areas = std::make_unique<HomeAreas>(HomeAreas::Parts{
+        .screens = *p.screens,
+        .api = *p.api,
+        .core = *p.core,
+        .controller = *p.controller,
+        .flow = *p.flow,
+        .state = *p.state,
+        .preferences = *p.preferences,
+        .providers = *p.providers,
+        .selectors = *p.selectors,
+        .routes = *p.routes,
+        .navigator = p.navigator,
+        .profileFiles = *p.profileFiles,
+        .picker = *p.picker,
+        .paths = *p.paths,
+        .home = p.home,
+        .credentials = *p.credentials,
+        .userInfo = *p.userInfo,
+        .subscribeInfo = *p.subscribeInfo,
+        .subscriptionStatus = *p.subscriptionStatus,
+        .configStatus = *p.configStatus,
+        .payments = *p.payments,
+        .pictures = pictures(),
+        .window = p.frame.get(),
+        .scheduler = p.scheduler,
+        .supportScheduler = supportScheduler,
+        .chatSettings = m_options.chatSettings.value_or(ChatSettings::built()),
+        .remoteConfig = [this] { return remoteConfig(); },
+        .subscriptionSync = [this]() -> SubscriptionUpdateNotifier& { return subscriptionSync(); },
+        .updateCheck = [parts]() -> UpdateCheck& { return *parts->updateCheck; },
+        .hotKeys = [parts] { return parts->hotKeyManager.get(); },
+    });
 }
 
 void Application::buildRoot()
