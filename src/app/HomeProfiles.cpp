@@ -1,7 +1,5 @@
 #include "app/HomeProfiles.h"
 
-#include "app/Application.h"
-#include "app/HomeAreas.h"
 #include "app/RouteNames.h"
 #include "core/ClashCore.h"
 #include "core/Picker.h"
@@ -9,7 +7,6 @@
 #include "core/QrCodeReader.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/editor/EditorPage.h"
-#include "pages/profiles/ProfilesPage.h"
 #include "pages/scan/ScanFrameSource.h"
 #include "pages/scan/ScanPage.h"
 #include "panel/SubscriptionUpdateNotifier.h"
@@ -27,15 +24,11 @@
 namespace veskar {
 
 HomeProfiles::HomeProfiles(Parts parts)
-    : m_parts(parts), m_context{parts.screens, parts.providers, parts.selectors, *this, m_sync}
+    : m_parts(parts), m_context{parts.screens, parts.providers, parts.selectors, *this, m_sync},
+      m_editor{parts.screens, nullptr}, m_scan{parts.screens, *this,
+                                            [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
+                                            ScanContext::kFrameWait}
 { }
-
-HomeProfiles::Parts HomeProfiles::partsOf(Application& application)
-{
-    return Parts{application.controller(), application.providers(), application.selectors(), application.profileFiles(),
-        application.core(), application.picker(), application.screens(), application.homeLoading(),
-        application.state().scheduler()};
-}
 
 HomeProfiles::~HomeProfiles() = default;
 
@@ -181,37 +174,15 @@ QCoro::Task<bool> HomeProfiles::exportFile(QString suggestedName, QByteArray byt
     co_return path.has_value();
 }
 
-namespace {
-
-void registerProfileRoutes(Application& application)
+void registerProfileRoutes(HomeProfiles& profiles, NamedRoutes& routes)
 {
-    application.routes().add(RouteNames::editor, [&application](const QVariant&) -> QWidget* {
-        const EditorContext viewer{application.screens(), nullptr};
+    routes.add(RouteNames::editor, [&profiles](const QVariant&) -> QWidget* {
         // The route's title is the catalogue's, said again after a change of language.
-        return EditorPage::framed(new EditorPage(viewer, appLocalizations().editor(), QString()),
+        return EditorPage::framed(new EditorPage(profiles.editor(), appLocalizations().editor(), QString()),
             [] { return appLocalizations().editor(); });
     });
-    application.routes().add(RouteNames::scan, [&application](const QVariant&) -> QWidget* {
-        return new ScanPage(ScanContext{application.screens(), application.areas().profiles(),
-                                [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
-                                ScanContext::kFrameWait},
-            makeCameraSource());
-    });
-}
-
-}  // namespace
-
-void registerProfilesPages(Application& application)
-{
-    // Each new page follows the synchronisation of its sign-in.
-    application.navigation().registerPage(PageLabel::profiles, [&application](QWidget* parent) -> QWidget* {
-        HomeProfiles& profiles = application.areas().profiles();
-        profiles.followSync(application.subscriptionSync());
-        return new ProfilesPage(profiles.context(), parent);
-    });
-    // The window's named pages exist once the application has started.
-    QObject::connect(&application, &Application::started, &application,
-        [&application] { registerProfileRoutes(application); });
+    routes.add(RouteNames::scan,
+        [&profiles](const QVariant&) -> QWidget* { return new ScanPage(profiles.scan(), makeCameraSource()); });
 }
 
 }  // namespace veskar

@@ -1,7 +1,5 @@
 #include "app/HomeTools.h"
 
-#include "app/Application.h"
-#include "app/HomeBackup.h"
 #include "pages/backup/BackupPage.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
@@ -26,11 +24,24 @@
 
 namespace veskar {
 
-HomeTools::HomeTools(Application& application)
-    : m_application(application), m_context{application.screens(), application.providers(), application.selectors(),
-                                      *this, nullptr},
-      m_settings{application.screens(), application.providers(), application.selectors(), *this, nullptr},
-      m_backup(std::make_unique<HomeBackup>(application)), m_coreSettings(coreSettingsContext(application))
+namespace {
+
+// The resets of the port and of the DNS record put back what a first run has.
+CoreSettingsDefaults firstRunDefaults(const GlobalState& state)
+{
+    const ClashConfig firstRun = state.firstRunConfig().patchClashConfig;
+    return CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen};
+}
+
+}  // namespace
+
+HomeTools::HomeTools(Parts parts)
+    : m_controller(parts.controller), m_state(parts.state), m_backup(parts.backup),
+      m_updateCheck(std::move(parts.updateCheck)),
+      m_hotKeys(std::move(parts.hotKeys)), m_context{parts.screens, parts.providers, parts.selectors, *this, nullptr},
+      m_settings{parts.screens, parts.providers, parts.selectors, *this, nullptr}, m_coreSettings{parts.screens,
+                                                                                       parts.providers,
+                                                                                       firstRunDefaults(parts.state)}
 { }
 
 HomeTools::~HomeTools() = default;
@@ -69,7 +80,7 @@ QWidget* HomeTools::makePage(ToolsRow row)
     case ToolsRow::about:
         return new AboutPage(m_settings);
     case ToolsRow::backup:
-        return new BackupPage(m_backup->context());
+        return new BackupPage(m_backup);
     case ToolsRow::overrideConfig:
         return new CoreSettingsPage(m_coreSettings);
     default:
@@ -83,9 +94,8 @@ void HomeTools::runLoopback()
     // Whether the tool started or not, the page stays as it is; only the log says.
     const std::string folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString();
     const std::intptr_t code = win32::runLoopbackTool(folder);
-    m_application.controller().log(QStringLiteral("windows runas: ") +
-        QString::fromStdString(win32::loopbackToolPath(folder)) + QStringLiteral(" resultCode:") +
-        QString::number(code));
+    m_controller.log(QStringLiteral("windows runas: ") + QString::fromStdString(win32::loopbackToolPath(folder)) +
+        QStringLiteral(" resultCode:") + QString::number(code));
 #endif
 }
 
@@ -98,23 +108,23 @@ QCoro::Task<bool> HomeTools::askLogPassword(QWidget* context)
 
 QCoro::Task<void> HomeTools::checkUpdate()
 {
-    auto checking = m_application.updateCheck().checkUpdate();
+    auto checking = m_updateCheck().checkUpdate();
     co_await std::move(checking);
 }
 
 QString HomeTools::version() const
 {
-    return m_application.state().packageVersion();
+    return m_state.packageVersion();
 }
 
 void HomeTools::updateHotKey(const HotKeyAction& record)
 {
-    m_application.controller().updateOrAddHotKeyAction(record);
+    m_controller.updateOrAddHotKeyAction(record);
 }
 
 void HomeTools::suspendHotKeys(bool suspended)
 {
-    HotKeyManager* hotKeys = m_application.hotKeyManager();
+    HotKeyManager* hotKeys = m_hotKeys();
     if (!hotKeys) {
         return;
     }
@@ -123,13 +133,6 @@ void HomeTools::suspendHotKeys(bool suspended)
     } else {
         hotKeys->resume();
     }
-}
-
-CoreSettingsContext coreSettingsContext(Application& application)
-{
-    const ClashConfig firstRun = application.state().firstRunConfig().patchClashConfig;
-    return CoreSettingsContext{application.screens(), application.providers(),
-        CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen}};
 }
 
 }  // namespace veskar
