@@ -27,13 +27,13 @@ void AppAccountActions::open(AccountEntry entry, QWidget*)
 {
     switch (entry) {
     case AccountEntry::orders:
-        m_application.routes().pushNamed(RouteNames::orders);
+        push(m_application.routes(), RouteNames::orders);
         break;
     case AccountEntry::tickets:
-        m_application.routes().pushNamed(RouteNames::tickets);
+        push(m_application.routes(), RouteNames::tickets);
         break;
     case AccountEntry::customerService:
-        m_application.routes().pushNamed(RouteNames::customerService);
+        push(m_application.routes(), RouteNames::customerService);
         break;
     default:
         break;
@@ -42,12 +42,12 @@ void AppAccountActions::open(AccountEntry entry, QWidget*)
 
 void AppAccountActions::openPlans()
 {
-    m_application.routes().pushNamed(RouteNames::plans);
+    push(m_application.routes(), RouteNames::plans);
 }
 
 void AppAccountActions::openPlanDetail(QWidget*, qint64 planId)
 {
-    m_application.routes().pushNamed(RouteNames::planDetail, planId);
+    push(m_application.routes(), RouteNames::planDetail, planId);
 }
 
 void AppAccountActions::notifyPaymentSuccess()

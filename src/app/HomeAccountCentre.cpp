@@ -32,12 +32,13 @@ void registerAccountCentre(Application& application)
     });
     // The window's named pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application, [&application] {
-        application.routes().add(RouteNames::changePassword, [&application](const QVariant&) -> QWidget* {
+        add(application.routes(), RouteNames::changePassword, [&application]() -> QWidget* {
             return ChangePasswordPage::framed(application.areas().accountCentre().context());
         });
-        application.routes().add(RouteNames::trafficDetail, [&application](const QVariant&) -> QWidget* {
+        add(application.routes(), RouteNames::trafficDetail, [&application]() -> QWidget* {
             return TrafficDetailPage::framed(application.areas().accountCentre().context());
         });
+        registerToolsRoutes(application);
     });
 }
 

@@ -21,6 +21,7 @@ public:
     HomeAccountCentre& operator=(const HomeAccountCentre&) = delete;
 
     const AccountContext& context() const { return *m_context; }
+    HomeTools& tools() const { return *m_tools; }
 
 private:
     std::unique_ptr<HomeTools> m_tools;

@@ -46,7 +46,7 @@ void registerHomePages(Application& application)
     // The home page is the first screen: going home closes what lies over it. The window's named
     // pages exist once the application has started.
     QObject::connect(&application, &Application::started, &application, [&application] {
-        application.routes().add(RouteNames::home, [&application](const QVariant&) -> QWidget* {
+        add(application.routes(), RouteNames::home, [&application]() -> QWidget* {
             application.routes().popToFirst();
             return nullptr;
         });

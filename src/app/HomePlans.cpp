@@ -6,6 +6,7 @@
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "pages/home/HomePage.h"
 #include "pages/orders/OrderListPage.h"
+#include "pages/orders/PaymentPage.h"
 #include "pages/plans/PlanDetailOpening.h"
 #include "pages/plans/PlanListPage.h"
 #include "panel/ApiService.h"
@@ -78,6 +79,11 @@ QCoro::Task<bool> HomePlans::cancelOrder(QString tradeNo)
     return m_application.api().cancelOrder(std::move(tradeNo));
 }
 
+void HomePlans::openPayment(QWidget*, const OrdersRules::PaymentInputs& inputs)
+{
+    push(m_application.routes(), RouteNames::payment, inputs);
+}
+
 void HomePlans::paymentSucceeded()
 {
     m_application.payments().notifyPaymentSuccess();
@@ -90,7 +96,7 @@ void HomePlans::returnToFirstRoute(QWidget* context)
 
 void addPlanListRoute(NamedRoutes& routes, AppController& controller, const StateSelectors& selectors)
 {
-    routes.add(RouteNames::plans, [&controller, &selectors](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::plans, [&controller, &selectors]() -> QWidget* {
         QList<PageLabel> labels;
         for (const NavigationItem& item : selectors.homeState.value().navigationItems) {
             labels.append(item.label);
@@ -108,15 +114,19 @@ void addPlansRoutes(Application& application)
 {
     NamedRoutes& routes = application.routes();
     addPlanListRoute(routes, application.controller(), application.selectors());
-    routes.add(RouteNames::planDetail, [&application, &routes](const QVariant& argument) -> QWidget* {
+    add(routes, RouteNames::planDetail, [&application, &routes](const qint64& planId) -> QWidget* {
         // Every screen that asks for a plan lies on the home page: once a sign-out has taken
         // that away, the fetched plan shows nothing.
-        openPlanDetailFor(application.homePage(), application.areas().plans().context(), argument.toLongLong(),
-            [&routes] { routes.pushNamed(RouteNames::plans); });
+        openPlanDetailFor(application.homePage(), application.areas().plans().context(), planId,
+            [&routes] { push(routes, RouteNames::plans); });
         return nullptr;
     });
-    routes.add(RouteNames::orders, [&application](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::orders, [&application]() -> QWidget* {
         OrderListPage::open(application.navigator(), application.areas().plans().orders());
+        return nullptr;
+    });
+    add(routes, RouteNames::payment, [&application](const OrdersRules::PaymentInputs& inputs) -> QWidget* {
+        PaymentPage::open(application.navigator(), application.areas().plans().orders(), inputs);
         return nullptr;
     });
 }

@@ -39,6 +39,7 @@ public:
     QCoro::Task<qint64> checkOrderStatus(QString tradeNo) override;
     QCoro::Task<bool> cancelOrder(QString tradeNo) override;
 
+    void openPayment(QWidget* context, const OrdersRules::PaymentInputs& inputs) override;
     void paymentSucceeded() override;
     void returnToFirstRoute(QWidget* context) override;
 
@@ -48,7 +49,7 @@ private:
 };
 
 /// Registers the plan list as the page of the navigation's "plans" entry, and the named routes
-/// "/plans", "/plan_detail" (with the plan's id) and "/orders".
+/// "/plans", "/plan_detail" (with the plan's id), "/orders" and "/payment" (with the order).
 void registerPlansPage(Application& application);
 /// Registers "/plans": it shows the plan list of the home navigation through the controller.
 void addPlanListRoute(NamedRoutes& routes, AppController& controller, const StateSelectors& selectors);

@@ -185,13 +185,13 @@ namespace {
 
 void registerProfileRoutes(Application& application)
 {
-    application.routes().add(RouteNames::editor, [&application](const QVariant&) -> QWidget* {
+    add(application.routes(), RouteNames::editor, [&application]() -> QWidget* {
         const EditorContext viewer{application.screens(), nullptr};
         // The route's title is the catalogue's, said again after a change of language.
         return EditorPage::framed(new EditorPage(viewer, appLocalizations().editor(), QString()),
             [] { return appLocalizations().editor(); });
     });
-    application.routes().add(RouteNames::scan, [&application](const QVariant&) -> QWidget* {
+    add(application.routes(), RouteNames::scan, [&application]() -> QWidget* {
         return new ScanPage(ScanContext{application.screens(), application.areas().profiles(),
                                 [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
                                 ScanContext::kFrameWait},

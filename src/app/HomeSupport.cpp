@@ -102,34 +102,24 @@ namespace {
 void addSupportRoutes(Application& application)
 {
     NamedRoutes& routes = application.routes();
-    routes.add(RouteNames::tickets, [&application](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::tickets, [&application]() -> QWidget* {
         return TicketListPage::framed(application.areas().support().context());
     });
-    routes.add(RouteNames::ticketDetail, [&application](const QVariant& argument) -> QWidget* {
-        // The ticket's id, as a whole number; any other argument opens nothing.
-        const int type = argument.typeId();
-        if (type != QMetaType::Int && type != QMetaType::LongLong) {
-            return nullptr;
-        }
-        return TicketDetailPage::framed(application.areas().support().context(), argument.toLongLong());
+    add(routes, RouteNames::ticketDetail, [&application](const qint64& id) -> QWidget* {
+        return TicketDetailPage::framed(application.areas().support().context(), id);
     });
     // The chat is told about the signed-in account, whoever opens it.
-    routes.add(RouteNames::customerService, [&application](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::customerService, [&application]() -> QWidget* {
         return CustomerServicePage::framed(application.areas().support().customerService(),
             application.userInfo().value(), application.subscribeInfo().value());
     });
-    routes.add(RouteNames::noticeCenter, [&application](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::noticeCenter, [&application]() -> QWidget* {
         NoticePage::open(application.navigator(), application.areas().support().context());
         return nullptr;
     });
-    routes.add(RouteNames::notice, [&application](const QVariant& argument) -> QWidget* {
-        const QVariantMap notice = argument.toMap();
-        std::optional<QString> title;
-        if (notice.contains(RouteNames::noticeTitle)) {
-            title = notice.value(RouteNames::noticeTitle).toString();
-        }
-        NoticeDialog::open(application.navigator(), application.areas().support().context(), title,
-            notice.value(RouteNames::noticeContent).toString());
+    add(routes, RouteNames::notice, [&application](const RouteNotice& notice) -> QWidget* {
+        NoticeDialog::open(application.navigator(), application.areas().support().context(), notice.title,
+            notice.content);
         return nullptr;
     });
 }

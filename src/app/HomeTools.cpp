@@ -1,7 +1,10 @@
 #include "app/HomeTools.h"
 
 #include "app/Application.h"
+#include "app/HomeAccountCentre.h"
+#include "app/HomeAreas.h"
 #include "app/HomeBackup.h"
+#include "app/RouteNames.h"
 #include "pages/backup/BackupPage.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
@@ -14,6 +17,7 @@
 #include "state/AppController.h"
 #include "state/GlobalState.h"
 #include "state/UpdateCheck.h"
+#include "widgets/NamedRoutes.h"
 
 #include <memory>
 
@@ -59,19 +63,20 @@ bool HomeTools::has(ToolsRow row) const
 
 QWidget* HomeTools::makePage(ToolsRow row)
 {
+    NamedRoutes& routes = m_application.routes();
     switch (row) {
     case ToolsRow::theme:
-        return new ThemePage(m_settings);
+        return veskar::makePage(routes, RouteNames::theme);
     case ToolsRow::hotkey:
-        return new HotKeyPage(m_settings);
+        return veskar::makePage(routes, RouteNames::hotKeys);
     case ToolsRow::application:
-        return new ApplicationSettingsPage(m_settings);
+        return veskar::makePage(routes, RouteNames::applicationSettings);
     case ToolsRow::about:
-        return new AboutPage(m_settings);
+        return veskar::makePage(routes, RouteNames::about);
     case ToolsRow::backup:
-        return new BackupPage(m_backup->context());
+        return veskar::makePage(routes, RouteNames::backup);
     case ToolsRow::overrideConfig:
-        return new CoreSettingsPage(m_coreSettings);
+        return veskar::makePage(routes, RouteNames::overrideConfig);
     default:
         return nullptr;
     }
@@ -123,6 +128,33 @@ void HomeTools::suspendHotKeys(bool suspended)
     } else {
         hotKeys->resume();
     }
+}
+
+void registerToolsRoutes(Application& application)
+{
+    // The pages of the tools this run has, whoever's rows ask for them.
+    NamedRoutes& routes = application.routes();
+    const auto tools = [&application]() -> HomeTools& {
+        return application.areas().accountCentre().tools();
+    };
+    add(routes, RouteNames::theme, [tools]() -> QWidget* {
+        return new ThemePage(tools().m_settings);
+    });
+    add(routes, RouteNames::hotKeys, [tools]() -> QWidget* {
+        return new HotKeyPage(tools().m_settings);
+    });
+    add(routes, RouteNames::applicationSettings, [tools]() -> QWidget* {
+        return new ApplicationSettingsPage(tools().m_settings);
+    });
+    add(routes, RouteNames::about, [tools]() -> QWidget* {
+        return new AboutPage(tools().m_settings);
+    });
+    add(routes, RouteNames::backup, [tools]() -> QWidget* {
+        return new BackupPage(tools().m_backup->context());
+    });
+    add(routes, RouteNames::overrideConfig, [tools]() -> QWidget* {
+        return new CoreSettingsPage(tools().m_coreSettings);
+    });
 }
 
 CoreSettingsContext coreSettingsContext(Application& application)

@@ -34,12 +34,19 @@ public:
     void suspendHotKeys(bool suspended) override;
 
 private:
+    // Its routes make the pages with what the tools work with.
+    friend void registerToolsRoutes(Application& application);
+
     Application& m_application;
     ToolsContext m_context;
     SettingsContext m_settings;
     std::unique_ptr<HomeBackup> m_backup;
     CoreSettingsContext m_coreSettings;
 };
+
+/// Registers the pages the tools rows show, each under its name ("/theme", "/hotkey",
+/// "/application_settings", "/about", "/backup", "/override_config").
+void registerToolsRoutes(Application& application);
 
 /// What the core settings rows work with in the running application; the dashboard's network
 /// sheets show some of them too.
