@@ -102,9 +102,8 @@ namespace {
 void addSupportRoutes(Application& application)
 {
     NamedRoutes& routes = application.routes();
-    add(routes, RouteNames::tickets, [&application]() -> QWidget* {
-        return TicketListPage::framed(application.areas().support().context());
-    });
+    add(routes, RouteNames::tickets,
+        [&application]() -> QWidget* { return TicketListPage::framed(application.areas().support().context()); });
     add(routes, RouteNames::ticketDetail, [&application](const qint64& id) -> QWidget* {
         return TicketDetailPage::framed(application.areas().support().context(), id);
     });

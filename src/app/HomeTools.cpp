@@ -137,24 +137,14 @@ void registerToolsRoutes(Application& application)
     const auto tools = [&application]() -> HomeTools& {
         return application.areas().accountCentre().tools();
     };
-    add(routes, RouteNames::theme, [tools]() -> QWidget* {
-        return new ThemePage(tools().m_settings);
-    });
-    add(routes, RouteNames::hotKeys, [tools]() -> QWidget* {
-        return new HotKeyPage(tools().m_settings);
-    });
-    add(routes, RouteNames::applicationSettings, [tools]() -> QWidget* {
-        return new ApplicationSettingsPage(tools().m_settings);
-    });
-    add(routes, RouteNames::about, [tools]() -> QWidget* {
-        return new AboutPage(tools().m_settings);
-    });
-    add(routes, RouteNames::backup, [tools]() -> QWidget* {
-        return new BackupPage(tools().m_backup->context());
-    });
-    add(routes, RouteNames::overrideConfig, [tools]() -> QWidget* {
-        return new CoreSettingsPage(tools().m_coreSettings);
-    });
+    add(routes, RouteNames::theme, [tools]() -> QWidget* { return new ThemePage(tools().m_settings); });
+    add(routes, RouteNames::hotKeys, [tools]() -> QWidget* { return new HotKeyPage(tools().m_settings); });
+    add(routes, RouteNames::applicationSettings,
+        [tools]() -> QWidget* { return new ApplicationSettingsPage(tools().m_settings); });
+    add(routes, RouteNames::about, [tools]() -> QWidget* { return new AboutPage(tools().m_settings); });
+    add(routes, RouteNames::backup, [tools]() -> QWidget* { return new BackupPage(tools().m_backup->context()); });
+    add(routes, RouteNames::overrideConfig,
+        [tools]() -> QWidget* { return new CoreSettingsPage(tools().m_coreSettings); });
 }
 
 CoreSettingsContext coreSettingsContext(Application& application)

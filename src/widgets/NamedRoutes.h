@@ -49,8 +49,7 @@ private:
 
 /// A route's name with the type of its argument and of its result (`void`: none), so that a
 /// registration and a push that disagree on either do not compile.
-template<typename Arg = void, typename Result = void>
-struct RouteName {
+template<typename Arg = void, typename Result = void> struct RouteName {
     using Argument = Arg;
     using Value = Result;
     QString name;
@@ -58,8 +57,7 @@ struct RouteName {
 
 /// The argument a push carried, when it is of the route's type. Whole numbers are taken from
 /// either width, as a literal gives one and a panel id the other.
-template<typename Arg>
-std::optional<Arg> routeArgument(const QVariant& argument)
+template<typename Arg> std::optional<Arg> routeArgument(const QVariant& argument)
 {
     if (argument.metaType() == QMetaType::fromType<Arg>()) {
         return argument.value<Arg>();
@@ -93,8 +91,7 @@ void add(NamedRoutes& routes, const RouteName<void, Result>& route, std::functio
 }
 
 /// The page of a route without an argument, made for a caller that shows it itself.
-template<typename Result>
-QWidget* makePage(const NamedRoutes& routes, const RouteName<void, Result>& route)
+template<typename Result> QWidget* makePage(const NamedRoutes& routes, const RouteName<void, Result>& route)
 {
     return routes.makeNamed(route.name);
 }
@@ -118,9 +115,8 @@ inline QCoro::Task<void> push(NamedRoutes& routes, const RouteName<void, void>& 
 /// Opens a route that takes an argument and gives a result: none when its page closed without
 /// one, or with one of another type.
 template<typename Arg, typename Result>
-    requires(!std::is_void_v<Result>)
-QCoro::Task<std::optional<Result>> push(NamedRoutes& routes, const RouteName<Arg, Result>& route,
-    std::type_identity_t<Arg> argument)
+requires(!std::is_void_v<Result>) QCoro::Task<std::optional<Result>> push(NamedRoutes& routes,
+    const RouteName<Arg, Result>& route, std::type_identity_t<Arg> argument)
 {
     auto pushing = routes.pushNamed(route.name, QVariant::fromValue(std::move(argument)));
     const std::optional<QVariant> result = co_await std::move(pushing);

@@ -417,7 +417,8 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
         // A plan's page opens once the plan has been fetched behind a progress dialog.
         const auto opened = [&] {
             Route* top = navigator->topRoute();
-            return top != before && (name != RouteNames::planDetail.name || top->content()->findChild<PlanDetailPage*>());
+            return top != before &&
+                (name != RouteNames::planDetail.name || top->content()->findChild<PlanDetailPage*>());
         };
         ASSERT_TRUE(waitUntil(opened, 10000)) << name.toStdString();
         expectFollows(QStringLiteral("route ") + name);
