@@ -15,6 +15,7 @@ class AppController;
 class Application;
 class ClashCore;
 class LoadingIndicator;
+class NamedRoutes;
 class Picker;
 class ProfileFiles;
 class Scheduler;
@@ -40,6 +41,8 @@ public:
         ScreenServices& screens;
         LoadingIndicator& loading;
         Scheduler& scheduler;
+        /// The window's named pages: the editor opens by its route.
+        NamedRoutes& routes;
     };
 
     explicit HomeProfiles(Parts parts);
@@ -69,6 +72,8 @@ public:
     QCoro::Task<QString> validateConfig(QString text) override;
     QCoro::Task<std::optional<ProfileUpload>> pickFile() override;
     QCoro::Task<bool> exportFile(QString suggestedName, QByteArray bytes) override;
+    QCoro::Task<std::optional<QString>> editText(QWidget* context, QString title, QString content,
+        EditedTextOwner* owner) override;
 
     /// The controller's add from a QR image.
     void scanImage() override;
@@ -80,6 +85,8 @@ private:
     QMetaObject::Connection m_following;
 };
 
+/// Registers the configuration editor ("/editor") on the routes.
+void addEditorRoute(NamedRoutes& routes, ScreenServices& screens);
 /// Puts the profiles page into the home navigation's table (listed in no navigation of this
 /// build, as the add operations expect) and registers the configuration editor ("/editor") and
 /// the QR scanner ("/scan") among the window's named pages.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/editor/EditorContext.h"
 #include "pages/orders/OrdersRules.h"
 #include "widgets/NamedRoutes.h"
 
@@ -9,6 +10,15 @@
 #include <optional>
 
 namespace veskar {
+
+/// A text to open in the configuration editor. Without a title the editor is the catalogue's
+/// "editor", said again after a change of language; without actions it has no save and is left
+/// at once.
+struct EditorRequest {
+    QString title;
+    QString content;
+    EditorActions* actions = nullptr;
+};
 
 /// A notice to pop up: its content and, when it has one, its title.
 struct RouteNotice {
@@ -24,7 +34,8 @@ struct RouteNotice {
 namespace RouteNames {
 
 inline const RouteName<> home{QStringLiteral("/home")};
-inline const RouteName<> editor{QStringLiteral("/editor")};
+/// Takes the text and who owns it; gives the text the owner closed the editor with.
+inline const RouteName<EditorRequest, QString> editor{QStringLiteral("/editor")};
 inline const RouteName<> scan{QStringLiteral("/scan")};
 inline const RouteName<> customerService{QStringLiteral("/customer_service")};
 inline const RouteName<> tickets{QStringLiteral("/tickets")};

@@ -409,6 +409,9 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
             argument = qint64(1);
         } else if (name == RouteNames::notice.name) {
             argument = QVariant::fromValue(RouteNotice{std::nullopt, QStringLiteral("Maintenance tonight")});
+        } else if (name == RouteNames::editor.name) {
+            // The editor with no text and no owner, titled by the catalogue.
+            argument = QVariant::fromValue(EditorRequest{});
         } else if (name == RouteNames::payment.name) {
             // An order the panel does not know: the page opens and tells of it.
             argument = QVariant::fromValue(OrdersRules::PaymentInputs{QStringLiteral("1"), std::nullopt, 100, 100});

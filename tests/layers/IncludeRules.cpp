@@ -344,9 +344,6 @@ const std::vector<AllowedInclude>& areaExceptions()
         // The pending-order dialog shows an order (its status, period and amounts): an orders
         // screen that plans opens.
         {"pages/plans/PendingOrderDialog.cpp", "pages/orders/OrdersRules.h"},
-        // The profile's edit page opens the editor over itself and hears of its save and leave
-        // through the editor page it is handed; both go once the editor's actions name no page.
-        {"pages/profiles/EditProfilePage.cpp", "pages/editor/EditorPage.h"},
     };
     return list;
 }
