@@ -31,7 +31,7 @@ private:
 };
 
 /// The account centre as the navigation's "My" page, and the named routes of its own pages:
-/// "/change_password" and "/traffic_detail".
+/// "/change_password" and "/traffic_detail", and those of the pages its tools rows show.
 void registerAccountCentre(Application& application);
 
 }  // namespace veskar
