@@ -26,13 +26,13 @@ void AppAccountActions::open(AccountEntry entry, QWidget*)
 {
     switch (entry) {
     case AccountEntry::orders:
-        m_routes.pushNamed(RouteNames::orders);
+        push(m_routes, RouteNames::orders);
         break;
     case AccountEntry::tickets:
-        m_routes.pushNamed(RouteNames::tickets);
+        push(m_routes, RouteNames::tickets);
         break;
     case AccountEntry::customerService:
-        m_routes.pushNamed(RouteNames::customerService);
+        push(m_routes, RouteNames::customerService);
         break;
     default:
         break;
@@ -41,12 +41,12 @@ void AppAccountActions::open(AccountEntry entry, QWidget*)
 
 void AppAccountActions::openPlans()
 {
-    m_routes.pushNamed(RouteNames::plans);
+    push(m_routes, RouteNames::plans);
 }
 
 void AppAccountActions::openPlanDetail(QWidget*, qint64 planId)
 {
-    m_routes.pushNamed(RouteNames::planDetail, planId);
+    push(m_routes, RouteNames::planDetail, planId);
 }
 
 void AppAccountActions::notifyPaymentSuccess()

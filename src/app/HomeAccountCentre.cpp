@@ -23,10 +23,8 @@ HomeAccountCentre::~HomeAccountCentre() = default;
 
 void registerAccountRoutes(HomeAccountCentre& account, NamedRoutes& routes)
 {
-    routes.add(RouteNames::changePassword,
-        [&account](const QVariant&) -> QWidget* { return ChangePasswordPage::framed(account.context()); });
-    routes.add(RouteNames::trafficDetail,
-        [&account](const QVariant&) -> QWidget* { return TrafficDetailPage::framed(account.context()); });
+    add(routes, RouteNames::changePassword, [&account]() -> QWidget* { return ChangePasswordPage::framed(account.context()); });
+    add(routes, RouteNames::trafficDetail, [&account]() -> QWidget* { return TrafficDetailPage::framed(account.context()); });
 }
 
 }  // namespace veskar

@@ -9,6 +9,7 @@
 #include "app/HomeProfiles.h"
 #include "app/HomeResources.h"
 #include "app/HomeSupport.h"
+#include "app/HomeTools.h"
 #include "app/RouteNames.h"
 #include "pages/account/AccountPage.h"
 #include "pages/connections/ConnectionsPage.h"
@@ -40,7 +41,8 @@ void registerLivePages(Application& application)
 // The home page is the first screen: going home closes what lies over it.
 void registerHomeRoute(NamedRoutes& routes)
 {
-    routes.add(RouteNames::home, [&routes](const QVariant&) -> QWidget* {
+    // The home page is the first screen: going home closes what lies over it.
+    add(routes, RouteNames::home, [&routes]() -> QWidget* {
         routes.popToFirst();
         return nullptr;
     });
@@ -84,6 +86,7 @@ void registerHomePages(Application& application)
         registerProfileRoutes(areas.profiles(), routes);
         registerPlansRoutes(areas.plans(), routes);
         registerSupportRoutes(areas.support(), routes);
+        registerToolsRoutes(areas.tools(), routes);
     });
 }
 

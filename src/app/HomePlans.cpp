@@ -5,6 +5,7 @@
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "pages/home/HomePage.h"
 #include "pages/orders/OrderListPage.h"
+#include "pages/orders/PaymentPage.h"
 #include "pages/plans/PlanDetailOpening.h"
 #include "panel/ApiService.h"
 #include "panel/PaymentSuccessNotifier.h"
@@ -19,7 +20,7 @@ namespace veskar {
 HomePlans::HomePlans(Parts parts)
     : m_api(parts.api), m_controller(parts.controller), m_selectors(parts.selectors), m_payments(parts.payments),
       m_home(parts.home),
-      m_navigator(parts.navigator), m_context{parts.screens, parts.selectors, *this, parts.subscribeInfo,
+      m_navigator(parts.navigator), m_routes(parts.routes), m_context{parts.screens, parts.selectors, *this, parts.subscribeInfo,
                                         OrdersContext{parts.screens, *this, *this, {}}}
 { }
 
@@ -77,6 +78,11 @@ QCoro::Task<bool> HomePlans::cancelOrder(QString tradeNo)
     return m_api.cancelOrder(std::move(tradeNo));
 }
 
+void HomePlans::openPayment(QWidget*, const OrdersRules::PaymentInputs& inputs)
+{
+    push(m_routes, RouteNames::payment, inputs);
+}
+
 void HomePlans::paymentSucceeded()
 {
     m_payments.notifyPaymentSuccess();
@@ -89,7 +95,7 @@ void HomePlans::returnToFirstRoute(QWidget* context)
 
 void addPlanListRoute(NamedRoutes& routes, AppController& controller, const StateSelectors& selectors)
 {
-    routes.add(RouteNames::plans, [&controller, &selectors](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::plans, [&controller, &selectors]() -> QWidget* {
         QList<PageLabel> labels;
         for (const NavigationItem& item : selectors.homeState.value().navigationItems) {
             labels.append(item.label);
@@ -104,15 +110,18 @@ void addPlanListRoute(NamedRoutes& routes, AppController& controller, const Stat
 void registerPlansRoutes(HomePlans& plans, NamedRoutes& routes)
 {
     addPlanListRoute(routes, plans.controller(), plans.selectors());
-    routes.add(RouteNames::planDetail, [&plans, &routes](const QVariant& argument) -> QWidget* {
+    add(routes, RouteNames::planDetail, [&plans, &routes](const qint64& planId) -> QWidget* {
         // Every screen that asks for a plan lies on the home page: once a sign-out has taken
         // that away, the fetched plan shows nothing.
-        openPlanDetailFor(plans.home().page(), plans.context(), argument.toLongLong(),
-            [&routes] { routes.pushNamed(RouteNames::plans); });
+        openPlanDetailFor(plans.home().page(), plans.context(), planId, [&routes] { push(routes, RouteNames::plans); });
         return nullptr;
     });
-    routes.add(RouteNames::orders, [&plans](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::orders, [&plans]() -> QWidget* {
         OrderListPage::open(plans.navigator(), plans.orders());
+        return nullptr;
+    });
+    add(routes, RouteNames::payment, [&plans](const OrdersRules::PaymentInputs& inputs) -> QWidget* {
+        PaymentPage::open(plans.navigator(), plans.orders(), inputs);
         return nullptr;
     });
 }

@@ -38,6 +38,8 @@ public:
         const HomeLoading& home;
         /// Where the order list opens.
         Navigator* navigator;
+        /// The window's named pages: the payment opens by its route.
+        NamedRoutes& routes;
     };
 
     explicit HomePlans(Parts parts);
@@ -63,6 +65,7 @@ public:
     QCoro::Task<qint64> checkOrderStatus(QString tradeNo) override;
     QCoro::Task<bool> cancelOrder(QString tradeNo) override;
 
+    void openPayment(QWidget* context, const OrdersRules::PaymentInputs& inputs) override;
     void paymentSucceeded() override;
     void returnToFirstRoute(QWidget* context) override;
 
@@ -73,10 +76,12 @@ private:
     PaymentSuccessNotifier& m_payments;
     const HomeLoading& m_home;
     QPointer<Navigator> m_navigator;
+    NamedRoutes& m_routes;
     PlansContext m_context;
 };
 
-/// Registers the named routes "/plans", "/plan_detail" (with the plan's id) and "/orders".
+/// Registers the named routes "/plans", "/plan_detail" (with the plan's id), "/orders" and
+/// "/payment" (with the order).
 void registerPlansRoutes(HomePlans& plans, NamedRoutes& routes);
 /// Registers "/plans": it shows the plan list of the home navigation through the controller.
 void addPlanListRoute(NamedRoutes& routes, AppController& controller, const StateSelectors& selectors);

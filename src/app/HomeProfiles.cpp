@@ -174,15 +174,51 @@ QCoro::Task<bool> HomeProfiles::exportFile(QString suggestedName, QByteArray byt
     co_return path.has_value();
 }
 
+namespace {
+
+/// The editor's save and leave, sent to the owner of the text.
+class EditorOwnerLink final : public EditorActions {
+public:
+    explicit EditorOwnerLink(EditedTextOwner* owner) : m_owner(owner) { }
+    void save(EditorPage* page, QString text) override { m_owner->save(page, std::move(text)); }
+    QCoro::Task<bool> mayLeave(EditorPage* page, QString text) override
+    {
+        return m_owner->mayLeave(page, std::move(text));
+    }
+
+private:
+    EditedTextOwner* m_owner;
+};
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> HomeProfiles::editText(QWidget*, QString title, QString content,
+    EditedTextOwner* owner)
+{
+    // Lives as long as the editor is open: this task waits for it.
+    EditorOwnerLink link(owner);
+    EditorRequest request{std::move(title), std::move(content), &link};
+    auto opening = push(m_parts.routes, RouteNames::editor, std::move(request));
+    co_return co_await std::move(opening);
+}
+
+void addEditorRoute(NamedRoutes& routes, ScreenServices& screens)
+{
+    add(routes, RouteNames::editor, [&screens](const EditorRequest& request) -> QWidget* {
+        const EditorContext context{screens, request.actions};
+        if (request.title.isEmpty()) {
+            // The route's title is the catalogue's, said again after a change of language.
+            return EditorPage::framed(new EditorPage(context, appLocalizations().editor(), request.content),
+                [] { return appLocalizations().editor(); });
+        }
+        return EditorPage::framed(new EditorPage(context, request.title, request.content));
+    });
+}
+
 void registerProfileRoutes(HomeProfiles& profiles, NamedRoutes& routes)
 {
-    routes.add(RouteNames::editor, [&profiles](const QVariant&) -> QWidget* {
-        // The route's title is the catalogue's, said again after a change of language.
-        return EditorPage::framed(new EditorPage(profiles.editor(), appLocalizations().editor(), QString()),
-            [] { return appLocalizations().editor(); });
-    });
-    routes.add(RouteNames::scan,
-        [&profiles](const QVariant&) -> QWidget* { return new ScanPage(profiles.scan(), makeCameraSource()); });
+    addEditorRoute(routes, profiles.editor().services);
+    add(routes, RouteNames::scan, [&profiles]() -> QWidget* { return new ScanPage(profiles.scan(), makeCameraSource()); });
 }
 
 }  // namespace veskar

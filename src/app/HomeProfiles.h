@@ -13,9 +13,9 @@
 namespace veskar {
 
 class AppController;
-class NamedRoutes;
 class ClashCore;
 class LoadingIndicator;
+class NamedRoutes;
 class Picker;
 class ProfileFiles;
 class Scheduler;
@@ -42,6 +42,8 @@ public:
         ScreenServices& screens;
         LoadingIndicator& loading;
         Scheduler& scheduler;
+        /// The window's named pages: the editor opens by its route.
+        NamedRoutes& routes;
     };
 
     explicit HomeProfiles(Parts parts);
@@ -72,6 +74,8 @@ public:
     QCoro::Task<QString> validateConfig(QString text) override;
     QCoro::Task<std::optional<ProfileUpload>> pickFile() override;
     QCoro::Task<bool> exportFile(QString suggestedName, QByteArray bytes) override;
+    QCoro::Task<std::optional<QString>> editText(QWidget* context, QString title, QString content,
+        EditedTextOwner* owner) override;
 
     /// The controller's add from a QR image.
     void scanImage() override;
@@ -88,5 +92,7 @@ private:
 /// Registers the configuration editor ("/editor") and the QR scanner ("/scan") among the
 /// window's named pages.
 void registerProfileRoutes(HomeProfiles& profiles, NamedRoutes& routes);
+/// Registers the configuration editor ("/editor") on the routes.
+void addEditorRoute(NamedRoutes& routes, ScreenServices& screens);
 
 }  // namespace veskar

@@ -78,33 +78,20 @@ QString HomeSupport::appBuild() const
 
 void registerSupportRoutes(HomeSupport& support, NamedRoutes& routes)
 {
-    routes.add(RouteNames::tickets,
-        [&support](const QVariant&) -> QWidget* { return TicketListPage::framed(support.context()); });
-    routes.add(RouteNames::ticketDetail, [&support](const QVariant& argument) -> QWidget* {
-        // The ticket's id, as a whole number; any other argument opens nothing.
-        const int type = argument.typeId();
-        if (type != QMetaType::Int && type != QMetaType::LongLong) {
-            return nullptr;
-        }
-        return TicketDetailPage::framed(support.context(), argument.toLongLong());
-    });
+    add(routes, RouteNames::tickets, [&support]() -> QWidget* { return TicketListPage::framed(support.context()); });
+    add(routes, RouteNames::ticketDetail,
+        [&support](const qint64& id) -> QWidget* { return TicketDetailPage::framed(support.context(), id); });
     // The chat is told about the signed-in account, whoever opens it.
-    routes.add(RouteNames::customerService, [&support](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::customerService, [&support]() -> QWidget* {
         return CustomerServicePage::framed(support.customerService(), support.userInfo().value(),
             support.subscribeInfo().value());
     });
-    routes.add(RouteNames::noticeCenter, [&support](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::noticeCenter, [&support]() -> QWidget* {
         NoticePage::open(support.navigator(), support.context());
         return nullptr;
     });
-    routes.add(RouteNames::notice, [&support](const QVariant& argument) -> QWidget* {
-        const QVariantMap notice = argument.toMap();
-        std::optional<QString> title;
-        if (notice.contains(RouteNames::noticeTitle)) {
-            title = notice.value(RouteNames::noticeTitle).toString();
-        }
-        NoticeDialog::open(support.navigator(), support.context(), title,
-            notice.value(RouteNames::noticeContent).toString());
+    add(routes, RouteNames::notice, [&support](const RouteNotice& notice) -> QWidget* {
+        NoticeDialog::open(support.navigator(), support.context(), notice.title, notice.content);
         return nullptr;
     });
 }

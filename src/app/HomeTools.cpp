@@ -1,5 +1,6 @@
 #include "app/HomeTools.h"
 
+#include "app/RouteNames.h"
 #include "pages/backup/BackupPage.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
@@ -12,6 +13,7 @@
 #include "state/AppController.h"
 #include "state/GlobalState.h"
 #include "state/UpdateCheck.h"
+#include "widgets/NamedRoutes.h"
 
 #include <memory>
 
@@ -36,7 +38,7 @@ CoreSettingsDefaults firstRunDefaults(const GlobalState& state)
 }  // namespace
 
 HomeTools::HomeTools(Parts parts)
-    : m_controller(parts.controller), m_state(parts.state), m_backup(parts.backup),
+    : m_controller(parts.controller), m_routes(parts.routes), m_state(parts.state), m_backup(parts.backup),
       m_updateCheck(std::move(parts.updateCheck)),
       m_hotKeys(std::move(parts.hotKeys)), m_context{parts.screens, parts.providers, parts.selectors, *this, nullptr},
       m_settings{parts.screens, parts.providers, parts.selectors, *this, nullptr}, m_coreSettings{parts.screens,
@@ -70,19 +72,20 @@ bool HomeTools::has(ToolsRow row) const
 
 QWidget* HomeTools::makePage(ToolsRow row)
 {
+    NamedRoutes& routes = m_routes;
     switch (row) {
     case ToolsRow::theme:
-        return new ThemePage(m_settings);
+        return veskar::makePage(routes, RouteNames::theme);
     case ToolsRow::hotkey:
-        return new HotKeyPage(m_settings);
+        return veskar::makePage(routes, RouteNames::hotKeys);
     case ToolsRow::application:
-        return new ApplicationSettingsPage(m_settings);
+        return veskar::makePage(routes, RouteNames::applicationSettings);
     case ToolsRow::about:
-        return new AboutPage(m_settings);
+        return veskar::makePage(routes, RouteNames::about);
     case ToolsRow::backup:
-        return new BackupPage(m_backup);
+        return veskar::makePage(routes, RouteNames::backup);
     case ToolsRow::overrideConfig:
-        return new CoreSettingsPage(m_coreSettings);
+        return veskar::makePage(routes, RouteNames::overrideConfig);
     default:
         return nullptr;
     }
@@ -133,6 +136,19 @@ void HomeTools::suspendHotKeys(bool suspended)
     } else {
         hotKeys->resume();
     }
+}
+
+void registerToolsRoutes(HomeTools& tools, NamedRoutes& routes)
+{
+    // The pages of the tools this run has, whoever's rows ask for them.
+    add(routes, RouteNames::theme, [&tools]() -> QWidget* { return new ThemePage(tools.m_settings); });
+    add(routes, RouteNames::hotKeys, [&tools]() -> QWidget* { return new HotKeyPage(tools.m_settings); });
+    add(routes, RouteNames::applicationSettings,
+        [&tools]() -> QWidget* { return new ApplicationSettingsPage(tools.m_settings); });
+    add(routes, RouteNames::about, [&tools]() -> QWidget* { return new AboutPage(tools.m_settings); });
+    add(routes, RouteNames::backup, [&tools]() -> QWidget* { return new BackupPage(tools.m_backup); });
+    add(routes, RouteNames::overrideConfig,
+        [&tools]() -> QWidget* { return new CoreSettingsPage(tools.m_coreSettings); });
 }
 
 }  // namespace veskar

@@ -13,6 +13,7 @@ namespace veskar {
 class AppController;
 class GlobalState;
 class HotKeyManager;
+class NamedRoutes;
 class UpdateCheck;
 struct BackupContext;
 
@@ -26,6 +27,8 @@ public:
         StateProviders& providers;
         StateSelectors& selectors;
         AppController& controller;
+        /// The window's named pages: the rows' pages are made by name.
+        NamedRoutes& routes;
         GlobalState& state;
         /// The backup and recovery row's page.
         const BackupContext& backup;
@@ -55,7 +58,11 @@ public:
     void suspendHotKeys(bool suspended) override;
 
 private:
+    // Its routes make the pages with what the tools work with.
+    friend void registerToolsRoutes(HomeTools& tools, NamedRoutes& routes);
+
     AppController& m_controller;
+    NamedRoutes& m_routes;
     GlobalState& m_state;
     const BackupContext& m_backup;
     std::function<UpdateCheck&()> m_updateCheck;
@@ -64,5 +71,9 @@ private:
     SettingsContext m_settings;
     CoreSettingsContext m_coreSettings;
 };
+
+/// Registers the pages the tools rows show, each under its name ("/theme", "/hotkey",
+/// "/application_settings", "/about", "/backup", "/override_config").
+void registerToolsRoutes(HomeTools& tools, NamedRoutes& routes);
 
 }  // namespace veskar

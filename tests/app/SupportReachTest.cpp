@@ -112,7 +112,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     EXPECT_GE(routeCount(panel, "GET /api/v1/user/notice/fetch"), 1);
 
     // The tickets: create one, answer it, close it; the panel sees each.
-    auto listing = app.routes().pushNamed(RouteNames::tickets);
+    auto listing = push(app.routes(), RouteNames::tickets);
     auto* tickets = test::shownChild<TicketListPage>(window);
     ASSERT_NE(tickets, nullptr);
     ASSERT_TRUE(waitUntil([&] { return tickets->bodyName() == QStringLiteral("list"); }, 20000));
@@ -173,7 +173,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     // OpenGL was loaded.
     EXPECT_FALSE(mapsLibrary("libQt6WebEngine"));
     EXPECT_FALSE(mapsLibrary("libLLVM"));
-    auto chatting = app.routes().pushNamed(RouteNames::customerService);
+    auto chatting = push(app.routes(), RouteNames::customerService);
     auto* service = test::shownChild<CustomerServicePage>(window);
     ASSERT_NE(service, nullptr);
     ASSERT_TRUE(waitUntil([&] { return service->chat() != nullptr; }, 20000)) << service->bodyName().toStdString();

@@ -50,10 +50,11 @@ std::optional<int> rankOf(std::string_view layer)
 }
 
 // The public surface of each screen area towards the other areas. Besides this table, every area
-// offers its page headers (`*Page.h`, the screens others push) and its interface headers named
-// after a prefix below (`<Prefix>Context.h`, `<Prefix>Actions.h`, `<Prefix>Panel.h`: what the
-// application builds for the area and what an area embedding another one hands over). Anything
-// else in an area folder is its own: its rules, widgets, painters and helpers.
+// offers its interface headers named after a prefix below (`<Prefix>Context.h`,
+// `<Prefix>Actions.h`, `<Prefix>Panel.h`: what the application builds for the area and what an
+// area embedding another one hands over). Its pages are not offered: a screen of another area is
+// opened through the area's actions, which the application answers with a named route. Anything
+// else in an area folder is its own: its pages, rules, widgets, painters and helpers.
 struct Area {
     std::string_view folder;
     std::vector<std::string_view> prefixes;
@@ -321,9 +322,6 @@ bool isAreaPublic(std::string_view area, std::string_view fileName)
         return false;
     }
     if (known->allOffered) {
-        return true;
-    }
-    if (fileName.find('/') == std::string_view::npos && fileName.ends_with("Page.h")) {
         return true;
     }
     for (std::string_view prefix : known->prefixes) {

@@ -3,10 +3,10 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
+#include "pages/orders/OrdersActions.h"
 #include "pages/orders/OrdersContext.h"
 #include "pages/orders/OrdersPanel.h"
 #include "pages/orders/OrdersRules.h"
-#include "pages/orders/PaymentPage.h"
 #include "pages/plans/PlansRules.h"
 #include "pages/shared/AmountRows.h"
 #include "panel/HttpTypes.h"
@@ -210,10 +210,10 @@ void PendingOrderDialog::payNow()
     const PlansRules::PendingAmounts amounts = PlansRules::pendingAmounts(*m_order, m_detail);
     const QString tradeNo = m_order->tradeNo;
     QPointer<QWidget> opener = m_opener;
-    const OrdersContext& orders = m_orders;
+    OrdersActions& orders = m_orders.actions;
     close();
     if (opener) {
-        PaymentPage::open(opener, orders, {tradeNo, std::nullopt, amounts.original(), amounts.total});
+        orders.openPayment(opener, {tradeNo, std::nullopt, amounts.original(), amounts.total});
     }
 }
 

@@ -3,7 +3,8 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
-#include "pages/orders/PaymentPage.h"
+#include "pages/orders/OrdersActions.h"
+#include "pages/orders/OrdersContext.h"
 #include "pages/plans/PendingOrderDialog.h"
 #include "pages/plans/PlansContext.h"
 #include "pages/plans/PlansPanel.h"
@@ -544,7 +545,8 @@ QCoro::Task<> PlanDetailPage::buyNow()
     m_creating = false;
     refresh();
     if (tradeNo) {
-        PaymentPage::open(this, m_context.orders, {*tradeNo, couponCode, option.price, amountDue});
+        const OrdersRules::PaymentInputs inputs{*tradeNo, couponCode, option.price, amountDue};
+        m_context.orders.actions.openPayment(this, inputs);
         co_return;
     }
     Snackbar::Options message{failure, kRefusalShown, true, {}, {}};
