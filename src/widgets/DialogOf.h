@@ -3,7 +3,6 @@
 #include "widgets/CommonDialog.h"
 
 #include <QCoro/QCoroTask>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 
