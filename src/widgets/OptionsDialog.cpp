@@ -1,6 +1,5 @@
 #include "widgets/OptionsDialog.h"
 
-#include "widgets/Navigator.h"
 #include "widgets/RadioRow.h"
 
 #include <QVBoxLayout>
@@ -8,7 +7,7 @@
 namespace veskar {
 
 OptionsDialog::OptionsDialog(const ListItemHost::OptionsRequest& request, QWidget* parent)
-    : CommonDialog(request.title, nullptr, parent)
+    : DialogOf(request.title, nullptr, parent)
 {
     setObjectName(QStringLiteral("optionsDialog"));
     auto* content = new QWidget;
@@ -22,16 +21,16 @@ OptionsDialog::OptionsDialog(const ListItemHost::OptionsRequest& request, QWidge
         row->setObjectName(QStringLiteral("optionRow"));
         row->setPadding(QMargins(12, 0, 16, 0));
         row->setHorizontalTitleGap(8);
-        connect(row, &RadioRow::chosen, this, [this](const QVariant& value) { closeWith(value); });
+        connect(row, &RadioRow::chosen, this, [this](const QVariant& value) { finish(value); });
         column->addWidget(row);
         m_rows.append(row);
     }
     setContent(content);
 }
 
-QCoro::Task<std::optional<QVariant>> OptionsDialog::show(Navigator& navigator, ListItemHost::OptionsRequest request)
+QCoro::Task<std::optional<QVariant>> OptionsDialog::show(QWidget& context, const ListItemHost::OptionsRequest& request)
 {
-    co_return co_await navigator.push(new Route(RouteKind::dialog, new OptionsDialog(request)));
+    return openDialog(&context, new OptionsDialog(request));
 }
 
 }  // namespace veskar

@@ -1,24 +1,24 @@
 #pragma once
 
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 #include "widgets/ListItemHost.h"
 
 #include <QCoro/QCoroTask>
 
 namespace veskar {
 
-class Navigator;
 class RadioRow;
 
 /// Picks one of several options: a radio row per option, the current one marked; choosing a
 /// row closes with its option, dismissing gives none. No buttons.
-class OptionsDialog : public CommonDialog {
+class OptionsDialog : public DialogOf<QVariant> {
     Q_OBJECT
 public:
     explicit OptionsDialog(const ListItemHost::OptionsRequest& request, QWidget* parent = nullptr);
 
     QList<RadioRow*> rows() const { return m_rows; }
-    static QCoro::Task<std::optional<QVariant>> show(Navigator& navigator, ListItemHost::OptionsRequest request);
+    /// Opens the dialog over the window around `context` and completes with the chosen option.
+    static QCoro::Task<std::optional<QVariant>> show(QWidget& context, const ListItemHost::OptionsRequest& request);
 
 private:
     QList<RadioRow*> m_rows;

@@ -560,7 +560,7 @@ QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
         co_return;
     }
     if (asker) {
-        asker->close();
+        asker->dismiss();
     }
     m_busy = true;
     refresh();
