@@ -116,6 +116,21 @@ struct SessionGate {
         return open >= cap && waiting.empty();
     }
 
+    // Whether a newcomer of the user would find neither a place, nor a session to end, nor
+    // room to be held: it is then closed at once, before anything else is spent on it.
+    bool turnsAway(const std::string& peer)
+    {
+        const std::lock_guard lock(mutex);
+        if (heldNewcomers.size() < cap) {
+            return false;
+        }
+        const bool shareTaken = !peer.empty() && perPeer.count(peer) != 0 && perPeer.at(peer) >= perPeerCap;
+        if (shareTaken) {
+            return oldestWaiting(peer) == waiting.end();
+        }
+        return open >= cap && busiestWaitingPeer().empty();
+    }
+
     // Counts a session of the user in, ending a waiting one when the user's share or every
     // place is taken; false when none can make way. Without a user check (an empty user) only
     // the total counts.
@@ -1130,7 +1145,7 @@ void HttpServer::onAccept(beast::error_code ec, Protocol::socket socket)
         return;
     }
     m_starved = false;
-    admit(std::move(socket));
+    admitChecked(std::move(socket));
     takeWaitingCallers();
 }
 
@@ -1183,7 +1198,7 @@ void HttpServer::takeWaitingCallers()
         if (acceptError) {
             break;
         }
-        admit(std::move(next));
+        admitChecked(std::move(next));
 #else
         // Taken as a bare descriptor: a refused caller then costs the accept, the look at its
         // credentials and the close, and nothing of the run time.
@@ -1197,10 +1212,23 @@ void HttpServer::takeWaitingCallers()
     acceptWhenRoom();
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+void HttpServer::admitChecked(Protocol::socket socket)
+{
+    std::optional<Caller> caller = allowedCaller(socket.native_handle());
+    if (!caller) {
+        // A refused caller keeps nothing: no session, no descriptor.
+        beast::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
+    admit(std::move(socket), std::move(*caller));
+}
+#else
 void HttpServer::admitDescriptor(int descriptor)
 {
-    if (!allowedCaller(descriptor)) {
+    std::optional<Caller> caller = allowedCaller(descriptor);
+    if (!caller) {
         ::close(descriptor);
         return;
     }
@@ -1211,7 +1239,7 @@ void HttpServer::admitDescriptor(int descriptor)
         ::close(descriptor);
         return;
     }
-    admit(std::move(socket));
+    admit(std::move(socket), std::move(*caller));
 }
 #endif
 
@@ -1284,17 +1312,10 @@ struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
 
 }  // namespace
 
-void HttpServer::admit(Protocol::socket socket)
+void HttpServer::admit(Protocol::socket socket, Caller caller)
 {
-    const std::optional<Caller> caller = allowedCaller(socket.native_handle());
-    if (!caller) {
-        // A refused caller keeps nothing: no session, no descriptor.
-        beast::error_code ignored;
-        socket.close(ignored);
-        return;
-    }
-    const std::string peer = m_checks.lookup ? caller->user : std::string();
-    const std::optional<Caller> known = m_checks.lookup ? caller : std::nullopt;
+    const std::string peer = m_checks.lookup ? caller.user : std::string();
+    const std::optional<Caller> known = m_checks.lookup ? std::optional<Caller>(std::move(caller)) : std::nullopt;
     if (m_gate->enter(peer)) {
         std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks, known)->start();
         return;
@@ -1304,15 +1325,17 @@ void HttpServer::admit(Protocol::socket socket)
     asio::dispatch(held->socket.get_executor(), [held] { held->start(); });
 }
 
-// Runs where connections are accepted, before any session exists: every check here is cheap
-// and its cost does not grow with what other processes hold.
+// Runs where connections are accepted, before any session exists. The cheap checks come
+// first: a caller of a user the API does not answer, or one that would only be closed for
+// want of room, costs the look at its credentials and nothing more; the look at its program
+// is made once, for a caller that is to be served.
 std::optional<HttpServer::Caller> HttpServer::allowedCaller(NativeSocket socket) const
 {
     if (!m_checks.lookup) {
         return Caller{};
     }
     std::optional<Caller> caller = m_checks.lookup(socket);
-    if (!caller || (m_checks.user && !m_checks.user(caller->user)) ||
+    if (!caller || (m_checks.user && !m_checks.user(caller->user)) || m_gate->turnsAway(caller->user) ||
         (m_checks.program && !m_checks.program(caller->pid))) {
         return std::nullopt;
     }

@@ -142,14 +142,18 @@ private:
     void acceptFailed(boost::system::error_code ec);
     /// Takes the callers still waiting in the listen queue while there is room.
     void takeWaitingCallers();
-    /// Serves an accepted connection, or closes it when its caller is refused.
-    void admit(Protocol::socket socket);
+    /// Serves an accepted connection of a caller that passed the checks.
+    void admit(Protocol::socket socket, Caller caller);
     /// Connections taken from the listen queue at most after one accept, before the run time
     /// gets its turn again. Refusing one costs a few system calls, so a flood of refused
     /// callers is taken in long runs and the application's connection behind it soon.
     static constexpr int kAcceptBatch = 1024;
-#ifndef _WIN32
-    /// The same for a connection not yet handed to the run time.
+#ifdef _WIN32
+    /// Serves an accepted connection, or closes it when its caller is refused.
+    void admitChecked(Protocol::socket socket);
+#else
+    /// Serves a connection not yet handed to the run time, or closes it when its caller is
+    /// refused; a refused caller never gets a socket object.
     void admitDescriptor(int descriptor);
 #endif
     /// The peer when it may use the API (an empty caller without checks), else nothing.

@@ -395,5 +395,41 @@ TEST(HelperServiceCaller, ARefusedCallerHoldsNoSession)
     }
 }
 
+TEST(HelperServiceCaller, TheProgramOfACallerIsLookedAtOnceAndOnlyForAUserTheServiceAnswers)
+{
+    // Each look at a caller's program costs the place where every connection is accepted; a
+    // flood of connections waits on it, and the application's connection behind the flood.
+    const SocketFolder place;
+    const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
+    CoreProcess core(*launcher, std::make_shared<LogRing>(), "", ownFolder());
+    RouteDispatcher routes("token-1", 0, core);
+    routes.setLocalSocket();
+    boost::asio::io_context io;
+    std::atomic<bool> userAnswered{true};
+    std::atomic<int> looks{0};
+    HttpServer::CallerChecks checks{connectionCaller, [&](const std::string&) { return userAnswered.load(); },
+        [&](std::uint32_t) {
+            ++looks;
+            return true;
+        }};
+    HttpServer listener(io, routes, checks, {}, {});
+    std::string error;
+    ASSERT_TRUE(listener.listen(place.path(), error)) << error;
+    listener.start();
+    std::vector<std::thread> workers = startWorkers(io, 2);
+    const std::string ping = requestText("GET", "/ping", listener.endpoint());
+    EXPECT_EQ(RawHttpClient(listener.endpoint()).send(ping).status, 200);
+    EXPECT_EQ(looks.load(), 1) << "a caller served";
+    userAnswered = false;
+    RawHttpClient refused(listener.endpoint());
+    EXPECT_TRUE(refused.endsWithoutAnswer());
+    EXPECT_EQ(looks.load(), 1) << "a caller of a user the service does not answer";
+    listener.close();
+    io.stop();
+    for (auto& worker : workers) {
+        worker.join();
+    }
+}
+
 }  // namespace
 }  // namespace veskar::service

@@ -43,7 +43,8 @@ public:
         QString label;
         bool locked = false;
     };
-    enum class PromptAnswer { Complete, Dismiss };
+    /// How the user answers a prompt shown: not at all leaves it on screen until it is dismissed.
+    enum class PromptAnswer { Complete, Dismiss, None };
 
     static constexpr const char* kNotSupported = "org.freedesktop.DBus.Error.NotSupported";
     static constexpr const char* kEncryptedAlgorithm = "dh-ietf1024-sha256-aes128-cbc-pkcs7";
@@ -178,6 +179,18 @@ private:
         const QVariantList arguments = message.arguments();
         if (path == kRoot) {
             return serviceAnswer(message, member, arguments);
+        }
+        if (m_prompts.count(path) != 0 && member == QLatin1String("Dismiss")) {
+            m_prompts.erase(path);
+            bus.send(message.createReply());
+            QDBusMessage completed = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.Secret.Prompt"),
+                QStringLiteral("Completed"));
+            completed << true << QVariant::fromValue(QDBusVariant(QString()));
+            return completed;
+        }
+        if (m_prompts.count(path) != 0 && member == QLatin1String("Prompt") && promptAnswer == PromptAnswer::None) {
+            ++promptsShown;
+            return message.createReply();
         }
         if (m_prompts.count(path) != 0 && member == QLatin1String("Prompt")) {
             ++promptsShown;

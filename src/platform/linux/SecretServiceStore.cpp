@@ -120,6 +120,12 @@ QCoro::Task<QVariant> completePrompt(SecretServicePeer peer, QDBusObjectPath pro
     if (!watch.isCompleted()) {
         const auto completed = co_await qCoro(&watch, &SecretServicePromptWatch::completed, peer.prompt);
         if (!completed && !watch.isCompleted()) {
+            // The prompt would stay on the user's screen, and an answer given later would unlock
+            // the store for nobody: it is taken away before the operation fails. Its answer is
+            // waited for within what is left of the operation's own time.
+            const QDBusMessage dismiss = objectMethod(prompt, kPromptInterface, QStringLiteral("Dismiss"));
+            QDBusPendingCall dismissed = peer.bus.asyncCall(dismiss, peer.deadline.callTimeoutMs());
+            co_await dismissed;
             throw std::runtime_error("the store's prompt got no answer in time");
         }
     }

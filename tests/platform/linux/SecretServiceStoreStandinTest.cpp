@@ -60,9 +60,10 @@ protected:
 
     void TearDown() override { QDBusConnection::disconnectFromBus(m_client); }
 
-    SecretServiceStore store(std::chrono::milliseconds timeout = std::chrono::seconds(15)) const
+    SecretServiceStore store(std::chrono::milliseconds timeout = std::chrono::seconds(15),
+        std::chrono::milliseconds promptTimeout = std::chrono::minutes(2)) const
     {
-        return SecretServiceStore(kEntryService, timeout, std::chrono::minutes(2), m_client, m_clock);
+        return SecretServiceStore(kEntryService, timeout, promptTimeout, m_client, m_clock);
     }
 
     /// The default collection, with the store's entry holding `secret` when one is given.
@@ -125,9 +126,9 @@ protected:
     }
 
     /// Runs the case's operation; what a read gave.
-    std::optional<QString> run()
+    std::optional<QString> run(std::chrono::milliseconds promptTimeout = std::chrono::minutes(2))
     {
-        SecretServiceStore secrets = store();
+        SecretServiceStore secrets = store(std::chrono::seconds(15), promptTimeout);
         switch (GetParam().operation) {
         case Operation::Read:
             return awaitTask(secrets.read(kEntryKey));
@@ -187,6 +188,25 @@ TEST_P(StandinStorePrompt, DismissedPromptFailsAndChangesNothing)
         EXPECT_NE(std::string(error.what()).find("dismissed"), std::string::npos) << error.what();
     }
     EXPECT_EQ(m_service->promptsShown, 1);
+    EXPECT_EQ(storedSecrets(), before);
+}
+
+// Nobody answers the prompt in its time: the operation fails, the prompt is taken off the screen
+// (an answer given later would unlock the store for nothing) and what the service held is left as
+// it was.
+TEST_P(StandinStorePrompt, PromptUnansweredInItsTimeIsDismissedAndFails)
+{
+    m_service->promptAnswer = StandinSecretService::PromptAnswer::None;
+    const QList<QByteArray> before = storedSecrets();
+    try {
+        // The user never answers, so the prompt's time is up whatever it is.
+        run(std::chrono::milliseconds(1));
+        ADD_FAILURE() << "the operation succeeded behind an unanswered prompt";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("no answer in time"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(m_service->promptsShown, 1);
+    EXPECT_EQ(m_service->calls.filter(QStringLiteral("Dismiss")).size(), 1) << m_service->calls.join(QLatin1Char(' '));
     EXPECT_EQ(storedSecrets(), before);
 }
 
