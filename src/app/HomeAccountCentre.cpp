@@ -23,8 +23,10 @@ HomeAccountCentre::~HomeAccountCentre() = default;
 
 void registerAccountRoutes(HomeAccountCentre& account, NamedRoutes& routes)
 {
-    add(routes, RouteNames::changePassword, [&account]() -> QWidget* { return ChangePasswordPage::framed(account.context()); });
-    add(routes, RouteNames::trafficDetail, [&account]() -> QWidget* { return TrafficDetailPage::framed(account.context()); });
+    add(routes, RouteNames::changePassword,
+        [&account]() -> QWidget* { return ChangePasswordPage::framed(account.context()); });
+    add(routes, RouteNames::trafficDetail,
+        [&account]() -> QWidget* { return TrafficDetailPage::framed(account.context()); });
 }
 
 }  // namespace veskar

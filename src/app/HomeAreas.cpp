@@ -26,8 +26,8 @@ HomeAreas::HomeAreas(Parts p)
       m_proxies(
           std::make_unique<HomeProxies>(HomeProxies::Parts{p.controller, p.core, p.screens, p.providers, p.selectors})),
       m_backup(std::make_unique<HomeBackup>(HomeBackup::Parts{p.screens, p.providers, p.controller})),
-      m_tools(std::make_unique<HomeTools>(HomeTools::Parts{p.screens, p.providers, p.selectors, p.controller, p.routes, p.state,
-          m_backup->context(), p.updateCheck, p.hotKeys})),
+      m_tools(std::make_unique<HomeTools>(HomeTools::Parts{p.screens, p.providers, p.selectors, p.controller, p.routes,
+          p.state, m_backup->context(), p.updateCheck, p.hotKeys})),
       m_dashboard(std::make_unique<HomeDashboard>(HomeDashboard::Parts{p.screens, p.api, p.controller, p.routes,
           p.providers, p.selectors, p.preferences, p.configStatus, p.subscriptionStatus, p.userInfo, p.subscribeInfo,
           p.pictures, m_proxies->context(), m_tools->coreSettings(), p.remoteConfig, p.subscriptionSync})),

@@ -19,9 +19,9 @@ namespace veskar {
 
 HomePlans::HomePlans(Parts parts)
     : m_api(parts.api), m_controller(parts.controller), m_selectors(parts.selectors), m_payments(parts.payments),
-      m_home(parts.home),
-      m_navigator(parts.navigator), m_routes(parts.routes), m_context{parts.screens, parts.selectors, *this, parts.subscribeInfo,
-                                        OrdersContext{parts.screens, *this, *this, {}}}
+      m_home(parts.home), m_navigator(parts.navigator),
+      m_routes(parts.routes), m_context{parts.screens, parts.selectors, *this, parts.subscribeInfo,
+                                  OrdersContext{parts.screens, *this, *this, {}}}
 { }
 
 HomePlans::~HomePlans() = default;

@@ -218,7 +218,8 @@ void addEditorRoute(NamedRoutes& routes, ScreenServices& screens)
 void registerProfileRoutes(HomeProfiles& profiles, NamedRoutes& routes)
 {
     addEditorRoute(routes, profiles.editor().services);
-    add(routes, RouteNames::scan, [&profiles]() -> QWidget* { return new ScanPage(profiles.scan(), makeCameraSource()); });
+    add(routes, RouteNames::scan,
+        [&profiles]() -> QWidget* { return new ScanPage(profiles.scan(), makeCameraSource()); });
 }
 
 }  // namespace veskar
