@@ -2,7 +2,6 @@
 
 #include "pages/support/ActionGuard.h"
 #include "panel/Notice.h"
-#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +16,7 @@ class QPushButton;
 namespace veskar {
 
 class IconButton;
-class LoadStateView;
+class LoadedPage;
 class NoticeCard;
 class NoticeListView;
 class ProgressSpinner;
@@ -45,7 +44,7 @@ public:
     QPushButton* retryButton() const;
     /// The body shown now: "loading", "error", "empty" or "list".
     QString bodyName() const;
-    QString errorText() const { return m_load.error().value_or(QString()); }
+    QString errorText() const;
 
     /// Loads the notices unless the last load began less than 2 s ago.
     QCoro::Task<> fetchNotices();
@@ -60,9 +59,8 @@ private:
 
     const SupportContext& m_context;
     ActionGuard m_guard;
-    LoadState m_load;
 
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     NoticeListView* m_list;
     QPointer<QWidget> m_refreshAction;
     IconButton* m_refresh;

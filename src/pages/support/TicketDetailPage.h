@@ -2,7 +2,6 @@
 
 #include "pages/support/ActionGuard.h"
 #include "panel/Ticket.h"
-#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -18,7 +17,7 @@ class QVBoxLayout;
 namespace veskar {
 
 class IconButton;
-class LoadStateView;
+class LoadedPage;
 class PlainLabel;
 struct SupportContext;
 
@@ -49,7 +48,7 @@ public:
     QList<PlainLabel*> messageLabels() const { return m_messages; }
     PlainLabel* headerTime() const { return m_time; }
     QString bodyName() const;
-    QString errorText() const { return m_load.error().value_or(QString()); }
+    QString errorText() const;
     bool isReplying() const { return m_replying; }
 
     QCoro::Task<> fetchTicketDetail();
@@ -70,10 +69,9 @@ private:
     qint64 m_id;
     ActionGuard m_guard;
     std::optional<Ticket> m_ticket;
-    LoadState m_load;
     bool m_replying = false;
 
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     QWidget* m_thread;
     QVBoxLayout* m_threadColumn;
     PlainLabel* m_time = nullptr;

@@ -3,7 +3,6 @@
 #include "pages/support/ActionGuard.h"
 #include "pages/support/TicketRules.h"
 #include "panel/Ticket.h"
-#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -18,7 +17,7 @@ class QVBoxLayout;
 namespace veskar {
 
 class IconButton;
-class LoadStateView;
+class LoadedPage;
 class ProgressSpinner;
 class TicketCard;
 struct SupportContext;
@@ -44,7 +43,7 @@ public:
     QList<TicketCard*> cards() const { return m_cards; }
     QPushButton* retryButton() const;
     QString bodyName() const;
-    QString errorText() const { return m_load.error().value_or(QString()); }
+    QString errorText() const;
     bool isCreating() const { return m_creating; }
     bool isClosing() const { return m_closing; }
 
@@ -63,13 +62,12 @@ private:
 
     const SupportContext& m_context;
     ActionGuard m_guard;
-    LoadState m_load;
     QList<Ticket> m_tickets;
     bool m_creating = false;
     bool m_closing = false;
     TicketRules::Draft m_draft;
 
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     QVBoxLayout* m_listColumn;
     QList<TicketCard*> m_cards;
     QPointer<QWidget> m_createAction;

@@ -1,0 +1,91 @@
+#include "widgets/LoadedPage.h"
+
+#include "widgets/PullToRefresh.h"
+#include "widgets/ScrollColumn.h"
+
+#include <QLoggingCategory>
+#include <QScrollArea>
+
+namespace veskar {
+
+Q_LOGGING_CATEGORY(lcLoadedPage, "veskar.widgets.loaded")
+
+LoadedPage::LoadedPage(const QString& name, QWidget* content, Bodies bodies, QWidget* parent)
+    : LoadStateView(name, content, bodies, parent)
+{
+    connect(this, &LoadStateView::retryClicked, this, [this] {
+        if (m_fetch) {
+            m_fetch();
+        }
+    });
+}
+
+void LoadedPage::setFetch(std::function<void()> fetch)
+{
+    m_fetch = std::move(fetch);
+}
+
+void LoadedPage::setEmptyWhen(std::function<bool()> empty)
+{
+    m_empty = std::move(empty);
+}
+
+void LoadedPage::setErrorText(std::function<QString(const QString&)> text)
+{
+    m_errorText = std::move(text);
+}
+
+PullToRefresh* LoadedPage::addPull(ScrollColumn* column)
+{
+    return new PullToRefresh(column, [this] {
+        if (!m_load.isLoading() && m_fetch) {
+            m_fetch();
+        }
+    });
+}
+
+PullToRefresh* LoadedPage::addPull(QScrollArea* area)
+{
+    return new PullToRefresh(area, [this] {
+        if (!m_load.isLoading() && m_fetch) {
+            m_fetch();
+        }
+    });
+}
+
+void LoadedPage::begin()
+{
+    m_load.start();
+    showLoad();
+}
+
+void LoadedPage::fail(const QString& reason)
+{
+    m_load.fail(reason);
+}
+
+void LoadedPage::end()
+{
+    m_load.finish();
+    showLoad();
+}
+
+void LoadedPage::failed(const QString& reason, Failure failure)
+{
+    const bool empty = m_empty && m_empty();
+    if (failure == Failure::quietOverContent && !empty) {
+        qCInfo(lcLoadedPage) << objectName() << "keeps what it shows; loading it again failed:" << reason;
+    } else {
+        m_load.fail(reason);
+    }
+    end();
+}
+
+void LoadedPage::showLoad()
+{
+    const bool empty = m_empty && m_empty();
+    const QString reason = errorReason();
+    setState(m_load.phase(empty), m_errorText ? m_errorText(reason) : reason);
+}
+
+}  // namespace veskar
