@@ -47,38 +47,29 @@ QString cleaned(const std::exception_ptr& failure)
     return FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed);
 }
 
-// The ticket, after up to `kLoadAttempts` fetches `kLoadPause` apart: none when the panel gave
-// none, the last attempt's failure when it failed, and none without more attempts once `owner`
-// has gone.
-QCoro::Task<std::optional<Ticket>> fetchWithRetries(SupportPanel& panel, Scheduler& scheduler, qint64 id,
-    QPointer<QObject> owner)
+// The ticket, after up to `kLoadAttempts` fetches `kLoadPause` apart; the last failure when
+// none gave it, and no more attempts once `owner` has gone.
+QCoro::Task<Ticket> fetchWithRetries(SupportPanel& panel, Scheduler& scheduler, qint64 id, QPointer<QObject> owner)
 {
     const QPointer<QObject> guard = owner;
-    std::exception_ptr failure;
-    for (int attempt = 1; attempt <= kLoadAttempts; ++attempt) {
-        failure = nullptr;
-        std::optional<Ticket> ticket;
+    for (int attempt = 1;; ++attempt) {
+        std::exception_ptr failure;
         try {
             auto fetch = panel.fetchTicketDetail(id);
-            ticket = co_await std::move(fetch);
+            Ticket ticket = co_await std::move(fetch);
+            co_return ticket;
         } catch (...) {
             failure = std::current_exception();
         }
-        if (ticket || !guard) {
-            co_return ticket;
+        if (attempt >= kLoadAttempts || !guard) {
+            std::rethrow_exception(failure);
         }
-        if (attempt < kLoadAttempts) {
-            auto pause = scheduler.sleep(kLoadPause);
-            co_await std::move(pause);
-            if (!guard) {
-                co_return std::nullopt;
-            }
+        auto pause = scheduler.sleep(kLoadPause);
+        co_await std::move(pause);
+        if (!guard) {
+            std::rethrow_exception(failure);
         }
     }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return std::nullopt;
 }
 
 // A message: its text on a rounded tinted box, at the end of the line for the user's own.
@@ -218,18 +209,14 @@ QCoro::Task<> TicketDetailPage::fetchTicketDetail()
     auto attempts = fetchWithRetries(m_context.panel, m_context.scheduler, m_id, QPointer<QObject>(this));
     auto fetching = m_view->fetched(std::move(attempts), cleaned);
     refresh();
-    std::optional<std::optional<Ticket>> ticket = co_await std::move(fetching);
-    if (!self || !ticket) {
+    std::optional<Ticket> ticket = co_await std::move(fetching);
+    if (!self) {
         co_return;
     }
-    if (*ticket) {
-        m_ticket = **ticket;
+    if (ticket) {
+        m_ticket = *ticket;
         m_view->end();
         rebuildThread();
-    } else {
-        // The panel answered each time without the ticket and without saying why.
-        m_view->fail(FailureText::unknownError());
-        m_view->end();
     }
     refresh();
 }
