@@ -1,5 +1,6 @@
 #include "widgets/LoadedPage.h"
 
+#include "model/FailureText.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
 
@@ -70,8 +71,9 @@ void LoadedPage::end()
     showLoad();
 }
 
-void LoadedPage::failed(const QString& reason, Failure failure)
+void LoadedPage::failed(const std::exception_ptr& error, const ReasonOf& reasonOf, Failure failure)
 {
+    const QString reason = reasonOf ? reasonOf(error) : FailureText::of(error, FailureText::unknownError());
     const bool empty = m_empty && m_empty();
     if (failure == Failure::quietOverContent && !empty) {
         qCInfo(lcLoadedPage) << objectName() << "keeps what it shows; loading it again failed:" << reason;

@@ -75,19 +75,25 @@ public:
     void fail(const QString& reason);
     /// The load ends: the view shows its outcome.
     void end();
+    /// The failure is no longer shown (the data came in by another way); `showLoad` shows it.
+    void clearError() { m_load.clearError(); }
     /// Shows the state as it stands (after the screen's data changed by another way).
     void showLoad();
 
+    /// What a screen makes of a failure: its reason as shown.
+    using ReasonOf = std::function<QString(const std::exception_ptr&)>;
+
     /// Runs one fetch: begins a load, waits for `fetch` and gives its value. A failure gives
-    /// none, and the load has then ended with the reason `reasonOf` makes of it (or, quiet over
-    /// content, with the content as it was). With a value the load is still under way: the
-    /// screen takes the value and calls `end()`. Nothing when this view went away meanwhile.
+    /// none, and the load has then ended with the reason `reasonOf` makes of it (the failure's
+    /// own text by default), or, quiet over content, with the content as it was. With a value
+    /// the load is still under way: the screen takes the value and calls `end()`. Nothing when
+    /// this view went away meanwhile.
     template<class T>
-    QCoro::Task<std::optional<T>> fetched(QCoro::Task<T> fetch,
-        std::function<QString(const std::exception_ptr&)> reasonOf, Failure failure = Failure::shown);
+    QCoro::Task<std::optional<T>> fetched(QCoro::Task<T> fetch, ReasonOf reasonOf = {},
+        Failure failure = Failure::shown);
 
 private:
-    void failed(const QString& reason, Failure failure);
+    void failed(const std::exception_ptr& error, const ReasonOf& reasonOf, Failure failure);
 
     LoadState m_load;
     std::function<void()> m_fetch;
@@ -96,8 +102,7 @@ private:
 };
 
 template<class T>
-QCoro::Task<std::optional<T>> LoadedPage::fetched(QCoro::Task<T> fetch,
-    std::function<QString(const std::exception_ptr&)> reasonOf, Failure failure)
+QCoro::Task<std::optional<T>> LoadedPage::fetched(QCoro::Task<T> fetch, ReasonOf reasonOf, Failure failure)
 {
     QPointer<LoadedPage> self(this);
     const Failure onFailure = failure;
@@ -113,7 +118,7 @@ QCoro::Task<std::optional<T>> LoadedPage::fetched(QCoro::Task<T> fetch,
         co_return std::nullopt;
     }
     if (error) {
-        failed(reasonOf(error), onFailure);
+        failed(error, reasonOf, onFailure);
         co_return std::nullopt;
     }
     co_return value;

@@ -92,7 +92,7 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     m_view = new LoadedPage(QStringLiteral("orders"), scroll);
     m_view->setFetch([this] { fetchOrders(); });
     m_view->setEmptyWhen([this] { return m_orders.isEmpty(); });
-    m_view->setErrorText([](const QString& reason) {
+    m_view->setErrorText([](const QString& reason) -> QString {
         return DisplayFormat::captioned(appLocalizations().failedGetOrderInfo(), reason);
     });
     // A pull or F5 fetches the orders again: those shown stay until the answer comes.

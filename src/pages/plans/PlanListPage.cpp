@@ -47,7 +47,7 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     m_view = new LoadedPage(QStringLiteral("plans"), scroll);
     m_view->setFetch([this] { fetchPlans(); });
     m_view->setEmptyWhen([this] { return m_plans.isEmpty(); });
-    m_view->setErrorText([](const QString& reason) {
+    m_view->setErrorText([](const QString& reason) -> QString {
         const QString title = appLocalizations().gettingPlanInfoFailed();
         return reason.isEmpty() ? title : title + QStringLiteral(": ") + reason;
     });

@@ -112,7 +112,7 @@ QString TicketListPage::errorText() const
 QCoro::Task<> TicketListPage::fetchTickets()
 {
     QPointer<TicketListPage> self(this);
-    auto fetching = m_view->fetched(m_context.panel.fetchTickets(), failureOf);
+    auto fetching = m_view->fetched(m_context.panel.fetchTickets());
     std::optional<QList<Ticket>> tickets = co_await std::move(fetching);
     if (!self || !tickets) {
         co_return;
