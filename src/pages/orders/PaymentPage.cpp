@@ -12,7 +12,7 @@
 #include "panel/HttpTypes.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
-#include "widgets/LoadStateView.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/PictureFile.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
@@ -165,8 +165,12 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     }
     column->addStretch();
     scroll->setWidget(content);
-    m_view = new LoadStateView(QStringLiteral("payment"), scroll);
-    connect(m_view, &LoadStateView::retryClicked, this, &PaymentPage::retry);
+    m_view = new LoadedPage(QStringLiteral("payment"), scroll);
+    m_view->setFetch([this] { retry(); });
+    // An order is always there to pay: the page is never empty.
+    m_view->setEmptyWhen([] { return false; });
+    m_view->setErrorText(
+        [this](const QString& reason) -> QString { return appLocalizations().lookupKey(m_errorKey) + reason; });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -193,6 +197,11 @@ void PaymentPage::retranslate()
 }
 
 PaymentPage::~PaymentPage() = default;
+
+bool PaymentPage::isBusy() const
+{
+    return m_busy || m_view->isLoading();
+}
 
 PaymentPage* PaymentPage::open(QWidget* context, const OrdersContext& orders, const OrdersRules::PaymentInputs& inputs)
 {
@@ -230,7 +239,7 @@ QCoro::Task<> PaymentPage::fetchOrderDetail()
             co_return;
         }
         m_errorKey = QStringLiteral("failedGetOrderInfo");
-        m_load.fail(failureOf(std::current_exception()));
+        m_view->fail(failureOf(std::current_exception()));
     }
     refresh();
 }
@@ -246,7 +255,7 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
             co_return;
         }
         m_methods = std::move(methods);
-        m_load.finish();
+        m_view->end();
         if (m_methods.isEmpty()) {
             snackbar(appLocalizations().noPaymentMethod(), 2000);
         }
@@ -261,8 +270,8 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
             co_return;
         }
         m_errorKey = QStringLiteral("failedGetPaymentMethod");
-        m_load.fail(failureOf(std::current_exception()));
-        m_load.finish();
+        m_view->fail(failureOf(std::current_exception()));
+        m_view->end();
     }
     rebuildMethods();
     refresh();
@@ -290,7 +299,7 @@ QCoro::Task<> PaymentPage::fetchMethodIcon(qint64 methodId, QString address)
 
 void PaymentPage::retry()
 {
-    m_load.start();
+    m_view->begin();
     refresh();
     auto detail = fetchOrderDetail();
     auto methods = fetchPaymentMethods();
@@ -362,9 +371,13 @@ void PaymentPage::rebuildMethods()
 
 void PaymentPage::refresh()
 {
-    // An order is always there to pay: the page is never empty.
-    const LoadState::Phase phase = m_busy ? LoadState::Phase::loading : m_load.phase(false);
-    m_view->setState(phase, appLocalizations().lookupKey(m_errorKey) + m_load.error().value_or(QString()));
+    // A payment under way shows as a load.
+    const LoadState::Phase phase = m_busy ? LoadState::Phase::loading : m_view->load().phase(false);
+    if (m_busy) {
+        m_view->setState(phase);
+    } else {
+        m_view->showLoad();
+    }
     if (phase != LoadState::Phase::content) {
         return;
     }

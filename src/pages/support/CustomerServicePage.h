@@ -3,7 +3,6 @@
 #include "pages/support/CustomerService.h"
 #include "panel/SubscribeInfo.h"
 #include "panel/UserInfo.h"
-#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +15,7 @@ class QPushButton;
 namespace veskar {
 
 class ChatComponent;
-class LoadStateView;
+class LoadedPage;
 struct CustomerServiceContext;
 
 /// The chat with customer service: the remote configuration names the chat service (Chatra
@@ -56,8 +55,7 @@ private:
     std::optional<SubscribeInfo> m_subscribe;
     // Its failure: why the remote configuration could not be had; empty while no chat service
     // was found.
-    LoadState m_load;
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     ChatComponent* m_chat = nullptr;
 };
 
