@@ -54,6 +54,21 @@ PullToRefresh* LoadedPage::addPull(QScrollArea* area)
     });
 }
 
+QString LoadedPage::phaseName(const QString& emptyName, const QString& contentName) const
+{
+    switch (state()) {
+    case State::loading:
+        return QStringLiteral("loading");
+    case State::error:
+        return QStringLiteral("error");
+    case State::empty:
+        return emptyName;
+    case State::content:
+        break;
+    }
+    return contentName;
+}
+
 void LoadedPage::begin()
 {
     m_load.start();
@@ -83,11 +98,13 @@ void LoadedPage::failed(const std::exception_ptr& error, const ReasonOf& reasonO
     end();
 }
 
-void LoadedPage::showLoad()
+bool LoadedPage::showLoad()
 {
     const bool empty = m_empty && m_empty();
     const QString reason = errorReason();
-    setState(m_load.phase(empty), m_errorText ? m_errorText(reason) : reason);
+    const State phase = m_load.phase(empty);
+    setState(phase, m_errorText ? m_errorText(reason) : reason);
+    return phase == State::content;
 }
 
 }  // namespace veskar

@@ -66,6 +66,9 @@ public:
 
     const LoadState& load() const { return m_load; }
     bool isLoading() const { return m_load.isLoading(); }
+    /// What the view shows, named for tests: "loading", "error", or the screen's names for the
+    /// empty view and the content.
+    QString phaseName(const QString& emptyName, const QString& contentName) const;
     /// The recorded failure's reason, empty without one.
     QString errorReason() const { return m_load.error().value_or(QString()); }
 
@@ -77,8 +80,9 @@ public:
     void end();
     /// The failure is no longer shown (the data came in by another way); `showLoad` shows it.
     void clearError() { m_load.clearError(); }
-    /// Shows the state as it stands (after the screen's data changed by another way).
-    void showLoad();
+    /// Shows the state as it stands (after the screen's data changed by another way); whether
+    /// that is the content, loaded, so that the screen builds it.
+    bool showLoad();
 
     /// What a screen makes of a failure: its reason as shown.
     using ReasonOf = std::function<QString(const std::exception_ptr&)>;

@@ -204,12 +204,11 @@ QCoro::Task<void> AccountPage::loadConfig()
 
 void AccountPage::refresh()
 {
-    m_view->showLoad();
-    const LoadState::Phase phase = m_view->load().phase(!m_user || !m_subscription);
+    const bool loaded = m_view->showLoad();
     if (!m_support) {
         rebuildSupport();
     }
-    if (phase == LoadState::Phase::content) {
+    if (loaded) {
         m_userCard->setAccount(m_user, m_subscription);
     }
 }

@@ -194,9 +194,7 @@ void InviteCodePage::retranslate()
 
 void InviteCodePage::showData()
 {
-    m_view->showLoad();
-    const LoadState::Phase phase = m_view->load().phase(!m_data);
-    if (phase != LoadState::Phase::content) {
+    if (!m_view->showLoad()) {
         return;
     }
     const ThemeTokens::Spacing& spacing = theme().tokens().spacing;

@@ -74,9 +74,7 @@ void TrafficDetailPage::retranslate()
 
 void TrafficDetailPage::showRecords()
 {
-    m_view->showLoad();
-    const LoadState::Phase phase = m_view->load().phase(m_records.isEmpty());
-    if (phase != LoadState::Phase::content) {
+    if (!m_view->showLoad()) {
         return;
     }
     QVBoxLayout* column =

@@ -148,8 +148,7 @@ QCoro::Task<> OrderListPage::fetchOrders()
 
 void OrderListPage::rebuild()
 {
-    m_view->showLoad();
-    if (m_view->load().phase(m_orders.isEmpty()) != LoadState::Phase::content) {
+    if (!m_view->showLoad()) {
         return;
     }
     while (QLayoutItem* item = m_list->takeAt(0)) {

@@ -67,20 +67,13 @@ QWidget* CustomerServicePage::framed(const CustomerServiceContext& support, std:
 
 QString CustomerServicePage::bodyName() const
 {
-    static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("none"),
-        QStringLiteral("chat")};
-    return names.value(static_cast<int>(m_view->state()));
+    return m_view->phaseName(QStringLiteral("none"), QStringLiteral("chat"));
 }
 
 QString CustomerServicePage::errorText() const
 {
     const std::optional<QString>& failure = m_view->load().error();
     return failure ? appLocalizations().lodingFailed() + QStringLiteral(": ") + *failure : QString();
-}
-
-QPushButton* CustomerServicePage::retryButton() const
-{
-    return m_view->retryButton();
 }
 
 QCoro::Task<> CustomerServicePage::load()

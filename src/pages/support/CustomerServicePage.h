@@ -3,6 +3,7 @@
 #include "pages/support/CustomerService.h"
 #include "panel/SubscribeInfo.h"
 #include "panel/UserInfo.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -15,7 +16,6 @@ class QPushButton;
 namespace veskar {
 
 class ChatComponent;
-class LoadedPage;
 struct CustomerServiceContext;
 
 /// The chat with customer service: the remote configuration names the chat service (Chatra
@@ -38,7 +38,7 @@ public:
     /// "loading", "error", "none" or "chat".
     QString bodyName() const;
     ChatComponent* chat() const { return m_chat; }
-    QPushButton* retryButton() const;
+    QPushButton* retryButton() const { return m_view->retryButton(); }
     QString errorText() const;
 
     QCoro::Task<> load();

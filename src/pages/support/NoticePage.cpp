@@ -81,32 +81,12 @@ QCoro::Task<void> NoticePage::open(QWidget* context, const SupportContext& suppo
 
 QString NoticePage::bodyName() const
 {
-    switch (m_view->state()) {
-    case LoadState::Phase::loading:
-        return QStringLiteral("loading");
-    case LoadState::Phase::error:
-        return QStringLiteral("error");
-    case LoadState::Phase::empty:
-        return QStringLiteral("empty");
-    case LoadState::Phase::content:
-        break;
-    }
-    return QStringLiteral("list");
+    return m_view->phaseName(QStringLiteral("empty"), QStringLiteral("list"));
 }
 
 QList<NoticeCard*> NoticePage::cards() const
 {
     return m_list->builtCards();
-}
-
-QPushButton* NoticePage::retryButton() const
-{
-    return m_view->retryButton();
-}
-
-QString NoticePage::errorText() const
-{
-    return m_view->errorReason();
 }
 
 QCoro::Task<> NoticePage::fetchNotices()

@@ -2,6 +2,7 @@
 
 #include "pages/support/ActionGuard.h"
 #include "panel/Notice.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +17,6 @@ class QPushButton;
 namespace veskar {
 
 class IconButton;
-class LoadedPage;
 class NoticeCard;
 class NoticeListView;
 class ProgressSpinner;
@@ -41,10 +41,10 @@ public:
     /// The cards built now: those in sight, in list order.
     QList<NoticeCard*> cards() const;
     NoticeListView* list() const { return m_list; }
-    QPushButton* retryButton() const;
+    QPushButton* retryButton() const { return m_view->retryButton(); }
     /// The body shown now: "loading", "error", "empty" or "list".
     QString bodyName() const;
-    QString errorText() const;
+    QString errorText() const { return m_view->errorReason(); }
 
     /// Loads the notices unless the last load began less than 2 s ago.
     QCoro::Task<> fetchNotices();

@@ -181,26 +181,7 @@ QWidget* TicketDetailPage::framed(const SupportContext& support, qint64 id)
 QString TicketDetailPage::bodyName() const
 {
     // Never empty: the thread shows its own "no messages".
-    switch (m_view->state()) {
-    case LoadState::Phase::loading:
-        return QStringLiteral("loading");
-    case LoadState::Phase::error:
-        return QStringLiteral("error");
-    case LoadState::Phase::empty:
-    case LoadState::Phase::content:
-        break;
-    }
-    return QStringLiteral("thread");
-}
-
-QPushButton* TicketDetailPage::retryButton() const
-{
-    return m_view->retryButton();
-}
-
-QString TicketDetailPage::errorText() const
-{
-    return m_view->errorReason();
+    return m_view->phaseName(QStringLiteral("thread"), QStringLiteral("thread"));
 }
 
 QCoro::Task<> TicketDetailPage::fetchTicketDetail()
@@ -384,10 +365,8 @@ void TicketDetailPage::rebuildThread()
 void TicketDetailPage::refresh()
 {
     // The thread stands in for both the empty and the listed body: it shows its own "no messages".
-    m_view->showLoad();
-    const LoadState::Phase phase = m_view->load().phase(false);
+    const bool thread = m_view->showLoad();
     const bool open = m_ticket && TicketRules::isOpen(*m_ticket);
-    const bool thread = phase == LoadState::Phase::content;
     m_replyBar->setVisible(thread && open);
     m_closeButton->setVisible(open);
     m_send->setEnabled(!m_replying);

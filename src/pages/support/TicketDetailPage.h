@@ -2,6 +2,7 @@
 
 #include "pages/support/ActionGuard.h"
 #include "panel/Ticket.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +18,6 @@ class QVBoxLayout;
 namespace veskar {
 
 class IconButton;
-class LoadedPage;
 class PlainLabel;
 struct SupportContext;
 
@@ -43,12 +43,12 @@ public:
     QWidget* refreshAction() const { return m_refreshAction; }
     QPlainTextEdit* replyField() const { return m_reply; }
     QPushButton* sendButton() const { return m_send; }
-    QPushButton* retryButton() const;
+    QPushButton* retryButton() const { return m_view->retryButton(); }
     QWidget* replyBar() const { return m_replyBar; }
     QList<PlainLabel*> messageLabels() const { return m_messages; }
     PlainLabel* headerTime() const { return m_time; }
     QString bodyName() const;
-    QString errorText() const;
+    QString errorText() const { return m_view->errorReason(); }
     bool isReplying() const { return m_replying; }
 
     QCoro::Task<> fetchTicketDetail();

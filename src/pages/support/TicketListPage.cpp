@@ -94,19 +94,7 @@ QWidget* TicketListPage::framed(const SupportContext& support)
 
 QString TicketListPage::bodyName() const
 {
-    static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("empty"),
-        QStringLiteral("list")};
-    return names[static_cast<int>(m_view->state())];
-}
-
-QPushButton* TicketListPage::retryButton() const
-{
-    return m_view->retryButton();
-}
-
-QString TicketListPage::errorText() const
-{
-    return m_view->errorReason();
+    return m_view->phaseName(QStringLiteral("empty"), QStringLiteral("list"));
 }
 
 QCoro::Task<> TicketListPage::fetchTickets()

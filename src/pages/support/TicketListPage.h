@@ -3,6 +3,7 @@
 #include "pages/support/ActionGuard.h"
 #include "pages/support/TicketRules.h"
 #include "panel/Ticket.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +18,6 @@ class QVBoxLayout;
 namespace veskar {
 
 class IconButton;
-class LoadedPage;
 class ProgressSpinner;
 class TicketCard;
 struct SupportContext;
@@ -41,9 +41,9 @@ public:
     QWidget* createAction() const { return m_createAction; }
     IconButton* createButton() const { return m_create; }
     QList<TicketCard*> cards() const { return m_cards; }
-    QPushButton* retryButton() const;
+    QPushButton* retryButton() const { return m_view->retryButton(); }
     QString bodyName() const;
-    QString errorText() const;
+    QString errorText() const { return m_view->errorReason(); }
     bool isCreating() const { return m_creating; }
     bool isClosing() const { return m_closing; }
 
