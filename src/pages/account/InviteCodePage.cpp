@@ -75,9 +75,7 @@ InviteCodePage::InviteCodePage(const AccountContext& context, QWidget* parent)
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     // A reload keeps the codes on screen, under a small indicator.
     m_view->setKeepsContentWhileLoading(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
     connect(m_refresh.data(), &IconButton::clicked, this, [this] { fetchData(); });
     retranslate();
     fetchData();
@@ -184,12 +182,10 @@ QCoro::Task<void> InviteCodePage::copyInviteCode(QString code)
 
 void InviteCodePage::retranslate()
 {
-    // The cards are made again in the new language; a load under way makes them when it ends,
+    // The cards are made again in the new language (a load under way makes them when it ends),
     // and a failure shows the failure's own text.
     m_view->setEmptyText(appLocalizations().noMessage());
-    if (!m_view->isLoading()) {
-        showData();
-    }
+    showData();
 }
 
 void InviteCodePage::showData()

@@ -38,9 +38,7 @@ TrafficDetailPage::TrafficDetailPage(const AccountContext& context, QWidget* par
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     // A reload keeps the records on screen, under a small indicator.
     m_view->setKeepsContentWhileLoading(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
     retranslate();
     fetchTrafficLogs();
 }
@@ -65,11 +63,9 @@ QCoro::Task<void> TrafficDetailPage::fetchTrafficLogs()
 
 void TrafficDetailPage::retranslate()
 {
-    // The records are made again in the new language.
+    // The records are made again in the new language, or when the load under way ends.
     m_view->setEmptyText(appLocalizations().noTrafficRecord());
-    if (!m_view->isLoading()) {
-        showRecords();
-    }
+    showRecords();
 }
 
 void TrafficDetailPage::showRecords()

@@ -13,6 +13,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
 #include "widgets/LoadedPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/ScreenServices.h"
@@ -98,9 +99,7 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     // A pull or F5 fetches the orders again: those shown stay until the answer comes.
     m_view->setKeepsContentWhileLoading(true);
     m_view->addPull(scroll);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
     applyTheme();
     retranslate();
     fetchOrders();

@@ -13,6 +13,7 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
 #include "widgets/LoadedPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/PictureFile.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
@@ -171,9 +172,7 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     m_view->setEmptyWhen([] { return false; });
     m_view->setErrorText(
         [this](const QString& reason) -> QString { return appLocalizations().lookupKey(m_errorKey) + reason; });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
     applyTheme();
     retranslate();
     loadInitialData();

@@ -10,12 +10,12 @@
 #include "panel/HttpTypes.h"
 #include "state/StateSelectors.h"
 #include "widgets/LoadedPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/ScreenServices.h"
 
 #include <QGridLayout>
 #include <QPointer>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace veskar {
 
@@ -54,9 +54,7 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     // A reload keeps the cards on screen, under a small indicator.
     m_view->setKeepsContentWhileLoading(true);
     m_view->addPull(scroll);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
 
     m_isCurrent = context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::plans, nullptr});
     connect(m_isCurrent.get(), &Watchable::changed, this, [this] {

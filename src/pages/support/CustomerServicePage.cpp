@@ -7,12 +7,12 @@
 #include "pages/support/CustomerServiceContext.h"
 #include "pages/support/CustomerServiceUserContext.h"
 #include "widgets/LoadedPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace veskar {
 
@@ -22,9 +22,7 @@ CustomerServicePage::CustomerServicePage(const CustomerServiceContext& context, 
       m_view(new LoadedPage(QStringLiteral("customerService"), new QWidget))
 {
     setObjectName(QStringLiteral("customerServicePage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
     m_view->setFetch([this] {
         m_context.source.discardRemoteConfig();
         load();

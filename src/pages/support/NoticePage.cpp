@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace veskar {
 
@@ -46,9 +45,7 @@ NoticePage::NoticePage(const SupportContext& context, QWidget* parent)
     m_view->setEmptyWhen([this] { return m_list->count() == 0; });
     connect(m_list, &NoticeListView::moreRequested, this, &NoticePage::openWhole);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled, QStringLiteral("notifications-off"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
 
     m_refresh->setObjectName(QStringLiteral("noticeRefresh"));
     connect(m_refresh, &IconButton::clicked, this, [this] { fetchNotices(); });

@@ -56,9 +56,7 @@ TicketListPage::TicketListPage(const SupportContext& context, QWidget* parent)
     // answer comes.
     m_view->setKeepsContentWhileLoading(true);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
 
     m_create->setObjectName(QStringLiteral("ticketCreate"));
     connect(m_create, &IconButton::clicked, this, [this] { createTicket(); });
