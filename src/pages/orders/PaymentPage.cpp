@@ -18,13 +18,12 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/ScreenServices.h"
+#include "widgets/SelectableTile.h"
 #include "widgets/SubPage.h"
 #include "widgets/TooltipText.h"
 #include "widgets/VeskarStyle.h"
 
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -64,13 +63,12 @@ QWidget* methodPicture(const QImage& picture, int side)
 
 /// One payment method: its icon (its own picture once fetched, else the generic one), name and
 /// fee line; a tap chooses it.
-class MethodCard : public Themed<QWidget> {
+class MethodCard : public SelectableTile {
 public:
     MethodCard(const PaymentMethod& method, const QImage& picture, bool selected, std::function<void()> onTap)
-        : m_selected(selected), m_onTap(std::move(onTap))
+        : SelectableTile(selected, std::move(onTap))
     {
         setObjectName(QStringLiteral("method%1").arg(method.id));
-        setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         if (picture.isNull()) {
             auto* icon = new IconView(QStringLiteral("payment"));
@@ -88,10 +86,7 @@ public:
         texts->addWidget(m_name);
         texts->addWidget(m_fee);
         row->addLayout(texts, 1);
-        if (selected) {
-            auto* check = new IconView(QStringLiteral("check"));
-            check->setObjectName(QStringLiteral("methodChecked"));
-            check->setColor([](const Theme& t) { return t.colorScheme().primary; });
+        if (IconView* check = makeCheck(QStringLiteral("methodChecked"))) {
             row->addWidget(check);
         }
         applyTheme();
@@ -105,28 +100,8 @@ protected:
         ColorExtension::setTextColour(m_fee, t.colorScheme().onSurfaceVariant);
         update();
     }
-    void paintEvent(QPaintEvent*) override
-    {
-        const Theme& t = theme();
-        const ColorScheme& s = t.colorScheme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double width = m_selected ? 2 : 1;
-        const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter.setBrush(m_selected ? ColorExtension::withOpacity(s.primary, 0.08) : QColor(Qt::transparent));
-        painter.setPen(QPen(m_selected ? s.primary : s.outlineVariant, width));
-        painter.drawRoundedRect(box, t.tokens().radius.medium, t.tokens().radius.medium);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_onTap();
-        }
-    }
 
 private:
-    bool m_selected;
-    std::function<void()> m_onTap;
     TooltipText* m_name;
     QLabel* m_fee;
 };
