@@ -9,13 +9,13 @@
 #include "pages/orders/PaymentPage.h"
 #include "pages/shared/AmountRows.h"
 #include "panel/HttpTypes.h"
+#include "widgets/BusyButton.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/Sheets.h"
 #include "widgets/TooltipText.h"
@@ -218,20 +218,10 @@ void OrderListPage::rebuild()
             auto* actions = new QHBoxLayout;
             actions->addStretch();
             const bool cancelling = m_cancelling.busy(tradeNo);
-            auto* cancelButton = new QPushButton(texts.cancel());
+            auto* cancelButton = new BusyButton(texts.cancel());
             cancelButton->setObjectName(QStringLiteral("orderCancel"));
-            cancelButton->setEnabled(!cancelling);
-            if (cancelling) {
-                // A small progress circle where the text was, the button as wide as with it.
-                cancelButton->setMinimumSize(cancelButton->sizeHint());
-                cancelButton->setText(QString());
-                auto* progress = new ProgressSpinner;
-                progress->setObjectName(QStringLiteral("orderCancelProgress"));
-                progress->setFixedSize(t.tokens().sizes.icon, t.tokens().sizes.icon);
-                auto* inside = new QHBoxLayout(cancelButton);
-                inside->setContentsMargins(0, 0, 0, 0);
-                inside->addWidget(progress, 0, Qt::AlignCenter);
-            }
+            cancelButton->setSpinnerName(QStringLiteral("orderCancelProgress"));
+            cancelButton->setBusy(cancelling);
             // An order being cancelled is not paid meanwhile.
             auto* payButton = new QPushButton(texts.pay());
             payButton->setObjectName(QStringLiteral("orderPay"));
