@@ -59,10 +59,10 @@
 #include "platform/Clock.h"
 #include "platform/Connectivity.h"
 #include "platform/HotKeys.h"
-#include "platform/SecretStoreKeychain.h"
 #include "platform/ServiceControl.h"
 #include "platform/SystemAppearance.h"
 #include "platform/SystemProxy.h"
+#include "platform/SystemSecretStore.h"
 #include "platform/SystemVersion.h"
 #include "shell/AppStateManager.h"
 #include "shell/HotKeyManager.h"
@@ -260,7 +260,7 @@ Application::Application(Options options, QObject* parent)
     if (m_options.secrets) {
         m_p->secrets = m_options.secrets;
     } else {
-        m_p->ownSecrets = std::make_unique<SecretStoreKeychain>();
+        m_p->ownSecrets = systemSecretStore();
         m_p->secrets = m_p->ownSecrets.get();
     }
 }
