@@ -250,3 +250,20 @@ TEST(HttpClient, AReplyWhoseBodyDidNotArriveWholeIsANetworkFailure)
         EXPECT_FALSE(e.response.has_value());
     }
 }
+
+TEST(HttpClient, EachTimeOutSaysWhichLimitRanOut)
+{
+    struct Case {
+        HttpErrorKind kind;
+        std::chrono::milliseconds limit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {HttpErrorKind::connectionTimeout, std::chrono::milliseconds(100), "The connection took longer than 100 ms."},
+        {HttpErrorKind::sendTimeout, std::chrono::milliseconds(200), "Sending the request took longer than 200 ms."},
+        {HttpErrorKind::receiveTimeout, std::chrono::milliseconds(300), "The reply did not arrive within 300 ms."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(timeoutText(c.kind, c.limit), QString::fromUtf8(c.text));
+    }
+}
