@@ -63,10 +63,7 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
     BoundedRequest bounded;
     bounded.request = request;
     // No sign of a connection apart from the request going out: until then it is all sending.
-    bounded.timeouts.connect = m_timeouts.send;
-    bounded.timeouts.send = m_timeouts.send;
-    bounded.timeouts.receive = m_timeouts.receive;
-    bounded.timeouts.overall = m_timeouts.overall;
+    bounded.timeouts = {m_timeouts.send, m_timeouts.send, m_timeouts.receive, m_timeouts.overall};
     bounded.maxBodyBytes = m_maxBodyBytes;
     auto sending = sendBounded(*m_network, std::move(bounded));
     BoundedReply reply = co_await std::move(sending);

@@ -240,10 +240,7 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     if (!body.isEmpty()) {
         bounded.body = body;
     }
-    bounded.timeouts.connect = m_timeouts.connect;
-    bounded.timeouts.send = m_timeouts.send;
-    bounded.timeouts.receive = m_timeouts.receive;
-    bounded.timeouts.overall = m_timeouts.overall;
+    bounded.timeouts = {m_timeouts.connect, m_timeouts.send, m_timeouts.receive, m_timeouts.overall};
     bounded.maxBodyBytes = m_maxBodyBytes;
     bounded.sink = sink;
     const Timeouts timeouts = m_timeouts;

@@ -267,3 +267,26 @@ TEST(HttpClient, EachTimeOutSaysWhichLimitRanOut)
         EXPECT_EQ(timeoutText(c.kind, c.limit), QString::fromUtf8(c.text));
     }
 }
+
+TEST(HttpClient, CancellingAllEndsEveryWaitingRequestBeforeItReturns)
+{
+    StubHttpServer server([](const StubRequest&) { return StubReply{0, {}, {}, StubReply::Mode::hang}; });
+    HttpClient client;
+    client.defaults().baseUrl = QUrl(server.origin());
+    std::optional<HttpErrorKind> ended;
+    auto waiting = [](QCoro::Task<HttpResponse> sending, std::optional<HttpErrorKind>& kind) -> QCoro::Task<> {
+        try {
+            co_await std::move(sending);
+            kind = HttpErrorKind::unknown;
+        } catch (const HttpError& e) {
+            kind = e.kind;
+        }
+    }(client.send(client.options("GET", QStringLiteral("/wait"))), ended);
+    ASSERT_TRUE(waitUntil([&] { return server.requests.size() == 1; }));
+    client.cancelAll();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(*ended, HttpErrorKind::cancel);
+    // Later requests end as cancelled without going out.
+    EXPECT_EQ(errorOf(client, client.options("GET", QStringLiteral("/later"))).kind, HttpErrorKind::cancel);
+    EXPECT_EQ(server.requests.size(), 1);
+}
