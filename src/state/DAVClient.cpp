@@ -232,8 +232,8 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
             "Basic " + QByteArray(m_dav.user.toUtf8() + ':' + m_dav.password.toUtf8()).toBase64());
     }
     // The start-up ping outlives a client deleted before it is answered (the destructor aborts it,
-    // and the reply's last signals come after), so nothing below reads the client: its limits are
-    // copied into the request.
+    // and the reply's last signals come after), so nothing after the wait reads the client: the
+    // request and the failure texts take copies of its limits.
     BoundedRequest bounded;
     bounded.request = request;
     bounded.verb = verb;
