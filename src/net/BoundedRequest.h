@@ -95,8 +95,9 @@ struct BoundedReply {
 class RequestHandle;
 
 /// Sends the request on `network` and waits for it within its bounds. Never fails: how it ended
-/// is in the answer. Nothing is read from the caller once the request is on its way, so the
-/// answer may be awaited after its caller has gone. The reply is made before this first waits.
+/// is in the answer. Once the request is on its way nothing of its caller's is touched but the
+/// sink, so a caller without a sink may go before the answer comes. The reply is made (and
+/// `handle` knows it) before this first waits.
 QCoro::Task<BoundedReply> sendBounded(QNetworkAccessManager& network, BoundedRequest bounded,
     std::shared_ptr<RequestHandle> handle = {});
 
