@@ -25,6 +25,9 @@ constexpr Layer kLayers[] = {
     // Interfaces with their linux/ and windows-qt/ back ends; model links it.
     {"platform", 2},
     {"model", 3},
+    // The bounded request under the HTTP clients of core, state and panel; it includes nothing
+    // of ours, so it sits beside the model, below every layer that sends.
+    {"net", 3},
     {"core", 4},
     {"state", 5},
     {"panel", 6},
