@@ -8,9 +8,10 @@ namespace veskar::layers {
 namespace {
 
 // The layers of src/, lowest first. A file may include its own layer and the layers of a lower
-// rank; two layers of one rank include neither of each other. The order is the design's line of
-// dependencies, "model <- core <- state <- panel <- shell/widgets <- pages <- app"; the folders
-// that line leaves out, and the order of shell and widgets, come from the CMake targets' links.
+// rank; two layers of one rank include neither of each other. The line of dependencies is
+// "model <- core <- state <- panel <- shell/widgets <- pages <- app" (docs/architecture.md); the
+// folders that line leaves out, and the order of shell and widgets, come from the CMake targets'
+// links.
 struct Layer {
     std::string_view name;
     int rank;
@@ -31,8 +32,8 @@ constexpr Layer kLayers[] = {
     {"core", 4},
     {"state", 5},
     {"panel", 6},
-    // DESIGN.md puts shell and widgets side by side above panel; the shell's target links the
-    // kit, so the kit stays below the shell.
+    // Shell and widgets both stand above panel; the shell's target links the kit, so the kit
+    // stays below the shell.
     {"widgets", 7},
     {"shell", 8},
     {"pages", 9},
