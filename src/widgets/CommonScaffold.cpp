@@ -284,6 +284,7 @@ void CommonScaffold::setFloatingActionButton(QWidget* button)
     m_fab = button;
     m_fabBox->setChild(button, button ? QString::number(reinterpret_cast<quintptr>(button)) : QString());
     placeFab();
+    putFabAfterBody();
 }
 
 void CommonScaffold::setOnSearch(SearchHandler handler)
@@ -458,6 +459,35 @@ void CommonScaffold::putTitleBarBeforeBody()
             QWidget::setTabOrder(anchor, stop);
         }
         anchor = stop;
+    }
+    putFabAfterBody();
+}
+
+// The floating button floats over the end of the page and acts on all of it: Tab reaches it
+// after the page's last control, not between the navigation and the title bar where it joined
+// the chain when it was built.
+void CommonScaffold::putFabAfterBody()
+{
+    if (!m_body || !m_fab) {
+        return;
+    }
+    QWidget* last = nullptr;
+    QList<QWidget*> fabStops;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) {
+            continue;
+        }
+        if (m_body->isAncestorOf(w)) {
+            last = w;
+        } else if (m_fab == w || m_fab->isAncestorOf(w)) {
+            fabStops.append(w);
+        }
+    }
+    for (QWidget* stop : std::as_const(fabStops)) {
+        if (last) {
+            QWidget::setTabOrder(last, stop);
+        }
+        last = stop;
     }
 }
 

@@ -136,6 +136,7 @@ private:
     QAbstractScrollArea* scrollingArea() const;
     void fitTitleBar();
     void putTitleBarBeforeBody();
+    void putFabAfterBody();
     void dropPageActions();
 
     QString m_title;

@@ -3,6 +3,7 @@
 #include "fakes/FakeSecretStore.h"
 #include "pages/auth/LoginPage.h"
 #include "pages/dashboard/StartButton.h"
+#include "state/StateSelectors.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
@@ -313,6 +314,55 @@ TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
     start->grab();
     EXPECT_TRUE(FocusRing::shown(*start));
     saveShots(app, QStringLiteral("keys-home"));
+}
+
+// The Start button floats over the end of Home: Tab reaches it right after the page's last
+// control, before the navigation, it shows its ring, and Space starts the proxy and Enter stops
+// it, all from keys alone.
+TEST_F(KeyboardReachTest, TabFromHomesLastControlReachesTheStartButtonWhichSpaceAndEnterPress)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    test::useOwnMixedPort(app);
+    QWidget* window = app.window();
+    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(signInHasGone(window));
+    ASSERT_TRUE(waitUntil([start] { return start->isAvailable(); }, 30000));
+    if (Navigator* navigator = window->findChild<Navigator*>()) {
+        navigator->finishTransitions();
+    }
+    ASSERT_TRUE(activate(window));
+
+    CommonScaffold* scaffold = CommonScaffold::of(start);
+    ASSERT_NE(scaffold, nullptr);
+    auto* body = scaffold->findChild<QWidget*>(QStringLiteral("dashboardPage"));
+    ASSERT_NE(body, nullptr);
+    const QList<Stop> stops = walkWithTab(window);
+    const auto lastOnPage = std::find_if(stops.rbegin(), stops.rend(),
+        [body](const Stop& s) { return s.widget && body->isAncestorOf(s.widget); });
+    ASSERT_NE(lastOnPage, stops.rend());
+    QWidget* last = lastOnPage->widget;
+
+    // From the page's last control, as a person goes on with Tab.
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(last, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), start) << "after " << describe(last).toStdString() << " Tab reached "
+                                                  << describe(QApplication::focusWidget()).toStdString();
+    start->grab();
+    EXPECT_TRUE(FocusRing::shown(*start));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    StateSelectors& selectors = app.selectors();
+    ASSERT_TRUE(waitUntil([&] { return start->shownRunning() && selectors.isStart.value(); }, 30000));
+    ASSERT_EQ(QApplication::focusWidget(), start);
+    QTest::keyClick(start, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !start->shownRunning() && !selectors.isStart.value(); }, 30000));
+    // On from the Start button, Tab goes to the navigation.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* after = QApplication::focusWidget();
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after->objectName().startsWith(QLatin1String("navDestination_"))) << describe(after).toStdString();
 }
 
 // Right to left, in Persian: Tab still reaches the Start button, which shows its ring.
