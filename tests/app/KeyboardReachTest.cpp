@@ -8,6 +8,7 @@
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
 #include "widgets/CommonScaffold.h"
+#include "widgets/FadeScaleBox.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Navigator.h"
 
@@ -363,6 +364,55 @@ TEST_F(KeyboardReachTest, TabFromHomesLastControlReachesTheStartButtonWhichSpace
     QWidget* after = QApplication::focusWidget();
     ASSERT_NE(after, nullptr);
     EXPECT_TRUE(after->objectName().startsWith(QLatin1String("navDestination_"))) << describe(after).toStdString();
+}
+
+// My and, from its tools, the Theme page by keyboard: every Tab stop can be seen and shows the
+// focus; none is a scroll area or a container that draws nothing of it.
+TEST_F(KeyboardReachTest, MyAndThemePagesHaveNoStopWithoutFocus)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    QWidget* window = app.window();
+    ASSERT_TRUE(signInHasGone(window));
+    ASSERT_TRUE(activate(window));
+    // Pages slide in and, once they have put up their actions, Home's Start button fades out of
+    // the shared scaffold's corner.
+    const auto settle = [window] {
+        if (Navigator* navigator = window->findChild<Navigator*>()) {
+            navigator->finishTransitions();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitUntil([window] {
+            const QList<FadeScaleBox*> boxes = window->findChildren<FadeScaleBox*>(QStringLiteral("floatingButtonBox"));
+            return std::none_of(boxes.begin(), boxes.end(), [](const FadeScaleBox* b) { return b->leavingChild(); });
+        }));
+        QCoreApplication::processEvents();
+    };
+    const auto check = [](const QList<Stop>& stops, const char* screen) {
+        ASSERT_FALSE(stops.isEmpty()) << screen;
+        expectEveryStopShowsItsFocus(stops, screen);
+        for (const Stop& stop : stops) {
+            EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(stop.widget.data()), nullptr)
+                << screen << ": Tab stops on a scroll area: " << stop.name.toStdString();
+        }
+    };
+
+    auto* my = test::shownChild<QWidget>(window, QStringLiteral("navDestination_profile"));
+    ASSERT_NE(my, nullptr);
+    QTest::mouseClick(my, Qt::LeftButton);
+    auto* entry = test::shownChild<QWidget>(window, QStringLiteral("toolsEntry"));
+    ASSERT_NE(entry, nullptr);
+    settle();
+    check(walkWithTab(window), "my");
+
+    QTest::mouseClick(entry, Qt::LeftButton);
+    auto* themeRow = test::shownChild<QWidget>(window, QStringLiteral("themeRow"));
+    ASSERT_NE(themeRow, nullptr);
+    QTest::mouseClick(themeRow, Qt::LeftButton);
+    auto* themePage = test::shownChild<QWidget>(window, QStringLiteral("themeScroll"));
+    ASSERT_NE(themePage, nullptr);
+    settle();
+    check(walkWithTab(window), "theme");
 }
 
 // Right to left, in Persian: Tab still reaches the Start button, which shows its ring.
