@@ -137,6 +137,7 @@ private:
     void fitTitleBar();
     void putTitleBarBeforeBody();
     void putFabAfterBody();
+    void scrollClearOfFab(QWidget* focused);
     void dropPageActions();
 
     QString m_title;

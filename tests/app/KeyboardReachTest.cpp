@@ -366,6 +366,45 @@ TEST_F(KeyboardReachTest, TabFromHomesLastControlReachesTheStartButtonWhichSpace
     EXPECT_TRUE(after->objectName().startsWith(QLatin1String("navDestination_"))) << describe(after).toStdString();
 }
 
+// The Start button floats over the end of Home: a control Tab reaches on the page is scrolled
+// clear of it, not left beneath it where its focus cannot be seen nor a press be followed.
+TEST_F(KeyboardReachTest, TabScrollsEachHomeControlClearOfTheStartButton)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting, QSize(900, 600)));
+    QWidget* window = app.window();
+    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(signInHasGone(window));
+    ASSERT_TRUE(waitUntil([start] { return start->isAvailable(); }, 30000));
+    if (Navigator* navigator = window->findChild<Navigator*>()) {
+        navigator->finishTransitions();
+    }
+    ASSERT_TRUE(activate(window));
+    auto* body = window->findChild<QWidget*>(QStringLiteral("dashboardPage"));
+    ASSERT_NE(body, nullptr);
+
+    int onPage = 0;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        if (now == start) {
+            break;
+        }
+        if (!now || !body->isAncestorOf(now)) {
+            continue;
+        }
+        ++onPage;
+        const QRect control(now->mapTo(window, QPoint()), now->size());
+        const QRect button(start->mapTo(window, QPoint()), start->size());
+        EXPECT_FALSE(control.intersects(button)) << describe(now).toStdString() << " lies under the Start button";
+    }
+    EXPECT_GE(onPage, 5);
+    EXPECT_EQ(QApplication::focusWidget(), start);
+}
+
 // My and, from its tools, the Theme page by keyboard: every Tab stop can be seen and shows the
 // focus; none is a scroll area or a container that draws nothing of it.
 TEST_F(KeyboardReachTest, MyAndThemePagesHaveNoStopWithoutFocus)
