@@ -35,7 +35,8 @@ void OptionsDialog::showEvent(QShowEvent* event)
 {
     CommonDialog::showEvent(event);
     // Keyboard users start on the current option, where Enter keeps it and the arrows lead on.
-    if (m_rows.isEmpty()) {
+    // (The window coming back from being minimised leaves the focus where it was.)
+    if (m_rows.isEmpty() || event->spontaneous()) {
         return;
     }
     const auto current =
