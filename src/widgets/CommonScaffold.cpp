@@ -17,12 +17,15 @@
 #include "widgets/TooltipText.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -89,6 +92,18 @@ CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* par
     setBody(body);
     applyTheme();
     rebuildTitleBar();
+    // A control the focus comes to is scrolled clear of the floating button once its scroll area
+    // has brought it into view (which that area does after the focus has moved).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !m_fab || !isAncestorOf(now)) {
+            return;
+        }
+        QTimer::singleShot(0, this, [this, focused = QPointer<QWidget>(now)] {
+            if (focused && focused->hasFocus()) {
+                scrollClearOfFab(focused);
+            }
+        });
+    });
 }
 
 CommonScaffold::CommonScaffold(QWidget* body, std::function<QString()> titleSource, QWidget* parent)
@@ -284,6 +299,7 @@ void CommonScaffold::setFloatingActionButton(QWidget* button)
     m_fab = button;
     m_fabBox->setChild(button, button ? QString::number(reinterpret_cast<quintptr>(button)) : QString());
     placeFab();
+    putFabAfterBody();
 }
 
 void CommonScaffold::setOnSearch(SearchHandler handler)
@@ -456,6 +472,35 @@ void CommonScaffold::putTitleBarBeforeBody()
             QWidget::setTabOrder(anchor, stop);
         }
         anchor = stop;
+    }
+    putFabAfterBody();
+}
+
+// The floating button floats over the end of the page and acts on all of it: Tab reaches it
+// after the page's last control, not between the navigation and the title bar where it joined
+// the chain when it was built.
+void CommonScaffold::putFabAfterBody()
+{
+    if (!m_body || !m_fab) {
+        return;
+    }
+    QWidget* last = nullptr;
+    QList<QWidget*> fabStops;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) {
+            continue;
+        }
+        if (m_body->isAncestorOf(w)) {
+            last = w;
+        } else if (m_fab == w || m_fab->isAncestorOf(w)) {
+            fabStops.append(w);
+        }
+    }
+    for (QWidget* stop : std::as_const(fabStops)) {
+        if (last) {
+            QWidget::setTabOrder(last, stop);
+        }
+        last = stop;
     }
 }
 
@@ -657,6 +702,27 @@ void CommonScaffold::leaveRoomForFab()
     }
     if (list && ViewportMargins::of(list) != m_listMargins + below) {
         ViewportMargins::set(list, m_listMargins + below);
+    }
+}
+
+void CommonScaffold::scrollClearOfFab(QWidget* focused)
+{
+    auto* scroll = qobject_cast<QScrollArea*>(scrollingArea());
+    QWidget* content = scroll ? scroll->widget() : nullptr;
+    if (!m_fab || !m_fab->isVisible() || !content || !content->isAncestorOf(focused)) {
+        return;
+    }
+    const QRect control(focused->mapTo(this, QPoint()), focused->size());
+    const QRect fab(m_fab->mapTo(this, QPoint()), m_fab->size());
+    if (!control.intersects(fab)) {
+        return;
+    }
+    // Up until its bottom stands a margin above the button, but never past the top of the view.
+    const int viewTop = scroll->viewport()->mapTo(this, QPoint()).y();
+    const int up = std::min(control.bottom() - fab.top() + 1 + theme().tokens().spacing.l, control.top() - viewTop);
+    if (up > 0) {
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(bar->value() + up);
     }
 }
 

@@ -136,6 +136,8 @@ private:
     QAbstractScrollArea* scrollingArea() const;
     void fitTitleBar();
     void putTitleBarBeforeBody();
+    void putFabAfterBody();
+    void scrollClearOfFab(QWidget* focused);
     void dropPageActions();
 
     QString m_title;

@@ -2,7 +2,9 @@
 
 #include "widgets/RadioRow.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace veskar {
 
@@ -26,6 +28,32 @@ OptionsDialog::OptionsDialog(const ListItemHost::OptionsRequest& request, QWidge
         m_rows.append(row);
     }
     setContent(content);
+}
+
+void OptionsDialog::showEvent(QShowEvent* event)
+{
+    DialogOf::showEvent(event);
+    // Keyboard users start on the current option, where Enter keeps it and the arrows lead on.
+    // (The window coming back from being minimised leaves the focus where it was.)
+    if (m_rows.isEmpty() || event->spontaneous()) {
+        return;
+    }
+    const auto current =
+        std::find_if(m_rows.begin(), m_rows.end(), [](const RadioRow* row) { return row->isSelected(); });
+    (current != m_rows.end() ? *current : m_rows.first())->setFocus(Qt::OtherFocusReason);
+}
+
+void OptionsDialog::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const auto focused = std::find(m_rows.begin(), m_rows.end(), focusWidget());
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && focused != m_rows.end()) {
+        const qsizetype at = std::distance(m_rows.begin(), focused) + (key == Qt::Key_Down ? 1 : -1);
+        m_rows.at(std::clamp<qsizetype>(at, 0, m_rows.size() - 1))->setFocus(Qt::TabFocusReason);
+        event->accept();
+        return;
+    }
+    DialogOf::keyPressEvent(event);
 }
 
 QCoro::Task<std::optional<QVariant>> OptionsDialog::show(QWidget& context, const ListItemHost::OptionsRequest& request)

@@ -10,7 +10,8 @@ namespace veskar {
 class RadioRow;
 
 /// Picks one of several options: a radio row per option, the current one marked; choosing a
-/// row closes with its option, dismissing gives none. No buttons.
+/// row closes with its option, dismissing gives none. No buttons. It opens with the focus on the
+/// current option; Up and Down move it between the options.
 class OptionsDialog : public DialogOf<QVariant> {
     Q_OBJECT
 public:
@@ -19,6 +20,10 @@ public:
     QList<RadioRow*> rows() const { return m_rows; }
     /// Opens the dialog over the window around `context` and completes with the chosen option.
     static QCoro::Task<std::optional<QVariant>> show(QWidget& context, const ListItemHost::OptionsRequest& request);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QList<RadioRow*> m_rows;

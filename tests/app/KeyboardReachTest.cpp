@@ -3,10 +3,12 @@
 #include "fakes/FakeSecretStore.h"
 #include "pages/auth/LoginPage.h"
 #include "pages/dashboard/StartButton.h"
+#include "state/StateSelectors.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
 #include "widgets/CommonScaffold.h"
+#include "widgets/FadeScaleBox.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Navigator.h"
 
@@ -313,6 +315,143 @@ TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
     start->grab();
     EXPECT_TRUE(FocusRing::shown(*start));
     saveShots(app, QStringLiteral("keys-home"));
+}
+
+// The Start button floats over the end of Home: Tab reaches it right after the page's last
+// control, before the navigation, it shows its ring, and Space starts the proxy and Enter stops
+// it, all from keys alone.
+TEST_F(KeyboardReachTest, TabFromHomesLastControlReachesTheStartButtonWhichSpaceAndEnterPress)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    test::useOwnMixedPort(app);
+    QWidget* window = app.window();
+    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(signInHasGone(window));
+    ASSERT_TRUE(waitUntil([start] { return start->isAvailable(); }, 30000));
+    if (Navigator* navigator = window->findChild<Navigator*>()) {
+        navigator->finishTransitions();
+    }
+    ASSERT_TRUE(activate(window));
+
+    CommonScaffold* scaffold = CommonScaffold::of(start);
+    ASSERT_NE(scaffold, nullptr);
+    auto* body = scaffold->findChild<QWidget*>(QStringLiteral("dashboardPage"));
+    ASSERT_NE(body, nullptr);
+    const QList<Stop> stops = walkWithTab(window);
+    const auto lastOnPage = std::find_if(stops.rbegin(), stops.rend(),
+        [body](const Stop& s) { return s.widget && body->isAncestorOf(s.widget); });
+    ASSERT_NE(lastOnPage, stops.rend());
+    QWidget* last = lastOnPage->widget;
+
+    // From the page's last control, as a person goes on with Tab.
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(last, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), start) << "after " << describe(last).toStdString() << " Tab reached "
+                                                  << describe(QApplication::focusWidget()).toStdString();
+    start->grab();
+    EXPECT_TRUE(FocusRing::shown(*start));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    StateSelectors& selectors = app.selectors();
+    ASSERT_TRUE(waitUntil([&] { return start->shownRunning() && selectors.isStart.value(); }, 30000));
+    ASSERT_EQ(QApplication::focusWidget(), start);
+    QTest::keyClick(start, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !start->shownRunning() && !selectors.isStart.value(); }, 30000));
+    // On from the Start button, Tab goes to the navigation.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* after = QApplication::focusWidget();
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after->objectName().startsWith(QLatin1String("navDestination_"))) << describe(after).toStdString();
+}
+
+// The Start button floats over the end of Home: a control Tab reaches on the page is scrolled
+// clear of it, not left beneath it where its focus cannot be seen nor a press be followed.
+TEST_F(KeyboardReachTest, TabScrollsEachHomeControlClearOfTheStartButton)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting, QSize(900, 600)));
+    QWidget* window = app.window();
+    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(signInHasGone(window));
+    ASSERT_TRUE(waitUntil([start] { return start->isAvailable(); }, 30000));
+    if (Navigator* navigator = window->findChild<Navigator*>()) {
+        navigator->finishTransitions();
+    }
+    ASSERT_TRUE(activate(window));
+    auto* body = window->findChild<QWidget*>(QStringLiteral("dashboardPage"));
+    ASSERT_NE(body, nullptr);
+
+    int onPage = 0;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        if (now == start) {
+            break;
+        }
+        if (!now || !body->isAncestorOf(now)) {
+            continue;
+        }
+        ++onPage;
+        const QRect control(now->mapTo(window, QPoint()), now->size());
+        const QRect button(start->mapTo(window, QPoint()), start->size());
+        EXPECT_FALSE(control.intersects(button)) << describe(now).toStdString() << " lies under the Start button";
+    }
+    EXPECT_GE(onPage, 5);
+    EXPECT_EQ(QApplication::focusWidget(), start);
+}
+
+// My and, from its tools, the Theme page by keyboard: every Tab stop can be seen and shows the
+// focus; none is a scroll area or a container that draws nothing of it.
+TEST_F(KeyboardReachTest, MyAndThemePagesHaveNoStopWithoutFocus)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    QWidget* window = app.window();
+    ASSERT_TRUE(signInHasGone(window));
+    ASSERT_TRUE(activate(window));
+    // Pages slide in and, once they have put up their actions, Home's Start button fades out of
+    // the shared scaffold's corner.
+    const auto settle = [window] {
+        if (Navigator* navigator = window->findChild<Navigator*>()) {
+            navigator->finishTransitions();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitUntil([window] {
+            const QList<FadeScaleBox*> boxes = window->findChildren<FadeScaleBox*>(QStringLiteral("floatingButtonBox"));
+            return std::none_of(boxes.begin(), boxes.end(), [](const FadeScaleBox* b) { return b->leavingChild(); });
+        }));
+        QCoreApplication::processEvents();
+    };
+    const auto check = [](const QList<Stop>& stops, const char* screen) {
+        ASSERT_FALSE(stops.isEmpty()) << screen;
+        expectEveryStopShowsItsFocus(stops, screen);
+        for (const Stop& stop : stops) {
+            EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(stop.widget.data()), nullptr)
+                << screen << ": Tab stops on a scroll area: " << stop.name.toStdString();
+        }
+    };
+
+    auto* my = test::shownChild<QWidget>(window, QStringLiteral("navDestination_profile"));
+    ASSERT_NE(my, nullptr);
+    QTest::mouseClick(my, Qt::LeftButton);
+    auto* entry = test::shownChild<QWidget>(window, QStringLiteral("toolsEntry"));
+    ASSERT_NE(entry, nullptr);
+    settle();
+    check(walkWithTab(window), "my");
+
+    QTest::mouseClick(entry, Qt::LeftButton);
+    auto* themeRow = test::shownChild<QWidget>(window, QStringLiteral("themeRow"));
+    ASSERT_NE(themeRow, nullptr);
+    QTest::mouseClick(themeRow, Qt::LeftButton);
+    auto* themePage = test::shownChild<QWidget>(window, QStringLiteral("themeScroll"));
+    ASSERT_NE(themePage, nullptr);
+    settle();
+    check(walkWithTab(window), "theme");
 }
 
 // Right to left, in Persian: Tab still reaches the Start button, which shows its ring.

@@ -12,6 +12,7 @@
 #include "widgets/RadioRow.h"
 #include "widgets/Route.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -256,6 +257,44 @@ TEST_F(DialogsTest, OptionsDialogMarksTheCurrentOptionAndClosesWithTheChosenOne)
     auto dismissed = OptionsDialog::show(navigator, {QStringLiteral("Mode"), options, QStringLiteral("rule"), label});
     navigator.maybePop();
     EXPECT_FALSE(awaitTask(std::move(dismissed)).has_value());
+}
+
+// By keyboard alone: the dialog opens with the focus on the current option, Up and Down move it
+// from option to option (staying at the ends), Enter or Space picks the focused one and Esc
+// closes with none.
+TEST_F(DialogsTest, OptionsDialogIsChosenFromByKeys)
+{
+    const QList<QVariant> options{QStringLiteral("rule"), QStringLiteral("global"), QStringLiteral("direct")};
+    struct Case {
+        const char* name;
+        QList<Qt::Key> moves;
+        Qt::Key pick;
+        std::optional<QVariant> chosen;
+    };
+    const Case cases[] = {
+        {"Enter on the current one", {}, Qt::Key_Return, QVariant(QStringLiteral("global"))},
+        {"Down, then Space", {Qt::Key_Down}, Qt::Key_Space, QVariant(QStringLiteral("direct"))},
+        {"Down past the end", {Qt::Key_Down, Qt::Key_Down}, Qt::Key_Return, QVariant(QStringLiteral("direct"))},
+        {"Up past the start", {Qt::Key_Up, Qt::Key_Up}, Qt::Key_Enter, QVariant(QStringLiteral("rule"))},
+        {"Esc", {Qt::Key_Down}, Qt::Key_Escape, std::nullopt},
+    };
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    for (const Case& c : cases) {
+        auto task = OptionsDialog::show(navigator, {QStringLiteral("Mode"), options, QStringLiteral("global"), {}});
+        auto* dialog = top<OptionsDialog>();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        ASSERT_EQ(QApplication::focusWidget(), dialog->rows().at(1)) << c.name;
+        for (const Qt::Key key : c.moves) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+        if (c.chosen) {
+            const int at = static_cast<int>(options.indexOf(*c.chosen));
+            EXPECT_EQ(QApplication::focusWidget(), dialog->rows().at(at)) << c.name;
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.pick);
+        EXPECT_EQ(awaitTask(std::move(task)), c.chosen) << c.name;
+    }
 }
 
 TEST_F(DialogsTest, EachProgressCloserClosesOnlyItsOwnDialog)

@@ -45,6 +45,13 @@ void LanguageMenuButton::fillMenu(QMenu& menu)
         const QString value = entry.value;
         connect(action, &QAction::triggered, this, [this, value] { choose(value); });
     }
+    // Opened by keyboard or pointer, the menu shows where the current language is, and the arrow
+    // keys lead on from it.
+    for (QAction* action : menu.actions()) {
+        if (action->isChecked()) {
+            menu.setActiveAction(action);
+        }
+    }
 }
 
 }  // namespace veskar

@@ -167,6 +167,8 @@ void OrderListPage::rebuild()
         auto* top = new QHBoxLayout;
         auto* name = new TooltipText(order.plan.name.isEmpty() ? texts.unknownPlan() : order.plan.name);
         name->setObjectName(QStringLiteral("orderPlanName"));
+        // The panel's name reads and starts in its own direction, whatever the window's.
+        name->setLayoutDirection(IsolatedText::directionOf(name->fullText()));
         name->setFont(t.font(t.textTheme().titleSmall.toBold()));
         top->addWidget(name, 1);
         auto* status = new PlainLabel(texts.lookupKey(OrdersRules::statusKey(order.status)));

@@ -12,6 +12,7 @@
 #include "panel/HttpTypes.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/PageLayout.h"
 #include "widgets/PictureFile.h"
@@ -78,9 +79,11 @@ public:
             row->addWidget(methodPicture(picture, theme().tokens().sizes.iconLarge));
         }
         auto* texts = new QVBoxLayout;
-        // The panel's name for the method, cut to the card's width.
+        // The panel's name for the method, cut to the card's width, reading and starting in its
+        // own direction whatever the window's.
         m_name = new TooltipText(method.name, [](const Theme& t) { return t.textTheme().bodyLarge.toBold(); });
         m_name->setObjectName(QStringLiteral("methodName"));
+        m_name->setLayoutDirection(IsolatedText::directionOf(method.name));
         m_fee = new PlainLabel(OrdersRules::feeLine(method, appLocalizations().handlingAmount()));
         m_fee->setObjectName(QStringLiteral("feeLine"));
         texts->addWidget(m_name);

@@ -99,6 +99,9 @@ ThemePage::ThemePage(const SettingsContext& context, QWidget* parent) : Themed<Q
     boxes->addStretch();
     auto* stripScroll = new QScrollArea;
     stripScroll->setObjectName(QStringLiteral("colorStrip"));
+    // Tab goes to the swatches inside, which the strip scrolls to; the strip itself shows nothing
+    // when focused.
+    stripScroll->setFocusPolicy(Qt::NoFocus);
     stripScroll->setWidget(strip);
     stripScroll->setWidgetResizable(true);
     stripScroll->setFrameShape(QFrame::NoFrame);
@@ -122,6 +125,7 @@ ThemePage::ThemePage(const SettingsContext& context, QWidget* parent) : Themed<Q
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("themeScroll"));
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

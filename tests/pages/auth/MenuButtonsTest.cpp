@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -64,6 +65,52 @@ TEST(LanguageMenuButtonTest, TheMenuOpensAgainAfterAChoiceClosedIt)
         EXPECT_EQ(button.openMenu(), nullptr) << choice.toStdString();
     }
     EXPECT_EQ(setting.value.locale, QStringLiteral("en"));
+}
+
+// By keyboard alone: Space opens the menu with the current language marked active, Down moves
+// to the next one, Enter picks it and Esc closes with the setting kept.
+TEST(LanguageMenuButtonTest, TheMenuOpensOnTheCurrentLanguageAndIsChosenFromByKeys)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> locale;
+        QString current;
+        QString below;
+    };
+    const Case cases[] = {
+        {"no language set", std::nullopt, QStringLiteral("Default"), QStringLiteral("English")},
+        {"Persian set", QStringLiteral("fa"), QStringLiteral("فارسی"), QStringLiteral("日本語")},
+    };
+    for (const Case& c : cases) {
+        HeldSetting<AppSettingProps> setting;
+        setting.value.locale = c.locale;
+        LanguageMenuButton button(setting.notifier);
+        button.show();
+        button.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&button)) << c.name;
+        button.setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(&button, Qt::Key_Space);
+        ASSERT_NE(button.openMenu(), nullptr) << c.name;
+        QPointer<QMenu> menu = button.openMenu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << c.name;
+        ASSERT_NE(menu->activeAction(), nullptr) << c.name;
+        EXPECT_EQ(menu->activeAction()->text(), c.current) << c.name;
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(!menu || !menu->isVisible()) << c.name;
+        EXPECT_EQ(setting.value.locale, c.locale) << c.name;
+
+        QTest::keyClick(&button, Qt::Key_Return);
+        ASSERT_NE(button.openMenu(), nullptr) << c.name;
+        menu = button.openMenu();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << c.name;
+        QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_NE(menu->activeAction(), nullptr) << c.name;
+        EXPECT_EQ(menu->activeAction()->text(), c.below) << c.name;
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_EQ(button.label(), c.below) << c.name;
+    }
 }
 
 TEST(LanguageMenuButtonTest, AnUnofferedLocaleShowsAsItsTextWithNoTick)

@@ -473,6 +473,51 @@ TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndBothWaitWhileACancelR
 
 // A value given the width it asks for shows whole: whole-pixel metrics must not cut the last
 // figures of a large bold total that has room.
+// The names the panel gives (an order's plan on the list, a payment method on the payment
+// page) read in their own direction, not the window's: an English name in a Persian window
+// starts on the left, a Persian one in an English window on the right.
+TEST(OrderListPageTest, EachNameFromThePanelReadsInItsOwnDirection)
+{
+    const QString english = QStringLiteral("Premium plan");
+    const QString persian = QStringLiteral("\u0637\u0631\u062d \u0648\u06cc\u0698\u0647");
+    const struct {
+        const char* name;
+        Qt::LayoutDirection window;
+        QString text;
+        Qt::LayoutDirection reading;
+    } cases[] = {
+        {"English in a Persian window", Qt::RightToLeft, english, Qt::LeftToRight},
+        {"Persian in an English window", Qt::LeftToRight, persian, Qt::RightToLeft},
+        {"English in an English window", Qt::LeftToRight, english, Qt::LeftToRight},
+        {"Persian in a Persian window", Qt::RightToLeft, persian, Qt::RightToLeft},
+    };
+    for (const auto& c : cases) {
+        OrdersWorld world;
+        Order order;
+        order.tradeNo = QStringLiteral("T1");
+        order.plan.name = c.text;
+        world.orders = {order};
+        PaymentMethod method = feeMethod(1, "", "");
+        method.name = c.text;
+        world.methods = {method};
+        Navigator listWindow;
+        listWindow.setLayoutDirection(c.window);
+        auto* list = openOrderList(listWindow, world);
+        QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("order_T1")) != nullptr);
+        auto* plan = list->findChild<TooltipText*>(QStringLiteral("orderPlanName"));
+        PaymentWindow payment(world);
+        payment.navigator.setLayoutDirection(c.window);
+        QTRY_VERIFY(payment.find<QWidget>(QStringLiteral("method1")) != nullptr);
+        auto* methodName =
+            payment.find<QWidget>(QStringLiteral("method1"))->findChild<TooltipText*>(QStringLiteral("methodName"));
+        for (TooltipText* name : {plan, methodName}) {
+            ASSERT_NE(name, nullptr) << c.name;
+            EXPECT_EQ(name->fullText(), c.text) << c.name;
+            EXPECT_EQ(name->layoutDirection(), c.reading) << c.name << " " << name->objectName().toStdString();
+        }
+    }
+}
+
 TEST(AmountRowsTest, AValueAtItsOwnWidthIsNotCut)
 {
     for (const bool large : {true, false}) {
