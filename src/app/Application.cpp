@@ -472,11 +472,12 @@ void Application::buildWindow()
     p.fileDialogs = std::make_unique<WindowFileDialogs>(p.frame.get());
     p.picker = std::make_unique<Picker>(*p.fileDialogs, p.paths->downloadDirPath());
     p.urlLauncher = std::make_unique<SystemUrlLauncher>();
-    p.screens = std::make_unique<AppScreenServices>(AppScreenServices::Parts{p.navigator, *p.urlLauncher,
-        [&p]() -> AppController& { return *p.controller; }, SystemClock::instance(),
-        [this]() -> WebPictures& {
-            return pictures();
-        }});
+    p.screens = std::make_unique<AppScreenServices>(
+        AppScreenServices::Parts{p.navigator, *p.urlLauncher, [&p]() -> AppController& { return *p.controller; },
+            m_options.screenClock ? *m_options.screenClock : SystemClock::instance(),
+            [this]() -> WebPictures& {
+                return pictures();
+            }});
     MessageStack* toasts = p.toasts;
     connect(&providers.safeMessageOffset, &Watchable::changed, toasts,
         [toasts, &providers] { toasts->setOffset(providers.safeMessageOffset.value()); });

@@ -22,6 +22,7 @@ class ApiService;
 class AppController;
 class AppFlowController;
 class AppRootShell;
+class Clock;
 class GlobalState;
 class HomeAreas;
 class HomePage;
@@ -64,7 +65,9 @@ public:
         std::function<std::optional<bool>()> systemPrefersDark;
         /// The desktop's accent colour (0xAARRGGBB, nothing when it has none); none: the system's.
         std::function<std::optional<std::uint32_t>()> systemAccentColor;
-        /// Where the support screens take "now" and their pauses; none: real time.
+        /// Where every screen takes "now"; none: the system's clock.
+        const Clock* screenClock = nullptr;
+        /// Where the support screens take their pauses; none: real time.
         Scheduler* supportScheduler = nullptr;
         /// Where the chats load their scripts from; none: the build's.
         std::optional<ChatSettings> chatSettings;

@@ -84,11 +84,12 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     written.close();
     test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), seedPath, {});
     ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
-    // The support screens run on a clock the test moves ahead, and the chats load the
-    // development panel's chat script.
+    // The screens run on a clock the test moves ahead (the support screens' pauses on the same
+    // time), and the chats load the development panel's chat script.
     ShiftedScheduler time;
     Application::Options options =
         test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets);
+    options.screenClock = &time;
     options.supportScheduler = &time;
     const QString chatOrigin = panel.text("chat");
     options.chatSettings = ChatSettings{chatOrigin + QStringLiteral("/chat/crisp.js"), chatOrigin,

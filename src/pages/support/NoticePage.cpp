@@ -10,7 +10,6 @@
 #include "pages/support/SupportPanel.h"
 #include "panel/HttpTypes.h"
 #include "platform/Clock.h"
-#include "state/Scheduler.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/PageLayout.h"
@@ -89,7 +88,7 @@ QList<NoticeCard*> NoticePage::cards() const
 QCoro::Task<> NoticePage::fetchNotices()
 {
     QPointer<NoticePage> self(this);
-    if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
+    if (!m_guard.tryStart(m_context.services.clock().now())) {
         m_context.services.snack(this, appLocalizations().noRefresh(), false);
         co_return;
     }

@@ -205,7 +205,7 @@ QCoro::Task<> TicketDetailPage::fetchTicketDetail()
 QCoro::Task<> TicketDetailPage::submitReply()
 {
     QPointer<TicketDetailPage> self(this);
-    if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
+    if (!m_guard.tryStart(m_context.services.clock().now())) {
         co_return;
     }
     const QString text = m_reply->toPlainText().trimmed();
@@ -243,7 +243,7 @@ QCoro::Task<> TicketDetailPage::submitReply()
 QCoro::Task<> TicketDetailPage::closeTicket()
 {
     QPointer<TicketDetailPage> self(this);
-    if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
+    if (!m_guard.tryStart(m_context.services.clock().now())) {
         co_return;
     }
     const qint64 id = m_id;

@@ -9,7 +9,6 @@
 #include "pages/support/TicketCard.h"
 #include "pages/support/TicketDetailPage.h"
 #include "platform/Clock.h"
-#include "state/Scheduler.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/MessageDialog.h"
@@ -111,7 +110,7 @@ QCoro::Task<> TicketListPage::fetchTickets()
 QCoro::Task<> TicketListPage::createTicket()
 {
     QPointer<TicketListPage> self(this);
-    if (!m_guard.tryStart(m_context.scheduler.clock().now()) || m_creating) {
+    if (!m_guard.tryStart(m_context.services.clock().now()) || m_creating) {
         co_return;
     }
     const TicketRules::Draft start = m_draft;
@@ -152,7 +151,7 @@ QCoro::Task<> TicketListPage::closeTicket(qint64 id)
 {
     QPointer<TicketListPage> self(this);
     const qint64 ticket = id;
-    if (!m_guard.tryStart(m_context.scheduler.clock().now()) || m_closing) {
+    if (!m_guard.tryStart(m_context.services.clock().now()) || m_closing) {
         co_return;
     }
     const AppLocalizations& texts = appLocalizations();
