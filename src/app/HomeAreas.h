@@ -87,9 +87,9 @@ public:
         WebPictures& pictures;
         /// The window, whose frames the live views follow.
         QWidget* window;
-        /// The time and pauses of the application's screens.
+        /// The pauses and timers of the application's screens ("now" is the screen services').
         Scheduler& scheduler;
-        /// The time and pauses of the support screens.
+        /// The pauses and timers of the support screens.
         Scheduler& supportScheduler;
         /// Where the chats load their scripts from.
         ChatSettings chatSettings;
