@@ -12,6 +12,7 @@
 #include "pages/auth/ThemeMenuButton.h"
 #include "pages/shared/AuthSubmitButton.h"
 #include "panel/SavedCredentials.h"
+#include "platform/Clock.h"
 #include "shell/AppIcon.h"
 #include "widgets/Icons.h"
 #include "widgets/PlainLabel.h"
