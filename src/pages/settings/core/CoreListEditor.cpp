@@ -6,6 +6,7 @@
 #include "pages/settings/core/CoreSettingsStore.h"
 #include "state/StateProviders.h"
 #include "widgets/IconButton.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/ListPage.h"
 #include "widgets/PlainLabel.h"
 
@@ -18,10 +19,15 @@ CoreListEditor::CoreListEditor(const CoreSettingsRules::Row& row, CoreSettingsCo
       m_page(new ListPage(
           appLocalizations().lookupKey(row.titleKey),
           row.kind == SettingKind::map ? ListPage::Kind::pairs : ListPage::Kind::texts,
-          [](const ListPageItem& item) -> QWidget* { return new PlainLabel(item.key.value_or(item.value)); },
-          row.kind == SettingKind::map
-              ? ListPage::ItemBuilder([](const ListPageItem& item) -> QWidget* { return new PlainLabel(item.value); })
-              : ListPage::ItemBuilder()))
+          // Domains, addresses and rules are values: in a right-to-left layout "*.corp" keeps
+          // its star in front instead of being turned round by the row's direction.
+          [](const ListPageItem& item) -> QWidget* {
+              return new PlainLabel(IsolatedText::isolated(item.key.value_or(item.value)));
+          },
+          row.kind == SettingKind::map ? ListPage::ItemBuilder([](const ListPageItem& item) -> QWidget* {
+              return new PlainLabel(IsolatedText::isolated(item.value));
+          })
+                                       : ListPage::ItemBuilder()))
 {
     setObjectName(row.name + QStringLiteral("Editor"));
     auto* layout = new QVBoxLayout(this);

@@ -4,16 +4,20 @@
 #include "pages/settings/core/CoreListEditor.h"
 #include "pages/settings/core/CoreSettingRow.h"
 #include "widgets/IconButton.h"
+#include "widgets/IsolatedText.h"
 #include "widgets/ListPage.h"
 #include "widgets/OpenRow.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Switch.h"
 #include "widgets/SwitchRow.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace veskar {
@@ -259,6 +263,36 @@ TEST_F(CoreSettingsPageTest, TheBypassResetRestoresTheBuiltInListOnlyWhenConfirm
     editor.resetButton()->click();
     EXPECT_EQ(stored().network.bypassDomain, NetworkProps::defaultBypassDomain());
     EXPECT_EQ(editor.page()->items().size(), NetworkProps::defaultBypassDomain().size());
+}
+
+// A value's characters stay in their order in a right-to-left layout: the mark in front of a
+// domain rule stands before the name instead of being turned round by the row's direction.
+TEST_F(CoreSettingsPageTest, TheEditorsShowEachValueInItsOwnOrderRightToLeft)
+{
+    const QStringList values{QStringLiteral("*zhihu.com"), QStringLiteral("*.corp"), QStringLiteral("+.lan")};
+    store([&](CoreSettings& s) { s.network.bypassDomain = values; });
+    CoreListEditor editor(CoreSettingsRules::row(QStringLiteral("bypassDomain")), context);
+    editor.setLayoutDirection(Qt::RightToLeft);
+    editor.resize(360, 400);
+    editor.show();
+    const QList<PlainLabel*> labels = editor.findChildren<PlainLabel*>();
+    // The text as a row of either direction paints it against its end.
+    const auto painted = [](const QString& text, Qt::LayoutDirection direction) {
+        QImage image(200, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setLayoutDirection(direction);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter), text);
+        return image;
+    };
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        const auto shown = std::find_if(labels.begin(), labels.end(),
+            [&](const PlainLabel* label) { return IsolatedText::withoutIsolates(label->text()) == value; });
+        ASSERT_NE(shown, labels.end());
+        EXPECT_EQ(painted((*shown)->text(), Qt::RightToLeft), painted(value, Qt::LeftToRight));
+    }
 }
 
 }  // namespace
