@@ -16,10 +16,12 @@
 #include "widgets/ThemeHost.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedLayout>
 
 namespace veskar {
@@ -77,6 +79,15 @@ GradientFormPage::GradientFormPage(QWidget* parent) : Themed<QWidget>(parent)
     outer->addWidget(AuthLook::transparentScroll(host), 1);
     stack->addWidget(m_frame);
     connect(m_back, &IconButton::clicked, this, &GradientFormPage::backRequested);
+    // Esc leads back to sign-in as the arrow does, from wherever the focus is on the form; an open
+    // list (the address ends) takes its own Esc first.
+    auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    leave->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(leave, &QShortcut::activated, this, [this] {
+        if (m_back->isEnabled()) {
+            emit backRequested();
+        }
+    });
     connect(m_backLink, &QPushButton::clicked, this, &GradientFormPage::backRequested);
 }
 

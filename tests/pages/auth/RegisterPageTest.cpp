@@ -77,6 +77,21 @@ TEST_F(RegisterPageTest, AFailedConfigurationLeavesAUsableFormWithDefaults)
     EXPECT_EQ(world.panel.registrations.first().emailCode, std::nullopt);
 }
 
+// Esc leaves the form for sign-in as its back arrow does, wherever the focus is on it.
+TEST_F(RegisterPageTest, EscLeadsBackToSignInFromTheForm)
+{
+    open();
+    QSignalSpy back(page, &RegisterPage::backRequested);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (QWidget* focused : {static_cast<QWidget*>(page->emailField()->edit()),
+             static_cast<QWidget*>(page->passwordField()->edit()), static_cast<QWidget*>(page->registerButton())}) {
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Escape);
+    }
+    EXPECT_EQ(back.count(), 3);
+}
+
 // Under a Persian layout an address end reads "@a.com", its "@" in front, as in English.
 TEST_F(RegisterPageTest, TheAddressEndsReadLeftToRightInAPersianLayout)
 {
