@@ -735,19 +735,24 @@ private:
 
     void onRead(beast::error_code ec)
     {
+        // An oversized body is answered (the routes decide how; the start line and the header
+        // fields are in by then); the rest of it is never read, so the connection cannot carry
+        // another request. Anything else (a deadline, a closed or broken connection) is not
+        // answered: the session only winds down, and a newcomer may take its place at once
+        // rather than find it taken until then.
+        if (ec && ec != http::error::body_limit) {
+            if (!m_heard) {
+                m_heard = true;
+                m_gate->heardFrom(this);
+            }
+            shutdown();
+            return;
+        }
         m_waiting = false;
         m_gate->stopWaiting(this);
         HttpRequest request;
         bool keepAlive = true;
         if (ec) {
-            // An oversized body is answered (the routes decide how; the start line and the
-            // header fields are in by then); the rest of it is never read, so the connection
-            // cannot carry another request. Anything else (a deadline, a closed or broken
-            // connection) is not answered.
-            if (ec != http::error::body_limit) {
-                shutdown();
-                return;
-            }
             request.bodyError = "body larger than " + std::to_string(HttpServer::kBodyLimit) + " bytes";
             keepAlive = false;
         }
