@@ -102,7 +102,7 @@ struct SessionGate {
     bool roomOr(std::function<void()> later)
     {
         const std::lock_guard lock(mutex);
-        if (open < cap || !waiting.empty()) {
+        if (!fullLocked()) {
             resume = nullptr;
             return true;
         }
@@ -113,7 +113,22 @@ struct SessionGate {
     bool full()
     {
         const std::lock_guard lock(mutex);
-        return open >= cap && waiting.empty();
+        return fullLocked();
+    }
+
+    // A held newcomer has given up its place among the held: a caller waiting in the backlog
+    // for want of one may be taken again.
+    void heldNewcomerGone()
+    {
+        std::function<void()> call;
+        {
+            const std::lock_guard lock(mutex);
+            call = std::move(resume);
+            resume = nullptr;
+        }
+        if (call) {
+            call();
+        }
     }
 
     // Whether a newcomer of the user would find neither a place, nor a session to end, nor
@@ -221,11 +236,17 @@ struct SessionGate {
 
     void heardFrom(const void* session)
     {
+        std::function<void()> call;
         {
             const std::lock_guard lock(mutex);
             if (const auto found = waiting.find(session); found != waiting.end()) {
                 found->second.heard = true;
             }
+            call = std::move(resume);
+            resume = nullptr;
+        }
+        if (call) {
+            call();
         }
         wakeHeld();
     }
@@ -247,6 +268,27 @@ struct SessionGate {
     }
 
 private:
+    // Whether no newcomer, of whatever user, could come in now: every place is taken, no
+    // session may make way, and as many newcomers are held as there are places. Callers then
+    // wait in the backlog instead of being taken only to be closed; each held newcomer comes
+    // in or gives up by its grace's end, and the acceptor is called again then (the lock is
+    // held).
+    bool fullLocked() const
+    {
+        if (open < cap) {
+            return false;
+        }
+        if (waiting.empty()) {
+            return true;
+        }
+        if (heldNewcomers.size() < cap) {
+            return false;
+        }
+        const auto graceStart = std::chrono::steady_clock::now() - grace;
+        return std::none_of(waiting.begin(), waiting.end(),
+            [&](const auto& entry) { return mayEnd(entry.second, graceStart); });
+    }
+
     // Whether a newcomer may end the waiting session: its client has had its chance to send a
     // request, or the grace has passed (the lock is held).
     bool mayEnd(const Waiting& entry, std::chrono::steady_clock::time_point graceStart) const
@@ -1348,6 +1390,7 @@ struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
             done = true;
             timer.cancel();
             session->closeUnentered();
+            gate->heldNewcomerGone();
         }
     }
 
