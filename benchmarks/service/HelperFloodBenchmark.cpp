@@ -1,10 +1,10 @@
 // The helper's /ping, each on a connection of its own as the application makes them, on a
-// quiet helper; while a process of another user has opened 2,000 connections at the helper
-// (argument 0), or keeps 2,000 open by opening a new one for each the helper closes (argument
-// 1); while 25 processes of another user hold 19,000 descriptors each; while another process
-// of the application's own user holds its whole share of sessions trickling a header
-// (BM_PingUnderOwnTrickle/0) or a body (/1), opening a new one for each the helper ends; and
-// while two other allowed users hold 40 sessions each trickling a body. The goal: under each
+// quiet helper; while a process of a user the helper does not answer has opened 2,000
+// connections at the helper (argument 0), or keeps 2,000 open by opening a new one for each the
+// helper closes (argument 1); while 25 processes of that user hold 19,000 descriptors each;
+// while another process of the application's own user holds its whole share of sessions
+// trickling a header (BM_PingUnderOwnTrickle/0) or a body (/1), opening a new one for each the
+// helper ends; and while two other allowed users hold 40 sessions each trickling a body. The goal: under each
 // load within 2x of the quiet figure, and no call near the application's 2 s time-out (the
 // counter max_ms). The loads of other users need root; without it the benchmark says so. The
 // socket file is opened to every user here, so the flood reaches the helper's own check (with
@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,9 +46,11 @@ using namespace veskar::service;
 constexpr int kFloodConnections = 2000;
 constexpr int kDescriptorHolders = 25;
 constexpr int kDescriptorsEach = 19000;
-constexpr uid_t kForeignUser = 65534;
+// A user the helper does not answer, for the loads of other users; none of the allowed ones.
+constexpr uid_t kForeignUser = 65532;
 // Two users the helper answers besides the benchmark's own, for the loads of allowed users.
 constexpr uid_t kAllowedUsers[] = {65534, 65533};
+static_assert(std::find(std::begin(kAllowedUsers), std::end(kAllowedUsers), kForeignUser) == std::end(kAllowedUsers));
 constexpr int kTricklersPerAllowedUser = 40;
 constexpr auto kTricklePause = std::chrono::milliseconds(100);
 const std::string kHeaderTrickle = "GET /ping HTTP/1.1\r\nHost: localhost\r\nX-Slow: ";

@@ -102,7 +102,7 @@ struct SessionGate {
     bool roomOr(std::function<void()> later)
     {
         const std::lock_guard lock(mutex);
-        if (open < cap || !waiting.empty()) {
+        if (!fullLocked()) {
             resume = nullptr;
             return true;
         }
@@ -113,7 +113,22 @@ struct SessionGate {
     bool full()
     {
         const std::lock_guard lock(mutex);
-        return open >= cap && waiting.empty();
+        return fullLocked();
+    }
+
+    // A held newcomer has given up its place among the held: a caller waiting in the backlog
+    // for want of one may be taken again.
+    void heldNewcomerGone()
+    {
+        std::function<void()> call;
+        {
+            const std::lock_guard lock(mutex);
+            call = std::move(resume);
+            resume = nullptr;
+        }
+        if (call) {
+            call();
+        }
     }
 
     // Whether a newcomer of the user would find neither a place, nor a session to end, nor
@@ -133,10 +148,14 @@ struct SessionGate {
 
     // Counts a session of the user in, ending a waiting one when the user's share or every
     // place is taken; false when none can make way. Without a user check (an empty user) only
-    // the total counts.
-    bool enter(const std::string& peer)
+    // the total counts. The session counts as waiting for its client from here on, not from
+    // when its own thread first gets to it: until then it holds its place no better than one
+    // whose thread has started reading (a newcomer may take it once the grace has passed), and
+    // the acceptor knows a place may be made.
+    bool enter(const std::string& peer, const void* session, std::function<void()> endSession)
     {
         std::function<void()> end;
+        std::function<void()> call;
         {
             const std::lock_guard lock(mutex);
             std::optional<std::string> makeWay;
@@ -160,9 +179,15 @@ struct SessionGate {
                 ++perPeer[peer];
             }
             ++open;
+            waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), false, std::move(endSession)};
+            call = std::move(resume);
+            resume = nullptr;
         }
         if (end) {
             end();
+        }
+        if (call) {
+            call();
         }
         return true;
     }
@@ -189,24 +214,39 @@ struct SessionGate {
     void startWaiting(const void* session, const std::string& peer, bool heard, std::function<void()> end)
     {
         std::function<void()> call;
+        std::vector<std::function<void()>> retries;
         {
             const std::lock_guard lock(mutex);
             waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), heard, std::move(end)};
             call = std::move(resume);
             resume = nullptr;
+            // A session answered before may be ended at once: a newcomer held meanwhile need
+            // not wait for its grace to pass.
+            if (heard) {
+                retries.swap(heldNewcomers);
+            }
         }
         if (call) {
             call();
+        }
+        for (auto& retry : retries) {
+            retry();
         }
     }
 
     void heardFrom(const void* session)
     {
+        std::function<void()> call;
         {
             const std::lock_guard lock(mutex);
             if (const auto found = waiting.find(session); found != waiting.end()) {
                 found->second.heard = true;
             }
+            call = std::move(resume);
+            resume = nullptr;
+        }
+        if (call) {
+            call();
         }
         wakeHeld();
     }
@@ -228,6 +268,27 @@ struct SessionGate {
     }
 
 private:
+    // Whether no newcomer, of whatever user, could come in now: every place is taken, no
+    // session may make way, and as many newcomers are held as there are places. Callers then
+    // wait in the backlog instead of being taken only to be closed; each held newcomer comes
+    // in or gives up by its grace's end, and the acceptor is called again then (the lock is
+    // held).
+    bool fullLocked() const
+    {
+        if (open < cap) {
+            return false;
+        }
+        if (waiting.empty()) {
+            return true;
+        }
+        if (heldNewcomers.size() < cap) {
+            return false;
+        }
+        const auto graceStart = std::chrono::steady_clock::now() - grace;
+        return std::none_of(waiting.begin(), waiting.end(),
+            [&](const auto& entry) { return mayEnd(entry.second, graceStart); });
+    }
+
     // Whether a newcomer may end the waiting session: its client has had its chance to send a
     // request, or the grace has passed (the lock is held).
     bool mayEnd(const Waiting& entry, std::chrono::steady_clock::time_point graceStart) const
@@ -482,8 +543,8 @@ constexpr std::size_t kReadChunk = 4096;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    // The session counts in the gate already (under the caller's user); it counts out when
-    // it ends. Without caller checks there is no caller.
+    // The session counts in the gate (under the caller's user) once it has entered it, and
+    // counts out when it ends. Without caller checks there is no caller.
     Session(Protocol::socket socket, RouteDispatcher& routes, const HttpServer::Limits& limits,
         const HttpServer::FaultLog& faultLog, std::shared_ptr<SessionGate> gate, const HttpServer::CallerChecks& checks,
         std::optional<HttpServer::Caller> caller)
@@ -499,7 +560,28 @@ public:
 
     ~Session()
     {
-        m_gate->leave(gateKey(), this);
+        if (m_entered) {
+            m_gate->leave(gateKey(), this);
+        }
+    }
+
+    // Counts the session in, waiting for its client from now on; false when there is no place
+    // for it (nothing counted then).
+    bool enterGate()
+    {
+        m_entered = m_gate->enter(gateKey(), this, endForNewcomer());
+        return m_entered;
+    }
+
+    // Closes a session that never entered the gate.
+    void closeUnentered()
+    {
+        close();
+    }
+
+    Protocol::socket::executor_type executor()
+    {
+        return m_stream.get_executor();
     }
 
     /// The user the session counts under in the gate (empty without caller checks).
@@ -555,14 +637,10 @@ private:
         m_stream.socket().close(ignored);
     }
 
-    void readNext()
+    // What a newcomer calls to end the session while it waits for its client.
+    std::function<void()> endForNewcomer()
     {
-        m_parser.emplace();
-        m_parser->body_limit(HttpServer::kBodyLimit);
-        expiresAfter(m_limits.headerTimeout);
-        m_waiting = true;
-        m_heard = m_answered;
-        m_gate->startWaiting(this, gateKey(), m_heard, [weak = weak_from_this()] {
+        return [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
                 // A request that has come in whole meanwhile is answered all the same.
                 asio::post(self->m_stream.get_executor(), [self] {
@@ -571,7 +649,21 @@ private:
                     }
                 });
             }
-        });
+        };
+    }
+
+    void readNext()
+    {
+        m_parser.emplace();
+        m_parser->body_limit(HttpServer::kBodyLimit);
+        expiresAfter(m_limits.headerTimeout);
+        m_waiting = true;
+        m_heard = m_answered;
+        // The first request is waited for since the gate let the session in (a newcomer may
+        // have ended it since; it is not to count as waiting again).
+        if (m_answered) {
+            m_gate->startWaiting(this, gateKey(), m_heard, endForNewcomer());
+        }
         m_headerBytes = 0;
         readHeader();
     }
@@ -685,19 +777,24 @@ private:
 
     void onRead(beast::error_code ec)
     {
+        // An oversized body is answered (the routes decide how; the start line and the header
+        // fields are in by then); the rest of it is never read, so the connection cannot carry
+        // another request. Anything else (a deadline, a closed or broken connection) is not
+        // answered: the session only winds down, and a newcomer may take its place at once
+        // rather than find it taken until then.
+        if (ec && ec != http::error::body_limit) {
+            if (!m_heard) {
+                m_heard = true;
+                m_gate->heardFrom(this);
+            }
+            shutdown();
+            return;
+        }
         m_waiting = false;
         m_gate->stopWaiting(this);
         HttpRequest request;
         bool keepAlive = true;
         if (ec) {
-            // An oversized body is answered (the routes decide how; the start line and the
-            // header fields are in by then); the rest of it is never read, so the connection
-            // cannot carry another request. Anything else (a deadline, a closed or broken
-            // connection) is not answered.
-            if (ec != http::error::body_limit) {
-                shutdown();
-                return;
-            }
             request.bodyError = "body larger than " + std::to_string(HttpServer::kBodyLimit) + " bytes";
             keepAlive = false;
         }
@@ -795,8 +892,10 @@ private:
     const std::shared_ptr<SessionGate> m_gate;
     const HttpServer::CallerChecks m_checks;
     const std::optional<HttpServer::Caller> m_caller;
-    /// Whether the session waits for its client (counted as such in the gate).
-    bool m_waiting = false;
+    /// Whether the session counts in the gate.
+    bool m_entered = false;
+    /// Whether the session waits for its client (counted as such in the gate from the start).
+    bool m_waiting = true;
     /// Whether the client has sent bytes of the request being read.
     bool m_heard = false;
     /// Whether a request of this session has been answered.
@@ -1250,16 +1349,13 @@ namespace {
 // until one of them has been heard from or has ended, and at most until the grace has passed,
 // when each of them may be ended.
 struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
-    HeldNewcomer(Protocol::socket s, RouteDispatcher& r, const HttpServer::Limits& l, HttpServer::FaultLog f,
-        std::shared_ptr<SessionGate> g, HttpServer::CallerChecks c, std::optional<HttpServer::Caller> who,
-        std::string p)
-        : socket(std::move(s)), timer(socket.get_executor()), routes(r), limits(l), faultLog(std::move(f)),
-          gate(std::move(g)), checks(std::move(c)), caller(std::move(who)), peer(std::move(p))
+    HeldNewcomer(std::shared_ptr<Session> s, std::shared_ptr<SessionGate> g, std::chrono::milliseconds wait)
+        : session(std::move(s)), timer(session->executor()), gate(std::move(g)), grace(wait)
     { }
 
     void start()
     {
-        timer.expires_after(limits.newSessionGrace);
+        timer.expires_after(grace);
         timer.async_wait([self = shared_from_this()](beast::error_code ec) {
             if (!ec) {
                 self->tryEnter(true);
@@ -1268,16 +1364,16 @@ struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
         holdOrClose(false);
     }
 
-    // Runs on the socket's strand.
+    // Runs on the session's strand.
     void tryEnter(bool last)
     {
         if (done) {
             return;
         }
-        if (gate->enter(peer)) {
+        if (session->enterGate()) {
             done = true;
             timer.cancel();
-            std::make_shared<Session>(std::move(socket), routes, limits, faultLog, gate, checks, caller)->start();
+            session->start();
             return;
         }
         holdOrClose(last);
@@ -1287,26 +1383,21 @@ struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
     {
         const auto retry = [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
-                asio::post(self->socket.get_executor(), [self] { self->tryEnter(false); });
+                asio::post(self->session->executor(), [self] { self->tryEnter(false); });
             }
         };
         if (last || !gate->hold(retry)) {
             done = true;
             timer.cancel();
-            beast::error_code ignored;
-            socket.close(ignored);
+            session->closeUnentered();
+            gate->heldNewcomerGone();
         }
     }
 
-    Protocol::socket socket;
+    const std::shared_ptr<Session> session;
     asio::steady_timer timer;
-    RouteDispatcher& routes;
-    const HttpServer::Limits limits;
-    const HttpServer::FaultLog faultLog;
     const std::shared_ptr<SessionGate> gate;
-    const HttpServer::CallerChecks checks;
-    const std::optional<HttpServer::Caller> caller;
-    const std::string peer;
+    const std::chrono::milliseconds grace;
     bool done = false;
 };
 
@@ -1314,15 +1405,15 @@ struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
 
 void HttpServer::admit(Protocol::socket socket, Caller caller)
 {
-    const std::string peer = m_checks.lookup ? caller.user : std::string();
     const std::optional<Caller> known = m_checks.lookup ? std::optional<Caller>(std::move(caller)) : std::nullopt;
-    if (m_gate->enter(peer)) {
-        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks, known)->start();
+    auto session =
+        std::make_shared<Session>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks, known);
+    if (session->enterGate()) {
+        session->start();
         return;
     }
-    auto held = std::make_shared<HeldNewcomer>(std::move(socket), m_routes, m_limits, m_faultLog, m_gate, m_checks,
-        known, peer);
-    asio::dispatch(held->socket.get_executor(), [held] { held->start(); });
+    auto held = std::make_shared<HeldNewcomer>(std::move(session), m_gate, m_limits.newSessionGrace);
+    asio::dispatch(held->session->executor(), [held] { held->start(); });
 }
 
 // Runs where connections are accepted, before any session exists. The cheap checks come
