@@ -10,7 +10,7 @@
 
 #include "AppBenchmarkSupport.h"
 #include "panel/ApiService.h"
-#include "platform/SecretStoreKeychain.h"
+#include "platform/SystemSecretStore.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 #include "support/PrivateKeyring.h"
@@ -55,12 +55,12 @@ public:
             return false;
         }
         qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString(address()));
-        SecretStoreKeychain store;
+        const std::unique_ptr<SecretStore> store = systemSecretStore();
         try {
             const QString key = preferenceKey(QStringLiteral("auth_token"));
             const QString token = QString::fromStdString(seed["user"].value("token", ""));
-            awaitTask(store.write(key, token));
-            if (awaitTask(store.read(key)) != std::optional<QString>(token)) {
+            awaitTask(store->write(key, token));
+            if (awaitTask(store->read(key)) != std::optional<QString>(token)) {
                 failure = "the private keyring did not keep the session";
                 return false;
             }

@@ -1,6 +1,5 @@
 #include "app/AppAccountActions.h"
 
-#include "app/Application.h"
 #include "app/RouteNames.h"
 #include "panel/AppFlowController.h"
 #include "panel/PaymentSuccessNotifier.h"
@@ -27,13 +26,13 @@ void AppAccountActions::open(AccountEntry entry, QWidget*)
 {
     switch (entry) {
     case AccountEntry::orders:
-        m_application.routes().pushNamed(RouteNames::orders);
+        push(m_routes, RouteNames::orders);
         break;
     case AccountEntry::tickets:
-        m_application.routes().pushNamed(RouteNames::tickets);
+        push(m_routes, RouteNames::tickets);
         break;
     case AccountEntry::customerService:
-        m_application.routes().pushNamed(RouteNames::customerService);
+        push(m_routes, RouteNames::customerService);
         break;
     default:
         break;
@@ -42,34 +41,34 @@ void AppAccountActions::open(AccountEntry entry, QWidget*)
 
 void AppAccountActions::openPlans()
 {
-    m_application.routes().pushNamed(RouteNames::plans);
+    push(m_routes, RouteNames::plans);
 }
 
 void AppAccountActions::openPlanDetail(QWidget*, qint64 planId)
 {
-    m_application.routes().pushNamed(RouteNames::planDetail, planId);
+    push(m_routes, RouteNames::planDetail, planId);
 }
 
 void AppAccountActions::notifyPaymentSuccess()
 {
-    m_application.payments().notifyPaymentSuccess();
+    m_payments.notifyPaymentSuccess();
 }
 
 QCoro::Task<void> AppAccountActions::forgetStoredPassword()
 {
-    auto forgetting = m_application.credentials().forgetPassword();
+    auto forgetting = m_credentials.forgetPassword();
     co_await std::move(forgetting);
 }
 
 QCoro::Task<void> AppAccountActions::logout()
 {
-    auto leaving = m_application.flow().logout();
+    auto leaving = m_flow.logout();
     co_await std::move(leaving);
 }
 
 void AppAccountActions::log(const QString& text)
 {
-    m_application.controller().log(text);
+    m_controller.log(text);
 }
 
 }  // namespace veskar

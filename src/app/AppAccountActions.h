@@ -4,13 +4,20 @@
 
 namespace veskar {
 
-class Application;
+class AppController;
+class AppFlowController;
+class NamedRoutes;
+class PaymentSuccessNotifier;
+class SavedCredentials;
 
 /// What the account screens ask of the running application: the orders, tickets, customer
 /// service and plan screens of their areas, by their named routes, and the account's sign-out.
 class AppAccountActions final : public AccountActions {
 public:
-    explicit AppAccountActions(Application& application) : m_application(application) { }
+    AppAccountActions(NamedRoutes& routes, AppController& controller, AppFlowController& flow,
+        SavedCredentials& credentials, PaymentSuccessNotifier& payments)
+        : m_routes(routes), m_controller(controller), m_flow(flow), m_credentials(credentials), m_payments(payments)
+    { }
 
     bool has(AccountEntry entry) const override;
     void open(AccountEntry entry, QWidget* context) override;
@@ -22,7 +29,11 @@ public:
     void log(const QString& text) override;
 
 private:
-    Application& m_application;
+    NamedRoutes& m_routes;
+    AppController& m_controller;
+    AppFlowController& m_flow;
+    SavedCredentials& m_credentials;
+    PaymentSuccessNotifier& m_payments;
 };
 
 }  // namespace veskar

@@ -1,19 +1,18 @@
 #include "app/Application.h"
 
-#include "app/ApiAuthPanel.h"
 #include "app/AppLanguage.h"
 #include "app/AppScreenServices.h"
 #include "app/AppTheme.h"
 #include "app/ControllerAccountHost.h"
 #include "app/ControllerShell.h"
 #include "app/DeferredDesktop.h"
-#include "app/FlowAuth.h"
-#include "app/FlowHomeAccount.h"
 #include "app/GatewayAccountSync.h"
 #include "app/GroupRefresh.h"
 #include "app/HeapSettings.h"
 #include "app/HomeAreas.h"
+#include "app/HomeAuth.h"
 #include "app/HomeLoading.h"
+#include "app/HomeMain.h"
 #include "app/InstanceHandover.h"
 #include "app/RootViewMapper.h"
 #include "app/StorePanelPreferences.h"
@@ -37,7 +36,6 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/auth/AppRootShell.h"
-#include "pages/auth/AuthContext.h"
 #include "pages/auth/GatewayProbeConfirmDialog.h"
 #include "pages/home/HomeContext.h"
 #include "pages/home/HomePage.h"
@@ -61,10 +59,10 @@
 #include "platform/Clock.h"
 #include "platform/Connectivity.h"
 #include "platform/HotKeys.h"
-#include "platform/SecretStoreKeychain.h"
 #include "platform/ServiceControl.h"
 #include "platform/SystemAppearance.h"
 #include "platform/SystemProxy.h"
+#include "platform/SystemSecretStore.h"
 #include "platform/SystemVersion.h"
 #include "shell/AppStateManager.h"
 #include "shell/HotKeyManager.h"
@@ -220,11 +218,7 @@ struct Application::Parts {
     std::unique_ptr<ControllerShell> shell;
     std::unique_ptr<ControllerAccountHost> accountHost;
     std::unique_ptr<AppFlowController> flow;
-    std::unique_ptr<FlowAuth> flowAuth;
-    std::unique_ptr<FlowHomeAccount> homeAccount;
-    std::unique_ptr<ApiAuthPanel> authPanel;
     std::unique_ptr<SavedCredentials> credentials;
-    std::unique_ptr<AuthContext> authContext;
 
     std::unique_ptr<ClashManager> relay;
     std::unique_ptr<HotKeys> hotKeys;
@@ -266,7 +260,7 @@ Application::Application(Options options, QObject* parent)
     if (m_options.secrets) {
         m_p->secrets = m_options.secrets;
     } else {
-        m_p->ownSecrets = std::make_unique<SecretStoreKeychain>();
+        m_p->ownSecrets = systemSecretStore();
         m_p->secrets = m_p->ownSecrets.get();
     }
 }
@@ -478,11 +472,12 @@ void Application::buildWindow()
     p.fileDialogs = std::make_unique<WindowFileDialogs>(p.frame.get());
     p.picker = std::make_unique<Picker>(*p.fileDialogs, p.paths->downloadDirPath());
     p.urlLauncher = std::make_unique<SystemUrlLauncher>();
-    p.screens = std::make_unique<AppScreenServices>(AppScreenServices::Parts{p.navigator, *p.urlLauncher,
-        [&p]() -> AppController& { return *p.controller; }, SystemClock::instance(),
-        [this]() -> WebPictures& {
-            return pictures();
-        }});
+    p.screens = std::make_unique<AppScreenServices>(
+        AppScreenServices::Parts{p.navigator, *p.urlLauncher, [&p]() -> AppController& { return *p.controller; },
+            m_options.screenClock ? *m_options.screenClock : SystemClock::instance(),
+            [this]() -> WebPictures& {
+                return pictures();
+            }});
     MessageStack* toasts = p.toasts;
     connect(&providers.safeMessageOffset, &Watchable::changed, toasts,
         [toasts, &providers] { toasts->setOffset(providers.safeMessageOffset.value()); });
@@ -629,9 +624,6 @@ void Application::buildController()
     };
     flow.dialogs = p.dialogs.get();
     p.flow = std::make_unique<AppFlowController>(flow);
-    p.flowAuth = std::make_unique<FlowAuth>(*p.flow);
-    p.homeAccount = std::make_unique<FlowHomeAccount>(
-        *p.flow, [this]() -> SubscriptionUpdateNotifier& { return subscriptionSync(); }, *p.userInfo);
 }
 
 QCoro::Task<std::optional<bool>> Application::confirmProbe(const GatewayProbePrompt& prompt)
@@ -733,22 +725,58 @@ void Application::buildDesktop()
     });
 }
 
+void Application::buildAreas()
+{
+    Parts& p = *m_p;
+    Parts* parts = m_p.get();
+    Scheduler& supportScheduler = m_options.supportScheduler ? *m_options.supportScheduler : QtScheduler::instance();
+    p.areas = std::make_unique<HomeAreas>(HomeAreas::Parts{
+        .screens = *p.screens,
+        .api = *p.api,
+        .core = *p.core,
+        .controller = *p.controller,
+        .flow = *p.flow,
+        .state = *p.state,
+        .preferences = *p.preferences,
+        .providers = *p.providers,
+        .selectors = *p.selectors,
+        .routes = *p.routes,
+        .navigator = p.navigator,
+        .profileFiles = *p.profileFiles,
+        .picker = *p.picker,
+        .paths = *p.paths,
+        .home = p.home,
+        .credentials = *p.credentials,
+        .userInfo = *p.userInfo,
+        .subscribeInfo = *p.subscribeInfo,
+        .subscriptionStatus = *p.subscriptionStatus,
+        .configStatus = *p.configStatus,
+        .payments = *p.payments,
+        .pictures = pictures(),
+        .window = p.frame.get(),
+        .scheduler = p.scheduler,
+        .supportScheduler = supportScheduler,
+        .chatSettings = m_options.chatSettings.value_or(ChatSettings::built()),
+        .remoteConfig = [this] { return remoteConfig(); },
+        .subscriptionSync = [this]() -> SubscriptionUpdateNotifier& { return subscriptionSync(); },
+        .updateCheck = [parts]() -> UpdateCheck& { return *parts->updateCheck; },
+        .hotKeys = [parts] { return parts->hotKeyManager.get(); },
+    });
+}
+
 void Application::buildRoot()
 {
     Parts& p = *m_p;
-    p.authPanel = std::make_unique<ApiAuthPanel>(*p.api);
     p.credentials = std::make_unique<SavedCredentials>(*p.secrets, *p.preferences);
-    p.authContext = std::make_unique<AuthContext>(AuthContext{*p.screens, *p.flowAuth, *p.authPanel, *p.credentials,
-        p.scheduler, p.providers->appSetting, p.providers->themeSetting});
-    AppController& controller = *p.controller;
-    HomeContext home{*p.screens, *p.providers, *p.selectors, *p.homeAccount, p.payments.get(),
-        [&controller](int index, bool animate) { controller.toPage(index, animate); }, std::chrono::milliseconds(300)};
+    buildAreas();
+    const HomeContext& home = p.areas->main().context();
     Parts* parts = m_p.get();
-    p.root = new AppRootShell(AuthShell::pagesOf(*p.authContext), [parts, home](QWidget* parent) -> QWidget* {
-        auto* page = new HomePage(home, parent);
-        parts->home.setPage(page);
-        return page;
-    });
+    p.root =
+        new AppRootShell(AuthShell::pagesOf(p.areas->auth().context()), [parts, &home](QWidget* parent) -> QWidget* {
+            auto* page = new HomePage(home, parent);
+            parts->home.setPage(page);
+            return page;
+        });
     p.navigator->setRootPage(p.root);
     AppFlowController& flow = *p.flow;
     connect(p.root, &AppRootShell::retryRequested, this, [&flow] { flow.retryBootstrap(); });
@@ -819,52 +847,19 @@ QWidget* Application::window() const
     return m_p->frame.get();
 }
 
-ScreenServices& Application::screens() const
-{
-    return *m_p->screens;
-}
-
 NamedRoutes& Application::routes() const
 {
     return *m_p->routes;
 }
 
-Navigator* Application::navigator() const
+HomeAreas& Application::areas() const
 {
-    return m_p->navigator;
-}
-
-HomeAreas& Application::areas()
-{
-    if (!m_p->areas) {
-        m_p->areas = std::make_unique<HomeAreas>(*this);
-    }
     return *m_p->areas;
-}
-
-ProfileFiles& Application::profileFiles() const
-{
-    return *m_p->profileFiles;
-}
-
-Picker& Application::picker() const
-{
-    return *m_p->picker;
 }
 
 const AppPath& Application::paths() const
 {
     return *m_p->paths;
-}
-
-LoadingIndicator& Application::homeLoading() const
-{
-    return m_p->home;
-}
-
-HotKeyManager* Application::hotKeyManager() const
-{
-    return m_p->hotKeyManager.get();
 }
 
 AppController& Application::controller() const
@@ -907,21 +902,6 @@ ApiService& Application::api() const
     return *m_p->api;
 }
 
-ClashCore& Application::core() const
-{
-    return *m_p->core;
-}
-
-AppDialogs& Application::dialogs() const
-{
-    return *m_p->dialogs;
-}
-
-UrlLauncher& Application::urlLauncher() const
-{
-    return *m_p->urlLauncher;
-}
-
 WebPictures& Application::pictures() const
 {
     if (!m_p->pictures) {
@@ -930,44 +910,9 @@ WebPictures& Application::pictures() const
     return *m_p->pictures;
 }
 
-PaymentSuccessNotifier& Application::payments() const
-{
-    return *m_p->payments;
-}
-
-CoreConfigStatusNotifier& Application::configStatus() const
-{
-    return *m_p->configStatus;
-}
-
-UpdateCheck& Application::updateCheck() const
-{
-    return *m_p->updateCheck;
-}
-
-SavedCredentials& Application::credentials() const
-{
-    return *m_p->credentials;
-}
-
-UserInfoNotifier& Application::userInfo() const
-{
-    return *m_p->userInfo;
-}
-
-AccountLists& Application::accountLists() const
-{
-    return *m_p->accountLists;
-}
-
 SubscribeInfoNotifier& Application::subscribeInfo() const
 {
     return *m_p->subscribeInfo;
-}
-
-SubscriptionStatusNotifier& Application::subscriptionStatus() const
-{
-    return *m_p->subscriptionStatus;
 }
 
 QCoro::Task<RemoteConfig> Application::remoteConfig()

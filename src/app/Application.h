@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/home/Navigation.h"
+#include "pages/support/CustomerServiceContext.h"
 #include "panel/RemoteConfig.h"
 
 #include <QCoro/QCoroTask>
@@ -19,35 +20,21 @@ namespace veskar {
 
 class ApiService;
 class AppController;
-class AppDialogs;
 class AppFlowController;
 class AppRootShell;
-class CoreConfigStatusNotifier;
+class Clock;
 class GlobalState;
 class HomeAreas;
 class HomePage;
-class HotKeyManager;
 class NamedRoutes;
-class Navigator;
-class PaymentSuccessNotifier;
-class SavedCredentials;
-class ScreenServices;
-class SecretStore;
-class AccountLists;
 class StateProviders;
 class StateSelectors;
+class Scheduler;
+class SecretStore;
 class SubscribeInfoNotifier;
-class SubscriptionStatusNotifier;
-class ClashCore;
 class SubscriptionUpdateNotifier;
-class ProfileFiles;
-class Picker;
 class AppPath;
-class LoadingIndicator;
-class UpdateCheck;
-class UrlLauncher;
 class WebPictures;
-class UserInfoNotifier;
 
 /// The application root: it creates the real implementations of what the lower layers
 /// declare (window, dialogs, toasts, account, helper service, file dialogs, managers), hands
@@ -78,6 +65,12 @@ public:
         std::function<std::optional<bool>()> systemPrefersDark;
         /// The desktop's accent colour (0xAARRGGBB, nothing when it has none); none: the system's.
         std::function<std::optional<std::uint32_t>()> systemAccentColor;
+        /// Where every screen takes "now"; none: the system's clock.
+        const Clock* screenClock = nullptr;
+        /// Where the support screens take their pauses; none: real time.
+        Scheduler* supportScheduler = nullptr;
+        /// Where the chats load their scripts from; none: the build's.
+        std::optional<ChatSettings> chatSettings;
     };
 
     explicit Application(Options options, QObject* parent = nullptr);
@@ -98,11 +91,9 @@ public:
 
     /// The window's named pages: screens register theirs here and open each other by name.
     NamedRoutes& routes() const;
-    /// The window's navigator, where the named routes open.
-    Navigator* navigator() const;
-    /// What the screens of each area work with: built with the first screen that asks (the
-    /// application has started by then), kept until the window has gone.
-    HomeAreas& areas();
+    /// What the screens of each area work with, built once as the application starts and kept
+    /// until the window has gone.
+    HomeAreas& areas() const;
 
     // What tests look at and drive.
     QWidget* window() const;
@@ -116,38 +107,9 @@ public:
     SubscriptionUpdateNotifier& subscriptionSync();
     /// The home page while it is shown.
     HomePage* homePage() const;
-
-    // What the pages of the home navigation are built with (valid once `start` has begun).
     ApiService& api() const;
-    ClashCore& core() const;
-    AppDialogs& dialogs() const;
-    UrlLauncher& urlLauncher() const;
-    /// The one source of the pictures the panel names (banners, notices, payment icons).
-    WebPictures& pictures() const;
-    /// What every screen asks of the window: dialogs, messages, links, the clipboard, pictures
-    /// and "now".
-    ScreenServices& screens() const;
-    CoreConfigStatusNotifier& configStatus() const;
-    UserInfoNotifier& userInfo() const;
-    AccountLists& accountLists() const;
     SubscribeInfoNotifier& subscribeInfo() const;
-    SubscriptionStatusNotifier& subscriptionStatus() const;
-    /// Told of every completed payment; the home page fetches the account again.
-    PaymentSuccessNotifier& payments() const;
-    /// The system-wide hotkeys; none without the desktop layer.
-    HotKeyManager* hotKeyManager() const;
-    /// The update check of the about page.
-    UpdateCheck& updateCheck() const;
-    /// The profile screens' files, file dialogs, folders and the home page's loading indicator.
-    ProfileFiles& profileFiles() const;
-    Picker& picker() const;
     const AppPath& paths() const;
-    LoadingIndicator& homeLoading() const;
-    /// The account kept for the next sign-in.
-    SavedCredentials& credentials() const;
-    /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up
-    /// has none yet.
-    QCoro::Task<RemoteConfig> remoteConfig();
 
 signals:
     /// The controller's initialisation and the first start-up run have begun.
@@ -164,11 +126,17 @@ private:
     void buildController();
     void buildShell();
     void buildDesktop();
+    void buildAreas();
     void buildRoot();
     void renderRoot();
     void replaceSubscriptionSync();
     void applyTheme();
     QCoro::Task<std::optional<bool>> confirmProbe(const struct GatewayProbePrompt& prompt);
+    /// The one source of the pictures the panel names (banners, notices, payment icons).
+    WebPictures& pictures() const;
+    /// The remote configuration the start-up fetched; fetched here (and kept) when the start-up
+    /// has none yet.
+    QCoro::Task<RemoteConfig> remoteConfig();
 
     Options m_options;
     Navigation m_navigation;

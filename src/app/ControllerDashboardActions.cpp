@@ -48,31 +48,27 @@ QCoro::Task<void> ControllerDashboardActions::updateProfile(const Profile& profi
 
 void ControllerDashboardActions::showNotice(QWidget*, const std::optional<QString>& title, const QString& content)
 {
-    QVariantMap notice{{RouteNames::noticeContent, content}};
-    if (title) {
-        notice.insert(RouteNames::noticeTitle, *title);
-    }
-    m_routes.pushNamed(RouteNames::notice, notice);
+    push(m_routes, RouteNames::notice, RouteNotice{title, content});
 }
 
 void ControllerDashboardActions::openNoticeCenter(QWidget*)
 {
-    m_routes.pushNamed(RouteNames::noticeCenter);
+    push(m_routes, RouteNames::noticeCenter);
 }
 
 void ControllerDashboardActions::openPlans()
 {
-    m_routes.pushNamed(RouteNames::plans);
+    push(m_routes, RouteNames::plans);
 }
 
 void ControllerDashboardActions::openPlanDetail(QWidget*, qint64 planId)
 {
     // Without the plan screens, a plan's detail leads to the plan list.
-    if (!m_routes.has(RouteNames::planDetail)) {
+    if (!m_routes.has(RouteNames::planDetail.name)) {
         openPlans();
         return;
     }
-    m_routes.pushNamed(RouteNames::planDetail, planId);
+    push(m_routes, RouteNames::planDetail, planId);
 }
 
 void ControllerDashboardActions::log(const QString& text)

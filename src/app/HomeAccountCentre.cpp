@@ -1,12 +1,8 @@
 #include "app/HomeAccountCentre.h"
 
+#include "app/ApiAccountPanel.h"
 #include "app/AppAccountActions.h"
-#include "app/AppAccountPanel.h"
-#include "app/Application.h"
-#include "app/HomeAreas.h"
-#include "app/HomeTools.h"
 #include "app/RouteNames.h"
-#include "pages/account/AccountPage.h"
 #include "pages/account/ChangePasswordPage.h"
 #include "pages/account/TrafficDetailPage.h"
 #include "panel/SubscribeInfoNotifier.h"
@@ -15,30 +11,22 @@
 
 namespace veskar {
 
-HomeAccountCentre::HomeAccountCentre(Application& application)
-    : m_tools(std::make_unique<HomeTools>(application)), m_panel(std::make_unique<AppAccountPanel>(application)),
-      m_actions(std::make_unique<AppAccountActions>(application)),
-      m_context(std::make_unique<AccountContext>(
-          AccountContext{application.screens(), application.providers(), application.selectors(), *m_panel, *m_actions,
-              application.userInfo(), application.subscribeInfo(), m_tools->context()}))
+HomeAccountCentre::HomeAccountCentre(Parts parts)
+    : m_panel(std::make_unique<ApiAccountPanel>(parts.api, std::move(parts.remoteConfig))),
+      m_actions(std::make_unique<AppAccountActions>(parts.routes, parts.controller, parts.flow, parts.credentials,
+          parts.payments)),
+      m_context(std::make_unique<AccountContext>(AccountContext{parts.screens, parts.providers, parts.selectors,
+          *m_panel, *m_actions, parts.userInfo, parts.subscribeInfo, parts.tools}))
 { }
 
 HomeAccountCentre::~HomeAccountCentre() = default;
 
-void registerAccountCentre(Application& application)
+void registerAccountRoutes(HomeAccountCentre& account, NamedRoutes& routes)
 {
-    application.navigation().registerPage(PageLabel::profile, [&application](QWidget* parent) -> QWidget* {
-        return new AccountPage(application.areas().accountCentre().context(), parent);
-    });
-    // The window's named pages exist once the application has started.
-    QObject::connect(&application, &Application::started, &application, [&application] {
-        application.routes().add(RouteNames::changePassword, [&application](const QVariant&) -> QWidget* {
-            return ChangePasswordPage::framed(application.areas().accountCentre().context());
-        });
-        application.routes().add(RouteNames::trafficDetail, [&application](const QVariant&) -> QWidget* {
-            return TrafficDetailPage::framed(application.areas().accountCentre().context());
-        });
-    });
+    add(routes, RouteNames::changePassword,
+        [&account]() -> QWidget* { return ChangePasswordPage::framed(account.context()); });
+    add(routes, RouteNames::trafficDetail,
+        [&account]() -> QWidget* { return TrafficDetailPage::framed(account.context()); });
 }
 
 }  // namespace veskar

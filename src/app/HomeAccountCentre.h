@@ -2,20 +2,47 @@
 
 #include "pages/account/AccountContext.h"
 
+#include "panel/RemoteConfig.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <memory>
 
 namespace veskar {
 
+class ApiService;
 class AppAccountActions;
-class AppAccountPanel;
-class Application;
-class HomeTools;
+class ApiAccountPanel;
+class AppController;
+class AppFlowController;
+class NamedRoutes;
+class PaymentSuccessNotifier;
+class SavedCredentials;
 
 /// What the account centre works with in the running application: the panel client, the
 /// application's actions, the account notifiers and the tools page it opens.
 class HomeAccountCentre {
 public:
-    explicit HomeAccountCentre(Application& application);
+    /// What the account centre works with; everything outlives it.
+    struct Parts {
+        ScreenServices& screens;
+        ApiService& api;
+        AppController& controller;
+        AppFlowController& flow;
+        StateProviders& providers;
+        StateSelectors& selectors;
+        NamedRoutes& routes;
+        SavedCredentials& credentials;
+        UserInfoNotifier& userInfo;
+        SubscribeInfoNotifier& subscribeInfo;
+        PaymentSuccessNotifier& payments;
+        /// The tools page the support card opens.
+        const ToolsContext& tools;
+        std::function<QCoro::Task<RemoteConfig>()> remoteConfig;
+    };
+
+    explicit HomeAccountCentre(Parts parts);
     ~HomeAccountCentre();
     HomeAccountCentre(const HomeAccountCentre&) = delete;
     HomeAccountCentre& operator=(const HomeAccountCentre&) = delete;
@@ -23,14 +50,13 @@ public:
     const AccountContext& context() const { return *m_context; }
 
 private:
-    std::unique_ptr<HomeTools> m_tools;
-    std::unique_ptr<AppAccountPanel> m_panel;
+    std::unique_ptr<ApiAccountPanel> m_panel;
     std::unique_ptr<AppAccountActions> m_actions;
     std::unique_ptr<AccountContext> m_context;
 };
 
-/// The account centre as the navigation's "My" page, and the named routes of its own pages:
-/// "/change_password" and "/traffic_detail".
-void registerAccountCentre(Application& application);
+/// Registers the named routes of the account centre's own pages: "/change_password" and
+/// "/traffic_detail".
+void registerAccountRoutes(HomeAccountCentre& account, NamedRoutes& routes);
 
 }  // namespace veskar

@@ -1,31 +1,30 @@
 #include "app/HomeBackup.h"
 
-#include "app/Application.h"
 #include "state/AppController.h"
 #include "state/DAVClient.h"
 
 namespace veskar {
 
-HomeBackup::HomeBackup(Application& application)
-    : m_application(application), m_context{application.screens(), application.providers(), *this, nullptr}
+HomeBackup::HomeBackup(Parts parts)
+    : m_controller(parts.controller), m_context{parts.screens, parts.providers, *this, nullptr}
 { }
 
 QCoro::Task<QByteArray> HomeBackup::backupData()
 {
-    auto packing = m_application.controller().backupData();
+    auto packing = m_controller.backupData();
     co_return co_await std::move(packing);
 }
 
 QCoro::Task<QStringList> HomeBackup::recoveryData(QByteArray bytes, RecoveryOption option)
 {
     const QByteArray archive = bytes;
-    auto restoring = m_application.controller().recoveryData(archive, option);
+    auto restoring = m_controller.recoveryData(archive, option);
     co_return co_await std::move(restoring);
 }
 
 void HomeBackup::saveSettings()
 {
-    m_application.controller().savePreferences();
+    m_controller.savePreferences();
 }
 
 DAVClient* HomeBackup::makeClient(const DAV& account, QObject* parent)
@@ -36,13 +35,13 @@ DAVClient* HomeBackup::makeClient(const DAV& account, QObject* parent)
 QCoro::Task<bool> HomeBackup::saveFile(QByteArray bytes)
 {
     const QByteArray archive = bytes;
-    auto saving = m_application.controller().saveBackupFile(archive);
+    auto saving = m_controller.saveBackupFile(archive);
     co_return co_await std::move(saving);
 }
 
 QCoro::Task<std::optional<QByteArray>> HomeBackup::pickFile()
 {
-    auto picking = m_application.controller().pickBackupFile();
+    auto picking = m_controller.pickBackupFile();
     co_return co_await std::move(picking);
 }
 

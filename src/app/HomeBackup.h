@@ -5,13 +5,22 @@
 
 namespace veskar {
 
-class Application;
+class AppController;
+class ScreenServices;
+class StateProviders;
 
 /// What the backup and recovery page works with in the running application: the controller's
 /// backup and restore, the file dialogs and the window's message dialog.
 class HomeBackup : public BackupActions {
 public:
-    explicit HomeBackup(Application& application);
+    /// What the backup page works with; everything outlives it.
+    struct Parts {
+        ScreenServices& screens;
+        StateProviders& providers;
+        AppController& controller;
+    };
+
+    explicit HomeBackup(Parts parts);
 
     const BackupContext& context() const { return m_context; }
 
@@ -23,7 +32,7 @@ public:
     QCoro::Task<std::optional<QByteArray>> pickFile() override;
 
 private:
-    Application& m_application;
+    AppController& m_controller;
     BackupContext m_context;
 };
 

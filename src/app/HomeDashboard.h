@@ -1,26 +1,57 @@
 #pragma once
 
 #include "pages/dashboard/DashboardContext.h"
+#include "panel/RemoteConfig.h"
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace veskar {
 
-class AppDashboardPanel;
-class Application;
+class ApiService;
+class AppController;
+class ApiDashboardPanel;
 class ControllerDashboardActions;
-class ControllerProxiesActions;
-class DelayTests;
+class NamedRoutes;
+class Preferences;
+class SubscriptionUpdateNotifier;
+class WebPictures;
+struct ProxiesContext;
 
 /// What the dashboard works with in the running application: the panel data and the actions
-/// carried out by the controller, the account notifiers, with the banner images, the
-/// campus-network switch and the node delay tests that last as long as the application (every
-/// dashboard of the run shares them).
+/// carried out by the controller, the account notifiers, with the banner images and the
+/// campus-network switch that last as long as the application (every dashboard of the run
+/// shares them).
 class HomeDashboard {
 public:
-    explicit HomeDashboard(Application& application);
+    /// What the dashboard works with; everything outlives it.
+    struct Parts {
+        ScreenServices& screens;
+        ApiService& api;
+        AppController& controller;
+        NamedRoutes& routes;
+        StateProviders& providers;
+        StateSelectors& selectors;
+        Preferences& preferences;
+        CoreConfigStatusNotifier& configStatus;
+        SubscriptionStatusNotifier& subscriptionStatus;
+        UserInfoNotifier& userInfo;
+        SubscribeInfoNotifier& subscribeInfo;
+        WebPictures& pictures;
+        /// The node card's groups.
+        const ProxiesContext& proxies;
+        /// The core settings the network sheets show, shared with the tools rows.
+        CoreSettingsContext& coreSettings;
+        std::function<QCoro::Task<RemoteConfig>()> remoteConfig;
+        /// The synchronisation of the moment (a new one comes with every sign-in).
+        std::function<SubscriptionUpdateNotifier&()> subscriptionSync;
+    };
+
+    explicit HomeDashboard(Parts parts);
     ~HomeDashboard();
     HomeDashboard(const HomeDashboard&) = delete;
     HomeDashboard& operator=(const HomeDashboard&) = delete;
@@ -31,15 +62,13 @@ public:
     QWidget* makeNodeSelector() const;
 
 private:
-    Application& m_application;
-    std::unique_ptr<AppDashboardPanel> m_panel;
+    const ProxiesContext& m_proxies;
+    std::function<SubscriptionUpdateNotifier&()> m_subscriptionSync;
+    std::unique_ptr<ApiDashboardPanel> m_panel;
     std::unique_ptr<ControllerDashboardActions> m_actions;
     std::unique_ptr<BannerImageCache> m_images;
     std::unique_ptr<CampusNetworkSwitch> m_campus;
-    std::unique_ptr<DelayTests> m_delayTests;
-    std::unique_ptr<ControllerProxiesActions> m_proxiesActions;
     std::unique_ptr<DashboardContext> m_context;
-    std::unique_ptr<CoreSettingsContext> m_coreSettings;
 };
 
 }  // namespace veskar

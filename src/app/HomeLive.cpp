@@ -1,12 +1,10 @@
 #include "app/HomeLive.h"
 
-#include "app/Application.h"
 #include "app/WindowAfterFrame.h"
 #include "core/ClashCore.h"
 #include "pages/connections/ConnectionsActions.h"
 #include "pages/logs/LogsActions.h"
 #include "state/AppController.h"
-#include "state/GlobalState.h"
 
 namespace veskar {
 namespace {
@@ -38,17 +36,15 @@ struct HomeLive::Actions {
     ControllerLogsActions logs;
 };
 
-HomeLive::HomeLive(Application& application)
+HomeLive::HomeLive(Parts parts)
     : m_actions(std::make_unique<Actions>(
-          Actions{CoreConnectionsActions(application.core()), ControllerLogsActions(application.controller())})),
-      m_frame(std::make_unique<WindowAfterFrame>(application.window()))
-{
-    Scheduler& scheduler = application.state().scheduler();
-    m_connections = std::make_unique<ConnectionsContext>(ConnectionsContext{application.screens(),
-        m_actions->connections, application.providers(), application.selectors(), scheduler, *m_frame});
-    m_logs = std::make_unique<LogsContext>(LogsContext{application.screens(), m_actions->logs, application.providers(),
-        application.selectors(), scheduler, *m_frame});
-}
+          Actions{CoreConnectionsActions(parts.core), ControllerLogsActions(parts.controller)})),
+      m_frame(std::make_unique<WindowAfterFrame>(parts.window)),
+      m_connections(std::make_unique<ConnectionsContext>(ConnectionsContext{parts.screens, m_actions->connections,
+          parts.providers, parts.selectors, parts.scheduler, *m_frame})),
+      m_logs(std::make_unique<LogsContext>(
+          LogsContext{parts.screens, m_actions->logs, parts.providers, parts.selectors, parts.scheduler, *m_frame}))
+{ }
 
 HomeLive::~HomeLive() = default;
 

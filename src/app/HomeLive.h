@@ -5,9 +5,16 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace veskar {
 
-class Application;
+class AppController;
+class ClashCore;
+class Scheduler;
+class ScreenServices;
+class StateProviders;
+class StateSelectors;
 class WindowAfterFrame;
 
 /// What the connections, requests and logs views work with in the running application: the
@@ -15,7 +22,19 @@ class WindowAfterFrame;
 /// and the window's frames.
 class HomeLive {
 public:
-    explicit HomeLive(Application& application);
+    /// What the live views work with; everything outlives it.
+    struct Parts {
+        ScreenServices& screens;
+        ClashCore& core;
+        AppController& controller;
+        StateProviders& providers;
+        StateSelectors& selectors;
+        Scheduler& scheduler;
+        /// The window whose frames the views follow.
+        QWidget* window;
+    };
+
+    explicit HomeLive(Parts parts);
     ~HomeLive();
     HomeLive(const HomeLive&) = delete;
     HomeLive& operator=(const HomeLive&) = delete;

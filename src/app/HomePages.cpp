@@ -9,11 +9,17 @@
 #include "app/HomeProfiles.h"
 #include "app/HomeResources.h"
 #include "app/HomeSupport.h"
+#include "app/HomeTools.h"
 #include "app/RouteNames.h"
+#include "pages/account/AccountPage.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
 #include "pages/dashboard/DashboardPage.h"
 #include "pages/logs/LogsPage.h"
+#include "pages/plans/PlanListPage.h"
+#include "pages/profiles/ProfilesPage.h"
+#include "pages/resources/ResourcesPage.h"
+#include "widgets/NamedRoutes.h"
 
 namespace veskar {
 
@@ -32,30 +38,56 @@ void registerLivePages(Application& application)
     });
 }
 
+// The home page is the first screen: going home closes what lies over it.
+void registerHomeRoute(NamedRoutes& routes)
+{
+    // The home page is the first screen: going home closes what lies over it.
+    add(routes, RouteNames::home, [&routes]() -> QWidget* {
+        routes.popToFirst();
+        return nullptr;
+    });
+}
+
 }  // namespace
 
 void registerHomePages(Application& application)
 {
+    // The pages are made once the application has started, over the areas it built then.
+    Navigation& navigation = application.navigation();
     // Every dashboard of the run shares one surroundings, so the banner images and a running
     // campus switch outlive a sign-out.
-    application.navigation().registerPage(PageLabel::dashboard, [&application](QWidget* parent) -> QWidget* {
+    navigation.registerPage(PageLabel::dashboard, [&application](QWidget* parent) -> QWidget* {
         HomeDashboard& dashboard = application.areas().dashboard();
         return new DashboardPage(dashboard.context(), dashboard.makeNodeSelector(), parent);
     });
     registerLivePages(application);
-    // The home page is the first screen: going home closes what lies over it. The window's named
-    // pages exist once the application has started.
-    QObject::connect(&application, &Application::started, &application, [&application] {
-        application.routes().add(RouteNames::home, [&application](const QVariant&) -> QWidget* {
-            application.routes().popToFirst();
-            return nullptr;
-        });
+    navigation.registerPage(PageLabel::profile, [&application](QWidget* parent) -> QWidget* {
+        return new AccountPage(application.areas().accountCentre().context(), parent);
     });
-    registerAccountCentre(application);
-    registerProfilesPages(application);
-    registerPlansPage(application);
-    registerSupportRoutes(application);
-    registerResourcesPage(application);
+    // Listed in no navigation of this build, as the add operations expect. Each new page follows
+    // the synchronisation of its sign-in.
+    navigation.registerPage(PageLabel::profiles, [&application](QWidget* parent) -> QWidget* {
+        HomeProfiles& profiles = application.areas().profiles();
+        profiles.followSync(application.subscriptionSync());
+        return new ProfilesPage(profiles.context(), parent);
+    });
+    navigation.registerPage(PageLabel::plans, [&application](QWidget* parent) -> QWidget* {
+        return new PlanListPage(application.areas().plans().context(), parent);
+    });
+    navigation.registerPage(PageLabel::resources, [&application](QWidget* parent) -> QWidget* {
+        return new ResourcesPage(application.areas().resources().context(), parent);
+    });
+    // The window's named pages exist once the application has started.
+    QObject::connect(&application, &Application::started, &application, [&application] {
+        NamedRoutes& routes = application.routes();
+        HomeAreas& areas = application.areas();
+        registerHomeRoute(routes);
+        registerAccountRoutes(areas.accountCentre(), routes);
+        registerProfileRoutes(areas.profiles(), routes);
+        registerPlansRoutes(areas.plans(), routes);
+        registerSupportRoutes(areas.support(), routes);
+        registerToolsRoutes(areas.tools(), routes);
+    });
 }
 
 }  // namespace veskar

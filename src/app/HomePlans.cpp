@@ -1,13 +1,12 @@
 #include "app/HomePlans.h"
 
-#include "app/Application.h"
-#include "app/HomeAreas.h"
+#include "app/HomeLoading.h"
 #include "app/RouteNames.h"
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "pages/home/HomePage.h"
 #include "pages/orders/OrderListPage.h"
+#include "pages/orders/PaymentPage.h"
 #include "pages/plans/PlanDetailOpening.h"
-#include "pages/plans/PlanListPage.h"
 #include "panel/ApiService.h"
 #include "panel/PaymentSuccessNotifier.h"
 #include "state/AppController.h"
@@ -18,69 +17,75 @@
 
 namespace veskar {
 
-HomePlans::HomePlans(Application& application)
-    : m_application(application), m_context{application.screens(), application.selectors(), *this,
-                                      application.subscribeInfo(),
-                                      OrdersContext{application.screens(), *this, *this, {}}}
+HomePlans::HomePlans(Parts parts)
+    : m_api(parts.api), m_controller(parts.controller), m_selectors(parts.selectors), m_payments(parts.payments),
+      m_home(parts.home), m_navigator(parts.navigator),
+      m_routes(parts.routes), m_context{parts.screens, parts.selectors, *this, parts.subscribeInfo,
+                                  OrdersContext{parts.screens, *this, *this, {}}}
 { }
 
 HomePlans::~HomePlans() = default;
 
 QCoro::Task<PlanResponse> HomePlans::fetchPlans()
 {
-    return m_application.api().fetchPlans();
+    return m_api.fetchPlans();
 }
 
 QCoro::Task<PlanDetail> HomePlans::fetchPlanDetail(qint64 planId)
 {
-    return m_application.api().fetchPlanDetail(planId);
+    return m_api.fetchPlanDetail(planId);
 }
 
 QCoro::Task<Coupon> HomePlans::checkCoupon(QString code, qint64 planId)
 {
-    return m_application.api().checkCoupon(std::move(code), planId);
+    return m_api.checkCoupon(std::move(code), planId);
 }
 
 QCoro::Task<QString> HomePlans::createOrder(qint64 planId, QString period, std::optional<QString> couponCode)
 {
-    return m_application.api().createOrder(planId, std::move(period), std::move(couponCode));
+    return m_api.createOrder(planId, std::move(period), std::move(couponCode));
 }
 
 QCoro::Task<QList<Order>> HomePlans::fetchOrders()
 {
-    auto fetching = m_application.api().fetchOrders();
+    auto fetching = m_api.fetchOrders();
     OrderResponse response = co_await std::move(fetching);
     co_return response.data;
 }
 
 QCoro::Task<OrderDetail> HomePlans::fetchOrderDetail(QString tradeNo)
 {
-    return m_application.api().fetchOrderDetail(std::move(tradeNo));
+    return m_api.fetchOrderDetail(std::move(tradeNo));
 }
 
 QCoro::Task<QList<PaymentMethod>> HomePlans::fetchPaymentMethods()
 {
-    return m_application.api().fetchPaymentMethods();
+    return m_api.fetchPaymentMethods();
 }
 
 QCoro::Task<PaymentResult> HomePlans::submitPayment(QString tradeNo, qint64 methodId)
 {
-    return m_application.api().submitPayment(std::move(tradeNo), methodId);
+    return m_api.submitPayment(std::move(tradeNo), methodId);
 }
 
 QCoro::Task<qint64> HomePlans::checkOrderStatus(QString tradeNo)
 {
-    return m_application.api().checkOrderStatus(std::move(tradeNo));
+    return m_api.checkOrderStatus(std::move(tradeNo));
 }
 
 QCoro::Task<bool> HomePlans::cancelOrder(QString tradeNo)
 {
-    return m_application.api().cancelOrder(std::move(tradeNo));
+    return m_api.cancelOrder(std::move(tradeNo));
+}
+
+void HomePlans::openPayment(QWidget*, const OrdersRules::PaymentInputs& inputs)
+{
+    push(m_routes, RouteNames::payment, inputs);
 }
 
 void HomePlans::paymentSucceeded()
 {
-    m_application.payments().notifyPaymentSuccess();
+    m_payments.notifyPaymentSuccess();
 }
 
 void HomePlans::returnToFirstRoute(QWidget* context)
@@ -90,7 +95,7 @@ void HomePlans::returnToFirstRoute(QWidget* context)
 
 void addPlanListRoute(NamedRoutes& routes, AppController& controller, const StateSelectors& selectors)
 {
-    routes.add(RouteNames::plans, [&controller, &selectors](const QVariant&) -> QWidget* {
+    add(routes, RouteNames::plans, [&controller, &selectors]() -> QWidget* {
         QList<PageLabel> labels;
         for (const NavigationItem& item : selectors.homeState.value().navigationItems) {
             labels.append(item.label);
@@ -102,35 +107,23 @@ void addPlanListRoute(NamedRoutes& routes, AppController& controller, const Stat
     });
 }
 
-namespace {
-
-void addPlansRoutes(Application& application)
+void registerPlansRoutes(HomePlans& plans, NamedRoutes& routes)
 {
-    NamedRoutes& routes = application.routes();
-    addPlanListRoute(routes, application.controller(), application.selectors());
-    routes.add(RouteNames::planDetail, [&application, &routes](const QVariant& argument) -> QWidget* {
+    addPlanListRoute(routes, plans.controller(), plans.selectors());
+    add(routes, RouteNames::planDetail, [&plans, &routes](const qint64& planId) -> QWidget* {
         // Every screen that asks for a plan lies on the home page: once a sign-out has taken
         // that away, the fetched plan shows nothing.
-        openPlanDetailFor(application.homePage(), application.areas().plans().context(), argument.toLongLong(),
-            [&routes] { routes.pushNamed(RouteNames::plans); });
+        openPlanDetailFor(plans.home().page(), plans.context(), planId, [&routes] { push(routes, RouteNames::plans); });
         return nullptr;
     });
-    routes.add(RouteNames::orders, [&application](const QVariant&) -> QWidget* {
-        OrderListPage::open(application.navigator(), application.areas().plans().orders());
+    add(routes, RouteNames::orders, [&plans]() -> QWidget* {
+        OrderListPage::open(plans.navigator(), plans.orders());
         return nullptr;
     });
-}
-
-}  // namespace
-
-void registerPlansPage(Application& application)
-{
-    application.navigation().registerPage(PageLabel::plans, [&application](QWidget* parent) -> QWidget* {
-        return new PlanListPage(application.areas().plans().context(), parent);
+    add(routes, RouteNames::payment, [&plans](const OrdersRules::PaymentInputs& inputs) -> QWidget* {
+        PaymentPage::open(plans.navigator(), plans.orders(), inputs);
+        return nullptr;
     });
-    // The window's named pages exist once the application has started.
-    QObject::connect(&application, &Application::started, &application,
-        [&application] { addPlansRoutes(application); });
 }
 
 }  // namespace veskar

@@ -1,7 +1,5 @@
 #include "app/HomeProfiles.h"
 
-#include "app/Application.h"
-#include "app/HomeAreas.h"
 #include "app/RouteNames.h"
 #include "core/ClashCore.h"
 #include "core/Picker.h"
@@ -9,7 +7,6 @@
 #include "core/QrCodeReader.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/editor/EditorPage.h"
-#include "pages/profiles/ProfilesPage.h"
 #include "pages/scan/ScanFrameSource.h"
 #include "pages/scan/ScanPage.h"
 #include "panel/SubscriptionUpdateNotifier.h"
@@ -27,15 +24,11 @@
 namespace veskar {
 
 HomeProfiles::HomeProfiles(Parts parts)
-    : m_parts(parts), m_context{parts.screens, parts.providers, parts.selectors, *this, m_sync}
+    : m_parts(parts), m_context{parts.screens, parts.providers, parts.selectors, *this, m_sync},
+      m_editor{parts.screens, nullptr}, m_scan{parts.screens, *this,
+                                            [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
+                                            ScanContext::kFrameWait}
 { }
-
-HomeProfiles::Parts HomeProfiles::partsOf(Application& application)
-{
-    return Parts{application.controller(), application.providers(), application.selectors(), application.profileFiles(),
-        application.core(), application.picker(), application.screens(), application.homeLoading(),
-        application.state().scheduler()};
-}
 
 HomeProfiles::~HomeProfiles() = default;
 
@@ -183,35 +176,50 @@ QCoro::Task<bool> HomeProfiles::exportFile(QString suggestedName, QByteArray byt
 
 namespace {
 
-void registerProfileRoutes(Application& application)
-{
-    application.routes().add(RouteNames::editor, [&application](const QVariant&) -> QWidget* {
-        const EditorContext viewer{application.screens(), nullptr};
-        // The route's title is the catalogue's, said again after a change of language.
-        return EditorPage::framed(new EditorPage(viewer, appLocalizations().editor(), QString()),
-            [] { return appLocalizations().editor(); });
-    });
-    application.routes().add(RouteNames::scan, [&application](const QVariant&) -> QWidget* {
-        return new ScanPage(ScanContext{application.screens(), application.areas().profiles(),
-                                [](const QImage& frame) { return QrCodeReader::readFirst(frame); },
-                                ScanContext::kFrameWait},
-            makeCameraSource());
-    });
-}
+/// The editor's save and leave, sent to the owner of the text.
+class EditorOwnerLink final : public EditorActions {
+public:
+    explicit EditorOwnerLink(EditedTextOwner* owner) : m_owner(owner) { }
+    void save(EditorPage* page, QString text) override { m_owner->save(page, std::move(text)); }
+    QCoro::Task<bool> mayLeave(EditorPage* page, QString text) override
+    {
+        return m_owner->mayLeave(page, std::move(text));
+    }
+
+private:
+    EditedTextOwner* m_owner;
+};
 
 }  // namespace
 
-void registerProfilesPages(Application& application)
+QCoro::Task<std::optional<QString>> HomeProfiles::editText(QWidget*, QString title, QString content,
+    EditedTextOwner* owner)
 {
-    // Each new page follows the synchronisation of its sign-in.
-    application.navigation().registerPage(PageLabel::profiles, [&application](QWidget* parent) -> QWidget* {
-        HomeProfiles& profiles = application.areas().profiles();
-        profiles.followSync(application.subscriptionSync());
-        return new ProfilesPage(profiles.context(), parent);
+    // Lives as long as the editor is open: this task waits for it.
+    EditorOwnerLink link(owner);
+    EditorRequest request{std::move(title), std::move(content), &link};
+    auto opening = push(m_parts.routes, RouteNames::editor, std::move(request));
+    co_return co_await std::move(opening);
+}
+
+void addEditorRoute(NamedRoutes& routes, ScreenServices& screens)
+{
+    add(routes, RouteNames::editor, [&screens](const EditorRequest& request) -> QWidget* {
+        const EditorContext context{screens, request.actions};
+        if (request.title.isEmpty()) {
+            // The route's title is the catalogue's, said again after a change of language.
+            return EditorPage::framed(new EditorPage(context, appLocalizations().editor(), request.content),
+                [] { return appLocalizations().editor(); });
+        }
+        return EditorPage::framed(new EditorPage(context, request.title, request.content));
     });
-    // The window's named pages exist once the application has started.
-    QObject::connect(&application, &Application::started, &application,
-        [&application] { registerProfileRoutes(application); });
+}
+
+void registerProfileRoutes(HomeProfiles& profiles, NamedRoutes& routes)
+{
+    addEditorRoute(routes, profiles.editor().services);
+    add(routes, RouteNames::scan,
+        [&profiles]() -> QWidget* { return new ScanPage(profiles.scan(), makeCameraSource()); });
 }
 
 }  // namespace veskar

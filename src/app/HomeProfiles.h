@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/editor/EditorContext.h"
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
 #include "pages/scan/ScanContext.h"
@@ -12,9 +13,9 @@
 namespace veskar {
 
 class AppController;
-class Application;
 class ClashCore;
 class LoadingIndicator;
+class NamedRoutes;
 class Picker;
 class ProfileFiles;
 class Scheduler;
@@ -23,13 +24,14 @@ class SubscriptionUpdateNotifier;
 
 /// What the profile screens work with in the running application: the controller's profile
 /// operations, the profile files and the core's check, the window's file dialogs, and the
-/// account's synchronisation as the cards see it; and the scanner's picture button.
+/// account's synchronisation as the cards see it; the configuration viewer, and the QR scanner
+/// with its picture button.
 class HomeProfiles final : public ProfilesActions, public ScanActions {
 public:
     /// The pause before a refresh after a changed address, so the edit page has gone first.
     static constexpr std::chrono::milliseconds kUpdatePause{300};
 
-    /// What it works with; everything outlives it.
+    /// What the profile screens work with; everything outlives it.
     struct Parts {
         AppController& controller;
         StateProviders& providers;
@@ -40,16 +42,19 @@ public:
         ScreenServices& screens;
         LoadingIndicator& loading;
         Scheduler& scheduler;
+        /// The window's named pages: the editor opens by its route.
+        NamedRoutes& routes;
     };
 
     explicit HomeProfiles(Parts parts);
-    /// The parts of the running application.
-    static Parts partsOf(Application& application);
     ~HomeProfiles() override;
     HomeProfiles(const HomeProfiles&) = delete;
     HomeProfiles& operator=(const HomeProfiles&) = delete;
 
     const ProfilesContext& context() const { return m_context; }
+    /// The configuration viewer's: it only shows.
+    const EditorContext& editor() const { return m_editor; }
+    const ScanContext& scan() const { return m_scan; }
     /// Mirrors the synchronisation of the moment (a new one comes with every sign-in).
     void followSync(SubscriptionUpdateNotifier& sync);
 
@@ -69,6 +74,8 @@ public:
     QCoro::Task<QString> validateConfig(QString text) override;
     QCoro::Task<std::optional<ProfileUpload>> pickFile() override;
     QCoro::Task<bool> exportFile(QString suggestedName, QByteArray bytes) override;
+    QCoro::Task<std::optional<QString>> editText(QWidget* context, QString title, QString content,
+        EditedTextOwner* owner) override;
 
     /// The controller's add from a QR image.
     void scanImage() override;
@@ -77,12 +84,15 @@ private:
     Parts m_parts;
     ProfilesSync m_sync;
     ProfilesContext m_context;
+    EditorContext m_editor;
+    ScanContext m_scan;
     QMetaObject::Connection m_following;
 };
 
-/// Puts the profiles page into the home navigation's table (listed in no navigation of this
-/// build, as the add operations expect) and registers the configuration editor ("/editor") and
-/// the QR scanner ("/scan") among the window's named pages.
-void registerProfilesPages(Application& application);
+/// Registers the configuration editor ("/editor") and the QR scanner ("/scan") among the
+/// window's named pages.
+void registerProfileRoutes(HomeProfiles& profiles, NamedRoutes& routes);
+/// Registers the configuration editor ("/editor") on the routes.
+void addEditorRoute(NamedRoutes& routes, ScreenServices& screens);
 
 }  // namespace veskar

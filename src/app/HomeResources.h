@@ -5,13 +5,24 @@
 
 namespace veskar {
 
-class Application;
+class AppPath;
+class ClashCore;
+class ScreenServices;
+class StateProviders;
 
 /// What the geo-data page works with in the running application: the core's update of a file,
 /// the files in the home folder and the window's message dialog.
 class HomeResources : public ResourcesActions {
 public:
-    explicit HomeResources(Application& application);
+    /// What the geo-data page works with; everything outlives it.
+    struct Parts {
+        ScreenServices& screens;
+        StateProviders& providers;
+        ClashCore& core;
+        const AppPath& paths;
+    };
+
+    explicit HomeResources(Parts parts);
 
     const ResourcesContext& context() const { return m_context; }
 
@@ -19,11 +30,9 @@ public:
     std::optional<FileInfo> fileInfo(const QString& fileName) const override;
 
 private:
-    Application& m_application;
+    ClashCore& m_core;
+    const AppPath& m_paths;
     ResourcesContext m_context;
 };
-
-/// Registers the geo-data page with the home navigation.
-void registerResourcesPage(Application& application);
 
 }  // namespace veskar

@@ -1,7 +1,5 @@
 #include "app/HomeSupport.h"
 
-#include "app/Application.h"
-#include "app/HomeAreas.h"
 #include "app/RouteNames.h"
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
@@ -18,68 +16,49 @@
 
 namespace veskar {
 
-HomeSupport::HomeSupport(Application& application) : m_application(application)
-{
-    m_chatSettings = ChatSettings::built();
-    useScheduler(QtScheduler::instance());
-}
-
-void HomeSupport::useChatSettings(ChatSettings settings)
-{
-    m_chatSettings = std::move(settings);
-    useScheduler(*m_scheduler);
-}
-
-void HomeSupport::useScheduler(Scheduler& scheduler)
-{
-    // Screens already open keep the context they were made with: the old one is kept too.
-    if (m_context) {
-        m_previous.push_back(std::move(m_context));
-    }
-    m_context = std::make_unique<SupportContext>(SupportContext{m_application.screens(), *this, scheduler});
-    if (m_customerService) {
-        m_previousCustomerService.push_back(std::move(m_customerService));
-    }
-    m_scheduler = &scheduler;
-    m_customerService = std::make_unique<CustomerServiceContext>(
-        CustomerServiceContext{m_application.screens(), *this, ChatViewMaker::fromModule(), scheduler, m_chatSettings});
-}
+HomeSupport::HomeSupport(Parts parts)
+    : m_api(parts.api), m_state(parts.state), m_userInfo(parts.userInfo), m_subscribeInfo(parts.subscribeInfo),
+      m_navigator(parts.navigator),
+      m_remoteConfig(std::move(parts.remoteConfig)), m_context{parts.screens, *this, parts.scheduler},
+      m_customerService{parts.screens, *this, ChatViewMaker::fromModule(), parts.scheduler,
+          std::move(parts.chatSettings)}
+{ }
 
 HomeSupport::~HomeSupport() = default;
 
 QCoro::Task<QList<Notice>> HomeSupport::fetchNotices()
 {
-    return m_application.api().fetchNotices();
+    return m_api.fetchNotices();
 }
 
 QCoro::Task<QList<Ticket>> HomeSupport::fetchTickets()
 {
-    return m_application.api().fetchTickets();
+    return m_api.fetchTickets();
 }
 
 QCoro::Task<Ticket> HomeSupport::fetchTicketDetail(qint64 id)
 {
-    return m_application.api().fetchTicketDetail(id);
+    return m_api.fetchTicketDetail(id);
 }
 
 QCoro::Task<bool> HomeSupport::createTicket(QString subject, qint64 level, QString message)
 {
-    return m_application.api().createTicket(std::move(subject), level, std::move(message));
+    return m_api.createTicket(std::move(subject), level, std::move(message));
 }
 
 QCoro::Task<bool> HomeSupport::replyTicket(qint64 id, QString message)
 {
-    return m_application.api().replyTicket(id, std::move(message));
+    return m_api.replyTicket(id, std::move(message));
 }
 
 QCoro::Task<bool> HomeSupport::closeTicket(qint64 id)
 {
-    return m_application.api().closeTicket(id);
+    return m_api.closeTicket(id);
 }
 
 QCoro::Task<RemoteConfig> HomeSupport::remoteConfig()
 {
-    return m_application.remoteConfig();
+    return m_remoteConfig();
 }
 
 void HomeSupport::discardRemoteConfig()
@@ -89,58 +68,32 @@ void HomeSupport::discardRemoteConfig()
 
 QString HomeSupport::appVersion() const
 {
-    return m_application.state().packageVersion().section(QLatin1Char('+'), 0, 0);
+    return m_state.packageVersion().section(QLatin1Char('+'), 0, 0);
 }
 
 QString HomeSupport::appBuild() const
 {
-    return m_application.state().packageVersion().section(QLatin1Char('+'), 1);
+    return m_state.packageVersion().section(QLatin1Char('+'), 1);
 }
 
-namespace {
-
-void addSupportRoutes(Application& application)
+void registerSupportRoutes(HomeSupport& support, NamedRoutes& routes)
 {
-    NamedRoutes& routes = application.routes();
-    routes.add(RouteNames::tickets, [&application](const QVariant&) -> QWidget* {
-        return TicketListPage::framed(application.areas().support().context());
-    });
-    routes.add(RouteNames::ticketDetail, [&application](const QVariant& argument) -> QWidget* {
-        // The ticket's id, as a whole number; any other argument opens nothing.
-        const int type = argument.typeId();
-        if (type != QMetaType::Int && type != QMetaType::LongLong) {
-            return nullptr;
-        }
-        return TicketDetailPage::framed(application.areas().support().context(), argument.toLongLong());
-    });
+    add(routes, RouteNames::tickets, [&support]() -> QWidget* { return TicketListPage::framed(support.context()); });
+    add(routes, RouteNames::ticketDetail,
+        [&support](const qint64& id) -> QWidget* { return TicketDetailPage::framed(support.context(), id); });
     // The chat is told about the signed-in account, whoever opens it.
-    routes.add(RouteNames::customerService, [&application](const QVariant&) -> QWidget* {
-        return CustomerServicePage::framed(application.areas().support().customerService(),
-            application.userInfo().value(), application.subscribeInfo().value());
+    add(routes, RouteNames::customerService, [&support]() -> QWidget* {
+        return CustomerServicePage::framed(support.customerService(), support.userInfo().value(),
+            support.subscribeInfo().value());
     });
-    routes.add(RouteNames::noticeCenter, [&application](const QVariant&) -> QWidget* {
-        NoticePage::open(application.navigator(), application.areas().support().context());
+    add(routes, RouteNames::noticeCenter, [&support]() -> QWidget* {
+        NoticePage::open(support.navigator(), support.context());
         return nullptr;
     });
-    routes.add(RouteNames::notice, [&application](const QVariant& argument) -> QWidget* {
-        const QVariantMap notice = argument.toMap();
-        std::optional<QString> title;
-        if (notice.contains(RouteNames::noticeTitle)) {
-            title = notice.value(RouteNames::noticeTitle).toString();
-        }
-        NoticeDialog::open(application.navigator(), application.areas().support().context(), title,
-            notice.value(RouteNames::noticeContent).toString());
+    add(routes, RouteNames::notice, [&support](const RouteNotice& notice) -> QWidget* {
+        NoticeDialog::open(support.navigator(), support.context(), notice.title, notice.content);
         return nullptr;
     });
-}
-
-}  // namespace
-
-void registerSupportRoutes(Application& application)
-{
-    // The window's named pages exist once the application has started.
-    QObject::connect(&application, &Application::started, &application,
-        [&application] { addSupportRoutes(application); });
 }
 
 }  // namespace veskar

@@ -6,32 +6,51 @@
 #include "panel/SubscribeInfo.h"
 #include "panel/UserInfo.h"
 
-#include <memory>
-#include <optional>
-#include <vector>
+#include <QPointer>
+
+#include <functional>
 
 namespace veskar {
 
-class Application;
+class ApiService;
+class GlobalState;
+class NamedRoutes;
+class Navigator;
 class Scheduler;
+class ScreenServices;
+class SubscribeInfoNotifier;
+class UserInfoNotifier;
 
-/// What the support screens work with in the running application: the panel client and real
-/// time.
+/// What the support screens work with in the running application: the panel client, the
+/// signed-in account for the chat, and the time and chat scripts it is given.
 class HomeSupport final : public SupportPanel, public CustomerServiceSource {
 public:
-    explicit HomeSupport(Application& application);
+    /// What the support screens work with; everything outlives it.
+    struct Parts {
+        ScreenServices& screens;
+        ApiService& api;
+        GlobalState& state;
+        UserInfoNotifier& userInfo;
+        SubscribeInfoNotifier& subscribeInfo;
+        /// Where the notice centre and the notices open.
+        Navigator* navigator;
+        /// "Now" and the pauses of the support screens.
+        Scheduler& scheduler;
+        /// Where the chats load their scripts from.
+        ChatSettings chatSettings;
+        std::function<QCoro::Task<RemoteConfig>()> remoteConfig;
+    };
+
+    explicit HomeSupport(Parts parts);
     ~HomeSupport() override;
     HomeSupport(const HomeSupport&) = delete;
     HomeSupport& operator=(const HomeSupport&) = delete;
 
-    const SupportContext& context() const { return *m_context; }
-    const CustomerServiceContext& customerService() const { return *m_customerService; }
-    /// Where the chats opened from now on load their scripts from (the build's unless a test
-    /// gives its own).
-    void useChatSettings(ChatSettings settings);
-    /// Where the screens opened from now on take their time and pauses (real time unless a
-    /// test gives its own).
-    void useScheduler(Scheduler& scheduler);
+    const SupportContext& context() const { return m_context; }
+    const CustomerServiceContext& customerService() const { return m_customerService; }
+    Navigator* navigator() const { return m_navigator; }
+    UserInfoNotifier& userInfo() const { return m_userInfo; }
+    SubscribeInfoNotifier& subscribeInfo() const { return m_subscribeInfo; }
 
     QCoro::Task<QList<Notice>> fetchNotices() override;
     QCoro::Task<QList<Ticket>> fetchTickets() override;
@@ -46,18 +65,19 @@ public:
     QString appBuild() const override;
 
 private:
-    Application& m_application;
-    std::unique_ptr<SupportContext> m_context;
-    std::vector<std::unique_ptr<SupportContext>> m_previous;
-    Scheduler* m_scheduler = nullptr;
-    ChatSettings m_chatSettings;
-    std::unique_ptr<CustomerServiceContext> m_customerService;
-    std::vector<std::unique_ptr<CustomerServiceContext>> m_previousCustomerService;
+    ApiService& m_api;
+    GlobalState& m_state;
+    UserInfoNotifier& m_userInfo;
+    SubscribeInfoNotifier& m_subscribeInfo;
+    QPointer<Navigator> m_navigator;
+    std::function<QCoro::Task<RemoteConfig>()> m_remoteConfig;
+    SupportContext m_context;
+    CustomerServiceContext m_customerService;
 };
 
 /// Registers the named routes "/tickets", "/ticket_detail" (with the ticket's id),
 /// "/customer_service" (told about the signed-in account), "/notice_center" and "/notice" (with
 /// the notice).
-void registerSupportRoutes(Application& application);
+void registerSupportRoutes(HomeSupport& support, NamedRoutes& routes);
 
 }  // namespace veskar

@@ -1,7 +1,6 @@
 #include "app/HomeTools.h"
 
-#include "app/Application.h"
-#include "app/HomeBackup.h"
+#include "app/RouteNames.h"
 #include "pages/backup/BackupPage.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
@@ -14,6 +13,7 @@
 #include "state/AppController.h"
 #include "state/GlobalState.h"
 #include "state/UpdateCheck.h"
+#include "widgets/NamedRoutes.h"
 
 #include <memory>
 
@@ -26,11 +26,24 @@
 
 namespace veskar {
 
-HomeTools::HomeTools(Application& application)
-    : m_application(application), m_context{application.screens(), application.providers(), application.selectors(),
-                                      *this, nullptr},
-      m_settings{application.screens(), application.providers(), application.selectors(), *this, nullptr},
-      m_backup(std::make_unique<HomeBackup>(application)), m_coreSettings(coreSettingsContext(application))
+namespace {
+
+// The resets of the port and of the DNS record put back what a first run has.
+CoreSettingsDefaults firstRunDefaults(const GlobalState& state)
+{
+    const ClashConfig firstRun = state.firstRunConfig().patchClashConfig;
+    return CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen};
+}
+
+}  // namespace
+
+HomeTools::HomeTools(Parts parts)
+    : m_controller(parts.controller), m_routes(parts.routes), m_state(parts.state), m_backup(parts.backup),
+      m_updateCheck(std::move(parts.updateCheck)),
+      m_hotKeys(std::move(parts.hotKeys)), m_context{parts.screens, parts.providers, parts.selectors, *this, nullptr},
+      m_settings{parts.screens, parts.providers, parts.selectors, *this, nullptr}, m_coreSettings{parts.screens,
+                                                                                       parts.providers,
+                                                                                       firstRunDefaults(parts.state)}
 { }
 
 HomeTools::~HomeTools() = default;
@@ -59,19 +72,20 @@ bool HomeTools::has(ToolsRow row) const
 
 QWidget* HomeTools::makePage(ToolsRow row)
 {
+    NamedRoutes& routes = m_routes;
     switch (row) {
     case ToolsRow::theme:
-        return new ThemePage(m_settings);
+        return veskar::makePage(routes, RouteNames::theme);
     case ToolsRow::hotkey:
-        return new HotKeyPage(m_settings);
+        return veskar::makePage(routes, RouteNames::hotKeys);
     case ToolsRow::application:
-        return new ApplicationSettingsPage(m_settings);
+        return veskar::makePage(routes, RouteNames::applicationSettings);
     case ToolsRow::about:
-        return new AboutPage(m_settings);
+        return veskar::makePage(routes, RouteNames::about);
     case ToolsRow::backup:
-        return new BackupPage(m_backup->context());
+        return veskar::makePage(routes, RouteNames::backup);
     case ToolsRow::overrideConfig:
-        return new CoreSettingsPage(m_coreSettings);
+        return veskar::makePage(routes, RouteNames::overrideConfig);
     default:
         return nullptr;
     }
@@ -83,9 +97,8 @@ void HomeTools::runLoopback()
     // Whether the tool started or not, the page stays as it is; only the log says.
     const std::string folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString();
     const std::intptr_t code = win32::runLoopbackTool(folder);
-    m_application.controller().log(QStringLiteral("windows runas: ") +
-        QString::fromStdString(win32::loopbackToolPath(folder)) + QStringLiteral(" resultCode:") +
-        QString::number(code));
+    m_controller.log(QStringLiteral("windows runas: ") + QString::fromStdString(win32::loopbackToolPath(folder)) +
+        QStringLiteral(" resultCode:") + QString::number(code));
 #endif
 }
 
@@ -98,23 +111,23 @@ QCoro::Task<bool> HomeTools::askLogPassword(QWidget* context)
 
 QCoro::Task<void> HomeTools::checkUpdate()
 {
-    auto checking = m_application.updateCheck().checkUpdate();
+    auto checking = m_updateCheck().checkUpdate();
     co_await std::move(checking);
 }
 
 QString HomeTools::version() const
 {
-    return m_application.state().packageVersion();
+    return m_state.packageVersion();
 }
 
 void HomeTools::updateHotKey(const HotKeyAction& record)
 {
-    m_application.controller().updateOrAddHotKeyAction(record);
+    m_controller.updateOrAddHotKeyAction(record);
 }
 
 void HomeTools::suspendHotKeys(bool suspended)
 {
-    HotKeyManager* hotKeys = m_application.hotKeyManager();
+    HotKeyManager* hotKeys = m_hotKeys();
     if (!hotKeys) {
         return;
     }
@@ -125,11 +138,17 @@ void HomeTools::suspendHotKeys(bool suspended)
     }
 }
 
-CoreSettingsContext coreSettingsContext(Application& application)
+void registerToolsRoutes(HomeTools& tools, NamedRoutes& routes)
 {
-    const ClashConfig firstRun = application.state().firstRunConfig().patchClashConfig;
-    return CoreSettingsContext{application.screens(), application.providers(),
-        CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen}};
+    // The pages of the tools this run has, whoever's rows ask for them.
+    add(routes, RouteNames::theme, [&tools]() -> QWidget* { return new ThemePage(tools.m_settings); });
+    add(routes, RouteNames::hotKeys, [&tools]() -> QWidget* { return new HotKeyPage(tools.m_settings); });
+    add(routes, RouteNames::applicationSettings,
+        [&tools]() -> QWidget* { return new ApplicationSettingsPage(tools.m_settings); });
+    add(routes, RouteNames::about, [&tools]() -> QWidget* { return new AboutPage(tools.m_settings); });
+    add(routes, RouteNames::backup, [&tools]() -> QWidget* { return new BackupPage(tools.m_backup); });
+    add(routes, RouteNames::overrideConfig,
+        [&tools]() -> QWidget* { return new CoreSettingsPage(tools.m_coreSettings); });
 }
 
 }  // namespace veskar

@@ -8,8 +8,6 @@
 #include <QStringList>
 
 #ifdef VESKAR_DEV
-#include "app/HomeAreas.h"
-#include "app/HomeSupport.h"
 #include "panel/AddressPolicy.h"
 
 #include <QLoggingCategory>
@@ -19,6 +17,30 @@ Q_LOGGING_CATEGORY(lcDevStart, "veskar.app.devstart")
 #endif
 
 namespace {
+
+#ifdef VESKAR_DEV
+// The chats load their services' scripts from the development panel's chat listener the
+// environment names, wherever that stack's panel listens: the build's chat addresses name a fixed
+// port (or the services themselves), which a panel started elsewhere does not have.
+std::optional<veskar::ChatSettings> chatSettingsOfOrigin()
+{
+    const QUrl named(qEnvironmentVariable("VESKAR_CHAT_ORIGIN"));
+    if (named.isEmpty()) {
+        return std::nullopt;
+    }
+    if (!veskar::isAllowedPanelAddress(named)) {
+        qCWarning(lcDevStart) << "VESKAR_CHAT_ORIGIN is left out: https, or plain http on loopback only";
+        return std::nullopt;
+    }
+    const QString origin = named.toString(QUrl::StripTrailingSlash);
+    veskar::ChatSettings settings = veskar::ChatSettings::built();
+    settings.crispScriptUrl = origin + QStringLiteral("/chat/crisp.js");
+    settings.crispOrigin = origin;
+    settings.chatraScriptUrl = origin + QStringLiteral("/chat/chatra.js");
+    settings.chatraOrigin = origin;
+    return settings;
+}
+#endif
 
 // The development flavour can be pointed at another development stack (home folder, core,
 // remote configuration) through the environment; the product build takes none of this from
@@ -33,36 +55,10 @@ veskar::Application::Options startOptions()
     const QString sources = qEnvironmentVariable("VESKAR_CONFIG_SOURCES");
     if (!sources.isEmpty())
         options.configSources = sources.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    options.chatSettings = chatSettingsOfOrigin();
 #endif
     return options;
 }
-
-#ifdef VESKAR_DEV
-// The chats load their services' scripts from the development panel's chat listener the
-// environment names, wherever that stack's panel listens: the build's chat addresses name a fixed
-// port (or the services themselves), which a panel started elsewhere does not have.
-void useChatOrigin(veskar::Application& application)
-{
-    const QUrl named(qEnvironmentVariable("VESKAR_CHAT_ORIGIN"));
-    if (named.isEmpty()) {
-        return;
-    }
-    if (!veskar::isAllowedPanelAddress(named)) {
-        qCWarning(lcDevStart) << "VESKAR_CHAT_ORIGIN is left out: https, or plain http on loopback only";
-        return;
-    }
-    const QString origin = named.toString(QUrl::StripTrailingSlash);
-    // The support screens' surroundings are made once the application has started.
-    QObject::connect(&application, &veskar::Application::started, &application, [&application, origin] {
-        veskar::ChatSettings settings = veskar::ChatSettings::built();
-        settings.crispScriptUrl = origin + QStringLiteral("/chat/crisp.js");
-        settings.crispOrigin = origin;
-        settings.chatraScriptUrl = origin + QStringLiteral("/chat/chatra.js");
-        settings.chatraOrigin = origin;
-        application.areas().support().useChatSettings(std::move(settings));
-    });
-}
-#endif
 
 }  // namespace
 
@@ -85,9 +81,6 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = application.takeInstanceLock())
         return *exitCode;
     veskar::registerHomePages(application);
-#ifdef VESKAR_DEV
-    useChatOrigin(application);
-#endif
     // kill, a session or service manager: the settings are saved on the way out.
     veskar::listenForTermination(application);
     auto starting = application.start();

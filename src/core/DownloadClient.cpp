@@ -1,12 +1,9 @@
 #include "core/DownloadClient.h"
 
-#include "core/ArrivedBytes.h"
+#include "net/BoundedRequest.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 
 #include <optional>
 
@@ -63,70 +60,35 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
     if (!m_network) {
         m_network = std::make_unique<QNetworkAccessManager>();
     }
-    QNetworkReply* reply = m_network->get(request);
-
-    // One timer, armed for the phase the request is in: sending, then receiving, where every
-    // sign of the answer starts the silence anew.
-    QTimer timer;
-    timer.setSingleShot(true);
-    std::optional<QString> timedOut;
-    bool sent = false;
-    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
-        timedOut = sent ? QStringLiteral("no answer for %1 ms").arg(m_timeouts.receive.count())
-                        : QStringLiteral("the request was not sent within %1 ms").arg(m_timeouts.send.count());
-        reply->abort();
-    });
-    auto receiving = [&] {
-        sent = true;
-        timer.start(m_timeouts.receive);
-    };
-    // A server that sends a byte now and then never lets the silence run out: the attempt as a
-    // whole has a deadline too.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-        timedOut = QStringLiteral("not finished within %1 ms").arg(m_timeouts.overall.count());
-        reply->abort();
-    });
-    // The body is taken as it arrives, so no more than the cap is ever held.
-    QByteArray body;
-    std::optional<QString> tooLarge;
-    auto refuseLarger = [&](qint64 size) {
-        if (size > m_maxBodyBytes && !tooLarge && !timedOut) {
-            tooLarge = QStringLiteral("the body is larger than %1 bytes").arg(m_maxBodyBytes);
-            reply->abort();
+    BoundedRequest bounded;
+    bounded.request = request;
+    // No sign of a connection apart from the request going out: until then it is all sending.
+    bounded.timeouts = {m_timeouts.send, m_timeouts.send, m_timeouts.receive, m_timeouts.overall};
+    bounded.maxBodyBytes = m_maxBodyBytes;
+    auto sending = sendBounded(*m_network, std::move(bounded));
+    BoundedReply reply = co_await std::move(sending);
+    switch (reply.ended) {
+    case BoundedReply::Ended::timedOut: {
+        QString timedOut;
+        if (!reply.timedOutIn) {
+            timedOut = QStringLiteral("not finished within %1 ms").arg(m_timeouts.overall.count());
+        } else if (*reply.timedOutIn == RequestPhaseTimer::Phase::receiving) {
+            timedOut = QStringLiteral("no answer for %1 ms").arg(m_timeouts.receive.count());
+        } else {
+            timedOut = QStringLiteral("the request was not sent within %1 ms").arg(m_timeouts.send.count());
         }
-    };
-    QObject::connect(reply, &QNetworkReply::requestSent, &timer, receiving);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [&] {
-        receiving();
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid()) {
-            refuseLarger(announced.toLongLong());
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
-        receiving();
-        takeArrived(*reply, body, m_maxBodyBytes);
-        refuseLarger(body.size() + reply->bytesAvailable());
-    });
-    timer.start(m_timeouts.send);
-    deadline.start(m_timeouts.overall);
-    if (!reply->isFinished()) {
-        co_await qCoro(reply).waitForFinished();
+        throw DownloadError(QStringLiteral("failureNoAnswer"), "Download failed: " + timedOut.toStdString());
     }
-    timer.stop();
-    deadline.stop();
-    QObject::disconnect(reply, nullptr, nullptr, nullptr);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    if (timedOut) {
-        throw DownloadError(QStringLiteral("failureNoAnswer"), "Download failed: " + timedOut->toStdString());
-    }
-    if (tooLarge) {
-        throw DownloadError(QStringLiteral("failureAnswerTooLarge"), "Download failed: " + tooLarge->toStdString());
+    case BoundedReply::Ended::tooLarge:
+        throw DownloadError(QStringLiteral("failureAnswerTooLarge"),
+            QStringLiteral("Download failed: the body is larger than %1 bytes").arg(m_maxBodyBytes).toStdString());
+    case BoundedReply::Ended::finished:
+    case BoundedReply::Ended::notWritten:
+    case BoundedReply::Ended::stopped:
+        break;
     }
     DownloadResponse response;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.status = reply.statusCode();
     const bool statusOk = response.status >= 200 && response.status <= 299;
     if (response.status != 0 && !statusOk) {
         throw DownloadError(QStringLiteral("subscriptionDownloadFailedHttp"),
@@ -134,18 +96,12 @@ QCoro::Task<DownloadResponse> DownloadClient::getFileResponseForUrl(QUrl url)
             {{QStringLiteral("status"), QString::number(response.status)}});
     }
     // A good status line followed by a cut-off body or a time-out is no download.
-    if (reply->error() != QNetworkReply::NoError || !statusOk) {
-        throw DownloadError(QStringLiteral("failureUnreachable"),
-            "Download failed: " + reply->errorString().toStdString(),
-            {{QStringLiteral("error"), reply->errorString()}});
+    if (reply.error != QNetworkReply::NoError || !statusOk) {
+        throw DownloadError(QStringLiteral("failureUnreachable"), "Download failed: " + reply.errorString.toStdString(),
+            {{QStringLiteral("error"), reply.errorString}});
     }
-    takeArrived(*reply, body, m_maxBodyBytes);
-    if (body.size() > m_maxBodyBytes || reply->bytesAvailable() > 0) {
-        throw DownloadError(QStringLiteral("failureAnswerTooLarge"),
-            QStringLiteral("Download failed: the body is larger than %1 bytes").arg(m_maxBodyBytes).toStdString());
-    }
-    response.body = std::move(body);
-    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+    response.body = std::move(reply.body);
+    for (const auto& [name, value] : reply.headers) {
         response.headers.insert(name.toLower(), value);
     }
     co_return response;

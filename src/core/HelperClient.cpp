@@ -2,6 +2,7 @@
 
 #include "brand/Brand.h"
 #include "brand/BrandTexts.h"
+#include "net/BoundedRequest.h"
 #include "platform/HelperSocketPath.h"
 #include "platform/ProcessControl.h"
 #include "platform/ServiceControl.h"
@@ -9,7 +10,6 @@
 #include "platform/win32/Win32Process.h"
 
 #include <QCoro/QCoroLocalSocket>
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -19,7 +19,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -188,16 +187,21 @@ QCoro::Task<HelperClient::Reply> HelperClient::call(QByteArray verb, QString pat
     if (!body.isEmpty()) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     }
-    QNetworkReply* reply = m_network->sendCustomRequest(request, verb, body);
+    BoundedRequest bounded;
+    bounded.request = request;
+    bounded.verb = verb;
+    bounded.body = body;
     // A deadline for the whole call, not an idle time-out: a helper that keeps sending a few
     // bytes must not hold the caller longer either.
-    QTimer::singleShot(m_timeout, reply, &QNetworkReply::abort);
-    co_await qCoro(reply).waitForFinished();
+    bounded.timeouts.overall = m_timeout;
+    // Whatever listens on the port, the helper or not, gets no more memory than on the socket.
+    bounded.maxBodyBytes = kMaxLocalReply;
+    auto sending = sendBounded(*m_network, std::move(bounded));
+    BoundedReply reply = co_await std::move(sending);
     Reply out;
-    out.ok = reply->error() == QNetworkReply::NoError &&
-        reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    out.body = reply->readAll();
-    reply->deleteLater();
+    out.ok = reply.ended == BoundedReply::Ended::finished && reply.error == QNetworkReply::NoError &&
+        reply.statusCode() == 200;
+    out.body = std::move(reply.body);
     co_return out;
 }
 

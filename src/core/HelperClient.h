@@ -43,7 +43,8 @@ public:
     /// Where the Linux daemon listens for this user: the socket of a daemon the user runs
     /// itself when there is one, else the system's.
     static QString defaultSocketPath();
-    /// The largest reply read from the Unix socket; a longer one fails the call.
+    /// The largest reply read from the helper, on the socket or the port; a longer one fails the
+    /// call.
     static constexpr qsizetype kMaxLocalReply = 1 << 20;
 
 private:

@@ -1,16 +1,13 @@
 #include "panel/HttpClient.h"
 
 #include "model/BoundedJson.h"
+#include "net/BoundedRequest.h"
 #include "panel/AddressPolicy.h"
 #include "panel/NetworkFailure.h"
-#include "panel/RequestPhaseTimer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPointer>
-#include <QTimer>
 
-#include <coroutine>
 #include <cstring>
 
 namespace veskar {
@@ -168,34 +165,10 @@ private:
     qint64 m_read = 0;
 };
 
-/// What ended a reply early, when something did.
+/// What its caller ended a reply for, when it did.
 struct ReplyWatch {
     std::optional<HttpErrorKind> abortedAs;
     QString abortText;
-    AnswerFault answerFault = AnswerFault::none;
-};
-
-/// Waits for a reply to finish. It resumes from the event loop, not inside the reply's own
-/// signal; `waiter` is shared so that whoever resumes it first (the reply, or a cancel of the
-/// whole client) leaves nothing for the other.
-struct ReplyFinished {
-    QNetworkReply* reply;
-    std::shared_ptr<std::coroutine_handle<>> waiter;
-
-    bool await_ready() const noexcept { return reply->isFinished(); }
-    void await_suspend(std::coroutine_handle<> h)
-    {
-        *waiter = h;
-        QObject::connect(
-            reply, &QNetworkReply::finished, reply,
-            [shared = waiter] {
-                if (const auto resume = std::exchange(*shared, {})) {
-                    resume.resume();
-                }
-            },
-            Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept { }
 };
 
 QNetworkRequest::RedirectPolicy qtRedirectPolicy(RedirectPolicy policy)
@@ -228,46 +201,68 @@ bool bodyBroke(QNetworkReply::NetworkError code, int status)
 }
 
 // The finished reply as a response, or the failure it ended in.
-HttpResponse responseOf(QNetworkReply& reply, const HttpRequestOptions& options, const ReplyWatch& watch,
-    bool requestStarted)
+HttpResponse responseOf(BoundedReply& reply, const HttpRequestOptions& options, const ReplyWatch& watch)
 {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError code = reply.error();
-    if (watch.abortedAs) {
-        HttpError error(*watch.abortedAs, watch.abortText, options);
-        error.mayHaveReachedServer = *watch.abortedAs != HttpErrorKind::connectionTimeout || requestStarted;
-        error.answerFault = watch.answerFault;
+    std::optional<HttpErrorKind> abortedAs;
+    QString abortText;
+    AnswerFault answerFault = AnswerFault::none;
+    switch (reply.ended) {
+    case BoundedReply::Ended::stopped:
+        abortedAs = watch.abortedAs;
+        abortText = watch.abortText;
+        break;
+    case BoundedReply::Ended::timedOut:
+        if (!reply.timedOutIn) {
+            abortedAs = HttpErrorKind::receiveTimeout;
+            abortText = timeoutText(HttpErrorKind::receiveTimeout, options.overallTimeout);
+        } else if (*reply.timedOutIn == RequestPhaseTimer::Phase::connecting) {
+            abortedAs = HttpErrorKind::connectionTimeout;
+            abortText = timeoutText(HttpErrorKind::connectionTimeout, options.connectTimeout);
+        } else if (*reply.timedOutIn == RequestPhaseTimer::Phase::sending) {
+            abortedAs = HttpErrorKind::sendTimeout;
+            abortText = timeoutText(HttpErrorKind::sendTimeout, options.sendTimeout);
+        } else {
+            abortedAs = HttpErrorKind::receiveTimeout;
+            abortText = timeoutText(HttpErrorKind::receiveTimeout, options.receiveTimeout);
+        }
+        break;
+    case BoundedReply::Ended::tooLarge:
+        abortedAs = HttpErrorKind::unknown;
+        abortText = QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes);
+        answerFault = AnswerFault::tooLarge;
+        break;
+    case BoundedReply::Ended::finished:
+    case BoundedReply::Ended::notWritten:  // no sink here: the body is held
+        break;
+    }
+    if (abortedAs) {
+        HttpError error(*abortedAs, abortText, options);
+        error.mayHaveReachedServer = *abortedAs != HttpErrorKind::connectionTimeout || reply.requestStarted;
+        error.answerFault = answerFault;
         throw error;
     }
     // A reply whose body did not arrive whole is a failed transfer, not its status with part of
     // a body.
-    if (!status.isValid() || bodyBroke(code, status.toInt())) {
-        NetworkFailure failure = networkFailureOf(code);
-        if (status.isValid() && failure == NetworkFailure{}) {
+    if (!reply.status.isValid() || bodyBroke(reply.error, reply.statusCode())) {
+        NetworkFailure failure = networkFailureOf(reply.error);
+        if (reply.status.isValid() && failure == NetworkFailure{}) {
             failure = {HttpErrorKind::unknown, UnderlyingError::httpProtocol, true};
         }
-        HttpError error(failure.kind, reply.errorString(), options);
+        HttpError error(failure.kind, reply.errorString, options);
         error.underlying = failure.underlying;
-        error.underlyingText = reply.errorString();
+        error.underlyingText = reply.errorString;
         error.mayHaveReachedServer = failure.mayHaveReachedServer;
         throw error;
     }
 
     HttpResponse response;
-    response.statusCode = status.toInt();
-    response.statusMessage = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    response.headers = reply.rawHeaderPairs();
+    response.statusCode = reply.statusCode();
+    response.statusMessage = reply.reasonPhrase;
+    response.headers = reply.headers;
     response.request = options;
-    const QByteArray raw = reply.readAll();
-    if (options.maxResponseBytes >= 0 && raw.size() > options.maxResponseBytes) {
-        HttpError error(HttpErrorKind::unknown,
-            QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes), options);
-        error.answerFault = AnswerFault::tooLarge;
-        throw error;
-    }
     try {
-        response.data =
-            ResponseData::decode(options.responseType, response.header("content-type").value_or(QByteArray()), raw);
+        response.data = ResponseData::decode(options.responseType,
+            response.header("content-type").value_or(QByteArray()), reply.body);
     } catch (const std::exception& e) {
         HttpError error(HttpErrorKind::unknown, QStringLiteral("FormatException: ") + QString::fromUtf8(e.what()),
             options);
@@ -285,114 +280,84 @@ QCoro::Task<HttpResponse> HttpClient::transport(const HttpRequestOptions& option
     if (m_cancelledAll || (options.cancelToken && options.cancelToken->isCancelled())) {
         throw HttpError(HttpErrorKind::cancel, QStringLiteral("The request was cancelled."), options);
     }
-    QNetworkRequest request(options.resolvedUrl());
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, qtRedirectPolicy(options.redirectPolicy));
+    BoundedRequest bounded;
+    bounded.request = QNetworkRequest(options.resolvedUrl());
+    bounded.request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    bounded.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, qtRedirectPolicy(options.redirectPolicy));
     for (const auto& [name, value] : options.headers) {
-        request.setRawHeader(name, value);
+        bounded.request.setRawHeader(name, value);
     }
+    bounded.verb = options.method;
     const QByteArray body = encodeBody(options);
-    QNetworkReply* reply = nullptr;
     if (options.sendOnce && !body.isEmpty()) {
         // Unbuffered, so the stack keeps no copy of its own to send again.
-        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-        auto* once = new OnceOnlyBody(body, nullptr);
-        reply = m_nam->sendCustomRequest(request, options.method, once);
-        once->setParent(reply);
+        bounded.request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        bounded.request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        bounded.bodyDevice = new OnceOnlyBody(body, nullptr);
     } else {
-        reply = m_nam->sendCustomRequest(request, options.method, body);
+        bounded.body = body;
     }
-    QPointer<QNetworkReply> guard(reply);
+    bounded.timeouts.connect = options.connectTimeout;
+    bounded.timeouts.send = options.sendTimeout;
+    bounded.timeouts.receive = options.receiveTimeout;
+    bounded.timeouts.overall = options.overallTimeout;
+    if (options.maxResponseBytes >= 0) {
+        bounded.maxBodyBytes = options.maxResponseBytes;
+    }
+    bounded.bodylessConnectWaitsOn = true;
 
     auto watch = std::make_shared<ReplyWatch>();
-    RequestPhaseTimer phases(options.connectTimeout, options.sendTimeout, options.receiveTimeout, !body.isEmpty());
-    QObject::connect(&phases, &RequestPhaseTimer::expired, reply,
-        [reply, watch](HttpErrorKind kind, const QString& text) {
-            watch->abortedAs = kind;
-            watch->abortText = text;
-            reply->abort();
-        });
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&phases](qint64 sent, qint64 total) {
-        if (sent > 0) {
-            phases.requestSent(total > 0 && sent >= total);
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&phases] { phases.requestSent(true); });
-    QObject::connect(reply, &QNetworkReply::encrypted, reply, [&phases] { phases.encrypted(); });
-    auto progress = [&phases, watch, reply, &options] {
-        phases.replyProgress();
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        const bool tooLarge = reply->bytesAvailable() > options.maxResponseBytes ||
-            (announced.isValid() && announced.toLongLong() > options.maxResponseBytes);
-        if (options.maxResponseBytes >= 0 && tooLarge && !watch->abortedAs) {
-            watch->abortedAs = HttpErrorKind::unknown;
-            watch->abortText = QStringLiteral("The reply is larger than %1 bytes.").arg(options.maxResponseBytes);
-            watch->answerFault = AnswerFault::tooLarge;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, progress);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, progress);
-    QTimer overall;
-    overall.setSingleShot(true);
-    if (options.overallTimeout.count() > 0) {
-        QObject::connect(&overall, &QTimer::timeout, reply, [reply, watch, &options] {
-            watch->abortedAs = HttpErrorKind::receiveTimeout;
-            watch->abortText = timeoutText(HttpErrorKind::receiveTimeout, options.overallTimeout);
-            reply->abort();
-        });
-        overall.start(options.overallTimeout);
-    }
-    if (options.redirectPolicy == RedirectPolicy::panelAddressesOnly) {
-        QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, watch](const QUrl& target) {
+    auto handle = std::make_shared<RequestHandle>();
+    auto sending = sendBounded(*m_nam, std::move(bounded), handle);
+    if (options.redirectPolicy == RedirectPolicy::panelAddressesOnly && handle->running()) {
+        QNetworkReply* reply = handle->reply();
+        QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, handle, watch](const QUrl& target) {
             if (isAllowedPanelAddress(target)) {
                 emit reply->redirectAllowed();
                 return;
             }
             watch->abortedAs = HttpErrorKind::unknown;
             watch->abortText = QStringLiteral("Redirect refused: plain http is allowed only on loopback");
-            reply->abort();
+            handle->abort();
         });
     }
     std::optional<quint64> cancelRegistration;
     if (options.cancelToken) {
-        cancelRegistration = options.cancelToken->whenCancelled([guard, watch] {
-            if (guard && !watch->abortedAs) {
+        cancelRegistration = options.cancelToken->whenCancelled([handle, watch] {
+            if (handle->running()) {
                 watch->abortedAs = HttpErrorKind::cancel;
                 watch->abortText = QStringLiteral("The request was cancelled.");
-                guard->abort();
+                handle->abort();
             }
         });
     }
-    phases.start();
-
-    if (!reply->isFinished()) {
-        auto waiter = std::make_shared<std::coroutine_handle<>>();
-        const quint64 waiting = ++m_lastWaiting;
-        m_waiting.emplace(waiting, [guard, watch, waiter] {
-            if (guard && !guard->isFinished()) {
-                watch->abortedAs = HttpErrorKind::cancel;
-                watch->abortText = QStringLiteral("The request was cancelled.");
-                guard->abort();
-            }
-            if (const auto resume = std::exchange(*waiter, {})) {
-                resume.resume();
-            }
-        });
-        ReplyFinished finished{reply, waiter};
-        co_await finished;
-        m_waiting.erase(waiting);
-    }
-    phases.stop();
-    overall.stop();
-    QObject::disconnect(reply, nullptr, nullptr, nullptr);
+    const quint64 waiting = ++m_lastWaiting;
+    m_waiting.emplace(waiting, [handle, watch] {
+        if (handle->running()) {
+            watch->abortedAs = HttpErrorKind::cancel;
+            watch->abortText = QStringLiteral("The request was cancelled.");
+        }
+        handle->stop();
+    });
+    BoundedReply reply = co_await std::move(sending);
+    m_waiting.erase(waiting);
     if (cancelRegistration) {
         options.cancelToken->forget(*cancelRegistration);
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    co_return responseOf(reply, options, *watch);
+}
 
-    co_return responseOf(*reply, options, *watch, phases.requestStarted());
+QString timeoutText(HttpErrorKind kind, std::chrono::milliseconds limit)
+{
+    const QString ms = QString::number(limit.count());
+    switch (kind) {
+    case HttpErrorKind::connectionTimeout:
+        return QStringLiteral("The connection took longer than %1 ms.").arg(ms);
+    case HttpErrorKind::sendTimeout:
+        return QStringLiteral("Sending the request took longer than %1 ms.").arg(ms);
+    default:
+        return QStringLiteral("The reply did not arrive within %1 ms.").arg(ms);
+    }
 }
 
 }  // namespace veskar

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <chrono>
+
 #include <functional>
 #include <map>
 #include <vector>
@@ -13,7 +15,7 @@ class QNetworkAccessManager;
 namespace veskar {
 
 /// An HTTP client over QNetworkAccessManager: default options, a chain of interceptors,
-/// accepted statuses, typed error kinds and connect, send and receive time-outs.
+/// accepted statuses, typed error kinds, and each request bounded in time and size.
 class HttpClient : public QObject {
     Q_OBJECT
 public:
@@ -56,5 +58,8 @@ private:
     quint64 m_lastWaiting = 0;
     bool m_cancelledAll = false;
 };
+
+/// The text of a time-out failure of the kind after the limit.
+QString timeoutText(HttpErrorKind kind, std::chrono::milliseconds limit);
 
 }  // namespace veskar

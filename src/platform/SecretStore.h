@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace veskar {
@@ -21,6 +22,20 @@ public:
     virtual QCoro::Task<void> write(QString key, QString secret) = 0;
     /// Removes the secret; removing a missing key succeeds.
     virtual QCoro::Task<void> remove(QString key) = 0;
+};
+
+/// A store of the system reached under the application's name, whose every operation has a
+/// time limit.
+class NamedSecretStore : public SecretStore {
+protected:
+    NamedSecretStore(QString service, std::chrono::milliseconds timeout)
+        : m_service(std::move(service)), m_timeout(timeout)
+    { }
+
+    /// Groups the application's entries in the store.
+    const QString m_service;
+    /// A call that gets no answer within it fails.
+    const std::chrono::milliseconds m_timeout;
 };
 
 }  // namespace veskar

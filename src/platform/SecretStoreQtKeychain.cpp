@@ -42,7 +42,7 @@ void prepareKeychainJob(QKeychain::Job& job, const QString& key)
 }  // namespace
 
 SecretStoreQtKeychain::SecretStoreQtKeychain(QString service, std::chrono::milliseconds timeout)
-    : m_service(std::move(service)), m_timeout(timeout)
+    : NamedSecretStore(std::move(service), timeout)
 { }
 
 QCoro::Task<std::optional<QString>> SecretStoreQtKeychain::read(QString key)

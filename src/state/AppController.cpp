@@ -117,6 +117,24 @@ struct InitAttemptAwaiter {
     }
 };
 
+// One step of a sequence: starts when called.
+using Step = std::function<QCoro::Task<void>()>;
+
+// Runs `steps` one after another, each once the one before has ended; none once `owner` has
+// gone. A step's failure ends the sequence with it.
+QCoro::Task<void> inOrder(QPointer<QObject> owner, QList<Step> steps)
+{
+    const QPointer<QObject> guard = owner;
+    const QList<Step> sequence = steps;
+    for (const Step& step : sequence) {
+        if (!guard) {
+            co_return;
+        }
+        auto running = step();
+        co_await std::move(running);
+    }
+}
+
 }  // namespace
 
 /// The exit's steps that the controller itself carries out.
@@ -216,18 +234,13 @@ QCoro::Task<void> AppController::init()
     if (!self) {
         co_return;
     }
-    auto applyProfileStep = applyProfile(true);
-    co_await std::move(applyProfileStep);
-    if (!self) {
-        co_return;
-    }
-    auto initStatusStep = initStatus();
-    co_await std::move(initStatusStep);
-    if (!self) {
-        co_return;
-    }
-    auto checkAndFixGlobalProxyStep = checkAndFixGlobalProxy();
-    co_await std::move(checkAndFixGlobalProxyStep);
+    const QList<Step> startSteps{
+        [this] { return applyProfile(true); },
+        [this] { return initStatus(); },
+        [this] { return checkAndFixGlobalProxy(); },
+    };
+    auto starting = inOrder(this, startSteps);
+    co_await std::move(starting);
     if (!self) {
         co_return;
     }
@@ -698,20 +711,14 @@ void AppController::applyProfileDebounce(bool silence)
 
 QCoro::Task<void> AppController::applyCurrentProfileOrThrow()
 {
-    QPointer<AppController> self(this);
     m_services.core->requestGc();
-    auto updateClashConfigInnerStep = updateClashConfigInner(false);
-    co_await std::move(updateClashConfigInnerStep);
-    if (!self) {
-        co_return;
-    }
-    auto updateGroupsStrictStep = updateGroupsStrict();
-    co_await std::move(updateGroupsStrictStep);
-    if (!self) {
-        co_return;
-    }
-    auto updateProvidersStrictStep = updateProvidersStrict();
-    co_await std::move(updateProvidersStrictStep);
+    const QList<Step> applySteps{
+        [this] { return updateClashConfigInner(false); },
+        [this] { return updateGroupsStrict(); },
+        [this] { return updateProvidersStrict(); },
+    };
+    auto applying = inOrder(this, applySteps);
+    co_await std::move(applying);
 }
 
 QCoro::Task<bool> AppController::waitForHelperAnswer()

@@ -1,10 +1,8 @@
 #include "state/DAVClient.h"
 
-#include "core/ArrivedBytes.h"
-
 #include "brand/Brand.h"
+#include "net/BoundedRequest.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -12,21 +10,10 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTemporaryFile>
-#include <QTimer>
-
-#include <array>
 
 namespace veskar {
 
 namespace {
-
-// How much of an answer the network layer holds before it stops reading from the server until
-// this client has taken it: without it, a fast server fills memory far past the body cap
-// before the first check of the size runs.
-constexpr qint64 kReadBufferBytes = qint64(1) << 20;
-
-// The piece of a download moved from the network layer to its file at a time.
-constexpr qint64 kSpoolPieceBytes = qint64(64) << 10;
 
 bool sameDavServer(const QUrl& a, const QUrl& b)
 {
@@ -244,165 +231,59 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         request.setRawHeader("Authorization",
             "Basic " + QByteArray(m_dav.user.toUtf8() + ':' + m_dav.password.toUtf8()).toBase64());
     }
-    // Without a body no upload device is made, so the request counts as sent once written.
-    QNetworkReply* reply = body.isEmpty() ? m_network->sendCustomRequest(request, verb)
-                                          : m_network->sendCustomRequest(request, verb, body);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) {
-        QObject::disconnect(r, nullptr, nullptr, nullptr);
-        r->deleteLater();
-    });
-
     // The start-up ping outlives a client deleted before it is answered (the destructor aborts it,
-    // and the reply's last signals come after), so nothing below reads the client: its limits are
-    // copied here.
+    // and the reply's last signals come after), so nothing after the wait reads the client: the
+    // request and the failure texts take copies of its limits.
+    BoundedRequest bounded;
+    bounded.request = request;
+    bounded.verb = verb;
+    if (!body.isEmpty()) {
+        bounded.body = body;
+    }
+    bounded.timeouts = {m_timeouts.connect, m_timeouts.send, m_timeouts.receive, m_timeouts.overall};
+    bounded.maxBodyBytes = m_maxBodyBytes;
+    bounded.sink = sink;
     const Timeouts timeouts = m_timeouts;
     const qint64 maxBodyBytes = m_maxBodyBytes;
+    auto sending = sendBounded(*m_network, std::move(bounded));
+    const BoundedReply reply = co_await std::move(sending);
 
-    // One timer, armed for the phase the request is in; every sign of progress starts it anew.
-    QTimer timer;
-    timer.setSingleShot(true);
-    enum class Phase { connecting, sending, receiving } phase = Phase::connecting;
-    std::optional<QString> timedOut;
-    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
-        switch (phase) {
-        case Phase::connecting:
-            timedOut = QStringLiteral("no connection within %1 ms").arg(timeouts.connect.count());
-            break;
-        case Phase::sending:
-            timedOut = QStringLiteral("the request was not sent within %1 ms").arg(timeouts.send.count());
-            break;
-        case Phase::receiving:
-            timedOut = QStringLiteral("no answer for %1 ms").arg(timeouts.receive.count());
-            break;
-        }
-        reply->abort();
-    });
-    // A server that sends a byte now and then never lets the silence run out: the request as a
-    // whole has a deadline too.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-        timedOut = QStringLiteral("not finished within %1 ms").arg(timeouts.overall.count());
-        reply->abort();
-    });
-    // The body is taken as it arrives, and refused as soon as it shows to be larger than the cap.
-    reply->setReadBufferSize(kReadBufferBytes);
-    QByteArray received;
-    qint64 spooled = 0;
-    bool tooLarge = false;
-    std::optional<QString> notWritten;
-    auto refuseLarger = [&](qint64 size) {
-        if (size > maxBodyBytes && !tooLarge && !timedOut) {
-            tooLarge = true;
-            reply->abort();
-        }
-    };
-    auto receiving = [&] {
-        phase = Phase::receiving;
-        timer.start(timeouts.receive);
-    };
-    QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, [&](qint64 sent, qint64) {
-        if (sent > 0 && phase != Phase::receiving) {
-            phase = Phase::sending;
-            timer.start(timeouts.send);
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::requestSent, &timer, receiving);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [&] {
-        receiving();
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid()) {
-            refuseLarger(announced.toLongLong());
-        }
-    });
-    // To the sink, piece by piece, never past the cap.
-    auto spool = [&] {
-        std::array<char, kSpoolPieceBytes> piece;
-        while (!tooLarge && !notWritten && reply->bytesAvailable() > 0) {
-            const qint64 room = std::min<qint64>(kSpoolPieceBytes, maxBodyBytes + 1 - spooled);
-            const qint64 taken = reply->read(piece.data(), std::min(room, reply->bytesAvailable()));
-            if (taken <= 0) {
-                break;
-            }
-            spooled += taken;
-            refuseLarger(spooled);
-            if (!tooLarge && sink->write(piece.data(), taken) != taken) {
-                notWritten = sink->errorString();
-                reply->abort();
-            }
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, &timer, [&] {
-        receiving();
-        if (sink) {
-            spool();
-            return;
-        }
-        takeArrived(*reply, received, maxBodyBytes);
-        refuseLarger(received.size() + reply->bytesAvailable());
-    });
-    // The wait below resumes on a later turn of the event loop; a limit running out in between
-    // would fail a request that has ended.
-    QObject::connect(reply, &QNetworkReply::finished, &timer, [&] {
-        timer.stop();
-        deadline.stop();
-    });
-    timer.start(timeouts.connect);
-    deadline.start(timeouts.overall);
-    if (!reply->isFinished()) {
-        co_await qCoro(reply).waitForFinished();
-    }
-    timer.stop();
-    deadline.stop();
     const QString what = QString::fromLatin1(verb) + QLatin1Char(' ') + url.path();
-    if (timedOut) {
-        davFail(QStringLiteral("failureNoAnswer"), QStringLiteral("WebDAV %1 failed: %2").arg(what, *timedOut));
+    if (reply.ended == BoundedReply::Ended::timedOut) {
+        QString timedOut = QStringLiteral("not finished within %1 ms").arg(timeouts.overall.count());
+        if (reply.timedOutIn == RequestPhaseTimer::Phase::connecting) {
+            timedOut = QStringLiteral("no connection within %1 ms").arg(timeouts.connect.count());
+        } else if (reply.timedOutIn == RequestPhaseTimer::Phase::sending) {
+            timedOut = QStringLiteral("the request was not sent within %1 ms").arg(timeouts.send.count());
+        } else if (reply.timedOutIn == RequestPhaseTimer::Phase::receiving) {
+            timedOut = QStringLiteral("no answer for %1 ms").arg(timeouts.receive.count());
+        }
+        davFail(QStringLiteral("failureNoAnswer"), QStringLiteral("WebDAV %1 failed: %2").arg(what, timedOut));
     }
-    if (tooLarge) {
+    if (reply.ended == BoundedReply::Ended::tooLarge) {
         davFail(QStringLiteral("failureAnswerTooLarge"),
             QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
     }
-    // Where the download went, for the user: the folder of its file. Asked only on a failure: a
-    // temporary file asked its name is given one in the folder.
-    const auto writtenTo = [sink, &what] {
+    if (reply.ended == BoundedReply::Ended::notWritten) {
+        // Where the download went, for the user: the folder of its file. Asked only on a failure:
+        // a temporary file asked its name is given one in the folder.
         const auto* file = qobject_cast<const QFileDevice*>(sink);
-        return file ? QFileInfo(file->fileName()).absolutePath() : what;
-    };
-    if (notWritten) {
+        const QString writtenTo = file ? QFileInfo(file->fileName()).absolutePath() : what;
         davFail(QStringLiteral("failureCannotWrite"),
-            QStringLiteral("WebDAV %1 failed: the download could not be written: %2").arg(what, *notWritten),
-            {{QStringLiteral("name"), writtenTo()}});
+            QStringLiteral("WebDAV %1 failed: the download could not be written: %2").arg(what, reply.sinkError),
+            {{QStringLiteral("name"), writtenTo}});
     }
     Answer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (answer.status == 0) {
-        davFail(QStringLiteral("failureUnreachable"),
-            QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()),
-            {{QStringLiteral("error"), reply->errorString()}});
-    }
+    answer.status = reply.statusCode();
     // An error status is the caller's to judge; a cut or garbled answer is not.
-    const int error = reply->error();
-    if ((error > 0 && error < 100) || (error >= 300 && error < 400)) {
+    const int error = reply.error;
+    if (answer.status == 0 || (error > 0 && error < 100) || (error >= 300 && error < 400)) {
         davFail(QStringLiteral("failureUnreachable"),
-            QStringLiteral("WebDAV %1 failed: %2").arg(what, reply->errorString()),
-            {{QStringLiteral("error"), reply->errorString()}});
+            QStringLiteral("WebDAV %1 failed: %2").arg(what, reply.errorString),
+            {{QStringLiteral("error"), reply.errorString}});
     }
-    if (sink) {
-        spool();
-        if (notWritten) {
-            davFail(QStringLiteral("failureCannotWrite"),
-                QStringLiteral("WebDAV %1 failed: the download could not be written: %2").arg(what, *notWritten),
-                {{QStringLiteral("name"), writtenTo()}});
-        }
-    } else {
-        takeArrived(*reply, received, maxBodyBytes);
-    }
-    if (tooLarge || received.size() > maxBodyBytes || reply->bytesAvailable() > 0) {
-        davFail(QStringLiteral("failureAnswerTooLarge"),
-            QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
-    }
-    answer.body = std::move(received);
-    answer.location = reply->header(QNetworkRequest::LocationHeader).toUrl();
+    answer.body = reply.body;
+    answer.location = reply.location;
     co_return answer;
 }
 

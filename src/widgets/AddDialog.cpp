@@ -1,7 +1,6 @@
 #include "widgets/AddDialog.h"
 
 #include "l10n/AppLocalizations.h"
-#include "widgets/Navigator.h"
 
 #include "widgets/GrowingTextField.h"
 #include "widgets/PlainLabel.h"
@@ -12,7 +11,7 @@ namespace veskar {
 
 AddDialog::AddDialog(const QString& title, const std::optional<Field>& keyField, const Field& valueField,
     QWidget* parent)
-    : CommonDialog(title, nullptr, parent), m_keyField(keyField), m_valueField(valueField), m_form(new QWidget)
+    : DialogOf(title, nullptr, parent), m_keyField(keyField), m_valueField(valueField), m_form(new QWidget)
 {
     setObjectName(QStringLiteral("addDialog"));
     setContentWidth(300);
@@ -72,25 +71,17 @@ void AddDialog::confirm()
     ok = check(m_value, m_valueError, m_valueField) && ok;
     if (!ok)
         return;
-    QStringList result;
-    if (m_key)
-        result.append(m_key->text());
-    result.append(m_value->text());
-    closeWith(result);
+    if (m_key) {
+        finish(ListPageItem{m_key->text(), m_value->text()});
+    } else {
+        finish(ListPageItem{std::nullopt, m_value->text()});
+    }
 }
 
-QCoro::Task<std::optional<ListPageItem>> AddDialog::show(Navigator& navigator, QString title,
-    std::optional<Field> keyField, Field valueField)
+QCoro::Task<std::optional<ListPageItem>> AddDialog::show(QWidget& context, const QString& title,
+    const std::optional<Field>& keyField, const Field& valueField)
 {
-    const bool pair = keyField.has_value();
-    const std::optional<QVariant> result =
-        co_await navigator.push(new Route(RouteKind::dialog, new AddDialog(title, keyField, valueField)));
-    if (!result)
-        co_return std::nullopt;
-    const QStringList texts = result->toStringList();
-    if (pair && texts.size() == 2)
-        co_return ListPageItem{texts.at(0), texts.at(1)};
-    co_return ListPageItem{std::nullopt, texts.value(0)};
+    return openDialog(&context, new AddDialog(title, keyField, valueField));
 }
 
 }  // namespace veskar

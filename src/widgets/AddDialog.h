@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Field.h"
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 #include "widgets/ListPageItem.h"
 
 #include <QCoro/QCoroTask>
@@ -11,13 +11,12 @@ class QLabel;
 namespace veskar {
 
 class GrowingTextField;
-class Navigator;
 
 /// The add and edit form of a list page: an optional key field and a value field. Confirm
 /// checks that no field is empty (showing the failure under the field and staying open) and
 /// closes with the value, or with the key and the value. The key takes up to two lines, the
 /// value up to three.
-class AddDialog : public CommonDialog {
+class AddDialog : public DialogOf<ListPageItem> {
     Q_OBJECT
 public:
     AddDialog(const QString& title, const std::optional<Field>& keyField, const Field& valueField,
@@ -27,8 +26,9 @@ public:
     GrowingTextField* valueEdit() const { return m_value; }
     /// Runs the checks; closes the dialog when all pass.
     void confirm();
-    static QCoro::Task<std::optional<ListPageItem>> show(Navigator& navigator, QString title,
-        std::optional<Field> keyField, Field valueField);
+    /// Opens the form over the window around `context`: the item it was confirmed with, or none.
+    static QCoro::Task<std::optional<ListPageItem>> show(QWidget& context, const QString& title,
+        const std::optional<Field>& keyField, const Field& valueField);
 
 private:
     GrowingTextField* addField(const Field& field, int maxLines, const QString& name, QLabel*& error);

@@ -16,6 +16,15 @@ constexpr int kRaisedShadowDrop = 3;
 
 }  // namespace
 
+void CardPaint::roundBadge(QPainter& painter, const QRect& rect, const Theme& theme)
+{
+    const ColorScheme& s = theme.colorScheme();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(s.outlineVariant, 1));
+    painter.setBrush(s.surfaceContainerHigh);
+    painter.drawEllipse(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 QPainterPath CardPaint::clippedLow(QPainter& painter, const QRect& box, const Theme& theme)
 {
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,7 +1,6 @@
 #include "widgets/CommonDialog.h"
 
 #include "widgets/PlainLabel.h"
-#include "widgets/Route.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -75,12 +74,6 @@ QSize CommonDialog::sizeHint() const
     const QMargins pad = m_layout->contentsMargins();
     hint.setWidth(std::max(hint.width(), m_contentWidth + pad.left() + pad.right()));
     return hint;
-}
-
-void CommonDialog::closeWith(std::optional<QVariant> result)
-{
-    if (Route* route = Route::of(this))
-        route->close(std::move(result));
 }
 
 void CommonDialog::applyTheme()

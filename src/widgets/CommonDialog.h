@@ -3,10 +3,7 @@
 #include "widgets/DialogSurface.h"
 
 #include <QMargins>
-#include <QVariant>
 #include <QWidget>
-
-#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -15,8 +12,8 @@ class QVBoxLayout;
 
 namespace veskar {
 
-/// The surface of every dialog: a title, the content and a row of buttons at the end. The
-/// dialog closes the route that shows it, and only that one.
+/// The surface of every dialog: a title, the content and a row of buttons at the end. A dialog
+/// with a result derives from `DialogOf<Result>` (widgets/DialogOf.h), which finishes it.
 class CommonDialog : public DialogSurface {
     Q_OBJECT
 public:
@@ -36,8 +33,6 @@ public:
     /// content shrinks with the dialog so the buttons keep their whole text.
     void setContentWidth(int width);
     QSize sizeHint() const override;
-    /// Closes the route that shows this dialog with the result; nothing when it is not open.
-    void closeWith(std::optional<QVariant> result);
 
 protected:
     void applyTheme() override;

@@ -381,11 +381,9 @@ void CommonScaffold::endRun(const std::exception_ptr& failure, const std::option
 {
     if (failure) {
         // The dialog is shown, not awaited; the bar goes as it opens.
-        if (Navigator* navigator = Navigator::rootOf(this)) {
-            navigator->open(new Route(RouteKind::dialog,
-                new MessageDialog(title.value_or(appLocalizations().tip()), FailureText::of(failure, QString()), true,
-                    std::nullopt)));
-        }
+        showDialog(this,
+            new MessageDialog(title.value_or(appLocalizations().tip()), FailureText::of(failure, QString()), true,
+                std::nullopt));
     }
     if (--m_runs == 0) {
         delete m_loadingBar;

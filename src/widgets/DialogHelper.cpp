@@ -1,8 +1,8 @@
 #include "widgets/DialogHelper.h"
 
 #include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 #include "widgets/IconView.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 
@@ -46,41 +46,32 @@ CommonDialog* rowDialog(QWidget* leading, int gap, const QString& message, int m
     return dialog;
 }
 
-Route* openUndismissible(Navigator& navigator, CommonDialog* dialog)
-{
-    auto* route = new Route(RouteKind::dialog, dialog);
-    route->setBarrierDismissible(false);
-    return navigator.open(route);
-}
-
 }  // namespace
 
 void DialogHelper::showMessageDialog(QWidget* context, const QString& message, MessageIcon icon)
 {
-    Navigator* navigator = Navigator::rootOf(context);
-    if (!navigator)
-        return;
     auto* mark = new IconView(iconName(icon));
     mark->setIconSize(24);
     mark->setColor([icon](const Theme& t) {
         return icon == MessageIcon::error ? t.colorScheme().error : t.colorScheme().primary;
     });
-    Route* route = openUndismissible(*navigator, rowDialog(mark, 16, message, 16));
-    // The timer belongs to the route: it closes that dialog, never whatever lies on top, and
-    // goes with it when something else closed it first.
-    QTimer::singleShot(navigator->theme().tokens().motion.messageAutoClose, route, [route] { route->close(); });
+    CommonDialog* dialog = showDialog(context, rowDialog(mark, 16, message, 16), DialogOptions().keepOpen());
+    if (!dialog) {
+        return;
+    }
+    // The timer belongs to the dialog: it closes that dialog, never whatever lies on top, and
+    // goes with it.
+    QTimer::singleShot(dialog->theme().tokens().motion.messageAutoClose, dialog, [dialog] { dialog->dismiss(); });
 }
 
 DialogCloser DialogHelper::showProgressDialog(QWidget* context, const QString& message)
 {
-    Navigator* navigator = Navigator::rootOf(context);
-    if (!navigator)
-        return [] {
-        };
-    Route* route = openUndismissible(*navigator, rowDialog(new ProgressSpinner, 20, message, 14));
-    return [guard = QPointer<Route>(route)] {
-        if (guard)
-            guard->close();
+    CommonDialog* dialog =
+        showDialog(context, rowDialog(new ProgressSpinner, 20, message, 14), DialogOptions().keepOpen());
+    return [guard = QPointer<CommonDialog>(dialog)] {
+        if (guard) {
+            guard->dismiss();
+        }
     };
 }
 

@@ -1,7 +1,6 @@
 #include "widgets/InputDialog.h"
 
 #include "l10n/AppLocalizations.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
@@ -11,7 +10,7 @@
 namespace veskar {
 
 InputDialog::InputDialog(const ListItemHost::InputRequest& request, QWidget* parent)
-    : CommonDialog(request.title, nullptr, parent), m_field(new QLineEdit(request.value))
+    : DialogOf(request.title, nullptr, parent), m_field(new QLineEdit(request.value))
 {
     setObjectName(QStringLiteral("inputDialog"));
     auto* content = new QWidget;
@@ -30,25 +29,21 @@ InputDialog::InputDialog(const ListItemHost::InputRequest& request, QWidget* par
     // The reset button only when it would change something, judged when the dialog opens.
     if (request.resetValue && request.value != *request.resetValue) {
         QPushButton* reset = addButton(texts.reset(), QStringLiteral("resetButton"));
-        connect(reset, &QPushButton::clicked, this, [this, value = *request.resetValue] { closeWith(value); });
+        connect(reset, &QPushButton::clicked, this, [this, value = *request.resetValue] { finish(value); });
         addButtonSpacing(4);
     }
     QPushButton* submit = addButton(texts.submit(), QStringLiteral("submitButton"));
     const auto send = [this] {
-        closeWith(m_field->text());
+        finish(m_field->text());
     };
     connect(submit, &QPushButton::clicked, this, send);
     connect(m_field, &QLineEdit::returnPressed, this, send);
     setFocusProxy(m_field);
 }
 
-QCoro::Task<std::optional<QString>> InputDialog::show(Navigator& navigator, ListItemHost::InputRequest request)
+QCoro::Task<std::optional<QString>> InputDialog::show(QWidget& context, const ListItemHost::InputRequest& request)
 {
-    auto* dialog = new InputDialog(request);
-    const std::optional<QVariant> result = co_await navigator.push(new Route(RouteKind::dialog, dialog));
-    if (!result)
-        co_return std::nullopt;
-    co_return result->toString();
+    return openDialog(&context, new InputDialog(request));
 }
 
 }  // namespace veskar

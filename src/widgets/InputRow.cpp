@@ -1,12 +1,11 @@
 #include "widgets/InputRow.h"
 
 #include "widgets/DialogOutcome.h"
-#include "widgets/NavigatorListItemHost.h"
 
 namespace veskar {
 
 InputRow::InputRow(const QString& title, ListItemHost* host, QWidget* parent)
-    : ListItem(title, parent), m_host(NavigatorListItemHost::orOwn(host, this, m_ownHost)), m_request{title, {}, {}, {}}
+    : HostedRow(title, host, parent), m_request{title, {}, {}, {}}
 {
     setObjectName(QStringLiteral("inputRow"));
     relayout();
@@ -15,7 +14,7 @@ InputRow::InputRow(const QString& title, ListItemHost* host, QWidget* parent)
 void InputRow::onActivated()
 {
     // Each tap opens a new dialog.
-    reportWhenClosed(m_host->showInputDialog(m_request), this, [](InputRow& row, std::optional<QString> text) {
+    reportWhenClosed(host()->showInputDialog(m_request), this, [](InputRow& row, std::optional<QString> text) {
         if (text)
             emit row.edited(*text);
         else

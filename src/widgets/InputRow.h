@@ -1,15 +1,12 @@
 #pragma once
 
-#include "widgets/ListItem.h"
-#include "widgets/ListItemHost.h"
-
-#include <memory>
+#include "widgets/HostedRow.h"
 
 namespace veskar {
 
 /// A row that opens a text input dialog. After the dialog closes it reports the submitted or
 /// reset text with edited(text), or dismissed() when it was closed otherwise; once per tap.
-class InputRow : public ListItem {
+class InputRow : public HostedRow {
     Q_OBJECT
 public:
     InputRow(const QString& title, ListItemHost* host, QWidget* parent = nullptr);
@@ -19,7 +16,6 @@ public:
     void setRequest(const ListItemHost::InputRequest& request) { m_request = request; }
     QString value() const { return m_request.value; }
     void setValue(const QString& value) { m_request.value = value; }
-    bool isTappable() const override { return m_host != nullptr; }
 
 signals:
     void edited(const QString& text);
@@ -29,9 +25,6 @@ protected:
     void onActivated() override;
 
 private:
-    // A row made without a host opens its dialogs and pages through one of its own.
-    std::unique_ptr<ListItemHost> m_ownHost;
-    ListItemHost* m_host;
     ListItemHost::InputRequest m_request;
 };
 

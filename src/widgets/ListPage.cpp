@@ -7,7 +7,6 @@
 #include "widgets/FloatWrapper.h"
 #include "widgets/IconButton.h"
 #include "widgets/ListItem.h"
-#include "widgets/Navigator.h"
 #include "widgets/NullStatus.h"
 
 #include <QPointer>
@@ -93,15 +92,12 @@ void ListPage::rebuild()
 QCoro::Task<> ListPage::add()
 {
     QPointer<ListPage> self(this);
-    Navigator* navigator = Navigator::rootOf(this);
-    if (!navigator)
-        co_return;
     const AppLocalizations& texts = appLocalizations();
     std::optional<Field> key;
     if (m_kind == Kind::pairs)
         key = Field{texts.key(), QString(), {}};
     const Field valueField{texts.value(), QString(), {}};
-    QCoro::Task<std::optional<ListPageItem>> dialog = AddDialog::show(*navigator, m_title, key, valueField);
+    QCoro::Task<std::optional<ListPageItem>> dialog = AddDialog::show(*this, m_title, key, valueField);
     const std::optional<ListPageItem> result = co_await std::move(dialog);
     if (!self || !result)
         co_return;
@@ -111,8 +107,7 @@ QCoro::Task<> ListPage::add()
 QCoro::Task<> ListPage::edit(int index)
 {
     QPointer<ListPage> self(this);
-    Navigator* navigator = Navigator::rootOf(this);
-    if (!navigator || index < 0 || index >= m_items.size())
+    if (index < 0 || index >= m_items.size())
         co_return;
     const ListPageItem original = m_items.at(index);
     const AppLocalizations& texts = appLocalizations();
@@ -120,7 +115,7 @@ QCoro::Task<> ListPage::edit(int index)
     if (m_kind == Kind::pairs)
         key = Field{texts.key(), original.key.value_or(QString()), {}};
     const Field valueField{texts.value(), original.value, {}};
-    QCoro::Task<std::optional<ListPageItem>> dialog = AddDialog::show(*navigator, m_title, key, valueField);
+    QCoro::Task<std::optional<ListPageItem>> dialog = AddDialog::show(*this, m_title, key, valueField);
     const std::optional<ListPageItem> result = co_await std::move(dialog);
     if (!self || !result)
         co_return;

@@ -1,6 +1,7 @@
 #include "widgets/LoadStateView.h"
 
 #include "l10n/AppLocalizations.h"
+#include "widgets/CardPaint.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
 #include "widgets/Icons.h"
@@ -53,12 +54,8 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        const ColorScheme& s = theme().colorScheme();
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(s.outlineVariant, 1));
-        p.setBrush(s.surfaceContainerHigh);
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        CardPaint::roundBadge(p, rect(), theme());
     }
 
 private:

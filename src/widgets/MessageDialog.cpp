@@ -1,7 +1,6 @@
 #include "widgets/MessageDialog.h"
 
 #include "l10n/AppLocalizations.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 
 #include <QPushButton>
@@ -19,7 +18,7 @@ constexpr int kMessageDialogMaxHeight = 200;
 
 MessageDialog::MessageDialog(const QString& title, const QString& message, bool cancelable,
     const std::optional<QString>& confirmText, QWidget* parent)
-    : CommonDialog(title, nullptr, parent), m_message(new PlainLabel(message))
+    : DialogOf(title, nullptr, parent), m_message(new PlainLabel(message))
 {
     setObjectName(QStringLiteral("messageDialog"));
     m_message->setObjectName(QStringLiteral("dialogMessage"));
@@ -40,10 +39,10 @@ MessageDialog::MessageDialog(const QString& title, const QString& message, bool 
     const AppLocalizations& texts = appLocalizations();
     if (cancelable) {
         QPushButton* cancel = addButton(texts.cancel(), QStringLiteral("cancelButton"));
-        connect(cancel, &QPushButton::clicked, this, [this] { closeWith(false); });
+        connect(cancel, &QPushButton::clicked, this, [this] { finish(false); });
     }
     m_confirm = addButton(confirmText.value_or(texts.confirm()), QStringLiteral("confirmButton"));
-    connect(m_confirm, &QPushButton::clicked, this, [this] { closeWith(true); });
+    connect(m_confirm, &QPushButton::clicked, this, [this] { finish(true); });
     applyTheme();
 }
 
@@ -71,27 +70,18 @@ void MessageDialog::applyTheme()
     }
 }
 
-QCoro::Task<std::optional<QVariant>> MessageDialog::showCommonDialog(Navigator& navigator, QWidget* child)
+DialogOptions MessageDialog::formOptions()
 {
-    auto* route = new Route(RouteKind::dialog, child);
-    route->setBarrierDismissible(true);
-    route->setBarrierLabel(QStringLiteral("Dismiss"), {});
-    route->setBlurBehind(true);
-    auto pushed = navigator.push(route);
-    co_return co_await std::move(pushed);
+    return DialogOptions().blurBehind(QStringLiteral("Dismiss"));
 }
 
-QCoro::Task<std::optional<bool>> MessageDialog::showMessage(Navigator& navigator, const QString& title,
+QCoro::Task<std::optional<bool>> MessageDialog::showMessage(QWidget& context, const QString& title,
     const QString& message, bool cancelable, const std::optional<QString>& confirmText, bool confirmIsWarning)
 {
     // Built before the first wait, while the caller's texts are certainly alive.
     auto* dialog = new MessageDialog(title, message, cancelable, confirmText);
     dialog->setConfirmIsWarning(confirmIsWarning);
-    auto shown = showCommonDialog(navigator, dialog);
-    const std::optional<QVariant> result = co_await std::move(shown);
-    if (!result)
-        co_return std::nullopt;
-    co_return result->toBool();
+    return openDialog(&context, dialog, formOptions());
 }
 
 }  // namespace veskar

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 
 #include <QCoro/QCoroTask>
 
@@ -11,12 +11,10 @@ class QPushButton;
 
 namespace veskar {
 
-class Navigator;
-
 /// The alert of a message: the text (selectable, scrolling beyond 200 pixels) with a cancel
 /// button that closes with false when it may be cancelled, and a confirm button that closes
 /// with true. Dismissing it gives nothing.
-class MessageDialog : public CommonDialog {
+class MessageDialog : public DialogOf<bool> {
     Q_OBJECT
 public:
     MessageDialog(const QString& title, const QString& message, bool cancelable,
@@ -26,13 +24,13 @@ public:
     /// Fills the confirm button in the error colours: what it confirms cannot be undone here.
     void setConfirmIsWarning(bool warning);
 
-    /// Opens a dialog over the navigator: a dimmed barrier that dismisses it when tapped, the
-    /// page behind blurred. Completes with what the dialog closed with, or nothing when it was
-    /// dismissed.
-    static QCoro::Task<std::optional<QVariant>> showCommonDialog(Navigator& navigator, QWidget* child);
-    /// A message dialog: true for confirm, false for cancel, nothing when dismissed.
-    static QCoro::Task<std::optional<bool>> showMessage(Navigator& navigator, const QString& title,
-        const QString& message, bool cancelable = true, const std::optional<QString>& confirmText = std::nullopt,
+    /// How a form or a question opens: a dimmed barrier that dismisses it when tapped, the
+    /// page behind blurred.
+    static DialogOptions formOptions();
+    /// A message dialog over the window around `context`: true for confirm, false for cancel,
+    /// nothing when dismissed (or when there is no window to show it in).
+    static QCoro::Task<std::optional<bool>> showMessage(QWidget& context, const QString& title, const QString& message,
+        bool cancelable = true, const std::optional<QString>& confirmText = std::nullopt,
         bool confirmIsWarning = false);
 
 protected:

@@ -27,6 +27,15 @@ QCoro::Task<std::optional<QVariant>> NamedRoutes::pushNamed(QString name, QVaria
     co_return co_await navigator->pushPage(page);
 }
 
+QWidget* NamedRoutes::makeNamed(const QString& name, const QVariant& argument) const
+{
+    const auto it = m_builders.find(name);
+    if (it == m_builders.end()) {
+        return nullptr;
+    }
+    return it->second(argument);
+}
+
 void NamedRoutes::popToFirst(Navigator* navigator)
 {
     if (!navigator)

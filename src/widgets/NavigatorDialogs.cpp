@@ -4,18 +4,16 @@
 #include "widgets/MessageDialog.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
-#include "widgets/Route.h"
 
 namespace veskar {
 
 QCoro::Task<std::optional<bool>> NavigatorDialogs::showMessage(QString title, QString message, bool cancelable,
     std::optional<QString> confirmText)
 {
-    Navigator* navigator = m_context ? Navigator::rootOf(m_context) : nullptr;
-    if (!navigator) {
+    if (!m_context) {
         co_return std::nullopt;
     }
-    auto shown = MessageDialog::showMessage(*navigator, title, message, cancelable, confirmText);
+    auto shown = MessageDialog::showMessage(*m_context, title, message, cancelable, confirmText);
     co_return co_await std::move(shown);
 }
 

@@ -33,19 +33,20 @@ ListItemHost* NavigatorListItemHost::orOwn(ListItemHost* host, QWidget* row, std
 
 QCoro::Task<std::optional<QString>> NavigatorListItemHost::showInputDialog(InputRequest request)
 {
-    // Dialogs lie over the whole window, as every dialog of the application does.
-    Navigator* navigator = m_context ? Navigator::rootOf(m_context) : nullptr;
-    if (!navigator)
+    if (!m_context) {
         co_return std::nullopt;
-    co_return co_await InputDialog::show(*navigator, std::move(request));
+    }
+    auto asking = InputDialog::show(*m_context, request);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<std::optional<QVariant>> NavigatorListItemHost::showOptionsDialog(OptionsRequest request)
 {
-    Navigator* navigator = m_context ? Navigator::rootOf(m_context) : nullptr;
-    if (!navigator)
+    if (!m_context) {
         co_return std::nullopt;
-    co_return co_await OptionsDialog::show(*navigator, std::move(request));
+    }
+    auto asking = OptionsDialog::show(*m_context, request);
+    co_return co_await std::move(asking);
 }
 
 ViewMode NavigatorListItemHost::viewMode() const

@@ -1,12 +1,9 @@
 #include "widgets/OpenRow.h"
 
-#include "widgets/NavigatorListItemHost.h"
-
 namespace veskar {
 
 OpenRow::OpenRow(const QString& title, ListItemHost* host, QWidget* parent)
-    : ListItem(title, parent),
-      m_host(NavigatorListItemHost::orOwn(host, this, m_ownHost)), m_request{{}, title, {}, false, false, {}}
+    : HostedRow(title, host, parent), m_request{{}, title, {}, false, false, {}}
 {
     setObjectName(QStringLiteral("openRow"));
     relayout();
@@ -14,10 +11,10 @@ OpenRow::OpenRow(const QString& title, ListItemHost* host, QWidget* parent)
 
 void OpenRow::onActivated()
 {
-    if (m_host->viewMode() == ViewMode::mobile)
-        m_host->openContainer(this, m_request);
+    if (host()->viewMode() == ViewMode::mobile)
+        host()->openContainer(this, m_request);
     else
-        m_host->showExtendPage(m_request);
+        host()->showExtendPage(m_request);
 }
 
 }  // namespace veskar

@@ -1,6 +1,5 @@
 #include "widgets/OptionsDialog.h"
 
-#include "widgets/Navigator.h"
 #include "widgets/RadioRow.h"
 
 #include <QKeyEvent>
@@ -10,7 +9,7 @@
 namespace veskar {
 
 OptionsDialog::OptionsDialog(const ListItemHost::OptionsRequest& request, QWidget* parent)
-    : CommonDialog(request.title, nullptr, parent)
+    : DialogOf(request.title, nullptr, parent)
 {
     setObjectName(QStringLiteral("optionsDialog"));
     auto* content = new QWidget;
@@ -24,7 +23,7 @@ OptionsDialog::OptionsDialog(const ListItemHost::OptionsRequest& request, QWidge
         row->setObjectName(QStringLiteral("optionRow"));
         row->setPadding(QMargins(12, 0, 16, 0));
         row->setHorizontalTitleGap(8);
-        connect(row, &RadioRow::chosen, this, [this](const QVariant& value) { closeWith(value); });
+        connect(row, &RadioRow::chosen, this, [this](const QVariant& value) { finish(value); });
         column->addWidget(row);
         m_rows.append(row);
     }
@@ -33,7 +32,7 @@ OptionsDialog::OptionsDialog(const ListItemHost::OptionsRequest& request, QWidge
 
 void OptionsDialog::showEvent(QShowEvent* event)
 {
-    CommonDialog::showEvent(event);
+    DialogOf::showEvent(event);
     // Keyboard users start on the current option, where Enter keeps it and the arrows lead on.
     // (The window coming back from being minimised leaves the focus where it was.)
     if (m_rows.isEmpty() || event->spontaneous()) {
@@ -54,12 +53,12 @@ void OptionsDialog::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    CommonDialog::keyPressEvent(event);
+    DialogOf::keyPressEvent(event);
 }
 
-QCoro::Task<std::optional<QVariant>> OptionsDialog::show(Navigator& navigator, ListItemHost::OptionsRequest request)
+QCoro::Task<std::optional<QVariant>> OptionsDialog::show(QWidget& context, const ListItemHost::OptionsRequest& request)
 {
-    co_return co_await navigator.push(new Route(RouteKind::dialog, new OptionsDialog(request)));
+    return openDialog(&context, new OptionsDialog(request));
 }
 
 }  // namespace veskar

@@ -1,25 +1,25 @@
 #pragma once
 
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 #include "widgets/ListItemHost.h"
 
 #include <QCoro/QCoroTask>
 
 namespace veskar {
 
-class Navigator;
 class RadioRow;
 
 /// Picks one of several options: a radio row per option, the current one marked; choosing a
 /// row closes with its option, dismissing gives none. No buttons. It opens with the focus on the
 /// current option; Up and Down move it between the options.
-class OptionsDialog : public CommonDialog {
+class OptionsDialog : public DialogOf<QVariant> {
     Q_OBJECT
 public:
     explicit OptionsDialog(const ListItemHost::OptionsRequest& request, QWidget* parent = nullptr);
 
     QList<RadioRow*> rows() const { return m_rows; }
-    static QCoro::Task<std::optional<QVariant>> show(Navigator& navigator, ListItemHost::OptionsRequest request);
+    /// Opens the dialog over the window around `context` and completes with the chosen option.
+    static QCoro::Task<std::optional<QVariant>> show(QWidget& context, const ListItemHost::OptionsRequest& request);
 
 protected:
     void showEvent(QShowEvent* event) override;

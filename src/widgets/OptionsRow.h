@@ -1,15 +1,12 @@
 #pragma once
 
-#include "widgets/ListItem.h"
-#include "widgets/ListItemHost.h"
-
-#include <memory>
+#include "widgets/HostedRow.h"
 
 namespace veskar {
 
 /// A row that opens a dialog to choose one of several options. After the dialog closes it
 /// reports the choice with chosen(option), or dismissed(); once per tap.
-class OptionsRow : public ListItem {
+class OptionsRow : public HostedRow {
     Q_OBJECT
 public:
     OptionsRow(const QString& title, ListItemHost* host, QWidget* parent = nullptr);
@@ -19,7 +16,6 @@ public:
     void setRequest(const ListItemHost::OptionsRequest& request) { m_request = request; }
     QVariant value() const { return m_request.value; }
     void setValue(const QVariant& value) { m_request.value = value; }
-    bool isTappable() const override { return m_host != nullptr; }
 
 signals:
     void chosen(const QVariant& option);
@@ -29,9 +25,6 @@ protected:
     void onActivated() override;
 
 private:
-    // A row made without a host opens its dialogs and pages through one of its own.
-    std::unique_ptr<ListItemHost> m_ownHost;
-    ListItemHost* m_host;
     ListItemHost::OptionsRequest m_request;
 };
 

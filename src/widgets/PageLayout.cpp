@@ -23,6 +23,13 @@ QWidget* PageLayout::centred(const QList<QWidget*>& children)
     return box;
 }
 
+void PageLayout::filling(QWidget* page, QWidget* body)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(body);
+}
+
 QScrollArea* PageLayout::scrolling(QWidget* content, int maxWidth, const QString& objectName)
 {
     auto* scroll = new QScrollArea;

@@ -1,5 +1,6 @@
 #include "widgets/PullToRefresh.h"
 
+#include "widgets/CardPaint.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/Theme.h"
 #include "widgets/Themed.h"
@@ -55,13 +56,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const ColorScheme& s = theme().colorScheme();
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(s.outlineVariant, 1));
-        p.setBrush(s.surfaceContainerHigh);
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        QPen arc(s.primary, 3);
+        CardPaint::roundBadge(p, rect(), theme());
+        QPen arc(theme().colorScheme().primary, 3);
         arc.setCapStyle(Qt::RoundCap);
         p.setPen(arc);
         p.setOpacity(0.4 + 0.6 * m_progress);

@@ -78,7 +78,7 @@ void leaveByOwnControl(Route& route, CommonScaffold* scaffold)
 QCoro::Task<std::optional<QVariant>> Sheets::showSheet(QWidget* context, QWidget* body, const QString& title,
     SheetOptions options)
 {
-    Navigator* navigator = Navigator::of(context);
+    Navigator* navigator = SubPage::navigatorAround(context);
     if (!navigator) {
         delete body;
         co_return std::nullopt;
@@ -94,7 +94,7 @@ QCoro::Task<std::optional<QVariant>> Sheets::showSheet(QWidget* context, QWidget
 QCoro::Task<std::optional<QVariant>> Sheets::showModalSideSheet(QWidget* context, QWidget* body, const QString& title,
     int maxWidth, bool isScrollControlled)
 {
-    Navigator* navigator = Navigator::of(context);
+    Navigator* navigator = SubPage::navigatorAround(context);
     if (!navigator) {
         delete body;
         co_return std::nullopt;
@@ -108,7 +108,7 @@ QCoro::Task<std::optional<QVariant>> Sheets::showModalSideSheet(QWidget* context
 
 Route* Sheets::showExtendPage(QWidget* context, QWidget* body, const QString& title, ExtendPageOptions options)
 {
-    Navigator* navigator = Navigator::of(context);
+    Navigator* navigator = SubPage::navigatorAround(context);
     if (!navigator) {
         delete body;
         return nullptr;

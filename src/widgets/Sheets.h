@@ -15,8 +15,8 @@ class Route;
 
 /// Secondary content over the page, in the form that suits the view mode at the moment of
 /// the call: a bottom sheet or a full page in mobile view, a side sheet sliding in from the
-/// right edge otherwise. Each opens on the nearest navigator around the context and takes
-/// the body; without a navigator nothing opens.
+/// right edge otherwise. Each opens on the navigator a sub-page would
+/// (`SubPage::navigatorAround`) and takes the body; without a navigator nothing opens.
 namespace Sheets {
 struct SheetOptions {
     bool isScrollControlled = true;

@@ -26,9 +26,14 @@ CommonScaffold* SubPage::framed(QWidget* body, std::function<QString()> title, c
     return scaffold;
 }
 
+Navigator* SubPage::navigatorAround(const QWidget* context)
+{
+    return context ? Navigator::rootOf(context) : nullptr;
+}
+
 QCoro::Task<std::optional<QVariant>> SubPage::push(QWidget* context, QWidget* page)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
+    Navigator* navigator = navigatorAround(context);
     if (!navigator) {
         delete page;
         co_return std::nullopt;

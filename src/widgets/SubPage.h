@@ -14,6 +14,8 @@ class QWidget;
 
 namespace veskar {
 
+class Navigator;
+
 /// A titled sub-page: a screen opened over the window as a page of its navigator, in a scaffold
 /// with its title, a back arrow and the screen's own title-bar actions.
 namespace SubPage {
@@ -22,7 +24,10 @@ namespace SubPage {
 /// Its back arrow runs `onBack`, by default closing the route that shows it.
 CommonScaffold* framed(QWidget* body, std::function<QString()> title, const QList<QWidget*>& actions = {},
     std::function<void()> onBack = {});
-/// Opens `page` (already framed) on the outermost navigator around `context` and completes with
+/// The navigator a sub-page or sheet opened from `context` goes on: the outermost around it (a
+/// page over the window, also when opened from inside a sheet); none without one.
+Navigator* navigatorAround(const QWidget* context);
+/// Opens `page` (already framed) on the navigator around `context` and completes with
 /// its result once it has closed; none at once without a navigator (the page is then deleted).
 QCoro::Task<std::optional<QVariant>> push(QWidget* context, QWidget* page);
 /// Frames `body` and opens it, as the two above.

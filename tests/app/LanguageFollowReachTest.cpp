@@ -389,13 +389,13 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
     // navigation, gone through with the pages above. Every name has a page.
     for (const QString& name : RouteNames::all()) {
         EXPECT_TRUE(app->routes().has(name)) << "no page for the route " << name.toStdString();
-        if (!app->routes().has(name) || name == RouteNames::plans) {
+        if (!app->routes().has(name) || name == RouteNames::plans.name) {
             continue;
         }
         Route* before = navigator->topRoute();
-        if (name == RouteNames::home) {
+        if (name == RouteNames::home.name) {
             // Home is the first screen: over a page of its own, going home closes that page.
-            auto covering = app->routes().pushNamed(RouteNames::tickets);
+            auto covering = push(app->routes(), RouteNames::tickets);
             ASSERT_TRUE(waitUntil([&] { return navigator->topRoute() != before; }, 10000));
             auto goingHome = app->routes().pushNamed(name);
             ASSERT_TRUE(waitUntil([&] { return navigator->topRoute() == before; }, 10000)) << name.toStdString();
@@ -405,16 +405,23 @@ TEST_F(LanguageFollowReachTest, EveryRegisteredPageAndRouteFollowsALiveSwitch)
             continue;
         }
         QVariant argument;
-        if (name == RouteNames::ticketDetail || name == RouteNames::planDetail) {
+        if (name == RouteNames::ticketDetail.name || name == RouteNames::planDetail.name) {
             argument = qint64(1);
-        } else if (name == RouteNames::notice) {
-            argument = QVariantMap{{RouteNames::noticeContent, QStringLiteral("Maintenance tonight")}};
+        } else if (name == RouteNames::notice.name) {
+            argument = QVariant::fromValue(RouteNotice{std::nullopt, QStringLiteral("Maintenance tonight")});
+        } else if (name == RouteNames::editor.name) {
+            // The editor with no text and no owner, titled by the catalogue.
+            argument = QVariant::fromValue(EditorRequest{});
+        } else if (name == RouteNames::payment.name) {
+            // An order the panel does not know: the page opens and tells of it.
+            argument = QVariant::fromValue(OrdersRules::PaymentInputs{QStringLiteral("1"), std::nullopt, 100, 100});
         }
         auto pushing = app->routes().pushNamed(name, argument);
         // A plan's page opens once the plan has been fetched behind a progress dialog.
         const auto opened = [&] {
             Route* top = navigator->topRoute();
-            return top != before && (name != RouteNames::planDetail || top->content()->findChild<PlanDetailPage*>());
+            return top != before &&
+                (name != RouteNames::planDetail.name || top->content()->findChild<PlanDetailPage*>());
         };
         ASSERT_TRUE(waitUntil(opened, 10000)) << name.toStdString();
         expectFollows(QStringLiteral("route ") + name);
@@ -431,7 +438,7 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     // An order waiting for payment: the panel holds the next one back for it.
     ASSERT_FALSE(awaitTask(app->api().createOrder(2, QStringLiteral("month_price"), std::nullopt)).isEmpty());
 
-    auto showingPlans = app->routes().pushNamed(RouteNames::plans);
+    auto showingPlans = push(app->routes(), RouteNames::plans);
     auto* plans = test::shownChild<PlanListPage>(window);
     ASSERT_NE(plans, nullptr);
     PlanCard* card = nullptr;
@@ -477,14 +484,14 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     expectFollows(QStringLiteral("payment dialog"));
     closeAll();
 
-    auto listingOrders = app->routes().pushNamed(RouteNames::orders);
+    auto listingOrders = push(app->routes(), RouteNames::orders);
     auto* orders = test::shownChild<OrderListPage>(window);
     ASSERT_NE(orders, nullptr);
     ASSERT_NE(test::shownChild<QPushButton>(orders, QStringLiteral("orderPay"), 20000), nullptr);
     expectFollows(QStringLiteral("order list"));
     closeAll();
 
-    auto listing = app->routes().pushNamed(RouteNames::tickets);
+    auto listing = push(app->routes(), RouteNames::tickets);
     auto* tickets = test::shownChild<TicketListPage>(window);
     ASSERT_NE(tickets, nullptr);
     ASSERT_TRUE(waitUntil([&] { return tickets->bodyName() == QStringLiteral("list"); }, 20000));
@@ -493,7 +500,7 @@ TEST_F(LanguageFollowReachTest, TheBuyingAndSupportScreensFollowALiveSwitch)
     expectFollows(QStringLiteral("new ticket form"));
     closeAll();
 
-    auto listingNotices = app->routes().pushNamed(RouteNames::noticeCenter);
+    auto listingNotices = push(app->routes(), RouteNames::noticeCenter);
     auto* notices = test::shownChild<NoticePage>(window);
     ASSERT_NE(notices, nullptr);
     ASSERT_TRUE(waitUntil([&] { return !notices->cards().isEmpty(); }, 20000));

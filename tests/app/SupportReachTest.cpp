@@ -1,7 +1,5 @@
 #include "app/Application.h"
-#include "app/HomeAreas.h"
 #include "app/HomePages.h"
-#include "app/HomeSupport.h"
 #include "app/RouteNames.h"
 #include "fakes/FakeSecretStore.h"
 #include "pages/home/HomePage.h"
@@ -86,12 +84,21 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     written.close();
     test::DevPanelProcess panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), seedPath, {});
     ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
-    Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
+    // The screens run on a clock the test moves ahead (the support screens' pauses on the same
+    // time), and the chats load the development panel's chat script.
+    ShiftedScheduler time;
+    Application::Options options =
+        test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets);
+    options.screenClock = &time;
+    options.supportScheduler = &time;
+    const QString chatOrigin = panel.text("chat");
+    options.chatSettings = ChatSettings{chatOrigin + QStringLiteral("/chat/crisp.js"), chatOrigin,
+        chatOrigin + QStringLiteral("/chat/chatra.js"), chatOrigin, QStringLiteral("veskar_chat"),
+        std::chrono::hours(1)};
+    Application app(options);
     std::optional<QCoro::Task<void>> starting;
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
     QWidget* window = app.window();
-    ShiftedScheduler time;
-    app.areas().support().useScheduler(time);
 
     // The dashboard's bell opens the notice centre with the panel's notices.
     auto* bell = test::shownChild<IconButton>(window, QStringLiteral("noticeCenterAction"));
@@ -106,7 +113,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     EXPECT_GE(routeCount(panel, "GET /api/v1/user/notice/fetch"), 1);
 
     // The tickets: create one, answer it, close it; the panel sees each.
-    auto listing = app.routes().pushNamed(RouteNames::tickets);
+    auto listing = push(app.routes(), RouteNames::tickets);
     auto* tickets = test::shownChild<TicketListPage>(window);
     ASSERT_NE(tickets, nullptr);
     ASSERT_TRUE(waitUntil([&] { return tickets->bodyName() == QStringLiteral("list"); }, 20000));
@@ -167,11 +174,7 @@ TEST(SupportReachTest, NoticesAndTicketsOverTheDevelopmentPanel)
     // OpenGL was loaded.
     EXPECT_FALSE(mapsLibrary("libQt6WebEngine"));
     EXPECT_FALSE(mapsLibrary("libLLVM"));
-    const QString chatOrigin = panel.text("chat");
-    app.areas().support().useChatSettings(ChatSettings{chatOrigin + QStringLiteral("/chat/crisp.js"), chatOrigin,
-        chatOrigin + QStringLiteral("/chat/chatra.js"), chatOrigin, QStringLiteral("veskar_chat"),
-        std::chrono::hours(1)});
-    auto chatting = app.routes().pushNamed(RouteNames::customerService);
+    auto chatting = push(app.routes(), RouteNames::customerService);
     auto* service = test::shownChild<CustomerServicePage>(window);
     ASSERT_NE(service, nullptr);
     ASSERT_TRUE(waitUntil([&] { return service->chat() != nullptr; }, 20000)) << service->bodyName().toStdString();

@@ -83,6 +83,24 @@ TEST(HelperClient, SilentOrAbsentHelperIsFalse)
     EXPECT_FALSE(awaitTask(absent.pingHelper()));
 }
 
+// Whatever answers on the helper's port gets no more of the caller's memory than the helper
+// gets on its socket: a long answer fails the call as it arrives, long before the deadline.
+TEST(HelperClient, OnThePortAnAnswerLongerThanTheCapFailsAtOnce)
+{
+    // 64 MiB announced and sent, then the connection held open: only the cap ends the call.
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\n";
+    StubHttpServer flooding([&](const auto&) {
+        return StubReply{0, {}, head + QByteArray(qint64(64) << 20, 'x'), StubReply::Mode::stall};
+    });
+    HelperClient client(flooding.port(), QStringLiteral("tok"), 10min);
+    std::optional<bool> pinged;
+    auto pinging = [](QCoro::Task<bool> ping, std::optional<bool>& out) -> QCoro::Task<> {
+        out = co_await std::move(ping);
+    }(client.pingHelper(), pinged);
+    ASSERT_TRUE(waitUntil([&] { return pinged.has_value(); }));
+    EXPECT_FALSE(*pinged);
+}
+
 // A helper stand-in on a Unix socket: records each request and answers it with the bytes the
 // test gives (nothing, for one that never answers), then ends the connection.
 class LocalHelperStub {

@@ -8,9 +8,10 @@ namespace veskar::layers {
 namespace {
 
 // The layers of src/, lowest first. A file may include its own layer and the layers of a lower
-// rank; two layers of one rank include neither of each other. The order is the design's line of
-// dependencies, "model <- core <- state <- panel <- shell/widgets <- pages <- app"; the folders
-// that line leaves out, and the order of shell and widgets, come from the CMake targets' links.
+// rank; two layers of one rank include neither of each other. The line of dependencies is
+// "model <- core <- state <- panel <- shell/widgets <- pages <- app" (docs/architecture.md); the
+// folders that line leaves out, and the order of shell and widgets, come from the CMake targets'
+// links.
 struct Layer {
     std::string_view name;
     int rank;
@@ -25,11 +26,14 @@ constexpr Layer kLayers[] = {
     // Interfaces with their linux/ and windows-qt/ back ends; model links it.
     {"platform", 2},
     {"model", 3},
+    // The bounded request under the HTTP clients of core, state and panel; it includes nothing
+    // of ours, so it sits beside the model, below every layer that sends.
+    {"net", 3},
     {"core", 4},
     {"state", 5},
     {"panel", 6},
-    // DESIGN.md puts shell and widgets side by side above panel; the shell's target links the
-    // kit, so the kit stays below the shell.
+    // Shell and widgets both stand above panel; the shell's target links the kit, so the kit
+    // stays below the shell.
     {"widgets", 7},
     {"shell", 8},
     {"pages", 9},
@@ -50,10 +54,11 @@ std::optional<int> rankOf(std::string_view layer)
 }
 
 // The public surface of each screen area towards the other areas. Besides this table, every area
-// offers its page headers (`*Page.h`, the screens others push) and its interface headers named
-// after a prefix below (`<Prefix>Context.h`, `<Prefix>Actions.h`, `<Prefix>Panel.h`: what the
-// application builds for the area and what an area embedding another one hands over). Anything
-// else in an area folder is its own: its rules, widgets, painters and helpers.
+// offers its interface headers named after a prefix below (`<Prefix>Context.h`,
+// `<Prefix>Actions.h`, `<Prefix>Panel.h`: what the application builds for the area and what an
+// area embedding another one hands over). Its pages are not offered: a screen of another area is
+// opened through the area's actions, which the application answers with a named route. Anything
+// else in an area folder is its own: its pages, rules, widgets, painters and helpers.
 struct Area {
     std::string_view folder;
     std::vector<std::string_view> prefixes;
@@ -321,9 +326,6 @@ bool isAreaPublic(std::string_view area, std::string_view fileName)
         return false;
     }
     if (known->allOffered) {
-        return true;
-    }
-    if (fileName.find('/') == std::string_view::npos && fileName.ends_with("Page.h")) {
         return true;
     }
     for (std::string_view prefix : known->prefixes) {

@@ -186,7 +186,7 @@ TEST(IncludeRulesTest, APlainSharedHeaderHasNoSourceAndOnlyStandardIncludes)
     EXPECT_FALSE(isPlainSharedHeader(tree.root(), "platform/Missing.h"));
 }
 
-TEST(IncludeRulesTest, AnAreaOffersItsPagesInterfacesAndListedFilesOnly)
+TEST(IncludeRulesTest, AnAreaOffersItsInterfacesAndListedFilesOnly)
 {
     struct Case {
         const char* area;
@@ -197,7 +197,9 @@ TEST(IncludeRulesTest, AnAreaOffersItsPagesInterfacesAndListedFilesOnly)
         {"orders", "OrdersContext.h", true},
         {"orders", "OrdersPanel.h", true},
         {"orders", "OrdersActions.h", true},
-        {"orders", "PaymentPage.h", true},
+        {"orders", "PaymentPage.h", false},
+        {"orders", "OrderListPage.h", false},
+        {"editor", "EditorPage.h", false},
         {"orders", "OrdersRules.h", false},
         {"orders", "PaymentWaitDialog.h", false},
         {"orders", "PlansContext.h", false},
@@ -253,9 +255,11 @@ TEST(IncludeRulesTest, EveryOffendingIncludeIsReportedWithItsFileAndLine)
         }));
     const std::vector<AllowedInclude> exceptions{{"pages/plans/PlanListPage.cpp", "pages/orders/PaymentWaitDialog.h"}};
     EXPECT_EQ(areaViolations(includes, exceptions),
-        (std::vector<std::string>{"src/pages/plans/PlanCard.cpp:8 pages/orders/PaymentWaitDialog.h (plans includes a "
-                                  "private file of orders)"}));
-    EXPECT_EQ(areaViolations(includes, {}).size(), 2u) << "without its exception the first include counts too";
+        (std::vector<std::string>{
+            "src/pages/plans/PlanListPage.cpp:6 pages/orders/PaymentPage.h (plans includes a private file of orders)",
+            "src/pages/plans/PlanCard.cpp:8 pages/orders/PaymentWaitDialog.h (plans includes a private file of orders)",
+        }));
+    EXPECT_EQ(areaViolations(includes, {}).size(), 3u) << "without its exception the first include counts too";
 }
 
 }  // namespace

@@ -250,3 +250,43 @@ TEST(HttpClient, AReplyWhoseBodyDidNotArriveWholeIsANetworkFailure)
         EXPECT_FALSE(e.response.has_value());
     }
 }
+
+TEST(HttpClient, EachTimeOutSaysWhichLimitRanOut)
+{
+    struct Case {
+        HttpErrorKind kind;
+        std::chrono::milliseconds limit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {HttpErrorKind::connectionTimeout, std::chrono::milliseconds(100), "The connection took longer than 100 ms."},
+        {HttpErrorKind::sendTimeout, std::chrono::milliseconds(200), "Sending the request took longer than 200 ms."},
+        {HttpErrorKind::receiveTimeout, std::chrono::milliseconds(300), "The reply did not arrive within 300 ms."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(timeoutText(c.kind, c.limit), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(HttpClient, CancellingAllEndsEveryWaitingRequestBeforeItReturns)
+{
+    StubHttpServer server([](const StubRequest&) { return StubReply{0, {}, {}, StubReply::Mode::hang}; });
+    HttpClient client;
+    client.defaults().baseUrl = QUrl(server.origin());
+    std::optional<HttpErrorKind> ended;
+    auto waiting = [](QCoro::Task<HttpResponse> sending, std::optional<HttpErrorKind>& kind) -> QCoro::Task<> {
+        try {
+            co_await std::move(sending);
+            kind = HttpErrorKind::unknown;
+        } catch (const HttpError& e) {
+            kind = e.kind;
+        }
+    }(client.send(client.options("GET", QStringLiteral("/wait"))), ended);
+    ASSERT_TRUE(waitUntil([&] { return server.requests.size() == 1; }));
+    client.cancelAll();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(*ended, HttpErrorKind::cancel);
+    // Later requests end as cancelled without going out.
+    EXPECT_EQ(errorOf(client, client.options("GET", QStringLiteral("/later"))).kind, HttpErrorKind::cancel);
+    EXPECT_EQ(server.requests.size(), 1);
+}

@@ -13,8 +13,7 @@
 #include "panel/UserInfoNotifier.h"
 #include "state/StateSelectors.h"
 #include "widgets/CommonCard.h"
-#include "widgets/LoadStateView.h"
-#include "widgets/PullToRefresh.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/ScrollColumn.h"
 
 #include <QLoggingCategory>
@@ -26,6 +25,28 @@ namespace veskar {
 Q_LOGGING_CATEGORY(lcAccount, "veskar.pages.account")
 
 namespace {
+
+QString panelReason(const std::exception_ptr& failure)
+{
+    return PanelError::reasonOf(failure, FailureText::unknownError());
+}
+
+// The account and then its subscription, read again (past any fresh copy when forced); the
+// subscription is not asked for once `owner` has gone.
+QCoro::Task<bool> fetchAccount(UserInfoNotifier& user, SubscribeInfoNotifier& subscription, bool force,
+    QPointer<QObject> owner)
+{
+    const bool forced = force;
+    const QPointer<QObject> guard = owner;
+    auto readingUser = user.fetchUserInfo(forced);
+    co_await std::move(readingUser);
+    if (!guard) {
+        co_return false;
+    }
+    auto readingSubscription = subscription.fetchSubscribeInfo(forced);
+    co_await std::move(readingSubscription);
+    co_return true;
+}
 
 // The widgets of `root` (itself included) that Tab can reach, in the order it reaches them.
 QList<QWidget*> tabChainOf(QWidget* root)
@@ -66,7 +87,12 @@ AccountPage::AccountPage(const AccountContext& context, QWidget* parent) : Theme
     connect(m_userCard, &AccountUserCard::commissionMoved, this, [this] { fetchData(true); });
     // Only the account's own card waits for the panel: the support entries, the tools and the
     // sign-out are there whatever the panel answers, so an unreachable panel leaves them usable.
-    m_view = new LoadStateView(QStringLiteral("account"), m_userCard);
+    m_view = new LoadedPage(QStringLiteral("account"), m_userCard);
+    m_view->setFetch([this] { fetchData(true); });
+    m_view->setEmptyWhen([this] { return !m_user || !m_subscription; });
+    m_view->setErrorText([](const QString& reason) -> QString {
+        return appLocalizations().getMessageFailed() + QStringLiteral(": ") + reason;
+    });
     m_view->setKeepsContentWhileLoading(true);
     m_column->addWidget(new CommonCard(m_view));
     auto* supportHost = new QWidget;
@@ -78,17 +104,11 @@ AccountPage::AccountPage(const AccountContext& context, QWidget* parent) : Theme
     m_column->addStretch();
     auto* scroll = new ScrollColumn(content);
     scroll->setObjectName(QStringLiteral("accountContent"));
-    new PullToRefresh(scroll, [this] {
-        if (!m_load.isLoading()) {
-            auto fetching = fetchData(true);
-            Q_UNUSED(fetching);
-        }
-    });
+    m_view->addPull(scroll);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
-    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchData(true); });
     m_user = m_context.userInfo.value();
     m_subscription = m_context.subscribeInfo.value();
     connect(&m_context.userInfo, &AccountSlice::changed, this, [this] {
@@ -128,7 +148,7 @@ AccountPage::~AccountPage() = default;
 void AccountPage::accountChanged(bool had, bool has)
 {
     if (had || has) {
-        m_load.clearError();
+        m_view->clearError();
     }
     refresh();
 }
@@ -143,27 +163,15 @@ QCoro::Task<void> AccountPage::fetchData(bool force)
     if (forced && !m_config) {
         loadConfig();
     }
-    m_load.start();
+    auto reading = fetchAccount(m_context.userInfo, m_context.subscribeInfo, forced, QPointer<QObject>(this));
+    auto fetching = m_view->fetched(std::move(reading), panelReason);
     refresh();
-    try {
-        auto user = m_context.userInfo.fetchUserInfo(forced);
-        co_await std::move(user);
-        if (!self) {
-            co_return;
-        }
-        auto subscription = m_context.subscribeInfo.fetchSubscribeInfo(forced);
-        co_await std::move(subscription);
-        if (!self) {
-            co_return;
-        }
-        m_load.finish();
-    } catch (...) {
-        if (!self) {
-            co_return;
-        }
-        m_load.fail(appLocalizations().getMessageFailed() + QStringLiteral(": ") +
-            PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
-        m_load.finish();
+    const std::optional<bool> read = co_await std::move(fetching);
+    if (!self) {
+        co_return;
+    }
+    if (read) {
+        m_view->end();
     }
     refresh();
 }
@@ -196,12 +204,11 @@ QCoro::Task<void> AccountPage::loadConfig()
 
 void AccountPage::refresh()
 {
-    const LoadState::Phase phase = m_load.phase(!m_user || !m_subscription);
-    m_view->setState(phase, m_load.error().value_or(QString()));
+    const bool loaded = m_view->showLoad();
     if (!m_support) {
         rebuildSupport();
     }
-    if (phase == LoadState::Phase::content) {
+    if (loaded) {
         m_userCard->setAccount(m_user, m_subscription);
     }
 }

@@ -3,7 +3,6 @@
 #include "pages/account/AccountRules.h"
 #include "panel/UserInfo.h"
 #include "state/Selector.h"
-#include "widgets/LoadState.h"
 #include "widgets/PageMixin.h"
 #include "widgets/Themed.h"
 
@@ -19,7 +18,7 @@ namespace veskar {
 
 struct AccountContext;
 class AccountUserCard;
-class LoadStateView;
+class LoadedPage;
 
 /// The signed-in user's account centre, the page of the navigation's "My" entry: the account
 /// and its plan, the support entries the remote configuration allows, and the sign-out.
@@ -48,10 +47,9 @@ private:
     std::optional<SubscribeInfo> m_subscription;
     std::optional<RemoteConfig> m_config;
     bool m_configLoading = false;
-    LoadState m_load;
     std::shared_ptr<Selector<bool>> m_isCurrent;
 
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     QVBoxLayout* m_column;
     AccountUserCard* m_userCard;
     /// Made again when the configuration comes.

@@ -3,10 +3,8 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
-#include "widgets/Route.h"
 #include "widgets/ScreenServices.h"
 
 #include <QPointer>
@@ -33,7 +31,7 @@ QString headed(const QString& heading, const QString& failure)
 }  // namespace
 
 CommissionDialog::CommissionDialog(ScreenServices& services, qint64 balanceCents, const QString& name, QWidget* parent)
-    : CommonDialog({}, nullptr, parent), m_services(services), m_balance(balanceCents)
+    : DialogOf({}, nullptr, parent), m_services(services), m_balance(balanceCents)
 {
     setObjectName(name + QStringLiteral("Dialog"));
     auto* content = new QWidget;
@@ -53,7 +51,7 @@ CommissionDialog::CommissionDialog(ScreenServices& services, qint64 balanceCents
     setContentWidth(kCommissionDialogWidth);
     m_cancel = addButton({}, name + QStringLiteral("Cancel"));
     m_confirm = addButton({}, name + QStringLiteral("Confirm"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { closeWith(std::nullopt); });
+    connect(m_cancel, &QPushButton::clicked, this, &CommissionDialog::dismiss);
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         if (!m_busy) {
             submit();
@@ -63,22 +61,16 @@ CommissionDialog::CommissionDialog(ScreenServices& services, qint64 balanceCents
 
 QCoro::Task<bool> CommissionDialog::ask(QWidget* context, CommissionDialog* dialog)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        delete dialog;
-        co_return false;
-    }
-    auto* route = new Route(RouteKind::dialog, dialog);
-    route->setBarrierDismissible(false);
     // Escape cancels, as Cancel does, but not while a request runs.
     QPointer<CommissionDialog> guard(dialog);
-    route->setBackAction([guard] {
+    DialogOptions options = DialogOptions().keepOpen().onBack([guard] {
         if (guard && !guard->isBusy()) {
-            guard->closeWith(std::nullopt);
+            guard->dismiss();
         }
     });
-    const std::optional<QVariant> result = co_await navigator->push(route);
-    co_return result && result->toBool();
+    auto asking = openDialog(context, dialog, std::move(options));
+    const std::optional<bool> done = co_await std::move(asking);
+    co_return done.value_or(false);
 }
 
 void CommissionDialog::setFieldsEnabled(bool)
@@ -95,7 +87,7 @@ QCoro::Task<void> CommissionDialog::send(QCoro::Task<bool> request, QString fail
             co_return;
         }
         if (done) {
-            closeWith(true);
+            finish(true);
             co_return;
         }
         setBusy(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,7 +16,7 @@ class ScreenServices;
 /// What the commission dialogs share: the balance line, the fields' column, the spinner under
 /// it, Cancel and the confirm button, and one panel request at a time whose true answer closes
 /// the dialog with true.
-class CommissionDialog : public CommonDialog {
+class CommissionDialog : public DialogOf<bool> {
     Q_OBJECT
 public:
     /// Opens the dialog over the window (a tap outside does not close it); true once the panel

@@ -4,9 +4,9 @@
 #include "model/FailureText.h"
 #include "pages/account/AccountContext.h"
 #include "pages/account/AccountPanel.h"
+#include "widgets/BusyButton.h"
 #include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
 #include "widgets/ScreenServices.h"
 
 #include <QEvent>
@@ -43,13 +43,9 @@ GiftCardBox::GiftCardBox(const AccountContext& context, QWidget* parent) : Theme
     auto* bodyRow = new QHBoxLayout(m_body);
     m_code = new QLineEdit;
     m_code->setObjectName(QStringLiteral("giftCardCode"));
-    m_redeem = new QPushButton;
+    m_redeem = new BusyButton;
     m_redeem->setObjectName(QStringLiteral("redeemButton"));
-    // While busy the button shows a small progress circle in place of its text.
-    m_spinner = new ProgressSpinner(m_redeem);
-    m_spinner->setObjectName(QStringLiteral("redeemSpinner"));
-    m_spinner->hide();
-    m_redeem->installEventFilter(this);
+    m_redeem->setSpinnerName(QStringLiteral("redeemSpinner"));
     bodyRow->addWidget(m_code, 1);
     bodyRow->addWidget(m_redeem);
     column->addWidget(m_body);
@@ -61,9 +57,6 @@ GiftCardBox::GiftCardBox(const AccountContext& context, QWidget* parent) : Theme
 
 bool GiftCardBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_redeem && event->type() == QEvent::Resize) {
-        placeSpinner();
-    }
     if (watched == m_header) {
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
@@ -137,18 +130,8 @@ void GiftCardBox::refresh()
 {
     m_body->setVisible(m_expanded);
     m_arrow->setName(m_expanded ? QStringLiteral("arrow-up") : QStringLiteral("arrow-down"));
-    m_redeem->setEnabled(!m_busy);
-    // The button keeps the width of its text while the circle stands in for it.
-    m_redeem->setMinimumWidth(m_busy ? m_redeem->width() : 0);
-    m_redeem->setText(m_busy ? QString() : appLocalizations().redeem());
-    m_spinner->setVisible(m_busy);
-    placeSpinner();
-}
-
-void GiftCardBox::placeSpinner()
-{
-    const int side = m_redeem->height() - 2 * theme().tokens().spacing.xs;
-    m_spinner->setGeometry((m_redeem->width() - side) / 2, (m_redeem->height() - side) / 2, side, side);
+    m_redeem->setLabel(appLocalizations().redeem());
+    m_redeem->setBusy(m_busy);
 }
 
 void GiftCardBox::retranslate()

@@ -6,13 +6,12 @@
 #include <QWidget>
 
 class QLineEdit;
-class QPushButton;
 
 namespace veskar {
 
 struct AccountContext;
+class BusyButton;
 class IconView;
-class ProgressSpinner;
 class PlainLabel;
 
 /// The gift-card entry of the support card: a header that opens a field and the redeem button.
@@ -32,7 +31,6 @@ protected:
 private:
     QCoro::Task<void> redeem();
     void refresh();
-    void placeSpinner();
 
     const AccountContext& m_context;
     bool m_expanded = false;
@@ -42,8 +40,7 @@ private:
     IconView* m_arrow;
     QWidget* m_body;
     QLineEdit* m_code;
-    QPushButton* m_redeem;
-    ProgressSpinner* m_spinner;
+    BusyButton* m_redeem;
 };
 
 }  // namespace veskar

@@ -12,10 +12,9 @@
 #include "widgets/CommonCard.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
-#include "widgets/LoadStateView.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/PullToRefresh.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/SubPage.h"
@@ -69,19 +68,14 @@ InviteCodePage::InviteCodePage(const AccountContext& context, QWidget* parent)
     m_listSlot->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new ScrollColumn(host);
     scroll->setObjectName(QStringLiteral("inviteCodeContent"));
-    new PullToRefresh(scroll, [this] {
-        if (!m_load.isLoading()) {
-            fetchData();
-        }
-    });
-    m_view = new LoadStateView(QStringLiteral("invite"), scroll);
+    m_view = new LoadedPage(QStringLiteral("invite"), scroll);
+    m_view->setFetch([this] { fetchData(); });
+    m_view->setEmptyWhen([this] { return !m_data; });
+    m_view->addPull(scroll);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     // A reload keeps the codes on screen, under a small indicator.
     m_view->setKeepsContentWhileLoading(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchData(); });
+    PageLayout::filling(this, m_view);
     connect(m_refresh.data(), &IconButton::clicked, this, [this] { fetchData(); });
     retranslate();
     fetchData();
@@ -102,14 +96,13 @@ QWidget* InviteCodePage::framed(const AccountContext& context)
 
 void InviteCodePage::startLoading()
 {
-    m_load.start();
     m_refresh->setEnabled(false);
-    m_view->setState(LoadState::Phase::loading);
+    m_view->begin();
 }
 
 void InviteCodePage::endLoading()
 {
-    m_load.finish();
+    m_view->end();
     m_refresh->setEnabled(true);
     showData();
 }
@@ -118,18 +111,13 @@ QCoro::Task<void> InviteCodePage::fetchData()
 {
     QPointer<InviteCodePage> self(this);
     startLoading();
-    try {
-        auto fetching = m_context.panel.fetchInviteCodes();
-        InviteCodeResponse answer = co_await std::move(fetching);
-        if (!self) {
-            co_return;
-        }
-        m_data = answer;
-    } catch (...) {
-        if (!self) {
-            co_return;
-        }
-        m_load.fail(FailureText::of(std::current_exception(), FailureText::unknownError()));
+    auto fetching = m_view->fetched(m_context.panel.fetchInviteCodes());
+    std::optional<InviteCodeResponse> answer = co_await std::move(fetching);
+    if (!self) {
+        co_return;
+    }
+    if (answer) {
+        m_data = *answer;
     }
     endLoading();
 }
@@ -151,7 +139,7 @@ QCoro::Task<void> InviteCodePage::createInviteCode()
             co_return;
         }
         const std::exception_ptr failure = std::current_exception();
-        m_load.fail(FailureText::of(failure, FailureText::unknownError()));
+        m_view->fail(FailureText::of(failure, FailureText::unknownError()));
         endLoading();
         // The snack's own heading stands in for the panel operation's.
         snack(appLocalizations().createInviteCodeFailed() + QStringLiteral(": ") +
@@ -194,19 +182,15 @@ QCoro::Task<void> InviteCodePage::copyInviteCode(QString code)
 
 void InviteCodePage::retranslate()
 {
-    // The cards are made again in the new language; a load under way makes them when it ends,
+    // The cards are made again in the new language (a load under way makes them when it ends),
     // and a failure shows the failure's own text.
     m_view->setEmptyText(appLocalizations().noMessage());
-    if (!m_load.isLoading()) {
-        showData();
-    }
+    showData();
 }
 
 void InviteCodePage::showData()
 {
-    const LoadState::Phase phase = m_load.phase(!m_data);
-    m_view->setState(phase, m_load.error().value_or(QString()));
-    if (phase != LoadState::Phase::content) {
+    if (!m_view->showLoad()) {
         return;
     }
     const ThemeTokens::Spacing& spacing = theme().tokens().spacing;
@@ -260,7 +244,7 @@ QWidget* InviteCodePage::makeCodesCard(const QList<InviteCode>& codes)
     if (AccountRules::canCreateInviteCode(codes.size())) {
         auto* create = new QPushButton(t.createInviteCode());
         create->setObjectName(QStringLiteral("createInviteCode"));
-        create->setEnabled(!m_load.isLoading());
+        create->setEnabled(!m_view->isLoading());
         connect(create, &QPushButton::clicked, this, [this] { createInviteCode(); });
         heading->addWidget(create);
     }

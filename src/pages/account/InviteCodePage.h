@@ -2,7 +2,6 @@
 
 #include "pages/account/AccountRules.h"
 #include "widgets/IconButton.h"
-#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +15,7 @@ class QVBoxLayout;
 namespace veskar {
 
 struct AccountContext;
-class LoadStateView;
+class LoadedPage;
 
 /// The user's invitation statistics and codes: creates a code (at most ten, one attempt every
 /// few seconds) and copies one, as a whole invitation link where the configuration has one.
@@ -48,11 +47,10 @@ private:
 
     const AccountContext& m_context;
     std::optional<InviteCodeResponse> m_data;
-    LoadState m_load;
     TapGuard m_createGuard;
     /// Made without a parent: the scaffold that shows the page takes it.
     QPointer<IconButton> m_refresh;
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listSlot;
 };

@@ -8,10 +8,9 @@
 #include "platform/Clock.h"
 #include "widgets/CommonCard.h"
 #include "widgets/IconView.h"
-#include "widgets/LoadStateView.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/PullToRefresh.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/ScrollColumn.h"
 #include "widgets/SubPage.h"
@@ -32,15 +31,14 @@ TrafficDetailPage::TrafficDetailPage(const AccountContext& context, QWidget* par
     m_listSlot->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new ScrollColumn(host);
     scroll->setObjectName(QStringLiteral("trafficDetailContent"));
-    new PullToRefresh(scroll, [this] { fetchTrafficLogs(); });
-    m_view = new LoadStateView(QStringLiteral("traffic"), scroll);
+    m_view = new LoadedPage(QStringLiteral("traffic"), scroll);
+    m_view->setFetch([this] { fetchTrafficLogs(); });
+    m_view->setEmptyWhen([this] { return m_records.isEmpty(); });
+    m_view->addPull(scroll);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     // A reload keeps the records on screen, under a small indicator.
     m_view->setKeepsContentWhileLoading(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchTrafficLogs(); });
+    PageLayout::filling(this, m_view);
     retranslate();
     fetchTrafficLogs();
 }
@@ -53,39 +51,26 @@ QWidget* TrafficDetailPage::framed(const AccountContext& context)
 QCoro::Task<void> TrafficDetailPage::fetchTrafficLogs()
 {
     QPointer<TrafficDetailPage> self(this);
-    m_load.start();
-    m_view->setState(LoadState::Phase::loading);
-    try {
-        auto fetching = m_context.panel.fetchTrafficLogs();
-        QList<TrafficLog> records = co_await std::move(fetching);
-        if (!self) {
-            co_return;
-        }
-        m_records = records;
-    } catch (...) {
-        if (!self) {
-            co_return;
-        }
-        m_load.fail(FailureText::of(std::current_exception(), FailureText::unknownError()));
+    auto fetching = m_view->fetched(m_context.panel.fetchTrafficLogs());
+    std::optional<QList<TrafficLog>> records = co_await std::move(fetching);
+    if (!self || !records) {
+        co_return;
     }
-    m_load.finish();
+    m_records = *records;
+    m_view->end();
     showRecords();
 }
 
 void TrafficDetailPage::retranslate()
 {
-    // The records are made again in the new language.
+    // The records are made again in the new language, or when the load under way ends.
     m_view->setEmptyText(appLocalizations().noTrafficRecord());
-    if (!m_load.isLoading()) {
-        showRecords();
-    }
+    showRecords();
 }
 
 void TrafficDetailPage::showRecords()
 {
-    const LoadState::Phase phase = m_load.phase(m_records.isEmpty());
-    m_view->setState(phase, m_load.error().value_or(QString()));
-    if (phase != LoadState::Phase::content) {
+    if (!m_view->showLoad()) {
         return;
     }
     QVBoxLayout* column =

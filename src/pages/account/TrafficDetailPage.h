@@ -1,7 +1,6 @@
 #pragma once
 
 #include "panel/TrafficLog.h"
-#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -12,7 +11,7 @@ class QVBoxLayout;
 namespace veskar {
 
 struct AccountContext;
-class LoadStateView;
+class LoadedPage;
 
 /// The account's traffic records as the panel keeps them: per record its day, the upload, the
 /// download, their total and the rate it was counted at.
@@ -34,8 +33,7 @@ private:
 
     const AccountContext& m_context;
     QList<TrafficLog> m_records;
-    LoadState m_load;
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listSlot;
 };

@@ -4,7 +4,6 @@
 #include "pages/auth/AuthLook.h"
 #include "widgets/Icons.h"
 #include "widgets/KeyValueRow.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
@@ -54,7 +53,7 @@ protected:
 }  // namespace
 
 GatewayProbeConfirmDialog::GatewayProbeConfirmDialog(const GatewayProbePrompt& prompt, QWidget* parent)
-    : CommonDialog(QString(), nullptr, parent)
+    : DialogOf(QString(), nullptr, parent)
 {
     setObjectName(QStringLiteral("gatewayProbeConfirmDialog"));
     const AppLocalizations& texts = appLocalizations();
@@ -108,18 +107,13 @@ GatewayProbeConfirmDialog::GatewayProbeConfirmDialog(const GatewayProbePrompt& p
     m_notNow = addButton(texts.notNow(), QStringLiteral("notNowButton"));
     AuthLook::styleTextButton(m_notNow, t);
     m_start = addButton(texts.startProbe(), QStringLiteral("startProbeButton"));
-    connect(m_notNow, &QPushButton::clicked, this, [this] { closeWith(false); });
-    connect(m_start, &QPushButton::clicked, this, [this] { closeWith(true); });
+    connect(m_notNow, &QPushButton::clicked, this, [this] { finish(false); });
+    connect(m_start, &QPushButton::clicked, this, [this] { finish(true); });
 }
 
-QCoro::Task<std::optional<bool>> GatewayProbeConfirmDialog::show(Navigator& navigator, const GatewayProbePrompt& prompt)
+QCoro::Task<std::optional<bool>> GatewayProbeConfirmDialog::show(QWidget& context, const GatewayProbePrompt& prompt)
 {
-    auto* route = new Route(RouteKind::dialog, new GatewayProbeConfirmDialog(prompt));
-    route->setBarrierDismissible(true);
-    const std::optional<QVariant> result = co_await navigator.push(route);
-    if (!result)
-        co_return std::nullopt;
-    co_return result->toBool();
+    return openDialog(&context, new GatewayProbeConfirmDialog(prompt));
 }
 
 }  // namespace veskar

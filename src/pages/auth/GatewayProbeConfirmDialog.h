@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panel/GatewayEndpointManager.h"
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,11 +12,10 @@ class QPushButton;
 namespace veskar {
 
 class KeyValueRow;
-class Navigator;
 
 /// Asks whether to probe the other panel endpoints after the main one failed, showing why
 /// and whether the proxy is running. True: probe; false: not now; none: dismissed.
-class GatewayProbeConfirmDialog : public CommonDialog {
+class GatewayProbeConfirmDialog : public DialogOf<bool> {
     Q_OBJECT
 public:
     explicit GatewayProbeConfirmDialog(const GatewayProbePrompt& prompt, QWidget* parent = nullptr);
@@ -26,8 +25,8 @@ public:
     QPushButton* notNowButton() const { return m_notNow; }
     QPushButton* startButton() const { return m_start; }
 
-    /// Opens the dialog on the navigator; a tap outside it dismisses it.
-    static QCoro::Task<std::optional<bool>> show(Navigator& navigator, const GatewayProbePrompt& prompt);
+    /// Opens the dialog over the window around `context`; a tap outside it dismisses it.
+    static QCoro::Task<std::optional<bool>> show(QWidget& context, const GatewayProbePrompt& prompt);
 
 private:
     KeyValueRow* m_mode;

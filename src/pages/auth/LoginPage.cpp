@@ -12,12 +12,14 @@
 #include "pages/auth/ThemeMenuButton.h"
 #include "pages/shared/AuthSubmitButton.h"
 #include "panel/SavedCredentials.h"
+#include "platform/Clock.h"
 #include "shell/AppIcon.h"
 #include "widgets/Icons.h"
 #include "widgets/PlainLabel.h"
+#include "widgets/ScreenServices.h"
 
 #include <QCheckBox>
-#include <QDate>
+#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -37,9 +39,9 @@ constexpr int kCornerGap = 25;
 constexpr int kWideFormWidth = 460;
 constexpr int kWideSideSpace = 40;
 
-QString rightsLine()
+QString rightsLine(const ScreenServices& services)
 {
-    return appLocalizations().copyrightAllRightsReserved(QDate::currentDate().year());
+    return appLocalizations().copyrightAllRightsReserved(services.clock().now().date().year());
 }
 
 }  // namespace
@@ -196,9 +198,9 @@ void LoginPage::retranslate()
     m_loginButton->setLabel(texts.login());
     m_registerLink->setText(texts.registerAccount());
     m_forgotLink->setText(texts.forgotPassword());
-    m_info->setTexts(texts.safeAndEfficientNetworkManagementTool(), rightsLine());
+    m_info->setTexts(texts.safeAndEfficientNetworkManagementTool(), rightsLine(m_context.services));
     m_narrowTagline->setText(texts.safeAndEfficientNetworkManagementTool());
-    m_narrowRights->setText(rightsLine());
+    m_narrowRights->setText(rightsLine(m_context.services));
     m_language->refresh();
     m_theme->refresh();
 }

@@ -57,7 +57,7 @@ private:
 }  // namespace
 
 ThemeColorDialog::ThemeColorDialog(const std::optional<quint32>& current, bool wide, QWidget* parent)
-    : CommonDialog(appLocalizations().themeColor(), nullptr, parent), m_marked(ThemeMenu::chosenIndex(current))
+    : DialogOf(appLocalizations().themeColor(), nullptr, parent), m_marked(ThemeMenu::chosenIndex(current))
 {
     setObjectName(QStringLiteral("themeColorDialog"));
     auto* content = new QWidget;
@@ -76,8 +76,7 @@ ThemeColorDialog::ThemeColorDialog(const std::optional<quint32>& current, bool w
         auto* circle = new ColorCircle(palette.at(i), i == m_marked, wide);
         circle->setObjectName(QStringLiteral("colorCircle%1").arg(i));
         const std::optional<quint32> color = palette.at(i);
-        connect(circle, &QAbstractButton::clicked, this,
-            [this, color] { closeWith(color ? QVariant::fromValue(*color) : QVariant()); });
+        connect(circle, &QAbstractButton::clicked, this, [this, color] { finish(color); });
         grid->addWidget(circle, i / perRow, i % perRow);
         m_circles.append(circle);
     }
@@ -88,7 +87,7 @@ ThemeColorDialog::ThemeColorDialog(const std::optional<quint32>& current, bool w
     setContent(content);
     setContentWidth(wide ? 440 : 320);
     QPushButton* cancel = addButton(appLocalizations().cancel(), QStringLiteral("cancelButton"));
-    connect(cancel, &QPushButton::clicked, this, [this] { closeWith(std::nullopt); });
+    connect(cancel, &QPushButton::clicked, this, &ThemeColorDialog::dismiss);
 }
 
 }  // namespace veskar

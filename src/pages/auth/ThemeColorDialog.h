@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 
 #include <QList>
 
@@ -11,9 +11,9 @@ class QAbstractButton;
 namespace veskar {
 
 /// The theme colour dialog of the sign-in page: a grid of the palette's colours with the
-/// stored one marked. A tap closes it with that colour (a null value for the default), Cancel
-/// closes it without one.
-class ThemeColorDialog : public CommonDialog {
+/// stored one marked. A tap finishes it with that colour (none for the default), Cancel
+/// closes it without an answer.
+class ThemeColorDialog : public DialogOf<std::optional<quint32>> {
     Q_OBJECT
 public:
     ThemeColorDialog(const std::optional<quint32>& current, bool wide, QWidget* parent = nullptr);

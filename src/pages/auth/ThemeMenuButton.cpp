@@ -3,7 +3,6 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/auth/ThemeColorDialog.h"
 #include "widgets/Icons.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Switch.h"
 
@@ -189,19 +188,18 @@ void ThemeMenuButton::fillMenu(QMenu& menu)
 QCoro::Task<> ThemeMenuButton::openColorDialog()
 {
     QPointer<ThemeMenuButton> self(this);
-    Navigator* navigator = Navigator::rootOf(this);
-    if (!navigator)
-        co_return;
     Notifier<ThemeProps>& setting = m_themeSetting;
-    auto* dialog = new ThemeColorDialog(setting.value().primaryColor, navigator->width() > 768);
-    emit colorDialogOpened(dialog);
-    auto* route = new Route(RouteKind::dialog, dialog);
-    const std::optional<QVariant> result = co_await navigator->push(route);
-    if (!self || !result)
+    auto asking = openDialog(this, [this, &setting](QSize window) {
+        auto* dialog = new ThemeColorDialog(setting.value().primaryColor, window.width() > 768);
+        emit colorDialogOpened(dialog);
+        return dialog;
+    });
+    // The colour chosen, none for the default; nothing when the dialog was left without one.
+    const std::optional<std::optional<quint32>> chosen = co_await std::move(asking);
+    if (!self || !chosen) {
         co_return;
-    const std::optional<quint32> chosen =
-        result->isNull() ? std::nullopt : std::optional<quint32>(result->value<quint32>());
-    setting.set(ThemeMenu::withColor(setting.value(), chosen));
+    }
+    setting.set(ThemeMenu::withColor(setting.value(), *chosen));
 }
 
 }  // namespace veskar

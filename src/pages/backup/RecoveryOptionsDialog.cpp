@@ -3,7 +3,6 @@
 #include "l10n/AppLocalizations.h"
 #include "widgets/ListItem.h"
 #include "widgets/MessageDialog.h"
-#include "widgets/Navigator.h"
 
 #include <QVBoxLayout>
 
@@ -14,7 +13,7 @@ constexpr int kOptionsWidth = 250;
 
 }  // namespace
 
-RecoveryOptionsDialog::RecoveryOptionsDialog(QWidget* parent) : CommonDialog({}, nullptr, parent)
+RecoveryOptionsDialog::RecoveryOptionsDialog(QWidget* parent) : DialogOf({}, nullptr, parent)
 {
     setObjectName(QStringLiteral("recoveryOptionsDialog"));
     auto* content = new QWidget;
@@ -29,8 +28,8 @@ RecoveryOptionsDialog::RecoveryOptionsDialog(QWidget* parent) : CommonDialog({},
         row->setTappable(true);
         column->addWidget(row);
     }
-    connect(m_profiles, &ListItem::tapped, this, [this] { closeWith(int(RecoveryOption::onlyProfiles)); });
-    connect(m_all, &ListItem::tapped, this, [this] { closeWith(int(RecoveryOption::all)); });
+    connect(m_profiles, &ListItem::tapped, this, [this] { finish(RecoveryOption::onlyProfiles); });
+    connect(m_all, &ListItem::tapped, this, [this] { finish(RecoveryOption::all); });
     setContent(content);
     setContentWidth(kOptionsWidth);
     retranslate();
@@ -38,16 +37,7 @@ RecoveryOptionsDialog::RecoveryOptionsDialog(QWidget* parent) : CommonDialog({},
 
 QCoro::Task<std::optional<RecoveryOption>> RecoveryOptionsDialog::ask(QWidget* context)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return std::nullopt;
-    }
-    auto showing = MessageDialog::showCommonDialog(*navigator, new RecoveryOptionsDialog);
-    const std::optional<QVariant> chosen = co_await std::move(showing);
-    if (!chosen) {
-        co_return std::nullopt;
-    }
-    co_return RecoveryOption(chosen->toInt());
+    return openDialog(context, new RecoveryOptionsDialog, MessageDialog::formOptions());
 }
 
 void RecoveryOptionsDialog::retranslate()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Enums.h"
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 
 #include <QCoro/QCoroTask>
 
@@ -13,7 +13,7 @@ class ListItem;
 
 /// Asks what a restore brings back: the profiles only, or everything. No buttons; dismissing it
 /// gives no option.
-class RecoveryOptionsDialog : public CommonDialog {
+class RecoveryOptionsDialog : public DialogOf<RecoveryOption> {
     Q_OBJECT
 public:
     explicit RecoveryOptionsDialog(QWidget* parent = nullptr);

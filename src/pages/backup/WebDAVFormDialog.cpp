@@ -7,7 +7,6 @@
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/MessageDialog.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
@@ -99,12 +98,7 @@ WebDAVFormDialog::WebDAVFormDialog(StateProviders& providers, std::optional<DAV>
 
 QCoro::Task<void> WebDAVFormDialog::show(QWidget* context, StateProviders& providers, std::optional<DAV> account)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return;
-    }
-    auto showing = MessageDialog::showCommonDialog(*navigator, new WebDAVFormDialog(providers, std::move(account)));
-    co_await std::move(showing);
+    return openDialog(context, new WebDAVFormDialog(providers, std::move(account)), MessageDialog::formOptions());
 }
 
 void WebDAVFormDialog::retranslate()
@@ -165,13 +159,13 @@ void WebDAVFormDialog::save()
         return;
     }
     m_providers.appDAVSetting.set(BackupRules::bound(form));
-    closeWith(true);
+    dismiss();
 }
 
 void WebDAVFormDialog::remove()
 {
     m_providers.appDAVSetting.set(std::nullopt);
-    closeWith(true);
+    dismiss();
 }
 
 }  // namespace veskar

@@ -8,6 +8,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/LongListBody.h"
 #include "widgets/LongListView.h"
+#include "widgets/ScreenServices.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -74,7 +75,7 @@ void ConnectionsPage::refresh()
 {
     body().setRows(m_rows
                        .view(state(), ConnectionsRules::Order::reported,
-                           ConnectionsRules::ageText(m_context.scheduler.clock().now(), appLocalizations()))
+                           ConnectionsRules::ageText(m_context.services.clock().now(), appLocalizations()))
                        .rows);
 }
 

@@ -8,6 +8,7 @@
 #include "state/StateProviders.h"
 #include "widgets/LongListBody.h"
 #include "widgets/LongListModel.h"
+#include "widgets/ScreenServices.h"
 
 #include <algorithm>
 #include <optional>
@@ -62,7 +63,7 @@ void RequestsPage::retranslate()
 void RequestsPage::refresh()
 {
     m_showing = m_follower.shown();
-    const QDateTime now = m_context.scheduler.clock().now();
+    const QDateTime now = m_context.services.clock().now();
     const ConnectionsState shown = state();
     body().setRows(
         m_rows.view(shown, ConnectionsRules::Order::newestFirst, ConnectionsRules::ageText(now, appLocalizations()))
@@ -88,7 +89,7 @@ void RequestsPage::follow(const QList<Connection>& latest)
         refresh();
         return;
     }
-    const QDateTime now = m_context.scheduler.clock().now();
+    const QDateTime now = m_context.services.clock().now();
     const qint64 nowMs = now.toMSecsSinceEpoch();
     const ConnectionsRules::AgeText age = ConnectionsRules::ageText(now, appLocalizations());
     QList<LongListRow> rows;
@@ -124,7 +125,7 @@ void RequestsPage::follow(const QList<Connection>& latest)
 
 void RequestsPage::ageRows()
 {
-    const QDateTime now = m_context.scheduler.clock().now();
+    const QDateTime now = m_context.services.clock().now();
     const qint64 nowMs = now.toMSecsSinceEpoch();
     LongListModel& model = body().model();
     const qsizetype count = std::min<qsizetype>(m_ages.size(), model.rowCount());

@@ -4,12 +4,12 @@
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/NetworkSheet.h"
 #include "state/StateProviders.h"
-#include "widgets/Sheets.h"
-#include "widgets/TooltipText.h"
 
 namespace veskar {
 
 namespace {
+
+const QStringList kSystemProxyRows{QStringLiteral("systemProxy"), QStringLiteral("bypassDomain")};
 
 void systemProxyCardWrite(StateProviders& p, bool on)
 {
@@ -26,28 +26,19 @@ void systemProxyCardWrite(StateProviders& p, bool on)
 }  // namespace
 
 SystemProxyCard::SystemProxyCard(const DashboardContext& context, QWidget* parent)
-    : SwitchCard(Info{appLocalizations().systemProxy(), QStringLiteral("shuffle")}, appLocalizations().options(), false,
-          parent),
-      m_context(context)
+    : NetworkSwitchCard(context,
+          {[] { return appLocalizations().systemProxy(); }, QStringLiteral("shuffle"), kSystemProxyRows}, parent)
 {
     setObjectName(QStringLiteral("systemProxyCard"));
     StateProviders& p = context.providers;
     bindValue(
         p.networkSetting, [&p] { return p.networkSetting.value().systemProxy; },
         [&p](bool on) { systemProxyCardWrite(p, on); });
-    connect(this, &SwitchCard::pressed, this,
-        [this] { Sheets::showSheet(this, settingsBody(m_context), appLocalizations().systemProxy()); });
 }
 
 QWidget* SystemProxyCard::settingsBody(const DashboardContext& context)
 {
-    return networkSheetBody(context, {QStringLiteral("systemProxy"), QStringLiteral("bypassDomain")});
-}
-
-void SystemProxyCard::retranslate()
-{
-    setInfo(Info{appLocalizations().systemProxy(), QStringLiteral("shuffle")});
-    text()->setFullText(appLocalizations().options());
+    return networkSheetBody(context, kSystemProxyRows);
 }
 
 }  // namespace veskar

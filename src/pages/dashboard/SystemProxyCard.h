@@ -1,23 +1,16 @@
 #pragma once
 
-#include "pages/dashboard/SwitchCard.h"
+#include "pages/dashboard/NetworkSwitchCard.h"
 
 namespace veskar {
 
-struct DashboardContext;
-
 /// Whether the system proxy is set while the proxy runs; the card opens a sheet with the switch.
-class SystemProxyCard : public SwitchCard {
+class SystemProxyCard : public NetworkSwitchCard {
     Q_OBJECT
 public:
     explicit SystemProxyCard(const DashboardContext& context, QWidget* parent = nullptr);
+    /// The sheet's rows (the switch and the domains that bypass the proxy).
     static QWidget* settingsBody(const DashboardContext& context);
-
-protected:
-    void retranslate() override;
-
-private:
-    const DashboardContext& m_context;
 };
 
 }  // namespace veskar

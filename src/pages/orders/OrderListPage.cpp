@@ -9,13 +9,13 @@
 #include "pages/orders/PaymentPage.h"
 #include "pages/shared/AmountRows.h"
 #include "panel/HttpTypes.h"
+#include "widgets/BusyButton.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
-#include "widgets/LoadStateView.h"
+#include "widgets/LoadedPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
-#include "widgets/PullToRefresh.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/Sheets.h"
 #include "widgets/TooltipText.h"
@@ -35,6 +35,11 @@ namespace {
 
 // The side sheet's width.
 constexpr int kSheetWidth = 360;
+
+QString panelReason(const std::exception_ptr& failure)
+{
+    return PanelError::reasonOf(failure, FailureText::unknownError());
+}
 
 /// The surface of one order.
 class OrderCard : public Themed<QWidget> {
@@ -85,18 +90,16 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     m_list = new QVBoxLayout(m_listHost);
     scroll->setWidget(m_listHost);
     scroll->setObjectName(QStringLiteral("ordersScroll"));
-    new PullToRefresh(scroll, [this] {
-        if (!m_load.isLoading()) {
-            fetchOrders();
-        }
+    m_view = new LoadedPage(QStringLiteral("orders"), scroll);
+    m_view->setFetch([this] { fetchOrders(); });
+    m_view->setEmptyWhen([this] { return m_orders.isEmpty(); });
+    m_view->setErrorText([](const QString& reason) -> QString {
+        return DisplayFormat::captioned(appLocalizations().failedGetOrderInfo(), reason);
     });
-    m_view = new LoadStateView(QStringLiteral("orders"), scroll);
     // A pull or F5 fetches the orders again: those shown stay until the answer comes.
     m_view->setKeepsContentWhileLoading(true);
-    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchOrders(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    m_view->addPull(scroll);
+    PageLayout::filling(this, m_view);
     applyTheme();
     retranslate();
     fetchOrders();
@@ -108,7 +111,7 @@ void OrderListPage::retranslate()
     m_view->setEmptyText(texts.noOrderRecord());
     // The cards (or the error) are made again in the new language; a list still loading is made
     // in it when it comes.
-    if (!m_load.isLoading()) {
+    if (!m_view->isLoading()) {
         rebuild();
     }
 }
@@ -132,32 +135,19 @@ OrderListPage* OrderListPage::open(QWidget* context, const OrdersContext& orders
 QCoro::Task<> OrderListPage::fetchOrders()
 {
     QPointer<OrderListPage> self(this);
-    m_load.start();
-    m_view->setState(LoadState::Phase::loading);
-    OrdersPanel& panel = m_context.panel;
-    try {
-        auto listing = panel.fetchOrders();
-        QList<Order> orders = co_await std::move(listing);
-        if (!self) {
-            co_return;
-        }
-        m_orders = std::move(orders);
-    } catch (...) {
-        if (!self) {
-            co_return;
-        }
-        m_load.fail(PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
+    auto fetching = m_view->fetched(m_context.panel.fetchOrders(), panelReason);
+    std::optional<QList<Order>> orders = co_await std::move(fetching);
+    if (!self || !orders) {
+        co_return;
     }
-    m_load.finish();
+    m_orders = std::move(*orders);
+    m_view->end();
     rebuild();
 }
 
 void OrderListPage::rebuild()
 {
-    const LoadState::Phase phase = m_load.phase(m_orders.isEmpty());
-    m_view->setState(phase,
-        DisplayFormat::captioned(appLocalizations().failedGetOrderInfo(), m_load.error().value_or(QString())));
-    if (phase != LoadState::Phase::content) {
+    if (!m_view->showLoad()) {
         return;
     }
     while (QLayoutItem* item = m_list->takeAt(0)) {
@@ -230,20 +220,10 @@ void OrderListPage::rebuild()
             auto* actions = new QHBoxLayout;
             actions->addStretch();
             const bool cancelling = m_cancelling.busy(tradeNo);
-            auto* cancelButton = new QPushButton(texts.cancel());
+            auto* cancelButton = new BusyButton(texts.cancel());
             cancelButton->setObjectName(QStringLiteral("orderCancel"));
-            cancelButton->setEnabled(!cancelling);
-            if (cancelling) {
-                // A small progress circle where the text was, the button as wide as with it.
-                cancelButton->setMinimumSize(cancelButton->sizeHint());
-                cancelButton->setText(QString());
-                auto* progress = new ProgressSpinner;
-                progress->setObjectName(QStringLiteral("orderCancelProgress"));
-                progress->setFixedSize(t.tokens().sizes.icon, t.tokens().sizes.icon);
-                auto* inside = new QHBoxLayout(cancelButton);
-                inside->setContentsMargins(0, 0, 0, 0);
-                inside->addWidget(progress, 0, Qt::AlignCenter);
-            }
+            cancelButton->setSpinnerName(QStringLiteral("orderCancelProgress"));
+            cancelButton->setBusy(cancelling);
             // An order being cancelled is not paid meanwhile.
             auto* payButton = new QPushButton(texts.pay());
             payButton->setObjectName(QStringLiteral("orderPay"));
@@ -307,7 +287,7 @@ void OrderListPage::snackbar(const QString& text, int ms)
 void OrderListPage::applyTheme()
 {
     m_list->setSpacing(theme().tokens().spacing.s);
-    if (!m_load.isLoading()) {
+    if (!m_view->isLoading()) {
         rebuild();
     }
 }

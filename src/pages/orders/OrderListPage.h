@@ -2,7 +2,6 @@
 
 #include "pages/orders/OrdersRules.h"
 #include "panel/Order.h"
-#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -14,7 +13,7 @@ class QVBoxLayout;
 
 namespace veskar {
 
-class LoadStateView;
+class LoadedPage;
 struct OrdersContext;
 
 /// The account's orders as the panel lists them, one card each; a waiting order can be paid
@@ -42,10 +41,9 @@ private:
     void snackbar(const QString& text, int ms = 4000);
 
     const OrdersContext& m_context;
-    LoadState m_load;  // its failure: the panel's reason
     QList<Order> m_orders;
     OrdersRules::CancelMap m_cancelling;
-    LoadStateView* m_view = nullptr;
+    LoadedPage* m_view = nullptr;  // its failure: the panel's reason
     QWidget* m_listHost = nullptr;
     QVBoxLayout* m_list = nullptr;
 };

@@ -13,18 +13,18 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/IconView.h"
 #include "widgets/IsolatedText.h"
-#include "widgets/LoadStateView.h"
+#include "widgets/LoadedPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/PictureFile.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/ScreenServices.h"
+#include "widgets/SelectableTile.h"
 #include "widgets/SubPage.h"
 #include "widgets/TooltipText.h"
 #include "widgets/VeskarStyle.h"
 
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -64,13 +64,12 @@ QWidget* methodPicture(const QImage& picture, int side)
 
 /// One payment method: its icon (its own picture once fetched, else the generic one), name and
 /// fee line; a tap chooses it.
-class MethodCard : public Themed<QWidget> {
+class MethodCard : public SelectableTile {
 public:
     MethodCard(const PaymentMethod& method, const QImage& picture, bool selected, std::function<void()> onTap)
-        : m_selected(selected), m_onTap(std::move(onTap))
+        : SelectableTile(selected, std::move(onTap))
     {
         setObjectName(QStringLiteral("method%1").arg(method.id));
-        setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         if (picture.isNull()) {
             auto* icon = new IconView(QStringLiteral("payment"));
@@ -90,10 +89,7 @@ public:
         texts->addWidget(m_name);
         texts->addWidget(m_fee);
         row->addLayout(texts, 1);
-        if (selected) {
-            auto* check = new IconView(QStringLiteral("check"));
-            check->setObjectName(QStringLiteral("methodChecked"));
-            check->setColor([](const Theme& t) { return t.colorScheme().primary; });
+        if (IconView* check = makeCheck(QStringLiteral("methodChecked"))) {
             row->addWidget(check);
         }
         applyTheme();
@@ -107,28 +103,8 @@ protected:
         ColorExtension::setTextColour(m_fee, t.colorScheme().onSurfaceVariant);
         update();
     }
-    void paintEvent(QPaintEvent*) override
-    {
-        const Theme& t = theme();
-        const ColorScheme& s = t.colorScheme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double width = m_selected ? 2 : 1;
-        const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter.setBrush(m_selected ? ColorExtension::withOpacity(s.primary, 0.08) : QColor(Qt::transparent));
-        painter.setPen(QPen(m_selected ? s.primary : s.outlineVariant, width));
-        painter.drawRoundedRect(box, t.tokens().radius.medium, t.tokens().radius.medium);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_onTap();
-        }
-    }
 
 private:
-    bool m_selected;
-    std::function<void()> m_onTap;
     TooltipText* m_name;
     QLabel* m_fee;
 };
@@ -168,11 +144,13 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     }
     column->addStretch();
     scroll->setWidget(content);
-    m_view = new LoadStateView(QStringLiteral("payment"), scroll);
-    connect(m_view, &LoadStateView::retryClicked, this, &PaymentPage::retry);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    m_view = new LoadedPage(QStringLiteral("payment"), scroll);
+    m_view->setFetch([this] { retry(); });
+    // An order is always there to pay: the page is never empty.
+    m_view->setEmptyWhen([] { return false; });
+    m_view->setErrorText(
+        [this](const QString& reason) -> QString { return appLocalizations().lookupKey(m_errorKey) + reason; });
+    PageLayout::filling(this, m_view);
     applyTheme();
     retranslate();
     loadInitialData();
@@ -196,6 +174,11 @@ void PaymentPage::retranslate()
 }
 
 PaymentPage::~PaymentPage() = default;
+
+bool PaymentPage::isBusy() const
+{
+    return m_busy || m_view->isLoading();
+}
 
 PaymentPage* PaymentPage::open(QWidget* context, const OrdersContext& orders, const OrdersRules::PaymentInputs& inputs)
 {
@@ -233,7 +216,7 @@ QCoro::Task<> PaymentPage::fetchOrderDetail()
             co_return;
         }
         m_errorKey = QStringLiteral("failedGetOrderInfo");
-        m_load.fail(failureOf(std::current_exception()));
+        m_view->fail(failureOf(std::current_exception()));
     }
     refresh();
 }
@@ -249,7 +232,7 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
             co_return;
         }
         m_methods = std::move(methods);
-        m_load.finish();
+        m_view->end();
         if (m_methods.isEmpty()) {
             snackbar(appLocalizations().noPaymentMethod(), 2000);
         }
@@ -264,8 +247,8 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
             co_return;
         }
         m_errorKey = QStringLiteral("failedGetPaymentMethod");
-        m_load.fail(failureOf(std::current_exception()));
-        m_load.finish();
+        m_view->fail(failureOf(std::current_exception()));
+        m_view->end();
     }
     rebuildMethods();
     refresh();
@@ -293,7 +276,7 @@ QCoro::Task<> PaymentPage::fetchMethodIcon(qint64 methodId, QString address)
 
 void PaymentPage::retry()
 {
-    m_load.start();
+    m_view->begin();
     refresh();
     auto detail = fetchOrderDetail();
     auto methods = fetchPaymentMethods();
@@ -365,9 +348,13 @@ void PaymentPage::rebuildMethods()
 
 void PaymentPage::refresh()
 {
-    // An order is always there to pay: the page is never empty.
-    const LoadState::Phase phase = m_busy ? LoadState::Phase::loading : m_load.phase(false);
-    m_view->setState(phase, appLocalizations().lookupKey(m_errorKey) + m_load.error().value_or(QString()));
+    // A payment under way shows as a load.
+    const LoadState::Phase phase = m_busy ? LoadState::Phase::loading : m_view->load().phase(false);
+    if (m_busy) {
+        m_view->setState(phase);
+    } else {
+        m_view->showLoad();
+    }
     if (phase != LoadState::Phase::content) {
         return;
     }
@@ -563,7 +550,7 @@ QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
         co_return;
     }
     if (asker) {
-        asker->close();
+        asker->dismiss();
     }
     m_busy = true;
     refresh();

@@ -3,7 +3,6 @@
 #include "pages/orders/OrdersRules.h"
 #include "panel/Order.h"
 #include "panel/PaymentMethod.h"
-#include "widgets/LoadState.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -21,7 +20,7 @@ class QVBoxLayout;
 namespace veskar {
 
 class AmountRows;
-class LoadStateView;
+class LoadedPage;
 class PaymentWaitDialog;
 struct OrdersContext;
 
@@ -66,7 +65,7 @@ private:
     void openPaymentAddress(const QString& answer);
     void retry();
     void refresh();
-    bool isBusy() const { return m_busy || m_load.isLoading(); }
+    bool isBusy() const;
     void rebuildMethods();
     std::optional<PaymentMethod> selectedMethod() const;
     void snackbar(const QString& text, int ms = 4000, bool error = false);
@@ -75,7 +74,6 @@ private:
     const OrdersRules::PaymentInputs m_inputs;
     // Only the methods' answer ends the load; its failure is the panel's reason, and the
     // catalogue key of the failure's line is kept beside it.
-    LoadState m_load;
     /// An action on the order runs (paying, checking, cancelling): the page shows loading over
     /// what it had, keeping a failure it showed.
     bool m_busy = false;
@@ -88,7 +86,7 @@ private:
     std::optional<qint64> m_selected;
     OrdersRules::PayAmountCache m_amounts;
 
-    LoadStateView* m_view = nullptr;
+    LoadedPage* m_view = nullptr;
     QLabel* m_infoTitle = nullptr;
     AmountRows* m_info = nullptr;
     QLabel* m_methodsTitle = nullptr;

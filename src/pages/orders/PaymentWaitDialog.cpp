@@ -6,11 +6,10 @@
 #include "pages/orders/PaymentPage.h"
 #include "pages/orders/QrCodeImage.h"
 #include "widgets/ColorExtension.h"
+#include "widgets/DialogOf.h"
 #include "widgets/IconView.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
-#include "widgets/Route.h"
 #include "widgets/ScreenServices.h"
 
 #include <QHBoxLayout>
@@ -116,22 +115,7 @@ void PaymentWaitDialog::retranslate()
 
 PaymentWaitDialog* PaymentWaitDialog::open(PaymentPage& page, std::optional<QString> qrData)
 {
-    Navigator* navigator = Navigator::rootOf(&page);
-    if (!navigator) {
-        return nullptr;
-    }
-    auto* dialog = new PaymentWaitDialog(page, std::move(qrData));
-    auto* route = new Route(RouteKind::dialog, dialog);
-    route->setBarrierDismissible(false);
-    navigator->open(route);
-    return dialog;
-}
-
-void PaymentWaitDialog::close()
-{
-    if (Route* route = Route::of(this)) {
-        route->close();
-    }
+    return showDialog(&page, new PaymentWaitDialog(page, std::move(qrData)), DialogOptions().keepOpen());
 }
 
 void PaymentWaitDialog::setChecking(bool checking)
@@ -162,7 +146,7 @@ QCoro::Task<> PaymentWaitDialog::checkPaid()
         page->context().services.snack(page, appLocalizations().lookupKey(effect.snackbarKey));
     }
     if (effect.closeDialog) {
-        close();
+        dismiss();
     }
     if (effect.paid && page) {
         page->paid();

@@ -24,13 +24,12 @@ public:
     /// `qrData`: the QR code's content; none for the browser's confirmation.
     PaymentWaitDialog(PaymentPage& page, std::optional<QString> qrData, QWidget* parent = nullptr);
 
-    /// Opens the dialog over the page's window.
+    /// Opens the dialog over the page's window; none when the page is not shown in one.
     static PaymentWaitDialog* open(PaymentPage& page, std::optional<QString> qrData);
 
     bool isChecking() const { return m_checking; }
     /// Whether the QR code could be drawn (false: the failure is shown in its place).
     bool hasQrCode() const { return m_qrDrawn; }
-    void close();
 
 protected:
     void applyTheme() override;

@@ -3,18 +3,17 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
+#include "pages/orders/OrdersActions.h"
 #include "pages/orders/OrdersContext.h"
 #include "pages/orders/OrdersPanel.h"
 #include "pages/orders/OrdersRules.h"
-#include "pages/orders/PaymentPage.h"
 #include "pages/plans/PlansRules.h"
 #include "pages/shared/AmountRows.h"
 #include "panel/HttpTypes.h"
 #include "widgets/ColorExtension.h"
-#include "widgets/Navigator.h"
+#include "widgets/DialogOf.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
-#include "widgets/Route.h"
 #include "widgets/ScreenServices.h"
 
 #include <QBoxLayout>
@@ -63,7 +62,7 @@ PendingOrderDialog::PendingOrderDialog(const OrdersContext& orders, qint64 planI
     m_cancel->hide();
     m_pay->hide();
     column->addWidget(m_buttons);
-    connect(m_close, &QPushButton::clicked, this, &PendingOrderDialog::close);
+    connect(m_close, &QPushButton::clicked, this, &PendingOrderDialog::dismiss);
     connect(m_cancel, &QPushButton::clicked, this, [this] { cancelOrder(); });
     connect(m_pay, &QPushButton::clicked, this, &PendingOrderDialog::payNow);
     retranslate();
@@ -86,17 +85,14 @@ void PendingOrderDialog::retranslate()
 
 PendingOrderDialog* PendingOrderDialog::open(QWidget* opener, const OrdersContext& orders, qint64 planId)
 {
-    Navigator* navigator = opener ? Navigator::rootOf(opener) : nullptr;
-    if (!navigator) {
-        return nullptr;
-    }
-    auto* dialog = new PendingOrderDialog(orders, planId, opener);
-    const PlansRules::DialogWidth width = PlansRules::pendingDialogWidth(navigator->width());
-    dialog->m_widthLimit = width.limit;
-    dialog->setFixedWidth(width.limit);
-    dialog->setMaximumHeight(std::min(520, navigator->height() * 6 / 10 + 120));
-    navigator->open(new Route(RouteKind::dialog, dialog));
-    return dialog;
+    return showDialog(opener, [&orders, planId, opener](QSize window) {
+        auto* dialog = new PendingOrderDialog(orders, planId, opener);
+        const PlansRules::DialogWidth width = PlansRules::pendingDialogWidth(window.width());
+        dialog->m_widthLimit = width.limit;
+        dialog->setFixedWidth(width.limit);
+        dialog->setMaximumHeight(std::min(520, window.height() * 6 / 10 + 120));
+        return dialog;
+    });
 }
 
 QSize PendingOrderDialog::sizeHint() const
@@ -210,10 +206,10 @@ void PendingOrderDialog::payNow()
     const PlansRules::PendingAmounts amounts = PlansRules::pendingAmounts(*m_order, m_detail);
     const QString tradeNo = m_order->tradeNo;
     QPointer<QWidget> opener = m_opener;
-    const OrdersContext& orders = m_orders;
-    close();
+    OrdersActions& orders = m_orders.actions;
+    dismiss();
     if (opener) {
-        PaymentPage::open(opener, orders, {tradeNo, std::nullopt, amounts.original(), amounts.total});
+        orders.openPayment(opener, {tradeNo, std::nullopt, amounts.original(), amounts.total});
     }
 }
 
@@ -245,7 +241,7 @@ QCoro::Task<> PendingOrderDialog::cancelOrder()
     }
     if (cancelled && *cancelled) {
         if (self) {
-            close();
+            dismiss();
         }
         services.snack(opener, texts.orderCancelSuccess());
     } else if (cancelled) {
@@ -255,13 +251,6 @@ QCoro::Task<> PendingOrderDialog::cancelOrder()
     }
     if (self) {
         setBusy(false);
-    }
-}
-
-void PendingOrderDialog::close()
-{
-    if (Route* route = Route::of(this)) {
-        route->close();
     }
 }
 

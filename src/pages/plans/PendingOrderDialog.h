@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QWidget>
 
 #include <optional>
 
@@ -15,7 +14,6 @@ class QVBoxLayout;
 
 namespace veskar {
 
-class AmountRows;
 struct OrdersContext;
 
 /// The order the panel holds a new one back for: its amounts, with Pay now and Cancel. It
@@ -25,7 +23,8 @@ class PendingOrderDialog : public DialogSurface {
 public:
     PendingOrderDialog(const OrdersContext& orders, qint64 planId, QWidget* opener, QWidget* parent = nullptr);
 
-    /// Opens the dialog over the window around `opener` (the plan detail page).
+    /// Opens the dialog over the window around `opener` (the plan detail page); none when
+    /// `opener` is not shown in one.
     static PendingOrderDialog* open(QWidget* opener, const OrdersContext& orders, qint64 planId);
 
     /// The width limit for the window's width; the dialog's layer centres it by this width.
@@ -42,7 +41,6 @@ private:
     void showBody();
     QCoro::Task<> cancelOrder();
     void payNow();
-    void close();
     void setBusy(bool busy);
     void layoutButtons();
 

@@ -3,12 +3,12 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "pages/plans/PlansRules.h"
+#include "widgets/BusyButton.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/IsolatedText.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/ProgressSpinner.h"
 #include "widgets/RichTextView.h"
 
 #include <QFontMetricsF>
@@ -70,9 +70,9 @@ qsizetype lineCount(const QString& text, const QFont& font, int width, int maxLi
 
 /// The buy button, filled with the card's colour: drawn here, as the application's style draws
 /// buttons in the theme's colours.
-class CardButton : public QPushButton {
+class CardButton : public BusyButton {
 public:
-    CardButton(const QString& text, QColor colour, QWidget* parent) : QPushButton(text, parent), m_colour(colour) { }
+    CardButton(const QString& text, QColor colour, QWidget* parent) : BusyButton(text, parent), m_colour(colour) { }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -141,6 +141,7 @@ PlanCard::PlanCard(const Plan& plan, int index, int columns, std::optional<QList
     m_buy = new CardButton(QString(), m_color, this);
     m_buy->setAttribute(Qt::WA_Hover);
     m_buy->setObjectName(QStringLiteral("buyButton"));
+    m_buy->setSpinnerName(QStringLiteral("buySpinner"));
     m_buy->setCursor(Qt::PointingHandCursor);
     connect(m_buy, &QPushButton::clicked, this, [this] { emit buyPressed(m_planId); });
     retranslate();
@@ -153,7 +154,7 @@ void PlanCard::retranslate()
     m_view.period = m_period ? texts.lookupKey(PlansRules::wordKey(*m_period)) : QString();
     m_view.traffic = m_trafficGb ? QString::number(*m_trafficGb) + QStringLiteral(" GB") : texts.unlimited();
     m_view.devices = m_deviceLimit ? QString::number(*m_deviceLimit) : texts.subjectToPackageDescription();
-    m_buy->setText(m_buying ? QString() : texts.buy());
+    m_buy->setLabel(texts.buy());
     // The painted lines wrap anew in the new language.
     m_geometries.clear();
 }
@@ -272,10 +273,6 @@ void PlanCard::resizeEvent(QResizeEvent* event)
         m_html->setGeometry(k.spacing.l + k.spacing.m, g.header + g.facts + k.spacing.m + titleHeight,
             width() - 2 * k.spacing.l - 2 * k.spacing.m, kHtmlHeight);
     }
-    if (m_spinner) {
-        const int side = kBuyButtonHeight / 2;
-        m_spinner->setGeometry((m_buy->width() - side) / 2, (kBuyButtonHeight - side) / 2, side, side);
-    }
 }
 
 void PlanCard::setColumns(int columns)
@@ -289,17 +286,7 @@ void PlanCard::setColumns(int columns)
 void PlanCard::setBuying(bool buying)
 {
     m_buying = buying;
-    m_buy->setEnabled(!buying);
-    m_buy->setText(buying ? QString() : appLocalizations().buy());
-    if (buying && !m_spinner) {
-        m_spinner = new ProgressSpinner(m_buy);
-        m_spinner->setObjectName(QStringLiteral("buySpinner"));
-        const int side = kBuyButtonHeight / 2;
-        m_spinner->setGeometry((m_buy->width() - side) / 2, (kBuyButtonHeight - side) / 2, side, side);
-    }
-    if (m_spinner) {
-        m_spinner->setVisible(buying);
-    }
+    m_buy->setBusy(buying);
 }
 
 void PlanCard::applyTheme()

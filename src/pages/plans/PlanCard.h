@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace veskar {
 
-class ProgressSpinner;
+class BusyButton;
 class RichTextView;
 class UrlLauncher;
 
@@ -90,8 +90,7 @@ private:
     View m_view;
     QColor m_color;
     int m_columns = 1;
-    QPushButton* m_buy = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_buy = nullptr;
     RichTextView* m_html = nullptr;
     // The layout asks for the height at one width many times; the lines are laid out once.
     mutable QHash<int, Geometry> m_geometries;

@@ -7,11 +7,9 @@
 #include "pages/plans/PlansPanel.h"
 #include "panel/HttpTypes.h"
 #include "widgets/ColorExtension.h"
-#include "widgets/DialogSurface.h"
-#include "widgets/Navigator.h"
+#include "widgets/DialogOf.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
-#include "widgets/Route.h"
 #include "widgets/ScreenServices.h"
 
 #include <QHBoxLayout>
@@ -62,13 +60,10 @@ QCoro::Task<> openPlanDetailFor(QWidget* context, const PlansContext& plans, qin
         co_return;
     }
     QPointer<QWidget> opener(context);
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
+    QPointer<PlanFetchDialog> progress(showDialog(context, new PlanFetchDialog, DialogOptions().keepOpen()));
+    if (!progress) {
         co_return;
     }
-    auto* route = new Route(RouteKind::dialog, new PlanFetchDialog);
-    route->setBarrierDismissible(false);
-    QPointer<Route> progress(navigator->open(route));
     PlansPanel& panel = plans.panel;
     std::optional<PlanDetail> detail;
     QString failure;
@@ -79,7 +74,7 @@ QCoro::Task<> openPlanDetailFor(QWidget* context, const PlansContext& plans, qin
         failure = PanelError::reasonOf(std::current_exception(), FailureText::unknownError());
     }
     if (progress) {
-        progress->close();
+        progress->dismiss();
     }
     if (!opener) {
         co_return;

@@ -3,7 +3,8 @@
 #include "l10n/AppLocalizations.h"
 #include "model/DisplayFormat.h"
 #include "model/FailureText.h"
-#include "pages/orders/PaymentPage.h"
+#include "pages/orders/OrdersActions.h"
+#include "pages/orders/OrdersContext.h"
 #include "pages/plans/PendingOrderDialog.h"
 #include "pages/plans/PlansContext.h"
 #include "pages/plans/PlansPanel.h"
@@ -16,12 +17,12 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/ScreenServices.h"
+#include "widgets/SelectableTile.h"
 #include "widgets/SubPage.h"
 #include "widgets/VeskarStyle.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -109,15 +110,17 @@ QString money(qint64 cents)
 }
 
 /// One period to choose: its word, its price (with the coupon's) and the price per month.
-class PriceTile : public Themed<QWidget> {
+class PriceTile : public SelectableTile {
 public:
     /// `discounted`: the price after the applied coupon (the price itself without one).
     PriceTile(const PlansRules::PriceOption& option, bool selected, qint64 discounted, std::function<void()> onTap)
-        : m_option(option), m_selected(selected), m_onTap(std::move(onTap))
+        : SelectableTile(selected, std::move(onTap)), m_option(option)
     {
         const AppLocalizations& texts = appLocalizations();
         const bool reset = option.period == PlansRules::Period::reset;
         setObjectName(QStringLiteral("tile_") + PlansRules::fieldName(option.period));
+        // A period waiting for its data takes no tap; the cursor tells whether the period can be had.
+        setTappable(!option.isLoading);
         setCursor(PlansRules::isSelectable(option) ? Qt::PointingHandCursor : Qt::ArrowCursor);
         auto* column = new QVBoxLayout(this);
         auto* titleRow = new QHBoxLayout;
@@ -132,11 +135,7 @@ public:
             icon->setIconSize(16);
             titleRow->addWidget(icon);
         }
-        if (selected) {
-            auto* check = new IconView(QStringLiteral("check"));
-            check->setObjectName(QStringLiteral("tileChecked"));
-            check->setIconSize(16);
-            check->setColor([](const Theme& t) { return t.colorScheme().primary; });
+        if (IconView* check = makeCheck(QStringLiteral("tileChecked"), 16)) {
             titleRow->addWidget(check);
         }
         column->addLayout(titleRow);
@@ -179,9 +178,9 @@ protected:
         const Theme& t = theme();
         const ColorScheme& s = t.colorScheme();
         const bool reset = m_option.period == PlansRules::Period::reset;
-        const QColor onTile = m_selected ? s.onPrimaryContainer : s.onSurface;
+        const QColor onTile = isSelected() ? s.onPrimaryContainer : s.onSurface;
         m_title->setFont(t.font(t.textTheme().titleSmall.toBold()));
-        ColorExtension::setTextColour(m_title, reset && !m_selected ? s.secondary : onTile);
+        ColorExtension::setTextColour(m_title, reset && !isSelected() ? s.secondary : onTile);
         if (m_second) {
             m_second->setFont(t.font(t.textTheme().labelSmall));
             ColorExtension::setTextColour(m_second, s.secondary);
@@ -202,34 +201,21 @@ protected:
         }
         if (m_subtitle) {
             m_subtitle->setFont(t.font(t.textTheme().bodySmall));
-            ColorExtension::setTextColour(m_subtitle, m_selected ? s.onPrimaryContainer : s.onSurfaceVariant);
+            ColorExtension::setTextColour(m_subtitle, isSelected() ? s.onPrimaryContainer : s.onSurfaceVariant);
         }
         update();
     }
-    void paintEvent(QPaintEvent*) override
+    // The reset period stands out in the secondary colour whether chosen or not.
+    Frame frame(const Theme& t) const override
     {
-        const Theme& t = theme();
         const ColorScheme& s = t.colorScheme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const bool reset = m_option.period == PlansRules::Period::reset;
-        const double width = reset ? 2 : 1;
-        painter.setBrush(m_selected ? s.primaryContainer : s.surfaceContainerLow);
-        painter.setPen(QPen(reset ? s.secondary : (m_selected ? s.primary : s.outlineVariant), width));
-        const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        painter.drawRoundedRect(box, t.tokens().radius.medium, t.tokens().radius.medium);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !m_option.isLoading) {
-            m_onTap();
-        }
+        const QColor outline = reset ? s.secondary : (isSelected() ? s.primary : s.outlineVariant);
+        return {isSelected() ? s.primaryContainer : s.surfaceContainerLow, outline, reset ? 2.0 : 1.0};
     }
 
 private:
     PlansRules::PriceOption m_option;
-    bool m_selected;
-    std::function<void()> m_onTap;
     QLabel* m_title = nullptr;
     QLabel* m_second = nullptr;
     QLabel* m_body = nullptr;
@@ -544,7 +530,8 @@ QCoro::Task<> PlanDetailPage::buyNow()
     m_creating = false;
     refresh();
     if (tradeNo) {
-        PaymentPage::open(this, m_context.orders, {*tradeNo, couponCode, option.price, amountDue});
+        const OrdersRules::PaymentInputs inputs{*tradeNo, couponCode, option.price, amountDue};
+        m_context.orders.actions.openPayment(this, inputs);
         co_return;
     }
     Snackbar::Options message{failure, kRefusalShown, true, {}, {}};

@@ -9,24 +9,25 @@
 #include "pages/plans/PlansRules.h"
 #include "panel/HttpTypes.h"
 #include "state/StateSelectors.h"
-#include "widgets/LoadStateView.h"
-#include "widgets/PullToRefresh.h"
+#include "widgets/LoadedPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/ScreenServices.h"
 
 #include <QGridLayout>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace veskar {
-
-Q_LOGGING_CATEGORY(lcPlanList, "veskar.pages.plans.list")
 
 namespace {
 
 // The gap between cards, as the list has always had it.
 constexpr int kCardGap = 10;
+
+QString panelReason(const std::exception_ptr& failure)
+{
+    return PanelError::reasonOf(failure, FailureText::unknownError());
+}
 
 }  // namespace
 
@@ -43,18 +44,17 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     m_grid = new QGridLayout(m_cardsHost);
     m_grid->setSpacing(kCardGap);
     scroll->setWidget(m_cardsHost);
-    new PullToRefresh(scroll, [this] {
-        if (!m_load.isLoading()) {
-            fetchPlans();
-        }
+    m_view = new LoadedPage(QStringLiteral("plans"), scroll);
+    m_view->setFetch([this] { fetchPlans(); });
+    m_view->setEmptyWhen([this] { return m_plans.isEmpty(); });
+    m_view->setErrorText([](const QString& reason) -> QString {
+        const QString title = appLocalizations().gettingPlanInfoFailed();
+        return reason.isEmpty() ? title : title + QStringLiteral(": ") + reason;
     });
-    m_view = new LoadStateView(QStringLiteral("plans"), scroll);
     // A reload keeps the cards on screen, under a small indicator.
     m_view->setKeepsContentWhileLoading(true);
-    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchPlans(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    m_view->addPull(scroll);
+    PageLayout::filling(this, m_view);
 
     m_isCurrent = context.selectors.isCurrentPage.get(StateSelectors::PageQuery{PageLabel::plans, nullptr});
     connect(m_isCurrent.get(), &Watchable::changed, this, [this] {
@@ -62,7 +62,7 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
             initPageState(this);
             // The page stays alive between showings; each showing reads the panel's plans anew,
             // quietly: the plans shown stay, and a failure leaves them as they were.
-            if (!m_load.isLoading()) {
+            if (!m_view->isLoading()) {
                 fetch(!m_plans.isEmpty());
             }
         }
@@ -91,41 +91,24 @@ QCoro::Task<> PlanListPage::fetchPlans()
 QCoro::Task<> PlanListPage::fetch(bool quietly)
 {
     QPointer<PlanListPage> self(this);
-    const bool quiet = quietly;
-    m_load.start();
-    refresh();
-    PlansPanel& panel = m_context.panel;
-    try {
-        auto fetching = panel.fetchPlans();
-        PlanResponse response = co_await std::move(fetching);
-        if (!self) {
-            co_return;
-        }
-        m_plans = std::move(response.data);
-        m_contentCache.clear();
-    } catch (...) {
-        if (!self) {
-            co_return;
-        }
-        const QString reason = PanelError::reasonOf(std::current_exception(), FailureText::unknownError());
-        if (quiet && !m_plans.isEmpty()) {
-            qCInfo(lcPlanList) << "the plans shown stay; reading them again failed:" << reason;
-        } else {
-            m_load.fail(reason);
-        }
+    // Quietly: the plans shown stay, and a failure leaves them as they were.
+    const LoadedPage::Failure failure = quietly ? LoadedPage::Failure::quietOverContent : LoadedPage::Failure::shown;
+    auto fetching = m_view->fetched(m_context.panel.fetchPlans(), panelReason, failure);
+    std::optional<PlanResponse> response = co_await std::move(fetching);
+    if (!self || !response) {
+        co_return;
     }
-    m_load.finish();
-    if (m_load.phase(m_plans.isEmpty()) == LoadState::Phase::content) {
+    m_plans = std::move(response->data);
+    m_contentCache.clear();
+    m_view->end();
+    if (!m_plans.isEmpty()) {
         rebuildCards();
     }
-    refresh();
 }
 
 void PlanListPage::refresh()
 {
-    const QString title = appLocalizations().gettingPlanInfoFailed();
-    const QString reason = m_load.error().value_or(QString());
-    m_view->setState(m_load.phase(m_plans.isEmpty()), reason.isEmpty() ? title : title + QStringLiteral(": ") + reason);
+    m_view->showLoad();
 }
 
 void PlanListPage::rebuildCards()

@@ -3,7 +3,6 @@
 #include "panel/Plan.h"
 #include "panel/PlanFeatures.h"
 #include "state/Selector.h"
-#include "widgets/LoadState.h"
 #include "widgets/PageMixin.h"
 #include "widgets/Themed.h"
 
@@ -19,7 +18,7 @@ class QGridLayout;
 
 namespace veskar {
 
-class LoadStateView;
+class LoadedPage;
 class PlanCard;
 struct PlansContext;
 
@@ -50,11 +49,10 @@ private:
     const PlansContext& m_context;
     std::shared_ptr<Selector<bool>> m_isCurrent;
     QList<Plan> m_plans;
-    LoadState m_load;  // its failure: the panel's reason, empty when it gave none
     QSet<qint64> m_buying;
     /// Descriptions read as feature lists, by their text; emptied with every new list.
     QHash<QString, std::optional<QList<PlanFeature>>> m_contentCache;
-    LoadStateView* m_view = nullptr;
+    LoadedPage* m_view = nullptr;  // its failure: the panel's reason, empty when it gave none
     QWidget* m_cardsHost = nullptr;
     QGridLayout* m_grid = nullptr;
     QList<PlanCard*> m_cards;

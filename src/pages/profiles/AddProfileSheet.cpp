@@ -6,8 +6,6 @@
 #include "widgets/GrowingTextField.h"
 #include "widgets/IconView.h"
 #include "widgets/ListItem.h"
-#include "widgets/Navigator.h"
-#include "widgets/Route.h"
 #include "widgets/Theme.h"
 
 #include <QPointer>
@@ -72,20 +70,16 @@ AddProfileSheet::AddProfileSheet(const ProfilesContext& context, QWidget* parent
 
 QCoro::Task<void> AddProfileSheet::addFromLink()
 {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator) {
-        co_return;
-    }
     ProfilesActions& actions = m_context.actions;
-    auto asking = navigator->push(new Route(RouteKind::dialog, new UrlFormDialog));
-    const std::optional<QVariant> link = co_await std::move(asking);
+    auto asking = openDialog(this, new UrlFormDialog);
+    const std::optional<QString> link = co_await std::move(asking);
     if (link) {
-        actions.addProfileFormURL(link->toString());
+        actions.addProfileFormURL(*link);
     }
 }
 
 UrlFormDialog::UrlFormDialog(QWidget* parent)
-    : CommonDialog(appLocalizations().importFromURL(), nullptr, parent), m_field(new GrowingTextField({}, kLinkLines))
+    : DialogOf(appLocalizations().importFromURL(), nullptr, parent), m_field(new GrowingTextField({}, kLinkLines))
 {
     setObjectName(QStringLiteral("urlFormDialog"));
     setContentWidth(kDialogWidth);
@@ -95,7 +89,7 @@ UrlFormDialog::UrlFormDialog(QWidget* parent)
     QPushButton* submit = addButton(appLocalizations().submit(), QStringLiteral("submitButton"));
     connect(submit, &QPushButton::clicked, this, [this] {
         if (!m_field->text().isEmpty()) {
-            closeWith(m_field->text());
+            finish(m_field->text());
         }
     });
     setFocusProxy(m_field);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -27,7 +27,7 @@ private:
 
 /// The link dialog: one field of up to five lines; submitting an empty field does nothing, and
 /// a text is handed back exactly as typed.
-class UrlFormDialog : public CommonDialog {
+class UrlFormDialog : public DialogOf<QString> {
     Q_OBJECT
 public:
     explicit UrlFormDialog(QWidget* parent = nullptr);

@@ -4,7 +4,6 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/DateTimeExtension.h"
 #include "model/TrafficValue.h"
-#include "pages/editor/EditorPage.h"
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
 #include "pages/profiles/ProfilesRules.h"
@@ -18,6 +17,7 @@
 #include "widgets/Route.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/Sheets.h"
+#include "widgets/SubPage.h"
 #include "widgets/Switch.h"
 #include "widgets/Theme.h"
 
@@ -34,16 +34,16 @@ namespace {
 
 /// The editor's save and leave, sent to the edit page while it is there; once the page has gone,
 /// the editor saves nothing and may be left.
-class EditorLink final : public EditorActions {
+class EditorLink final : public EditedTextOwner {
 public:
     explicit EditorLink(EditProfilePage* page) : m_page(page) { }
-    void save(EditorPage* editor, QString text) override
+    void save(QWidget* editor, QString text) override
     {
         if (m_page) {
             m_page->saveEdit(editor, text);
         }
     }
-    QCoro::Task<bool> mayLeave(EditorPage* editor, QString text) override
+    QCoro::Task<bool> mayLeave(QWidget* editor, QString text) override
     {
         QPointer<EditProfilePage> page = m_page;
         if (!page) {
@@ -396,8 +396,7 @@ QCoro::Task<void> EditProfilePage::editFile()
     const QString title = ProfilesRules::displayName(m_profile);
     // Lives as long as the editor is open: this task waits for it.
     EditorLink link(this);
-    const EditorContext editing{m_context.services, &link};
-    auto opening = EditorPage::open(this, editing, title, content);
+    auto opening = actions.editText(this, title, content, &link);
     const std::optional<QString> accepted = co_await std::move(opening);
     if (!self || !accepted) {
         co_return;
@@ -406,9 +405,9 @@ QCoro::Task<void> EditProfilePage::editFile()
     takePending(accepted->toUtf8());
 }
 
-QCoro::Task<void> EditProfilePage::saveEdit(EditorPage* editor, QString text)
+QCoro::Task<void> EditProfilePage::saveEdit(QWidget* editor, QString text)
 {
-    QPointer<EditorPage> page(editor);
+    QPointer<QWidget> page(editor);
     const QString checked = text;
     ProfilesActions& actions = m_context.actions;
     ScreenServices& services = m_context.services;
@@ -428,13 +427,13 @@ QCoro::Task<void> EditProfilePage::saveEdit(EditorPage* editor, QString text)
         co_return;
     }
     if (page) {
-        page->close(checked);
+        SubPage::close(page, QVariant(checked));
     }
 }
 
-QCoro::Task<bool> EditProfilePage::editorMayLeave(EditorPage* editor, QString text)
+QCoro::Task<bool> EditProfilePage::editorMayLeave(QWidget* editor, QString text)
 {
-    QPointer<EditorPage> page(editor);
+    QPointer<QWidget> page(editor);
     const QString current = text;
     if (EditProfileRules::editorMayClose(current, m_editorText.value_or(QString()))) {
         co_return true;

@@ -15,7 +15,6 @@ class QPushButton;
 
 namespace veskar {
 
-class EditorPage;
 class GrowingTextField;
 class PlainLabel;
 class Switch;
@@ -47,9 +46,9 @@ public:
     /// The profile's text in the configuration editor; an accepted text waits for save.
     QCoro::Task<void> editFile();
     /// The editor's save: the core checks the text; accepted, the editor closes with it.
-    QCoro::Task<void> saveEdit(EditorPage* editor, QString text);
+    QCoro::Task<void> saveEdit(QWidget* editor, QString text);
     /// The editor's leave check.
-    QCoro::Task<bool> editorMayLeave(EditorPage* editor, QString text);
+    QCoro::Task<bool> editorMayLeave(QWidget* editor, QString text);
 
 private:
     void close();

@@ -18,6 +18,18 @@ struct ProfileUpload {
     QByteArray bytes;
 };
 
+/// The owner of a text opened in the configuration editor: it checks a save and decides a leave.
+/// `editor` is the editor's page, to show questions over and to close.
+class EditedTextOwner {
+public:
+    virtual ~EditedTextOwner() = default;
+    /// Save was pressed with the current text; the editor stays until the owner closes it with
+    /// a text (`SubPage::close(editor, text)`).
+    virtual void save(QWidget* editor, QString text) = 0;
+    /// The user leaves with the current text; true lets the editor close.
+    virtual QCoro::Task<bool> mayLeave(QWidget* editor, QString text) = 0;
+};
+
 /// What the profile screens ask of the application: the controller's profile operations, the
 /// profile files, the core's check of a text and the file dialogs.
 class ProfilesActions {
@@ -58,6 +70,12 @@ public:
     virtual QCoro::Task<std::optional<ProfileUpload>> pickFile() = 0;
     /// Writes the bytes where the user chooses; false when the choice was cancelled.
     virtual QCoro::Task<bool> exportFile(QString suggestedName, QByteArray bytes) = 0;
+
+    // Editing.
+    /// Opens the configuration editor on the text over the window around `context`; completes
+    /// with the text the owner closed it with, none when it was left.
+    virtual QCoro::Task<std::optional<QString>> editText(QWidget* context, QString title, QString content,
+        EditedTextOwner* owner) = 0;
 };
 
 }  // namespace veskar

@@ -4,7 +4,6 @@
 #include "pages/resources/ResourcesRules.h"
 #include "widgets/GrowingTextField.h"
 #include "widgets/MessageDialog.h"
-#include "widgets/Navigator.h"
 
 #include <QPushButton>
 
@@ -18,7 +17,7 @@ constexpr int kAddressLines = 5;
 
 UpdateGeoUrlFormDialog::UpdateGeoUrlFormDialog(const QString& title, const QString& current,
     std::optional<QString> defaultAddress, QWidget* parent)
-    : CommonDialog(title, nullptr, parent), m_default(std::move(defaultAddress))
+    : DialogOf(title, nullptr, parent), m_default(std::move(defaultAddress))
 {
     setObjectName(QStringLiteral("updateGeoUrlFormDialog"));
     m_field = new GrowingTextField(current, kAddressLines);
@@ -29,12 +28,12 @@ UpdateGeoUrlFormDialog::UpdateGeoUrlFormDialog(const QString& title, const QStri
     if (ResourcesRules::showsReset(current, m_default)) {
         m_reset = addButton({}, QStringLiteral("geoUrlReset"));
         addButtonSpacing(theme().tokens().spacing.xs);
-        connect(m_reset, &QPushButton::clicked, this, [this] { closeWith(*m_default); });
+        connect(m_reset, &QPushButton::clicked, this, [this] { finish(*m_default); });
     }
     m_submit = addButton({}, QStringLiteral("geoUrlSubmit"));
     connect(m_submit, &QPushButton::clicked, this, [this] {
         if (const std::optional<QString> address = ResourcesRules::submitted(m_field->text())) {
-            closeWith(*address);
+            finish(*address);
         }
     });
     retranslate();
@@ -43,17 +42,8 @@ UpdateGeoUrlFormDialog::UpdateGeoUrlFormDialog(const QString& title, const QStri
 QCoro::Task<std::optional<QString>> UpdateGeoUrlFormDialog::ask(QWidget* context, QString title, QString current,
     std::optional<QString> defaultAddress)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return std::nullopt;
-    }
-    auto* dialog = new UpdateGeoUrlFormDialog(title, current, defaultAddress);
-    auto showing = MessageDialog::showCommonDialog(*navigator, dialog);
-    const std::optional<QVariant> answer = co_await std::move(showing);
-    if (!answer) {
-        co_return std::nullopt;
-    }
-    co_return answer->toString();
+    return openDialog(context, new UpdateGeoUrlFormDialog(title, current, std::move(defaultAddress)),
+        MessageDialog::formOptions());
 }
 
 void UpdateGeoUrlFormDialog::retranslate()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 
 #include <QCoro/QCoroTask>
 
@@ -15,7 +15,7 @@ class GrowingTextField;
 /// Changes the download address of one geo-data file. Submit closes with the text as typed
 /// (an empty field keeps the dialog open); reset, shown only when the address the dialog opened
 /// with is not the default, closes with the default.
-class UpdateGeoUrlFormDialog : public CommonDialog {
+class UpdateGeoUrlFormDialog : public DialogOf<QString> {
     Q_OBJECT
 public:
     UpdateGeoUrlFormDialog(const QString& title, const QString& current, std::optional<QString> defaultAddress,

@@ -5,11 +5,11 @@
 #include "pages/settings/SettingsContext.h"
 #include "state/StateProviders.h"
 #include "widgets/ListSection.h"
+#include "widgets/PageLayout.h"
 #include "widgets/SwitchRow.h"
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace veskar {
 namespace {
@@ -36,11 +36,9 @@ ApplicationSettingsPage::ApplicationSettingsPage(const SettingsContext& context,
         m_rows.append(row);
         items.append(row);
     }
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     QScrollArea* list = generateListView(generateSection(items));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(list);
+    PageLayout::filling(this, list);
     connect(&m_context.providers.appSetting, &Watchable::changed, this, &ApplicationSettingsPage::refresh);
     retranslate();
     refresh();

@@ -10,12 +10,12 @@
 #include "state/StateSelectors.h"
 #include "widgets/ListItem.h"
 #include "widgets/ListSection.h"
+#include "widgets/PageLayout.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/TooltipText.h"
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace veskar {
 
@@ -40,11 +40,9 @@ HotKeyPage::HotKeyPage(const SettingsContext& context, QWidget* parent) : Themed
         m_subtitles.append(subtitle);
         items.append(row);
     }
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     QScrollArea* list = generateListView(generateSection(items));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(list);
+    PageLayout::filling(this, list);
     connect(&m_context.providers.hotKeyActions, &Watchable::changed, this, &HotKeyPage::refresh);
     retranslate();
 }

@@ -4,8 +4,6 @@
 #include "platform/NativeKeys.h"
 #include "shell/KeyboardKeyBox.h"
 #include "shell/KeyboardKeys.h"
-#include "widgets/Navigator.h"
-#include "widgets/Route.h"
 #include "widgets/TooltipText.h"
 
 #include <QApplication>
@@ -13,8 +11,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace veskar {
 namespace {
@@ -67,7 +63,7 @@ std::set<KeyboardModifier> modifiersOf(Qt::KeyboardModifiers modifiers)
 }  // namespace
 
 HotKeyRecorder::HotKeyRecorder(HotKeyAction record, QWidget* parent)
-    : CommonDialog({}, nullptr, parent), m_edited(std::move(record))
+    : DialogOf({}, nullptr, parent), m_edited(std::move(record))
 {
     setObjectName(QStringLiteral("hotKeyRecorder"));
     auto* content = new QWidget;
@@ -107,17 +103,7 @@ HotKeyRecorder::~HotKeyRecorder()
 
 QCoro::Task<std::optional<HotKeyRecorder::Answer>> HotKeyRecorder::ask(QWidget* context, HotKeyAction record)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return std::nullopt;
-    }
-    auto given = std::make_shared<std::optional<Answer>>();
-    auto* dialog = new HotKeyRecorder(std::move(record));
-    connect(dialog, &HotKeyRecorder::answered, dialog, [given](const Answer& answer) { *given = answer; });
-    auto pushing = navigator->push(new Route(RouteKind::dialog, dialog));
-    co_await std::move(pushing);
-    const std::optional<Answer> answer = *given;
-    co_return answer;
+    return openDialog(context, new HotKeyRecorder(std::move(record)));
 }
 
 void HotKeyRecorder::showEvent(QShowEvent* event)
@@ -184,8 +170,7 @@ bool HotKeyRecorder::keyEvent(const QKeyEvent& event)
 
 void HotKeyRecorder::answer(Answer::Kind kind)
 {
-    emit answered(Answer{kind, m_edited});
-    closeWith(true);
+    finish(Answer{kind, m_edited});
 }
 
 void HotKeyRecorder::retranslate()

@@ -2,7 +2,7 @@
 
 #include "model/HotKeyAction.h"
 #include "pages/settings/HotKeyRules.h"
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,20 +16,23 @@ namespace veskar {
 
 class TooltipText;
 
+/// What the recorder was closed with: the record to keep, or the record to remove.
+struct HotKeyAnswer {
+    enum class Kind { confirm, remove };
+    Kind kind = Kind::confirm;
+    HotKeyAction record;
+};
+
 /// Records a key combination straight from the keyboard. While it is open it sees every key
 /// event of the application, whichever control has the focus; each key going down with a
 /// modifier held replaces the edited record. A key without a modifier is not recorded: Tab
 /// moves the focus between the buttons, Esc closes the recorder, Space and Enter reach the
 /// focused button. Nothing is stored here: confirm and remove close the dialog and hand the
 /// record to the caller; a dismissed dialog answers nothing.
-class HotKeyRecorder : public CommonDialog {
+class HotKeyRecorder : public DialogOf<HotKeyAnswer> {
     Q_OBJECT
 public:
-    struct Answer {
-        enum class Kind { confirm, remove };
-        Kind kind = Kind::confirm;
-        HotKeyAction record;
-    };
+    using Answer = HotKeyAnswer;
 
     explicit HotKeyRecorder(HotKeyAction record, QWidget* parent = nullptr);
     ~HotKeyRecorder() override;
@@ -41,9 +44,6 @@ public:
     const HotKeyAction& edited() const { return m_edited; }
     QPushButton* confirmButton() const { return m_confirm; }
     QPushButton* removeButton() const { return m_remove; }
-
-signals:
-    void answered(const veskar::HotKeyRecorder::Answer& answer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,9 +3,7 @@
 #include "l10n/AppLocalizations.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/Route.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,7 +26,7 @@ constexpr int kFieldTextMargin = 2;
 }  // namespace
 
 LogPasswordDialog::LogPasswordDialog(Check check, bool wide, QWidget* parent)
-    : CommonDialog({}, nullptr, parent), m_check(std::move(check))
+    : DialogOf({}, nullptr, parent), m_check(std::move(check))
 {
     setObjectName(QStringLiteral("logPasswordDialog"));
     const ThemeTokens::Spacing& spacing = theme().tokens().spacing;
@@ -92,16 +90,13 @@ LogPasswordDialog::LogPasswordDialog(Check check, bool wide, QWidget* parent)
 
 QCoro::Task<bool> LogPasswordDialog::ask(QWidget* context, Check check)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return false;
-    }
-    auto* dialog = new LogPasswordDialog(std::move(check), navigator->width() > kWideWindow);
-    auto* route = new Route(RouteKind::dialog, dialog);
-    route->setBarrierDismissible(false);
-    const std::optional<QVariant> result = co_await navigator->push(route);
-    // A dialog that ends without a value counts as cancelled.
-    co_return result && result->toBool();
+    auto build = [check = std::move(check)](QSize window) {
+        return new LogPasswordDialog(check, window.width() > kWideWindow);
+    };
+    auto asking = openDialog(context, std::move(build), DialogOptions().keepOpen());
+    const std::optional<bool> accepted = co_await std::move(asking);
+    // A dialog that ends without an answer counts as cancelled.
+    co_return accepted.value_or(false);
 }
 
 void LogPasswordDialog::retranslate()
@@ -172,7 +167,7 @@ void LogPasswordDialog::submit()
 void LogPasswordDialog::answer(bool accepted)
 {
     emit answered(accepted);
-    closeWith(accepted);
+    finish(accepted);
 }
 
 void LogPasswordDialog::refresh()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 
 #include <QCoro/QCoroTask>
 
@@ -17,7 +17,7 @@ class PlainLabel;
 /// Asks for the log-access password. Confirm (or Enter) is taken only with something typed; a
 /// wrong password shows the error until the text is edited, Cancel closes with false. Each
 /// opening starts empty, masked and without the error.
-class LogPasswordDialog : public CommonDialog {
+class LogPasswordDialog : public DialogOf<bool> {
     Q_OBJECT
 public:
     using Check = std::function<bool(const QString& typed)>;
@@ -32,7 +32,7 @@ public:
     bool showsError() const { return m_error; }
 
 signals:
-    /// The dialog's answer, also given to the route that shows it.
+    /// The dialog's answer, also the one it finishes with.
     void answered(bool accepted);
 
 protected:

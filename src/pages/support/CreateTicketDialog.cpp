@@ -2,9 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "widgets/IsolatedText.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/Route.h"
 #include "widgets/Theme.h"
 
 #include <QComboBox>
@@ -26,7 +24,7 @@ constexpr int kMessageLines = 3;
 }  // namespace
 
 CreateTicketDialog::CreateTicketDialog(const TicketRules::Draft& draft, QWidget* parent)
-    : CommonDialog(QString(), nullptr, parent), m_subject(new QLineEdit(draft.subject)), m_subjectError(new PlainLabel),
+    : DialogOf(QString(), nullptr, parent), m_subject(new QLineEdit(draft.subject)), m_subjectError(new PlainLabel),
       m_levelLabel(new PlainLabel), m_level(new QComboBox), m_message(new QPlainTextEdit(draft.message)),
       m_messageError(new PlainLabel)
 {
@@ -59,7 +57,7 @@ CreateTicketDialog::CreateTicketDialog(const TicketRules::Draft& draft, QWidget*
     m_cancel = addButton(QString(), QStringLiteral("cancelButton"));
     m_cancel->setProperty("textButton", true);
     m_create = addButton(QString(), QStringLiteral("createButton"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { closeWith(false); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { dismiss(); });
     connect(m_create, &QPushButton::clicked, this, &CreateTicketDialog::submit);
     connect(m_subject, &QLineEdit::textChanged, this, [this] { followSubjectDirection(); });
     followSubjectDirection();
@@ -69,22 +67,7 @@ CreateTicketDialog::CreateTicketDialog(const TicketRules::Draft& draft, QWidget*
 
 QCoro::Task<std::optional<TicketRules::Draft>> CreateTicketDialog::ask(QWidget* context, TicketRules::Draft draft)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return std::nullopt;
-    }
-    auto* dialog = new CreateTicketDialog(draft);
-    auto* route = new Route(RouteKind::dialog, dialog);
-    auto showing = navigator->push(route);
-    const std::optional<QVariant> result = co_await std::move(showing);
-    if (!result || !result->canConvert<QVariantList>()) {
-        co_return std::nullopt;
-    }
-    const QVariantList values = result->toList();
-    if (values.size() != 3) {
-        co_return std::nullopt;
-    }
-    co_return TicketRules::Draft{values[0].toString(), values[1].toLongLong(), values[2].toString()};
+    return openDialog(context, new CreateTicketDialog(draft));
 }
 
 bool CreateTicketDialog::showsSubjectError() const
@@ -106,7 +89,7 @@ void CreateTicketDialog::submit()
         return;
     }
     const qint64 level = m_level->currentIndex() < 0 ? 0 : m_level->currentData().toLongLong();
-    closeWith(QVariantList{form.subject, level, form.message});
+    finish(TicketRules::Draft{form.subject, level, form.message});
 }
 
 // The subject is the user's own text: it reads in the direction of its first strong letter, and

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pages/support/TicketRules.h"
-#include "widgets/CommonDialog.h"
+#include "widgets/DialogOf.h"
 
 #include <QCoro/QCoroTask>
 
@@ -18,7 +18,7 @@ class PlainLabel;
 
 /// The form of a new ticket: subject, priority and message, checked when Create is pressed.
 /// Create closes with the trimmed texts only when both hold something; Cancel closes with none.
-class CreateTicketDialog : public CommonDialog {
+class CreateTicketDialog : public DialogOf<TicketRules::Draft> {
     Q_OBJECT
 public:
     explicit CreateTicketDialog(const TicketRules::Draft& draft, QWidget* parent = nullptr);

@@ -6,28 +6,30 @@
 #include "pages/support/ChatPages.h"
 #include "pages/support/CustomerServiceContext.h"
 #include "pages/support/CustomerServiceUserContext.h"
-#include "widgets/LoadStateView.h"
+#include "widgets/LoadedPage.h"
+#include "widgets/PageLayout.h"
 #include "widgets/SubPage.h"
 #include "widgets/Theme.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace veskar {
 
 CustomerServicePage::CustomerServicePage(const CustomerServiceContext& context, std::optional<UserInfo> user,
     std::optional<SubscribeInfo> subscribe, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context), m_user(std::move(user)), m_subscribe(std::move(subscribe)),
-      m_view(new LoadStateView(QStringLiteral("customerService"), new QWidget))
+      m_view(new LoadedPage(QStringLiteral("customerService"), new QWidget))
 {
     setObjectName(QStringLiteral("customerServicePage"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-    connect(m_view, &LoadStateView::retryClicked, this, [this] {
+    PageLayout::filling(this, m_view);
+    m_view->setFetch([this] {
         m_context.source.discardRemoteConfig();
         load();
+    });
+    m_view->setEmptyWhen([this] { return m_chat == nullptr; });
+    m_view->setErrorText([](const QString& reason) -> QString {
+        return appLocalizations().lodingFailed() + QStringLiteral(": ") + reason;
     });
     retranslate();
     load();
@@ -42,7 +44,7 @@ void CustomerServicePage::retranslate()
 
 void CustomerServicePage::refresh()
 {
-    m_view->setState(m_load.phase(m_chat == nullptr), errorText());
+    m_view->showLoad();
 }
 
 CustomerServicePage::~CustomerServicePage() = default;
@@ -63,45 +65,27 @@ QWidget* CustomerServicePage::framed(const CustomerServiceContext& support, std:
 
 QString CustomerServicePage::bodyName() const
 {
-    static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("none"),
-        QStringLiteral("chat")};
-    return names.value(static_cast<int>(m_view->state()));
+    return m_view->phaseName(QStringLiteral("none"), QStringLiteral("chat"));
 }
 
 QString CustomerServicePage::errorText() const
 {
-    const std::optional<QString>& failure = m_load.error();
+    const std::optional<QString>& failure = m_view->load().error();
     return failure ? appLocalizations().lodingFailed() + QStringLiteral(": ") + *failure : QString();
-}
-
-QPushButton* CustomerServicePage::retryButton() const
-{
-    return m_view->retryButton();
 }
 
 QCoro::Task<> CustomerServicePage::load()
 {
     QPointer<CustomerServicePage> self(this);
-    m_load.start();
-    refresh();
-    std::exception_ptr failure;
-    std::optional<RemoteConfig> config;
-    try {
-        auto fetch = m_context.source.remoteConfig();
-        config = co_await std::move(fetch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
+    auto fetching = m_view->fetched(m_context.source.remoteConfig());
+    std::optional<RemoteConfig> config = co_await std::move(fetching);
+    if (!self || !config) {
         co_return;
     }
-    if (!config) {
-        m_load.fail(FailureText::of(failure, FailureText::unknownError()));
-    } else if (const std::optional<CustomerServiceEntry> entry = selectCustomerService(*config)) {
+    if (const std::optional<CustomerServiceEntry> entry = selectCustomerService(*config)) {
         showChat(*entry);
     }
-    m_load.finish();
-    refresh();
+    m_view->end();
 }
 
 void CustomerServicePage::showChat(const CustomerServiceEntry& entry)

@@ -3,7 +3,7 @@
 #include "pages/support/CustomerService.h"
 #include "panel/SubscribeInfo.h"
 #include "panel/UserInfo.h"
-#include "widgets/LoadState.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +16,6 @@ class QPushButton;
 namespace veskar {
 
 class ChatComponent;
-class LoadStateView;
 struct CustomerServiceContext;
 
 /// The chat with customer service: the remote configuration names the chat service (Chatra
@@ -39,7 +38,7 @@ public:
     /// "loading", "error", "none" or "chat".
     QString bodyName() const;
     ChatComponent* chat() const { return m_chat; }
-    QPushButton* retryButton() const;
+    QPushButton* retryButton() const { return m_view->retryButton(); }
     QString errorText() const;
 
     QCoro::Task<> load();
@@ -56,8 +55,7 @@ private:
     std::optional<SubscribeInfo> m_subscribe;
     // Its failure: why the remote configuration could not be had; empty while no chat service
     // was found.
-    LoadState m_load;
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     ChatComponent* m_chat = nullptr;
 };
 

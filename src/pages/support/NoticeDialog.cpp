@@ -3,11 +3,10 @@
 #include "l10n/AppLocalizations.h"
 #include "pages/support/NoticeRules.h"
 #include "pages/support/NoticeText.h"
+#include "widgets/DialogOf.h"
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
-#include "widgets/Navigator.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/Route.h"
 #include "widgets/Theme.h"
 
 #include <QVBoxLayout>
@@ -41,14 +40,12 @@ NoticeDialog::NoticeDialog(const SupportContext& context, const std::optional<QS
 QCoro::Task<void> NoticeDialog::open(QWidget* context, const SupportContext& support, std::optional<QString> title,
     QString content)
 {
-    Navigator* navigator = context ? Navigator::rootOf(context) : nullptr;
-    if (!navigator) {
-        co_return;
-    }
-    auto* dialog = new NoticeDialog(support, title, content);
-    dialog->fitTo(navigator->size());
-    auto* route = new Route(RouteKind::dialog, dialog);
-    auto showing = navigator->push(route);
+    auto build = [&support, &title, &content](QSize window) {
+        auto* dialog = new NoticeDialog(support, title, content);
+        dialog->fitTo(window);
+        return dialog;
+    };
+    auto showing = openDialog(context, build);
     co_await std::move(showing);
 }
 
@@ -57,13 +54,6 @@ void NoticeDialog::fitTo(const QSize& window)
     m_fit = NoticeRules::dialogSize(window);
     setFixedSize(m_fit);
     updateGeometry();
-}
-
-void NoticeDialog::dismiss()
-{
-    if (Route* route = Route::of(this)) {
-        route->close();
-    }
 }
 
 void NoticeDialog::applyTheme()

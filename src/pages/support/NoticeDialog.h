@@ -44,8 +44,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void dismiss();
-
     std::optional<QString> m_heading;
     PlainLabel* m_title;
     QWidget* m_divider;

@@ -10,9 +10,8 @@
 #include "pages/support/SupportPanel.h"
 #include "panel/HttpTypes.h"
 #include "platform/Clock.h"
-#include "state/Scheduler.h"
 #include "widgets/IconButton.h"
-#include "widgets/LoadStateView.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/PageLayout.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/ScreenServices.h"
@@ -23,22 +22,29 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace veskar {
+
+namespace {
+
+QString panelReason(const std::exception_ptr& failure)
+{
+    return PanelError::reasonOf(failure, FailureText::unknownError());
+}
+
+}  // namespace
 
 NoticePage::NoticePage(const SupportContext& context, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context), m_list(new NoticeListView(context)), m_refreshAction(new QWidget),
       m_refresh(new IconButton(QStringLiteral("sync"))), m_refreshSpinner(new ProgressSpinner)
 {
     setObjectName(QStringLiteral("noticePage"));
-    m_view = new LoadStateView(QStringLiteral("notice"), m_list);
+    m_view = new LoadedPage(QStringLiteral("notice"), m_list);
+    m_view->setFetch([this] { fetchNotices(); });
+    m_view->setEmptyWhen([this] { return m_list->count() == 0; });
     connect(m_list, &NoticeListView::moreRequested, this, &NoticePage::openWhole);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled, QStringLiteral("notifications-off"));
-    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchNotices(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
 
     m_refresh->setObjectName(QStringLiteral("noticeRefresh"));
     connect(m_refresh, &IconButton::clicked, this, [this] { fetchNotices(); });
@@ -71,17 +77,7 @@ QCoro::Task<void> NoticePage::open(QWidget* context, const SupportContext& suppo
 
 QString NoticePage::bodyName() const
 {
-    switch (m_view->state()) {
-    case LoadState::Phase::loading:
-        return QStringLiteral("loading");
-    case LoadState::Phase::error:
-        return QStringLiteral("error");
-    case LoadState::Phase::empty:
-        return QStringLiteral("empty");
-    case LoadState::Phase::content:
-        break;
-    }
-    return QStringLiteral("list");
+    return m_view->phaseName(QStringLiteral("empty"), QStringLiteral("list"));
 }
 
 QList<NoticeCard*> NoticePage::cards() const
@@ -89,40 +85,26 @@ QList<NoticeCard*> NoticePage::cards() const
     return m_list->builtCards();
 }
 
-QPushButton* NoticePage::retryButton() const
-{
-    return m_view->retryButton();
-}
-
 QCoro::Task<> NoticePage::fetchNotices()
 {
     QPointer<NoticePage> self(this);
-    if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
+    if (!m_guard.tryStart(m_context.services.clock().now())) {
         m_context.services.snack(this, appLocalizations().noRefresh(), false);
         co_return;
     }
-    m_load.start();
+    // The error body heads the reason with "Loading failed" already.
+    auto fetching = m_view->fetched(m_context.panel.fetchNotices(), panelReason);
     refresh();
-    std::exception_ptr failure;
-    QList<Notice> notices;
-    try {
-        auto fetch = m_context.panel.fetchNotices();
-        notices = co_await std::move(fetch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    std::optional<QList<Notice>> notices = co_await std::move(fetching);
     if (!self) {
         co_return;
     }
-    if (failure) {
-        // The error body heads the reason with "Loading failed" already.
-        m_load.fail(PanelError::reasonOf(failure, FailureText::unknownError()));
-    } else {
-        QList<Notice> listed = NoticeRules::listed(notices);
-        notices.clear();
+    if (notices) {
+        QList<Notice> listed = NoticeRules::listed(*notices);
+        notices.reset();
         m_list->setNotices(std::move(listed));
+        m_view->end();
     }
-    m_load.finish();
     refresh();
 }
 
@@ -138,9 +120,9 @@ void NoticePage::openWhole(int index)
 
 void NoticePage::refresh()
 {
-    m_view->setState(m_load.phase(m_list->count() == 0), m_load.error().value_or(QString()));
-    m_refresh->setEnabled(!m_load.isLoading());
-    static_cast<QStackedLayout*>(m_refreshAction->layout())->setCurrentIndex(m_load.isLoading() ? 1 : 0);
+    m_view->showLoad();
+    m_refresh->setEnabled(!m_view->isLoading());
+    static_cast<QStackedLayout*>(m_refreshAction->layout())->setCurrentIndex(m_view->isLoading() ? 1 : 0);
 }
 
 void NoticePage::retranslate()

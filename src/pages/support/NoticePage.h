@@ -2,7 +2,7 @@
 
 #include "pages/support/ActionGuard.h"
 #include "panel/Notice.h"
-#include "widgets/LoadState.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +17,6 @@ class QPushButton;
 namespace veskar {
 
 class IconButton;
-class LoadStateView;
 class NoticeCard;
 class NoticeListView;
 class ProgressSpinner;
@@ -42,10 +41,10 @@ public:
     /// The cards built now: those in sight, in list order.
     QList<NoticeCard*> cards() const;
     NoticeListView* list() const { return m_list; }
-    QPushButton* retryButton() const;
+    QPushButton* retryButton() const { return m_view->retryButton(); }
     /// The body shown now: "loading", "error", "empty" or "list".
     QString bodyName() const;
-    QString errorText() const { return m_load.error().value_or(QString()); }
+    QString errorText() const { return m_view->errorReason(); }
 
     /// Loads the notices unless the last load began less than 2 s ago.
     QCoro::Task<> fetchNotices();
@@ -60,9 +59,8 @@ private:
 
     const SupportContext& m_context;
     ActionGuard m_guard;
-    LoadState m_load;
 
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     NoticeListView* m_list;
     QPointer<QWidget> m_refreshAction;
     IconButton* m_refresh;

@@ -12,10 +12,9 @@
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
-#include "widgets/LoadStateView.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/PageLayout.h"
 #include "widgets/PlainLabel.h"
-#include "widgets/PullToRefresh.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/Snackbar.h"
 #include "widgets/SubPage.h"
@@ -46,6 +45,31 @@ constexpr int kReplyLines = 3;
 QString cleaned(const std::exception_ptr& failure)
 {
     return FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed);
+}
+
+// The ticket, after up to `kLoadAttempts` fetches `kLoadPause` apart; the last failure when
+// none gave it, and no more attempts once `owner` has gone.
+QCoro::Task<Ticket> fetchWithRetries(SupportPanel& panel, Scheduler& scheduler, qint64 id, QPointer<QObject> owner)
+{
+    const QPointer<QObject> guard = owner;
+    for (int attempt = 1;; ++attempt) {
+        std::exception_ptr failure;
+        try {
+            auto fetch = panel.fetchTicketDetail(id);
+            Ticket ticket = co_await std::move(fetch);
+            co_return ticket;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (attempt >= kLoadAttempts || !guard) {
+            std::rethrow_exception(failure);
+        }
+        auto pause = scheduler.sleep(kLoadPause);
+        co_await std::move(pause);
+        if (!guard) {
+            std::rethrow_exception(failure);
+        }
+    }
 }
 
 // A message: its text on a rounded tinted box, at the end of the line for the user's own.
@@ -98,13 +122,10 @@ TicketDetailPage::TicketDetailPage(const SupportContext& context, qint64 id, QWi
     outer->setContentsMargins(0, 0, 0, 0);
     m_threadColumn = new QVBoxLayout(m_thread);
     auto* scroll = PageLayout::scrolling(m_thread, kMaxThreadWidth, QStringLiteral("ticketThread"));
-    new PullToRefresh(scroll, [this] {
-        if (!m_load.isLoading()) {
-            fetchTicketDetail();
-        }
-    });
-    m_view = new LoadStateView(QStringLiteral("ticketDetail"), scroll);
-    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchTicketDetail(); });
+    m_view = new LoadedPage(QStringLiteral("ticketDetail"), scroll);
+    m_view->setFetch([this] { fetchTicketDetail(); });
+    m_view->setEmptyWhen([] { return false; });
+    m_view->addPull(scroll);
     outer->addWidget(m_view, 1);
 
     m_replyBar->setObjectName(QStringLiteral("ticketReplyBar"));
@@ -160,68 +181,31 @@ QWidget* TicketDetailPage::framed(const SupportContext& support, qint64 id)
 QString TicketDetailPage::bodyName() const
 {
     // Never empty: the thread shows its own "no messages".
-    switch (m_view->state()) {
-    case LoadState::Phase::loading:
-        return QStringLiteral("loading");
-    case LoadState::Phase::error:
-        return QStringLiteral("error");
-    case LoadState::Phase::empty:
-    case LoadState::Phase::content:
-        break;
-    }
-    return QStringLiteral("thread");
-}
-
-QPushButton* TicketDetailPage::retryButton() const
-{
-    return m_view->retryButton();
+    return m_view->phaseName(QStringLiteral("thread"), QStringLiteral("thread"));
 }
 
 QCoro::Task<> TicketDetailPage::fetchTicketDetail()
 {
     QPointer<TicketDetailPage> self(this);
-    const qint64 id = m_id;
-    Scheduler& scheduler = m_context.scheduler;
-    SupportPanel& panel = m_context.panel;
-    m_load.start();
+    auto attempts = fetchWithRetries(m_context.panel, m_context.scheduler, m_id, QPointer<QObject>(this));
+    auto fetching = m_view->fetched(std::move(attempts), cleaned);
     refresh();
-    std::exception_ptr failure;
-    for (int attempt = 1; attempt <= kLoadAttempts; ++attempt) {
-        failure = nullptr;
-        std::optional<Ticket> ticket;
-        try {
-            auto fetch = panel.fetchTicketDetail(id);
-            ticket = co_await std::move(fetch);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self) {
-            co_return;
-        }
-        if (ticket) {
-            m_ticket = *ticket;
-            m_load.finish();
-            rebuildThread();
-            refresh();
-            co_return;
-        }
-        if (attempt < kLoadAttempts) {
-            auto pause = scheduler.sleep(kLoadPause);
-            co_await std::move(pause);
-            if (!self) {
-                co_return;
-            }
-        }
+    std::optional<Ticket> ticket = co_await std::move(fetching);
+    if (!self) {
+        co_return;
     }
-    m_load.fail(cleaned(failure));
-    m_load.finish();
+    if (ticket) {
+        m_ticket = *ticket;
+        m_view->end();
+        rebuildThread();
+    }
     refresh();
 }
 
 QCoro::Task<> TicketDetailPage::submitReply()
 {
     QPointer<TicketDetailPage> self(this);
-    if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
+    if (!m_guard.tryStart(m_context.services.clock().now())) {
         co_return;
     }
     const QString text = m_reply->toPlainText().trimmed();
@@ -259,7 +243,7 @@ QCoro::Task<> TicketDetailPage::submitReply()
 QCoro::Task<> TicketDetailPage::closeTicket()
 {
     QPointer<TicketDetailPage> self(this);
-    if (!m_guard.tryStart(m_context.scheduler.clock().now())) {
+    if (!m_guard.tryStart(m_context.services.clock().now())) {
         co_return;
     }
     const qint64 id = m_id;
@@ -383,10 +367,8 @@ void TicketDetailPage::rebuildThread()
 void TicketDetailPage::refresh()
 {
     // The thread stands in for both the empty and the listed body: it shows its own "no messages".
-    const LoadState::Phase phase = m_load.phase(false);
-    m_view->setState(phase, m_load.error().value_or(QString()));
+    const bool thread = m_view->showLoad();
     const bool open = m_ticket && TicketRules::isOpen(*m_ticket);
-    const bool thread = phase == LoadState::Phase::content;
     m_replyBar->setVisible(thread && open);
     m_closeButton->setVisible(open);
     m_send->setEnabled(!m_replying);

@@ -2,7 +2,7 @@
 
 #include "pages/support/ActionGuard.h"
 #include "panel/Ticket.h"
-#include "widgets/LoadState.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -18,7 +18,6 @@ class QVBoxLayout;
 namespace veskar {
 
 class IconButton;
-class LoadStateView;
 class PlainLabel;
 struct SupportContext;
 
@@ -44,12 +43,12 @@ public:
     QWidget* refreshAction() const { return m_refreshAction; }
     QPlainTextEdit* replyField() const { return m_reply; }
     QPushButton* sendButton() const { return m_send; }
-    QPushButton* retryButton() const;
+    QPushButton* retryButton() const { return m_view->retryButton(); }
     QWidget* replyBar() const { return m_replyBar; }
     QList<PlainLabel*> messageLabels() const { return m_messages; }
     PlainLabel* headerTime() const { return m_time; }
     QString bodyName() const;
-    QString errorText() const { return m_load.error().value_or(QString()); }
+    QString errorText() const { return m_view->errorReason(); }
     bool isReplying() const { return m_replying; }
 
     QCoro::Task<> fetchTicketDetail();
@@ -70,10 +69,9 @@ private:
     qint64 m_id;
     ActionGuard m_guard;
     std::optional<Ticket> m_ticket;
-    LoadState m_load;
     bool m_replying = false;
 
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     QWidget* m_thread;
     QVBoxLayout* m_threadColumn;
     PlainLabel* m_time = nullptr;

@@ -9,14 +9,12 @@
 #include "pages/support/TicketCard.h"
 #include "pages/support/TicketDetailPage.h"
 #include "platform/Clock.h"
-#include "state/Scheduler.h"
 #include "widgets/IconButton.h"
-#include "widgets/LoadStateView.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Navigator.h"
 #include "widgets/PageLayout.h"
 #include "widgets/ProgressSpinner.h"
-#include "widgets/PullToRefresh.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/Snackbar.h"
 #include "widgets/SubPage.h"
@@ -49,20 +47,15 @@ TicketListPage::TicketListPage(const SupportContext& context, QWidget* parent)
     auto* list = new QWidget;
     m_listColumn = new QVBoxLayout(list);
     auto* scroll = PageLayout::scrolling(list, kMaxTicketListWidth, QStringLiteral("ticketList"));
-    new PullToRefresh(scroll, [this] {
-        if (!m_load.isLoading()) {
-            fetchTickets();
-        }
-    });
-    m_view = new LoadStateView(QStringLiteral("ticketList"), scroll);
+    m_view = new LoadedPage(QStringLiteral("ticketList"), scroll);
+    m_view->setFetch([this] { fetchTickets(); });
+    m_view->setEmptyWhen([this] { return m_tickets.isEmpty(); });
+    m_view->addPull(scroll);
     // A pull, F5 or a return from a thread fetches the tickets again: those shown stay until the
     // answer comes.
     m_view->setKeepsContentWhileLoading(true);
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
-    connect(m_view, &LoadStateView::retryClicked, this, [this] { fetchTickets(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    PageLayout::filling(this, m_view);
 
     m_create->setObjectName(QStringLiteral("ticketCreate"));
     connect(m_create, &IconButton::clicked, this, [this] { createTicket(); });
@@ -98,46 +91,26 @@ QWidget* TicketListPage::framed(const SupportContext& support)
 
 QString TicketListPage::bodyName() const
 {
-    static const QStringList names{QStringLiteral("loading"), QStringLiteral("error"), QStringLiteral("empty"),
-        QStringLiteral("list")};
-    return names[static_cast<int>(m_view->state())];
-}
-
-QPushButton* TicketListPage::retryButton() const
-{
-    return m_view->retryButton();
+    return m_view->phaseName(QStringLiteral("empty"), QStringLiteral("list"));
 }
 
 QCoro::Task<> TicketListPage::fetchTickets()
 {
     QPointer<TicketListPage> self(this);
-    m_load.start();
-    refresh();
-    std::exception_ptr failure;
-    QList<Ticket> tickets;
-    try {
-        auto fetch = m_context.panel.fetchTickets();
-        tickets = co_await std::move(fetch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
+    auto fetching = m_view->fetched(m_context.panel.fetchTickets());
+    std::optional<QList<Ticket>> tickets = co_await std::move(fetching);
+    if (!self || !tickets) {
         co_return;
     }
-    if (failure) {
-        m_load.fail(failureOf(failure));
-    } else {
-        m_tickets = tickets;
-        rebuildCards();
-    }
-    m_load.finish();
-    refresh();
+    m_tickets = *tickets;
+    rebuildCards();
+    m_view->end();
 }
 
 QCoro::Task<> TicketListPage::createTicket()
 {
     QPointer<TicketListPage> self(this);
-    if (!m_guard.tryStart(m_context.scheduler.clock().now()) || m_creating) {
+    if (!m_guard.tryStart(m_context.services.clock().now()) || m_creating) {
         co_return;
     }
     const TicketRules::Draft start = m_draft;
@@ -178,7 +151,7 @@ QCoro::Task<> TicketListPage::closeTicket(qint64 id)
 {
     QPointer<TicketListPage> self(this);
     const qint64 ticket = id;
-    if (!m_guard.tryStart(m_context.scheduler.clock().now()) || m_closing) {
+    if (!m_guard.tryStart(m_context.services.clock().now()) || m_closing) {
         co_return;
     }
     const AppLocalizations& texts = appLocalizations();
@@ -244,7 +217,7 @@ void TicketListPage::rebuildCards()
 
 void TicketListPage::refresh()
 {
-    m_view->setState(m_load.phase(m_tickets.isEmpty()), m_load.error().value_or(QString()));
+    m_view->showLoad();
     static_cast<QStackedLayout*>(m_createAction->layout())->setCurrentIndex(m_creating ? 1 : 0);
     for (TicketCard* card : m_cards) {
         card->setClosing(m_closing);

@@ -3,7 +3,7 @@
 #include "pages/support/ActionGuard.h"
 #include "pages/support/TicketRules.h"
 #include "panel/Ticket.h"
-#include "widgets/LoadState.h"
+#include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>
@@ -18,7 +18,6 @@ class QVBoxLayout;
 namespace veskar {
 
 class IconButton;
-class LoadStateView;
 class ProgressSpinner;
 class TicketCard;
 struct SupportContext;
@@ -42,9 +41,9 @@ public:
     QWidget* createAction() const { return m_createAction; }
     IconButton* createButton() const { return m_create; }
     QList<TicketCard*> cards() const { return m_cards; }
-    QPushButton* retryButton() const;
+    QPushButton* retryButton() const { return m_view->retryButton(); }
     QString bodyName() const;
-    QString errorText() const { return m_load.error().value_or(QString()); }
+    QString errorText() const { return m_view->errorReason(); }
     bool isCreating() const { return m_creating; }
     bool isClosing() const { return m_closing; }
 
@@ -63,13 +62,12 @@ private:
 
     const SupportContext& m_context;
     ActionGuard m_guard;
-    LoadState m_load;
     QList<Ticket> m_tickets;
     bool m_creating = false;
     bool m_closing = false;
     TicketRules::Draft m_draft;
 
-    LoadStateView* m_view;
+    LoadedPage* m_view;
     QVBoxLayout* m_listColumn;
     QList<TicketCard*> m_cards;
     QPointer<QWidget> m_createAction;

@@ -265,7 +265,7 @@ namespace veskar {
 
 SecretServiceStore::SecretServiceStore(QString service, std::chrono::milliseconds timeout,
     std::chrono::milliseconds promptTimeout, QString connection, const Clock& clock)
-    : m_service(std::move(service)), m_timeout(timeout), m_promptTimeout(promptTimeout),
+    : NamedSecretStore(std::move(service), timeout), m_promptTimeout(promptTimeout),
       m_connection(std::move(connection)), m_clock(&clock)
 { }
 

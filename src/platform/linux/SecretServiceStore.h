@@ -12,7 +12,7 @@ namespace veskar {
 /// text under the attributes "server" (the `service`), "user" (the key), "type" ("plaintext")
 /// and "xdg:schema", labelled with the `service`. Secrets travel encrypted in a session agreed
 /// by Diffie-Hellman, in plain text only with a service that knows no encryption.
-class SecretServiceStore final : public SecretStore {
+class SecretServiceStore final : public NamedSecretStore {
 public:
     /// A read, write or removal not done within `timeout` on `clock` fails, however many calls
     /// it takes; the time a prompt of the store (to unlock, to make a collection) is on screen
@@ -27,8 +27,6 @@ public:
     QCoro::Task<void> remove(QString key) override;
 
 private:
-    QString m_service;
-    std::chrono::milliseconds m_timeout;
     std::chrono::milliseconds m_promptTimeout;
     QString m_connection;
     const Clock* m_clock;

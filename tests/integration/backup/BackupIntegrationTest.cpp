@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/HomeAreas.h"
 #include "app/HomePages.h"
 #include "app/HomeTools.h"
 #include "fakes/FakeSecretStore.h"
@@ -116,7 +117,7 @@ TEST_F(BackupIntegration, BindsAWebDAVAccountBacksUpAndRestoresAllOrOnlyTheProfi
     app.providers().profiles.setProfile(mine);
     const bool minimizeBefore = app.providers().appSetting.value().minimizeOnExit;
 
-    HomeTools tools(app);
+    HomeTools& tools = app.areas().tools();
     ASSERT_TRUE(tools.has(ToolsRow::backup));
     auto* page = qobject_cast<BackupPage*>(tools.makePage(ToolsRow::backup));
     ASSERT_TRUE(page);

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/HomeAreas.h"
 #include "app/HomeLive.h"
 #include "app/HomePages.h"
 #include "fakes/FakeSecretStore.h"
@@ -97,7 +98,7 @@ TEST(LiveViewsEndToEnd, AConnectionShowsInEachViewClosesFromThereAndTheLogIsExpo
     ASSERT_TRUE(waitUntil([&] { return SocksUpstream::accepts(mixedPort); }, 30000));
 
     // The connections and requests views as the tools page opens them, each in a sheet of its own.
-    HomeLive live(app);
+    HomeLive& live = app.areas().live();
     auto* connections = new ConnectionsPage(live.connections());
     CommonScaffold connectionsSheet(connections, QStringLiteral("Connections"));
     connectionsSheet.resize(360, 640);

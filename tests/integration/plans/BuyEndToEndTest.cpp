@@ -133,14 +133,14 @@ TEST(BuyEndToEnd, APlanIsChosenPaidByQrCodeAndActiveAndASecondOrderIsCancelled)
     EXPECT_GT(subscriptionDownloads(panel), downloadsBefore);
 
     // A second order, cancelled from the order list.
-    auto openingPlan = app.routes().pushNamed(RouteNames::planDetail, qint64(1));
+    auto openingPlan = push(app.routes(), RouteNames::planDetail, 1);
     ASSERT_TRUE(waitUntil([&] { return (detail = shown<PlanDetailPage>(app.window())); }, 20000));
     press(detail->findChild<QPushButton*>(QStringLiteral("buyNowButton")));
     ASSERT_TRUE(waitUntil([&] { return (payment = shown<PaymentPage>(app.window())); }, 20000));
     const QString second = payment->inputs().tradeNo;
     Navigator::rootOf(payment)->maybePop();
     Navigator::rootOf(homePage)->finishTransitions();
-    auto listingOrders = app.routes().pushNamed(RouteNames::orders);
+    auto listingOrders = push(app.routes(), RouteNames::orders);
     QWidget* card = nullptr;
     ASSERT_TRUE(
         waitUntil([&] { return (card = shown<QWidget>(app.window(), QStringLiteral("order_") + second)); }, 20000));

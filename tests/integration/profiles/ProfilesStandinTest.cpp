@@ -8,6 +8,7 @@
 #include "pages/profiles/ProfilesPage.h"
 #include "pages/profiles/ReorderProfiles.h"
 #include "support/StandinControllerFixture.h"
+#include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 #include "widgets/Route.h"
 #include "widgets/TestSupport.h"
@@ -39,7 +40,8 @@ protected:
         screens.clockSource = &scheduler.clock();
         screens.answer = false;
         home = std::make_unique<HomeProfiles>(HomeProfiles::Parts{*controller, *providers, *selectors, *profileFiles,
-            *core, *picker, screens, loading, state->scheduler()});
+            *core, *picker, screens, loading, state->scheduler(), routes});
+        addEditorRoute(routes, screens);
     }
 
     QStringList ids() const
@@ -53,6 +55,8 @@ protected:
 
     FakeScreenServices screens;
     ScopedTheme instant{instantRoutes()};
+    Navigator navigator;
+    NamedRoutes routes{&navigator};
     std::unique_ptr<HomeProfiles> home;
 };
 
@@ -91,7 +95,6 @@ TEST_F(ProfilesStandinTest, AddEditReorderRefreshAndDeleteAgainstTheRealCore)
 
     // Its text edited in the editor: the core rejects a broken text and takes a good one.
     auto* root = new QWidget;
-    Navigator navigator;
     navigator.resize(1000, 700);
     navigator.setRootPage(root);
     navigator.show();

@@ -76,8 +76,12 @@ inline Connection connectionOf(const QString& id, const QString& host = QStringL
 }
 
 /// The connections area over a fake core, a store on a fake clock and frames the test draws.
+/// The screen services read the same clock as the store's scheduler.
 struct ConnectionsWorld {
-    ConnectionsWorld() : context{services, actions, *state.providers, *state.selectors, state.scheduler, frame} { }
+    ConnectionsWorld() : context{services, actions, *state.providers, *state.selectors, state.scheduler, frame}
+    {
+        services.clockSource = &state.scheduler.clock();
+    }
 
     StateFixture state;
     FakeConnectionsActions actions;

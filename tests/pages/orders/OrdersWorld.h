@@ -6,6 +6,7 @@
 #include "pages/orders/OrdersActions.h"
 #include "pages/orders/OrdersContext.h"
 #include "pages/orders/OrdersPanel.h"
+#include "pages/orders/PaymentPage.h"
 #include "widgets/Navigator.h"
 
 #include <QCoro/QCoroTimer>
@@ -92,6 +93,11 @@ struct OrdersWorld : OrdersPanel, OrdersActions {
         co_return cancelAnswer;
     }
 
+    // As the application's route does: the payment page over the window.
+    void openPayment(QWidget* opener, const OrdersRules::PaymentInputs& inputs) override
+    {
+        PaymentPage::open(opener, context, inputs);
+    }
     void paymentSucceeded() override { ++successes; }
     void returnToFirstRoute(QWidget*) override { ++returns; }
 

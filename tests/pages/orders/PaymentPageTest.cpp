@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 
 namespace veskar {
@@ -430,7 +432,7 @@ TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndBothWaitWhileACancelR
 
     world.gate.closed = true;
     auto* card = list->findChild<QWidget*>(QStringLiteral("order_W1"));
-    EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("orderCancelProgress")), nullptr);
+    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("orderCancelProgress"))->isVisible());
     tap(card->findChild<QPushButton*>(QStringLiteral("orderCancel")));
     // The cards are made again; the old ones go on the next pass.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -454,7 +456,11 @@ TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndBothWaitWhileACancelR
     // the discount.
     world.cancelAnswer = false;
     world.gate.open();
-    QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("orderCancelProgress")) == nullptr);
+    const auto progressShown = [list] {
+        const QList<QWidget*> all = list->findChildren<QWidget*>(QStringLiteral("orderCancelProgress"));
+        return std::any_of(all.begin(), all.end(), [](const QWidget* shown) { return shown->isVisible(); });
+    };
+    QTRY_VERIFY(!progressShown());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     card = list->findChild<QWidget*>(QStringLiteral("order_W1"));
     EXPECT_TRUE(card->findChild<QPushButton*>(QStringLiteral("orderCancel"))->isEnabled());

@@ -4,6 +4,7 @@
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/editor/EditorContext.h"
+#include "pages/editor/EditorPage.h"
 #include "pages/home/Navigation.h"
 #include "pages/profiles/ProfilesActions.h"
 #include "pages/profiles/ProfilesContext.h"
@@ -53,6 +54,14 @@ struct FakeEditorOpener final : EditorActions {
     }
     std::function<void(EditorPage*, QString)> onSave;
     std::function<QCoro::Task<bool>(EditorPage*, QString)> onLeave;
+};
+
+/// The editor's save and leave sent to the owner of the text, as the application's link does.
+struct FakeEditorLink final : EditorActions {
+    explicit FakeEditorLink(EditedTextOwner* textOwner) : owner(textOwner) { }
+    void save(EditorPage* page, QString text) override { owner->save(page, text); }
+    QCoro::Task<bool> mayLeave(EditorPage* page, QString text) override { return owner->mayLeave(page, text); }
+    EditedTextOwner* owner;
 };
 
 /// Counts the scanner's picture button presses.
@@ -181,6 +190,15 @@ struct ProfilesWorld : ProfilesActions {
     {
         exports.append({suggestedName, bytes});
         co_return true;
+    }
+    // The editor over the window, as the application's route opens it.
+    QCoro::Task<std::optional<QString>> editText(QWidget* opener, QString title, QString content,
+        EditedTextOwner* owner) override
+    {
+        FakeEditorLink link(owner);
+        const EditorContext editor{services, &link};
+        auto opening = EditorPage::open(opener, editor, title, content);
+        co_return co_await std::move(opening);
     }
 
     // Pushes and closes take effect at once.

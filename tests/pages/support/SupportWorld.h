@@ -152,10 +152,12 @@ inline QByteArray pictureFile()
 }
 
 /// The support screens' surroundings: a fake panel and screen services (their pictures from
-/// the loader below) on a fake clock, and a window with a navigator the screens open on.
+/// the loader below) on a fake clock, and a window with a navigator the screens open on. The
+/// services' "now" is the scheduler's clock, so moving the scheduler moves both.
 struct SupportWorld {
     SupportWorld() : context{services, panel, scheduler}
     {
+        services.clockSource = &scheduler.clock();
         services.pictures = loader();
         AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
         window.resize(900, 700);

@@ -1,6 +1,6 @@
 // A program of its own: the platform tests' program links GIO for the desktop settings' tests, so
 // only here can the process's own map show what reading a secret loads.
-#include "platform/SecretStoreKeychain.h"
+#include "platform/SystemSecretStore.h"
 #include "support/AwaitTask.h"
 #include "support/PrivateKeyring.h"
 #include "support/QtPrinting.h"
@@ -40,9 +40,9 @@ TEST(SecretStoreMaps, SecretServiceLoadsNoGlibStack)
     ASSERT_FALSE(before.isEmpty());
     EXPECT_FALSE(before.contains(QLatin1String("libcrypto.so"))) << before;
 
-    SecretStoreKeychain store(QStringLiteral("VeskarMapsTest"));
-    awaitTask(store.write(QStringLiteral("auth_token"), QStringLiteral("secret")));
-    EXPECT_EQ(awaitTask(store.read(QStringLiteral("auth_token"))), std::optional<QString>(QStringLiteral("secret")));
+    const std::unique_ptr<SecretStore> store = systemSecretStore(QStringLiteral("VeskarMapsTest"));
+    awaitTask(store->write(QStringLiteral("auth_token"), QStringLiteral("secret")));
+    EXPECT_EQ(awaitTask(store->read(QStringLiteral("auth_token"))), std::optional<QString>(QStringLiteral("secret")));
 
     const QString after = mappedFiles();
     for (const char* library : {"libsecret-1.so", "libgio-2.0.so", "libgobject-2.0.so"}) {

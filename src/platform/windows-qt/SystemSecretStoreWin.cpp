@@ -1,9 +1,10 @@
-#include "platform/SecretStoreKeychain.h"
+#include "platform/SystemSecretStore.h"
+
 #include "platform/SecretStoreQtKeychain.h"
 
 namespace veskar {
 
-std::unique_ptr<SecretStore> SecretStoreKeychain::systemStore(QString service, std::chrono::milliseconds timeout)
+std::unique_ptr<SecretStore> systemSecretStore(QString service, std::chrono::milliseconds timeout)
 {
     // Credential Manager.
     return std::make_unique<SecretStoreQtKeychain>(std::move(service), timeout);

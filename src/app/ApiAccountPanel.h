@@ -2,15 +2,21 @@
 
 #include "pages/account/AccountPanel.h"
 
+#include <functional>
+
 namespace veskar {
 
-class Application;
+class ApiService;
 
 /// The account screens' panel operations in the running application: the panel client and
 /// the remote configuration the start-up fetched.
-class AppAccountPanel final : public AccountPanel {
+class ApiAccountPanel final : public AccountPanel {
 public:
-    explicit AppAccountPanel(Application& application) : m_application(application) { }
+    /// The panel client, and the remote configuration the start-up fetched (fetched and kept
+    /// when it has none yet).
+    ApiAccountPanel(ApiService& api, std::function<QCoro::Task<RemoteConfig>()> remoteConfig)
+        : m_api(api), m_remoteConfig(std::move(remoteConfig))
+    { }
 
     QCoro::Task<RemoteConfig> remoteConfig() override;
     QCoro::Task<QStringList> withdrawMethods() override;
@@ -23,7 +29,8 @@ public:
     QCoro::Task<void> createInviteCode() override;
 
 private:
-    Application& m_application;
+    ApiService& m_api;
+    std::function<QCoro::Task<RemoteConfig>()> m_remoteConfig;
 };
 
 }  // namespace veskar

@@ -1,11 +1,12 @@
-#include "platform/SecretStoreKeychain.h"
+#include "platform/SystemSecretStore.h"
+
 #include "platform/SecretStoreQtKeychain.h"
 #include "platform/linux/CurrentDesktop.h"
 #include "platform/linux/SecretServiceStore.h"
 
 namespace veskar {
 
-std::unique_ptr<SecretStore> SecretStoreKeychain::systemStore(QString service, std::chrono::milliseconds timeout)
+std::unique_ptr<SecretStore> systemSecretStore(QString service, std::chrono::milliseconds timeout)
 {
     // On KDE's desktops qtkeychain keeps the entries in KWallet, not in the Secret Service; they
     // stay readable only through it. Elsewhere the Secret Service is spoken directly, which

@@ -1,10 +1,11 @@
-#include "panel/RequestPhaseTimer.h"
+#include "net/RequestPhaseTimer.h"
 
 namespace veskar {
 
 RequestPhaseTimer::RequestPhaseTimer(std::chrono::milliseconds connectLimit, std::chrono::milliseconds sendLimit,
-    std::chrono::milliseconds receiveLimit, bool hasBody, QObject* parent)
-    : QObject(parent), m_connect(connectLimit), m_send(sendLimit), m_receive(receiveLimit), m_hasBody(hasBody)
+    std::chrono::milliseconds receiveLimit, bool bodylessWaitsOn, QObject* parent)
+    : QObject(parent), m_connect(connectLimit), m_send(sendLimit), m_receive(receiveLimit),
+      m_bodylessWaitsOn(bodylessWaitsOn)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &RequestPhaseTimer::expire);
@@ -27,7 +28,9 @@ void RequestPhaseTimer::requestSent(bool complete)
         if (m_phase != Phase::receiving) {
             enter(Phase::receiving);
         }
-    } else if (m_phase == Phase::connecting) {
+    } else if (m_phase != Phase::receiving) {
+        // Every piece that goes out starts the silence anew: a large upload on a slow line is
+        // not a stalled one.
         enter(Phase::sending);
     }
 }
@@ -47,15 +50,12 @@ void RequestPhaseTimer::replyProgress()
 
 void RequestPhaseTimer::expire()
 {
-    if (m_phase == Phase::connecting && !m_hasBody && !m_requestStarted) {
+    if (m_phase == Phase::connecting && m_bodylessWaitsOn && !m_requestStarted) {
         m_requestStarted = true;
         enter(Phase::receiving);
         return;
     }
-    const HttpErrorKind kind = m_phase == Phase::connecting ? HttpErrorKind::connectionTimeout
-        : m_phase == Phase::sending                         ? HttpErrorKind::sendTimeout
-                                                            : HttpErrorKind::receiveTimeout;
-    emit expired(kind, timeoutText(kind, limit(m_phase)));
+    emit expired(m_phase);
 }
 
 void RequestPhaseTimer::enter(Phase phase)
@@ -72,19 +72,6 @@ void RequestPhaseTimer::enter(Phase phase)
 std::chrono::milliseconds RequestPhaseTimer::limit(Phase phase) const
 {
     return phase == Phase::connecting ? m_connect : phase == Phase::sending ? m_send : m_receive;
-}
-
-QString timeoutText(HttpErrorKind kind, std::chrono::milliseconds limit)
-{
-    const QString ms = QString::number(limit.count());
-    switch (kind) {
-    case HttpErrorKind::connectionTimeout:
-        return QStringLiteral("The connection took longer than %1 ms.").arg(ms);
-    case HttpErrorKind::sendTimeout:
-        return QStringLiteral("Sending the request took longer than %1 ms.").arg(ms);
-    default:
-        return QStringLiteral("The reply did not arrive within %1 ms.").arg(ms);
-    }
 }
 
 }  // namespace veskar

@@ -1,0 +1,58 @@
+#include "widgets/BusyButton.h"
+
+#include "widgets/ProgressSpinner.h"
+#include "widgets/Theme.h"
+#include "widgets/ThemeHost.h"
+
+#include <algorithm>
+
+namespace veskar {
+
+BusyButton::BusyButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent), m_text(text), m_spinner(new ProgressSpinner(this))
+{
+    m_spinner->hide();
+}
+
+void BusyButton::setBusy(bool busy)
+{
+    if (busy && !m_busy) {
+        // As wide as with its text, so that the row around it does not move.
+        m_minimumWidth = minimumWidth();
+        setMinimumWidth(std::max(m_minimumWidth, sizeHint().width()));
+    } else if (!busy && m_busy) {
+        setMinimumWidth(m_minimumWidth);
+    }
+    m_busy = busy;
+    setEnabled(!busy);
+    QPushButton::setText(busy ? QString() : m_text);
+    m_spinner->setVisible(busy);
+    placeSpinner();
+}
+
+void BusyButton::setLabel(const QString& text)
+{
+    m_text = text;
+    if (!m_busy) {
+        QPushButton::setText(text);
+    }
+}
+
+void BusyButton::setSpinnerName(const QString& name)
+{
+    m_spinner->setObjectName(name);
+}
+
+void BusyButton::placeSpinner()
+{
+    const int side = ThemeHost::of(this).tokens().sizes.icon;
+    m_spinner->setGeometry((width() - side) / 2, (height() - side) / 2, side, side);
+}
+
+void BusyButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    placeSpinner();
+}
+
+}  // namespace veskar

@@ -1,0 +1,110 @@
+#include "widgets/LoadedPage.h"
+
+#include "model/FailureText.h"
+#include "widgets/PullToRefresh.h"
+#include "widgets/ScrollColumn.h"
+
+#include <QLoggingCategory>
+#include <QScrollArea>
+
+namespace veskar {
+
+Q_LOGGING_CATEGORY(lcLoadedPage, "veskar.widgets.loaded")
+
+LoadedPage::LoadedPage(const QString& name, QWidget* content, Bodies bodies, QWidget* parent)
+    : LoadStateView(name, content, bodies, parent)
+{
+    connect(this, &LoadStateView::retryClicked, this, [this] {
+        if (m_fetch) {
+            m_fetch();
+        }
+    });
+}
+
+void LoadedPage::setFetch(std::function<void()> fetch)
+{
+    m_fetch = std::move(fetch);
+}
+
+void LoadedPage::setEmptyWhen(std::function<bool()> empty)
+{
+    m_empty = std::move(empty);
+}
+
+void LoadedPage::setErrorText(std::function<QString(const QString&)> text)
+{
+    m_errorText = std::move(text);
+}
+
+PullToRefresh* LoadedPage::addPull(ScrollColumn* column)
+{
+    return new PullToRefresh(column, [this] {
+        if (!m_load.isLoading() && m_fetch) {
+            m_fetch();
+        }
+    });
+}
+
+PullToRefresh* LoadedPage::addPull(QScrollArea* area)
+{
+    return new PullToRefresh(area, [this] {
+        if (!m_load.isLoading() && m_fetch) {
+            m_fetch();
+        }
+    });
+}
+
+QString LoadedPage::phaseName(const QString& emptyName, const QString& contentName) const
+{
+    switch (state()) {
+    case State::loading:
+        return QStringLiteral("loading");
+    case State::error:
+        return QStringLiteral("error");
+    case State::empty:
+        return emptyName;
+    case State::content:
+        break;
+    }
+    return contentName;
+}
+
+void LoadedPage::begin()
+{
+    m_load.start();
+    showLoad();
+}
+
+void LoadedPage::fail(const QString& reason)
+{
+    m_load.fail(reason);
+}
+
+void LoadedPage::end()
+{
+    m_load.finish();
+    showLoad();
+}
+
+void LoadedPage::failed(const std::exception_ptr& error, const ReasonOf& reasonOf, Failure failure)
+{
+    const QString reason = reasonOf ? reasonOf(error) : FailureText::of(error, FailureText::unknownError());
+    const bool empty = m_empty && m_empty();
+    if (failure == Failure::quietOverContent && !empty) {
+        qCInfo(lcLoadedPage) << objectName() << "keeps what it shows; loading it again failed:" << reason;
+    } else {
+        m_load.fail(reason);
+    }
+    end();
+}
+
+bool LoadedPage::showLoad()
+{
+    const bool empty = m_empty && m_empty();
+    const QString reason = errorReason();
+    const State phase = m_load.phase(empty);
+    setState(phase, m_errorText ? m_errorText(reason) : reason);
+    return phase == State::content;
+}
+
+}  // namespace veskar
