@@ -1,6 +1,7 @@
 #include "ServiceTestSupport.h"
 #include "TestCoreDigest.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -219,7 +220,9 @@ std::vector<pid_t> childrenOfThisProcess()
         char state = 0;
         long parent = 0;
         if (close != std::string::npos && std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &parent) == 2 &&
-            parent == getpid()) {
+            parent == getpid() && state != 'Z') {
+            // A child that has ended and waits to be reaped (an orphan of another case, taken in
+            // by this process as the reaper) runs no more.
             children.push_back(static_cast<pid_t>(std::stol(name)));
         }
     }
@@ -231,8 +234,10 @@ std::vector<pid_t> childrenOfThisProcess()
 
 TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
 {
-    // Cores that outlive the daemon come to this process, where they can be counted.
+    // Cores that outlive the daemon come to this process, where they can be counted. What was
+    // here before (another case's process, in a run that repeats the cases) is not counted.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const std::vector<pid_t> before = childrenOfThisProcess();
     Daemon daemon;
     ASSERT_TRUE(daemon.waitForReadyLine());
     const Endpoint at = daemon.endpoint();
@@ -262,7 +267,8 @@ TEST(HelperDaemon, AStartArrivingDuringTheStopLeavesNoCoreBehind)
         caller.join();
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const std::vector<pid_t> left = childrenOfThisProcess();
+    std::vector<pid_t> left = childrenOfThisProcess();
+    std::erase_if(left, [&](pid_t pid) { return std::find(before.begin(), before.end(), pid) != before.end(); });
     EXPECT_TRUE(left.empty()) << left.size() << " cores left running";
     for (const pid_t pid : left) {
         kill(pid, SIGKILL);
