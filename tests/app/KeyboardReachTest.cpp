@@ -146,6 +146,23 @@ bool signInHasGone(QWidget* window)
     });
 }
 
+// Home shown, its transitions done and its window active: its Start button, once that has come
+// (and, when asked, once it can be pressed); null when any of it does not happen.
+StartButton* settledHome(QWidget* window, bool untilAvailable = false)
+{
+    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    if (!start || !signInHasGone(window)) {
+        return nullptr;
+    }
+    if (untilAvailable && !waitUntil([start] { return start->isAvailable(); }, 30000)) {
+        return nullptr;
+    }
+    if (Navigator* navigator = window->findChild<Navigator*>()) {
+        navigator->finishTransitions();
+    }
+    return activate(window) ? start : nullptr;
+}
+
 class KeyboardReachTest : public ::testing::Test {
 protected:
     KeyboardReachTest()
@@ -269,13 +286,8 @@ TEST_F(KeyboardReachTest, HomeReachesTheStartButtonAndEveryStopShowsTheFocus)
     ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
     QWidget* window = app.window();
-    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    auto* start = settledHome(window);
     ASSERT_NE(start, nullptr);
-    ASSERT_TRUE(signInHasGone(window));
-    if (Navigator* navigator = window->findChild<Navigator*>()) {
-        navigator->finishTransitions();
-    }
-    ASSERT_TRUE(activate(window));
 
     const QList<Stop> walked = walkWithTab(window);
     expectEveryStopShowsItsFocus(walked, "home");
@@ -326,14 +338,8 @@ TEST_F(KeyboardReachTest, TabFromHomesLastControlReachesTheStartButtonWhichSpace
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
     test::useOwnMixedPort(app);
     QWidget* window = app.window();
-    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    auto* start = settledHome(window, true);
     ASSERT_NE(start, nullptr);
-    ASSERT_TRUE(signInHasGone(window));
-    ASSERT_TRUE(waitUntil([start] { return start->isAvailable(); }, 30000));
-    if (Navigator* navigator = window->findChild<Navigator*>()) {
-        navigator->finishTransitions();
-    }
-    ASSERT_TRUE(activate(window));
 
     CommonScaffold* scaffold = CommonScaffold::of(start);
     ASSERT_NE(scaffold, nullptr);
@@ -373,14 +379,8 @@ TEST_F(KeyboardReachTest, TabScrollsEachHomeControlClearOfTheStartButton)
     ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting, QSize(900, 600)));
     QWidget* window = app.window();
-    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    auto* start = settledHome(window, true);
     ASSERT_NE(start, nullptr);
-    ASSERT_TRUE(signInHasGone(window));
-    ASSERT_TRUE(waitUntil([start] { return start->isAvailable(); }, 30000));
-    if (Navigator* navigator = window->findChild<Navigator*>()) {
-        navigator->finishTransitions();
-    }
-    ASSERT_TRUE(activate(window));
     auto* body = window->findChild<QWidget*>(QStringLiteral("dashboardPage"));
     ASSERT_NE(body, nullptr);
 
@@ -465,13 +465,8 @@ TEST_F(KeyboardReachTest, InPersianTabReachesTheStartButton)
     });
     QWidget* window = app.window();
     ASSERT_TRUE(waitUntil([window] { return window->isRightToLeft(); }));
-    auto* start = test::shownChild<StartButton>(window, {}, 60000);
+    auto* start = settledHome(window);
     ASSERT_NE(start, nullptr);
-    ASSERT_TRUE(signInHasGone(window));
-    if (Navigator* navigator = window->findChild<Navigator*>()) {
-        navigator->finishTransitions();
-    }
-    ASSERT_TRUE(activate(window));
     const QList<Stop> stops = walkWithTab(window);
     expectEveryStopShowsItsFocus(stops, "home, Persian");
     ASSERT_TRUE(std::any_of(stops.begin(), stops.end(), [start](const Stop& s) { return s.widget == start; }));

@@ -672,20 +672,22 @@ TEST(CommonScaffoldLook, RightToLeftTheFloatingButtonTakesTheBottomLeftCorner)
     EXPECT_EQ(QRect(fab->mapTo(&scaffold, QPoint()), fab->size()).right(), scaffold.width() - 1 - margin);
 }
 
+// The floating buttons the room below a page's content is measured against.
+struct FloatingButtonCase {
+    const char* name;
+    int buttonSize;
+    bool rightToLeft;
+};
+const FloatingButtonCase kFloatingButtonCases[] = {
+    {"a round button", 56, false},
+    {"a wide start button, right to left", 120, true},
+};
+
 // The floating button covers no content for good: scrolled to its end, the page's last item
 // stands fully above the button, whatever the button's height; without a button the room goes.
 TEST(CommonScaffoldLook, ThePagesLastItemScrollsClearOfTheFloatingButton)
 {
-    struct Case {
-        const char* name;
-        int buttonSize;
-        bool rightToLeft;
-    };
-    const Case cases[] = {
-        {"a round button", 56, false},
-        {"a wide start button, right to left", 120, true},
-    };
-    for (const Case& c : cases) {
+    for (const FloatingButtonCase& c : kFloatingButtonCases) {
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         QLabel* last = nullptr;
@@ -735,16 +737,7 @@ public:
 // clear of the floating button; without the button the list's own viewport margins come back.
 TEST(CommonScaffoldLook, AListsLastRowScrollsClearOfTheFloatingButton)
 {
-    struct Case {
-        const char* name;
-        int buttonSize;
-        bool rightToLeft;
-    };
-    const Case cases[] = {
-        {"a round button", 56, false},
-        {"a wide start button, right to left", 120, true},
-    };
-    for (const Case& c : cases) {
+    for (const FloatingButtonCase& c : kFloatingButtonCases) {
         QStringList rows;
         for (int i = 0; i < 60; ++i) {
             rows.append(QStringLiteral("row %1").arg(i));

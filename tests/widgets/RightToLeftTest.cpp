@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "support/TextDirection.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
@@ -134,26 +135,14 @@ double leadingEdge(const QString& text, int index, Qt::LayoutDirection direction
     return line.cursorToX(&index, QTextLine::Leading);
 }
 
-// The text painted right-aligned in a paragraph of the direction.
-QImage painted(const QString& text, Qt::LayoutDirection direction)
-{
-    QImage image(240, 30, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setLayoutDirection(direction);
-    painter.setPen(Qt::black);
-    painter.drawText(image.rect(), int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter), text);
-    return image;
-}
-
 // Every value set into a right-to-left sentence keeps its own order: "@gmail.com", not
 // "gmail.com@"; a figure keeps its sign after it ("0.6%", not "%0.6"); a caption's colon stays
 // with the caption, followed by a space.
 TEST(RightToLeft, AValueReadsInItsOwnDirectionInsideARightToLeftText)
 {
     const QString address = QStringLiteral("@gmail.com");
-    EXPECT_EQ(
-        differingPixels(painted(IsolatedText::isolated(address), Qt::RightToLeft), painted(address, Qt::LeftToRight)),
+    EXPECT_EQ(differingPixels(test::paintedAtTheRight(IsolatedText::isolated(address), Qt::RightToLeft),
+                  test::paintedAtTheRight(address, Qt::LeftToRight)),
         0);
     const QString fee = QStringLiteral("کارمزد: ") + IsolatedText::isolated(QStringLiteral("0.6%"));
     EXPECT_LT(leadingEdge(fee, int(fee.indexOf(u'6')), Qt::RightToLeft),

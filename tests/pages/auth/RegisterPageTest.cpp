@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "support/QtWaits.h"
+#include "support/TextDirection.h"
 
 #include <gtest/gtest.h>
 
@@ -97,19 +98,11 @@ TEST_F(RegisterPageTest, TheAddressEndsReadLeftToRightInAPersianLayout)
 {
     world.panel.config = Json::parse(R"({"email_whitelist_suffix": ["@a.com", "b.org"]})");
     open();
-    const auto painted = [](const QString& text, Qt::LayoutDirection direction) {
-        QImage image(200, 30, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setLayoutDirection(direction);
-        painter.setPen(Qt::black);
-        painter.drawText(image.rect(), int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter), text);
-        return image;
-    };
     const QStringList ends{QStringLiteral("@a.com"), QStringLiteral("@b.org")};
     ASSERT_EQ(page->suffixMenu()->count(), ends.size());
     for (int i = 0; i < ends.size(); ++i) {
-        EXPECT_EQ(painted(page->suffixMenu()->itemText(i), Qt::RightToLeft), painted(ends[i], Qt::LeftToRight))
+        EXPECT_EQ(test::paintedAtTheRight(page->suffixMenu()->itemText(i), Qt::RightToLeft),
+            test::paintedAtTheRight(ends[i], Qt::LeftToRight))
             << ends[i].toStdString();
     }
 }

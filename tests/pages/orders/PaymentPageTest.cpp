@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 
 #include "support/QtWaits.h"
+#include "support/TextDirection.h"
 
 #include <gtest/gtest.h>
 
@@ -480,17 +481,7 @@ TEST(OrderListPageTest, EachNameFromThePanelReadsInItsOwnDirection)
 {
     const QString english = QStringLiteral("Premium plan");
     const QString persian = QStringLiteral("\u0637\u0631\u062d \u0648\u06cc\u0698\u0647");
-    const struct {
-        const char* name;
-        Qt::LayoutDirection window;
-        QString text;
-        Qt::LayoutDirection reading;
-    } cases[] = {
-        {"English in a Persian window", Qt::RightToLeft, english, Qt::LeftToRight},
-        {"Persian in an English window", Qt::LeftToRight, persian, Qt::RightToLeft},
-        {"English in an English window", Qt::LeftToRight, english, Qt::LeftToRight},
-        {"Persian in a Persian window", Qt::RightToLeft, persian, Qt::RightToLeft},
-    };
+    const auto cases = test::ownDirectionCases(english, persian);
     for (const auto& c : cases) {
         OrdersWorld world;
         Order order;

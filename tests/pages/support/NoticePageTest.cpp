@@ -4,6 +4,7 @@
 #include "pages/support/NoticeDialog.h"
 #include "pages/support/NoticeListView.h"
 #include "pages/support/NoticeText.h"
+#include "support/TextDirection.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadStateView.h"
 #include "widgets/PlainLabel.h"
@@ -399,16 +400,7 @@ TEST(NoticeDirectionTest, TitleAndBodyReadInTheirOwnDirection)
 {
     const QString english = QStringLiteral("Maintenance tonight.");
     const QString persian = QStringLiteral("\u062a\u0639\u0645\u06cc\u0631\u0627\u062a \u0627\u0645\u0634\u0628.");
-    const struct {
-        const char* name;
-        Qt::LayoutDirection window;
-        QString text;
-        Qt::LayoutDirection reading;
-    } cases[] = {
-        {"English in a Persian window", Qt::RightToLeft, english, Qt::LeftToRight},
-        {"Persian in an English window", Qt::LeftToRight, persian, Qt::RightToLeft},
-        {"Persian in a Persian window", Qt::RightToLeft, persian, Qt::RightToLeft},
-    };
+    const auto cases = test::ownDirectionCases(english, persian);
     for (const auto& c : cases) {
         SupportWorld world;
         world.window.setLayoutDirection(c.window);

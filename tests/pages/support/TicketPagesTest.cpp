@@ -3,6 +3,7 @@
 #include "pages/support/TicketCard.h"
 #include "pages/support/TicketDetailPage.h"
 #include "pages/support/TicketListPage.h"
+#include "support/TextDirection.h"
 #include "widgets/IconButton.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
@@ -502,17 +503,7 @@ TEST_F(TicketDetailTest, EachTextFromThePanelReadsInItsOwnDirection)
     const QString english = QStringLiteral("Please send the log.");
     const QString persian = QStringLiteral("\u0644\u0637\u0641\u0627\u064b \u06af\u0632\u0627\u0631\u0634 \u0631\u0627 "
                                            "\u0628\u0641\u0631\u0633\u062a\u06cc\u062f.");
-    const struct {
-        const char* name;
-        Qt::LayoutDirection window;
-        QString text;
-        Qt::LayoutDirection reading;
-    } cases[] = {
-        {"English in a Persian window", Qt::RightToLeft, english, Qt::LeftToRight},
-        {"Persian in an English window", Qt::LeftToRight, persian, Qt::RightToLeft},
-        {"English in an English window", Qt::LeftToRight, english, Qt::LeftToRight},
-        {"Persian in a Persian window", Qt::RightToLeft, persian, Qt::RightToLeft},
-    };
+    const auto cases = test::ownDirectionCases(english, persian);
     for (const auto& c : cases) {
         SupportWorld place;
         place.window.setLayoutDirection(c.window);

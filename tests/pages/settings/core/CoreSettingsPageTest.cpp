@@ -3,6 +3,7 @@
 #include "pages/settings/core/CoreGroupPage.h"
 #include "pages/settings/core/CoreListEditor.h"
 #include "pages/settings/core/CoreSettingRow.h"
+#include "support/TextDirection.h"
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
 #include "widgets/ListPage.h"
@@ -276,22 +277,13 @@ TEST_F(CoreSettingsPageTest, TheEditorsShowEachValueInItsOwnOrderRightToLeft)
     editor.resize(360, 400);
     editor.show();
     const QList<PlainLabel*> labels = editor.findChildren<PlainLabel*>();
-    // The text as a row of either direction paints it against its end.
-    const auto painted = [](const QString& text, Qt::LayoutDirection direction) {
-        QImage image(200, 30, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setLayoutDirection(direction);
-        painter.setPen(Qt::black);
-        painter.drawText(image.rect(), int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter), text);
-        return image;
-    };
     for (const QString& value : values) {
         SCOPED_TRACE(value.toStdString());
         const auto shown = std::find_if(labels.begin(), labels.end(),
             [&](const PlainLabel* label) { return IsolatedText::withoutIsolates(label->text()) == value; });
         ASSERT_NE(shown, labels.end());
-        EXPECT_EQ(painted((*shown)->text(), Qt::RightToLeft), painted(value, Qt::LeftToRight));
+        EXPECT_EQ(test::paintedAtTheRight((*shown)->text(), Qt::RightToLeft),
+            test::paintedAtTheRight(value, Qt::LeftToRight));
     }
 }
 
