@@ -123,8 +123,7 @@ struct SessionGate {
         std::function<void()> call;
         {
             const std::lock_guard lock(mutex);
-            call = std::move(resume);
-            resume = nullptr;
+            call = std::exchange(resume, nullptr);
         }
         if (call) {
             call();
@@ -180,8 +179,7 @@ struct SessionGate {
             }
             ++open;
             waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), false, std::move(endSession)};
-            call = std::move(resume);
-            resume = nullptr;
+            call = std::exchange(resume, nullptr);
         }
         if (end) {
             end();
@@ -202,8 +200,7 @@ struct SessionGate {
                 perPeer.erase(peer);
             }
             waiting.erase(session);
-            call = std::move(resume);
-            resume = nullptr;
+            call = std::exchange(resume, nullptr);
         }
         if (call) {
             call();
@@ -218,8 +215,7 @@ struct SessionGate {
         {
             const std::lock_guard lock(mutex);
             waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), heard, std::move(end)};
-            call = std::move(resume);
-            resume = nullptr;
+            call = std::exchange(resume, nullptr);
             // A session answered before may be ended at once: a newcomer held meanwhile need
             // not wait for its grace to pass.
             if (heard) {
@@ -242,8 +238,7 @@ struct SessionGate {
             if (const auto found = waiting.find(session); found != waiting.end()) {
                 found->second.heard = true;
             }
-            call = std::move(resume);
-            resume = nullptr;
+            call = std::exchange(resume, nullptr);
         }
         if (call) {
             call();

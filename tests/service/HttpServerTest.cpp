@@ -727,17 +727,23 @@ bool allRead(RawHttpClient& client)
     return ::ioctl(client.socket().native_handle(), SIOCOUTQ, &unread) == 0 && unread == 0;
 }
 
-TEST(HttpServerLimits, ANewcomerTakesThePlaceOfTheOldestSessionWaitingForItsClient)
+// Three places whose deadlines are far away, so only a newcomer ends a session; one just
+// accepted keeps its place for `grace`.
+HttpServer::Limits onlyNewcomersEnd(std::chrono::milliseconds grace)
 {
-    // Only a newcomer can end the sessions here: the deadlines are far away.
-    BlockingCore core;
     HttpServer::Limits limits;
     limits.maxSessions = 3;
     limits.headerTimeout = std::chrono::minutes(10);
     limits.bodyTimeout = std::chrono::minutes(10);
-    // Silent callers are ended too, however new.
-    limits.newSessionGrace = std::chrono::milliseconds(0);
-    Listener listener(core, limits, 4);
+    limits.newSessionGrace = grace;
+    return limits;
+}
+
+TEST(HttpServerLimits, ANewcomerTakesThePlaceOfTheOldestSessionWaitingForItsClient)
+{
+    // Only a newcomer can end the sessions here; silent callers are ended too, however new.
+    BlockingCore core;
+    Listener listener(core, onlyNewcomersEnd(std::chrono::milliseconds(0)), 4);
     const Release release{core};
     const Endpoint at = listener.endpoint();
     const std::string host = "Host: " + hostOf(at) + "\r\n";
@@ -784,12 +790,7 @@ TEST(HttpServerLimits, AFreshCallerIsAnsweredWhileAFloodReconnectsAsFastAsItsSes
     // Only a newcomer can end the sessions here, and a session just accepted keeps its place
     // against newcomers until its request has been read.
     BlockingCore core;
-    HttpServer::Limits limits;
-    limits.maxSessions = 3;
-    limits.headerTimeout = std::chrono::minutes(10);
-    limits.bodyTimeout = std::chrono::minutes(10);
-    limits.newSessionGrace = std::chrono::minutes(10);
-    Listener listener(core, limits, 4);
+    Listener listener(core, onlyNewcomersEnd(std::chrono::minutes(10)), 4);
     const Release release{core};
     const Endpoint at = listener.endpoint();
     const std::string host = "Host: " + hostOf(at) + "\r\n";

@@ -358,77 +358,85 @@ TEST(HelperServiceCaller, AHandedOverConnectionIsRefusedOnItsNextRequest)
     }
 }
 
+// A listener on a socket of its own over a real core, with the caller checks given and two
+// worker threads; closed and joined when it goes.
+struct CheckedListener {
+    explicit CheckedListener(HttpServer::CallerChecks checks)
+        : core(*launcher, std::make_shared<LogRing>(), "", ownFolder()), routes("token-1", 0, core),
+          server(io, routes, std::move(checks), {}, {})
+    {
+        routes.setLocalSocket();
+    }
+    ~CheckedListener()
+    {
+        server.close();
+        io.stop();
+        for (auto& worker : workers) {
+            worker.join();
+        }
+    }
+    // Empty once listening; the reason otherwise.
+    std::string start()
+    {
+        std::string error;
+        if (server.listen(place.path(), error)) {
+            server.start();
+            workers = startWorkers(io, 2);
+        }
+        return error;
+    }
+
+    const SocketFolder place;
+    const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
+    CoreProcess core;
+    RouteDispatcher routes;
+    boost::asio::io_context io;
+    HttpServer server;
+    std::vector<std::thread> workers;
+};
+
 TEST(HelperServiceCaller, ARefusedCallerHoldsNoSession)
 {
     // The checks run where connections are accepted: a caller the program check refuses never
     // counts as a session, so a flood of them cannot take the sessions the application needs.
-    const SocketFolder place;
-    const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    CoreProcess core(*launcher, std::make_shared<LogRing>(), "", ownFolder());
-    RouteDispatcher routes("token-1", 0, core);
-    routes.setLocalSocket();
-    boost::asio::io_context io;
     std::atomic<int> checked{0};
     std::atomic<std::size_t> sessionsWhenChecked{99};
     HttpServer* server = nullptr;
-    HttpServer::CallerChecks checks{connectionCaller, [](const std::string&) { return true; },
+    CheckedListener listener(HttpServer::CallerChecks{connectionCaller, [](const std::string&) { return true; },
         [&](std::uint32_t) {
             sessionsWhenChecked = server->openSessions();
             ++checked;
             return false;
-        }};
-    HttpServer listener(io, routes, checks, {}, {});
-    server = &listener;
-    std::string error;
-    ASSERT_TRUE(listener.listen(place.path(), error)) << error;
-    listener.start();
-    std::vector<std::thread> workers = startWorkers(io, 2);
-    RawHttpClient refused(listener.endpoint());
+        }});
+    server = &listener.server;
+    ASSERT_EQ(listener.start(), "");
+    RawHttpClient refused(listener.server.endpoint());
     EXPECT_TRUE(refused.endsWithoutAnswer());
     EXPECT_EQ(checked.load(), 1);
     EXPECT_EQ(sessionsWhenChecked.load(), 0u);
-    EXPECT_EQ(listener.openSessions(), 0u);
-    listener.close();
-    io.stop();
-    for (auto& worker : workers) {
-        worker.join();
-    }
+    EXPECT_EQ(listener.server.openSessions(), 0u);
 }
 
 TEST(HelperServiceCaller, TheProgramOfACallerIsLookedAtOnceAndOnlyForAUserTheServiceAnswers)
 {
     // Each look at a caller's program costs the place where every connection is accepted; a
     // flood of connections waits on it, and the application's connection behind the flood.
-    const SocketFolder place;
-    const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
-    CoreProcess core(*launcher, std::make_shared<LogRing>(), "", ownFolder());
-    RouteDispatcher routes("token-1", 0, core);
-    routes.setLocalSocket();
-    boost::asio::io_context io;
     std::atomic<bool> userAnswered{true};
     std::atomic<int> looks{0};
-    HttpServer::CallerChecks checks{connectionCaller, [&](const std::string&) { return userAnswered.load(); },
-        [&](std::uint32_t) {
-            ++looks;
-            return true;
-        }};
-    HttpServer listener(io, routes, checks, {}, {});
-    std::string error;
-    ASSERT_TRUE(listener.listen(place.path(), error)) << error;
-    listener.start();
-    std::vector<std::thread> workers = startWorkers(io, 2);
-    const std::string ping = requestText("GET", "/ping", listener.endpoint());
-    EXPECT_EQ(RawHttpClient(listener.endpoint()).send(ping).status, 200);
+    CheckedListener listener(
+        HttpServer::CallerChecks{connectionCaller, [&](const std::string&) { return userAnswered.load(); },
+            [&](std::uint32_t) {
+                ++looks;
+                return true;
+            }});
+    ASSERT_EQ(listener.start(), "");
+    const std::string ping = requestText("GET", "/ping", listener.server.endpoint());
+    EXPECT_EQ(RawHttpClient(listener.server.endpoint()).send(ping).status, 200);
     EXPECT_EQ(looks.load(), 1) << "a caller served";
     userAnswered = false;
-    RawHttpClient refused(listener.endpoint());
+    RawHttpClient refused(listener.server.endpoint());
     EXPECT_TRUE(refused.endsWithoutAnswer());
     EXPECT_EQ(looks.load(), 1) << "a caller of a user the service does not answer";
-    listener.close();
-    io.stop();
-    for (auto& worker : workers) {
-        worker.join();
-    }
 }
 
 }  // namespace
