@@ -1,13 +1,13 @@
 // The core's reply lines: one line as the socket service decodes it, and the texts a reply or
 // an event carries as the facade and the event queue decode them.
-#include "core/Action.h"
-#include "core/ClashCore.h"
-#include "core/ClashMessage.h"
 #include "model/BoundedJson.h"
 #include "model/Connection.h"
 #include "model/Delay.h"
 #include "model/Log.h"
 #include "platform/Clock.h"
+#include "proxycore/Action.h"
+#include "proxycore/ClashCore.h"
+#include "proxycore/ClashMessage.h"
 
 #include "FuzzQt.h"
 

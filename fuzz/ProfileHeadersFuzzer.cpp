@@ -1,7 +1,7 @@
 // The headers of a subscription download: "subscription-userinfo" (the usage) and
 // "content-disposition" (the file name that may become a profile's label).
-#include "core/ProfileFiles.h"
 #include "model/SubscriptionInfo.h"
+#include "proxycore/ProfileFiles.h"
 
 #include "FuzzQt.h"
 

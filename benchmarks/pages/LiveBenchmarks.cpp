@@ -2,15 +2,15 @@
 // read once a second (decoding a reply beside a bare JSON parse of the same text, and the
 // interface thread's work of one read), and 2,000 log lines or requests a second for a minute
 // (the longest stretch of interface-thread work, and the resident memory as it goes).
-#include "core/ClashManager.h"
-#include "core/ClashMessage.h"
+#include "control/AfterFrame.h"
 #include "fakes/FakeScreenServices.h"
 #include "pages/connections/ConnectionsActions.h"
 #include "pages/connections/ConnectionsPage.h"
 #include "pages/connections/RequestsPage.h"
 #include "pages/logs/LogsActions.h"
 #include "pages/logs/LogsPage.h"
-#include "state/AfterFrame.h"
+#include "proxycore/ClashManager.h"
+#include "proxycore/ClashMessage.h"
 #include "support/StandinControllerFixture.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/LongListBody.h"
@@ -83,7 +83,7 @@ private:
     ClashCore& m_core;
 };
 
-/// The state layer over a stand-in core making up the given load, with the core's events
+/// The control layer over a stand-in core making up the given load, with the core's events
 /// reaching the state's request and log lists as in the application.
 struct LoadedWorld : StandinControllerFixture {
     explicit LoadedWorld(const QByteArray& load)

@@ -1,11 +1,11 @@
 // The proxies view over a profile of 10,000 nodes in 200 groups (opening it, and scrolling a
 // 2,000-node group from top to bottom frame by frame, beside the painting of one empty frame),
 // and a 2,000-node group's delay test against the stand-in core process.
+#include "control/DelayTests.h"
 #include "fakes/StubHttpServer.h"
 #include "pages/proxies/ProxiesTabFragment.h"
 #include "pages/proxies/ProxiesWorld.h"
 #include "pages/proxies/ProxyGroupView.h"
-#include "state/DelayTests.h"
 #include "support/StandinControllerFixture.h"
 #include "widgets/Navigator.h"
 

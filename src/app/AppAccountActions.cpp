@@ -1,10 +1,10 @@
 #include "app/AppAccountActions.h"
 
 #include "app/RouteNames.h"
+#include "control/AppController.h"
 #include "panel/AppFlowController.h"
 #include "panel/PaymentSuccessNotifier.h"
 #include "panel/SavedCredentials.h"
-#include "state/AppController.h"
 #include "widgets/NamedRoutes.h"
 
 namespace veskar {

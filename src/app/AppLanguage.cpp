@@ -1,8 +1,8 @@
 #include "app/AppLanguage.h"
 
+#include "control/LocaleSetting.h"
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizationDelegate.h"
-#include "state/LocaleSetting.h"
-#include "state/StateProviders.h"
 #include "widgets/ThemeHost.h"
 
 #include <QApplication>

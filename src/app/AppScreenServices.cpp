@@ -1,7 +1,7 @@
 #include "app/AppScreenServices.h"
 
-#include "state/AppController.h"
-#include "state/WebPictures.h"
+#include "control/AppController.h"
+#include "control/WebPictures.h"
 #include "widgets/BuildContextExtension.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Navigator.h"

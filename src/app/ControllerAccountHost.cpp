@@ -1,13 +1,13 @@
 #include "app/ControllerAccountHost.h"
 
-#include "core/CoreConfigStatus.h"
-#include "core/ProfileFiles.h"
-#include "state/AppController.h"
-#include "state/DesktopServices.h"
-#include "state/GlobalState.h"
-#include "state/Preferences.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
+#include "control/AppController.h"
+#include "control/DesktopServices.h"
+#include "control/GlobalState.h"
+#include "control/Preferences.h"
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
+#include "proxycore/CoreConfigStatus.h"
+#include "proxycore/ProfileFiles.h"
 
 #include <stdexcept>
 

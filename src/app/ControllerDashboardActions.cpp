@@ -1,7 +1,7 @@
 #include "app/ControllerDashboardActions.h"
 
 #include "app/RouteNames.h"
-#include "state/AppController.h"
+#include "control/AppController.h"
 #include "widgets/NamedRoutes.h"
 
 namespace veskar {

@@ -1,7 +1,7 @@
 #include "app/ControllerProxiesActions.h"
 
-#include "state/AppController.h"
-#include "state/DelayTests.h"
+#include "control/AppController.h"
+#include "control/DelayTests.h"
 
 namespace veskar {
 

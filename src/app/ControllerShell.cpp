@@ -1,7 +1,7 @@
 #include "app/ControllerShell.h"
 
-#include "state/AppController.h"
-#include "state/StateProviders.h"
+#include "control/AppController.h"
+#include "control/StateProviders.h"
 
 namespace veskar {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/AccountSync.h"
+#include "control/AccountSync.h"
 
 namespace veskar {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/Scheduler.h"
+#include "control/Scheduler.h"
 
 #include <chrono>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "app/ApiAuthPanel.h"
 #include "app/FlowAuth.h"
-#include "state/StateProviders.h"
+#include "control/StateProviders.h"
 
 namespace veskar {
 

@@ -1,7 +1,7 @@
 #include "app/HomeBackup.h"
 
-#include "state/AppController.h"
-#include "state/DAVClient.h"
+#include "control/AppController.h"
+#include "control/DAVClient.h"
 
 namespace veskar {
 

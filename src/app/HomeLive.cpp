@@ -1,10 +1,10 @@
 #include "app/HomeLive.h"
 
 #include "app/WindowAfterFrame.h"
-#include "core/ClashCore.h"
+#include "control/AppController.h"
 #include "pages/connections/ConnectionsActions.h"
 #include "pages/logs/LogsActions.h"
-#include "state/AppController.h"
+#include "proxycore/ClashCore.h"
 
 namespace veskar {
 namespace {

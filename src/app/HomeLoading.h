@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/LoadingIndicator.h"
-#include "state/PageController.h"
+#include "control/LoadingIndicator.h"
+#include "control/PageController.h"
 
 #include <QPointer>
 

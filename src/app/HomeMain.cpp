@@ -1,7 +1,7 @@
 #include "app/HomeMain.h"
 
 #include "app/FlowHomeAccount.h"
-#include "state/AppController.h"
+#include "control/AppController.h"
 
 namespace veskar {
 

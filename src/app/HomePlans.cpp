@@ -2,6 +2,8 @@
 
 #include "app/HomeLoading.h"
 #include "app/RouteNames.h"
+#include "control/AppController.h"
+#include "control/StateSelectors.h"
 #include "pages/dashboard/ProxySelectorRules.h"
 #include "pages/home/HomePage.h"
 #include "pages/orders/OrderListPage.h"
@@ -9,8 +11,6 @@
 #include "pages/plans/PlanDetailOpening.h"
 #include "panel/ApiService.h"
 #include "panel/PaymentSuccessNotifier.h"
-#include "state/AppController.h"
-#include "state/StateSelectors.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 #include "widgets/ScreenServices.h"

@@ -1,7 +1,7 @@
 #include "app/HomeProxies.h"
 
 #include "app/ControllerProxiesActions.h"
-#include "state/DelayTests.h"
+#include "control/DelayTests.h"
 
 namespace veskar {
 

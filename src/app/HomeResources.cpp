@@ -1,7 +1,7 @@
 #include "app/HomeResources.h"
 
-#include "core/AppPath.h"
-#include "core/ClashCore.h"
+#include "base/AppPath.h"
+#include "proxycore/ClashCore.h"
 
 #include <QDir>
 #include <QFileInfo>

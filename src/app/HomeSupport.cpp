@@ -1,6 +1,8 @@
 #include "app/HomeSupport.h"
 
 #include "app/RouteNames.h"
+#include "control/GlobalState.h"
+#include "control/Scheduler.h"
 #include "pages/support/CustomerServicePage.h"
 #include "pages/support/NoticeDialog.h"
 #include "pages/support/NoticePage.h"
@@ -9,8 +11,6 @@
 #include "panel/ApiService.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
-#include "state/GlobalState.h"
-#include "state/Scheduler.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 

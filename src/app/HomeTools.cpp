@@ -1,6 +1,9 @@
 #include "app/HomeTools.h"
 
 #include "app/RouteNames.h"
+#include "control/AppController.h"
+#include "control/GlobalState.h"
+#include "control/UpdateCheck.h"
 #include "pages/backup/BackupPage.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
@@ -10,9 +13,6 @@
 #include "pages/settings/ThemePage.h"
 #include "pages/settings/core/CoreSettingsPage.h"
 #include "shell/HotKeyManager.h"
-#include "state/AppController.h"
-#include "state/GlobalState.h"
-#include "state/UpdateCheck.h"
 #include "widgets/NamedRoutes.h"
 
 #include <memory>

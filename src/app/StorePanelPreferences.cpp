@@ -1,6 +1,6 @@
 #include "app/StorePanelPreferences.h"
 
-#include "state/Preferences.h"
+#include "control/Preferences.h"
 
 namespace veskar {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/ManagedSubscription.h"
+#include "control/ManagedSubscription.h"
 
 #include <functional>
 

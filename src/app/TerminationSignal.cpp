@@ -1,7 +1,7 @@
 #include "app/TerminationSignal.h"
 
 #include "app/Application.h"
-#include "state/AppController.h"
+#include "control/AppController.h"
 
 #include <QCoreApplication>
 

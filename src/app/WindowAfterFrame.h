@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/AfterFrame.h"
+#include "control/AfterFrame.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "app/WindowUpdatePrompts.h"
 
-#include "state/AppDialogs.h"
-#include "state/UrlLauncher.h"
+#include "control/AppDialogs.h"
+#include "control/UrlLauncher.h"
 #include "widgets/Snackbar.h"
 
 namespace veskar {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/UpdatePrompts.h"
+#include "control/UpdatePrompts.h"
 
 #include <QPointer>
 #include <QWidget>

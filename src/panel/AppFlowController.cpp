@@ -1,5 +1,6 @@
 #include "panel/AppFlowController.h"
 
+#include "control/AppDialogs.h"
 #include "model/FailureText.h"
 #include "panel/AccountHost.h"
 #include "panel/ApiService.h"
@@ -8,7 +9,6 @@
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/UserDataNotifier.h"
 #include "platform/SecretStore.h"
-#include "state/AppDialogs.h"
 
 #include <QDebug>
 #include <QPointer>

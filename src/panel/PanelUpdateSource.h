@@ -1,7 +1,7 @@
 #pragma once
 
+#include "control/UpdateSource.h"
 #include "panel/RemoteConfig.h"
-#include "state/UpdateSource.h"
 
 #include <functional>
 

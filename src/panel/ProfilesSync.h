@@ -1,7 +1,7 @@
 #pragma once
 
+#include "control/Watchable.h"
 #include "panel/SubscriptionStatus.h"
-#include "state/Watchable.h"
 
 namespace veskar {
 

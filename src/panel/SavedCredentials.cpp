@@ -1,8 +1,8 @@
 #include "panel/SavedCredentials.h"
 
+#include "control/Preferences.h"
 #include "panel/ApiService.h"
 #include "platform/SecretStore.h"
-#include "state/Preferences.h"
 
 #include <stdexcept>
 

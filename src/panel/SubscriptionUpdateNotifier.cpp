@@ -1,6 +1,5 @@
 #include "panel/SubscriptionUpdateNotifier.h"
 
-#include "core/CoreConfigStatus.h"
 #include "panel/AccountHost.h"
 #include "panel/ApiService.h"
 #include "panel/PanelLogging.h"
@@ -8,6 +7,7 @@
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionBody.h"
 #include "panel/SubscriptionStatusNotifier.h"
+#include "proxycore/CoreConfigStatus.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>

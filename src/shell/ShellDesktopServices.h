@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/DesktopServices.h"
+#include "control/DesktopServices.h"
 
 #include <functional>
 

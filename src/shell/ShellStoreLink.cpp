@@ -1,11 +1,11 @@
 #include "shell/ShellStoreLink.h"
 
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "shell/HotKeyManager.h"
 #include "shell/ProxyManager.h"
 #include "shell/TrayManager.h"
 #include "shell/WindowManager.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
 
 namespace veskar {
 

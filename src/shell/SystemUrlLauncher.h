@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/UrlLauncher.h"
+#include "control/UrlLauncher.h"
 
 namespace veskar {
 

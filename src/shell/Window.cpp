@@ -1,6 +1,6 @@
 #include "shell/Window.h"
 
-#include "core/SingleInstanceLock.h"
+#include "base/SingleInstanceLock.h"
 #include "shell/Render.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "control/AppWindow.h"
 #include "model/WindowProps.h"
 #include "shell/WindowPlacement.h"
-#include "state/AppWindow.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/AppDialogs.h"
+#include "control/AppDialogs.h"
 
 #include <QPointer>
 #include <QWidget>

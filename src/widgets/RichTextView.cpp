@@ -1,6 +1,6 @@
 #include "widgets/RichTextView.h"
 
-#include "state/UrlLauncher.h"
+#include "control/UrlLauncher.h"
 
 #include "widgets/PictureFile.h"
 

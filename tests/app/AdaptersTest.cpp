@@ -1,9 +1,9 @@
 #include "app/DeferredDesktop.h"
 #include "app/InstanceHandover.h"
 #include "app/StorePanelPreferences.h"
+#include "control/Preferences.h"
 #include "fakes/FakeDesktopServices.h"
 #include "fakes/FakeSecretStore.h"
-#include "state/Preferences.h"
 #include "support/AwaitTask.h"
 
 #include <QSignalSpy>

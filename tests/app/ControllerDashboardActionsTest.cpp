@@ -1,7 +1,7 @@
 #include "app/ControllerDashboardActions.h"
 #include "app/HomePlans.h"
+#include "control/ControllerFixture.h"
 #include "fakes/FakeHomeNavigation.h"
-#include "state/ControllerFixture.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
 

@@ -1,9 +1,9 @@
+#include "control/UpdateCheck.h"
+#include "control/UpdatePrompts.h"
 #include "fakes/StubHttpServer.h"
 #include "panel/PanelUpdateSource.h"
 #include "panel/ReleaseClient.h"
 #include "panel/RemoteConfigRepository.h"
-#include "state/UpdateCheck.h"
-#include "state/UpdatePrompts.h"
 #include "support/AwaitTask.h"
 #include "support/StateFixture.h"
 

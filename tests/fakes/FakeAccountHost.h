@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/CoreConfigStatus.h"
 #include "panel/AccountHost.h"
 #include "panel/SharedOutcome.h"
+#include "proxycore/CoreConfigStatus.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/AppWindow.h"
+#include "control/AppWindow.h"
 
 #include <vector>
 

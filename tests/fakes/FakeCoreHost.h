@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CoreHost.h"
+#include "proxycore/CoreHost.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Picker.h"
+#include "base/Picker.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/HelperAccess.h"
+#include "proxycore/HelperAccess.h"
 
 #include <QCoro/QCoroTimer>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/HomeNavigation.h"
+#include "control/HomeNavigation.h"
 
 namespace veskar {
 

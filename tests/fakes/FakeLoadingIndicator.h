@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/LoadingIndicator.h"
+#include "control/LoadingIndicator.h"
 
 #include <QStringList>
 

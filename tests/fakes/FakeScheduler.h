@@ -1,7 +1,7 @@
 #pragma once
 
+#include "control/Scheduler.h"
 #include "fakes/FakeClock.h"
-#include "state/Scheduler.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/VpnChannel.h"
+#include "proxycore/VpnChannel.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/WindowsHelper.h"
+#include "control/WindowsHelper.h"
 
 namespace veskar {
 

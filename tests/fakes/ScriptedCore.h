@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Action.h"
-#include "core/ClashHandlerInterface.h"
+#include "proxycore/Action.h"
+#include "proxycore/ClashHandlerInterface.h"
 
 #include <QMetaObject>
 

@@ -3,7 +3,7 @@
 // decoder for the protobuf lists. What they must hold comes from the committed source list.
 #include "ReaderTools.h"
 
-#include "core/ClashCore.h"
+#include "proxycore/ClashCore.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,15 +9,15 @@ namespace {
 
 // The layers of src/, lowest first. A file may include its own layer and the layers of a lower
 // rank; two layers of one rank include neither of each other. The line of dependencies is
-// "model <- core <- state <- panel <- shell/widgets <- pages <- app" (docs/architecture.md); the
-// folders that line leaves out, and the order of shell and widgets, come from the CMake targets'
-// links.
+// "model <- base <- proxycore <- control <- panel <- shell/widgets <- pages <- app"
+// (docs/architecture.md); the folders that line leaves out, and the order of shell and widgets,
+// come from the CMake targets' links.
 struct Layer {
     std::string_view name;
     int rank;
 };
 constexpr Layer kLayers[] = {
-    // Build texts; linked by the platform, core and panel targets and the helper service.
+    // Build texts; linked by the platform, base, proxycore and panel targets and the helper service.
     {"brand", 0},
     // The catalogue runtime links nothing of ours; model and widgets link it.
     {"l10n", 0},
@@ -26,21 +26,23 @@ constexpr Layer kLayers[] = {
     // Interfaces with their linux/ and windows-qt/ back ends; model links it.
     {"platform", 2},
     {"model", 3},
-    // The bounded request under the HTTP clients of core, state and panel; it includes nothing
+    // The bounded request under the HTTP clients of base, control and panel; it includes nothing
     // of ours, so it sits beside the model, below every layer that sends.
     {"net", 3},
-    {"core", 4},
-    {"state", 5},
-    {"panel", 6},
+    // What every layer above shares and that is not the proxy core.
+    {"base", 4},
+    {"proxycore", 5},
+    {"control", 6},
+    {"panel", 7},
     // Shell and widgets both stand above panel; the shell's target links the kit, so the kit
     // stays below the shell.
-    {"widgets", 7},
-    {"shell", 8},
-    {"pages", 9},
+    {"widgets", 8},
+    {"shell", 9},
+    {"pages", 10},
     // Wiring only: it may include anything.
-    {"app", 10},
+    {"app", 11},
     // The helper service is a program of its own; the Qt-free rule says what it may include.
-    {"service", 11},
+    {"service", 12},
 };
 
 std::optional<int> rankOf(std::string_view layer)

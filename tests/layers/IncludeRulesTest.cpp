@@ -45,12 +45,12 @@ TEST(IncludeRulesTest, AnIncludeLineIsReadWhateverItsSpacing)
     const Case cases[] = {
         {"quoted", R"(#include "pages/orders/PaymentWaitDialog.h")", "pages/orders/PaymentWaitDialog.h", false},
         {"angled", "#include <QString>", "QString", true},
-        {"indented, blank after the hash", "  #  include\t\"state/Notifier.h\"", "state/Notifier.h", false},
+        {"indented, blank after the hash", "  #  include\t\"control/Notifier.h\"", "control/Notifier.h", false},
         {"trailing comment", R"(#include "model/Enums.h"  // the labels)", "model/Enums.h", false},
         {"commented out", R"(// #include "app/Application.h")", std::nullopt, false},
         {"another directive", R"(#pragma once)", std::nullopt, false},
         {"a macro include", "#include VESKAR_HEADER", std::nullopt, false},
-        {"unterminated", R"(#include "state/Notifier.h)", std::nullopt, false},
+        {"unterminated", R"(#include "control/Notifier.h)", std::nullopt, false},
         {"empty target", R"(#include "")", std::nullopt, false},
     };
     for (const Case& c : cases) {
@@ -121,10 +121,10 @@ TEST(IncludeRulesTest, OnlyDownwardIncludesPassTheLayerRule)
         bool allowed;
     };
     const Case cases[] = {
-        {"state", "model", false, true},
-        {"model", "state", false, false},
-        {"panel", "state", false, true},
-        {"state", "panel", false, false},
+        {"control", "model", false, true},
+        {"model", "control", false, false},
+        {"panel", "control", false, true},
+        {"control", "panel", false, false},
         {"widgets", "panel", false, true},
         {"shell", "widgets", false, true},
         {"widgets", "shell", false, false},
@@ -226,7 +226,7 @@ TEST(IncludeRulesTest, EveryOffendingIncludeIsReportedWithItsFileAndLine)
     ScratchTree tree;
     tree.write("src/platform/HotKeyBinding.h", "#pragma once\n#include <cstdint>\n");
     const std::vector<Include> includes{
-        {"src/model/Profile.h", 4, "state/Notifier.h", false},
+        {"src/model/Profile.h", 4, "control/Notifier.h", false},
         {"src/model/Profile.h", 5, "platform/Clock.h", false},
         {"src/widgets/Sheet.cpp", 7, "shell/Window.h", false},
         {"src/platform/win32/HotKeyCodes.h", 3, "platform/HotKeyBinding.h", false},
@@ -242,7 +242,7 @@ TEST(IncludeRulesTest, EveryOffendingIncludeIsReportedWithItsFileAndLine)
 
     EXPECT_EQ(layerViolations(tree.root(), includes),
         (std::vector<std::string>{
-            "src/model/Profile.h:4 state/Notifier.h (model may not include state)",
+            "src/model/Profile.h:4 control/Notifier.h (model may not include control)",
             "src/widgets/Sheet.cpp:7 shell/Window.h (widgets may not include shell)",
             "src/platform/win32/Registry.h:3 platform/SecretStore.h (platform/win32 may not include platform)",
         }));

@@ -44,7 +44,8 @@ TEST(TreeIncludesTest, TheScanSeesTheTree)
     };
     EXPECT_TRUE(reaches("app", "pages"));
     EXPECT_TRUE(reaches("pages", "widgets"));
-    EXPECT_TRUE(reaches("state", "model"));
+    EXPECT_TRUE(reaches("control", "model"));
+    EXPECT_TRUE(reaches("proxycore", "base"));
     EXPECT_TRUE(reaches("service", "brand"));
 }
 

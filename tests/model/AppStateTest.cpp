@@ -1,15 +1,10 @@
 #include "model/AppState.h"
 #include "model/ClashConfigState.h"
-#include "model/CommonAppBarState.h"
 #include "model/CommonMessage.h"
 #include "model/DashboardState.h"
 #include "model/GroupNamesState.h"
 #include "model/GroupsState.h"
-#include "model/HomeState.h"
 #include "model/LogsState.h"
-#include "model/MoreToolsSelectorState.h"
-#include "model/NavigationItem.h"
-#include "model/NavigationItemsState.h"
 #include "model/ProfilesSelectorState.h"
 #include "model/ProxiesSelectorState.h"
 #include "model/ProxyCardState.h"
@@ -92,13 +87,6 @@ TEST(ViewState, EqualityRules)
     const CommonMessage m2 = CommonMessage::make(QStringLiteral("hi"));
     EXPECT_NE(m1, m2);
     EXPECT_EQ(m1.duration, std::chrono::seconds(3));
-
-    auto page = std::make_shared<const NavigationItem::PageFactory>();
-    NavigationItem n1{.label = PageLabel::logs, .fragment = page};
-    NavigationItem n2 = n1;
-    EXPECT_EQ(n1, n2);
-    n2.fragment = std::make_shared<const NavigationItem::PageFactory>();
-    EXPECT_NE(n1, n2);
 
     const DashboardState d1{{DashboardWidget::tunButton}, 800};
     EXPECT_NE(d1, (DashboardState{{DashboardWidget::tunButton}, 800.25}));

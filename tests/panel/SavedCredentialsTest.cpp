@@ -1,8 +1,8 @@
 #include "panel/SavedCredentials.h"
+#include "control/Preferences.h"
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeSecretStore.h"
 #include "panel/ApiService.h"
-#include "state/Preferences.h"
 #include "support/QtPrinting.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@ namespace {
 
 TEST(SystemVersion, OtherSystemsReportZeroNotAnUnknownMarker)
 {
-    // Qt reports -1 for a version it does not know; the state layer stores a plain count.
+    // Qt reports -1 for a version it does not know; the control layer stores a plain count.
     EXPECT_EQ(systemMajorVersion(), 0);
 }
 

@@ -1,5 +1,5 @@
 #include "shell/Window.h"
-#include "core/SingleInstanceLock.h"
+#include "base/SingleInstanceLock.h"
 #include "shell/Render.h"
 
 #include <QCoreApplication>

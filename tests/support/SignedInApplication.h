@@ -2,11 +2,11 @@
 
 #include "app/Application.h"
 #include "app/HomePages.h"
+#include "control/StateProviders.h"
 #include "fakes/FreePort.h"
 #include "pages/auth/AppRootShell.h"
 #include "panel/AppFlowController.h"
 #include "panel/SubscriptionUpdateNotifier.h"
-#include "state/StateProviders.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 

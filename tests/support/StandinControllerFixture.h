@@ -1,13 +1,17 @@
 #pragma once
 
-// The state layer and its controller over the real stand-in core process; for targets that
+// The control layer and its controller over the real stand-in core process; for targets that
 // define VESKAR_STANDIN_CORE_EXECUTABLE.
-#include "core/AppPath.h"
-#include "core/ClashCore.h"
-#include "core/ClashService.h"
-#include "core/CoreConfigStatus.h"
-#include "core/DownloadClient.h"
-#include "core/ProfileFiles.h"
+#include "base/AppPath.h"
+#include "base/DownloadClient.h"
+#include "control/AppController.h"
+#include "control/Debouncer.h"
+#include "control/GlobalState.h"
+#include "control/ManagedSubscription.h"
+#include "control/Preferences.h"
+#include "control/StateCoreHost.h"
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "fakes/AwaitTask.h"
 #include "fakes/FakeAccountSync.h"
 #include "fakes/FakeAppDialogs.h"
@@ -21,14 +25,10 @@
 #include "fakes/FakeWindowsHelper.h"
 #include "fakes/FreePort.h"
 #include "fakes/StubHttpServer.h"
-#include "state/AppController.h"
-#include "state/Debouncer.h"
-#include "state/GlobalState.h"
-#include "state/ManagedSubscription.h"
-#include "state/Preferences.h"
-#include "state/StateCoreHost.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
+#include "proxycore/ClashCore.h"
+#include "proxycore/ClashService.h"
+#include "proxycore/CoreConfigStatus.h"
+#include "proxycore/ProfileFiles.h"
 #include "support/QtPrinting.h"
 #include "support/StandinCore.h"
 
@@ -64,7 +64,7 @@ public:
     QStringList syncs;
 };
 
-/// The state layer and its controller over a stand-in core started as a child process; time runs on a fake clock
+/// The control layer and its controller over a stand-in core started as a child process; time runs on a fake clock
 /// while the core answers in real time.
 class StandinControllerFixture : public ::testing::Test {
 public:

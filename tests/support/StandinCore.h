@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ClashService.h"
 #include "fakes/FakeHelperAccess.h"
+#include "proxycore/ClashService.h"
 
 #include <QByteArray>
 #include <QDir>

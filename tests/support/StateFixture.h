@@ -1,11 +1,11 @@
 #pragma once
 
+#include "control/GlobalState.h"
+#include "control/Preferences.h"
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/FakeSecretStore.h"
-#include "state/GlobalState.h"
-#include "state/Preferences.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
 #include "support/QtPrinting.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "widgets/RichTextView.h"
 #include "TestSupport.h"
-#include "state/UrlLauncher.h"
+#include "control/UrlLauncher.h"
 #include "support/AwaitTask.h"
 
 #include <QBuffer>

@@ -1,10 +1,10 @@
 #include "GalleryDashboard.h"
 
+#include "control/Scheduler.h"
 #include "pages/dashboard/DashboardPage.h"
 #include "pages/dashboard/UserSubscriptionCard.h"
 #include "pages/home/Navigation.h"
 #include "platform/Clock.h"
-#include "state/Scheduler.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/Navigator.h"
 #include "widgets/ThemeHost.h"

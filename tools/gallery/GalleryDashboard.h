@@ -1,6 +1,9 @@
 #pragma once
 
-#include "core/CoreConfigStatus.h"
+#include "control/GlobalState.h"
+#include "control/Preferences.h"
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "pages/dashboard/CampusNetworkServices.h"
 #include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
@@ -10,10 +13,7 @@
 #include "panel/UserInfoNotifier.h"
 #include "platform/Clock.h"
 #include "platform/SecretStore.h"
-#include "state/GlobalState.h"
-#include "state/Preferences.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
+#include "proxycore/CoreConfigStatus.h"
 #include "widgets/ScreenServices.h"
 
 #include <QTemporaryDir>

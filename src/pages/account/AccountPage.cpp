@@ -1,5 +1,6 @@
 #include "pages/account/AccountPage.h"
 
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/account/AccountActions.h"
@@ -11,7 +12,6 @@
 #include "panel/HttpTypes.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/UserInfoNotifier.h"
-#include "state/StateSelectors.h"
 #include "widgets/CommonCard.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/ScrollColumn.h"

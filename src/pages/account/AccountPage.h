@@ -1,8 +1,8 @@
 #pragma once
 
+#include "control/Selector.h"
 #include "pages/account/AccountRules.h"
 #include "panel/UserInfo.h"
-#include "state/Selector.h"
 #include "widgets/PageMixin.h"
 #include "widgets/Themed.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "control/Notifier.h"
 #include "model/AppSettingProps.h"
 #include "pages/auth/CornerMenuButton.h"
-#include "state/Notifier.h"
 
 namespace veskar {
 

@@ -1,7 +1,7 @@
 #include "pages/auth/LocaleMenu.h"
 
+#include "control/LocaleSetting.h"
 #include "l10n/OfferedLanguages.h"
-#include "state/LocaleSetting.h"
 
 namespace veskar {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "control/Notifier.h"
 #include "model/ThemeProps.h"
 #include "pages/auth/CornerMenuButton.h"
 #include "pages/shared/ThemeMenu.h"
-#include "state/Notifier.h"
 
 #include <QCoro/QCoroTask>
 

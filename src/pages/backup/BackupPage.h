@@ -1,8 +1,8 @@
 #pragma once
 
+#include "control/DAVClient.h"
 #include "model/Dav.h"
 #include "model/Enums.h"
-#include "state/DAVClient.h"
 #include "widgets/Themed.h"
 
 #include <QCoro/QCoroTask>

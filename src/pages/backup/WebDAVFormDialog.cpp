@@ -1,8 +1,8 @@
 #include "pages/backup/WebDAVFormDialog.h"
 
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/backup/BackupRules.h"
-#include "state/StateProviders.h"
 #include "widgets/GrowingTextField.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "control/Selector.h"
 #include "model/Enums.h"
-#include "state/Selector.h"
 #include "widgets/LongListRow.h"
 
 #include <memory>

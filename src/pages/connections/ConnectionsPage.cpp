@@ -1,10 +1,10 @@
 #include "pages/connections/ConnectionsPage.h"
 
+#include "control/Scheduler.h"
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/connections/ConnectionsRules.h"
 #include "platform/Clock.h"
-#include "state/Scheduler.h"
-#include "state/StateSelectors.h"
 #include "widgets/IconButton.h"
 #include "widgets/LongListBody.h"
 #include "widgets/LongListView.h"

@@ -1,8 +1,8 @@
 #include "pages/connections/ConnectionsPoller.h"
 
+#include "control/AfterFrame.h"
 #include "model/FailureText.h"
 #include "pages/connections/ConnectionsActions.h"
-#include "state/AfterFrame.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "control/Scheduler.h"
 #include "model/Connection.h"
-#include "state/Scheduler.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "pages/connections/RequestsPage.h"
 
+#include "control/Scheduler.h"
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/connections/ConnectionsRules.h"
 #include "pages/shared/ListShift.h"
 #include "platform/Clock.h"
-#include "state/Scheduler.h"
-#include "state/StateProviders.h"
 #include "widgets/LongListBody.h"
 #include "widgets/LongListModel.h"
 #include "widgets/ScreenServices.h"

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "control/LiveListFollower.h"
+#include "control/Scheduler.h"
 #include "model/ConnectionsState.h"
 #include "pages/connections/ConnectionsContext.h"
 #include "pages/connections/ConnectionsRules.h"
 #include "pages/shared/LiveListPage.h"
-#include "state/LiveListFollower.h"
-#include "state/Scheduler.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "pages/dashboard/BannerImageCache.h"
 
+#include "control/WebPictures.h"
 #include "pages/dashboard/BannerRules.h"
-#include "state/WebPictures.h"
 
 #include <QBuffer>
 #include <QImageReader>

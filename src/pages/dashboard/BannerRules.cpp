@@ -1,6 +1,6 @@
 #include "pages/dashboard/BannerRules.h"
 
-#include "state/UrlLauncher.h"
+#include "control/UrlLauncher.h"
 
 #include <algorithm>
 #include <cmath>

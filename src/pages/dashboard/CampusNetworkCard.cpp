@@ -1,10 +1,10 @@
 #include "pages/dashboard/CampusNetworkCard.h"
 
+#include "control/CampusNetworkSwitch.h"
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
-#include "state/CampusNetworkSwitch.h"
-#include "state/StateProviders.h"
 #include "widgets/DialogHelper.h"
 #include "widgets/ScreenServices.h"
 

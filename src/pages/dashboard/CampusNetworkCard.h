@@ -1,7 +1,7 @@
 #pragma once
 
+#include "control/CampusNetworkView.h"
 #include "pages/dashboard/SwitchCard.h"
-#include "state/CampusNetworkView.h"
 
 #include <functional>
 

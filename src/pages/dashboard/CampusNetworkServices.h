@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/CampusNetworkSwitch.h"
+#include "control/CampusNetworkSwitch.h"
 
 namespace veskar {
 

@@ -1,5 +1,7 @@
 #include "pages/dashboard/DashboardPage.h"
 
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/CampusNetworkCard.h"
 #include "pages/dashboard/CarouselBanner.h"
@@ -15,8 +17,6 @@
 #include "pages/dashboard/TrafficUsageCard.h"
 #include "pages/dashboard/TunCard.h"
 #include "pages/dashboard/UserSubscriptionCard.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
 #include "widgets/GridItem.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "control/Selector.h"
 #include "model/Enums.h"
 #include "pages/dashboard/NoticeFilter.h"
-#include "state/Selector.h"
 #include "widgets/PageMixin.h"
 #include "widgets/Themed.h"
 

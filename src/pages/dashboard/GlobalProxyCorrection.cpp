@@ -1,9 +1,9 @@
 #include "pages/dashboard/GlobalProxyCorrection.h"
 
+#include "control/GlobalGroupRepair.h"
+#include "control/StateSelectors.h"
 #include "pages/proxies/ProxiesActions.h"
 #include "pages/proxies/ProxiesContext.h"
-#include "state/GlobalGroupRepair.h"
-#include "state/StateSelectors.h"
 #include "widgets/ScreenServices.h"
 
 namespace veskar {

@@ -1,9 +1,9 @@
 #include "pages/dashboard/IntranetIpCard.h"
 
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
-#include "state/StateProviders.h"
 #include "widgets/FadeBox.h"
 #include "widgets/ProgressSpinner.h"
 #include "widgets/TooltipText.h"

@@ -1,11 +1,11 @@
 #include "pages/dashboard/LanProxyCard.h"
 
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/LanDetails.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
 #include "widgets/IconView.h"
 #include "widgets/ListSection.h"
 #include "widgets/Sheets.h"

@@ -1,10 +1,10 @@
 #include "pages/dashboard/OutboundModeCard.h"
 
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/OutboundModeChoice.h"
-#include "state/StateSelectors.h"
 #include "widgets/RadioRow.h"
 
 #include <QVBoxLayout>

@@ -1,5 +1,7 @@
 #include "pages/dashboard/ProxySelector.h"
 
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/GlobalProxyCorrection.h"
@@ -10,8 +12,6 @@
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/SubscriptionUpdateNotifier.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/CommonCard.h"
 #include "widgets/EmojiText.h"

@@ -1,6 +1,6 @@
 #include "pages/dashboard/ProxySelectorRules.h"
 
-#include "state/StateSelectors.h"
+#include "control/StateSelectors.h"
 
 namespace veskar {
 

@@ -1,6 +1,6 @@
 #include "pages/dashboard/StartSwitch.h"
 
-#include "state/ElapsedTimeText.h"
+#include "control/ElapsedTimeText.h"
 
 #include <algorithm>
 

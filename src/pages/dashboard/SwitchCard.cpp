@@ -1,6 +1,6 @@
 #include "pages/dashboard/SwitchCard.h"
 
-#include "state/Watchable.h"
+#include "control/Watchable.h"
 #include "widgets/IconView.h"
 #include "widgets/Switch.h"
 #include "widgets/TooltipText.h"

@@ -1,9 +1,9 @@
 #include "pages/dashboard/TrafficUsageCard.h"
 
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "model/Traffic.h"
 #include "pages/dashboard/DashboardContext.h"
-#include "state/StateProviders.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/DonutChart.h"
 #include "widgets/IconView.h"

@@ -1,9 +1,9 @@
 #include "pages/dashboard/TunCard.h"
 
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/dashboard/DashboardContext.h"
 #include "pages/dashboard/NetworkSheet.h"
-#include "state/StateProviders.h"
 
 namespace veskar {
 

@@ -1,6 +1,6 @@
 #include "pages/editor/CodeEditorControl.h"
 
-#include "core/ProgramModule.h"
+#include "base/ProgramModule.h"
 #include "pages/editor/module/CodeEditorEntry.h"
 
 #include <QContextMenuEvent>

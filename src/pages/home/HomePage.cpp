@@ -1,5 +1,7 @@
 #include "pages/home/HomePage.h"
 
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/home/CommonNavigationBar.h"
@@ -7,8 +9,6 @@
 #include "pages/home/HomePageView.h"
 #include "pages/home/Navigation.h"
 #include "panel/PaymentSuccessNotifier.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
 #include "widgets/BackScope.h"
 #include "widgets/CommonScaffold.h"
 #include "widgets/ScreenServices.h"

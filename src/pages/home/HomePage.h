@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/HomeState.h"
+#include "control/HomeState.h"
 #include "pages/home/HomeContext.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/NavigationItem.h"
+#include "control/NavigationItem.h"
 
 #include <QList>
 #include <QVariantAnimation>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/NavigationItem.h"
-#include "state/HomeNavigation.h"
+#include "control/HomeNavigation.h"
+#include "control/NavigationItem.h"
 
 #include <QList>
 #include <QString>

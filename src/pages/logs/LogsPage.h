@@ -1,9 +1,9 @@
 #pragma once
 
+#include "control/LiveListFollower.h"
 #include "model/LogsState.h"
 #include "pages/logs/LogsContext.h"
 #include "pages/shared/LiveListPage.h"
-#include "state/LiveListFollower.h"
 #include "widgets/LongListRow.h"
 
 #include <QCoro/QCoroTask>

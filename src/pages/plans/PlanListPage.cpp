@@ -1,5 +1,6 @@
 #include "pages/plans/PlanListPage.h"
 
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/plans/PlanCard.h"
@@ -8,7 +9,6 @@
 #include "pages/plans/PlansPanel.h"
 #include "pages/plans/PlansRules.h"
 #include "panel/HttpTypes.h"
-#include "state/StateSelectors.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/PageLayout.h"
 #include "widgets/ScreenServices.h"

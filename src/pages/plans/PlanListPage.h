@@ -1,8 +1,8 @@
 #pragma once
 
+#include "control/Selector.h"
 #include "panel/Plan.h"
 #include "panel/PlanFeatures.h"
-#include "state/Selector.h"
 #include "widgets/PageMixin.h"
 #include "widgets/Themed.h"
 

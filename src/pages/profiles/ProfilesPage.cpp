@@ -1,6 +1,8 @@
 #include "pages/profiles/ProfilesPage.h"
 #include "model/FailureText.h"
 
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/profiles/AddProfileSheet.h"
 #include "pages/profiles/ProfileItem.h"
@@ -9,8 +11,6 @@
 #include "pages/profiles/ProfilesRules.h"
 #include "pages/profiles/ReorderProfiles.h"
 #include "panel/ProfilesSync.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
 #include "widgets/CommonPopupMenu.h"
 #include "widgets/IconButton.h"
 #include "widgets/Navigator.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "control/Selector.h"
 #include "pages/profiles/ProfilesContext.h"
-#include "state/Selector.h"
 #include "widgets/PageMixin.h"
 #include "widgets/Themed.h"
 

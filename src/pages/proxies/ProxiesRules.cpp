@@ -1,6 +1,6 @@
 #include "pages/proxies/ProxiesRules.h"
 
-#include "state/GlobalGroupRepair.h"
+#include "control/GlobalGroupRepair.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "pages/proxies/ProxiesTabFragment.h"
 
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/proxies/ProxiesActions.h"
 #include "pages/proxies/ProxiesRules.h"
 #include "pages/proxies/ProxyGroupView.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
 #include "widgets/FlowLayout.h"
 #include "widgets/IconButton.h"
 #include "widgets/NullStatus.h"

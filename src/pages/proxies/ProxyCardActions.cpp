@@ -1,9 +1,9 @@
 #include "pages/proxies/ProxyCardActions.h"
 
+#include "control/StateSelectors.h"
 #include "pages/proxies/ProxiesActions.h"
 #include "pages/proxies/ProxiesContext.h"
 #include "pages/proxies/ProxiesRules.h"
-#include "state/StateSelectors.h"
 #include "widgets/ScreenServices.h"
 
 namespace veskar {

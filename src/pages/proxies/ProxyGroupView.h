@@ -1,9 +1,9 @@
 #pragma once
 
+#include "control/Selector.h"
 #include "model/Proxy.h"
 #include "model/ProxyGroupSelectorState.h"
 #include "pages/proxies/ProxiesContext.h"
-#include "state/Selector.h"
 #include "widgets/Themed.h"
 
 #include <QAbstractScrollArea>

@@ -1,5 +1,6 @@
 #include "pages/resources/GeoDataListItem.h"
 
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/DateTimeExtension.h"
 #include "model/FailureText.h"
@@ -7,7 +8,6 @@
 #include "pages/resources/ResourcesContext.h"
 #include "pages/resources/UpdateGeoUrlFormDialog.h"
 #include "platform/Clock.h"
-#include "state/StateProviders.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/CommonChip.h"
 #include "widgets/FlowLayout.h"

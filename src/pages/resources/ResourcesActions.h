@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/CoreParams.h"
 #include "model/Profile.h"
+#include "proxycore/CoreParams.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "pages/scan/ScanFrameSource.h"
 
-#include "core/ProgramModule.h"
+#include "base/ProgramModule.h"
 #include "pages/scan/module/CameraSourceEntry.h"
 
 #include <QLoggingCategory>

@@ -1,9 +1,9 @@
 #include "pages/settings/ApplicationSettingsPage.h"
 
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/settings/SettingsActions.h"
 #include "pages/settings/SettingsContext.h"
-#include "state/StateProviders.h"
 #include "widgets/ListSection.h"
 #include "widgets/PageLayout.h"
 #include "widgets/SwitchRow.h"

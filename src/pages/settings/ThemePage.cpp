@@ -1,9 +1,9 @@
 #include "pages/settings/ThemePage.h"
 
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/settings/SettingsContext.h"
 #include "pages/settings/ThemeRules.h"
-#include "state/StateProviders.h"
 #include "widgets/ColorSchemeBox.h"
 #include "widgets/CommonCard.h"
 #include "widgets/CommonScrollBar.h"

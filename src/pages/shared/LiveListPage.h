@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/Selector.h"
+#include "control/Selector.h"
 #include "widgets/LongListRow.h"
 #include "widgets/PageMixin.h"
 #include "widgets/Themed.h"

@@ -1,10 +1,10 @@
 #include "pages/support/ChatComponent.h"
 #include "pages/support/SupportRules.h"
 
+#include "control/UrlLauncher.h"
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/support/CustomerServiceContext.h"
-#include "state/UrlLauncher.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ProgressSpinner.h"

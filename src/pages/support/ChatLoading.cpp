@@ -1,6 +1,6 @@
 #include "pages/support/ChatLoading.h"
 
-#include "state/Scheduler.h"
+#include "control/Scheduler.h"
 
 #include <memory>
 

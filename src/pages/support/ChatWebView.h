@@ -4,7 +4,7 @@
 // The module is loaded the first time a chat opens, so the web engine is neither loaded nor
 // relocated while no chat has been shown.
 
-#include "core/ModuleExport.h"
+#include "base/ModuleExport.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "pages/support/CustomerServiceContext.h"
 
-#include "core/ProgramModule.h"
+#include "base/ProgramModule.h"
 #include "pages/support/ChatBuildSettings.h"
 #include "pages/support/ChatDrawing.h"
 

@@ -1,5 +1,6 @@
 #include "pages/support/TicketDetailPage.h"
 
+#include "control/Scheduler.h"
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/support/PanelAnswer.h"
@@ -8,7 +9,6 @@
 #include "pages/support/TicketRules.h"
 #include "panel/HttpTypes.h"
 #include "platform/Clock.h"
-#include "state/Scheduler.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"

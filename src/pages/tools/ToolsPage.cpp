@@ -1,11 +1,11 @@
 #include "pages/tools/ToolsPage.h"
 
+#include "control/StateProviders.h"
+#include "control/StateSelectors.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/home/Navigation.h"
 #include "pages/tools/ToolsActions.h"
 #include "pages/tools/ToolsContext.h"
-#include "state/StateProviders.h"
-#include "state/StateSelectors.h"
 #include "widgets/IconView.h"
 #include "widgets/ListHeader.h"
 #include "widgets/ListSection.h"

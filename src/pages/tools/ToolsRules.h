@@ -1,7 +1,7 @@
 #pragma once
 
+#include "control/NavigationItem.h"
 #include "model/Enums.h"
-#include "model/NavigationItem.h"
 
 #include <QList>
 #include <QSet>

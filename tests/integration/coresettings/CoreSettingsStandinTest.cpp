@@ -1,14 +1,14 @@
 // The core settings pages over the controller and the real stand-in core process: a changed
 // mixed port moves the core's listener, and the log level and DNS mode chosen on the pages are
 // what the core reports it applied.
-#include "core/ClashManager.h"
-#include "core/ClashMessage.h"
 #include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/settings/core/CoreGroupPage.h"
 #include "pages/settings/core/CoreSettingRow.h"
 #include "pages/settings/core/CoreSettingsContext.h"
+#include "proxycore/ClashManager.h"
+#include "proxycore/ClashMessage.h"
 #include "support/StandinControllerFixture.h"
 #include "widgets/ListItem.h"
 #include "widgets/ListItemHost.h"

@@ -1,6 +1,8 @@
 // The node selection's actions driving the real stand-in core process: the global group moved
 // off "DIRECT", a group's delay test, and presses on proxy cards of each kind of group.
 #include "app/ControllerProxiesActions.h"
+#include "control/DelayTests.h"
+#include "control/GlobalGroupRepair.h"
 #include "fakes/FakeScreenServices.h"
 #include "fakes/StubHttpServer.h"
 #include "pages/dashboard/GlobalProxyCorrection.h"
@@ -8,8 +10,6 @@
 #include "pages/proxies/ProxiesContext.h"
 #include "pages/proxies/ProxiesRules.h"
 #include "pages/proxies/ProxyCardActions.h"
-#include "state/DelayTests.h"
-#include "state/GlobalGroupRepair.h"
 #include "support/StandinControllerFixture.h"
 
 #include <QSignalSpy>

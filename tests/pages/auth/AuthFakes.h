@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/Preferences.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/FakeScreenServices.h"
 #include "fakes/FakeSecretStore.h"
@@ -10,7 +11,6 @@
 #include "pages/auth/AuthPanel.h"
 #include "panel/HttpTypes.h"
 #include "panel/SavedCredentials.h"
-#include "state/Preferences.h"
 #include "widgets/MessageManager.h"
 #include "widgets/Snackbar.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "control/DAVClient.h"
 #include "fakes/FakeScreenServices.h"
 #include "fakes/StubHttpServer.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/backup/BackupActions.h"
 #include "pages/backup/BackupContext.h"
-#include "state/DAVClient.h"
 #include "support/ScaffoldWindow.h"
 #include "support/StateFixture.h"
 #include "widgets/CommonScaffold.h"

@@ -1,6 +1,6 @@
 #include "pages/dashboard/BannerRules.h"
+#include "control/WebPictures.h"
 #include "pages/dashboard/BannerImageCache.h"
-#include "state/WebPictures.h"
 #include "support/AwaitTask.h"
 #include "support/ImageServer.h"
 #include "support/QtPrinting.h"

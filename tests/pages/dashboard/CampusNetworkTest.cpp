@@ -1,7 +1,7 @@
+#include "control/CampusHosts.h"
+#include "control/CampusNetworkSwitch.h"
+#include "control/CampusNetworkView.h"
 #include "pages/dashboard/DashboardWorld.h"
-#include "state/CampusHosts.h"
-#include "state/CampusNetworkSwitch.h"
-#include "state/CampusNetworkView.h"
 #include "support/AwaitTask.h"
 #include "support/StateFixture.h"
 

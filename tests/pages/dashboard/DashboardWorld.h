@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/CoreConfigStatus.h"
+#include "control/WebPictures.h"
 #include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
@@ -11,7 +11,7 @@
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/UserInfoNotifier.h"
-#include "state/WebPictures.h"
+#include "proxycore/CoreConfigStatus.h"
 #include "support/AwaitTask.h"
 #include "support/StateFixture.h"
 

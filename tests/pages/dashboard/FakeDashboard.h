@@ -1,8 +1,8 @@
 #pragma once
 
+#include "control/StateProviders.h"
 #include "pages/dashboard/DashboardActions.h"
 #include "pages/dashboard/DashboardPanel.h"
-#include "state/StateProviders.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "pages/scan/ScanPage.h"
 #include "ProfilesWorld.h"
-#include "core/QrCodeReader.h"
+#include "base/QrCodeReader.h"
 #include "fakes/FakeScreenServices.h"
 #include "pages/scan/ScanFrameSource.h"
 #include "support/AwaitTask.h"

@@ -1,5 +1,5 @@
 #include "pages/proxies/ProxiesRules.h"
-#include "state/StateSelectors.h"
+#include "control/StateSelectors.h"
 
 #include <gtest/gtest.h>
 

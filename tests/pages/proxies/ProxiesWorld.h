@@ -1,9 +1,9 @@
 #pragma once
 
+#include "control/DelayTests.h"
 #include "fakes/FakeScreenServices.h"
 #include "pages/proxies/ProxiesActions.h"
 #include "pages/proxies/ProxiesContext.h"
-#include "state/DelayTests.h"
 #include "support/StateFixture.h"
 #include "widgets/Navigator.h"
 #include "widgets/TestSupport.h"

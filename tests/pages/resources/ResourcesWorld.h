@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/ClashHandlerInterface.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/resources/ResourcesActions.h"
 #include "pages/resources/ResourcesContext.h"
+#include "proxycore/ClashHandlerInterface.h"
 #include "support/ScaffoldWindow.h"
 #include "support/StateFixture.h"
 #include "widgets/CommonScaffold.h"

@@ -1,9 +1,9 @@
 #include "ResourcesWorld.h"
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/resources/GeoDataListItem.h"
 #include "pages/resources/ResourcesPage.h"
 #include "pages/resources/UpdateGeoUrlFormDialog.h"
-#include "state/StateProviders.h"
 #include "support/AwaitTask.h"
 #include "widgets/CommonChip.h"
 

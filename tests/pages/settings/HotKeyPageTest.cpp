@@ -1,7 +1,7 @@
 #include "pages/settings/HotKeyPage.h"
 #include "SettingsWorld.h"
+#include "control/StateProviders.h"
 #include "pages/settings/HotKeyRecorder.h"
-#include "state/StateProviders.h"
 #include "widgets/ListItem.h"
 #include "widgets/Navigator.h"
 #include "widgets/TestSupport.h"

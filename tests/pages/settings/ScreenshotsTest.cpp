@@ -1,11 +1,11 @@
 #include "SettingsWorld.h"
+#include "control/StateProviders.h"
 #include "pages/settings/AboutPage.h"
 #include "pages/settings/ApplicationSettingsPage.h"
 #include "pages/settings/HotKeyPage.h"
 #include "pages/settings/HotKeyRecorder.h"
 #include "pages/settings/LogPasswordDialog.h"
 #include "pages/settings/ThemePage.h"
-#include "state/StateProviders.h"
 #include "widgets/TestSupport.h"
 
 #include <QDir>

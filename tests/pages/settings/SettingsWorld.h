@@ -1,11 +1,11 @@
 #pragma once
 
+#include "control/StateProviders.h"
 #include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
 #include "pages/settings/SettingsActions.h"
 #include "pages/settings/SettingsContext.h"
-#include "state/StateProviders.h"
 #include "support/StateFixture.h"
 
 #include <algorithm>

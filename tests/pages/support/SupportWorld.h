@@ -1,5 +1,6 @@
 #pragma once
 
+#include "control/UrlLauncher.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/FakeScreenServices.h"
 #include "l10n/AppLocalizations.h"
@@ -7,7 +8,6 @@
 #include "pages/support/SupportContext.h"
 #include "pages/support/SupportPanel.h"
 #include "panel/HttpTypes.h"
-#include "state/UrlLauncher.h"
 #include "widgets/Navigator.h"
 #include "widgets/RichTextView.h"
 #include "widgets/Snackbar.h"

@@ -3,7 +3,7 @@
 // The entry point of the code editor module (VeskarCodeEditor), which keeps the editor library
 // out of the program until a text is edited.
 
-#include "core/ModuleExport.h"
+#include "base/ModuleExport.h"
 
 namespace veskar {
 class CodeEditorControl;

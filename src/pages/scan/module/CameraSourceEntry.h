@@ -3,7 +3,7 @@
 // The entry point of the camera module (VeskarCameraScanner), which keeps the multimedia
 // library out of the program until the scanner page opens.
 
-#include "core/ModuleExport.h"
+#include "base/ModuleExport.h"
 
 namespace veskar {
 class ScanFrameSource;

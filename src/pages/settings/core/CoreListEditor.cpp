@@ -1,10 +1,10 @@
 #include "pages/settings/core/CoreListEditor.h"
 
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/settings/core/CoreResetAction.h"
 #include "pages/settings/core/CoreSettingsContext.h"
 #include "pages/settings/core/CoreSettingsStore.h"
-#include "state/StateProviders.h"
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
 #include "widgets/ListPage.h"

@@ -1,11 +1,11 @@
 #include "pages/settings/core/CoreSettingRow.h"
 
+#include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "model/FailureText.h"
 #include "pages/settings/core/CoreListEditor.h"
 #include "pages/settings/core/CoreSettingsContext.h"
 #include "pages/settings/core/CoreSettingsStore.h"
-#include "state/StateProviders.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconView.h"
 #include "widgets/InputRow.h"

@@ -1,6 +1,6 @@
 #include "pages/settings/core/CoreSettingsStore.h"
 
-#include "state/StateProviders.h"
+#include "control/StateProviders.h"
 
 namespace veskar {
 namespace CoreSettingsStore {

@@ -1,9 +1,9 @@
-#include "core/ClashManager.h"
-#include "core/ClashMessage.h"
+#include "control/ControllerFixture.h"
 #include "fakes/FakeScreenServices.h"
 #include "pages/settings/core/CoreGroupPage.h"
 #include "pages/settings/core/CoreSettingsContext.h"
-#include "state/ControllerFixture.h"
+#include "proxycore/ClashManager.h"
+#include "proxycore/ClashMessage.h"
 #include "widgets/IconButton.h"
 
 #include <gtest/gtest.h>

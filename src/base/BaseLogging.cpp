@@ -1,0 +1,7 @@
+#include "base/BaseLogging.h"
+
+namespace veskar {
+
+Q_LOGGING_CATEGORY(lcBase, "veskar.base")
+
+}  // namespace veskar

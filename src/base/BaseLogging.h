@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace veskar {
+
+/// The diagnostics of the shared groundwork ("veskar.base"): one category for the whole folder,
+/// so that one logging rule turns them all on or off.
+Q_DECLARE_LOGGING_CATEGORY(lcBase)
+
+}  // namespace veskar

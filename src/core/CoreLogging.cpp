@@ -1,7 +1,0 @@
-#include "core/CoreLogging.h"
-
-namespace veskar {
-
-Q_LOGGING_CATEGORY(lcCore, "veskar.core")
-
-}  // namespace veskar

@@ -1,7 +1,0 @@
-#include "state/StateLogging.h"
-
-namespace veskar {
-
-Q_LOGGING_CATEGORY(lcState, "veskar.state")
-
-}  // namespace veskar
