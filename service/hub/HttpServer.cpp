@@ -44,12 +44,17 @@ using Protocol = HttpServer::Protocol;
 // its place only until someone needs it: a newcomer that finds its user's share or every place
 // taken ends the oldest of them (of its own user, or of the user holding the most sessions) and
 // takes its place. A session whose request is being answered is never ended for a newcomer, nor
-// one just accepted that has not had its chance to send its request.
+// one just accepted that has not had its chance to send its request, nor, for a newcomer of its
+// own process, one that has itself just taken the place of that process's session: a process
+// that keeps more connections than its user's share turns its own sessions over at most once per
+// grace each, instead of as fast as it reconnects, which would take the run time from everyone.
 // Only when none waits does the server stop accepting, leaving a call here that the next
 // session to end or to wait makes; callers wait in the listen backlog meanwhile.
 struct SessionGate {
     struct Waiting {
         std::string peer;
+        /// The process that connected (0 without caller checks).
+        std::uint32_t pid = 0;
         std::chrono::steady_clock::time_point since;
         /// Whether the client has had its chance to send its request: it was answered before,
         /// or has sent part of a header, or a whole header whose body is still to come. A
@@ -69,6 +74,8 @@ struct SessionGate {
     std::map<std::string, std::size_t> perPeer;
     std::function<void()> resume;
     std::map<const void*, Waiting> waiting;
+    /// Sessions that came in in the place of a session of their own process, with when they did.
+    std::map<const void*, std::chrono::steady_clock::time_point> turnedOver;
     /// Newcomers that found no session they may end, each to be tried again once a session
     /// has been heard from or has ended. At most `cap` are held.
     std::vector<std::function<void()>> heldNewcomers;
@@ -132,7 +139,7 @@ struct SessionGate {
 
     // Whether a newcomer of the user would find neither a place, nor a session to end, nor
     // room to be held: it is then closed at once, before anything else is spent on it.
-    bool turnsAway(const std::string& peer)
+    bool turnsAway(const std::string& peer, std::uint32_t pid)
     {
         const std::lock_guard lock(mutex);
         if (heldNewcomers.size() < cap) {
@@ -140,9 +147,9 @@ struct SessionGate {
         }
         const bool shareTaken = !peer.empty() && perPeer.count(peer) != 0 && perPeer.at(peer) >= perPeerCap;
         if (shareTaken) {
-            return oldestWaiting(peer) == waiting.end();
+            return oldestWaiting(peer, peer, pid) == waiting.end();
         }
-        return open >= cap && busiestWaitingPeer().empty();
+        return open >= cap && oldestWaiting(placeToTake(peer, pid), peer, pid) == waiting.end();
     }
 
     // Counts a session of the user in, ending a waiting one when the user's share or every
@@ -151,7 +158,7 @@ struct SessionGate {
     // when its own thread first gets to it: until then it holds its place no better than one
     // whose thread has started reading (a newcomer may take it once the grace has passed), and
     // the acceptor knows a place may be made.
-    bool enter(const std::string& peer, const void* session, std::function<void()> endSession)
+    bool enter(const std::string& peer, std::uint32_t pid, const void* session, std::function<void()> endSession)
     {
         std::function<void()> end;
         std::function<void()> call;
@@ -161,15 +168,18 @@ struct SessionGate {
             if (!peer.empty() && perPeer[peer] >= perPeerCap) {
                 makeWay = peer;
             } else if (open >= cap) {
-                makeWay = busiestWaitingPeer();
+                makeWay = placeToTake(peer, pid);
             }
             if (makeWay) {
-                const auto oldest = oldestWaiting(*makeWay);
+                const auto oldest = oldestWaiting(*makeWay, peer, pid);
                 if (oldest == waiting.end()) {
                     if (!peer.empty() && perPeer[peer] == 0) {
                         perPeer.erase(peer);
                     }
                     return false;
+                }
+                if (sameProcess(oldest->second, peer, pid)) {
+                    turnedOver[session] = std::chrono::steady_clock::now();
                 }
                 end = std::move(oldest->second.end);
                 waiting.erase(oldest);
@@ -178,7 +188,7 @@ struct SessionGate {
                 ++perPeer[peer];
             }
             ++open;
-            waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), false, std::move(endSession)};
+            waiting[session] = Waiting{peer, pid, std::chrono::steady_clock::now(), false, std::move(endSession)};
             call = std::exchange(resume, nullptr);
         }
         if (end) {
@@ -200,6 +210,7 @@ struct SessionGate {
                 perPeer.erase(peer);
             }
             waiting.erase(session);
+            turnedOver.erase(session);
             call = std::exchange(resume, nullptr);
         }
         if (call) {
@@ -208,13 +219,14 @@ struct SessionGate {
         wakeHeld();
     }
 
-    void startWaiting(const void* session, const std::string& peer, bool heard, std::function<void()> end)
+    void startWaiting(const void* session, const std::string& peer, std::uint32_t pid, bool heard,
+        std::function<void()> end)
     {
         std::function<void()> call;
         std::vector<std::function<void()>> retries;
         {
             const std::lock_guard lock(mutex);
-            waiting[session] = Waiting{peer, std::chrono::steady_clock::now(), heard, std::move(end)};
+            waiting[session] = Waiting{peer, pid, std::chrono::steady_clock::now(), heard, std::move(end)};
             call = std::exchange(resume, nullptr);
             // A session answered before may be ended at once: a newcomer held meanwhile need
             // not wait for its grace to pass.
@@ -301,15 +313,61 @@ private:
         return a.since < b.since;
     }
 
-    // The user holding the most sessions among those with a session a newcomer may end (the
-    // lock is held).
-    std::string busiestWaitingPeer() const
+    // Whether the session is of the newcomer's own process; never without caller checks.
+    static bool sameProcess(const Waiting& entry, const std::string& peer, std::uint32_t pid)
+    {
+        return !peer.empty() && entry.peer == peer && entry.pid == pid;
+    }
+
+    // Whether a newcomer of the user's process may end the waiting session: besides mayEnd, the
+    // session has not just taken the place of a session of the newcomer's own process (the lock
+    // is held).
+    bool mayEndFor(const std::string& peer, std::uint32_t pid, const void* session, const Waiting& entry,
+        std::chrono::steady_clock::time_point graceStart) const
+    {
+        if (!mayEnd(entry, graceStart)) {
+            return false;
+        }
+        if (!sameProcess(entry, peer, pid)) {
+            return true;
+        }
+        const auto taken = turnedOver.find(session);
+        return taken == turnedOver.end() || taken->second <= graceStart;
+    }
+
+    // Whose session a newcomer of the user and process ends when every place is taken: the
+    // user holding the most sessions, unless that would only hand the newcomer's user the lead
+    // (it holds as many, or one fewer): two users that each keep more connections than there
+    // are places would else end each other's sessions back and forth as fast as they
+    // reconnect. Such a newcomer takes the place of one of its own user's waiting sessions, as
+    // when its share is taken; with none, the busiest user's as ever (the lock is held).
+    std::string placeToTake(const std::string& peer, std::uint32_t pid) const
+    {
+        std::string busiest = busiestWaitingPeer(peer, pid);
+        if (peer.empty() || busiest.empty() || busiest == peer) {
+            return busiest;
+        }
+        const auto held = [&](const std::string& user) {
+            const auto found = perPeer.find(user);
+            return found == perPeer.end() ? std::size_t{0} : found->second;
+        };
+        const bool ownWaits =
+            std::any_of(waiting.begin(), waiting.end(), [&](const auto& entry) { return entry.second.peer == peer; });
+        if (ownWaits && held(peer) + 2 > held(busiest)) {
+            return peer;
+        }
+        return busiest;
+    }
+
+    // The user holding the most sessions among those with a session a newcomer of the given
+    // user and process may end (the lock is held).
+    std::string busiestWaitingPeer(const std::string& peer, std::uint32_t pid) const
     {
         const auto graceStart = std::chrono::steady_clock::now() - grace;
         std::string busiest;
         std::size_t most = 0;
         for (const auto& [session, entry] : waiting) {
-            if (!mayEnd(entry, graceStart)) {
+            if (!mayEndFor(peer, pid, session, entry, graceStart)) {
                 continue;
             }
             const auto held = perPeer.find(entry.peer);
@@ -322,16 +380,18 @@ private:
         return busiest;
     }
 
-    // The session of the user to end for a newcomer; none when every one of them has just been
-    // accepted and has not had its chance to send its request yet. A flood that reconnects as
-    // fast as its sessions end then ends its own sessions, never a caller that has just come
-    // and sends its request at once (the lock is held).
-    std::map<const void*, Waiting>::iterator oldestWaiting(const std::string& peer)
+    // The session of the user to end for a newcomer of the given user and process; none when
+    // every one of them has just been accepted and has not had its chance to send its request
+    // yet, or has just taken the place of a session of the newcomer's process. A flood that
+    // reconnects as fast as its sessions end then ends its own sessions, never a caller that has
+    // just come and sends its request at once (the lock is held).
+    std::map<const void*, Waiting>::iterator oldestWaiting(const std::string& peer, const std::string& newcomer,
+        std::uint32_t pid)
     {
         const auto graceStart = std::chrono::steady_clock::now() - grace;
         auto chosen = waiting.end();
         for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-            if (it->second.peer != peer || !mayEnd(it->second, graceStart)) {
+            if (it->second.peer != peer || !mayEndFor(newcomer, pid, it->first, it->second, graceStart)) {
                 continue;
             }
             if (chosen == waiting.end() || endsBefore(it->second, chosen->second)) {
@@ -564,7 +624,7 @@ public:
     // for it (nothing counted then).
     bool enterGate()
     {
-        m_entered = m_gate->enter(gateKey(), this, endForNewcomer());
+        m_entered = m_gate->enter(gateKey(), gatePid(), this, endForNewcomer());
         return m_entered;
     }
 
@@ -584,6 +644,12 @@ public:
     {
         static const std::string none;
         return m_caller ? m_caller->user : none;
+    }
+
+    /// The process the session counts under in the gate (0 without caller checks).
+    std::uint32_t gatePid() const
+    {
+        return m_caller ? m_caller->pid : 0;
     }
 
     // Begins on the session's own strand, where all its work runs.
@@ -657,7 +723,7 @@ private:
         // The first request is waited for since the gate let the session in (a newcomer may
         // have ended it since; it is not to count as waiting again).
         if (m_answered) {
-            m_gate->startWaiting(this, gateKey(), m_heard, endForNewcomer());
+            m_gate->startWaiting(this, gateKey(), gatePid(), m_heard, endForNewcomer());
         }
         m_headerBytes = 0;
         readHeader();
@@ -1421,7 +1487,7 @@ std::optional<HttpServer::Caller> HttpServer::allowedCaller(NativeSocket socket)
         return Caller{};
     }
     std::optional<Caller> caller = m_checks.lookup(socket);
-    if (!caller || (m_checks.user && !m_checks.user(caller->user)) || m_gate->turnsAway(caller->user) ||
+    if (!caller || (m_checks.user && !m_checks.user(caller->user)) || m_gate->turnsAway(caller->user, caller->pid) ||
         (m_checks.program && !m_checks.program(caller->pid))) {
         return std::nullopt;
     }
