@@ -76,28 +76,38 @@ struct SessionGate {
     std::map<const void*, Waiting> waiting;
     /// Sessions that came in in the place of a session of their own process, with when they did.
     std::map<const void*, std::chrono::steady_clock::time_point> turnedOver;
-    /// Newcomers that found no session they may end, each to be tried again once a session
-    /// has been heard from or has ended. At most `cap` are held.
-    std::vector<std::function<void()>> heldNewcomers;
+    /// A newcomer that found no session it may end, to be tried again once one of them has
+    /// been heard from or has ended.
+    struct Held {
+        const void* newcomer = nullptr;
+        std::string peer;
+        std::uint32_t pid = 0;
+        std::function<void()> retry;
+    };
+    /// At most `cap` are held.
+    std::vector<Held> heldNewcomers;
 
     // Holds a newcomer to be tried again; false when as many are held as there are places.
-    bool hold(std::function<void()> retry)
+    bool hold(const void* newcomer, const std::string& peer, std::uint32_t pid, std::function<void()> retry)
     {
         const std::lock_guard lock(mutex);
         if (heldNewcomers.size() >= cap) {
             return false;
         }
-        heldNewcomers.push_back(std::move(retry));
+        heldNewcomers.push_back(Held{newcomer, peer, pid, std::move(retry)});
         return true;
     }
 
-    // Tries the held newcomers again.
+    // Tries again the first held newcomer that could come in now; the others stay held. A
+    // change makes way for one newcomer at most, and trying every held one on every change
+    // would cost each a round through its strand and the gate for nothing while a crowd of
+    // them waits out the grace. One that comes in tries the next.
     void wakeHeld()
     {
         std::vector<std::function<void()>> retries;
         {
             const std::lock_guard lock(mutex);
-            retries.swap(heldNewcomers);
+            retries = takeHeldThatFitLocked();
         }
         for (auto& retry : retries) {
             retry();
@@ -123,13 +133,16 @@ struct SessionGate {
         return fullLocked();
     }
 
-    // A held newcomer has given up its place among the held: a caller waiting in the backlog
-    // for want of one may be taken again.
-    void heldNewcomerGone()
+    // A held newcomer has come in or given up: it leaves its place among the held, and a
+    // caller waiting in the backlog for want of one may be taken again.
+    void heldNewcomerGone(const void* newcomer)
     {
         std::function<void()> call;
         {
             const std::lock_guard lock(mutex);
+            heldNewcomers.erase(std::remove_if(heldNewcomers.begin(), heldNewcomers.end(),
+                                    [&](const Held& held) { return held.newcomer == newcomer; }),
+                heldNewcomers.end());
             call = std::exchange(resume, nullptr);
         }
         if (call) {
@@ -152,6 +165,24 @@ struct SessionGate {
         return open >= cap && oldestWaiting(placeToTake(peer, pid), peer, pid) == waiting.end();
     }
 
+    // The session a newcomer of the user and process would end to come in: nothing when
+    // there is a place for it without, the waiting sessions' end when it cannot come in (the
+    // lock is held).
+    std::optional<std::map<const void*, Waiting>::iterator> wayIn(const std::string& peer, std::uint32_t pid)
+    {
+        std::optional<std::string> makeWay;
+        const auto own = perPeer.find(peer);
+        if (!peer.empty() && own != perPeer.end() && own->second >= perPeerCap) {
+            makeWay = peer;
+        } else if (open >= cap) {
+            makeWay = placeToTake(peer, pid);
+        }
+        if (!makeWay) {
+            return std::nullopt;
+        }
+        return oldestWaiting(*makeWay, peer, pid);
+    }
+
     // Counts a session of the user in, ending a waiting one when the user's share or every
     // place is taken; false when none can make way. Without a user check (an empty user) only
     // the total counts. The session counts as waiting for its client from here on, not from
@@ -164,18 +195,9 @@ struct SessionGate {
         std::function<void()> call;
         {
             const std::lock_guard lock(mutex);
-            std::optional<std::string> makeWay;
-            if (!peer.empty() && perPeer[peer] >= perPeerCap) {
-                makeWay = peer;
-            } else if (open >= cap) {
-                makeWay = placeToTake(peer, pid);
-            }
-            if (makeWay) {
-                const auto oldest = oldestWaiting(*makeWay, peer, pid);
+            if (const auto way = wayIn(peer, pid)) {
+                const auto oldest = *way;
                 if (oldest == waiting.end()) {
-                    if (!peer.empty() && perPeer[peer] == 0) {
-                        perPeer.erase(peer);
-                    }
                     return false;
                 }
                 if (sameProcess(oldest->second, peer, pid)) {
@@ -231,7 +253,7 @@ struct SessionGate {
             // A session answered before may be ended at once: a newcomer held meanwhile need
             // not wait for its grace to pass.
             if (heard) {
-                retries.swap(heldNewcomers);
+                retries = takeHeldThatFitLocked();
             }
         }
         if (call) {
@@ -266,7 +288,7 @@ struct SessionGate {
 
     void forget()
     {
-        std::vector<std::function<void()>> dropped;
+        std::vector<Held> dropped;
         {
             const std::lock_guard lock(mutex);
             resume = nullptr;
@@ -275,6 +297,22 @@ struct SessionGate {
     }
 
 private:
+    // Takes out of the held newcomers the first that could come in now, and gives its retry
+    // (the lock is held).
+    std::vector<std::function<void()>> takeHeldThatFitLocked()
+    {
+        std::vector<std::function<void()>> retries;
+        for (auto it = heldNewcomers.begin(); it != heldNewcomers.end(); ++it) {
+            const auto way = wayIn(it->peer, it->pid);
+            if (!way || *way != waiting.end()) {
+                retries.push_back(std::move(it->retry));
+                heldNewcomers.erase(it);
+                break;
+            }
+        }
+        return retries;
+    }
+
     // Whether no newcomer, of whatever user, could come in now: every place is taken, no
     // session may make way, and as many newcomers are held as there are places. Callers then
     // wait in the backlog instead of being taken only to be closed; each held newcomer comes
@@ -1406,9 +1444,10 @@ void HttpServer::admitDescriptor(int descriptor)
 namespace {
 
 // A newcomer that found every session of its user (or every place) taken by callers that have
-// just come and not yet had their chance to send a request. Rather than being closed, it waits
-// until one of them has been heard from or has ended, and at most until the grace has passed,
-// when each of them may be ended.
+// just come and not yet had their chance to send a request, or by sessions that have just taken
+// the place of one of its own process. Rather than being closed, it waits until one of them may
+// make way or has ended, and at most until the grace has passed, when each of them may be
+// ended.
 struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
     HeldNewcomer(std::shared_ptr<Session> s, std::shared_ptr<SessionGate> g, std::chrono::milliseconds wait)
         : session(std::move(s)), timer(session->executor()), gate(std::move(g)), grace(wait)
@@ -1434,6 +1473,8 @@ struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
         if (session->enterGate()) {
             done = true;
             timer.cancel();
+            gate->heldNewcomerGone(this);
+            gate->wakeHeld();
             session->start();
             return;
         }
@@ -1447,11 +1488,11 @@ struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {
                 asio::post(self->session->executor(), [self] { self->tryEnter(false); });
             }
         };
-        if (last || !gate->hold(retry)) {
+        if (last || !gate->hold(this, session->gateKey(), session->gatePid(), retry)) {
             done = true;
             timer.cancel();
             session->closeUnentered();
-            gate->heldNewcomerGone();
+            gate->heldNewcomerGone(this);
         }
     }
 
