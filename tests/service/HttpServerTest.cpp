@@ -719,14 +719,6 @@ TEST(HttpServerLimits, CallersBeyondTheCapWaitWhileEverySessionIsBeingAnswered)
     EXPECT_EQ(waiting.back()->send(requestText("GET", "/ping", at)).status, 200);
 }
 
-// Whether the server has read everything the client sent: a Unix socket's bytes count against
-// their sender until the reader has taken them.
-bool allRead(RawHttpClient& client)
-{
-    int unread = 0;
-    return ::ioctl(client.socket().native_handle(), SIOCOUTQ, &unread) == 0 && unread == 0;
-}
-
 // Three places whose deadlines are far away, so only a newcomer ends a session; one just
 // accepted keeps its place for `grace`.
 HttpServer::Limits onlyNewcomersEnd(std::chrono::milliseconds grace)

@@ -358,12 +358,12 @@ TEST(HelperServiceCaller, AHandedOverConnectionIsRefusedOnItsNextRequest)
     }
 }
 
-// A listener on a socket of its own over a real core, with the caller checks given and two
-// worker threads; closed and joined when it goes.
+// A listener on a socket of its own over a real core, with the caller checks (and limits)
+// given and two worker threads; closed and joined when it goes.
 struct CheckedListener {
-    explicit CheckedListener(HttpServer::CallerChecks checks)
+    explicit CheckedListener(HttpServer::CallerChecks checks, HttpServer::Limits limits = {})
         : core(*launcher, std::make_shared<LogRing>(), "", ownFolder()), routes("token-1", 0, core),
-          server(io, routes, std::move(checks), {}, {})
+          server(io, routes, std::move(checks), limits, {})
     {
         routes.setLocalSocket();
     }
@@ -437,6 +437,93 @@ TEST(HelperServiceCaller, TheProgramOfACallerIsLookedAtOnceAndOnlyForAUserTheSer
     RawHttpClient refused(listener.server.endpoint());
     EXPECT_TRUE(refused.endsWithoutAnswer());
     EXPECT_EQ(looks.load(), 1) << "a caller of a user the service does not answer";
+}
+
+// Sessions that trickle a body, ended only by newcomers: the deadlines are far away, and so is
+// the end of the grace a session that has just taken the place of one of its own process's
+// sessions keeps its place against that process.
+struct BodyTrickle {
+    static HttpServer::Limits limits(std::size_t places, std::size_t share)
+    {
+        HttpServer::Limits limits;
+        limits.maxSessions = places;
+        limits.maxSessionsPerPeer = share;
+        limits.headerTimeout = std::chrono::minutes(10);
+        limits.bodyTimeout = std::chrono::minutes(10);
+        limits.newSessionGrace = std::chrono::minutes(10);
+        return limits;
+    }
+
+    // A connection that has sent the header and the first bytes of the body, once the server
+    // has read them.
+    std::unique_ptr<RawHttpClient> open() const
+    {
+        auto client = std::make_unique<RawHttpClient>(at);
+        client->write("POST /stop HTTP/1.1\r\nHost: " + hostOf(at) + "\r\nContent-Length: 40\r\n\r\n{\"pa");
+        EXPECT_TRUE(waitUntil([&] { return allRead(*client); }));
+        return client;
+    }
+
+    // The rest of the body; the answer's status.
+    static int finish(RawHttpClient& client)
+    {
+        client.write(std::string(36, ' '));
+        return client.receive().status;
+    }
+
+    Endpoint at;
+};
+
+TEST(HelperServiceCaller, AProcessBeyondItsShareTurnsItsOwnSessionsOverOncePerGrace)
+{
+    CheckedListener listener(HttpServer::CallerChecks{connectionCaller, {}, {}}, BodyTrickle::limits(64, 2));
+    ASSERT_EQ(listener.start(), "");
+    const BodyTrickle trickle{listener.server.endpoint()};
+    auto first = trickle.open();
+    auto second = trickle.open();
+    // Each newcomer of the process ends the session that was there before it came.
+    auto third = trickle.open();
+    EXPECT_TRUE(first->endsWithoutAnswer());
+    auto fourth = trickle.open();
+    EXPECT_TRUE(second->endsWithoutAnswer());
+    // The sessions there now have just taken the place of the process's own: its next newcomer
+    // waits instead of ending one of them, and comes in once one ends.
+    RawHttpClient newcomer(trickle.at);
+    newcomer.write(requestText("GET", "/ping", trickle.at));
+    fourth.reset();
+    EXPECT_EQ(newcomer.receive().status, 200);
+    EXPECT_EQ(BodyTrickle::finish(*third), 200);
+}
+
+TEST(HelperServiceCaller, AUserThatWouldOnlyTakeTheLeadEndsItsOwnSessionWhenEveryPlaceIsTaken)
+{
+    // A second user: the caller's own credentials under another name. Its sessions are never
+    // answered (the writer of their bytes is not that user), only ended.
+    std::atomic<bool> asOther{false};
+    CheckedListener listener(HttpServer::CallerChecks{[&](HttpServer::NativeSocket socket) {
+                                                          auto caller = connectionCaller(socket);
+                                                          if (caller && asOther) {
+                                                              caller->user = "4000000";
+                                                          }
+                                                          return caller;
+                                                      },
+                                 {}, {}},
+        BodyTrickle::limits(3, 2));
+    ASSERT_EQ(listener.start(), "");
+    const BodyTrickle trickle{listener.server.endpoint()};
+    asOther = true;
+    auto other = trickle.open();
+    asOther = false;
+    auto busiest = trickle.open();
+    auto second = trickle.open();
+    // Every place is taken; the other user, below its share, holds one session, this user two.
+    // Ending this user's session would only hand the lead over, and its newcomer would do
+    // the same, back and forth: the other user's newcomer takes its own session's place.
+    asOther = true;
+    auto newcomer = trickle.open();
+    EXPECT_EQ(BodyTrickle::finish(*busiest), 200);
+    EXPECT_TRUE(other->endsWithoutAnswer());
+    EXPECT_EQ(BodyTrickle::finish(*second), 200);
 }
 
 }  // namespace

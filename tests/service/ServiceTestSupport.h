@@ -28,6 +28,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -246,6 +248,16 @@ private:
     Endpoint m_endpoint;
     boost::beast::flat_buffer m_buffer;
 };
+
+#ifndef _WIN32
+/// Whether the server has read everything the client sent: a Unix socket's bytes count against
+/// their sender until the reader has taken them.
+inline bool allRead(RawHttpClient& client)
+{
+    int unread = 0;
+    return ::ioctl(client.socket().native_handle(), SIOCOUTQ, &unread) == 0 && unread == 0;
+}
+#endif
 
 inline std::string requestText(const std::string& method, const std::string& target, const Endpoint& at,
     const std::string& extraHeaders = {}, const std::string& body = {})
