@@ -45,9 +45,10 @@ using Protocol = HttpServer::Protocol;
 // taken ends the oldest of them (of its own user, or of the user holding the most sessions) and
 // takes its place. A session whose request is being answered is never ended for a newcomer, nor
 // one just accepted that has not had its chance to send its request, nor, for a newcomer of its
-// own process, one that has itself just taken the place of that process's session: a process
-// that keeps more connections than its user's share turns its own sessions over at most once per
-// grace each, instead of as fast as it reconnects, which would take the run time from everyone.
+// own process, one that came in less than the grace ago: a process that keeps more connections
+// than its user's share turns its own sessions over at most once per grace each, instead of as
+// fast as it reconnects, which would take the run time from everyone. Another process of the
+// same user (the application beside such a process) ends them as before.
 // Only when none waits does the server stop accepting, leaving a call here that the next
 // session to end or to wait makes; callers wait in the listen backlog meanwhile.
 struct SessionGate {
@@ -74,8 +75,8 @@ struct SessionGate {
     std::map<std::string, std::size_t> perPeer;
     std::function<void()> resume;
     std::map<const void*, Waiting> waiting;
-    /// Sessions that came in in the place of a session of their own process, with when they did.
-    std::map<const void*, std::chrono::steady_clock::time_point> turnedOver;
+    /// When each session of a known user came in.
+    std::map<const void*, std::chrono::steady_clock::time_point> entered;
     /// A newcomer that found no session it may end, to be tried again once one of them has
     /// been heard from or has ended.
     struct Held {
@@ -200,14 +201,12 @@ struct SessionGate {
                 if (oldest == waiting.end()) {
                     return false;
                 }
-                if (sameProcess(oldest->second, peer, pid)) {
-                    turnedOver[session] = std::chrono::steady_clock::now();
-                }
                 end = std::move(oldest->second.end);
                 waiting.erase(oldest);
             }
             if (!peer.empty()) {
                 ++perPeer[peer];
+                entered[session] = std::chrono::steady_clock::now();
             }
             ++open;
             waiting[session] = Waiting{peer, pid, std::chrono::steady_clock::now(), false, std::move(endSession)};
@@ -232,7 +231,7 @@ struct SessionGate {
                 perPeer.erase(peer);
             }
             waiting.erase(session);
-            turnedOver.erase(session);
+            entered.erase(session);
             call = std::exchange(resume, nullptr);
         }
         if (call) {
@@ -357,9 +356,8 @@ private:
         return !peer.empty() && entry.peer == peer && entry.pid == pid;
     }
 
-    // Whether a newcomer of the user's process may end the waiting session: besides mayEnd, the
-    // session has not just taken the place of a session of the newcomer's own process (the lock
-    // is held).
+    // Whether a newcomer of the user's process may end the waiting session: besides mayEnd, a
+    // session of the newcomer's own process came in at least the grace ago (the lock is held).
     bool mayEndFor(const std::string& peer, std::uint32_t pid, const void* session, const Waiting& entry,
         std::chrono::steady_clock::time_point graceStart) const
     {
@@ -369,8 +367,8 @@ private:
         if (!sameProcess(entry, peer, pid)) {
             return true;
         }
-        const auto taken = turnedOver.find(session);
-        return taken == turnedOver.end() || taken->second <= graceStart;
+        const auto came = entered.find(session);
+        return came == entered.end() || came->second <= graceStart;
     }
 
     // Whose session a newcomer of the user and process ends when every place is taken: the
@@ -378,8 +376,9 @@ private:
     // (it holds as many, or one fewer): two users that each keep more connections than there
     // are places would else end each other's sessions back and forth as fast as they
     // reconnect. Such a newcomer takes the place of one of its own user's waiting sessions, as
-    // when its share is taken; with none, the busiest user's as ever (the lock is held).
-    std::string placeToTake(const std::string& peer, std::uint32_t pid) const
+    // when its share is taken; with none it may end, the busiest user's as ever (the lock is
+    // held).
+    std::string placeToTake(const std::string& peer, std::uint32_t pid)
     {
         std::string busiest = busiestWaitingPeer(peer, pid);
         if (peer.empty() || busiest.empty() || busiest == peer) {
@@ -389,9 +388,7 @@ private:
             const auto found = perPeer.find(user);
             return found == perPeer.end() ? std::size_t{0} : found->second;
         };
-        const bool ownWaits =
-            std::any_of(waiting.begin(), waiting.end(), [&](const auto& entry) { return entry.second.peer == peer; });
-        if (ownWaits && held(peer) + 2 > held(busiest)) {
+        if (held(peer) + 2 > held(busiest) && oldestWaiting(peer, peer, pid) != waiting.end()) {
             return peer;
         }
         return busiest;
@@ -420,7 +417,7 @@ private:
 
     // The session of the user to end for a newcomer of the given user and process; none when
     // every one of them has just been accepted and has not had its chance to send its request
-    // yet, or has just taken the place of a session of the newcomer's process. A flood that
+    // yet, or is of the newcomer's process and came in less than the grace ago. A flood that
     // reconnects as fast as its sessions end then ends its own sessions, never a caller that has
     // just come and sends its request at once (the lock is held).
     std::map<const void*, Waiting>::iterator oldestWaiting(const std::string& peer, const std::string& newcomer,
@@ -1444,8 +1441,8 @@ void HttpServer::admitDescriptor(int descriptor)
 namespace {
 
 // A newcomer that found every session of its user (or every place) taken by callers that have
-// just come and not yet had their chance to send a request, or by sessions that have just taken
-// the place of one of its own process. Rather than being closed, it waits until one of them may
+// just come and not yet had their chance to send a request, or by sessions of its own process
+// that came in less than the grace ago. Rather than being closed, it waits until one of them may
 // make way or has ended, and at most until the grace has passed, when each of them may be
 // ended.
 struct HeldNewcomer : std::enable_shared_from_this<HeldNewcomer> {

@@ -86,12 +86,15 @@ public:
         /// Sessions one user may hold at once; a further connection of that user takes the
         /// place of that user's session that has waited longest for its client (one heard
         /// from before one only silent), and is closed when every one of them is being
-        /// answered.
+        /// answered. When every place is taken, a newcomer of a user that holds as many
+        /// sessions as the busiest user, or one fewer, takes the place of its own user's.
         std::size_t maxSessionsPerPeer = 32;
         /// How long a session that has just been accepted, and has not had its chance to send
-        /// its request yet, keeps its place against newcomers. A newcomer that finds only such
-        /// sessions to take the place of waits until one is heard from or ends, this long at
-        /// most, and is closed when none may make way by then.
+        /// its request yet, keeps its place against newcomers; and how long any session keeps
+        /// it against newcomers of its own process, so that a process turns its own sessions
+        /// over at most once per this time each. A newcomer that finds only such sessions to
+        /// take the place of waits until one may make way or ends, this long at most, and is
+        /// closed when none may make way by then.
         std::chrono::milliseconds newSessionGrace{100};
     };
 

@@ -440,8 +440,7 @@ TEST(HelperServiceCaller, TheProgramOfACallerIsLookedAtOnceAndOnlyForAUserTheSer
 }
 
 // Sessions that trickle a body, ended only by newcomers: the deadlines are far away, and so is
-// the end of the grace a session that has just taken the place of one of its own process's
-// sessions keeps its place against that process.
+// the end of the grace a session keeps its place for against newcomers of its own process.
 struct BodyTrickle {
     static HttpServer::Limits limits(std::size_t places, std::size_t share)
     {
@@ -474,41 +473,45 @@ struct BodyTrickle {
     Endpoint at;
 };
 
-TEST(HelperServiceCaller, AProcessBeyondItsShareTurnsItsOwnSessionsOverOncePerGrace)
+TEST(HelperServiceCaller, AProcessBeyondItsShareWaitsOutTheGraceOfItsOwnSessions)
 {
     CheckedListener listener(HttpServer::CallerChecks{connectionCaller, {}, {}}, BodyTrickle::limits(64, 2));
     ASSERT_EQ(listener.start(), "");
     const BodyTrickle trickle{listener.server.endpoint()};
     auto first = trickle.open();
     auto second = trickle.open();
-    // Each newcomer of the process ends the session that was there before it came.
-    auto third = trickle.open();
+    // Another process of the user, such as the application beside the one holding the share,
+    // takes the place of one of them at once, however new.
+    const std::string path = listener.place.path();
+    const std::string ping = requestText("GET", "/ping", trickle.at, "Connection: close\r\n");
+    EXPECT_EQ(inChild(false, [&] { return callFromChild(path, ping); }), 1);
     EXPECT_TRUE(first->endsWithoutAnswer());
-    auto fourth = trickle.open();
-    EXPECT_TRUE(second->endsWithoutAnswer());
-    // The sessions there now have just taken the place of the process's own: its next newcomer
-    // waits instead of ending one of them, and comes in once one ends.
+    auto third = trickle.open();
+    // Both came in less than the grace ago: a newcomer of their own process waits instead of
+    // ending one of them, and comes in once one ends.
     RawHttpClient newcomer(trickle.at);
     newcomer.write(requestText("GET", "/ping", trickle.at));
-    fourth.reset();
+    third.reset();
     EXPECT_EQ(newcomer.receive().status, 200);
-    EXPECT_EQ(BodyTrickle::finish(*third), 200);
+    EXPECT_EQ(BodyTrickle::finish(*second), 200);
 }
 
 TEST(HelperServiceCaller, AUserThatWouldOnlyTakeTheLeadEndsItsOwnSessionWhenEveryPlaceIsTaken)
 {
-    // A second user: the caller's own credentials under another name. Its sessions are never
-    // answered (the writer of their bytes is not that user), only ended.
+    // A second user: the caller's own credentials under another name, each connection as if
+    // from a process of its own. Its sessions are never answered (the writer of their bytes is
+    // not that user), only ended.
     std::atomic<bool> asOther{false};
-    CheckedListener listener(HttpServer::CallerChecks{[&](HttpServer::NativeSocket socket) {
-                                                          auto caller = connectionCaller(socket);
-                                                          if (caller && asOther) {
-                                                              caller->user = "4000000";
-                                                          }
-                                                          return caller;
-                                                      },
-                                 {}, {}},
-        BodyTrickle::limits(3, 2));
+    std::atomic<std::uint32_t> otherProcess{4000000};
+    const auto lookup = [&](HttpServer::NativeSocket socket) {
+        auto caller = connectionCaller(socket);
+        if (caller && asOther) {
+            caller->user = "4000000";
+            caller->pid = ++otherProcess;
+        }
+        return caller;
+    };
+    CheckedListener listener(HttpServer::CallerChecks{lookup, {}, {}}, BodyTrickle::limits(3, 2));
     ASSERT_EQ(listener.start(), "");
     const BodyTrickle trickle{listener.server.endpoint()};
     asOther = true;
