@@ -88,14 +88,23 @@ struct SessionGate {
     /// At most `cap` are held.
     std::vector<Held> heldNewcomers;
 
-    // Holds a newcomer to be tried again; false when as many are held as there are places.
+    // Holds a newcomer to be tried again; false when as many are held as there are places. One
+    // that could come in by now is tried again at once instead: what made way since its try
+    // found it not yet held, and would else leave it waiting out the grace.
     bool hold(const void* newcomer, const std::string& peer, std::uint32_t pid, std::function<void()> retry)
     {
-        const std::lock_guard lock(mutex);
-        if (heldNewcomers.size() >= cap) {
-            return false;
+        {
+            const std::lock_guard lock(mutex);
+            if (heldNewcomers.size() >= cap) {
+                return false;
+            }
+            const auto way = wayIn(peer, pid);
+            if (way && *way == waiting.end()) {
+                heldNewcomers.push_back(Held{newcomer, peer, pid, std::move(retry)});
+                return true;
+            }
         }
-        heldNewcomers.push_back(Held{newcomer, peer, pid, std::move(retry)});
+        retry();
         return true;
     }
 
