@@ -385,8 +385,8 @@ private:
     // (it holds as many, or one fewer): two users that each keep more connections than there
     // are places would else end each other's sessions back and forth as fast as they
     // reconnect. Such a newcomer takes the place of one of its own user's waiting sessions, as
-    // when its share is taken; with none it may end, the busiest user's as ever (the lock is
-    // held).
+    // when its share is taken, and waits like it for one it may end; when its user has none
+    // waiting, it takes the busiest user's as ever (the lock is held).
     std::string placeToTake(const std::string& peer, std::uint32_t pid)
     {
         std::string busiest = busiestWaitingPeer(peer, pid);
@@ -397,7 +397,9 @@ private:
             const auto found = perPeer.find(user);
             return found == perPeer.end() ? std::size_t{0} : found->second;
         };
-        if (held(peer) + 2 > held(busiest) && oldestWaiting(peer, peer, pid) != waiting.end()) {
+        const bool ownWaits =
+            std::any_of(waiting.begin(), waiting.end(), [&](const auto& entry) { return entry.second.peer == peer; });
+        if (ownWaits && held(peer) + 2 > held(busiest)) {
             return peer;
         }
         return busiest;
