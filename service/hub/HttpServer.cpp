@@ -114,12 +114,12 @@ struct SessionGate {
     // them waits out the grace. One that comes in tries the next.
     void wakeHeld()
     {
-        std::vector<std::function<void()>> retries;
+        std::function<void()> retry;
         {
             const std::lock_guard lock(mutex);
-            retries = takeHeldThatFitLocked();
+            retry = takeHeldThatFitsLocked();
         }
-        for (auto& retry : retries) {
+        if (retry) {
             retry();
         }
     }
@@ -168,11 +168,8 @@ struct SessionGate {
         if (heldNewcomers.size() < cap) {
             return false;
         }
-        const bool shareTaken = !peer.empty() && perPeer.count(peer) != 0 && perPeer.at(peer) >= perPeerCap;
-        if (shareTaken) {
-            return oldestWaiting(peer, peer, pid) == waiting.end();
-        }
-        return open >= cap && oldestWaiting(placeToTake(peer, pid), peer, pid) == waiting.end();
+        const auto way = wayIn(peer, pid);
+        return way && *way == waiting.end();
     }
 
     // The session a newcomer of the user and process would end to come in: nothing when
@@ -181,8 +178,7 @@ struct SessionGate {
     std::optional<std::map<const void*, Waiting>::iterator> wayIn(const std::string& peer, std::uint32_t pid)
     {
         std::optional<std::string> makeWay;
-        const auto own = perPeer.find(peer);
-        if (!peer.empty() && own != perPeer.end() && own->second >= perPeerCap) {
+        if (!peer.empty() && sessionsOf(peer) >= perPeerCap) {
             makeWay = peer;
         } else if (open >= cap) {
             makeWay = placeToTake(peer, pid);
@@ -253,7 +249,7 @@ struct SessionGate {
         std::function<void()> end)
     {
         std::function<void()> call;
-        std::vector<std::function<void()>> retries;
+        std::function<void()> retry;
         {
             const std::lock_guard lock(mutex);
             waiting[session] = Waiting{peer, pid, std::chrono::steady_clock::now(), heard, std::move(end)};
@@ -261,13 +257,13 @@ struct SessionGate {
             // A session answered before may be ended at once: a newcomer held meanwhile need
             // not wait for its grace to pass.
             if (heard) {
-                retries = takeHeldThatFitLocked();
+                retry = takeHeldThatFitsLocked();
             }
         }
         if (call) {
             call();
         }
-        for (auto& retry : retries) {
+        if (retry) {
             retry();
         }
     }
@@ -305,20 +301,26 @@ struct SessionGate {
     }
 
 private:
-    // Takes out of the held newcomers the first that could come in now, and gives its retry
-    // (the lock is held).
-    std::vector<std::function<void()>> takeHeldThatFitLocked()
+    // Takes out of the held newcomers the first that could come in now and gives its retry;
+    // none when no held one could (the lock is held).
+    std::function<void()> takeHeldThatFitsLocked()
     {
-        std::vector<std::function<void()>> retries;
         for (auto it = heldNewcomers.begin(); it != heldNewcomers.end(); ++it) {
             const auto way = wayIn(it->peer, it->pid);
             if (!way || *way != waiting.end()) {
-                retries.push_back(std::move(it->retry));
+                auto retry = std::move(it->retry);
                 heldNewcomers.erase(it);
-                break;
+                return retry;
             }
         }
-        return retries;
+        return nullptr;
+    }
+
+    // How many sessions the user holds (the lock is held).
+    std::size_t sessionsOf(const std::string& user) const
+    {
+        const auto found = perPeer.find(user);
+        return found == perPeer.end() ? 0 : found->second;
     }
 
     // Whether no newcomer, of whatever user, could come in now: every place is taken, no
@@ -393,13 +395,9 @@ private:
         if (peer.empty() || busiest.empty() || busiest == peer) {
             return busiest;
         }
-        const auto held = [&](const std::string& user) {
-            const auto found = perPeer.find(user);
-            return found == perPeer.end() ? std::size_t{0} : found->second;
-        };
         const bool ownWaits =
             std::any_of(waiting.begin(), waiting.end(), [&](const auto& entry) { return entry.second.peer == peer; });
-        if (ownWaits && held(peer) + 2 > held(busiest)) {
+        if (ownWaits && sessionsOf(peer) + 2 > sessionsOf(busiest)) {
             return peer;
         }
         return busiest;
@@ -416,8 +414,7 @@ private:
             if (!mayEndFor(peer, pid, session, entry, graceStart)) {
                 continue;
             }
-            const auto held = perPeer.find(entry.peer);
-            const std::size_t count = held == perPeer.end() ? 0 : held->second;
+            const std::size_t count = sessionsOf(entry.peer);
             if (busiest.empty() || count > most) {
                 busiest = entry.peer;
                 most = count;

@@ -8,7 +8,6 @@
 #include "support/QrImage.h"
 
 #include <QImage>
-#include <QNetworkProxy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
