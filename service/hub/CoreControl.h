@@ -4,10 +4,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace veskar::service {
 
 struct StartParams;
+
+/// What a start answers while the core that runs was started by another user, who alone may
+/// replace it.
+inline constexpr std::string_view kCoreInUse = "the core is in use by another user";
 
 /// What the routes ask of the core control.
 class CoreControl {
@@ -22,7 +27,7 @@ public:
     virtual std::string readLogs() = 0;
 
     /// The same for a known caller, whose rights the core is started with where the service
-    /// can give them.
+    /// can give them; `kCoreInUse`, and nothing started, while another user's core runs.
     virtual std::string startCoreFor(const StartParams& params, const RequestCaller& caller)
     {
         (void)caller;

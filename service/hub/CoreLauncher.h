@@ -27,6 +27,8 @@ public:
         virtual ~Child() = default;
         /// Ends the core and waits for it; failures (a core that already ended) are ignored.
         virtual void terminateAndWait() = 0;
+        /// Whether the core still runs (neither ended by itself nor ended here).
+        virtual bool running() const = 0;
     };
 
     /// Receives each line of a core's standard error, on a reader thread of its own.

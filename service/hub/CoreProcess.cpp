@@ -58,12 +58,25 @@ CoreProcess::~CoreProcess()
     stopCore();
 }
 
-std::string CoreProcess::refuse(std::string text)
+std::string CoreProcess::refuse(std::string text, const RequestCaller& caller)
+{
+    const std::lock_guard lock(m_mutex);
+    logFor(caller, text);
+    return text;
+}
+
+void CoreProcess::logFor(const RequestCaller& caller, std::string_view text)
 {
     // The caller gets its own text back as it sent it; only the log, which shows one entry a
     // line, needs the escapes.
-    m_logs->pushLog(escapeControls(text));
-    return text;
+    if (mayControl(caller)) {
+        m_logs->pushLog(escapeControls(text));
+    }
+}
+
+bool CoreProcess::inUseByAnother(const RequestCaller& caller) const
+{
+    return m_child && m_child->running() && !m_owner.empty() && !caller.user.empty() && caller.user != m_owner;
 }
 
 std::string CoreProcess::startCore(const StartParams& params)
@@ -73,25 +86,32 @@ std::string CoreProcess::startCore(const StartParams& params)
 
 std::string CoreProcess::startCoreFor(const StartParams& params, const RequestCaller& caller)
 {
+    {
+        // Asked again under the same lock as the start; here it spares the checks' work.
+        const std::lock_guard lock(m_mutex);
+        if (inUseByAnother(caller)) {
+            return std::string(kCoreInUse);
+        }
+    }
     // The service runs whatever passes these checks with its own rights, so the caller may
     // choose neither the file (only the core shipped beside the service) nor free arguments.
     if (!isFileInFolder(params.path, m_coreFolder, nativePathRules())) {
-        return refuse("Unauthorized: core path outside the service folder (" + params.path + ")");
+        return refuse("Unauthorized: core path outside the service folder (" + params.path + ")", caller);
     }
     if (!isDecimalPort(params.arg)) {
-        return refuse("Unauthorized: core argument is not a port (" + params.arg + ")");
+        return refuse("Unauthorized: core argument is not a port (" + params.arg + ")", caller);
     }
     std::string error;
     std::unique_ptr<CoreLauncher::Image> image = m_launcher.open(params.path, error);
     if (!image) {
-        return refuse("Unauthorized: sha256 failed (" + error + ")");
+        return refuse("Unauthorized: sha256 failed (" + error + ")", caller);
     }
     const std::string digest = m_launcher.sha256(*image, error);
     if (digest.empty()) {
-        return refuse("Unauthorized: sha256 failed (" + error + ")");
+        return refuse("Unauthorized: sha256 failed (" + error + ")", caller);
     }
     if (m_expectedDigest.empty() || digest != m_expectedDigest) {
-        return refuse("Unauthorized: core sha256 mismatch (" + params.path + ")");
+        return refuse("Unauthorized: core sha256 mismatch (" + params.path + ")", caller);
     }
     return launchCore(*image, params, caller);
 }
@@ -102,20 +122,31 @@ std::string CoreProcess::launchCore(CoreLauncher::Image& image, const StartParam
     // Checked under the lock that shutdown takes, so a start that passed its checks while
     // the service was stopping starts nothing.
     if (m_stopping) {
-        return refuse("the service is stopping");
+        const std::string text = "the service is stopping";
+        logFor(caller, text);
+        return text;
+    }
+    if (inUseByAnother(caller)) {
+        return std::string(kCoreInUse);
     }
     // The running core is stopped under the same lock as the start, so overlapping starts
     // leave no core running untracked.
     endChild();
+    // The new core's log is its owner's alone: what the ring held goes, and so do the lines
+    // the reader of the core before still finds in its pipe.
+    const std::uint64_t log = m_logs->beginLog();
+    m_owner = caller.user;
     std::string error;
     const std::shared_ptr<LogRing> logs = m_logs;
+    // The caller commands the core, so its lines may carry the caller's text: escaped as the
+    // caller's own text is, so that they cannot forge lines or control a terminal.
     m_child = m_launcher.launch(
-        image, params.path, params.arg, caller, [logs](std::string line) { logs->pushLog(line); }, error);
+        image, params.path, params.arg, caller,
+        [logs, log](std::string line) { logs->pushLogTo(log, escapeControls(line)); }, error);
     if (!m_child) {
-        m_logs->pushLog(error);
+        m_logs->pushLogTo(log, escapeControls(error));
         return error;
     }
-    m_owner = caller.user;
     return {};
 }
 

@@ -16,7 +16,9 @@ class LogRing;
 /// The one core this service started, and the checked start sequence: the path must name
 /// a file in the service's own folder, the argument must be a port, and the file's digest
 /// must equal the built-in one (an empty built-in digest matches nothing). A refused start
-/// leaves the running core alone; a start that passes the checks stops it first.
+/// leaves the running core alone; a start that passes the checks stops it first. The core and
+/// its log are the user's who started it: while it runs, another user's start is refused, and
+/// each start begins a new log.
 class CoreProcess : public CoreControl {
 public:
     CoreProcess(CoreLauncher& launcher, std::shared_ptr<LogRing> logs, std::string expectedDigest,
@@ -39,7 +41,13 @@ public:
     bool hasCore() const;
 
 private:
-    std::string refuse(std::string text);
+    /// Logs the text for the caller and gives it back.
+    std::string refuse(std::string text, const RequestCaller& caller);
+    /// Logs the text, escaped, where the caller may read it: a refusal of another user's request
+    /// stays out of the log of the core that runs. The caller holds the lock.
+    void logFor(const RequestCaller& caller, std::string_view text);
+    /// Whether a core of another user than the caller runs; the caller holds the lock.
+    bool inUseByAnother(const RequestCaller& caller) const;
     std::string launchCore(CoreLauncher::Image& image, const StartParams& params, const RequestCaller& caller);
     /// Ends the tracked core, if any; the caller holds the lock.
     void endChild();
@@ -52,7 +60,8 @@ private:
     std::string m_coreFolder;
     mutable std::mutex m_mutex;
     std::unique_ptr<CoreLauncher::Child> m_child;
-    /// The user who started the last core (empty: none, or started without a known caller).
+    /// The user who started the last core, whose log the ring holds (empty: none, or started
+    /// without a known caller).
     std::string m_owner;
     bool m_stopping = false;
 };

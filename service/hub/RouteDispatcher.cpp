@@ -245,6 +245,11 @@ HttpResponse RouteDispatcher::handle(const HttpRequest& request) const
         if (reason.empty()) {
             return text({});
         }
+        // Not the caller's fault nor the service's: the start can be asked again once the
+        // other user's core is stopped.
+        if (reason == kCoreInUse) {
+            return HttpResponse{409, RouteDispatcher::kTextPlain, std::move(reason)};
+        }
         const int status = reason.rfind("Unauthorized:", 0) == 0 ? 403 : 500;
         return HttpResponse{status, RouteDispatcher::kTextPlain, std::move(reason)};
     };

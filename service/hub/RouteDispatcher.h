@@ -12,7 +12,8 @@ class CoreControl;
 /// The helper's HTTP API as a pure request-to-response function: GET ping, POST start,
 /// POST stop and GET logs, with the standard rejection replies. Requests a web page could
 /// send (any Origin, a foreign Host, a start body that is not JSON) and requests from a
-/// caller that failed the caller check are refused with 403 before any route runs.
+/// caller that failed the caller check are refused with 403 before any route runs. A start
+/// while another user's core runs is refused with 409.
 class RouteDispatcher {
 public:
     static constexpr const char* kTextPlain = "text/plain; charset=utf-8";

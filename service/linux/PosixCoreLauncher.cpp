@@ -24,8 +24,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 #ifndef MFD_EXEC
 #define MFD_EXEC 0x0010U
 #endif
@@ -63,6 +61,12 @@ public:
     }
 
     void terminateAndWait() override { m_state->reap(true); }
+
+    bool running() const override
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return !m_state->reaped;
+    }
 
 private:
     struct State {
@@ -112,6 +116,24 @@ struct CoreIdentity {
     std::vector<gid_t> groups;
 };
 
+// A user's name and home folder from the user database.
+struct UserEntry {
+    std::string name;
+    std::string home;
+};
+
+std::optional<UserEntry> userEntry(uid_t uid)
+{
+    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+        return std::nullopt;
+    }
+    return UserEntry{found->pw_name ? found->pw_name : "", found->pw_dir ? found->pw_dir : ""};
+}
+
 std::optional<CoreIdentity> identityFor(const RequestCaller& caller, std::string& error)
 {
     if (caller.user.empty() || ::geteuid() != 0) {
@@ -128,14 +150,10 @@ std::optional<CoreIdentity> identityFor(const RequestCaller& caller, std::string
     CoreIdentity identity;
     identity.uid = static_cast<uid_t>(number);
     identity.gid = static_cast<gid_t>(caller.group);
-    const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(identity.uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    if (const std::optional<UserEntry> user = userEntry(identity.uid); user && !user->name.empty()) {
         int count = 64;
         identity.groups.resize(static_cast<std::size_t>(count));
-        while (::getgrouplist(found->pw_name, identity.gid, identity.groups.data(), &count) < 0) {
+        while (::getgrouplist(user->name.c_str(), identity.gid, identity.groups.data(), &count) < 0) {
             identity.groups.resize(static_cast<std::size_t>(count));
         }
         identity.groups.resize(static_cast<std::size_t>(count));
@@ -145,6 +163,42 @@ std::optional<CoreIdentity> identityFor(const RequestCaller& caller, std::string
     }
     return identity;
 }
+
+// Where a core starts and what it is told: the folder and environment of the user it runs as,
+// nothing of the service's (whose folder may lie in a tree that user may not enter, and whose
+// variables are root's). Made before the fork.
+class CoreSurroundings {
+public:
+    explicit CoreSurroundings(uid_t uid)
+    {
+        const std::optional<UserEntry> user = userEntry(uid);
+        // Only an absolute home is tried; the core starts in "/" when the user may not enter it.
+        m_home = user && !user->home.empty() && user->home.front() == '/' ? user->home : "/";
+        m_variables.push_back("HOME=" + m_home);
+        m_variables.push_back("LANG=C.UTF-8");
+        if (user && !user->name.empty()) {
+            m_variables.push_back("LOGNAME=" + user->name);
+        }
+        m_variables.push_back("PATH=/usr/sbin:/usr/bin:/sbin:/bin");
+        if (user && !user->name.empty()) {
+            m_variables.push_back("USER=" + user->name);
+        }
+        for (std::string& variable : m_variables) {
+            m_environment.push_back(variable.data());
+        }
+        m_environment.push_back(nullptr);
+    }
+    CoreSurroundings(const CoreSurroundings&) = delete;
+    CoreSurroundings& operator=(const CoreSurroundings&) = delete;
+
+    const char* home() const { return m_home.c_str(); }
+    char* const* environment() const { return m_environment.data(); }
+
+private:
+    std::string m_home;
+    std::vector<std::string> m_variables;
+    std::vector<char*> m_environment;
+};
 
 // In the forked child: becomes the caller, keeping only the core's capabilities, ambient so
 // that they survive the exec, and with no way to gain more (no set-user-id or file
@@ -174,27 +228,60 @@ bool becomeCaller(const CoreIdentity& identity)
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0;
 }
 
+// In the forked child: the descriptor moved above the standard ones (a service started with one
+// of them closed may have been given it), so that setting those up does not close it.
+int aboveStandard(int fd)
+{
+    return fd > STDERR_FILENO ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+}
+
+// What the forked child needs, all made before the fork.
+struct ExecPlan {
+    int exeFd;
+    int stderrFd;
+    int reportFd;
+    const char* path;
+    const char* arg;
+    const CoreIdentity* identity;
+    const CoreSurroundings* surroundings;
+    pid_t parent;
+};
+
 // In the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void execCore(int exeFd, int stderrFd, int reportFd, const char* path, const char* arg,
-    const CoreIdentity* identity)
+[[noreturn]] void execCore(ExecPlan plan)
 {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    if ((!identity || becomeCaller(*identity)) && ::dup2(stderrFd, STDERR_FILENO) >= 0) {
+    plan.reportFd = aboveStandard(plan.reportFd);
+    plan.exeFd = aboveStandard(plan.exeFd);
+    plan.stderrFd = aboveStandard(plan.stderrFd);
+    // The core goes with the service: a service ended outright (SIGKILL) must not leave a core
+    // holding the capabilities behind it. Set after the change of user, which clears it; a
+    // service that ended before it was set has no core to wait for.
+    const bool prepared = plan.reportFd >= 0 && plan.exeFd >= 0 && plan.stderrFd >= 0 &&
+        (!plan.identity || becomeCaller(*plan.identity)) && ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0) == 0;
+    if (prepared && ::getppid() != plan.parent) {
+        ::_exit(127);
+    }
+    int null = -1;
+    if (prepared && (null = ::open("/dev/null", O_RDWR | O_CLOEXEC)) >= 0 && ::dup2(null, STDIN_FILENO) >= 0 &&
+        ::dup2(null, STDOUT_FILENO) >= 0 && ::dup2(plan.stderrFd, STDERR_FILENO) >= 0 &&
+        // Entered with the core's own rights: a folder its user may not enter is not its.
+        (::chdir(plan.surroundings->home()) == 0 || ::chdir("/") == 0)) {
         // Everything else the service holds open (listener, connections, other pipes) stays
         // with the service; the two kept descriptors close on exec.
-        const int low = std::min(exeFd, reportFd);
-        const int high = std::max(exeFd, reportFd);
+        const int low = std::min(plan.exeFd, plan.reportFd);
+        const int high = std::max(plan.exeFd, plan.reportFd);
         closeRange(3, low - 1);
         closeRange(low + 1, high - 1);
         closeRange(high + 1, 0x7fffffff);
-        char* const argv[] = {const_cast<char*>(path), const_cast<char*>(arg), nullptr};
-        ::fexecve(exeFd, argv, environ);
+        char* const argv[] = {const_cast<char*>(plan.path), const_cast<char*>(plan.arg), nullptr};
+        ::fexecve(plan.exeFd, argv, plan.surroundings->environment());
     }
     const int code = errno;
-    [[maybe_unused]] const auto written = ::write(reportFd, &code, sizeof code);
+    [[maybe_unused]] const auto written = ::write(plan.reportFd, &code, sizeof code);
     ::_exit(127);
 }
 
@@ -347,10 +434,12 @@ std::unique_ptr<CoreLauncher::Child> PosixCoreLauncher::launch(Image& image, con
         ::close(stderrPipe[1]);
         return nullptr;
     }
-    const int exeFd = static_cast<PosixImage&>(image).fd();
+    const CoreSurroundings surroundings(identity ? identity->uid : ::geteuid());
+    const ExecPlan plan{static_cast<PosixImage&>(image).fd(), stderrPipe[1], reportPipe[1], path.c_str(), arg.c_str(),
+        identity ? &*identity : nullptr, &surroundings, ::getpid()};
     const pid_t pid = ::fork();
     if (pid == 0) {
-        execCore(exeFd, stderrPipe[1], reportPipe[1], path.c_str(), arg.c_str(), identity ? &*identity : nullptr);
+        execCore(plan);
     }
     const int forkError = errno;
     ::close(stderrPipe[1]);

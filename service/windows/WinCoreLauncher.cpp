@@ -42,6 +42,7 @@ public:
         TerminateProcess(m_process, 1);
         WaitForSingleObject(m_process, INFINITE);
     }
+    bool running() const override { return WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
 
 private:
     HANDLE m_process;

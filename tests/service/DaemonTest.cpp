@@ -169,6 +169,33 @@ TEST(HelperDaemon, SigtermStopsTheCoreItStartedAndExitsWithZero)
     EXPECT_NE(access(daemon.socketPath().c_str(), F_OK), 0);
 }
 
+// Whether the process runs: neither gone nor a zombie waiting for whoever took it over.
+bool processLives(long pid)
+{
+    const std::string state = statusField(pid, "State");
+    return !state.empty() && state.front() != 'Z';
+}
+
+// A daemon killed outright takes its core along, so that a daemon started again finds no core
+// of the one before still holding the capabilities it was given.
+TEST(HelperDaemon, ACoreDoesNotOutliveADaemonKilledOutright)
+{
+    Daemon daemon;
+    ASSERT_TRUE(daemon.waitForReadyLine());
+    ASSERT_EQ(daemon.start(startBody(testCorePath(), "4242")).body, "");
+    ASSERT_TRUE(waitUntil([&] { return daemon.call("GET", "/logs").body.find("waiting\n") != std::string::npos; }));
+    const long corePid = reportedPids(daemon.call("GET", "/logs").body).at(0);
+    ASSERT_TRUE(processLives(corePid));
+
+    const int status = daemon.stopWith(SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const bool gone = waitUntil([&] { return !processLives(corePid); });
+    EXPECT_TRUE(gone);
+    if (!gone) {
+        kill(static_cast<pid_t>(corePid), SIGKILL);
+    }
+}
+
 TEST(HelperDaemon, ABodyItCannotReadIsRefusedAndTheServiceGoesOn)
 {
     Daemon daemon;

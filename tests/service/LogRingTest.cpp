@@ -37,6 +37,24 @@ TEST(LogRing, KeepsTheNewestHundred)
     EXPECT_EQ(entries + 1, LogRing::kCapacity);
 }
 
+// A new log starts empty; a line meant for the log before (a core's reader still emptying the
+// pipe of a core that was replaced) goes nowhere, and the service's own texts go to the new one.
+TEST(LogRing, ANewLogStartsEmptyAndTakesNothingMeantForTheOneBefore)
+{
+    LogRing ring;
+    const std::uint64_t first = ring.beginLog();
+    ring.pushLogTo(first, "first core");
+    ring.pushLog("service text");
+    EXPECT_EQ(ring.readLogs(), "first core\n\nservice text\n");
+    const std::uint64_t second = ring.beginLog();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(ring.readLogs(), "");
+    ring.pushLogTo(first, "first core, late");
+    ring.pushLogTo(second, "second core");
+    ring.pushLog("service text");
+    EXPECT_EQ(ring.readLogs(), "second core\n\nservice text\n");
+}
+
 TEST(LogRing, ConcurrentWritersLoseNoEntryAndTearNone)
 {
     LogRing ring;

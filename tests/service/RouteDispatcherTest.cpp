@@ -226,23 +226,40 @@ namespace {
 // A core control that tells every caller the core is another user's.
 class OthersCore : public FakeCoreControl {
 public:
+    std::string startCoreFor(const StartParams&, const RequestCaller&) override { return std::string(kCoreInUse); }
     bool stopCoreFor(const RequestCaller&) override { return false; }
     std::optional<std::string> readLogsFor(const RequestCaller&) override { return std::nullopt; }
 };
 
-TEST(RouteDispatcherOwnership, AnotherUsersCoreIsNeitherStoppedNorItsLogRead)
+TEST(RouteDispatcherOwnership, AnotherUsersCoreIsNeitherReplacedNorStoppedNorItsLogRead)
 {
     OthersCore core;
     RouteDispatcher routes("token", kPort, core);
-    for (const char* method : {"POST", "GET"}) {
+    struct Row {
+        const char* method;
+        const char* target;
+        int status;
+        const char* body;
+    };
+    const Row rows[] = {
+        {"POST", "/start", 409, "the core is in use by another user"},
+        {"POST", "/stop", 403, "Forbidden: the core was started by another user"},
+        {"GET", "/logs", 403, "Forbidden: the core was started by another user"},
+    };
+    for (const Row& row : rows) {
         HttpRequest request;
-        request.method = method;
-        request.target = std::string(method) == "POST" ? "/stop" : "/logs";
+        request.method = row.method;
+        request.target = row.target;
         request.headers = {{"Host", "127.0.0.1:" + std::to_string(kPort)}};
+        if (std::string(row.target) == "/start") {
+            request.headers.emplace_back("Content-Type", kJson);
+            request.body = kBody;
+        }
         request.caller = RequestCaller{"1001", 1001};
         const HttpResponse reply = routes.handle(request);
-        EXPECT_EQ(reply.status, 403) << request.target;
-        EXPECT_EQ(reply.body, "Forbidden: the core was started by another user") << request.target;
+        EXPECT_EQ(reply.status, row.status) << row.target;
+        EXPECT_EQ(reply.contentType, RouteDispatcher::kTextPlain) << row.target;
+        EXPECT_EQ(reply.body, row.body) << row.target;
     }
 }
 

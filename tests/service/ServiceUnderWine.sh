@@ -111,7 +111,9 @@ grep -q "^Request body deserialize error: number overflow" overflow.reply \
 
 # A stop control with a running core: the service ends with exit code 0 and takes the core along.
 [ "$(start_core)" = 200 ] || fail "second start"
-wait_for logs_count "waiting" 2 || fail "second core silent"
+wait_for logs_count "waiting" 1 || fail "second core silent"
+# Each start begins a new log: nothing of the first core is left in it.
+if logs_have "tail without line feed"; then fail "the first core's lines outlived the second start"; fi
 pgrep -f "$core_pattern" >/dev/null || fail "the core is not running"
 wine sc stop "$name" || fail "sc stop"
 stopped() { wine sc query "$name" | grep -q "STOPPED"; }

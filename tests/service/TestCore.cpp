@@ -1,6 +1,7 @@
 // A stand-in core for the helper service tests: reports its arguments, its process id and
-// (on Linux) its open descriptors on standard error, writes a few awkward lines, then waits
-// to be ended.
+// (on Linux) its open descriptors, where its standard input and output lead, its working
+// folder, its environment and its parent-death signal on standard error, writes a few awkward
+// lines, then waits to be ended.
 
 #include <cstdio>
 #include <string>
@@ -10,10 +11,17 @@
 #include <io.h>
 #include <windows.h>
 #else
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/prctl.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 #endif
 
 int main(int argc, char** argv)
@@ -42,15 +50,40 @@ int main(int argc, char** argv)
         closedir(dir);
     }
     std::fprintf(stderr, "fds=%s\n", fds.c_str());
-    // Asked to, it tries to create a file, as a core writing through a provider path would.
-    if (const char* target = std::getenv("VESKAR_TEST_CORE_WRITE")) {
-        const int fd = open(target, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    for (const int fd : {0, 1}) {
+        char target[PATH_MAX] = {};
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+        std::fprintf(stderr, "fd%d=%s\n", fd, n > 0 ? target : "");
+    }
+    char folder[PATH_MAX] = {};
+    std::fprintf(stderr, "cwd=%s\n", getcwd(folder, sizeof folder) ? folder : "");
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    std::sort(variables.begin(), variables.end());
+    std::string environment;
+    for (const std::string& variable : variables) {
+        environment += (environment.empty() ? "" : "|") + variable;
+    }
+    std::fprintf(stderr, "env=%s\n", environment.c_str());
+    int parentDeath = 0;
+    prctl(PR_GET_PDEATHSIG, &parentDeath, 0, 0, 0);
+    std::fprintf(stderr, "pdeathsig=%d\n", parentDeath);
+    // Asked to by a file beside it, it tries to create the file named there, as a core writing
+    // through a provider path would.
+    std::string target;
+    if (std::getline(std::ifstream(std::string(argv[0]) + ".write"), target) && !target.empty()) {
+        const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         std::fprintf(stderr, "write=%s\n", fd >= 0 ? "done" : "refused");
         if (fd >= 0) {
             close(fd);
         }
     }
 #endif
+    // A line the caller's text could have put there: a terminal control and a carriage return
+    // that would write a forged line over it.
+    std::fprintf(stderr, "forged \x1b[2J\r[info] FORGED\n");
     std::fprintf(stderr, "bad \xff byte\n");
     std::fprintf(stderr, "waiting\n");
     std::fprintf(stderr, "tail without line feed");
