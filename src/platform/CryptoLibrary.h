@@ -91,6 +91,25 @@ inline unsigned char* bytesOf(QByteArray& b)
 /// the compiler would drop a plain memset).
 void wipe(void* data, std::size_t size) noexcept;
 
+/// Wipes the bytes of a plain text where they lie when it goes out of scope, however the scope
+/// is left: for a text kept only while it is needed. An array that shares its bytes with another
+/// is left alone (its bytes are that other's too, and writing would only wipe a copy).
+class WipedOnExit {
+public:
+    explicit WipedOnExit(QByteArray& bytes) : m_bytes(bytes) { }
+    ~WipedOnExit()
+    {
+        if (m_bytes.isDetached()) {
+            wipe(m_bytes.data(), std::size_t(m_bytes.size()));
+        }
+    }
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+private:
+    QByteArray& m_bytes;
+};
+
 /// Key material: bytes wiped when they go or are replaced. It cannot be copied, so no copy is
 /// left behind unwiped; a move hands the same bytes over.
 class SecretBytes {

@@ -127,8 +127,12 @@ TransferredSecret SecretServiceSession::seal(const QString& text) const
     secret.contentType = QStringLiteral("text/plain");
     if (isEncrypted()) {
         secret.parameters = crypto::randomBytes(kIvBytes);
-        secret.value = aes128CbcEncrypt(m_key.bytes(), secret.parameters, text.toUtf8());
+        // The secret's plain bytes last only until they are encrypted.
+        QByteArray plain = text.toUtf8();
+        const crypto::WipedOnExit wipePlain(plain);
+        secret.value = aes128CbcEncrypt(m_key.bytes(), secret.parameters, plain);
     } else {
+        // What travels here is the plain text itself: the service knows no encryption.
         secret.value = text.toUtf8();
     }
     return secret;
@@ -139,10 +143,12 @@ QString SecretServiceSession::unseal(const TransferredSecret& secret) const
     if (!isEncrypted()) {
         return QString::fromUtf8(secret.value);
     }
-    const std::optional<QByteArray> plain = aes128CbcDecrypt(m_key.bytes(), secret.parameters, secret.value);
+    std::optional<QByteArray> plain = aes128CbcDecrypt(m_key.bytes(), secret.parameters, secret.value);
     if (!plain) {
         throw std::runtime_error("the secret arrived in a form the session's key does not open");
     }
+    // Only the text handed back stays: the opened bytes go as soon as it is made.
+    const crypto::WipedOnExit wipePlain(*plain);
     return QString::fromUtf8(*plain);
 }
 

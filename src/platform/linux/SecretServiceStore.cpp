@@ -29,6 +29,9 @@ const QString kItemInterface = QStringLiteral("org.freedesktop.Secret.Item");
 const QString kPromptInterface = QStringLiteral("org.freedesktop.Secret.Prompt");
 // The path that stands for "no object" (no prompt needed, no such collection).
 const QString kNoObject = QStringLiteral("/");
+// How long taking an unanswered prompt away may take. Its own: by then the operation's time,
+// which went on while the prompt was on screen, may well be over.
+constexpr std::chrono::milliseconds kDismissTimeout = std::chrono::seconds(5);
 
 // The attributes qtkeychain gives a text entry, and finds it by: its reads look for "server",
 // "user" and "type", its removals for "server" and "user" alone (an entry of any type).
@@ -121,12 +124,12 @@ QCoro::Task<QVariant> completePrompt(SecretServicePeer peer, QDBusObjectPath pro
         const auto completed = co_await qCoro(&watch, &SecretServicePromptWatch::completed, peer.prompt);
         if (!completed && !watch.isCompleted()) {
             // The prompt would stay on the user's screen, and an answer given later would unlock
-            // the store for nobody: it is taken away before the operation fails. Its answer is
-            // waited for within what is left of the operation's own time.
+            // the store for nobody: it is taken away before the operation fails, within a short
+            // time of its own. Whatever the store answers, the failure is the user's silence.
             const QDBusMessage dismiss = objectMethod(prompt, kPromptInterface, QStringLiteral("Dismiss"));
-            QDBusPendingCall dismissed = peer.bus.asyncCall(dismiss, peer.deadline.callTimeoutMs());
+            QDBusPendingCall dismissed = peer.bus.asyncCall(dismiss, int(kDismissTimeout.count()));
             co_await dismissed;
-            throw std::runtime_error("the store's prompt got no answer in time");
+            throw std::runtime_error("the prompt was not answered in time");
         }
     }
     if (watch.isDismissed()) {

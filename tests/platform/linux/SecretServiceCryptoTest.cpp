@@ -39,6 +39,28 @@ std::string hex(const crypto::SecretBytes& secret)
     return hex(QByteArray(reinterpret_cast<const char*>(secret.data()), qsizetype(secret.size())));
 }
 
+// A plain text held for a while is wiped where it lies when its scope ends, also when an error
+// ends it; bytes shared with another array are that array's too and are left alone.
+TEST(CryptoWipe, APlainTextIsWipedWhereItLiesWhenItsScopeEnds)
+{
+    QByteArray plain("opened secret");
+    const char* where = plain.constData();
+    try {
+        const crypto::WipedOnExit wipePlain(plain);
+        throw std::runtime_error("the text could not be used");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(plain.constData(), where);
+    EXPECT_EQ(plain, QByteArray(13, '\0'));
+
+    QByteArray shared("kept by another");
+    const QByteArray other = shared;
+    {
+        const crypto::WipedOnExit wipeShared(shared);
+    }
+    EXPECT_EQ(other, QByteArray("kept by another"));
+}
+
 // Each agreement of the vectors, from our fixed private exponent: the same public value, the same
 // session key from the service's public value (short ones included), and the same ciphertext of
 // a text under that key. The first one's shared secret begins with a zero byte, which the key

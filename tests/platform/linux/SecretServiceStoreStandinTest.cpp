@@ -191,23 +191,45 @@ TEST_P(StandinStorePrompt, DismissedPromptFailsAndChangesNothing)
     EXPECT_EQ(storedSecrets(), before);
 }
 
-// Nobody answers the prompt in its time: the operation fails, the prompt is taken off the screen
-// (an answer given later would unlock the store for nothing) and what the service held is left as
-// it was.
+// Nobody answers the prompt in its time: the operation fails, saying so, the prompt is taken off
+// the screen (an answer given later would unlock the store for nothing) and what the service held
+// is left as it was. That holds however long the prompt was on screen: the operation's own time
+// went on meanwhile, and may be over by the time the prompt is taken away.
 TEST_P(StandinStorePrompt, PromptUnansweredInItsTimeIsDismissedAndFails)
 {
     m_service->promptAnswer = StandinSecretService::PromptAnswer::None;
-    const QList<QByteArray> before = storedSecrets();
-    try {
-        // The user never answers, so the prompt's time is up whatever it is.
-        run(std::chrono::milliseconds(1));
-        ADD_FAILURE() << "the operation succeeded behind an unanswered prompt";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("no answer in time"), std::string::npos) << error.what();
+    struct OnScreen {
+        const char* name;
+        std::chrono::milliseconds passes;
+    };
+    const OnScreen times[] = {
+        {"the clock standing still", std::chrono::milliseconds(0)},
+        {"less than the operation's time", std::chrono::seconds(10)},
+        {"more than the operation's time", std::chrono::minutes(2)},
+    };
+    for (const OnScreen& time : times) {
+        m_service->onCall = [this, &time](const QString& member) {
+            if (member == QLatin1String("Prompt")) {
+                m_clock.advanceMs(time.passes.count());
+            }
+        };
+        const QList<QByteArray> before = storedSecrets();
+        const int shown = m_service->promptsShown;
+        const qsizetype dismissed = m_service->calls.filter(QStringLiteral("Dismiss")).size();
+        try {
+            // The user never answers, so the prompt's time is up whatever it is.
+            run(std::chrono::milliseconds(1));
+            ADD_FAILURE() << time.name << ": the operation succeeded behind an unanswered prompt";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("the prompt was not answered in time"), std::string::npos)
+                << time.name << ": " << error.what();
+        }
+        EXPECT_EQ(m_service->promptsShown, shown + 1) << time.name;
+        EXPECT_EQ(m_service->calls.filter(QStringLiteral("Dismiss")).size(), dismissed + 1)
+            << time.name << ": " << m_service->calls.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(storedSecrets(), before) << time.name;
     }
-    EXPECT_EQ(m_service->promptsShown, 1);
-    EXPECT_EQ(m_service->calls.filter(QStringLiteral("Dismiss")).size(), 1) << m_service->calls.join(QLatin1Char(' '));
-    EXPECT_EQ(storedSecrets(), before);
+    m_service->onCall = nullptr;
 }
 
 const PromptCase kPromptCases[] = {
