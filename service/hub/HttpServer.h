@@ -118,8 +118,8 @@ public:
     /// Creates the socket file at the path, readable and writable by this program's user only,
     /// and listens; false and a description of the error on failure. A socket file of this
     /// user that nobody listens on any more is replaced; anything else at the path is left
-    /// as it is and the listen fails. So does a folder for it that another user may change or
-    /// that is a symbolic link (see SocketFile).
+    /// as it is and the listen fails. So does a path through a folder that another user may
+    /// change or that is a symbolic link (see SocketFile).
     bool listen(const std::string& path, std::string& error);
     /// Removes the socket file, when it is still the one this server created, and lets its
     /// folder go.

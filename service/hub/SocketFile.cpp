@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace veskar::service {
 
@@ -31,38 +33,93 @@ std::pair<std::string, std::string> splitSocketPath(const std::string& path)
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// Opens the folder that is to hold the socket file, when this user and root alone can change
-// it (or, sticky, it lets nobody else remove or replace this user's files); -1 and the reason
-// otherwise. The folder itself must not be a symbolic link: another user could point it
-// elsewhere. Everything after this goes through the descriptor, so a later change of what the
-// path names cannot move the socket file.
-int openSafeFolder(const std::string& folder, std::string& error)
+// The folder's path from the root: a relative one is taken from the working folder, whose own
+// path the system gives without links.
+std::string fromRoot(const std::string& folder)
 {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
-        const int code = errno;
-        struct stat link { };
-        if (::lstat(folder.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            error = "the folder " + folder + " is a symbolic link";
-        } else {
-            error = folder + ": " + systemError(code);
-        }
-        return -1;
+    if (!folder.empty() && folder.front() == '/') {
+        return folder;
     }
+    char* working = ::getcwd(nullptr, 0);
+    if (!working) {
+        return folder;
+    }
+    std::string full = working;
+    std::free(working);
+    return full + (full.back() == '/' ? "" : "/") + folder;
+}
+
+std::vector<std::string> partsOf(const std::string& path)
+{
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        const std::string part = path.substr(at, slash - at);
+        if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = slash + 1;
+    }
+    return parts;
+}
+
+// Whether this user and root alone can change the folder at the descriptor, or, sticky, it
+// lets nobody else remove or replace this user's files; the reason otherwise.
+bool safeFolder(int descriptor, const std::string& shown, std::string& error)
+{
     struct stat info { };
     if (::fstat(descriptor, &info) != 0) {
-        error = folder + ": " + systemError(errno);
-        ::close(descriptor);
-        return -1;
+        error = shown + ": " + systemError(errno);
+        return false;
     }
     const bool ownerSafe = info.st_uid == ::geteuid() || info.st_uid == 0;
     const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     if (!S_ISDIR(info.st_mode) || !ownerSafe || (othersWrite && (info.st_mode & S_ISVTX) == 0)) {
-        error = "the folder " + folder + " can be changed by other users";
-        ::close(descriptor);
+        error = "the folder " + shown + " can be changed by other users";
+        return false;
+    }
+    return true;
+}
+
+// Opens the folder that is to hold the socket file, when it and every folder on the way to it
+// are safe and none is a symbolic link; -1 and the reason otherwise. Each folder is opened
+// through the one before it and checked before the next is looked at, so a change of what the
+// path names while it is walked cannot take the walk elsewhere. Everything after this goes
+// through the descriptor, so a later change of what the path names cannot move the socket file.
+int openSafeFolder(const std::string& folder, std::string& error)
+{
+    const std::vector<std::string> parts = partsOf(fromRoot(folder));
+    // The folders on the way need only be passed through; the last one is read.
+    const auto flagsFor = [&](std::size_t depth) {
+        return (depth == parts.size() ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    };
+    int current = ::open("/", flagsFor(0));
+    if (current < 0) {
+        error = "/: " + systemError(errno);
         return -1;
     }
-    return descriptor;
+    std::string shown;
+    for (std::size_t i = 0;; ++i) {
+        if (!safeFolder(current, shown.empty() ? "/" : shown, error)) {
+            ::close(current);
+            return -1;
+        }
+        if (i == parts.size()) {
+            return current;
+        }
+        shown += "/" + parts[i];
+        const int next = ::openat(current, parts[i].c_str(), flagsFor(i + 1));
+        const int code = errno;
+        struct stat link { };
+        const bool isLink =
+            next < 0 && ::fstatat(current, parts[i].c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
+        ::close(current);
+        if (next < 0) {
+            error = isLink ? "the folder " + shown + " is a symbolic link" : shown + ": " + systemError(code);
+            return -1;
+        }
+        current = next;
+    }
 }
 
 // The path that reaches the name in the folder open at the descriptor, whatever the folder's

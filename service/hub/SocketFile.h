@@ -5,11 +5,12 @@
 
 namespace veskar::service {
 
-/// The place of the helper's Unix socket file, made safe before the file is made: the folder
-/// that holds it belongs to root or to this program's user and no other user may change it (a
-/// sticky folder, which lets nobody else remove or replace this user's files, counts as such),
-/// and it is no symbolic link. The folder is kept open, and everything after the checks goes
-/// through it.
+/// The place of the helper's Unix socket file, made safe before the file is made: every folder
+/// on the way to it belongs to root or to this program's user and no other user may change it
+/// (a sticky folder, which lets nobody else remove or replace this user's files, counts as
+/// such), and none is a symbolic link. Another user could otherwise point the path elsewhere,
+/// and callers that reach the socket by its path would talk to whatever is there. The folder
+/// that holds the file is kept open, and everything after the checks goes through it.
 class SocketFile {
 public:
     SocketFile() = default;
