@@ -4,11 +4,14 @@
 // helper closes (argument 1); while 25 processes of that user hold 19,000 descriptors each;
 // while another process of the application's own user holds its whole share of sessions
 // trickling a header (BM_PingUnderOwnTrickle/0) or a body (/1), opening a new one for each the
-// helper ends; and while two other allowed users hold 40 sessions each trickling a body. The goal: under each
-// load within 2x of the quiet figure, and no call near the application's 2 s time-out (the
-// counter max_ms). The loads of other users need root; without it the benchmark says so. The
-// socket file is opened to every user here, so the flood reaches the helper's own check (with
-// the file's usual rights their connections fail at once).
+// helper ends; while two other allowed users hold 40 sessions each trickling a body; and while
+// two other allowed users keep 1,000 connections open from 8 processes, silent
+// (BM_PingUnderOtherUsersConnections/0) or opening a new one for each the helper closes (/1).
+// The goal: under each load within 2x of the quiet figure, no call near the application's 2 s
+// time-out (the counter max_ms) and none lost (the counter lost: closed unanswered). The loads
+// of other users need root; without it the benchmark says so. The socket file is opened to
+// every user here, so the flood reaches the helper's own check (with the file's usual rights
+// their connections fail at once).
 
 #include "service/hub/CoreLauncher.h"
 #include "service/hub/HelperService.h"
@@ -52,6 +55,9 @@ constexpr uid_t kForeignUser = 65532;
 constexpr uid_t kAllowedUsers[] = {65534, 65533};
 static_assert(std::find(std::begin(kAllowedUsers), std::end(kAllowedUsers), kForeignUser) == std::end(kAllowedUsers));
 constexpr int kTricklersPerAllowedUser = 40;
+// Processes of each allowed user keeping connections open, and the connections each keeps.
+constexpr int kHoldersPerAllowedUser = 4;
+constexpr int kConnectionsPerHolder = 125;
 constexpr auto kTricklePause = std::chrono::milliseconds(100);
 const std::string kHeaderTrickle = "GET /ping HTTP/1.1\r\nHost: localhost\r\nX-Slow: ";
 const std::string kBodyTrickle =
@@ -120,12 +126,12 @@ pid_t startForeign(const std::function<void(int ready)>& load, rlim_t descriptor
     ::_exit(0);
 }
 
-// Opens kFloodConnections at the socket and, with `reopen`, a new one for each the helper
+// Opens `count` connections at the socket and, with `reopen`, a new one for each the helper
 // closes.
-void flood(const std::string& path, bool reopen, int ready)
+void flood(const std::string& path, int count, bool reopen, int ready)
 {
     std::vector<pollfd> sockets;
-    for (int i = 0; i < kFloodConnections; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int fd = connectTo(path);
         if (fd >= 0) {
             sockets.push_back({fd, POLLIN, 0});
@@ -244,17 +250,18 @@ struct Helper {
 void pingLoop(benchmark::State& state, const std::string& path)
 {
     double slowest = 0;
+    int lost = 0;
     for (auto _ : state) {
         const auto before = std::chrono::steady_clock::now();
         const std::string answer = ping(path);
         slowest = std::max(slowest,
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
         if (answer.find("\r\n\r\nbench") == std::string::npos) {
-            state.SkipWithError("/ping was not answered");
-            return;
+            ++lost;
         }
     }
     state.counters["max_ms"] = slowest;
+    state.counters["lost"] = lost;
 }
 
 void stop(const std::vector<pid_t>& children)
@@ -282,7 +289,7 @@ void BM_PingUnderForeignFlood(benchmark::State& state)
     Helper helper;
     const std::string path = helper.path();
     const bool reopen = state.range(0) != 0;
-    const pid_t child = startForeign([&](int ready) { flood(path, reopen, ready); });
+    const pid_t child = startForeign([&](int ready) { flood(path, kFloodConnections, reopen, ready); });
     if (child < 0) {
         state.SkipWithError("the flood did not start");
         return;
@@ -350,11 +357,38 @@ void BM_PingUnderOtherUsersBodies(benchmark::State& state)
     stop(children);
 }
 
+void BM_PingUnderOtherUsersConnections(benchmark::State& state)
+{
+    if (::geteuid() != 0) {
+        state.SkipWithError("the connections need other users, which only root can take");
+        return;
+    }
+    Helper helper;
+    const std::string path = helper.path();
+    const bool reopen = state.range(0) != 0;
+    std::vector<pid_t> children;
+    for (const uid_t user : kAllowedUsers) {
+        for (int i = 0; i < kHoldersPerAllowedUser; ++i) {
+            const pid_t child =
+                startForeign([&](int ready) { flood(path, kConnectionsPerHolder, reopen, ready); }, 0, user);
+            if (child < 0) {
+                stop(children);
+                state.SkipWithError("the connections could not be opened");
+                return;
+            }
+            children.push_back(child);
+        }
+    }
+    pingLoop(state, path);
+    stop(children);
+}
+
 BENCHMARK(BM_PingQuiet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PingUnderForeignFlood)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PingUnderForeignDescriptors)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PingUnderOwnTrickle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PingUnderOtherUsersBodies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PingUnderOtherUsersConnections)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/steady_timer.hpp>
 #ifdef _WIN32
 #include <boost/asio/ip/tcp.hpp>
 #else
+#include "service/hub/SocketFile.h"
+
 #include <boost/asio/local/stream_protocol.hpp>
 #endif
 
@@ -19,13 +20,16 @@
 
 namespace veskar::service {
 
+class HttpListener;
 class RouteDispatcher;
-struct SessionGate;
 
-/// The helper's listener: HTTP/1.x on a Unix socket (Linux) or on 127.0.0.1 (Windows), each
+/// The helper's server: HTTP/1.x on a Unix socket (Linux) or on 127.0.0.1 (Windows), each
 /// connection served on the run time's worker threads, each request handed to the route
 /// dispatcher. A caller that fails the caller check is closed at once, where connections are
 /// accepted; every session has deadlines, and their number is capped, in all and per user.
+/// Its parts: the socket file's place (SocketFile), the accept loop (HttpListener), the
+/// admission policy (SessionGate), one session per connection (HttpSession) reading through
+/// the caller stream (CallerStream).
 class HttpServer {
 public:
 #ifdef _WIN32
@@ -114,7 +118,8 @@ public:
     /// Creates the socket file at the path, readable and writable by this program's user only,
     /// and listens; false and a description of the error on failure. A socket file of this
     /// user that nobody listens on any more is replaced; anything else at the path is left
-    /// as it is and the listen fails.
+    /// as it is and the listen fails. So does a path through a folder that another user may
+    /// change or that is a symbolic link (see SocketFile).
     bool listen(const std::string& path, std::string& error);
     /// Removes the socket file, when it is still the one this server created, and lets its
     /// folder go.
@@ -134,56 +139,10 @@ public:
     std::size_t openSessions() const;
 
 private:
-    void acceptWhenRoom();
-    void accept();
-#ifdef _WIN32
-    void onAccept(boost::system::error_code ec, Protocol::socket socket);
-#else
-    /// A caller waits in the listen queue (or the wait failed).
-    void onCallerWaiting(boost::system::error_code ec);
-#endif
-    void acceptFailed(boost::system::error_code ec);
-    /// Takes the callers still waiting in the listen queue while there is room.
-    void takeWaitingCallers();
-    /// Serves an accepted connection of a caller that passed the checks.
-    void admit(Protocol::socket socket, Caller caller);
-    /// Connections taken from the listen queue at most after one accept, before the run time
-    /// gets its turn again. Refusing one costs a few system calls, so a flood of refused
-    /// callers is taken in long runs and the application's connection behind it soon.
-    static constexpr int kAcceptBatch = 1024;
-#ifdef _WIN32
-    /// Serves an accepted connection, or closes it when its caller is refused.
-    void admitChecked(Protocol::socket socket);
-#else
-    /// Serves a connection not yet handed to the run time, or closes it when its caller is
-    /// refused; a refused caller never gets a socket object.
-    void admitDescriptor(int descriptor);
-#endif
-    /// The peer when it may use the API (an empty caller without checks), else nothing.
-    std::optional<Caller> allowedCaller(NativeSocket socket) const;
-
-    boost::asio::io_context& m_io;
-    RouteDispatcher& m_routes;
-    CallerChecks m_checks;
-    Limits m_limits;
-    FaultLog m_faultLog;
-    std::shared_ptr<SessionGate> m_gate;
-    Protocol::acceptor m_acceptor;
+    std::unique_ptr<HttpListener> m_listener;
 #ifndef _WIN32
-    /// The folder holding the socket file, open from before the file was made; the file's
-    /// name in it.
-    int m_socketFolder = -1;
-    std::string m_socketName;
-    /// The socket file this server created: its path, device and inode.
-    std::string m_socketPath;
-    std::uint64_t m_socketDevice = 0;
-    std::uint64_t m_socketInode = 0;
+    SocketFile m_socketFile;
 #endif
-    boost::asio::steady_timer m_backoff;
-    /// Whether an accept is under way (at most one is).
-    bool m_accepting = false;
-    /// Whether the current run of failed accepts has been logged (one line per run).
-    bool m_starved = false;
 };
 
 /// Runs the io context on this many worker threads (at least one). An exception that escapes

@@ -324,6 +324,8 @@ TEST(HelperServiceListen, AFolderOthersMayChangeOrRedirectIsRefused)
     const SocketFolder place;
     const std::string target = place.folder() + "/target";
     const std::string link = place.folder() + "/link";
+    // A folder in the target, for the cases where the target is on the way to the socket file.
+    const std::string inner = target + "/inner";
     const std::unique_ptr<CoreLauncher> launcher = makeCoreLauncher();
     const auto listens = [&](const std::string& socketPath, std::string& failure) {
         HelperSettings settings{VESKAR_TEST_CORE_SHA256, true, "service_tests", true};
@@ -367,11 +369,40 @@ TEST(HelperServiceListen, AFolderOthersMayChangeOrRedirectIsRefused)
             },
             ""},
         {"a folder of this user alone", [&] { return target; }, ""},
+        {"a link on the way to a folder of this user",
+            [&] {
+                EXPECT_EQ(::mkdir(inner.c_str(), 0700), 0);
+                EXPECT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+                return link + "/inner";
+            },
+            "the folder " + link + " is a symbolic link"},
+        {"a folder anyone may change on the way",
+            [&] {
+                EXPECT_EQ(::mkdir(inner.c_str(), 0700), 0);
+                EXPECT_EQ(::chmod(target.c_str(), 0777), 0);
+                return inner;
+            },
+            "the folder " + target + " can be changed by other users"},
+        {"a folder of another user on the way",
+            [&] {
+                EXPECT_EQ(::mkdir(inner.c_str(), 0700), 0);
+                EXPECT_EQ(::chmod(target.c_str(), 0755), 0);
+                return ::chown(target.c_str(), 65534, 65534) == 0 ? inner : std::string();
+            },
+            "the folder " + target + " can be changed by other users"},
+        {"a sticky folder on the way",
+            [&] {
+                EXPECT_EQ(::mkdir(inner.c_str(), 0700), 0);
+                EXPECT_EQ(::chmod(target.c_str(), 01777), 0);
+                return inner;
+            },
+            ""},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(::mkdir(target.c_str(), 0700), 0) << c.name;
         const std::string folder = c.prepare();
         if (folder.empty()) {
+            ::rmdir(inner.c_str());
             ::rmdir(target.c_str());
             continue;
         }
@@ -384,7 +415,9 @@ TEST(HelperServiceListen, AFolderOthersMayChangeOrRedirectIsRefused)
         // Nothing was made through the link, and the service took its socket file away.
         struct stat file { };
         EXPECT_NE(::lstat((target + "/helper.sock").c_str(), &file), 0) << c.name;
+        EXPECT_NE(::lstat((inner + "/helper.sock").c_str(), &file), 0) << c.name;
         ::unlink(link.c_str());
+        ::rmdir(inner.c_str());
         ASSERT_EQ(::rmdir(target.c_str()), 0) << c.name;
     }
 }
