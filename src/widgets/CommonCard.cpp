@@ -4,6 +4,7 @@
 #include "widgets/EntrancePlayer.h"
 #include "widgets/InfoHeader.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -233,6 +234,20 @@ void CommonCard::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     QAbstractButton::mouseMoveEvent(event);
+}
+
+void CommonCard::keyPressEvent(QKeyEvent* event)
+{
+    // A card is opened as a link is: Enter does what Space does (the button's own key).
+    const int key = event->key();
+    if (m_pressable && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (!event->isAutoRepeat()) {
+            click();
+        }
+        event->accept();
+        return;
+    }
+    Themed<QAbstractButton>::keyPressEvent(event);
 }
 
 }  // namespace veskar

@@ -19,8 +19,9 @@ enum class CommonCardType { plain, filled };
 
 /// The card that frames dashboard tiles, profiles, list entries and colour choices: an
 /// outlined button around a child, optionally headed by an info header, with an overlay
-/// laid over it while selected. It reports presses with clicked() while pressable; an
-/// unpressable card ignores presses and shows its resting, unselected look.
+/// laid over it while selected. It reports presses with clicked() while pressable (a click,
+/// or Space, Enter or Return while it has the focus); an unpressable card ignores presses and
+/// shows its resting, unselected look.
 class CommonCard : public Themed<QAbstractButton> {
     Q_OBJECT
 public:
@@ -69,6 +70,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuildContent();

@@ -23,9 +23,11 @@ void FloatLayout::resizeEvent(QResizeEvent*)
 
 bool FloatLayout::event(QEvent* event)
 {
-    // The floating part's size follows its content (a theme change, a new button).
-    if (event->type() == QEvent::LayoutRequest)
+    // The floating part's size follows its content (a theme change, a new button), and its
+    // corner the reading direction.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::LayoutDirectionChange) {
         place();
+    }
     return QWidget::event(event);
 }
 
@@ -35,7 +37,8 @@ void FloatLayout::place()
         m_child->setGeometry(rect());
     if (m_floating) {
         const QSize hint = m_floating->sizeHint();
-        m_floating->setGeometry(width() - hint.width(), height() - hint.height(), hint.width(), hint.height());
+        const int x = isRightToLeft() ? 0 : width() - hint.width();
+        m_floating->setGeometry(x, height() - hint.height(), hint.width(), hint.height());
     }
 }
 

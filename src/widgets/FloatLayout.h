@@ -7,7 +7,8 @@ namespace veskar {
 
 class FloatWrapper;
 
-/// The child filling the area, the floating part at the bottom-right corner over it.
+/// The child filling the area, the floating part over it at the bottom corner of the line's end
+/// (bottom right, bottom left in a right-to-left layout).
 class FloatLayout : public QWidget {
     Q_OBJECT
 public:

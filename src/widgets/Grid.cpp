@@ -79,6 +79,9 @@ bool Grid::event(QEvent* event)
             emit itemsChanged();
         }
     }
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        relayout();
+    }
     return QWidget::event(event);
 }
 
@@ -137,9 +140,60 @@ void Grid::resizeEvent(QResizeEvent* event)
 void Grid::relayout()
 {
     const RenderGrid::Result r = computeLayout(width());
-    for (int i = 0; i < m_items.size(); ++i)
-        m_items[i]->setGeometry(r.cells[i].toRect());
+    // The columns run from the line's start: right to left, the first column is the right-most.
+    const bool mirrored = isRightToLeft();
+    QList<QRect> cells;
+    for (int i = 0; i < m_items.size(); ++i) {
+        QRect cell = r.cells[i].toRect();
+        if (mirrored) {
+            cell.moveLeft(width() - cell.left() - cell.width());
+        }
+        cells.append(cell);
+        m_items[i]->setGeometry(cell);
+    }
+    followReadingOrder(cells);
     updateGeometry();
+}
+
+void Grid::followReadingOrder(const QList<QRect>& cells)
+{
+    // The items in the order they are read: row by row from the top, each row from the line's
+    // start. A masonry wall puts an item where there is room, which is not always after the one
+    // before it.
+    QList<int> order;
+    for (int i = 0; i < m_items.size(); ++i) {
+        order.append(i);
+    }
+    const bool mirrored = isRightToLeft();
+    std::stable_sort(order.begin(), order.end(), [&cells, mirrored](int a, int b) {
+        if (cells[a].top() != cells[b].top()) {
+            return cells[a].top() < cells[b].top();
+        }
+        return mirrored ? cells[a].right() > cells[b].right() : cells[a].left() < cells[b].left();
+    });
+    QList<QPointer<QWidget>> chain;
+    for (int index : std::as_const(order)) {
+        chain.append(m_items[index]);
+    }
+    if (chain == m_tabChain) {
+        return;
+    }
+    m_tabChain = chain;
+    // Tab goes through the items in that order, and through each item's own stops in their own
+    // order before the next item's.
+    QList<QWidget*> stops;
+    for (const QPointer<QWidget>& item : std::as_const(chain)) {
+        QWidget* w = item;
+        do {
+            if ((w == item || item->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+                stops.append(w);
+            }
+            w = w->nextInFocusChain();
+        } while (w && w != item);
+    }
+    for (int i = 1; i < stops.size(); ++i) {
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    }
 }
 
 }  // namespace veskar

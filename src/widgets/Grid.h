@@ -2,15 +2,18 @@
 
 #include "widgets/RenderGrid.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace veskar {
 
 class GridItem;
 
-/// Lays its items out in equal columns like a masonry wall (see RenderGrid). The grid
-/// parents the items it is given; takeItem hands one back (unparented, the caller's again),
-/// and an item deleted or moved elsewhere by its owner simply leaves the grid.
+/// Lays its items out in equal columns like a masonry wall (see RenderGrid), the first column at
+/// the line's start (the right in a right-to-left layout), and Tab goes through them in the
+/// order they are read. The grid parents the items it is given; takeItem hands one back
+/// (unparented, the caller's again), and an item deleted or moved elsewhere by its owner simply
+/// leaves the grid.
 class Grid : public QWidget {
     Q_OBJECT
 public:
@@ -47,9 +50,12 @@ protected:
 private:
     RenderGrid::Result computeLayout(int width) const;
     void relayout();
+    void followReadingOrder(const QList<QRect>& cells);
 
     RenderGrid m_render;
     QList<GridItem*> m_items;
+    /// The items in the order Tab last went through them.
+    QList<QPointer<QWidget>> m_tabChain;
 };
 
 }  // namespace veskar

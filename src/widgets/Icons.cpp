@@ -33,7 +33,7 @@ QPixmap rendered(const QString& path, int size, qreal devicePixelRatio, const st
 
 bool Icons::followsReadingDirection(const QString& name)
 {
-    return name == QLatin1String("back") || name == QLatin1String("chevron");
+    return name == QLatin1String("back") || name == QLatin1String("chevron") || name == QLatin1String("login");
 }
 
 QPixmap Icons::pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio,

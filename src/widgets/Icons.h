@@ -15,7 +15,7 @@ namespace Icons {
 QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 2.0,
     Qt::LayoutDirection direction = Qt::LeftToRight);
 /// Whether the icon points along the reading direction (the back arrow, the chevron that leads
-/// on), so that a right-to-left layout shows it mirrored.
+/// on, the arrow that goes in to sign in), so that a right-to-left layout shows it mirrored.
 bool followsReadingDirection(const QString& name);
 /// A picture of an SVG file (the logo, the tray icons) in its own colours.
 QPixmap artwork(const QString& path, int size, qreal devicePixelRatio = 2.0);

@@ -49,8 +49,9 @@ SuperGrid::SuperGrid(const QList<GridItem*>& children, int crossAxisCount, Added
 {
     setObjectName(QStringLiteral("superGrid"));
     auto* layout = new QVBoxLayout(this);
-    // Room above for the delete buttons that stick out of the top-right corners; to the right
-    // they reach past the grid onto its parent, so the cards stay as wide as the page's others.
+    // Room above for the delete buttons that stick out of the cards' top corners at the line's
+    // end; sideways they reach past the grid onto its parent, so the cards stay as wide as the
+    // page's others.
     layout->setContentsMargins(0, deleteOverhang, 0, 0);
     layout->addWidget(m_grid);
     for (GridItem* item : std::as_const(m_items))
@@ -230,8 +231,9 @@ void SuperGrid::placeDeleteButtons()
         GridItem* item = it.key();
         QWidget* host = it.value()->parentWidget();
         const QRect r(m_grid->mapTo(host, item->pos()), item->size());
-        it.value()->setGeometry(r.right() + 1 + deleteOverhang - deleteBox, r.top() - deleteOverhang, deleteBox,
-            deleteBox);
+        // At the card's top corner at the line's end.
+        const int x = isRightToLeft() ? r.left() - deleteOverhang : r.right() + 1 + deleteOverhang - deleteBox;
+        it.value()->setGeometry(x, r.top() - deleteOverhang, deleteBox, deleteBox);
         const bool dragged = m_dragIndex >= 0 && m_items.value(m_dragIndex) == item;
         const bool gridShown = host == this || !isHidden();
         it.value()->setVisible(m_editing && gridShown && item->isVisibleTo(m_grid) && !dragged);
@@ -437,7 +439,13 @@ void SuperGrid::glide(std::function<void()> then)
     QList<QSizeF> sizes;
     for (int c : std::as_const(m_indexes))
         sizes.append(m_sizes.at(c));
-    const QList<QPointF> next = EditGridLayout::place(sizes, m_containerSize, spacing);
+    QList<QPointF> next = EditGridLayout::place(sizes, m_containerSize, spacing);
+    // The places run from the line's start, as the grid lays the cards out.
+    if (m_grid->isRightToLeft()) {
+        for (int p = 0; p < next.size(); ++p) {
+            next[p].setX(m_containerSize.width() - next.at(p).x() - sizes.at(p).width());
+        }
+    }
     m_glideFrom.clear();
     m_glideTo.clear();
     for (int p = 0; p < m_indexes.size(); ++p) {

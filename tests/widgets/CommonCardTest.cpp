@@ -49,6 +49,35 @@ TEST(CommonCard, WithoutBeingPressableItIsInertAndUnselected)
     EXPECT_FALSE(overlay->isVisible());
 }
 
+// A focused card opens by the keyboard as by a click: Space, Enter and the keypad's Enter each
+// press it once.
+TEST(CommonCard, SpaceEnterAndReturnPressAFocusedCard)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{"Space", Qt::Key_Space, Qt::NoModifier}, {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* card = new CommonCard(new QLabel(QStringLiteral("Traffic")));
+        card->setPressable(true);
+        layout->addWidget(card);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        card->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(card->hasFocus());
+        QSignalSpy presses(card, &CommonCard::clicked);
+        QTest::keyClick(card, c.key, c.modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(presses.count(), 1) << c.name;
+    }
+}
+
 TEST(CommonCard, ColoursFollowSelectionAndInteraction)
 {
     const ColorScheme& s = theme().colorScheme();

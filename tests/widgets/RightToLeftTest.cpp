@@ -1,14 +1,19 @@
 #include "TestSupport.h"
 #include "support/TextDirection.h"
+#include "widgets/CommonCard.h"
 #include "widgets/CommonScaffold.h"
+#include "widgets/Grid.h"
+#include "widgets/GridItem.h"
 #include "widgets/IconButton.h"
 #include "widgets/IsolatedText.h"
 #include "widgets/ListItem.h"
+#include "widgets/ListPage.h"
 #include "widgets/SheetFrame.h"
 #include "widgets/SwitchRow.h"
 #include "widgets/TooltipText.h"
 #include "widgets/WobbleEffect.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -58,6 +63,21 @@ std::unique_ptr<QWidget> sized(QWidget* widget, int width, int height)
     return std::unique_ptr<QWidget>(widget);
 }
 
+// A grid of three columns holding `count` pressable cards, the items named "card0" and on.
+Grid* cardGrid(int count)
+{
+    auto* grid = new Grid(3, 16, 16);
+    for (int i = 0; i < count; ++i) {
+        auto* card = new CommonCard(new QLabel(QStringLiteral("Card %1").arg(i)));
+        card->setPressable(true);
+        card->setMinimumHeight(60);
+        auto* item = new GridItem(card);
+        item->setObjectName(QStringLiteral("card%1").arg(i));
+        grid->addItem(item);
+    }
+    return grid;
+}
+
 // Right to left, every margin and padding is on its logical side: the layout is the mirror
 // image of the left-to-right one, so a title's start margin is on the right and a switch row's
 // title lines up with the other rows'.
@@ -100,6 +120,17 @@ TEST(RightToLeft, EveryMarginAndPaddingIsOnItsLogicalSide)
             {QStringLiteral("listItemTitle"), QStringLiteral("switch")}},
         {"plain row", [] { return sized(new ListItem(QStringLiteral("Allow LAN")), 360, 56); },
             {QStringLiteral("listItemTitle")}},
+        // The home page's cards: the first at the line's start, the columns running from it.
+        {"grid of cards", [] { return sized(cardGrid(4), 600, 200); },
+            {QStringLiteral("card0"), QStringLiteral("card1"), QStringLiteral("card2"), QStringLiteral("card3")}},
+        // A list editor's floating add button stands at the line's end, as the Start button does.
+        {"list editor's add button",
+            [] {
+                return sized(new ListPage(QStringLiteral("Hosts"), ListPage::Kind::texts,
+                                 [](const ListPageItem&) { return new QLabel; }),
+                    400, 500);
+            },
+            {QStringLiteral("floatWrapper")}},
     };
     for (const Case& c : cases) {
         const std::map<QString, QRect> ltr = placesIn(Qt::LeftToRight, c.make, c.children);
@@ -119,6 +150,51 @@ TEST(RightToLeft, EveryMarginAndPaddingIsOnItsLogicalSide)
         return places.at(QString()).right() - places.at(QStringLiteral("listItemTitle")).right();
     };
     EXPECT_EQ(start(cases[4].make), start(cases[5].make));
+}
+
+// Tab goes through a grid's cards in the order they are read: right to left, from the card at
+// the right of the first row leftwards, then the next row; also after a card was moved.
+TEST(RightToLeft, TabGoesThroughAGridsCardsInReadingOrder)
+{
+    ScopedTheme usual(purpleLight());
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QGuiApplication::setLayoutDirection(direction);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        column->addWidget(before);
+        Grid* grid = cardGrid(5);
+        column->addWidget(grid);
+        window.resize(600, 300);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The third card goes first: the order in the list, not the order they were made in.
+        grid->moveItem(2, 0);
+        QCoreApplication::processEvents();
+        const bool rtl = direction == Qt::RightToLeft;
+        // The order they are read in, from where they stand.
+        QList<GridItem*> read = grid->items();
+        std::stable_sort(read.begin(), read.end(), [rtl](const GridItem* a, const GridItem* b) {
+            if (a->y() != b->y()) {
+                return a->y() < b->y();
+            }
+            return rtl ? a->x() > b->x() : a->x() < b->x();
+        });
+        EXPECT_EQ(read.first(), grid->itemAt(0)) << "the list's first card is read first";
+        const QRect first = grid->itemAt(0)->geometry();
+        EXPECT_EQ(rtl ? grid->width() - 1 - first.right() : first.left(), 0) << "at the line's start";
+        before->setFocus(Qt::TabFocusReason);
+        QList<GridItem*> reached;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            ASSERT_NE(now, nullptr);
+            reached.append(qobject_cast<GridItem*>(now->parentWidget()));
+        }
+        EXPECT_EQ(reached, read) << (rtl ? "right to left" : "left to right");
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
 }
 
 // Where the character at `index` begins as the text is shown in a paragraph of the direction:

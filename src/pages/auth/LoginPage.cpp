@@ -14,7 +14,6 @@
 #include "panel/SavedCredentials.h"
 #include "platform/Clock.h"
 #include "shell/AppIcon.h"
-#include "widgets/Icons.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/ScreenServices.h"
 
@@ -216,7 +215,7 @@ void LoginPage::applyTheme()
     AuthLook::setTextStyle(m_narrowRights, t, t.textTheme().bodySmall, QColor(255, 255, 255, 200));
     AuthLook::styleTextButton(m_registerLink, t, QStringLiteral("person-add"));
     AuthLook::styleTextButton(m_forgotLink, t, QStringLiteral("help"));
-    m_loginButton->setIcon(QIcon(Icons::pixmap(QStringLiteral("login"), s.onPrimary, 20)));
+    m_loginButton->setIconColor(s.onPrimary);
 }
 
 void LoginPage::paintEvent(QPaintEvent*)

@@ -7,17 +7,21 @@
 #include "pages/proxies/ProxiesRules.h"
 #include "pages/proxies/ProxyGroupView.h"
 #include "widgets/FlowLayout.h"
+#include "widgets/FocusRing.h"
 #include "widgets/IconButton.h"
 #include "widgets/NullStatus.h"
 #include "widgets/Route.h"
 #include "widgets/SettingTextCard.h"
 #include "widgets/Sheets.h"
 #include "widgets/Theme.h"
+#include "widgets/ThemeHost.h"
 
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,7 +30,8 @@ namespace veskar {
 
 namespace {
 
-/// The shade under the more button: from the surface at 10% into the full surface.
+/// The shade under the more button: from the surface at 10% into the full surface towards the
+/// button, at the line's end.
 class TabsMoreShade : public Themed<QWidget> {
 public:
     using Themed<QWidget>::Themed;
@@ -35,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QLinearGradient fade(0, 0, width(), 0);
+        QLinearGradient fade = isRightToLeft() ? QLinearGradient(width(), 0, 0, 0) : QLinearGradient(0, 0, width(), 0);
         QColor start = theme().colorScheme().surface;
         start.setAlphaF(0.1);
         fade.setColorAt(0, start);
@@ -54,6 +59,32 @@ public:
     QSize minimumSizeHint() const override { return {0, widget() ? widget()->height() : 0}; }
 };
 
+/// The group tabs: one Tab stop whose Left and Right keys switch groups; the current tab shows
+/// the kit's focus ring instead of the style's own frame inside its label.
+class GroupTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void initStyleOption(QStyleOptionTab* option, int tabIndex) const override
+    {
+        QTabBar::initStyleOption(option, tabIndex);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTabBar::paintEvent(event);
+        const int current = currentIndex();
+        if (current < 0) {
+            return;
+        }
+        QPainter painter(this);
+        const Theme& t = ThemeHost::of(this);
+        FocusRing::paint(painter, *this, QRectF(tabRect(current)), t.tokens().radius.small, FocusRing::colour(t));
+    }
+};
+
 /// A tab shows the group's name as it is: the tab bar takes an "&" for a shortcut mark, so
 /// each is doubled, and the name itself is kept as the tab's data.
 QString tabLabel(const QString& name)
@@ -66,7 +97,7 @@ QString tabLabel(const QString& name)
 ProxiesTabFragment::ProxiesTabFragment(const ProxiesContext& context, QMap<QString, double>* scrollPositions,
     std::optional<QString> initialGroupName, QWidget* parent)
     : Themed<QWidget>(parent), m_context(context), m_scrollPositions(scrollPositions),
-      m_initialGroupName(std::move(initialGroupName)), m_tabs(new QTabBar), m_tabsScroll(new TabStripScroll(this)),
+      m_initialGroupName(std::move(initialGroupName)), m_tabs(new GroupTabBar), m_tabsScroll(new TabStripScroll(this)),
       m_pages(new QStackedWidget(this)), m_empty(new NullStatus(appLocalizations().nullProxies(), this)),
       m_more(new IconButton(QStringLiteral("chevron"), this)), m_moreShade(new TabsMoreShade(this))
 {
@@ -78,14 +109,18 @@ ProxiesTabFragment::ProxiesTabFragment(const ProxiesContext& context, QMap<QStri
     // beside them.
     m_tabs->setUsesScrollButtons(false);
     m_tabs->setElideMode(Qt::ElideNone);
-    m_tabs->setFocusPolicy(Qt::NoFocus);
+    // The tab bar itself is the Tab stop (its arrows switch groups), not the area around it.
+    m_tabs->setFocusPolicy(Qt::TabFocus);
     m_tabsScroll->setObjectName(QStringLiteral("proxiesTabScroll"));
+    m_tabsScroll->setFocusPolicy(Qt::NoFocus);
     m_tabsScroll->setFrameShape(QFrame::NoFrame);
     m_tabsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tabsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tabsScroll->setWidgetResizable(false);
     m_tabsScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_tabsScroll->setWidget(m_tabs);
+    // Tab goes as the controls are read: the group tabs, the more button at their end, the grid.
+    QWidget::setTabOrder(m_tabs, m_more);
     // The tabs lie on the sheet: neither the scroll area nor the bar paints a background.
     m_tabsScroll->viewport()->setAutoFillBackground(false);
     m_tabs->setAutoFillBackground(false);
@@ -218,6 +253,7 @@ void ProxiesTabFragment::ensureView(int index)
         });
         connect(view, &ProxyGroupView::proxyChosen, this, &ProxiesTabFragment::proxyChosen);
         m_pages->addWidget(view);
+        QWidget::setTabOrder(m_more, view);
     }
     m_pages->setCurrentWidget(view);
 }
@@ -244,6 +280,15 @@ void ProxiesTabFragment::resizeEvent(QResizeEvent* event)
     updateOverflow();
 }
 
+void ProxiesTabFragment::changeEvent(QEvent* event)
+{
+    Themed<QWidget>::changeEvent(event);
+    // The more button goes to the other end of the row.
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        updateOverflow();
+    }
+}
+
 void ProxiesTabFragment::updateOverflow()
 {
     const int room = std::max(0, width() - 32);
@@ -267,7 +312,8 @@ void ProxiesTabFragment::showCurrentTab()
     if (index < 0) {
         return;
     }
-    const QRect tab = m_tabs->tabRect(index);
+    // Counted from the line's start, as the scroll area counts its offset.
+    const QRect tab = QStyle::visualRect(layoutDirection(), m_tabs->rect(), m_tabs->tabRect(index));
     QScrollBar* sideways = m_tabsScroll->horizontalScrollBar();
     const int visible = m_tabsScroll->maximumWidth();
     int offset = sideways->value();
@@ -288,8 +334,11 @@ void ProxiesTabFragment::placeMoreButton()
     const QRect bar = m_tabsRow->geometry();
     const int size = m_more->sizeHint().height();
     const int shadeWidth = size + 32;
-    m_moreShade->setGeometry(bar.right() - shadeWidth + 1, bar.top(), shadeWidth, bar.height());
-    m_more->setGeometry(bar.right() - size - 8, bar.top() + (bar.height() - size) / 2, size, size);
+    // At the line's end of the tab row.
+    const bool rtl = isRightToLeft();
+    m_moreShade->setGeometry(rtl ? bar.left() : bar.right() - shadeWidth + 1, bar.top(), shadeWidth, bar.height());
+    m_more->setGeometry(rtl ? bar.left() + 8 : bar.right() - size - 8, bar.top() + (bar.height() - size) / 2, size,
+        size);
     m_moreShade->raise();
     m_more->raise();
 }

@@ -97,7 +97,7 @@ QStringList nameLinesOf(const QString& name, const QFont& font, double width, in
 /// emoji font, whose glyphs are compressed bitmaps that the text engine decodes and scales again
 /// at every paint; a scrolled grid would redo that for every card in sight at every frame.
 void drawName(QPainter& painter, const QRectF& box, const QFont& font, const QColor& color, const QString& name,
-    int lines, double lineHeight)
+    int lines, double lineHeight, Qt::LayoutDirection side)
 {
     // The picture keeps the box's fraction of a pixel so the text lands where it would unbuffered.
     const QPointF origin(std::floor(box.left()), std::floor(box.top()));
@@ -107,15 +107,18 @@ void drawName(QPainter& painter, const QRectF& box, const QFont& font, const QCo
     if (size.isEmpty()) {
         return;
     }
-    const QString key = QStringLiteral("veskar-proxy-name/%1/%2/%3x%4/%5,%6/%7/%8")
+    const QString key = QStringLiteral("veskar-proxy-name/%1/%2/%3x%4/%5,%6/%7/%8/%9")
                             .arg(font.key(), color.name(QColor::HexArgb))
                             .arg(size.width())
                             .arg(size.height())
                             .arg(offset.x())
                             .arg(offset.y())
                             .arg(lines)
+                            .arg(side == Qt::RightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr"))
                             .arg(name);
     drawCached(painter, key, origin, size, [&](QPainter& p) {
+        // The name stands at the line's start of its box.
+        p.setLayoutDirection(side);
         p.setFont(font);
         p.setPen(color);
         const QStringList text = nameLinesOf(name, font, box.width(), lines);
@@ -168,14 +171,24 @@ double ProxyCardPainter::cellHeight(const Theme& theme, ProxyCardType type)
     return ProxiesRules::itemHeight(type, l.bodyMedium, l.bodySmall, l.labelSmall);
 }
 
-QRectF ProxyCardPainter::delayRect(const QRectF& rect, const Theme& theme, ProxyCardType type)
+QRectF ProxyCardPainter::delayRect(const QRectF& rect, const Theme& theme, ProxyCardType type,
+    Qt::LayoutDirection direction)
 {
-    return delayRectIn(rect, lines(theme), type);
+    return mirrored(rect, delayRectIn(rect, lines(theme), type), direction);
 }
 
-QRectF ProxyCardPainter::detailRect(const QRectF& rect, const Theme& theme, ProxyCardType type)
+QRectF ProxyCardPainter::detailRect(const QRectF& rect, const Theme& theme, ProxyCardType type,
+    Qt::LayoutDirection direction)
 {
-    return detailRectIn(rect, lines(theme), type);
+    return mirrored(rect, detailRectIn(rect, lines(theme), type), direction);
+}
+
+QRectF ProxyCardPainter::mirrored(const QRectF& rect, const QRectF& place, Qt::LayoutDirection direction)
+{
+    if (direction != Qt::RightToLeft) {
+        return place;
+    }
+    return {rect.left() + rect.right() - place.right(), place.top(), place.width(), place.height()};
 }
 
 QRectF ProxyCardPainter::delayRectIn(const QRectF& rect, const Lines& l, ProxyCardType type)
@@ -204,16 +217,21 @@ QRectF ProxyCardPainter::detailRectIn(const QRectF& rect, const Lines& l, ProxyC
 bool ProxyCardPainter::detailIsCut(const QRectF& rect, const Theme& theme, const Card& card)
 {
     const QFontMetricsF metrics(cardFont(theme, theme.textTheme().bodySmall));
-    return metrics.horizontalAdvance(card.detail) > detailRect(rect, theme, card.cardType).width();
+    return metrics.horizontalAdvance(card.detail) > detailRect(rect, theme, card.cardType, card.direction).width();
 }
 
 void ProxyCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme& theme, const Card& card)
 {
     const ColorScheme& scheme = theme.colorScheme();
     const TextTheme& text = theme.textTheme();
-    const CommonCard::Interaction interaction{card.hovered, false, card.pressed};
+    const CommonCard::Interaction interaction{card.hovered, card.focused, card.pressed};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    // Alignments name the line's start and end; the texts are set on the card's sides.
+    painter.setLayoutDirection(card.direction);
+    const auto place = [&rect, &card](const QRectF& leftToRight) {
+        return mirrored(rect, leftToRight, card.direction);
+    };
 
     drawFrame(painter, rect, theme.tokens().radius.medium,
         QPen(CommonCard::borderColor(scheme, card.selected, interaction), card.selected ? 1.5 : 1),
@@ -225,10 +243,10 @@ void ProxyCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme&
 
     // The name, cut after its lines.
     const QFont nameFont = cardFont(theme, text.bodyMedium);
-    const QRectF nameBox(inner.left(), inner.top() + 8, inner.width() - (card.pinned ? 20 : 0),
-        l.bodyMedium * nameLines);
+    const QRectF nameBox =
+        place(QRectF(inner.left(), inner.top() + 8, inner.width() - (card.pinned ? 20 : 0), l.bodyMedium * nameLines));
     drawName(painter, nameBox, nameFont, card.selected ? scheme.onSecondaryContainer : scheme.onSurface, card.name,
-        nameLines, l.bodyMedium);
+        nameLines, l.bodyMedium, card.direction);
 
     // The type or description.
     const QFont detailFont = cardFont(theme, text.bodySmall);
@@ -236,17 +254,18 @@ void ProxyCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme&
     QColor lighter = scheme.onSurfaceVariant;
     lighter.setAlphaF(0.8);
     painter.setPen(lighter);
-    const QRectF detail = detailRectIn(rect, l, card.cardType);
+    const QRectF detail = place(detailRectIn(rect, l, card.cardType));
     IsolatedText::draw(painter, detail, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(detailFont).elidedText(card.detail, Qt::ElideRight, detail.width()));
 
     // The delay element.
-    const QRectF delay = delayRectIn(rect, l, card.cardType);
-    const Qt::Alignment delayAlign =
-        (card.cardType == ProxyCardType::expand ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+    // An expanded card has it at the line's start under the description, the others at the end.
+    const QRectF delay = place(delayRectIn(rect, l, card.cardType));
+    const bool atStart = card.cardType == ProxyCardType::expand;
+    const Qt::Alignment delayAlign = (atStart ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
     const double mark = std::min(delay.height(), l.labelSmall);
-    const double markLeft = card.cardType == ProxyCardType::expand ? delay.left() : delay.right() - mark;
-    const QRectF markBox(markLeft, delay.center().y() - mark / 2, mark, mark);
+    const bool markLeft = atStart != (card.direction == Qt::RightToLeft);
+    const QRectF markBox(markLeft ? delay.left() : delay.right() - mark, delay.center().y() - mark / 2, mark, mark);
     switch (card.delay.kind) {
     case ProxiesRules::DelayDisplay::Kind::testButton:
         painter.drawPixmap(markBox.toRect(),
@@ -263,7 +282,7 @@ void ProxyCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme&
         const QFont delayFont = theme.font(text.labelSmall);
         painter.setFont(delayFont);
         painter.setPen(delayColor(theme, card.delay.tone));
-        painter.drawText(delay, delayAlign,
+        IsolatedText::draw(painter, delay, delayAlign,
             QFontMetricsF(delayFont).elidedText(card.delay.text, Qt::ElideRight, delay.width()));
         break;
     }
@@ -271,7 +290,7 @@ void ProxyCardPainter::paint(QPainter& painter, const QRectF& rect, const Theme&
 
     // The pinned choice of a group the core picks in.
     if (card.pinned) {
-        const QRectF badge(rect.right() - 8 - 16, rect.top() + 8, 16, 16);
+        const QRectF badge = place(QRectF(rect.right() - 8 - 16, rect.top() + 8, 16, 16));
         painter.setPen(Qt::NoPen);
         painter.setBrush(scheme.secondaryContainer);
         painter.drawEllipse(badge);

@@ -8,16 +8,20 @@
 #include "pages/proxies/ProxiesRules.h"
 #include "pages/proxies/ProxyCardActions.h"
 #include "pages/proxies/ProxyCardPainter.h"
+#include "widgets/FocusRing.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 #include "widgets/Theme.h"
 
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace veskar {
@@ -29,6 +33,7 @@ ProxyGroupView::ProxyGroupView(const ProxiesContext& context, const QString& gro
 {
     setObjectName(QStringLiteral("proxyGroupView"));
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
@@ -86,6 +91,18 @@ void ProxyGroupView::rebuild()
     m_cellHeight = ProxyCardPainter::cellHeight(theme(), state.proxyCardType);
     m_hovered = -1;
     m_pressed = -1;
+    // The keyboard stays on its node wherever the new order puts it, or near where it was.
+    const int kept = static_cast<int>(std::find_if(m_shown.cbegin(), m_shown.cend(), [this](const Proxy& p) {
+        return p.name == m_currentName;
+    }) - m_shown.cbegin());
+    if (m_current >= 0 && kept < m_shown.size()) {
+        m_current = kept;
+    } else if (m_current >= 0) {
+        m_current = std::min(m_current, static_cast<int>(m_shown.size()) - 1);
+        m_currentName = m_current >= 0 ? m_shown[m_current].name : QString();
+    }
+    // An empty grid is no Tab stop: there would be nothing to show the focus on.
+    setFocusPolicy(m_shown.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     layoutGrid();
     viewport()->update();
 }
@@ -132,13 +149,16 @@ QRectF ProxyGroupView::cellRect(int index) const
     const int row = index / cols;
     const int col = index % cols;
     const double w = cellWidth();
-    return {kSide + col * (w + kGap), kSide + row * (m_cellHeight + kGap) - offset(), w, m_cellHeight};
+    // The first column stands at the line's start.
+    const double fromStart = kSide + col * (w + kGap);
+    const double left = isRightToLeft() ? viewport()->width() - fromStart - w : fromStart;
+    return {left, kSide + row * (m_cellHeight + kGap) - offset(), w, m_cellHeight};
 }
 
 int ProxyGroupView::indexAt(const QPoint& point) const
 {
     const double y = point.y() + offset() - kSide;
-    const double x = point.x() - kSide;
+    const double x = (isRightToLeft() ? viewport()->width() - point.x() : point.x()) - kSide;
     if (y < 0 || x < 0) {
         return -1;
     }
@@ -165,6 +185,7 @@ void ProxyGroupView::paintEvent(QPaintEvent*)
     const double rowHeight = m_cellHeight + kGap;
     const int firstRow = std::max(0, static_cast<int>((offset() - kSide) / rowHeight));
     const int lastRow = static_cast<int>((offset() + viewport()->height() - kSide) / rowHeight);
+    const bool focused = hasFocus();
     bool testing = false;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int col = 0; col < cols; ++col) {
@@ -183,10 +204,15 @@ void ProxyGroupView::paintEvent(QPaintEvent*)
             card.pinned = computed && saved == proxy.name;
             card.hovered = index == m_hovered;
             card.pressed = index == m_pressed;
+            card.focused = focused && index == m_current;
+            card.direction = layoutDirection();
             card.spinnerAngle = m_spinnerAngle;
             testing = testing || card.delay.kind == ProxiesRules::DelayDisplay::Kind::testing;
             ProxyCardPainter::paint(painter, cellRect(index), t, card);
         }
+    }
+    if (m_current >= 0 && m_current < m_shown.size()) {
+        FocusRing::paint(painter, *this, cellRect(m_current), t.tokens().radius.medium, FocusRing::colour(t));
     }
     if (testing && !m_spinner.isActive()) {
         m_spinner.start();
@@ -244,6 +270,11 @@ void ProxyGroupView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_pressed = indexAt(event->position().toPoint());
+        // The keyboard goes on from the card last pressed.
+        if (m_pressed >= 0) {
+            m_current = m_pressed;
+            m_currentName = m_shown[m_current].name;
+        }
         viewport()->update();
     }
     Themed<QAbstractScrollArea>::mousePressEvent(event);
@@ -257,7 +288,8 @@ void ProxyGroupView::mouseReleaseEvent(QMouseEvent* event)
         Themed<QAbstractScrollArea>::mouseReleaseEvent(event);
         return;
     }
-    const QRectF delay = ProxyCardPainter::delayRect(cellRect(pressed), theme(), m_state->value().proxyCardType);
+    const QRectF delay =
+        ProxyCardPainter::delayRect(cellRect(pressed), theme(), m_state->value().proxyCardType, layoutDirection());
     pressCard(pressed, delay.adjusted(-4, -4, 4, 4).contains(event->position()));
 }
 
@@ -296,8 +328,9 @@ bool ProxyGroupView::viewportEvent(QEvent* event)
             ProxyCardPainter::Card card;
             card.detail = m_shown[index].type;
             card.cardType = type;
+            card.direction = layoutDirection();
             if (type != ProxyCardType::expand &&
-                ProxyCardPainter::detailRect(rect, theme(), type).contains(help->pos()) &&
+                ProxyCardPainter::detailRect(rect, theme(), type, card.direction).contains(help->pos()) &&
                 ProxyCardPainter::detailIsCut(rect, theme(), card)) {
                 QToolTip::showText(help->globalPos(), plainToolTip(card.detail), viewport());
                 return true;
@@ -307,6 +340,122 @@ bool ProxyGroupView::viewportEvent(QEvent* event)
         return true;
     }
     return Themed<QAbstractScrollArea>::viewportEvent(event);
+}
+
+int ProxyGroupView::rowsInSight() const
+{
+    return std::max(1, static_cast<int>((viewport()->height() - kSide) / (m_cellHeight + kGap)));
+}
+
+void ProxyGroupView::setCurrent(int index)
+{
+    if (index < 0 || index >= m_shown.size()) {
+        return;
+    }
+    m_current = index;
+    m_currentName = m_shown[index].name;
+    // Into sight with the grid's spacing around it.
+    const double top = index / columns() * (m_cellHeight + kGap);
+    const double bottom = top + kSide + m_cellHeight + kGap;
+    QScrollBar* bar = verticalScrollBar();
+    if (top < bar->value()) {
+        bar->setValue(static_cast<int>(std::floor(top)));
+    } else if (bottom > bar->value() + viewport()->height()) {
+        bar->setValue(static_cast<int>(std::ceil(bottom - viewport()->height())));
+    }
+    viewport()->update();
+}
+
+void ProxyGroupView::keyPressEvent(QKeyEvent* event)
+{
+    const int count = static_cast<int>(m_shown.size());
+    if (count == 0 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        Themed<QAbstractScrollArea>::keyPressEvent(event);
+        return;
+    }
+    const int cols = columns();
+    const int current = std::clamp(m_current, 0, count - 1);
+    const int lastRow = (count - 1) / cols;
+    // A move down to a row that is shorter than this one ends on its last card.
+    const auto down = [&](int rows) {
+        const int row = std::min(lastRow, current / cols + rows);
+        return std::min(count - 1, row * cols + current % cols);
+    };
+    const auto up = [&](int rows) {
+        return std::max(0, current / cols - rows) * cols + current % cols;
+    };
+    int target = current;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // Right goes on in reading order left to right, back in it right to left.
+        const bool onwards = (event->key() == Qt::Key_Right) != isRightToLeft();
+        target = std::clamp(current + (onwards ? 1 : -1), 0, count - 1);
+        break;
+    }
+    case Qt::Key_Up:
+        target = up(1);
+        break;
+    case Qt::Key_Down:
+        target = down(1);
+        break;
+    case Qt::Key_PageUp:
+        target = up(rowsInSight());
+        break;
+    case Qt::Key_PageDown:
+        target = down(rowsInSight());
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = count - 1;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) {
+            m_current = current;
+            pressCard(current, false);
+        }
+        event->accept();
+        return;
+    default:
+        Themed<QAbstractScrollArea>::keyPressEvent(event);
+        return;
+    }
+    setCurrent(target);
+    event->accept();
+}
+
+void ProxyGroupView::focusInEvent(QFocusEvent* event)
+{
+    Themed<QAbstractScrollArea>::focusInEvent(event);
+    // Reached by the keyboard, the grid starts on the chosen node. A press that gives it the focus
+    // moves nothing: the card under the pointer is the one pressed.
+    if (event->reason() != Qt::MouseFocusReason && (m_current < 0 || m_current >= m_shown.size())) {
+        const std::optional<QString>& selected = m_selected->value();
+        const auto at =
+            std::find_if(m_shown.cbegin(), m_shown.cend(), [&selected](const Proxy& p) { return selected == p.name; });
+        setCurrent(at == m_shown.cend() ? 0 : static_cast<int>(at - m_shown.cbegin()));
+    } else if (event->reason() != Qt::MouseFocusReason) {
+        setCurrent(m_current);
+    }
+    viewport()->update();
+}
+
+void ProxyGroupView::focusOutEvent(QFocusEvent* event)
+{
+    Themed<QAbstractScrollArea>::focusOutEvent(event);
+    viewport()->update();
+}
+
+void ProxyGroupView::changeEvent(QEvent* event)
+{
+    Themed<QAbstractScrollArea>::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        viewport()->update();
+    }
 }
 
 }  // namespace veskar

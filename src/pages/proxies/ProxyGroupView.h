@@ -18,7 +18,10 @@ namespace veskar {
 
 /// The grid of one group's nodes. The cards are painted, only those in sight, so a group of
 /// thousands scrolls as lightly as one of ten; a delay result or a new choice repaints the
-/// cards in sight without laying anything out again.
+/// cards in sight without laying anything out again. The cards run in reading order (from the
+/// right in a right-to-left layout). The grid is one Tab stop: the arrows move between the
+/// cards (Home and End to the first and last, Page Up and Page Down a screen), the card they
+/// are on shows the focus ring, and Space or Enter presses it.
 class ProxyGroupView : public Themed<QAbstractScrollArea> {
     Q_OBJECT
 public:
@@ -46,6 +49,8 @@ public:
 
     /// Presses the card (as a tap on it): chooses the node, or tests it when `onDelay`.
     void pressCard(int index, bool onDelay);
+    /// The card the keyboard is on (the chosen node's when the grid first takes the focus), or -1.
+    int currentIndex() const { return m_current; }
 
 signals:
     /// A press chose a node; the route showing the view closes.
@@ -61,12 +66,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuild();
     void layoutGrid();
     void restoreOffset();
     void setHovered(int index);
+    /// Puts the keyboard on the card and scrolls it into sight.
+    void setCurrent(int index);
+    /// How many rows the viewport shows whole (at least one).
+    int rowsInSight() const;
     double cellWidth() const;
     int rowCount() const;
 
@@ -82,6 +95,9 @@ private:
     double m_cellHeight = 0;
     int m_hovered = -1;
     int m_pressed = -1;
+    int m_current = -1;
+    /// The node the keyboard is on, so a new order of the nodes keeps it on the same one.
+    QString m_currentName;
     /// Turns the progress arcs of running tests while one is in sight.
     QTimer m_spinner;
     int m_spinnerAngle = 0;

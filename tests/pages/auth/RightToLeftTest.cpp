@@ -236,6 +236,33 @@ TEST_P(RightToLeftTest, APageTurnsWhenTheDirectionChangesWhileItIsOpen)
     expectEyeAtTheEnd(page->passwordField(), "turned");
 }
 
+// The sign-in button's arrow goes in towards the line's end: right to left it points the other
+// way, also when the direction changes while the page is open.
+TEST_P(RightToLeftTest, TheSignInArrowPointsTheOtherWay)
+{
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    ToastWindow window(new LoginPage(world.context()));
+    window.resize(1100, 720);
+    window.show();
+    auto* page = window.findChild<LoginPage*>();
+    QCoreApplication::processEvents();
+    const auto arrow = [page] {
+        return page->loginButton()->icon().pixmap(QSize(20, 20), 2.0).toImage();
+    };
+    const QImage leftToRight = arrow();
+    ASSERT_FALSE(leftToRight.isNull());
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QCoreApplication::processEvents();
+    const QImage rightToLeft = arrow();
+    EXPECT_NE(rightToLeft, leftToRight);
+    EXPECT_EQ(rightToLeft, leftToRight.mirrored(true, false));
+    // A page made right to left starts so.
+    ToastWindow again(new LoginPage(world.context()));
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(again.findChild<LoginPage*>()->loginButton()->icon().pixmap(QSize(20, 20), 2.0).toImage(), rightToLeft);
+}
+
 // A corner menu drops under its button and grows towards the page's middle: right to left, its
 // right edge is the button's, so it stays over the window instead of spilling past its edge.
 TEST_P(RightToLeftTest, TheCornerMenusOpenTowardsThePage)

@@ -4,10 +4,12 @@
 #include "pages/dashboard/ProxySelector.h"
 #include "pages/dashboard/SheetStatusBar.h"
 #include "pages/proxies/ProxiesTabFragment.h"
+#include "pages/proxies/ProxyGroupView.h"
 #include "widgets/Route.h"
 
 #include <QDir>
 #include <QSet>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -84,6 +86,52 @@ TEST_P(ProxiesScreenshotsTest, NodeSelectionOverALargeProfile)
     NavigatorWindow card(holder, {420, 160});
     QCoreApplication::processEvents();
     EXPECT_TRUE(card.navigator.grab().toImage().save(shotPath(u"node-selector-card"_s + suffix)));
+}
+
+// Node selection in Persian, the keyboard on a node: the nodes and the group tabs run from the
+// right, each card's name and type at its right, and the card the keyboard is on shows the ring.
+TEST_P(ProxiesScreenshotsTest, NodeSelectionInPersianByKeyboard)
+{
+    ScopedTheme scoped(Theme::make(kPurpleSeed, GetParam()).withTokens(instantRoutes().tokens()));
+    ScopedPersian persian(true);
+    const QStringList flags{u"🇭🇰 Hong Kong"_s, u"🇯🇵 Tokyo"_s, u"🇸🇬 Singapore"_s};
+    QList<Group> groups;
+    for (int g = 0; g < 3; ++g) {
+        Group group = bigGroup(g == 0 ? u"Proxy"_s : u"Group %1"_s.arg(g), 20, flags[g]);
+        group.all[1].type = u"Vmess"_s;
+        groups.append(group);
+    }
+    setGroups(groups);
+    setCurrentGroupName(u"Proxy"_s);
+    setDelay(groups[0].all[0].name, 87);
+    setDelay(groups[0].all[1].name, 2000);
+    actions.updateCurrentSelectedMap(u"Proxy"_s, groups[0].all[0].name);
+
+    NavigatorWindow host(new QWidget, {1000, 760});
+    QMap<QString, double> positions;
+    auto* sheet = new ProxiesSheet(context(), &positions, u"Proxy"_s, nullptr);
+    auto* route = new Route(RouteKind::bottomSheet, sheet);
+    route->setScrollControlled(true);
+    host.navigator.open(route);
+    host.navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.navigator));
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+    ProxyGroupView* grid = sheet->tabs()->groupView(0);
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Left);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->currentIndex(), 1);
+    const QString suffix = GetParam() == Brightness::dark ? u"-dark"_s : u"-light"_s;
+    const QImage image = host.navigator.grab().toImage();
+    EXPECT_GT(distinctColours(image), 20);
+    EXPECT_TRUE(image.save(shotPath(u"node-selection-persian"_s + suffix)));
+    // The group tabs with the focus.
+    sheet->tabs()->tabBar()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host.navigator.grab().save(shotPath(u"node-selection-tabs-persian"_s + suffix)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Brightness, ProxiesScreenshotsTest, ::testing::Values(Brightness::light, Brightness::dark),
