@@ -86,6 +86,8 @@ private:
     void pushLine(const QString& line);
     void afterLoginSideEffects();
     void installEndpointHooks();
+    /// Shows a probe failure, unless the dialog of one is still open.
+    QCoro::Task<void> showProbeFailure(QString text);
     void setSnapshot(AppFlowSnapshot snapshot);
     void setValue(AppFlowState value);
     void setLoading(bool keepValue);
@@ -96,6 +98,8 @@ private:
     QStringList m_lines;
     bool m_signingOut = false;
     bool m_checkingSession = false;
+    /// A probe failure's dialog is open.
+    bool m_probeFailureShown = false;
     /// Raised by every start-up run, so the lines of an older run stop reaching the state.
     quint64 m_run = 0;
 };

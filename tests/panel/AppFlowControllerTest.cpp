@@ -6,12 +6,15 @@
 #include "fakes/FakeSecretStore.h"
 #include "panel/ApiService.h"
 #include "panel/PanelTexts.h"
+#include "panel/SharedOutcome.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/UserDataNotifier.h"
 #include "panel/UserInfoNotifier.h"
 
 #include "PanelTestSupport.h"
+#include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -80,8 +83,9 @@ protected:
         s.managedSubscriptionUrls = [] {
             return QStringList{QStringLiteral("https://panel/sub?token=a")};
         };
-        s.dialogs = &dialogs;
+        s.dialogs = shownDialogs;
         s.endpoints = endpoints;
+        s.confirmProbe = confirmProbe;
         controller = std::make_unique<AppFlowController>(std::move(s));
         return *controller;
     }
@@ -115,6 +119,8 @@ protected:
     FakeClock clock;
     FakeAccountHost host;
     FakeAppDialogs dialogs;
+    AppDialogs* shownDialogs = &dialogs;
+    AppFlowController::ConfirmProbe confirmProbe;
     // A case's endpoint manager, made before the controller that refers to it and ended after.
     FakePanelPreferences preferences;
     std::optional<GatewayEndpointManager> endpointManager;
@@ -211,6 +217,75 @@ TEST_F(AppFlowControllerTest, AFailedProbeIsToldInADialogWithNothingToCancel)
     emit endpoints->probeFailure(QStringLiteral("No available endpoints"));
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Endpoint probe failed: No available endpoints")});
     EXPECT_EQ(dialogs.cancelables, QList<bool>{false});
+}
+
+// The network-issue question closed by Escape or a click beside it (no answer) is a no: nothing
+// is probed, and the no is remembered like one given with the button.
+TEST_F(AppFlowControllerTest, AProbeQuestionClosedWithoutAnAnswerProbesNothing)
+{
+    StubHttpServer spare([](const StubRequest&) { return StubReply::json(500, Json::object()); });
+    StubHttpServer current([](const StubRequest&) { return StubReply::json(500, Json::object()); });
+    endpoints = &endpointManager.emplace(preferences, clock);
+    endpoints->promote(spare.origin());
+    endpoints->promote(current.origin());
+    int asked = 0;
+    confirmProbe = [&asked](GatewayProbePrompt) -> QCoro::Task<std::optional<bool>> {
+        ++asked;
+        co_return std::nullopt;
+    };
+    awaitTask(flow().start());
+    EXPECT_EQ(awaitTask(endpoints->probeForNewMain(true, QStringLiteral("timed out"))), std::nullopt);
+    EXPECT_EQ(awaitTask(endpoints->probeForNewMain(true, QStringLiteral("timed out"))), std::nullopt);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(spare.requests.isEmpty()) << "an endpoint was probed without the user's yes";
+    EXPECT_EQ(endpoints->mainEndpoint(), current.origin());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.notices, QStringList{QStringLiteral("Endpoint probing canceled")});
+}
+
+/// Message dialogs that stay open until the test closes them all.
+class HeldDialogs final : public AppDialogs {
+public:
+    QCoro::Task<std::optional<bool>> showMessage(QString title, QString message, bool, std::optional<QString>) override
+    {
+        shown.append(title + QStringLiteral(": ") + message);
+        ++open;
+        co_await qCoro(&closing, &OutcomeSignal::settled);
+        --open;
+        co_return std::nullopt;
+    }
+    void showNotifier(const QString&) override { }
+    void popToFirstRoute() override { }
+    void closeAll()
+    {
+        emit closing.settled();
+        QCoreApplication::processEvents();
+    }
+
+    QStringList shown;
+    int open = 0;
+    OutcomeSignal closing;
+};
+
+// Failures arriving while the last one's dialog is still open do not stack a dialog each; once it
+// is closed, the next failure is shown again.
+TEST_F(AppFlowControllerTest, OneProbeFailureDialogAtATime)
+{
+    HeldDialogs held;
+    shownDialogs = &held;
+    endpoints = &endpointManager.emplace(preferences, clock);
+    awaitTask(flow().start());
+    emit endpoints->probeFailure(QStringLiteral("No available endpoints"));
+    emit endpoints->probeFailure(QStringLiteral("Probe failed, try again later"));
+    emit endpoints->probeFailure(QStringLiteral("No available endpoints"));
+    EXPECT_EQ(held.open, 1);
+    EXPECT_EQ(held.shown, QStringList{QStringLiteral("Endpoint probe failed: No available endpoints")});
+    held.closeAll();
+    EXPECT_EQ(held.open, 0);
+    emit endpoints->probeFailure(QStringLiteral("Probe failed, try again later"));
+    EXPECT_EQ(held.open, 1);
+    EXPECT_EQ(held.shown.size(), 2);
+    held.closeAll();
 }
 
 TEST_F(AppFlowControllerTest, ProgressLinesOfEachRunStartWithInitializing)
