@@ -273,6 +273,10 @@ QCoro::Task<void> AppFlowController::login(const QString& emailArgument, const Q
     const QString email = emailArgument;
     const QString password = passwordArgument;
     QPointer<AppFlowController> self(this);
+    // The sign-in page shows its own failure beside the form; the flow carries it only to a page
+    // that was not showing (the sign-in after a registration), which would otherwise say nothing.
+    const AppUnauthenticated* before = m_snapshot.value ? std::get_if<AppUnauthenticated>(&*m_snapshot.value) : nullptr;
+    const bool fromLoginPage = before && before->page == AuthPage::login;
     setLoading(true);
     try {
         co_await m_s.api->login(email, password);
@@ -287,8 +291,11 @@ QCoro::Task<void> AppFlowController::login(const QString& emailArgument, const Q
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (self) {
-            const QString text = FailureText::of(failure, texts::unknown(), FailureText::Prefix::removed);
-            setValue(AppUnauthenticated{AuthPage::login, text});
+            std::optional<QString> message;
+            if (!fromLoginPage) {
+                message = FailureText::of(failure, texts::unknown(), FailureText::Prefix::removed);
+            }
+            setValue(AppUnauthenticated{AuthPage::login, message});
         }
         std::rethrow_exception(failure);
     }

@@ -61,7 +61,8 @@ public:
     QCoro::Task<void> start();
     /// Runs the whole start-up again (after a failure).
     QCoro::Task<void> retryBootstrap();
-    /// Signs in; on failure shows the sign-in page with the failure's text and rethrows.
+    /// Signs in; on failure shows the sign-in page and rethrows. The flow carries the failure's
+    /// text only when the sign-in page was not the one showing, which tells it itself.
     QCoro::Task<void> login(const QString& email, const QString& password);
     /// Signs out. Always ends on the sign-in page with the session and automatic sign-in
     /// cleared; every step runs, and the first failure is raised afterwards. A call while a

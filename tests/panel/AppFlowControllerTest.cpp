@@ -4,6 +4,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakePanelPreferences.h"
 #include "fakes/FakeSecretStore.h"
+#include "model/FailureText.h"
 #include "panel/ApiService.h"
 #include "panel/PanelTexts.h"
 #include "panel/SharedOutcome.h"
@@ -345,17 +346,31 @@ TEST_F(AppFlowControllerTest, FailedBootstrapEndsWithItsErrorAndRetryStartsFromT
     EXPECT_EQ(*f.state(), AppFlowState(AppUnauthenticated{AuthPage::login, std::nullopt}));
 }
 
+// A failed sign-in is told once: on the sign-in page by the page itself (the caller gets the
+// failure), so the flow carries no message there to be shown a second time; after a registration
+// the sign-in page is new and the flow brings the failure to it.
 TEST_F(AppFlowControllerTest, SignInTable)
 {
     struct Case {
         const char* name;
+        AuthPage from;
         StubReply reply;
         AppFlowState expected;
+        const char* failure;  // the text of what the caller is given; none: signed in
     };
+    const StubReply wrongPassword =
+        StubReply::json(422, Json::parse(R"({"message":"Exception: Exception: Wrong password"})"));
     const Case cases[] = {
-        {"accepted", loginReply, AppAuthenticated{AuthEntryReason::interactive}},
-        {"refused", StubReply::json(422, Json::parse(R"({"message":"Exception: Exception: Wrong password"})")),
-            AppUnauthenticated{AuthPage::login, QStringLiteral("Request failed: Wrong password")}},
+        {"accepted", AuthPage::login, loginReply, AppAuthenticated{AuthEntryReason::interactive}, nullptr},
+        {"refused", AuthPage::login, wrongPassword, AppUnauthenticated{AuthPage::login, std::nullopt},
+            "Request failed: Wrong password"},
+        {"server error without words", AuthPage::login, StubReply::json(500, Json::object()),
+            AppUnauthenticated{AuthPage::login, std::nullopt}, "Request failed: HTTP 500"},
+        {"server error page", AuthPage::login, StubReply{502, {{"Content-Type", "text/html"}}, "<h1>Bad</h1>"},
+            AppUnauthenticated{AuthPage::login, std::nullopt}, "Request failed: HTTP 502"},
+        {"refused after a registration", AuthPage::registerAccount, wrongPassword,
+            AppUnauthenticated{AuthPage::login, QStringLiteral("Request failed: Wrong password")},
+            "Request failed: Wrong password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,20 +378,25 @@ TEST_F(AppFlowControllerTest, SignInTable)
         discarded = 0;
         loginReply = c.reply;
         AppFlowController& f = flow();
-        f.backToLogin();
+        if (c.from == AuthPage::registerAccount) {
+            f.showRegister();
+        } else {
+            f.backToLogin();
+        }
         QList<AppFlowSnapshot> seen;
         QObject::connect(&f, &AppFlowController::changed, [&] { seen.append(f.snapshot()); });
-        bool failed = false;
+        std::optional<QString> failure;
         try {
             awaitTask(f.login(QStringLiteral("a@example.com"), QStringLiteral("pw")));
-        } catch (const std::exception&) {
-            failed = true;
+        } catch (...) {
+            // As the sign-in page shows it.
+            failure = FailureText::of(std::current_exception(), QString(), FailureText::Prefix::removed);
         }
         ASSERT_FALSE(seen.isEmpty());
         EXPECT_TRUE(seen.first().isBusy());
         EXPECT_EQ(*f.state(), c.expected);
+        EXPECT_EQ(failure, c.failure ? std::optional<QString>(QString::fromUtf8(c.failure)) : std::nullopt);
         const bool accepted = std::holds_alternative<AppAuthenticated>(c.expected);
-        EXPECT_EQ(failed, !accepted);
         EXPECT_EQ(discarded, accepted ? 1 : 0);
         EXPECT_EQ(host.calls.contains(QStringLiteral("showDashboard")), accepted);
     }
