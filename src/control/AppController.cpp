@@ -513,19 +513,42 @@ QCoro::Task<void> AppController::updateStatus(bool isStart)
     addCheckIpNumDebounce();
 }
 
+bool AppController::mixedPortHeldElsewhere(int port) const
+{
+    // The core names a port it cannot open only in its own log, in its own words; the one cause
+    // the user can mend alone, another program on the mixed port, is found by trying the port.
+    return mixedPortTaken(port, m_services.providers->patchClashConfig.value().allowLan);
+}
+
 void AppController::startRefused()
 {
-    // The core names a port it cannot open only in its own log; the one cause the user can mend
-    // alone, another program on the mixed port, is found by trying the port here.
     const int port = m_services.selectors->mixedPort.value();
-    const bool lan = m_services.providers->patchClashConfig.value().allowLan;
-    if (mixedPortTaken(port, lan)) {
+    if (mixedPortHeldElsewhere(port)) {
         log(QStringLiteral("the proxy was not started: the mixed port %1 is taken").arg(port));
         showNotifier(appLocalizations().mixedPortTaken(port));
         return;
     }
     log(QStringLiteral("the proxy was not started: the core refused or did not answer"));
     showNotifier(appLocalizations().coreInitializationFailed());
+}
+
+std::optional<QString> AppController::portChangeRefused(int askedPort)
+{
+    // A running core that cannot open the new port keeps listening on the one it had. The
+    // setting goes back to that port, so Override names the port the proxy is reached on and
+    // the proxy goes on working; the user is told which port is taken and what to do.
+    if (!m_appliedMixedPort || *m_appliedMixedPort == askedPort || !m_services.state->startTime() ||
+        !mixedPortHeldElsewhere(askedPort)) {
+        return std::nullopt;
+    }
+    const int kept = *m_appliedMixedPort;
+    log(QStringLiteral("the mixed port stays %1: the port %2 is taken").arg(kept).arg(askedPort));
+    m_services.providers->patchClashConfig.update([kept](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig next = c;
+        next.mixedPort = kept;
+        return next;
+    });
+    return appLocalizations().mixedPortTakenKept(askedPort, kept);
 }
 
 void AppController::updateStart()
@@ -795,14 +818,32 @@ QCoro::Task<void> AppController::updateClashConfigInner(bool isPatch)
         m_services.core->stopLog();
     }
     const UpdateConfigParams params = m_services.state->getUpdateConfigParams(isPatch);
+    const int askedPort = m_services.selectors->mixedPort.value();
     auto update = m_services.core->updateConfig(params);
     // A core that does not answer throws: an apply that never reached the core is a failure.
-    const QString message = co_await std::move(update);
+    QString message = co_await std::move(update);
     if (!self) {
         co_return;
     }
+    std::optional<QString> portNotice;
+    if (!message.isEmpty()) {
+        portNotice = portChangeRefused(askedPort);
+        if (portNotice) {
+            // The rest of the change goes to the core with the port it still listens on.
+            const UpdateConfigParams kept = m_services.state->getUpdateConfigParams(isPatch);
+            auto again = m_services.core->updateConfig(kept);
+            message = co_await std::move(again);
+            if (!self) {
+                co_return;
+            }
+        }
+    }
     if (!message.isEmpty()) {
         throw std::runtime_error(message.toStdString());
+    }
+    m_appliedMixedPort = m_services.selectors->mixedPort.value();
+    if (portNotice) {
+        showNotifier(*portNotice);
     }
     m_lastTunEnable = tunEnable;
     const std::optional<Profile> applied = m_services.selectors->currentProfile.value();

@@ -271,6 +271,12 @@ private:
     /// Tells the user that the proxy stays stopped because the core did not start its listeners,
     /// naming the mixed port when another program holds it.
     void startRefused();
+    /// Whether another program holds `port` where the core would open its mixed port.
+    bool mixedPortHeldElsewhere(int port) const;
+    /// After the running core refused a configuration asking for `askedPort`: when another
+    /// program holds that port, puts the setting back to the port the core still listens on and
+    /// gives what the user is told; none otherwise.
+    std::optional<QString> portChangeRefused(int askedPort);
     /// Saves the configuration once its changes have settled.
     void saveChangeSoon();
     QCoro::Task<void> handlePreference();
@@ -300,6 +306,9 @@ private:
     Services m_services;
     Settings m_settings;
     bool m_lastTunEnable = false;
+    /// The mixed port of the last configuration the core took: the one it listens on while the
+    /// proxy runs.
+    std::optional<int> m_appliedMixedPort;
     std::optional<qint64> m_lastProfileModified;
     bool m_suppressApplyLoading = false;
     /// How often a stop has reset the traffic figures.

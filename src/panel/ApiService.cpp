@@ -236,7 +236,7 @@ Json ApiService::ensureSuccess(const HttpResponse& response)
     if (message) {
         throw BareReplyError(SafeTypeConverter::textForm(*message));
     }
-    throw BareReplyError(QStringLiteral("HTTP ") + QString::number(response.statusCode));
+    throw BareReplyError(httpStatusText(response.statusCode));
 }
 
 PanelError ApiService::handleError(const std::exception_ptr& failure, const QString& context)
@@ -244,9 +244,11 @@ PanelError ApiService::handleError(const std::exception_ptr& failure, const QStr
     try {
         std::rethrow_exception(failure);
     } catch (const HttpError& e) {
+        // The panel's own words (often English, such as "Internal Server Error") come after the
+        // operation's heading, as every other failure's reason does.
         if (e.response && e.response->data.isJsonObject()) {
             if (const Json* m = json::field(e.response->data.json, "message")) {
-                return PanelError(SafeTypeConverter::textForm(*m));
+                return PanelError(context, SafeTypeConverter::textForm(*m));
             }
         }
         if (e.hasDiagnostic()) {
@@ -345,6 +347,10 @@ QCoro::Task<AuthAnswer> ApiService::login(QString email, QString password)
             if (const Json* m = json::field(reply, "message")) {
                 throw PanelError(texts::requestFailed(), SafeTypeConverter::textForm(*m));
             }
+        }
+        // A refusal without words is named by its status, as on every other screen.
+        if (response.statusCode < 200 || response.statusCode > 299) {
+            throw PanelError(texts::requestFailed(), httpStatusText(response.statusCode));
         }
         failWith(texts::requestFailed());
     } catch (const HttpError& e) {

@@ -102,9 +102,10 @@ void AppFlowController::installEndpointHooks()
         if (!confirm) {
             co_return true;
         }
-        // A dialog closed without an answer lets the probe go on.
+        // A question closed without an answer (Escape, a click beside it) is a no: probing
+        // sends requests the user did not agree to.
         const std::optional<bool> answer = co_await confirm(prompt);
-        co_return answer.value_or(true);
+        co_return answer.value_or(false);
     };
     m_s.endpoints->uiHooks = std::move(hooks);
     if (m_s.dialogs) {
@@ -112,7 +113,27 @@ void AppFlowController::installEndpointHooks()
         connect(m_s.endpoints, &GatewayEndpointManager::probeNotice, this,
             [dialogs](const QString& text) { dialogs->showNotifier(text); });
         connect(m_s.endpoints, &GatewayEndpointManager::probeFailure, this,
-            [dialogs](const QString& text) { dialogs->showMessage(texts::gatewayProbeFailed(), text, false); });
+            [this](const QString& text) { showProbeFailure(text); });
+    }
+}
+
+QCoro::Task<void> AppFlowController::showProbeFailure(QString text)
+{
+    // A failure while the last one is still on screen says nothing new: one dialog, not a stack
+    // of them to close one by one.
+    if (m_probeFailureShown) {
+        co_return;
+    }
+    m_probeFailureShown = true;
+    QPointer<AppFlowController> self(this);
+    auto showing = m_s.dialogs->showMessage(texts::gatewayProbeFailed(), text, false);
+    try {
+        co_await std::move(showing);
+    } catch (...) {
+        // A dialog that could not be shown is closed all the same.
+    }
+    if (self) {
+        m_probeFailureShown = false;
     }
 }
 
@@ -252,6 +273,10 @@ QCoro::Task<void> AppFlowController::login(const QString& emailArgument, const Q
     const QString email = emailArgument;
     const QString password = passwordArgument;
     QPointer<AppFlowController> self(this);
+    // The sign-in page shows its own failure beside the form; the flow carries it only to a page
+    // that was not showing (the sign-in after a registration), which would otherwise say nothing.
+    const AppUnauthenticated* before = m_snapshot.value ? std::get_if<AppUnauthenticated>(&*m_snapshot.value) : nullptr;
+    const bool fromLoginPage = before && before->page == AuthPage::login;
     setLoading(true);
     try {
         co_await m_s.api->login(email, password);
@@ -266,8 +291,11 @@ QCoro::Task<void> AppFlowController::login(const QString& emailArgument, const Q
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (self) {
-            const QString text = FailureText::of(failure, texts::unknown(), FailureText::Prefix::removed);
-            setValue(AppUnauthenticated{AuthPage::login, text});
+            std::optional<QString> message;
+            if (!fromLoginPage) {
+                message = FailureText::of(failure, texts::unknown(), FailureText::Prefix::removed);
+            }
+            setValue(AppUnauthenticated{AuthPage::login, message});
         }
         std::rethrow_exception(failure);
     }

@@ -61,7 +61,8 @@ public:
     QCoro::Task<void> start();
     /// Runs the whole start-up again (after a failure).
     QCoro::Task<void> retryBootstrap();
-    /// Signs in; on failure shows the sign-in page with the failure's text and rethrows.
+    /// Signs in; on failure shows the sign-in page and rethrows. The flow carries the failure's
+    /// text only when the sign-in page was not the one showing, which tells it itself.
     QCoro::Task<void> login(const QString& email, const QString& password);
     /// Signs out. Always ends on the sign-in page with the session and automatic sign-in
     /// cleared; every step runs, and the first failure is raised afterwards. A call while a
@@ -86,6 +87,8 @@ private:
     void pushLine(const QString& line);
     void afterLoginSideEffects();
     void installEndpointHooks();
+    /// Shows a probe failure, unless the dialog of one is still open.
+    QCoro::Task<void> showProbeFailure(QString text);
     void setSnapshot(AppFlowSnapshot snapshot);
     void setValue(AppFlowState value);
     void setLoading(bool keepValue);
@@ -96,6 +99,8 @@ private:
     QStringList m_lines;
     bool m_signingOut = false;
     bool m_checkingSession = false;
+    /// A probe failure's dialog is open.
+    bool m_probeFailureShown = false;
     /// Raised by every start-up run, so the lines of an older run stop reaching the state.
     quint64 m_run = 0;
 };

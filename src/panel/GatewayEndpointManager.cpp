@@ -137,7 +137,7 @@ QCoro::Task<GatewayProbeResult> GatewayEndpointManager::probe(QString endpoint)
         } else if (response.statusCode == 200) {
             result.message = texts::gatewayResponseFormatError();
         } else {
-            result.message = QStringLiteral("HTTP ") + QString::number(response.statusCode);
+            result.message = httpStatusText(response.statusCode);
         }
     } catch (const HttpError& e) {
         result.latency = m_clock.nowMs() - start;

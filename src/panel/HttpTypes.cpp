@@ -214,7 +214,7 @@ QString HttpError::reason() const
         break;
     }
     if (kind == HttpErrorKind::badResponse && response) {
-        return QStringLiteral("HTTP ") + QString::number(response->statusCode);
+        return httpStatusText(response->statusCode);
     }
     return message;
 }
@@ -222,6 +222,11 @@ QString HttpError::reason() const
 bool HttpError::hasDiagnostic() const
 {
     return !message.isEmpty() && message != reason();
+}
+
+QString httpStatusText(int status)
+{
+    return QStringLiteral("HTTP ") + QString::number(status);
 }
 
 std::optional<QString> strictUtf8(const QByteArray& bytes)

@@ -199,7 +199,7 @@ public:
 };
 
 /// The failure of a panel operation, for the screen to show: the operation's heading (none
-/// for the panel's own message and a few texts that stand alone) and the reason.
+/// for a few texts that stand alone) and the reason, the panel's own message among them.
 class PanelError : public std::runtime_error {
 public:
     explicit PanelError(QString reason) : PanelError(QString(), std::move(reason)) { }
@@ -220,6 +220,9 @@ private:
     QString m_reason;
     QString m_text;
 };
+
+/// How a failure names an answer's status when the panel gives no words of its own: "HTTP 500".
+QString httpStatusText(int status);
 
 /// The bytes as UTF-8 text; none when they are not valid UTF-8.
 std::optional<QString> strictUtf8(const QByteArray& bytes);

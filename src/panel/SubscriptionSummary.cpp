@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 
 namespace veskar {
 
@@ -37,21 +38,30 @@ std::optional<qint64> SubscriptionSummary::daysLeft() const
     if (!m_info.expiredAt) {
         return std::nullopt;
     }
+    // Days are counted on the calendar of the zone "now" is given in, as the date beside the
+    // count is shown: an expiry tomorrow morning is one day away even with hours left, and a day
+    // that daylight saving shortens or lengthens is still one day.
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 1000;
+    if (m_now.isValid() && *m_info.expiredAt <= limit && *m_info.expiredAt >= -limit) {
+        const QDateTime expiry = QDateTime::fromSecsSinceEpoch(*m_info.expiredAt, m_now.timeZone());
+        if (expiry.isValid()) {
+            return m_now.date().daysTo(expiry.date());
+        }
+    }
+    // An instant past the calendar's range is far away either way.
     const qint64 leftMs = Saturating::sum({Saturating::product(*m_info.expiredAt, 1000), -m_now.toMSecsSinceEpoch()});
-    // Integer division drops the fraction toward zero, as a day count should here.
     return leftMs / subscriptionSummaryDayMs;
 }
 
 bool SubscriptionSummary::expiringSoon() const
 {
     const std::optional<qint64> days = daysLeft();
-    return days && *days >= 0 && *days <= 5;
+    return days && !pastExpiry() && *days >= 0 && *days <= 5;
 }
 
 bool SubscriptionSummary::expired() const
 {
-    const std::optional<qint64> days = daysLeft();
-    return days && *days < 0;
+    return pastExpiry();
 }
 
 bool SubscriptionSummary::pastExpiry() const
@@ -83,8 +93,7 @@ SubscriptionAction SubscriptionSummary::action() const
 
 bool SubscriptionSummary::showResetLine() const
 {
-    const std::optional<qint64> days = daysLeft();
-    return m_info.resetDay && days && *days >= 0 && !expiringSoon();
+    return m_info.resetDay && m_info.expiredAt && !pastExpiry() && !expiringSoon();
 }
 
 bool SubscriptionSummary::expiryAlarming() const

@@ -25,9 +25,12 @@ public:
     qint64 total() const { return m_info.transferEnable; }
     /// Used over total, within 0 to 1; 0 for a total below 1.
     double usageRatio() const;
-    /// Whole days from now to the expiry, the fraction dropped toward zero; none without one.
+    /// Calendar days from today to the expiry date, both in the zone of "now" (0 on the expiry
+    /// date itself, negative after it); none without an expiry.
     std::optional<qint64> daysLeft() const;
+    /// The expiry has not passed and its date is at most five days away.
     bool expiringSoon() const;
+    /// The expiry instant has passed.
     bool expired() const;
     /// Now is after the expiry instant.
     bool pastExpiry() const;

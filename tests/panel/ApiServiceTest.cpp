@@ -1,6 +1,8 @@
 #include "panel/ApiService.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeSecretStore.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "panel/AddressPolicy.h"
 #include "panel/ReleaseClient.h"
 #include "panel/SubscriptionBody.h"
@@ -179,7 +181,7 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
         {"cancel order 500", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return yesNo(co_await a.cancelOrder(QStringLiteral("T1")));
          }),
-            500, R"({"message":"busy"})", "!busy", "/api/v1/user/order/cancel"},
+            500, R"({"message":"busy"})", "!Failed to cancel order: busy", "/api/v1/user/order/cancel"},
         {"payment methods null", text([](ApiService& a) -> QCoro::Task<QString> {
              co_return QString::number((co_await a.fetchPaymentMethods()).size());
          }),
@@ -216,6 +218,11 @@ TEST_F(ApiServiceTest, EveryOperationAgainstRepliesTable)
              co_return QString::number((co_await a.fetchTickets()).size());
          }),
             200, R"({"data":[{"id":1},{"id":2}]})", "2", "/api/v1/user/ticket/fetch"},
+        {"tickets, the panel's own words on a 500", text([](ApiService& a) -> QCoro::Task<QString> {
+             co_return QString::number((co_await a.fetchTickets()).size());
+         }),
+            500, R"({"message":"Internal Server Error"})", "!Request failed: Internal Server Error",
+            "/api/v1/user/ticket/fetch"},
         {"ticket detail",
             text([](ApiService& a) -> QCoro::Task<QString> { co_return (co_await a.fetchTicketDetail(1)).subject; }),
             200, R"({"data":{"id":1,"subject":"S","message":[]}})", "S", "/api/v1/user/ticket/fetch"},
@@ -350,6 +357,28 @@ TEST_F(ApiServiceTest, LoginTrimsStoresTokenAndMapsFailures)
     EXPECT_EQ(failureOf(api->login(QStringLiteral("a"), QStringLiteral("b"))), QStringLiteral("Request failed: m"));
     reply(200, R"({})");
     EXPECT_EQ(failureOf(api->login(QStringLiteral("a"), QStringLiteral("b"))), QStringLiteral("Request failed"));
+    // A refusal without words is named by its status, as the lists name it.
+    reply(500, R"({})");
+    EXPECT_EQ(failureOf(api->login(QStringLiteral("a"), QStringLiteral("b"))),
+        QStringLiteral("Request failed: HTTP 500"));
+}
+
+// The panel's own words, often English, keep the operation's heading in the user's language
+// before them, as a refusal without words does with its status.
+TEST_F(ApiServiceTest, ThePanelsOwnWordsFollowTheHeadingInTheUsersLanguage)
+{
+    AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+    const auto english = qScopeGuard([] {
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    });
+    const QString heading = appLocalizations().requestFailed();
+    ASSERT_NE(heading, QStringLiteral("Request failed"));
+    signIn();
+    reply(500, R"({"message":"Internal Server Error"})");
+    EXPECT_EQ(failureOf(api->fetchTickets()), heading + QStringLiteral(": Internal Server Error"));
+    reply(500, R"({})");
+    EXPECT_EQ(failureOf(api->fetchTickets()), heading + QStringLiteral(": HTTP 500"));
+    EXPECT_EQ(failureOf(api->login(QStringLiteral("a"), QStringLiteral("b"))), heading + QStringLiteral(": HTTP 500"));
 }
 
 TEST_F(ApiServiceTest, TokenRulesAndStaleTokenNeverReturns)
@@ -405,7 +434,7 @@ TEST_F(ApiServiceTest, UnauthorizedHookAndNetworkFailures)
     int fired = 0;
     QObject::connect(api.get(), &ApiService::unauthorized, [&] { ++fired; });
     reply(401, R"({"message":"expired"})");
-    EXPECT_EQ(failureOf(api->fetchPlans()), QStringLiteral("expired"));
+    EXPECT_EQ(failureOf(api->fetchPlans()), QStringLiteral("Failed to get plan info: expired"));
     // An endpoint that accepts every status composes the message with its context.
     EXPECT_EQ(failureOf(api->changePassword(QStringLiteral("a"), QStringLiteral("b"))),
         QStringLiteral("Request failed: expired"));
@@ -671,7 +700,7 @@ TEST_F(ApiServiceTest, FailureTextsHeadTheCauseOnceInCatalogueWords)
             [] {
                 return StubReply::json(503, Json{{"message", "closed for maintenance"}});
             },
-            api.get(), QString(), QStringLiteral("closed for maintenance"), ""},
+            api.get(), heading, QStringLiteral("closed for maintenance"), ""},
         {"refused status", [] { return StubReply::json(502, Json::object()); }, api.get(), heading,
             QStringLiteral("HTTP 502"), ""},
     };

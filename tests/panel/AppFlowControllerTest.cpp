@@ -4,14 +4,18 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakePanelPreferences.h"
 #include "fakes/FakeSecretStore.h"
+#include "model/FailureText.h"
 #include "panel/ApiService.h"
 #include "panel/PanelTexts.h"
+#include "panel/SharedOutcome.h"
 #include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "panel/UserDataNotifier.h"
 #include "panel/UserInfoNotifier.h"
 
 #include "PanelTestSupport.h"
+#include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -80,8 +84,9 @@ protected:
         s.managedSubscriptionUrls = [] {
             return QStringList{QStringLiteral("https://panel/sub?token=a")};
         };
-        s.dialogs = &dialogs;
+        s.dialogs = shownDialogs;
         s.endpoints = endpoints;
+        s.confirmProbe = confirmProbe;
         controller = std::make_unique<AppFlowController>(std::move(s));
         return *controller;
     }
@@ -115,6 +120,8 @@ protected:
     FakeClock clock;
     FakeAccountHost host;
     FakeAppDialogs dialogs;
+    AppDialogs* shownDialogs = &dialogs;
+    AppFlowController::ConfirmProbe confirmProbe;
     // A case's endpoint manager, made before the controller that refers to it and ended after.
     FakePanelPreferences preferences;
     std::optional<GatewayEndpointManager> endpointManager;
@@ -213,6 +220,75 @@ TEST_F(AppFlowControllerTest, AFailedProbeIsToldInADialogWithNothingToCancel)
     EXPECT_EQ(dialogs.cancelables, QList<bool>{false});
 }
 
+// The network-issue question closed by Escape or a click beside it (no answer) is a no: nothing
+// is probed, and the no is remembered like one given with the button.
+TEST_F(AppFlowControllerTest, AProbeQuestionClosedWithoutAnAnswerProbesNothing)
+{
+    StubHttpServer spare([](const StubRequest&) { return StubReply::json(500, Json::object()); });
+    StubHttpServer current([](const StubRequest&) { return StubReply::json(500, Json::object()); });
+    endpoints = &endpointManager.emplace(preferences, clock);
+    endpoints->promote(spare.origin());
+    endpoints->promote(current.origin());
+    int asked = 0;
+    confirmProbe = [&asked](GatewayProbePrompt) -> QCoro::Task<std::optional<bool>> {
+        ++asked;
+        co_return std::nullopt;
+    };
+    awaitTask(flow().start());
+    EXPECT_EQ(awaitTask(endpoints->probeForNewMain(true, QStringLiteral("timed out"))), std::nullopt);
+    EXPECT_EQ(awaitTask(endpoints->probeForNewMain(true, QStringLiteral("timed out"))), std::nullopt);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(spare.requests.isEmpty()) << "an endpoint was probed without the user's yes";
+    EXPECT_EQ(endpoints->mainEndpoint(), current.origin());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.notices, QStringList{QStringLiteral("Endpoint probing canceled")});
+}
+
+/// Message dialogs that stay open until the test closes them all.
+class HeldDialogs final : public AppDialogs {
+public:
+    QCoro::Task<std::optional<bool>> showMessage(QString title, QString message, bool, std::optional<QString>) override
+    {
+        shown.append(title + QStringLiteral(": ") + message);
+        ++open;
+        co_await qCoro(&closing, &OutcomeSignal::settled);
+        --open;
+        co_return std::nullopt;
+    }
+    void showNotifier(const QString&) override { }
+    void popToFirstRoute() override { }
+    void closeAll()
+    {
+        emit closing.settled();
+        QCoreApplication::processEvents();
+    }
+
+    QStringList shown;
+    int open = 0;
+    OutcomeSignal closing;
+};
+
+// Failures arriving while the last one's dialog is still open do not stack a dialog each; once it
+// is closed, the next failure is shown again.
+TEST_F(AppFlowControllerTest, OneProbeFailureDialogAtATime)
+{
+    HeldDialogs held;
+    shownDialogs = &held;
+    endpoints = &endpointManager.emplace(preferences, clock);
+    awaitTask(flow().start());
+    emit endpoints->probeFailure(QStringLiteral("No available endpoints"));
+    emit endpoints->probeFailure(QStringLiteral("Probe failed, try again later"));
+    emit endpoints->probeFailure(QStringLiteral("No available endpoints"));
+    EXPECT_EQ(held.open, 1);
+    EXPECT_EQ(held.shown, QStringList{QStringLiteral("Endpoint probe failed: No available endpoints")});
+    held.closeAll();
+    EXPECT_EQ(held.open, 0);
+    emit endpoints->probeFailure(QStringLiteral("Probe failed, try again later"));
+    EXPECT_EQ(held.open, 1);
+    EXPECT_EQ(held.shown.size(), 2);
+    held.closeAll();
+}
+
 TEST_F(AppFlowControllerTest, ProgressLinesOfEachRunStartWithInitializing)
 {
     stored("stored", false, "a@example.com", "pw");
@@ -270,17 +346,31 @@ TEST_F(AppFlowControllerTest, FailedBootstrapEndsWithItsErrorAndRetryStartsFromT
     EXPECT_EQ(*f.state(), AppFlowState(AppUnauthenticated{AuthPage::login, std::nullopt}));
 }
 
+// A failed sign-in is told once: on the sign-in page by the page itself (the caller gets the
+// failure), so the flow carries no message there to be shown a second time; after a registration
+// the sign-in page is new and the flow brings the failure to it.
 TEST_F(AppFlowControllerTest, SignInTable)
 {
     struct Case {
         const char* name;
+        AuthPage from;
         StubReply reply;
         AppFlowState expected;
+        const char* failure;  // the text of what the caller is given; none: signed in
     };
+    const StubReply wrongPassword =
+        StubReply::json(422, Json::parse(R"({"message":"Exception: Exception: Wrong password"})"));
     const Case cases[] = {
-        {"accepted", loginReply, AppAuthenticated{AuthEntryReason::interactive}},
-        {"refused", StubReply::json(422, Json::parse(R"({"message":"Exception: Exception: Wrong password"})")),
-            AppUnauthenticated{AuthPage::login, QStringLiteral("Request failed: Wrong password")}},
+        {"accepted", AuthPage::login, loginReply, AppAuthenticated{AuthEntryReason::interactive}, nullptr},
+        {"refused", AuthPage::login, wrongPassword, AppUnauthenticated{AuthPage::login, std::nullopt},
+            "Request failed: Wrong password"},
+        {"server error without words", AuthPage::login, StubReply::json(500, Json::object()),
+            AppUnauthenticated{AuthPage::login, std::nullopt}, "Request failed: HTTP 500"},
+        {"server error page", AuthPage::login, StubReply{502, {{"Content-Type", "text/html"}}, "<h1>Bad</h1>"},
+            AppUnauthenticated{AuthPage::login, std::nullopt}, "Request failed: HTTP 502"},
+        {"refused after a registration", AuthPage::registerAccount, wrongPassword,
+            AppUnauthenticated{AuthPage::login, QStringLiteral("Request failed: Wrong password")},
+            "Request failed: Wrong password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,20 +378,25 @@ TEST_F(AppFlowControllerTest, SignInTable)
         discarded = 0;
         loginReply = c.reply;
         AppFlowController& f = flow();
-        f.backToLogin();
+        if (c.from == AuthPage::registerAccount) {
+            f.showRegister();
+        } else {
+            f.backToLogin();
+        }
         QList<AppFlowSnapshot> seen;
         QObject::connect(&f, &AppFlowController::changed, [&] { seen.append(f.snapshot()); });
-        bool failed = false;
+        std::optional<QString> failure;
         try {
             awaitTask(f.login(QStringLiteral("a@example.com"), QStringLiteral("pw")));
-        } catch (const std::exception&) {
-            failed = true;
+        } catch (...) {
+            // As the sign-in page shows it.
+            failure = FailureText::of(std::current_exception(), QString(), FailureText::Prefix::removed);
         }
         ASSERT_FALSE(seen.isEmpty());
         EXPECT_TRUE(seen.first().isBusy());
         EXPECT_EQ(*f.state(), c.expected);
+        EXPECT_EQ(failure, c.failure ? std::optional<QString>(QString::fromUtf8(c.failure)) : std::nullopt);
         const bool accepted = std::holds_alternative<AppAuthenticated>(c.expected);
-        EXPECT_EQ(failed, !accepted);
         EXPECT_EQ(discarded, accepted ? 1 : 0);
         EXPECT_EQ(host.calls.contains(QStringLiteral("showDashboard")), accepted);
     }

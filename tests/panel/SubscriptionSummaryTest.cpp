@@ -73,9 +73,12 @@ TEST(SubscriptionSummaryTest, ButtonAndDaysAtAFixedNow)
         {"no plan", subscription(30 * day, 0, 0, false), 30, A::buyPlan, false, "2026-04-09"},
         {"no expiry, no plan", subscription(std::nullopt, 0, 0, false), std::nullopt, A::buyPlan, false, "Infinite"},
         {"no expiry, 90 % used", noExpiryWithReset, std::nullopt, A::none, false, "Infinite"},
-        {"ten hours after expiry", subscription(-10 * hour, 0, gib), 0, A::todayExpired, false, "Expired"},
+        {"ten hours after expiry, the same day", subscription(-10 * hour, 0, gib), 0, A::alreadyExpired, false,
+            "Expired"},
         {"thirty hours after expiry", subscription(-30 * hour, 0, gib), -1, A::alreadyExpired, false, "Expired"},
-        {"five days 23 hours left", soonWithReset, 5, A::remainingDays, false, "2026-03-16"},
+        {"five days 23 hours left, six dates on", soonWithReset, 6, A::none, true, "2026-03-16"},
+        {"four days 23 hours left", subscription(4 * day + 23 * hour, 0, gib), 5, A::remainingDays, false,
+            "2026-03-15"},
         {"one day left", subscription(day + hour, 0, gib), 1, A::remainingDays, false, "2026-03-11"},
         {"six days left", subscription(6 * day, 0, gib), 6, A::none, false, "2026-03-16"},
         {"reset line", withReset, 30, A::none, true, "2026-04-09"},
@@ -89,6 +92,68 @@ TEST(SubscriptionSummaryTest, ButtonAndDaysAtAFixedNow)
         EXPECT_EQ(s.action(), c.action) << c.name;
         EXPECT_EQ(s.showResetLine(), c.resetLine) << c.name;
         EXPECT_EQ(s.expiryText(QStringLiteral("Infinite"), QStringLiteral("Expired")), QString::fromUtf8(c.expiry))
+            << c.name;
+    }
+}
+
+// The days left are the dates between today and the expiry date on the user's calendar, not the
+// hours left divided by 24: an expiry tomorrow is a day away however few hours remain, and a day
+// that daylight saving shortens or lengthens still counts once.
+TEST(SubscriptionSummaryTest, DaysLeftCountCalendarDatesInTheZoneOfNow)
+{
+    using A = SubscriptionAction;
+    const QTimeZone utc = QTimeZone::utc();
+    const QTimeZone tehran("Asia/Tehran");
+    const QTimeZone berlin("Europe/Berlin");
+    const QTimeZone newYork("America/New_York");
+    ASSERT_TRUE(tehran.isValid() && berlin.isValid() && newYork.isValid()) << "the system's time-zone data is missing";
+    struct Case {
+        const char* name;
+        QDateTime now;
+        QDateTime expiry;
+        qint64 days;
+        A action;
+        const char* expiryText;
+    };
+    const auto at = [](int month, int dayOfMonth, int hours, int minutes, const QTimeZone& zone) {
+        return QDateTime(QDate(2026, month, dayOfMonth), QTime(hours, minutes), zone);
+    };
+    const Case cases[] = {
+        {"23 hours left, expiring tomorrow", at(3, 10, 12, 0, utc), at(3, 11, 11, 0, utc), 1, A::remainingDays,
+            "2026-03-11"},
+        {"24 hours less a minute, expiring tomorrow", at(3, 10, 12, 1, utc), at(3, 11, 12, 0, utc), 1, A::remainingDays,
+            "2026-03-11"},
+        {"two minutes across midnight", at(3, 10, 23, 59, utc), at(3, 11, 0, 1, utc), 1, A::remainingDays,
+            "2026-03-11"},
+        {"a minute before midnight, expiring at it", at(3, 10, 23, 59, utc), at(3, 11, 0, 0, utc), 1, A::remainingDays,
+            "2026-03-11"},
+        {"just after midnight, expiring tonight", at(3, 11, 0, 1, utc), at(3, 11, 23, 59, utc), 0, A::todayExpired,
+            "2026-03-11"},
+        {"at the expiry instant", at(3, 11, 9, 0, utc), at(3, 11, 9, 0, utc), 0, A::todayExpired, "2026-03-11"},
+        {"a minute past the expiry, the same date", at(3, 11, 9, 1, utc), at(3, 11, 9, 0, utc), 0, A::alreadyExpired,
+            "Expired"},
+        {"47 hours left, the day after tomorrow", at(3, 10, 12, 0, utc), at(3, 12, 11, 0, utc), 2, A::remainingDays,
+            "2026-03-12"},
+        // The same two instants read on three calendars.
+        {"late evening in UTC", at(3, 10, 22, 0, utc), at(3, 11, 1, 0, utc), 1, A::remainingDays, "2026-03-11"},
+        {"the same instants in Tehran", at(3, 10, 22, 0, utc).toTimeZone(tehran),
+            at(3, 11, 1, 0, utc).toTimeZone(tehran), 0, A::todayExpired, "2026-03-11"},
+        {"the same instants in New York", at(3, 10, 22, 0, utc).toTimeZone(newYork),
+            at(3, 11, 1, 0, utc).toTimeZone(newYork), 0, A::todayExpired, "2026-03-10"},
+        // Daylight saving: a day of 23 hours and one of 25.
+        {"noon to noon over the short day", at(3, 28, 12, 0, berlin), at(3, 29, 12, 0, berlin), 1, A::remainingDays,
+            "2026-03-29"},
+        {"over the long day, 48 and a half hours left", at(10, 24, 0, 30, berlin), at(10, 25, 23, 59, berlin), 1,
+            A::remainingDays, "2026-10-25"},
+        {"six dates on", at(3, 10, 0, 5, utc), at(3, 16, 0, 1, utc), 6, A::none, "2026-03-16"},
+    };
+    for (const Case& c : cases) {
+        SubscribeInfo info = subscription(0, 0, gib);
+        info.expiredAt = c.expiry.toSecsSinceEpoch();
+        const SubscriptionSummary s(info, c.now);
+        EXPECT_EQ(s.daysLeft(), c.days) << c.name;
+        EXPECT_EQ(s.action(), c.action) << c.name;
+        EXPECT_EQ(s.expiryText(QStringLiteral("Infinite"), QStringLiteral("Expired")), QString::fromUtf8(c.expiryText))
             << c.name;
     }
 }

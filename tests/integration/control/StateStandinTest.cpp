@@ -2,11 +2,13 @@
 // apply, proxy run, node change, stop and exit; profiles added, refreshed, reordered and
 // deleted with their files downloaded from a loopback server.
 #include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "support/QtPrinting.h"
 #include "support/StandinControllerFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -115,6 +117,58 @@ TEST_F(StateStandinTest, AStartRefusedOnATakenPortLeavesNoListenerBehind)
     EXPECT_TRUE(portOpen(moved));
     awaitTask(controller->updateStatus(false));
     EXPECT_FALSE(portOpen(moved));
+}
+
+// While the proxy runs, ProxyPort is moved to a port another program holds: the core keeps
+// listening where it was, so the setting goes back there and the proxy goes on working; the user
+// is told in their language which port is taken and what to do, not the core's own words in a
+// dialog. A later move to a free port moves the listener.
+TEST_F(StateStandinTest, APortChangeRefusedWhileRunningPutsTheSettingBackToTheListeningPort)
+{
+    AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+    const auto english = qScopeGuard([] {
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    });
+    start();
+    addProfile();
+    awaitTask(controller->init());
+    ASSERT_TRUE(status->value().ready) << status->value().error.value_or(QString());
+    awaitTask(controller->updateStatus(true));
+    ASSERT_TRUE(mixedPortOpen());
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    const quint16 taken = other.serverPort();
+    dialogs.notices.clear();
+    // Override is edited over the home page, whose loading bar turns a failure into a dialog.
+    loading.mounted = true;
+
+    providers->patchClashConfig.update([taken](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig next = c;
+        next.mixedPort = taken;
+        return next;
+    });
+    awaitTask(controller->updateClashConfig());
+    EXPECT_EQ(selectors->mixedPort.value(), mixedPort) << "Override shows a port the core does not listen on";
+    EXPECT_TRUE(mixedPortOpen());
+    EXPECT_TRUE(state->startTime().has_value());
+    EXPECT_TRUE(loading.dialogs.isEmpty()) << loading.dialogs.join(QLatin1Char('|'));
+    ASSERT_EQ(dialogs.notices, QStringList{appLocalizations().mixedPortTakenKept(taken, mixedPort)});
+    EXPECT_TRUE(dialogs.notices.constFirst().startsWith(QStringLiteral("پورت ") + QString::number(taken)))
+        << dialogs.notices.constFirst();
+
+    const quint16 moved = freeLoopbackPort();
+    providers->patchClashConfig.update([moved](const ClashConfig& c) -> std::optional<ClashConfig> {
+        ClashConfig next = c;
+        next.mixedPort = moved;
+        return next;
+    });
+    dialogs.notices.clear();
+    awaitTask(controller->updateClashConfig());
+    EXPECT_TRUE(dialogs.notices.isEmpty()) << dialogs.notices.join(QLatin1Char('|'));
+    EXPECT_EQ(selectors->mixedPort.value(), moved);
+    EXPECT_TRUE(portOpen(moved));
+    EXPECT_FALSE(mixedPortOpen());
+    awaitTask(controller->updateStatus(false));
 }
 
 TEST_F(StateStandinTest, ExitFinishesWithinTheLimitWhenTheCoreStopsAnswering)

@@ -163,6 +163,15 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
     };
     // In order: each operation finds the panel as the ones before it left it.
     const std::vector<Case> cases = {
+        // A refusal without words names its status, as the lists do.
+        {"login 500",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return (co_await a.login(QStringLiteral("demo@veskar.test"), QStringLiteral("demo-password")))
+                    .authData;
+            },
+            {"POST", "/api/v1/passport/auth/login", "", R"({"email":"demo@veskar.test","password":"demo-password"})",
+                kJson},
+            "!Request failed: HTTP 500", failed("POST /api/v1/passport/auth/login", 500, Json::object())},
         {"login",
             [](ApiService& a) -> QCoro::Task<QString> {
                 co_return (co_await a.login(QStringLiteral(" demo@veskar.test "), QStringLiteral(" demo-password ")))
@@ -250,6 +259,13 @@ TEST_F(PanelIntegration, EveryOperationAgainstTheDevelopmentPanel)
                 co_return QStringLiteral("made");
             },
             {"GET", "/api/v1/user/invite/save", "", "", kJson}, "made"},
+        // The panel's own words come after the operation's heading.
+        {"tickets 500",
+            [](ApiService& a) -> QCoro::Task<QString> {
+                co_return QString::number((co_await a.fetchTickets()).size());
+            },
+            {"GET", "/api/v1/user/ticket/fetch", "", "", kJson}, "!Request failed: Internal Server Error",
+            failed("GET /api/v1/user/ticket/fetch", 500, Json{{"message", "Internal Server Error"}})},
         {"tickets",
             [](ApiService& a) -> QCoro::Task<QString> {
                 co_return QString::number((co_await a.fetchTickets()).size());

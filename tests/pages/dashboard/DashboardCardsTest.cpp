@@ -439,11 +439,11 @@ TEST(UserSubscriptionCardPluralTest, TheDaysLeftTakeThePluralFormOfTheLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + std::to_string(c.days));
-        // A world of its own per case: the account is fetched once and kept. The end lies an hour
-        // past the whole days, so the count does not sit on a day's edge.
+        // A world of its own per case: the account is fetched once and kept. The end falls at the
+        // same time of day, so it lies the whole days away on the calendar of any time zone.
         DashboardWorld world;
         AppLocalizations::load(LocaleRecord{QString::fromUtf8(c.locale), std::nullopt, std::nullopt});
-        world.subscription.expiredAt = world.f.scheduler.clock().now().toSecsSinceEpoch() + c.days * 24 * 3600 + 3600;
+        world.subscription.expiredAt = world.f.scheduler.clock().now().toSecsSinceEpoch() + c.days * 24 * 3600;
         UserSubscriptionCard card(world.context);
         ASSERT_TRUE(waitUntil([&] { return card.view() == UserSubscriptionCard::View::content; }));
         EXPECT_EQ(card.actionText(), QString::fromUtf16(c.shown));
