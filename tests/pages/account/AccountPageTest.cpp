@@ -92,7 +92,7 @@ TEST_F(AccountPageTest, AFailedFetchShowsTheErrorAndRetryRecovers)
     open();
     auto* view = page->findChild<LoadStateView*>();
     ASSERT_EQ(view->state(), LoadStateView::State::error);
-    EXPECT_EQ(textOf(page, QStringLiteral("accountError")), QStringLiteral("Failed to get message: panel down"));
+    EXPECT_EQ(textOf(page, QStringLiteral("accountError")), QStringLiteral("Failed to load the account: panel down"));
     world.failAccount = false;
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("accountRetry")), Qt::LeftButton);
     settleAccount();
@@ -119,7 +119,8 @@ TEST_F(AccountPageTest, OfflineTheFailureStandsInTheAccountCardAndTheRestStays)
         auto* view = page->findChild<LoadStateView*>(QStringLiteral("accountLoadView"));
         ASSERT_NE(view, nullptr) << c.name;
         ASSERT_EQ(view->state(), LoadStateView::State::error) << c.name;
-        EXPECT_EQ(textOf(page, QStringLiteral("accountError")), QStringLiteral("Failed to get message: panel down"))
+        EXPECT_EQ(textOf(page, QStringLiteral("accountError")),
+            QStringLiteral("Failed to load the account: panel down"))
             << c.name;
         auto* retry = page->findChild<QPushButton*>(QStringLiteral("accountRetry"));
         ASSERT_NE(retry, nullptr) << c.name;
