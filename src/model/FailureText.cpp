@@ -24,6 +24,45 @@ QString FailureText::of(const std::exception_ptr& failure, const QString& unknow
     return prefix == Prefix::removed ? withoutExceptionPrefix(std::move(text)) : text;
 }
 
+ShownText ShownText::catalogued(QString key, MessageArguments arguments)
+{
+    ShownText shown;
+    shown.m_key = std::move(key);
+    shown.m_arguments = std::move(arguments);
+    return shown;
+}
+
+ShownText ShownText::of(const std::exception_ptr& failure, ShownText unknown, FailureText::Prefix prefix)
+{
+    QString text;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CataloguedFailure& e) {
+        return catalogued(e.key(), e.arguments());
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        return unknown;
+    }
+    return prefix == FailureText::Prefix::removed ? FailureText::withoutExceptionPrefix(std::move(text)) : text;
+}
+
+QString ShownText::text() const
+{
+    if (m_key.isEmpty()) {
+        return m_plain;
+    }
+    return MessageLookup::apply(appLocalizations().lookupKey(m_key), m_arguments);
+}
+
+std::optional<QString> textOf(const std::optional<ShownText>& shown)
+{
+    if (!shown) {
+        return std::nullopt;
+    }
+    return shown->text();
+}
+
 QString FailureText::withoutExceptionPrefix(QString text)
 {
     return text.remove(QStringLiteral("Exception: "));
