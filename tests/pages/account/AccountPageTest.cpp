@@ -36,7 +36,7 @@ QString textOf(QWidget* root, const QString& name)
 
 using namespace std::chrono_literals;
 
-// Two wheel notches up over the page's column at its top; the wheel rests at the next turn of
+// Three wheel notches up over the page's column at its top; the wheel rests at the next turn of
 // the event loop.
 void pullDown(QWidget* page)
 {
@@ -45,7 +45,7 @@ void pullDown(QWidget* page)
     auto* pull = column->findChild<PullToRefresh*>();
     ASSERT_NE(pull, nullptr);
     pull->setRestDelay(0ms);
-    for (int notch = 0; notch < 2; ++notch) {
+    for (int notch = 0; notch < 3; ++notch) {
         QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
             Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(column, &wheel);
