@@ -1,12 +1,13 @@
 #include "model/FailureText.h"
 
 #include "l10n/AppLocalizations.h"
+#include "l10n/CatalogueRuntime.h"
 
 namespace veskar {
 
 QString CataloguedFailure::text() const
 {
-    return MessageLookup::apply(appLocalizations().lookupKey(m_key), m_arguments);
+    return ShownText::catalogued(m_key, m_arguments).text();
 }
 
 QString FailureText::of(const std::exception_ptr& failure, const QString& unknownText, Prefix prefix)
@@ -52,7 +53,16 @@ QString ShownText::text() const
     if (m_key.isEmpty()) {
         return m_plain;
     }
-    return MessageLookup::apply(appLocalizations().lookupKey(m_key), m_arguments);
+    // The English text stands in where the current language lacks the key or none is loaded,
+    // as it does for the accessors; the count among the arguments picks the plural form.
+    CatalogueRuntime& runtime = CatalogueRuntime::instance();
+    QString english = m_key;
+    if (const MessageLookup* catalogue = runtime.findExact(QStringLiteral("en"))) {
+        if (const QString* message = catalogue->message(m_key)) {
+            english = *message;
+        }
+    }
+    return runtime.lookup(m_key, english, m_arguments);
 }
 
 std::optional<QString> textOf(const std::optional<ShownText>& shown)

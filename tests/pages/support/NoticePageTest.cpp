@@ -328,7 +328,7 @@ TEST_F(NoticePageTest, CardsShowPictureDateAndTheirStandIns)
 {
     Notice full = notice(QStringLiteral("Pictured"), {});
     full.imgUrl = QStringLiteral("https://images.example/a.png");
-    full.createdAt = 0;
+    full.createdAt = QDateTime(QDate(2024, 3, 7), QTime(9, 5), QTimeZone::systemTimeZone()).toSecsSinceEpoch();
     Notice broken = notice(QStringLiteral("Broken"), {});
     broken.imgUrl = QStringLiteral("https://images.example/broken.png");
     Notice bare;
@@ -340,8 +340,7 @@ TEST_F(NoticePageTest, CardsShowPictureDateAndTheirStandIns)
     ASSERT_EQ(page->cards().size(), 3);
     EXPECT_TRUE(page->cards()[0]->showsPicture());
     ASSERT_NE(page->cards()[0]->dateLabel(), nullptr);
-    EXPECT_TRUE(page->cards()[0]->dateLabel()->text() == QStringLiteral("1970-01-01") ||
-        page->cards()[0]->dateLabel()->text() == QStringLiteral("1969-12-31"));
+    EXPECT_EQ(page->cards()[0]->dateLabel()->text(), QStringLiteral("2024-03-07"));
     EXPECT_FALSE(page->cards()[1]->showsPicture());
     EXPECT_TRUE(page->cards()[1]->showsPicturePlaceholder());
     EXPECT_EQ(page->cards()[2]->findChild<PlainLabel*>(QStringLiteral("noticeTitle"))->text(),
