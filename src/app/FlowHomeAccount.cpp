@@ -27,7 +27,7 @@ QCoro::Task<SubscriptionBootstrapStatus> FlowHomeAccount::bootstrapSubscription(
 
 std::optional<QString> FlowHomeAccount::subscriptionErrorMessage() const
 {
-    return m_sync().value().errorMessage;
+    return textOf(m_sync().value().errorMessage);
 }
 
 QCoro::Task<void> FlowHomeAccount::refreshUserInfo()

@@ -49,7 +49,7 @@ RootView RootViewMapper::map(const AppFlowSnapshot& flow, const SubscriptionUpda
             switch (sync.phase) {
             case SubscriptionUpdatePhase::failed:
                 card.phase = FirstSyncPhase::failed;
-                card.errorMessage = sync.errorMessage;
+                card.errorMessage = textOf(sync.errorMessage);
                 break;
             case SubscriptionUpdatePhase::applying:
                 card.phase = FirstSyncPhase::applying;

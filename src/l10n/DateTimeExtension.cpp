@@ -12,31 +12,25 @@ QString DateTimeExtension::show(const QDateTime& t)
 QString DateTimeExtension::lastUpdateTimeDesc(const QDateTime& t, const QDateTime& now, const AppLocalizations& texts)
 {
     const qint64 ms = t.msecsTo(now);
-    // Whole units, truncated towards zero, so a future time gives zero everywhere.
+    // Whole units, truncated towards zero, so a future time gives zero everywhere. Each unit's
+    // text holds the count, so it takes the count's plural form ("1 Minute Ago", "2 минуты назад").
     const qint64 days = ms / (24LL * 3600 * 1000);
-    qint64 number = 0;
-    QString unit;
     if (days >= 365) {
-        number = days / 365;
-        unit = texts.years();
-    } else if (days >= 30) {
-        number = days / 30;
-        unit = texts.months();
-    } else if (days >= 1) {
-        number = days;
-        unit = texts.days();
-    } else if (const qint64 hours = ms / (3600LL * 1000); hours >= 1) {
-        number = hours;
-        unit = texts.hours();
-    } else if (const qint64 minutes = ms / (60LL * 1000); minutes >= 1) {
-        number = minutes;
-        unit = texts.minutes();
-    } else {
-        return texts.just();
+        return texts.agoYears(days / 365);
     }
-    // Most catalogues give "ago" without the blank English has before it; the words stay apart
-    // in every language that puts blanks between them.
-    return QString::number(number) + QLatin1Char(' ') + texts.joinWords(unit, texts.ago());
+    if (days >= 30) {
+        return texts.agoMonths(days / 30);
+    }
+    if (days >= 1) {
+        return texts.agoDays(days);
+    }
+    if (const qint64 hours = ms / (3600LL * 1000); hours >= 1) {
+        return texts.agoHours(hours);
+    }
+    if (const qint64 minutes = ms / (60LL * 1000); minutes >= 1) {
+        return texts.agoMinutes(minutes);
+    }
+    return texts.just();
 }
 
 }  // namespace veskar

@@ -11,8 +11,9 @@ class AppLocalizations;
 namespace DateTimeExtension {
 /// The date as yyyy-MM-dd.
 QString show(const QDateTime& t);
-/// The age of t at now as "<n> <unit><ago>" (years, months, days, hours, minutes), or
-/// the "just" text when under a minute or in the future.
+/// The age of t at now in its largest whole unit (years, months, days, hours, minutes), as
+/// the unit's text with the count in the count's plural form ("1 Minute Ago", "5 Minutes Ago"),
+/// or the "just" text when under a minute or in the future.
 QString lastUpdateTimeDesc(const QDateTime& t, const QDateTime& now, const AppLocalizations& texts);
 inline bool isBeforeNow(const QDateTime& t, const QDateTime& now)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -54,5 +55,35 @@ QString withoutExceptionPrefix(QString text);
 QString unknownError();
 
 }  // namespace FailureText
+
+/// A text kept to be shown later, shown in the language of the moment it is shown: a catalogue
+/// key with its arguments, looked up each time, or a text that needs no lookup (a panel's or the
+/// core's own words, a status code), shown as it is. State that outlives a change of language
+/// keeps these rather than the text of one language.
+class ShownText {
+public:
+    ShownText() = default;
+    /// A text needing no lookup; a text converts to it, as the words of a panel or a core do.
+    ShownText(QString plain) : m_plain(std::move(plain)) { }
+    static ShownText catalogued(QString key, MessageArguments arguments = {});
+    /// A failure's text: a catalogued failure's key and arguments, another exception's message
+    /// (without "Exception: " when `prefix` says so), or `unknown` for anything else.
+    static ShownText of(const std::exception_ptr& failure, ShownText unknown,
+        FailureText::Prefix prefix = FailureText::Prefix::kept);
+
+    /// The text in the current language.
+    QString text() const;
+    bool isCatalogued() const { return !m_key.isEmpty(); }
+    const QString& key() const { return m_key; }
+    bool operator==(const ShownText&) const = default;
+
+private:
+    QString m_key;
+    MessageArguments m_arguments;
+    QString m_plain;
+};
+
+/// The text of a kept text in the current language; none for none.
+std::optional<QString> textOf(const std::optional<ShownText>& shown);
 
 }  // namespace veskar

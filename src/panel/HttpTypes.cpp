@@ -202,14 +202,19 @@ QString PanelError::reasonOf(const std::exception_ptr& failure, const QString& u
 
 QString HttpError::reason() const
 {
+    return shownReason().text();
+}
+
+ShownText HttpError::shownReason() const
+{
     if (isNetworkLike()) {
-        return texts::networkErrorCheckConnection();
+        return ShownText::catalogued(QStringLiteral("networkErrorCheckConnection"));
     }
     switch (answerFault) {
     case AnswerFault::unreadable:
-        return texts::failureAnswerUnreadable();
+        return ShownText::catalogued(QStringLiteral("failureAnswerUnreadable"));
     case AnswerFault::tooLarge:
-        return texts::failureAnswerTooLarge();
+        return ShownText::catalogued(QStringLiteral("failureAnswerTooLarge"));
     case AnswerFault::none:
         break;
     }

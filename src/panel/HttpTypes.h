@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FailureText.h"
 #include "panel/PanelJson.h"
 
 #include <QByteArray>
@@ -194,6 +195,8 @@ public:
     /// failure, the catalogue's text for an answer that cannot be used, "HTTP " and the status
     /// for a refused status, otherwise the message (empty when there is none).
     QString reason() const;
+    /// The same, kept by its catalogue key where it has one.
+    ShownText shownReason() const;
     /// Whether the message says more than the reason, and belongs in the log.
     bool hasDiagnostic() const;
 };

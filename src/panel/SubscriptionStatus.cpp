@@ -12,8 +12,8 @@ SubscriptionStatus SubscriptionStatus::denied(SubscriptionDenialReason r)
     return {SubscriptionEntitlement::denied, r, SubscriptionRules::denialMessage(r)};
 }
 
-SubscriptionUpdateError::SubscriptionUpdateError(SubscriptionUpdateFailureKind k, QString m)
-    : std::runtime_error("Exception: " + m.toStdString()), kind(k), message(std::move(m))
+SubscriptionUpdateError::SubscriptionUpdateError(SubscriptionUpdateFailureKind k, ShownText m)
+    : std::runtime_error("Exception: " + m.text().toStdString()), kind(k), message(std::move(m))
 { }
 
 std::optional<SubscriptionDenialReason> SubscriptionRules::denialReason(const std::optional<SubscribeInfo>& info,
@@ -34,42 +34,42 @@ std::optional<SubscriptionDenialReason> SubscriptionRules::denialReason(const st
     return std::nullopt;
 }
 
-QString SubscriptionRules::denialMessage(SubscriptionDenialReason reason)
+ShownText SubscriptionRules::denialMessage(SubscriptionDenialReason reason)
 {
     switch (reason) {
     case SubscriptionDenialReason::noPlan:
-        return texts::noPlan();
+        return ShownText::catalogued(QStringLiteral("noPlan"));
     case SubscriptionDenialReason::expired:
-        return texts::planExpired();
+        return ShownText::catalogued(QStringLiteral("planExpired"));
     case SubscriptionDenialReason::trafficExhausted:
-        return texts::trafficExhausted();
+        return ShownText::catalogued(QStringLiteral("trafficExhausted"));
     case SubscriptionDenialReason::accessDenied:
-        return texts::subscriptionAccessDenied();
+        break;
     }
-    return texts::subscriptionAccessDenied();
+    return ShownText::catalogued(QStringLiteral("subscriptionAccessDenied"));
 }
 
-QString SubscriptionRules::accessDeniedMessage(const std::optional<SubscribeInfo>& current, const Clock& clock)
+ShownText SubscriptionRules::accessDeniedMessage(const std::optional<SubscribeInfo>& current, const Clock& clock)
 {
     return denialMessage(denialReason(current, clock).value_or(SubscriptionDenialReason::accessDenied));
 }
 
-QString SubscriptionRules::defaultMessage(SubscriptionUpdateFailureKind kind,
+ShownText SubscriptionRules::defaultMessage(SubscriptionUpdateFailureKind kind,
     const std::optional<SubscribeInfo>& current)
 {
     switch (kind) {
     case SubscriptionUpdateFailureKind::network:
-        return texts::networkErrorCheckConnection();
+        return ShownText::catalogued(QStringLiteral("networkErrorCheckConnection"));
     case SubscriptionUpdateFailureKind::accessDenied:
         return accessDeniedMessage(current);
     case SubscriptionUpdateFailureKind::coreApply:
-        return texts::waitingCoreApplyTimeout();
+        return ShownText::catalogued(QStringLiteral("waitingCoreApplyTimeout"));
     case SubscriptionUpdateFailureKind::invalidContent:
-        return texts::subscriptionContentEmpty();
+        return ShownText::catalogued(QStringLiteral("subscriptionContentEmpty"));
     case SubscriptionUpdateFailureKind::unknown:
-        return texts::subscriptionUpdateFailedFallback();
+        break;
     }
-    return texts::subscriptionUpdateFailedFallback();
+    return ShownText::catalogued(QStringLiteral("subscriptionUpdateFailedFallback"));
 }
 
 SubscriptionBootstrapStatus SubscriptionRules::bootstrapStatusForDenial(SubscriptionDenialReason reason)
@@ -104,23 +104,29 @@ SubscriptionBootstrapStatus SubscriptionRules::bootstrapStatusForFailure(Subscri
     return SubscriptionBootstrapStatus::failedUnknown;
 }
 
-QString SubscriptionRules::formatFailure(const std::exception_ptr& error)
+ShownText SubscriptionRules::failureText(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const SubscriptionUpdateError& e) {
         return e.message;
     } catch (const CoreApplyTimeoutError&) {
-        return texts::waitingCoreApplyTimeout();
+        return ShownText::catalogued(QStringLiteral("waitingCoreApplyTimeout"));
     } catch (const HttpError& e) {
         if (e.hasDiagnostic()) {
             qCWarning(lcPanel) << "[Sub][update] download failed:" << e.message;
         }
-        const QString reason = e.reason();
-        return reason.isEmpty() ? texts::requestFailed() : reason;
+        const ShownText reason = e.shownReason();
+        return reason.text().isEmpty() ? ShownText::catalogued(QStringLiteral("requestFailed")) : reason;
     } catch (...) {
-        return FailureText::of(std::current_exception(), FailureText::unknownError(), FailureText::Prefix::removed);
+        return ShownText::of(std::current_exception(), ShownText::catalogued(QStringLiteral("failureUnknown")),
+            FailureText::Prefix::removed);
     }
+}
+
+QString SubscriptionRules::formatFailure(const std::exception_ptr& error)
+{
+    return failureText(error).text();
 }
 
 SubscriptionFailure SubscriptionRules::classify(const std::exception_ptr& error,
@@ -129,17 +135,17 @@ SubscriptionFailure SubscriptionRules::classify(const std::exception_ptr& error,
     try {
         std::rethrow_exception(error);
     } catch (const SubscriptionUpdateError& e) {
-        const QString message = e.message.trimmed().isEmpty() ? defaultMessage(e.kind, current) : e.message;
+        const ShownText message = e.message.text().trimmed().isEmpty() ? defaultMessage(e.kind, current) : e.message;
         return {e.kind, message};
     } catch (const CoreApplyTimeoutError&) {
-        return {SubscriptionUpdateFailureKind::coreApply, texts::waitingCoreApplyTimeout()};
+        return {SubscriptionUpdateFailureKind::coreApply,
+            ShownText::catalogued(QStringLiteral("waitingCoreApplyTimeout"))};
     } catch (const HttpError&) {
-        const QString text = formatFailure(error);
-        return {text == texts::networkErrorCheckConnection() ? SubscriptionUpdateFailureKind::network
-                                                             : SubscriptionUpdateFailureKind::unknown,
-            text};
+        const ShownText text = failureText(error);
+        const bool network = text == ShownText::catalogued(QStringLiteral("networkErrorCheckConnection"));
+        return {network ? SubscriptionUpdateFailureKind::network : SubscriptionUpdateFailureKind::unknown, text};
     } catch (...) {
-        return {SubscriptionUpdateFailureKind::unknown, formatFailure(error)};
+        return {SubscriptionUpdateFailureKind::unknown, failureText(error)};
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FailureText.h"
 #include "panel/SubscribeInfo.h"
 
 #include <QDateTime>
@@ -36,7 +37,8 @@ enum class ManagedSubscriptionRetryStrategy {
 struct SubscriptionStatus {
     SubscriptionEntitlement entitlement = SubscriptionEntitlement::unknown;
     std::optional<SubscriptionDenialReason> reason;
-    std::optional<QString> message;
+    /// Kept as its catalogue key where it has one, so it reads in the language of the moment.
+    std::optional<ShownText> message;
 
     static SubscriptionStatus unknownStatus() { return {}; }
     static SubscriptionStatus allowedStatus() { return {SubscriptionEntitlement::allowed, std::nullopt, std::nullopt}; }
@@ -50,7 +52,9 @@ struct SubscriptionUpdateState {
     std::optional<QString> subscribeUrl;
     std::optional<QString> profileId;
     bool silent = false;
-    std::optional<QString> errorMessage;
+    /// Why the last run failed or was denied; kept as its catalogue key where it has one, so a
+    /// change of language shows it anew.
+    std::optional<ShownText> errorMessage;
     std::optional<QDateTime> lastSuccessAt;
     bool initialSyncCompleted = false;
     SubscriptionBootstrapStatus bootstrapStatus = SubscriptionBootstrapStatus::none;
@@ -65,9 +69,9 @@ struct SubscriptionUpdateState {
 /// A classified failure of a synchronisation run.
 class SubscriptionUpdateError : public std::runtime_error {
 public:
-    SubscriptionUpdateError(SubscriptionUpdateFailureKind kind, QString message);
+    SubscriptionUpdateError(SubscriptionUpdateFailureKind kind, ShownText message);
     SubscriptionUpdateFailureKind kind;
-    QString message;
+    ShownText message;
 };
 
 /// The wait for the core to apply a configuration ran out.
@@ -78,7 +82,7 @@ public:
 
 struct SubscriptionFailure {
     SubscriptionUpdateFailureKind kind;
-    QString message;
+    ShownText message;
 };
 
 /// A recovery offered for a denial: a label, an icon kind and the action.
@@ -93,12 +97,17 @@ struct SubscriptionRecoveryAction {
 namespace SubscriptionRules {
 std::optional<SubscriptionDenialReason> denialReason(const std::optional<SubscribeInfo>& info,
     const Clock& clock = SystemClock::instance());
-QString denialMessage(SubscriptionDenialReason reason);
+ShownText denialMessage(SubscriptionDenialReason reason);
 /// The message for a refused download, from the denial the current subscription gives.
-QString accessDeniedMessage(const std::optional<SubscribeInfo>& current, const Clock& clock = SystemClock::instance());
-QString defaultMessage(SubscriptionUpdateFailureKind kind, const std::optional<SubscribeInfo>& current = std::nullopt);
+ShownText accessDeniedMessage(const std::optional<SubscribeInfo>& current,
+    const Clock& clock = SystemClock::instance());
+ShownText defaultMessage(SubscriptionUpdateFailureKind kind,
+    const std::optional<SubscribeInfo>& current = std::nullopt);
 SubscriptionBootstrapStatus bootstrapStatusForDenial(SubscriptionDenialReason reason);
 SubscriptionBootstrapStatus bootstrapStatusForFailure(SubscriptionUpdateFailureKind kind);
+/// What a failure tells the user, kept by its catalogue key where it has one.
+ShownText failureText(const std::exception_ptr& error);
+/// The same in the current language (for the log).
 QString formatFailure(const std::exception_ptr& error);
 SubscriptionFailure classify(const std::exception_ptr& error,
     const std::optional<SubscribeInfo>& current = std::nullopt);

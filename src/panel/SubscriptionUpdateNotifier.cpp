@@ -198,7 +198,9 @@ QCoro::Task<SubscriptionBootstrapStatus> SubscriptionUpdateNotifier::syncManaged
 
     const std::optional<SubscribeInfo> info = m_s.subscribeInfo->value();
     if (!info) {
-        fail({SubscriptionUpdateFailureKind::unknown, texts::gatewayEmptyResponseData()}, std::nullopt);
+        fail(
+            {SubscriptionUpdateFailureKind::unknown, ShownText::catalogued(QStringLiteral("gatewayEmptyResponseData"))},
+            std::nullopt);
         co_return m_state.bootstrapStatus;
     }
     const std::optional<QString> address = normalise(info->subscribeUrl);
@@ -207,7 +209,8 @@ QCoro::Task<SubscriptionBootstrapStatus> SubscriptionUpdateNotifier::syncManaged
     }
     const std::optional<SubscriptionDenialReason> reason = SubscriptionRules::denialReason(info, *m_s.clock);
     if (!reason && !address) {
-        fail({SubscriptionUpdateFailureKind::unknown, texts::noFoundSubscription()}, std::nullopt);
+        fail({SubscriptionUpdateFailureKind::unknown, ShownText::catalogued(QStringLiteral("noFoundSubscription"))},
+            std::nullopt);
     } else if (!reason) {
         const QString url = *address;
         co_await updateFromUrl(url, silent, activate, previous, cancel);
@@ -265,7 +268,7 @@ QCoro::Task<void> SubscriptionUpdateNotifier::updateFromUrl(QString url, bool si
             }
             if (applyFailure) {
                 throw SubscriptionUpdateError(SubscriptionUpdateFailureKind::coreApply,
-                    SubscriptionRules::formatFailure(applyFailure));
+                    SubscriptionRules::failureText(applyFailure));
             }
         }
         if (!self || generation != m_generation) {
@@ -330,12 +333,19 @@ QCoro::Task<Profile> SubscriptionUpdateNotifier::downloadStoreCommit(const QStri
             SubscriptionRules::accessDeniedMessage(m_s.subscribeInfo->value(), *m_s.clock));
     }
     if (status < 200 || status > 299) {
-        throw SubscriptionUpdateError(SubscriptionUpdateFailureKind::unknown,
-            SubscriptionBody::errorMessage(response.data).value_or(texts::subscriptionDownloadFailedHttp(status)));
+        // The body's own message is the server's words; without one, the status in the user's language.
+        const std::optional<QString> said = SubscriptionBody::errorMessage(response.data);
+        ShownText message = ShownText::catalogued(QStringLiteral("subscriptionDownloadFailedHttp"),
+            {{QStringLiteral("status"), QString::number(status)}});
+        if (said) {
+            message = *said;
+        }
+        throw SubscriptionUpdateError(SubscriptionUpdateFailureKind::unknown, message);
     }
     const std::optional<QByteArray> bytes = SubscriptionBody::contentBytes(response.data);
     if (!bytes || bytes->isEmpty()) {
-        throw SubscriptionUpdateError(SubscriptionUpdateFailureKind::invalidContent, texts::subscriptionContentEmpty());
+        throw SubscriptionUpdateError(SubscriptionUpdateFailureKind::invalidContent,
+            ShownText::catalogued(QStringLiteral("subscriptionContentEmpty")));
     }
     QMap<QString, std::optional<QString>> headers;
     for (const char* name : {"content-disposition", "subscription-userinfo"}) {
@@ -352,7 +362,7 @@ QCoro::Task<Profile> SubscriptionUpdateNotifier::downloadStoreCommit(const QStri
     }
     if (storeFailure) {
         throw SubscriptionUpdateError(SubscriptionUpdateFailureKind::invalidContent,
-            SubscriptionRules::formatFailure(storeFailure));
+            SubscriptionRules::failureText(storeFailure));
     }
     if (!self || cancel->isCancelled()) {
         throw std::runtime_error("superseded");
@@ -466,7 +476,7 @@ QCoro::Task<void> SubscriptionUpdateNotifier::updateManagedProfile(const QString
     if (outcome == SubscriptionBootstrapStatus::success) {
         co_return;
     }
-    QString message = self ? m_state.errorMessage.value_or(QString()) : QString();
+    QString message = self ? textOf(m_state.errorMessage).value_or(QString()) : QString();
     if (message.isEmpty()) {
         message = texts::subscriptionUpdateFailedFallback();
     }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -118,7 +119,11 @@ void WindowResizeEdges::place()
     if (!m_window)
         return;
     const QRect r = m_window->rect();
-    const bool resizable = !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    // A window that covers the screen's available area has no edge to drag; its outer pixels
+    // belong to what it shows there (the scroll bar of a list at its right).
+    const QScreen* screen = m_window->screen();
+    const bool fillsScreen = screen && m_window->frameGeometry().contains(screen->availableGeometry());
+    const bool resizable = !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !fillsScreen;
     const int g = kGrip;
     for (Grip* grip : m_grips) {
         const Qt::Edges e = grip->edges();
@@ -137,6 +142,7 @@ bool WindowResizeEdges::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Resize:
+        case QEvent::Move:
         case QEvent::WindowStateChange:
         case QEvent::ChildAdded:
         case QEvent::Show:

@@ -15,7 +15,7 @@ namespace veskar {
 /// the border, above everything inside, show the resize cursor of their edge and hand a press
 /// to the system's own resize. Where the system cannot resize (no support), a drag of the grip
 /// resizes the window directly, never below its minimum size. Hidden while the window is
-/// maximised or full screen.
+/// maximised or full screen, or covers its screen's available area.
 class WindowResizeEdges : public QObject {
     Q_OBJECT
 public:

@@ -38,20 +38,34 @@ void LoadedPage::setErrorText(std::function<QString(const QString&)> text)
 
 PullToRefresh* LoadedPage::addPull(ScrollColumn* column)
 {
-    return new PullToRefresh(column, [this] {
-        if (!m_load.isLoading() && m_fetch) {
-            m_fetch();
-        }
-    });
+    return keysHere(new PullToRefresh(column,
+                        [this] {
+                            if (!m_load.isLoading() && m_fetch) {
+                                m_fetch();
+                            }
+                        }),
+        column);
 }
 
 PullToRefresh* LoadedPage::addPull(QScrollArea* area)
 {
-    return new PullToRefresh(area, [this] {
-        if (!m_load.isLoading() && m_fetch) {
-            m_fetch();
-        }
-    });
+    return keysHere(new PullToRefresh(area,
+                        [this] {
+                            if (!m_load.isLoading() && m_fetch) {
+                                m_fetch();
+                            }
+                        }),
+        area);
+}
+
+PullToRefresh* LoadedPage::keysHere(PullToRefresh* pull, QWidget* list)
+{
+    // A list this view shows is hidden while the view shows its failure, and the refresh keys
+    // are Retry's too then: they belong to the view.
+    if (isAncestorOf(list)) {
+        pull->setKeyScope(this);
+    }
+    return pull;
 }
 
 QString LoadedPage::phaseName(const QString& emptyName, const QString& contentName) const

@@ -59,8 +59,8 @@ public:
     /// The failure's text as shown, made from its recorded reason each time the view is shown
     /// (so that it follows a change of language); the reason alone by default.
     void setErrorText(std::function<QString(const QString& reason)> text);
-    /// A pull down at the top of `column` (and F5, Ctrl+R) fetches again, unless a load is under
-    /// way.
+    /// A pull down at the top of `column` (and F5, Ctrl+R, also while the view shows a failure in
+    /// the column's place) fetches again, unless a load is under way.
     PullToRefresh* addPull(ScrollColumn* column);
     PullToRefresh* addPull(QScrollArea* area);
 
@@ -98,6 +98,7 @@ public:
 
 private:
     void failed(const std::exception_ptr& error, const ReasonOf& reasonOf, Failure failure);
+    PullToRefresh* keysHere(PullToRefresh* pull, QWidget* list);
 
     LoadState m_load;
     std::function<void()> m_fetch;

@@ -91,8 +91,12 @@ void MessageStack::setBarless(bool barless)
 QRect MessageStack::layerGeometry() const
 {
     const QPointF offset = m_barless ? QPointF() : m_offset;
-    return QRect(static_cast<int>(std::round(offset.x())), static_cast<int>(std::round(offset.y())),
-        width() / 2 + kStackExtraWidth, height());
+    const int layerWidth = width() / 2 + kStackExtraWidth;
+    const int inset = static_cast<int>(std::round(offset.x()));
+    // The column keeps to the start of the line, away from the floating button at its end:
+    // bottom left, or bottom right (past a rail there) when the window reads right to left.
+    const int x = isRightToLeft() ? width() - inset - layerWidth : inset;
+    return QRect(x, static_cast<int>(std::round(offset.y())), layerWidth, height());
 }
 
 void MessageStack::syncItems()
@@ -140,9 +144,19 @@ void MessageStack::layoutItems()
         MessageItem* item = *it;
         item->setMaxWidth(room);
         const QSize size = item->sizeHint();
-        const int x = kStackLeft + static_cast<int>(std::round(item->slideOffset() * size.width()));
+        const int slide = static_cast<int>(std::round(item->slideOffset() * size.width()));
+        // Slides in from the start edge: from the left, or from the right right to left.
+        const int x = isRightToLeft() ? m_layer->width() - kStackLeft - size.width() - slide : kStackLeft + slide;
         item->setGeometry(x, bottom - size.height(), size.width(), size.height());
         bottom -= size.height() + kStackGap;
+    }
+}
+
+void MessageStack::changeEvent(QEvent* event)
+{
+    Themed<QWidget>::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        layoutItems();
     }
 }
 

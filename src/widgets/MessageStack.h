@@ -17,7 +17,8 @@ class MessageItem;
 class ToastTimers;
 
 /// Shows toasts over everything its child (the navigator with every page and dialog) shows: a
-/// column at the bottom left, the oldest at the top, 12 apart, cut at the top when it is taller
+/// column at the bottom left (bottom right when the window reads right to left, the floating
+/// button being at the other end), the oldest at the top, 12 apart, cut at the top when it is taller
 /// than the room. The stack takes no pointer input, and nothing of it is shown while its offset
 /// is zero (the home page sets the offset once its navigation bar has its size; messages wait
 /// until then), unless no screen with a navigation bar is up.
@@ -41,7 +42,8 @@ public:
     /// The items shown, oldest (top) first.
     QList<MessageItem*> items() const;
     QWidget* child() const { return m_child; }
-    /// Moves the whole stack (right of a navigation rail, above a navigation bar).
+    /// Moves the whole stack (past a navigation rail, above a navigation bar); right to left, the
+    /// horizontal offset is measured from the right edge, where the rail then is.
     void setOffset(QPointF offset);
     QPointF offset() const { return m_offset; }
     /// Whether the screen shown has no navigation bar to wait for (the signed-out screens): the
@@ -56,6 +58,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void handleRemove(const CommonMessage& message);

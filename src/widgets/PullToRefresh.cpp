@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace veskar {
 
@@ -95,26 +96,44 @@ PullToRefresh::PullToRefresh(QWidget* wheelTarget, QWidget* content, std::functi
         m_content->installEventFilter(this);
     }
     instances().append(this);
-    // The desktop's way to the same refresh. Several lists can be visible in one window (a side
-    // sheet over a page): whichever shortcut Qt picks hands the key to the one it is for.
+    setKeyScope(m_column);
+}
+
+PullToRefresh::~PullToRefresh()
+{
+    instances().removeOne(this);
+    dropKeys();
+}
+
+void PullToRefresh::dropKeys()
+{
+    for (const QPointer<QShortcut>& shortcut : std::as_const(m_keys)) {
+        delete shortcut.data();
+    }
+    m_keys.clear();
+}
+
+void PullToRefresh::setKeyScope(QWidget* scope)
+{
+    dropKeys();
+    m_keyScope = scope ? scope : m_column;
+    // The desktop's way to the same refresh. A shortcut acts only while the widget holding it
+    // is shown, so the keys live on the scope. Several lists can be visible in one window (a
+    // side sheet over a page): whichever shortcut Qt picks hands the key to the one it is for.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
-        auto* shortcut = new QShortcut(key, m_column);
+        auto* shortcut = new QShortcut(key, m_keyScope);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(false);
         const auto pressed = [this] {
-            PullToRefresh* target = keyTarget(m_column->window());
+            PullToRefresh* target = keyTarget(m_keyScope->window());
             if (target && target->m_refresh) {
                 target->m_refresh();
             }
         };
         connect(shortcut, &QShortcut::activated, this, pressed);
         connect(shortcut, &QShortcut::activatedAmbiguously, this, pressed);
+        m_keys.append(shortcut);
     }
-}
-
-PullToRefresh::~PullToRefresh()
-{
-    instances().removeOne(this);
 }
 
 PullToRefresh* PullToRefresh::keyTarget(const QWidget* window)
@@ -124,11 +143,14 @@ PullToRefresh* PullToRefresh::keyTarget(const QWidget* window)
     PullToRefresh* latest = nullptr;
     for (PullToRefresh* candidate : instances()) {
         QWidget* column = candidate->m_column;
-        if (column->window() != window || !column->isVisible()) {
+        QWidget* scope = candidate->m_keyScope;
+        if (!scope || scope->window() != window || !scope->isVisible()) {
             continue;
         }
         QWidget* page = candidate->m_content ? candidate->m_content : column;
-        if (focus && (column->isAncestorOf(focus) || page->isAncestorOf(focus) || focus == column)) {
+        const bool holdsFocus = focus == column || focus == scope || column->isAncestorOf(focus) ||
+            page->isAncestorOf(focus) || scope->isAncestorOf(focus);
+        if (focus && holdsFocus) {
             return candidate;
         }
         latest = candidate;
@@ -173,7 +195,9 @@ void PullToRefresh::setPull(double pull)
 
 void PullToRefresh::release()
 {
-    const bool refreshes = m_pull >= kThreshold;
+    // Past the threshold, not at it: two wheel notches come exactly to it, and a list too
+    // short to scroll would reload whenever the wheel turned twice over it.
+    const bool refreshes = m_pull > kThreshold;
     m_dragging = false;
     setPull(0);
     if (refreshes && m_refresh) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 
 class QScrollArea;
 class QScrollBar;
+class QShortcut;
 
 namespace veskar {
 
@@ -19,11 +22,12 @@ class ScrollColumn;
 /// A round indicator at the top follows the pull. One gesture refreshes at most once: a drag
 /// when the pointer lets go, a wheel or touchpad pull when the wheel has rested, and only when
 /// the column was at its top as the gesture began (a fling that scrolls up to the top does not
-/// pull). F5 and Ctrl+R refresh the visible list too.
+/// pull); a wheel pull needs more than two notches. F5 and Ctrl+R refresh the visible list too.
 class PullToRefresh : public QObject {
     Q_OBJECT
 public:
-    /// How far (in logical pixels) a pull goes before it refreshes.
+    /// How far (in logical pixels) a pull goes past which it refreshes: more than two wheel
+    /// notches.
     static constexpr int kThreshold = 80;
     /// How long the wheel stays still before its gesture counts as over.
     static constexpr std::chrono::milliseconds kRestDelay{350};
@@ -38,6 +42,10 @@ public:
     QWidget* indicator() const { return m_indicator; }
     /// How long the wheel must rest to end a gesture (tests make it short).
     void setRestDelay(std::chrono::milliseconds delay);
+    /// The widget whose showing and focus decide whether F5 and Ctrl+R reach this list: the
+    /// column itself by default, or a view around it that shows a failure in its place (so the
+    /// keys retry while the column is hidden).
+    void setKeyScope(QWidget* scope);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +54,7 @@ private:
     PullToRefresh(QWidget* wheelTarget, QWidget* content, std::function<QScrollBar*()> bar,
         std::function<void()> refresh);
     bool atTop() const;
+    void dropKeys();
     void setPull(double pull);
     void release();
     void wheelRested();
@@ -61,6 +70,9 @@ private:
     std::function<QScrollBar*()> m_bar;
     std::function<void()> m_refresh;
     QWidget* m_indicator;
+    QPointer<QWidget> m_keyScope;
+    // The shortcuts on the scope; they go with this object or with the scope, whichever goes first.
+    QList<QPointer<QShortcut>> m_keys;
     QTimer m_wheelRest;
     double m_pull = 0;
     WheelGesture m_wheel = WheelGesture::none;

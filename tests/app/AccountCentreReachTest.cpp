@@ -84,7 +84,7 @@ TEST(AccountCentreReachTest, FromTheNavigationThroughTheAccountScreens)
     auto* view = page->findChild<LoadStateView*>();
     ASSERT_TRUE(waitUntil([view] { return view->state() == LoadStateView::State::error; }, 10000));
     EXPECT_EQ(page->findChild<PlainLabel*>(QStringLiteral("accountError"))->text(),
-        QStringLiteral("Failed to get message: The panel is resting"));
+        QStringLiteral("Failed to load the account: The panel is resting"));
     panel.control(QStringLiteral("/control/fail"), Json{{"target", "GET /api/v1/user/info"}, {"times", 0}});
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("accountRetry")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([view] { return view->state() == LoadStateView::State::content; }, 10000));

@@ -44,7 +44,7 @@ TEST(AccountOfflineReachTest, OfflineMyKeepsTheSupportRowsToolsAndLogout)
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitUntil([view] { return view->state() == LoadStateView::State::error; }, 10000));
     EXPECT_EQ(page->findChild<PlainLabel*>(QStringLiteral("accountError"))->text(),
-        QStringLiteral("Failed to get message: The panel is resting"));
+        QStringLiteral("Failed to load the account: The panel is resting"));
     auto* retry = test::shownChild<QPushButton>(page, QStringLiteral("accountRetry"));
     ASSERT_NE(retry, nullptr);
     QWidget* accountCard = view->parentWidget();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FailureText.h"
 #include "panel/AccountHost.h"
 #include "panel/SharedOutcome.h"
 #include "proxycore/CoreConfigStatus.h"
@@ -83,6 +84,9 @@ public:
         if (saveFailure) {
             throw std::runtime_error(saveFailure);
         }
+        if (saveRefusalKey) {
+            throw CataloguedFailure(*saveRefusalKey, "refused by the store");
+        }
         saved.append(bytes);
         savedHeaders = headers;
         co_return profile;
@@ -141,6 +145,9 @@ public:
     OutcomeSignal stopGate;
     const char* applyFailure = nullptr;
     const char* saveFailure = nullptr;
+    /// The store refuses the bytes with this catalogued failure (as it refuses a profile that is
+    /// not UTF-8).
+    std::optional<QString> saveRefusalKey;
     const char* coreError = nullptr;
     bool coreSilent = false;
     QList<QByteArray> saved;

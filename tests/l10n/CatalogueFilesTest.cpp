@@ -39,14 +39,14 @@ TEST(CatalogueFilesTest, EnglishHoldsEveryKeyInOrder)
     const auto english = readCatalogue(QStringLiteral("en"));
     ASSERT_TRUE(english);
     const QStringList& keys = english->keys();
-    ASSERT_EQ(keys.size(), 798);
+    ASSERT_EQ(keys.size(), 805);
     EXPECT_EQ(keys.mid(0, 3),
         (QStringList{QStringLiteral("HistoryDoc"), QStringLiteral("PleasebuyPlan"), QStringLiteral("about")}));
-    EXPECT_EQ(keys.mid(796), (QStringList{QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}));
+    EXPECT_EQ(keys.mid(803), (QStringList{QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}));
     int withArguments = 0;
     for (const QString& key : keys)
         withArguments += MessageLookup::placeholders(*english->message(key)).isEmpty() ? 0 : 1;
-    EXPECT_EQ(withArguments, 24);
+    EXPECT_EQ(withArguments, 29);
 }
 
 // Runs over every catalogue file, so a language added later is checked the same way.
@@ -91,7 +91,15 @@ TEST(CatalogueFilesTest, EveryCatalogueHasEveryEnglishKeyWithTheSamePlaceholders
         }
         for (const QString& key : keys)
             EXPECT_NE(english->message(key), nullptr) << "key unknown to English " << key.toStdString();
-        for (const QString& key : sameEverywhere + QStringList{QStringLiteral("copyrightAllRightsReserved")}) {
+        // The copyright line stays English except in Persian, whose readers get it in their own words.
+        QStringList same = sameEverywhere;
+        if (name != u"fa") {
+            same.append(QStringLiteral("copyrightAllRightsReserved"));
+        } else {
+            EXPECT_NE(*catalogue->message(QStringLiteral("copyrightAllRightsReserved")),
+                *english->message(QStringLiteral("copyrightAllRightsReserved")));
+        }
+        for (const QString& key : same) {
             ASSERT_NE(catalogue->message(key), nullptr);
             EXPECT_EQ(*catalogue->message(key), *english->message(key)) << key.toStdString();
         }

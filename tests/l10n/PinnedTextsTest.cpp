@@ -160,21 +160,26 @@ TEST(PinnedTextsTest, JoinedTextsReadAsWords)
     EXPECT_EQ(russian.uploadFile(), u"Загрузить") << "the act of uploading a file, for the file chip";
 }
 
-// The further languages put numbers in ASCII digits wherever their sentence places them.
+// The further languages put numbers in ASCII digits wherever their sentence places them. The
+// copyright line is English in all but Persian.
 TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
 {
+    const char16_t* const kEnglishCopyright = u"Copyright © 2031 All rights reserved.";
     struct Case {
         const char* locale;
         const char16_t* discount20;
         const char16_t* checking2Of5;
         const char16_t* resetIn3Days;
+        const char16_t* copyright2031;
     };
     const Case cases[] = {
-        {"fa", u"20% تخفیف", u"در حال بررسی دسترسی... (2/5)", u"ترافیک در 3 روز دیگر بازنشانی می\u200cشود"},
-        {"ja", u"20%オフ", u"可用性を確認中... (2/5)", u"トラフィックは3日後にリセットされます"},
-        {"ko", u"20% 할인", u"가용성 확인 중... (2/5)", u"트래픽이 3일 후에 리셋됩니다"},
-        {"ru", u"Скидка 20%", u"Проверка доступности... (2/5)", u"Трафик сбросится через 3 дня"},
-        {"vi", u"Giảm 20%", u"Đang kiểm tra khả dụng... (2/5)", u"Lưu lượng sẽ được khôi phục sau 3 ngày"},
+        {"fa", u"20% تخفیف", u"در حال بررسی دسترسی... (2/5)", u"ترافیک در 3 روز دیگر بازنشانی می\u200cشود",
+            u"حق نشر © 2031. همه\u0654 حقوق محفوظ است."},
+        {"ja", u"20%オフ", u"可用性を確認中... (2/5)", u"トラフィックは3日後にリセットされます", kEnglishCopyright},
+        {"ko", u"20% 할인", u"가용성 확인 중... (2/5)", u"트래픽이 3일 후에 리셋됩니다", kEnglishCopyright},
+        {"ru", u"Скидка 20%", u"Проверка доступности... (2/5)", u"Трафик сбросится через 3 дня", kEnglishCopyright},
+        {"vi", u"Giảm 20%", u"Đang kiểm tra khả dụng... (2/5)", u"Lưu lượng sẽ được khôi phục sau 3 ngày",
+            kEnglishCopyright},
     };
     CatalogueRuntime runtime;
     for (const Case& c : cases) {
@@ -188,7 +193,7 @@ TEST(PinnedTextsTest, FurtherLanguagesPutArgumentsInPlace)
         // The one key these languages lack reads English; a run-time key they lack reads itself.
         EXPECT_EQ(texts.twoInputPasswordNotMatch(), u"Two input passwords do not match");
         EXPECT_EQ(texts.lookupKey(QStringLiteral("plansDesc")), u"plansDesc");
-        EXPECT_EQ(texts.copyrightAllRightsReserved(2031), u"Copyright © 2031 All rights reserved.");
+        EXPECT_EQ(texts.copyrightAllRightsReserved(2031), QString::fromUtf16(c.copyright2031));
         EXPECT_EQ(runtime.findExact(name)->localeName(), name);
     }
 }
@@ -248,7 +253,7 @@ TEST(PinnedTextsTest, ChineseKeysThatShareATextReadEqual)
     for (const char16_t* name : {u"zh_CN", u"zh_TW"}) {
         const MessageLookup* catalogue = runtime.findExact(QString::fromUtf16(name));
         ASSERT_NE(catalogue, nullptr);
-        EXPECT_EQ(catalogue->keys().size(), 797);
+        EXPECT_EQ(catalogue->keys().size(), 804);
         for (const auto& [first, second] : pairs) {
             const QString* a = catalogue->message(QString::fromUtf16(first));
             const QString* b = catalogue->message(QString::fromUtf16(second));

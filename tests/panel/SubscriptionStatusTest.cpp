@@ -1,5 +1,7 @@
 #include "panel/SubscriptionStatus.h"
 #include "fakes/FakeClock.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "panel/HttpTypes.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ TEST(SubscriptionRules, DenialReasons)
             << c.json;
     }
     EXPECT_EQ(SubscriptionRules::denialReason(std::nullopt, clock), std::nullopt);
-    EXPECT_EQ(SubscriptionStatus::denied(Reason::expired).message,
+    EXPECT_EQ(textOf(SubscriptionStatus::denied(Reason::expired).message),
         QStringLiteral("Your subscription package has expired, please renew after use"));
 }
 
@@ -37,19 +39,54 @@ TEST(SubscriptionRules, FailureClassification)
     auto classify = [](auto error) {
         return SubscriptionRules::classify(std::make_exception_ptr(error));
     };
-    EXPECT_EQ(classify(SubscriptionUpdateError(Kind::invalidContent, QStringLiteral("  "))).message,
+    EXPECT_EQ(classify(SubscriptionUpdateError(Kind::invalidContent, QStringLiteral("  "))).message.text(),
         QStringLiteral("Subscription content is empty"));
     EXPECT_EQ(classify(CoreApplyTimeoutError()).kind, Kind::coreApply);
     HttpError refused(HttpErrorKind::connectionError, QStringLiteral("Connection refused"));
     EXPECT_EQ(classify(refused).kind, Kind::network);
-    EXPECT_EQ(classify(refused).message, QStringLiteral("Network error, please check your connection"));
+    EXPECT_EQ(classify(refused).message.text(), QStringLiteral("Network error, please check your connection"));
     HttpError tls(HttpErrorKind::unknown, QStringLiteral("handshake"));
     tls.underlying = UnderlyingError::tls;
     EXPECT_EQ(classify(tls).kind, Kind::network);
     HttpError bad(HttpErrorKind::badResponse, QString());
     EXPECT_EQ(classify(bad).kind, Kind::unknown);
-    EXPECT_EQ(classify(bad).message, QStringLiteral("Request failed"));
-    EXPECT_EQ(classify(std::runtime_error("Exception: Exception: boom")).message, QStringLiteral("boom"));
+    EXPECT_EQ(classify(bad).message.text(), QStringLiteral("Request failed"));
+    EXPECT_EQ(classify(std::runtime_error("Exception: Exception: boom")).message.text(), QStringLiteral("boom"));
+}
+
+// A failure the user is told of is kept by its catalogue key (a refused profile, a refused
+// status, a network failure), so it reads in the language of the moment it is shown; words of
+// the server or the core are kept as they are.
+TEST(SubscriptionRules, AClassifiedFailureReadsInTheLanguageOfTheMoment)
+{
+    const auto classify = [](auto error) {
+        return SubscriptionRules::classify(std::make_exception_ptr(error)).message;
+    };
+    HttpError refused(HttpErrorKind::connectionError, QStringLiteral("Connection refused"));
+    const struct {
+        const char* name;
+        ShownText shown;
+        QString english;
+        QString persian;
+    } cases[] = {
+        {"a refused profile", classify(CataloguedFailure(QStringLiteral("failureProfileNotUtf8"), "not UTF-8")),
+            QStringLiteral("The profile is not valid UTF-8 text"), QString::fromUtf8("پروفایل متن UTF-8 معتبری نیست")},
+        {"an unreachable server", classify(refused), QStringLiteral("Network error, please check your connection"),
+            QString::fromUtf8("خطای شبکه، لطفاً اتصال خود را بررسی کنید")},
+        {"a denial", SubscriptionRules::denialMessage(Reason::noPlan),
+            QStringLiteral("You currently do not have a valid subscription package, please purchase after use"),
+            QString::fromUtf8("در حال حاضر اشتراک معتبری ندارید، لطفاً پس از خرید استفاده کنید")},
+        {"the core's own words", classify(std::runtime_error("proxy group missing")),
+            QStringLiteral("proxy group missing"), QStringLiteral("proxy group missing")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+        EXPECT_EQ(c.shown.text(), c.english);
+        AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+        EXPECT_EQ(c.shown.text(), c.persian);
+    }
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
 }
 
 TEST(SubscriptionRules, RetryStrategyTable)

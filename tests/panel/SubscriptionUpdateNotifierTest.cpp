@@ -217,10 +217,10 @@ TEST_F(SubscriptionUpdateTest, DownloadReplyTable)
         } else {
             EXPECT_EQ(s.phase, SubscriptionUpdatePhase::failed);
             EXPECT_EQ(s.failureKind, c.kind);
-            EXPECT_EQ(s.errorMessage, c.message);
+            EXPECT_EQ(textOf(s.errorMessage), c.message);
             EXPECT_EQ(s.silent, true);
             EXPECT_EQ(outcome, SubscriptionRules::bootstrapStatusForFailure(c.kind));
-            EXPECT_TRUE(s.errorMessage.value_or(QString()).isValidUtf16());
+            EXPECT_TRUE(textOf(s.errorMessage).value_or(QString()).isValidUtf16());
         }
     }
 }
@@ -385,7 +385,7 @@ TEST_F(SubscriptionUpdateTest, ManagedProfileAlreadyCurrentIsAppliedAndAwaited)
         EXPECT_EQ(run(), c.outcome);
         EXPECT_TRUE(host->calls.contains(QStringLiteral("applyProfile")));
         if (!c.message.isEmpty()) {
-            EXPECT_EQ(sync().value().errorMessage, c.message);
+            EXPECT_EQ(textOf(sync().value().errorMessage), c.message);
             EXPECT_EQ(sync().value().failureKind, SubscriptionUpdateFailureKind::coreApply);
         }
     }

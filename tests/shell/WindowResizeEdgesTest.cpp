@@ -1,6 +1,7 @@
 #include "shell/WindowResizeEdges.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -97,6 +98,23 @@ TEST(WindowResizeEdgesLimits, TheMinimumSizeHoldsAndAMaximisedWindowHasNoGrips)
     f.window.showNormal();
     QCoreApplication::processEvents();
     EXPECT_TRUE(corner->isVisible());
+}
+
+// A window the user sized to fill the screen's available area, not maximised, has no edge to
+// drag either: the outer pixels are the content's (a list's scroll bar at the right).
+TEST(WindowResizeEdgesLimits, AWindowFillingTheScreensAvailableAreaHasNoGrips)
+{
+    ResizeFixture f(true);
+    f.window.setMinimumSize(100, 100);
+    const QRect available = f.window.screen()->availableGeometry();
+    QWidget* right = f.edges->grip(Qt::RightEdge);
+    f.window.setGeometry(available);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(right->isVisible());
+    EXPECT_NE(f.window.childAt(f.window.width() - 2, f.window.height() / 2), right);
+    f.window.setGeometry(available.adjusted(40, 40, -40, -40));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(right->isVisible());
 }
 
 }  // namespace

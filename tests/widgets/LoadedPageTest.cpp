@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,24 @@ TEST(LoadedPage, RetryAndAPullRunTheFetchButAPullNotWhileALoadIsUnderWay)
     screen.gate.open();
     awaitTask(std::move(loading));
     pullDown();
+    EXPECT_EQ(screen.fetches, 2);
+}
+
+// The list is hidden while its failure shows; F5 and Ctrl+R retry all the same.
+TEST(LoadedPage, TheRefreshKeysRetryAListShowingItsFailure)
+{
+    ListScreen screen;
+    screen.page->addPull(screen.column);
+    auto failing = screen.load({}, QStringLiteral("down"), LoadedPage::Failure::shown, {});
+    screen.gate.open();
+    awaitTask(std::move(failing));
+    ASSERT_EQ(screen.page->state(), Phase::error);
+    ASSERT_FALSE(screen.column->isVisible());
+    screen.page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.page));
+    QTest::keyClick(screen.page, Qt::Key_F5);
+    EXPECT_EQ(screen.fetches, 1);
+    QTest::keyClick(screen.page, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(screen.fetches, 2);
 }
 

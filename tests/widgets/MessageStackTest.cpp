@@ -2,6 +2,7 @@
 #include "FakeToastTimers.h"
 #include "TestSupport.h"
 #include "support/AwaitTask.h"
+#include "widgets/CommonScaffold.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/MessageItem.h"
 #include "widgets/Navigator.h"
@@ -158,6 +159,63 @@ TEST_F(MessageStackTest, LongTextsAreCutAtFiveLinesAndShortOnesFitTheirText)
     EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
     EXPECT_LT(items[1]->geometry().width(), items[0]->geometry().width());
     EXPECT_LE(items[0]->geometry().width(), stack.layerGeometry().width() - 8);
+}
+
+// The toasts keep to the start of the line and the floating Start button to its end, so a toast
+// never covers the button: left to right the toasts are at the left (past a rail), right to left
+// at the right (past the rail there), above a bottom bar in both.
+TEST(MessageStackPlace, ToastsKeepClearOfTheFloatingButtonInBothDirections)
+{
+    ScopedTheme theme(instantRoutes());
+    englishTexts();
+    const struct {
+        const char* name;
+        Qt::LayoutDirection direction;
+        bool rail;
+    } cases[] = {
+        {"left to right, rail", Qt::LeftToRight, true},
+        {"right to left, rail", Qt::RightToLeft, true},
+        {"left to right, bottom bar", Qt::LeftToRight, false},
+        {"right to left, bottom bar", Qt::RightToLeft, false},
+    };
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeToastTimers timers;
+        auto* navigator = new Navigator;
+        auto* scaffold = new CommonScaffold(new QLabel(QStringLiteral("body")), QStringLiteral("Home"));
+        // As wide as the dashboard's Start button with its label.
+        auto* start = new QPushButton(QStringLiteral("Start"));
+        start->setFixedSize(160, 56);
+        scaffold->setFloatingActionButton(start);
+        auto* bar = new QWidget;
+        if (c.rail) {
+            bar->setFixedWidth(80);
+            scaffold->setSideNavigationBar(bar);
+        } else {
+            bar->setFixedHeight(80);
+            scaffold->setBottomNavigationBar(bar);
+        }
+        navigator->setRootPage(scaffold);
+        MessageStack stack(navigator, timers, MessageStack::Timing{0ms});
+        stack.setLayoutDirection(c.direction);
+        stack.resize(900, 600);
+        stack.show();
+        QCoreApplication::processEvents();
+        stack.setOffset(c.rail ? QPointF(bar->width(), 0) : QPointF(0, -bar->height()));
+        stack.message(QStringLiteral("The proxy could not start: the port is taken by another program"));
+        timers.advance(450ms);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(stack.items().size(), 1);
+        const QRect toast = stack.items()[0]->geometry().translated(stack.layerGeometry().topLeft());
+        const QRect button(start->mapTo(&stack, QPoint()), start->size());
+        const QRect barRect(bar->mapTo(&stack, QPoint()), bar->size());
+        EXPECT_FALSE(toast.intersects(button)) << text(toast) << " over " << text(button);
+        EXPECT_FALSE(toast.intersects(barRect)) << text(toast) << " over " << text(barRect);
+        EXPECT_EQ(toast.center().x() < stack.width() / 2, c.direction == Qt::LeftToRight);
+    }
 }
 
 TEST_F(MessageStackTest, MobileStackSitsAboveTheNavigationBar)

@@ -55,16 +55,18 @@ TEST(PullToRefreshTest, AWheelGestureRefreshesAtMostOnceWhenItRestsPastTheThresh
         QList<QList<int>> gestures;
         int refreshes;
     } cases[] = {
-        {"two notches up at the top", 900, 0, {{1, 1}}, 1},
+        {"three notches up at the top", 900, 0, {{1, 1, 1}}, 1},
         {"ten notches in one gesture", 900, 0, {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, 1},
-        {"two gestures refresh twice", 900, 0, {{1, 1}, {1, 1}}, 2},
+        {"two gestures refresh twice", 900, 0, {{1, 1, 1}, {1, 1, 1}}, 2},
         {"one notch is not enough", 900, 0, {{1}}, 0},
+        {"two notches are not enough", 900, 0, {{1, 1}}, 0},
         {"a notch back eases the pull", 900, 0, {{1, -1}}, 0},
         {"pulled past and eased back under", 900, 0, {{1, 1, 1, -1, -1}}, 0},
         {"scrolling down is no pull", 900, 0, {{-1, -1, -1}}, 0},
         {"not at the top the column scrolls", 900, 500, {{1, 1, 1}}, 0},
         {"a gesture that scrolls up to the top does not pull", 900, 80, {{1, 1, 1, 1, 1, 1, 1, 1}}, 0},
-        {"a short list, two notches", 100, 0, {{1, 1}}, 1},
+        {"a short list, two notches", 100, 0, {{1, 1}}, 0},
+        {"a short list, three notches", 100, 0, {{1, 1, 1}}, 1},
         {"a short list, ten notches", 100, 0, {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, 1},
     };
     for (const auto& c : cases) {

@@ -91,7 +91,7 @@ AccountPage::AccountPage(const AccountContext& context, QWidget* parent) : Theme
     m_view->setFetch([this] { fetchData(true); });
     m_view->setEmptyWhen([this] { return !m_user || !m_subscription; });
     m_view->setErrorText([](const QString& reason) -> QString {
-        return appLocalizations().getMessageFailed() + QStringLiteral(": ") + reason;
+        return appLocalizations().accountLoadFailed() + QStringLiteral(": ") + reason;
     });
     m_view->setKeepsContentWhileLoading(true);
     m_column->addWidget(new CommonCard(m_view));

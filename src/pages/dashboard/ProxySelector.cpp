@@ -221,7 +221,7 @@ ProxySelectorRules::Input ProxySelector::input() const
     }
     if (m_services.sync) {
         in.phase = m_services.sync->value().phase;
-        in.syncError = m_services.sync->value().errorMessage;
+        in.syncError = textOf(m_services.sync->value().errorMessage);
     }
     if (m_mainGroup) {
         const StateSelectors& selectors = m_services.proxies.selectors;
@@ -389,7 +389,7 @@ void ProxySelector::showSubscriptionAlert()
     const SubscriptionUpdateState sync = m_services.sync ? m_services.sync->value() : SubscriptionUpdateState{};
     const std::optional<SubscriptionRecoveryAction> recovery = recoveryAction();
     const ProxySelectorRules::Alert alert =
-        ProxySelectorRules::alert(status, sync.phase, sync.errorMessage, recovery.has_value());
+        ProxySelectorRules::alert(status, sync.phase, textOf(sync.errorMessage), recovery.has_value());
     const AppLocalizations& texts = appLocalizations();
     Snackbar::Options options{alert.text.value_or(texts.planError()), std::chrono::seconds(3), true, {}, {}};
     if (alert.action == ProxySelectorRules::Alert::Action::retry && m_services.sync) {

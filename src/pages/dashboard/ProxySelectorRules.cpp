@@ -47,8 +47,9 @@ ProxySelectorRules::View ProxySelectorRules::view(const Input& input)
 
     if (failed && (!v.hasGroups || denied) && selectorHasText(input.syncError)) {
         v.mainLine = {MainLine::Kind::syncError, *input.syncError};
-    } else if (denied && selectorHasText(input.status.message)) {
-        v.mainLine = {MainLine::Kind::statusMessage, *input.status.message};
+    } else if (const std::optional<QString> statusMessage = textOf(input.status.message);
+               denied && selectorHasText(statusMessage)) {
+        v.mainLine = {MainLine::Kind::statusMessage, *statusMessage};
     } else if (!v.hasGroups) {
         v.mainLine = {MainLine::Kind::noNodes, {}};
     } else if (denied) {
@@ -94,7 +95,7 @@ ProxySelectorRules::Alert ProxySelectorRules::alert(const SubscriptionStatus& st
     if (phase == SubscriptionUpdatePhase::failed) {
         return {shown(syncError), Alert::Action::retry};
     }
-    return {shown(status.message), hasRecoveryAction ? Alert::Action::recovery : Alert::Action::none};
+    return {shown(textOf(status.message)), hasRecoveryAction ? Alert::Action::recovery : Alert::Action::none};
 }
 
 ProxySelectorRules::PlanTarget ProxySelectorRules::planTarget(qint64 planId)

@@ -136,7 +136,7 @@ PlanCard::PlanCard(const Plan& plan, int index, int columns, std::optional<QList
         m_html->setObjectName(QStringLiteral("planHtml"));
         // Read-only text: a click may focus it to select and copy, Tab passes it by.
         m_html->setFocusPolicy(Qt::ClickFocus);
-        m_html->setHtml(*plan.content);
+        m_html->setHtml(PlansRules::descriptionHtml(*plan.content));
     }
     m_buy = new CardButton(QString(), m_color, this);
     m_buy->setAttribute(Qt::WA_Hover);

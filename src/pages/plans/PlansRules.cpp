@@ -2,6 +2,8 @@
 
 #include "model/Saturating.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 
@@ -93,6 +95,23 @@ ContentView content(const std::optional<QString>& description)
         return {ContentKind::features, std::move(*features)};
     }
     return {ContentKind::html, {}};
+}
+
+QString descriptionHtml(const QString& description)
+{
+    static const QRegularExpression tag(QStringLiteral("<[A-Za-z!/][^>]*>"));
+    static const QRegularExpression lineMarkup(
+        QStringLiteral("<\\s*/?\\s*(br|p|div|li|ul|ol|dl|dt|dd|tr|td|th|table|h[1-6]|pre|blockquote|hr)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    const QString br = QStringLiteral("<br>");
+    if (!tag.match(description).hasMatch()) {
+        return description.toHtmlEscaped().replace(lineBreak, br);
+    }
+    if (!lineMarkup.match(description).hasMatch()) {
+        return QString(description).replace(lineBreak, br);
+    }
+    return description;
 }
 
 int listColumns(int width)

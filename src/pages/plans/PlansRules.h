@@ -52,6 +52,11 @@ struct ContentView {
 };
 /// An absent or empty description shows nothing; a JSON list its features; anything else HTML.
 ContentView content(const std::optional<QString>& description);
+/// The HTML a description shown as HTML is given, keeping the line breaks its writer typed: a
+/// text without markup is escaped with each line break made a break; markup without any break
+/// or block of its own gets a break for each line break; markup that lays out its own lines
+/// (paragraphs, breaks, lists, tables, headings) is left as it is.
+QString descriptionHtml(const QString& description);
 
 /// Two columns above 600 pixels, one up to it.
 int listColumns(int width);

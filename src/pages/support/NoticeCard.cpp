@@ -85,8 +85,8 @@ NoticeCard::NoticeCard(const SupportContext& context, NoticeRules::Card card, QW
     row->addWidget(m_title, 1);
     row->addWidget(m_chevron, 0, Qt::AlignTop);
     heading->addLayout(row);
-    if (m_card.date) {
-        m_date = new PlainLabel(*m_card.date);
+    if (m_card.date || m_card.dateUnknown) {
+        m_date = new PlainLabel(m_card.date.value_or(QString()));
         m_date->setObjectName(QStringLiteral("noticeDate"));
         heading->addWidget(m_date, 0, Qt::AlignLeading);
     }
@@ -152,6 +152,9 @@ void NoticeCard::retranslate()
 {
     m_title->setText(m_card.title.value_or(appLocalizations().notice()));
     IsolatedText::followText(*m_title);
+    if (m_date && m_card.dateUnknown) {
+        m_date->setText(appLocalizations().noticeDateUnknown());
+    }
     if (m_more) {
         m_more->setText(appLocalizations().more());
     }

@@ -106,6 +106,23 @@ QCoro::Task<> NoticePage::fetchNotices()
         m_view->end();
     }
     refresh();
+    focusList();
+}
+
+void NoticePage::showEvent(QShowEvent* event)
+{
+    Themed<QWidget>::showEvent(event);
+    // The navigator focuses the route once it is shown; the list takes it over after that.
+    QMetaObject::invokeMethod(this, &NoticePage::focusList, Qt::QueuedConnection);
+}
+
+void NoticePage::focusList()
+{
+    QWidget* focus = window()->focusWidget();
+    const bool onTheRoute = !focus || focus == this || focus->isAncestorOf(this);
+    if (onTheRoute && m_list->isVisible()) {
+        m_list->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void NoticePage::openWhole(int index)

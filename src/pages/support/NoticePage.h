@@ -52,10 +52,14 @@ public:
 protected:
     void retranslate() override;
     void applyTheme() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
     void openWhole(int index);
+    /// Gives the list the focus while the route around the page holds it, so the keys that move
+    /// through the notices (arrows, page keys, Home, End) reach the list without a click first.
+    void focusList();
 
     const SupportContext& m_context;
     ActionGuard m_guard;

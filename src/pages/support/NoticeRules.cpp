@@ -40,7 +40,9 @@ NoticeRules::Card NoticeRules::card(const Notice& notice)
     if (notice.imgUrl && !notice.imgUrl->isEmpty()) {
         out.picture = *notice.imgUrl;
     }
-    if (notice.createdAt) {
+    if (notice.createdAt && *notice.createdAt <= 0) {
+        out.dateUnknown = true;
+    } else if (notice.createdAt) {
         out.date = DisplayFormat::formatEpochSeconds(*notice.createdAt, DateTimePattern::date);
     }
     return out;

@@ -30,6 +30,9 @@ struct Card {
     std::optional<QString> picture;
     /// The local date, as "2024-03-07"; none without a time.
     std::optional<QString> date;
+    /// A time at or before the epoch's start (a panel's 0 for "never set"): the card says the
+    /// date is unknown, in the language shown, instead of a date of 1970.
+    bool dateUnknown = false;
     bool operator==(const Card&) const = default;
 };
 Card card(const Notice& notice);

@@ -160,7 +160,7 @@ TEST_F(AppIntegration, SignsInSynchronisesTheSubscriptionAndSignsOutOnA401)
                 app.subscriptionSync().value().initialSyncCompleted && !root->view().firstSync;
         },
         60000))
-        << "sync error: " << app.subscriptionSync().value().errorMessage.value_or(QString()).toStdString();
+        << "sync error: " << textOf(app.subscriptionSync().value().errorMessage).value_or(QString()).toStdString();
     const QList<Profile> signedIn = app.providers().profiles.value();
     const Profile* managed = findProfile(signedIn, isManaged);
     ASSERT_NE(managed, nullptr);

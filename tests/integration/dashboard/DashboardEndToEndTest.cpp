@@ -64,7 +64,7 @@ TEST(DashboardEndToEnd, StartFetchesAPageThroughTheNodeShowsTrafficAndStopCloses
     const quint16 mixedPort = test::useOwnMixedPort(app);
     ASSERT_TRUE(test::reachesSignIn(app));
     ASSERT_TRUE(test::signsIn(app, panel))
-        << "sync error: " << app.subscriptionSync().value().errorMessage.value_or(QString()).toStdString();
+        << "sync error: " << textOf(app.subscriptionSync().value().errorMessage).value_or(QString()).toStdString();
 
     HomePage* homePage = app.homePage();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<DashboardPage*>(homePage->pageView()->currentPage()); }, 10000));

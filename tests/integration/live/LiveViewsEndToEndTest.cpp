@@ -90,7 +90,7 @@ TEST(LiveViewsEndToEnd, AConnectionShowsInEachViewClosesFromThereAndTheLogIsExpo
     });
     ASSERT_TRUE(test::reachesSignIn(app));
     ASSERT_TRUE(test::signsIn(app, panel))
-        << "sync error: " << app.subscriptionSync().value().errorMessage.value_or(QString()).toStdString();
+        << "sync error: " << textOf(app.subscriptionSync().value().errorMessage).value_or(QString()).toStdString();
     HomePage* homePage = app.homePage();
     ASSERT_NE(homePage, nullptr);
 

@@ -36,7 +36,7 @@ QString textOf(QWidget* root, const QString& name)
 
 using namespace std::chrono_literals;
 
-// Two wheel notches up over the page's column at its top; the wheel rests at the next turn of
+// Three wheel notches up over the page's column at its top; the wheel rests at the next turn of
 // the event loop.
 void pullDown(QWidget* page)
 {
@@ -45,7 +45,7 @@ void pullDown(QWidget* page)
     auto* pull = column->findChild<PullToRefresh*>();
     ASSERT_NE(pull, nullptr);
     pull->setRestDelay(0ms);
-    for (int notch = 0; notch < 2; ++notch) {
+    for (int notch = 0; notch < 3; ++notch) {
         QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120), Qt::NoButton,
             Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(column, &wheel);
@@ -92,7 +92,7 @@ TEST_F(AccountPageTest, AFailedFetchShowsTheErrorAndRetryRecovers)
     open();
     auto* view = page->findChild<LoadStateView*>();
     ASSERT_EQ(view->state(), LoadStateView::State::error);
-    EXPECT_EQ(textOf(page, QStringLiteral("accountError")), QStringLiteral("Failed to get message: panel down"));
+    EXPECT_EQ(textOf(page, QStringLiteral("accountError")), QStringLiteral("Failed to load the account: panel down"));
     world.failAccount = false;
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("accountRetry")), Qt::LeftButton);
     settleAccount();
@@ -119,7 +119,8 @@ TEST_F(AccountPageTest, OfflineTheFailureStandsInTheAccountCardAndTheRestStays)
         auto* view = page->findChild<LoadStateView*>(QStringLiteral("accountLoadView"));
         ASSERT_NE(view, nullptr) << c.name;
         ASSERT_EQ(view->state(), LoadStateView::State::error) << c.name;
-        EXPECT_EQ(textOf(page, QStringLiteral("accountError")), QStringLiteral("Failed to get message: panel down"))
+        EXPECT_EQ(textOf(page, QStringLiteral("accountError")),
+            QStringLiteral("Failed to load the account: panel down"))
             << c.name;
         auto* retry = page->findChild<QPushButton*>(QStringLiteral("accountRetry"));
         ASSERT_NE(retry, nullptr) << c.name;

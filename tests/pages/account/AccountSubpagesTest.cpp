@@ -109,7 +109,7 @@ TEST(AccountSubpagesTest, PullingAListDownFetchesItAgain)
         ASSERT_NE(column, nullptr) << c.name;
         // The wheel rests at the next turn of the event loop.
         column->findChild<PullToRefresh*>()->setRestDelay(std::chrono::milliseconds(0));
-        for (int notch = 0; notch < 2; ++notch) {
+        for (int notch = 0; notch < 3; ++notch) {
             QWheelEvent wheel(QPointF(20, 20), column->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(column, &wheel);

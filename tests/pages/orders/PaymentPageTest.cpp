@@ -229,7 +229,7 @@ TEST(OrderListPageTest, PullingTheListDownFetchesTheOrdersAgain)
     auto* area = list->findChild<QScrollArea*>(QStringLiteral("ordersScroll"));
     ASSERT_NE(area, nullptr);
     world.gate.closed = true;
-    for (int notch = 0; notch < 2; ++notch) {
+    for (int notch = 0; notch < 3; ++notch) {
         QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(area->viewport(), &wheel);

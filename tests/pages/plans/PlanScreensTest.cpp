@@ -77,13 +77,13 @@ QList<int> cardColumns(PlanListPage& page)
     return columns;
 }
 
-/// Two wheel notches up over the list's view while it is at its top: a pull past the threshold.
+/// Three wheel notches up over the list's view while it is at its top: a pull past the threshold.
 void pullDown(QScrollArea* area)
 {
     ASSERT_NE(area, nullptr);
     // The wheel rests at the next turn of the event loop.
     area->viewport()->findChild<PullToRefresh*>()->setRestDelay(std::chrono::milliseconds(0));
-    for (int notch = 0; notch < 2; ++notch) {
+    for (int notch = 0; notch < 3; ++notch) {
         QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(area->viewport(), &wheel);
@@ -311,6 +311,40 @@ TEST(PlanListPageTest, ADescriptionListShowsItsMarksAndOtherTextIsHtml)
         nullptr);
     EXPECT_TRUE(first->view().contentBox);
     EXPECT_FALSE(page.findChild<PlanCard*>(QStringLiteral("planCard3"))->view().contentBox);
+}
+
+// The lines a description's writer typed stay lines on the card, whether the description is
+// plain text or markup without breaks of its own; markup that lays out its lines keeps its own.
+TEST(PlanListPageTest, ADescriptionKeepsItsLineBreaks)
+{
+    struct Case {
+        const char* name;
+        QString description;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"plain lines", QStringLiteral("Fast nodes\nNo ads\r\nSupport < 1 h"),
+            QStringLiteral("Fast nodes\nNo ads\nSupport < 1 h")},
+        {"inline markup with lines", QStringLiteral("<b>Fast</b> nodes\nNo ads"), QStringLiteral("Fast nodes\nNo ads")},
+        {"paragraphs", QStringLiteral("<p>Fast nodes</p>\n<p>No ads</p>"), QStringLiteral("Fast nodes\nNo ads")},
+        {"a list", QStringLiteral("<ul>\n<li>Fast</li>\n<li>No ads</li>\n</ul>"), QStringLiteral("Fast\nNo ads")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlansWorld world;
+        world.plans = {plan(1, 100, c.description)};
+        PlanListPage page(world.context);
+        page.resize(500, 900);
+        page.show();
+        QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard1")) != nullptr);
+        auto* html = page.findChild<PlanCard*>(QStringLiteral("planCard1"))
+                         ->findChild<RichTextView*>(QStringLiteral("planHtml"));
+        ASSERT_NE(html, nullptr);
+        QString text = html->toPlainText();
+        // A list item's bullet is drawn, not text; Qt marks a break inside a paragraph apart.
+        text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+        EXPECT_EQ(text.trimmed(), c.shown);
+    }
 }
 
 TEST(PlanListPageTest, BuyDisablesOnlyThatPlanUntilItsRecordArrives)

@@ -1,10 +1,17 @@
 #include "pages/dashboard/ProxySelector.h"
 #include "ProxiesWorld.h"
+#include "fakes/FakeAccountHost.h"
+#include "fakes/FakeClock.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "pages/dashboard/FakeDashboard.h"
 #include "pages/dashboard/ProxiesSheet.h"
 #include "pages/dashboard/SheetStatusBar.h"
 #include "pages/proxies/ProxiesTabFragment.h"
+#include "panel/SubscribeInfoNotifier.h"
 #include "panel/SubscriptionStatusNotifier.h"
+#include "panel/SubscriptionUpdateNotifier.h"
+#include "support/AwaitTask.h"
 #include "widgets/CommonCard.h"
 #include "widgets/IconButton.h"
 #include "widgets/Route.h"
@@ -120,6 +127,55 @@ TEST_F(ProxySelectorTest, ADeniedSubscriptionDimsTheCardAndOffersItsRecovery)
     QCoreApplication::processEvents();
     EXPECT_EQ(selector->mainLineText(), u"Invalid subscription"_s);
     EXPECT_EQ(recovery->toolTip(), u"Buy Reset Package"_s);
+}
+
+// A refusal the card keeps (the store refused a profile that is not UTF-8) is kept by its
+// catalogue key, so after a change of language it reads in the new language.
+TEST_F(ProxySelectorTest, AKeptRefusalFollowsAChangeOfLanguage)
+{
+    FakeClock clock;
+    FakeAccountHost host;
+    host.saveRefusalKey = u"failureProfileNotUtf8"_s;
+    SubscribeInfo info = SubscribeInfo::empty();
+    info.subscribeUrl = u"https://panel.example/subscribe?token=t"_s;
+    info.planId = 1;
+    info.hasResolvedPlanId = true;
+    info.expiredAt = clock.nowMs() / 1000 + 86400;
+    info.transferEnable = 1000;
+    SubscribeInfoNotifier subscribeInfo(
+        [&info](bool) -> QCoro::Task<SubscribeResponse> { co_return SubscribeResponse{info}; }, clock);
+    SubscriptionUpdateNotifier::Services syncServices;
+    syncServices.host = &host;
+    syncServices.subscribeInfo = &subscribeInfo;
+    syncServices.status = &status;
+    syncServices.clock = &clock;
+    syncServices.download = [](const QString&, std::shared_ptr<CancelToken>, bool) -> QCoro::Task<HttpResponse> {
+        HttpResponse latin1;
+        latin1.statusCode = 200;
+        latin1.data.kind = ResponseData::Kind::bytes;
+        latin1.data.bytes = QByteArray("name: Caf\xE9\n");
+        co_return latin1;
+    };
+    SubscriptionUpdateNotifier sync(syncServices);
+
+    NavigatorWindow shown(new QWidget);
+    ProxySelector::Services s(context(), dashboard);
+    s.status = &status;
+    s.sync = &sync;
+    auto* selector = new ProxySelector(s);
+    shown.navigator.setRootPage(selector);
+    awaitTask(sync.syncManagedSubscription(false, true, true));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sync.value().phase, SubscriptionUpdatePhase::failed);
+    EXPECT_EQ(selector->mainLineText(), u"The profile is not valid UTF-8 text"_s);
+
+    AppLocalizations::load(LocaleRecord{u"fa"_s, std::nullopt, std::nullopt});
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(selector, &change);
+    EXPECT_EQ(selector->mainLineText(), u"پروفایل متن UTF-8 معتبری نیست"_s);
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
+    QCoreApplication::sendEvent(selector, &change);
+    EXPECT_EQ(selector->mainLineText(), u"The profile is not valid UTF-8 text"_s);
 }
 
 // The delay badge and the recovery button are made the first time they show: in the theme of

@@ -11,11 +11,15 @@
 #include "widgets/Route.h"
 #include "widgets/Theme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,37 @@ TEST_F(NoticePageTest, ListsTheShownNoticesClosed)
     auto* title = page->cards()[0]->findChild<PlainLabel*>(QStringLiteral("noticeTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->palette().color(title->foregroundRole()), ThemeHost::of(page).colorScheme().primary);
+}
+
+// A panel's 0 means no date was set: the card says so instead of showing 1970.
+TEST_F(NoticePageTest, ANoticeDatedZeroSaysItsDateIsUnknown)
+{
+    struct Case {
+        const char* name;
+        std::optional<qint64> createdAt;
+        QString shown;
+    };
+    const qint64 march7 = QDateTime(QDate(2024, 3, 7), QTime(9, 5), QTimeZone::systemTimeZone()).toSecsSinceEpoch();
+    const Case cases[] = {
+        {"dated", march7, QStringLiteral("2024-03-07")},
+        {"dated 0", 0, QStringLiteral("Date unknown")},
+        {"dated before the epoch", -5, QStringLiteral("Date unknown")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SupportWorld local;
+        Notice dated = notice(QStringLiteral("Dated"), QStringLiteral("a"));
+        dated.createdAt = c.createdAt;
+        local.panel.notices = {dated};
+        auto* page = new NoticePage(local.context);
+        local.window.setRootPage(page);
+        local.window.show();
+        local.settle();
+        ASSERT_EQ(page->cards().size(), 1);
+        auto* date = page->cards()[0]->findChild<PlainLabel*>(QStringLiteral("noticeDate"));
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->text().remove(QChar(0x2066)).remove(QChar(0x2069)), c.shown);
+    }
 }
 
 TEST_F(NoticePageTest, TappingAHeadingOpensAndClosesThatCard)
@@ -195,6 +230,46 @@ TEST_F(NoticePageTest, FortyThousandNoticesBuildOnlyTheCardsInSightAndGoAwayWith
     EXPECT_FALSE(held);
 }
 
+// Opened the way the application opens it, the list answers the keys that move through it at
+// once: End and Ctrl+End go to the last notice, Home and Ctrl+Home back to the first.
+TEST_F(NoticePageTest, EndAndHomeMoveTheListFromTheMomentItOpens)
+{
+    for (int i = 0; i < 200; ++i) {
+        world.panel.notices.append(notice(QStringLiteral("Notice %1").arg(i), QStringLiteral("Body %1").arg(i)));
+    }
+    world.window.setRootPage(new QWidget);
+    world.window.show();
+    world.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
+    NoticePage::open(&world.window, world.context);
+    world.settle();
+    QPointer<NoticePage> page = world.window.findChild<NoticePage*>();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->bodyName(), QStringLiteral("list"));
+    QScrollBar* bar = page->list()->verticalScrollBar();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool atEnd;
+    } presses[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, true},
+        {"Home", Qt::Key_Home, Qt::NoModifier, false},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, true},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, false},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.name);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, p.key, p.modifiers);
+        world.settle();
+        EXPECT_EQ(page->list()->currentIndex().row(), p.atEnd ? 199 : 0);
+        EXPECT_EQ(bar->value(), p.atEnd ? bar->maximum() : 0);
+        EXPECT_NE(page->list()->builtCard(p.atEnd ? 199 : 0), nullptr);
+    }
+}
+
 TEST_F(NoticePageTest, AHugeNoticeShowsABoundedPreviewAndMoreOpensItWhole)
 {
     struct Case {
@@ -253,7 +328,7 @@ TEST_F(NoticePageTest, CardsShowPictureDateAndTheirStandIns)
 {
     Notice full = notice(QStringLiteral("Pictured"), {});
     full.imgUrl = QStringLiteral("https://images.example/a.png");
-    full.createdAt = 0;
+    full.createdAt = QDateTime(QDate(2024, 3, 7), QTime(9, 5), QTimeZone::systemTimeZone()).toSecsSinceEpoch();
     Notice broken = notice(QStringLiteral("Broken"), {});
     broken.imgUrl = QStringLiteral("https://images.example/broken.png");
     Notice bare;
@@ -265,8 +340,7 @@ TEST_F(NoticePageTest, CardsShowPictureDateAndTheirStandIns)
     ASSERT_EQ(page->cards().size(), 3);
     EXPECT_TRUE(page->cards()[0]->showsPicture());
     ASSERT_NE(page->cards()[0]->dateLabel(), nullptr);
-    EXPECT_TRUE(page->cards()[0]->dateLabel()->text() == QStringLiteral("1970-01-01") ||
-        page->cards()[0]->dateLabel()->text() == QStringLiteral("1969-12-31"));
+    EXPECT_EQ(page->cards()[0]->dateLabel()->text(), QStringLiteral("2024-03-07"));
     EXPECT_FALSE(page->cards()[1]->showsPicture());
     EXPECT_TRUE(page->cards()[1]->showsPicturePlaceholder());
     EXPECT_EQ(page->cards()[2]->findChild<PlainLabel*>(QStringLiteral("noticeTitle"))->text(),

@@ -69,6 +69,10 @@ TEST(NoticeRulesTest, CardsStandInForMissingTitlePictureAndDate)
     full.createdAt = QDateTime(QDate(2024, 3, 7), QTime(9, 5), QTimeZone::systemTimeZone()).toSecsSinceEpoch();
     Notice emptyPicture;
     emptyPicture.imgUrl = QString();
+    Notice datedZero;
+    datedZero.createdAt = 0;
+    NoticeRules::Card unknownDate;
+    unknownDate.dateUnknown = true;
     struct Case {
         const char* name;
         Notice notice;
@@ -80,6 +84,7 @@ TEST(NoticeRulesTest, CardsStandInForMissingTitlePictureAndDate)
                 QStringLiteral("2024-03-07")}},
         {"nothing: no title, empty content", Notice{}, {{}, {}, {}, {}}},
         {"an empty picture address is none", emptyPicture, {{}, {}, {}, {}}},
+        {"a time of 0 is an unknown date, not 1970", datedZero, unknownDate},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NoticeRules::card(c.notice), c.card) << c.name;

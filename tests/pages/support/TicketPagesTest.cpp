@@ -265,13 +265,13 @@ TEST_F(TicketListTest, ReturningFromAThreadReloadsTheList)
     EXPECT_EQ(world.panel.ticketFetches, 2);
 }
 
-/// Two wheel notches up over the list's view while it is at its top: a pull past the threshold.
+/// Three wheel notches up over the list's view while it is at its top: a pull past the threshold.
 void pullDown(QScrollArea* area)
 {
     ASSERT_NE(area, nullptr);
     // The wheel rests at the next turn of the event loop.
     area->viewport()->findChild<PullToRefresh*>()->setRestDelay(std::chrono::milliseconds(0));
-    for (int notch = 0; notch < 2; ++notch) {
+    for (int notch = 0; notch < 3; ++notch) {
         QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(area->viewport(), &wheel);

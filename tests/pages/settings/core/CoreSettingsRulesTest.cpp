@@ -280,6 +280,37 @@ TEST(CoreSettingsRows, Validators)
     AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
 }
 
+// Override reads in Persian: the hosts rows are no English word there.
+TEST(CoreSettingsRows, PersianOverrideTextsHoldNoEnglishHosts)
+{
+    AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+    const AppLocalizations& texts = appLocalizations();
+    const CoreSettings stored;
+    QStringList shown;
+    for (const Page page : {Page::general, Page::network, Page::dns}) {
+        for (const Row& r : rows(page)) {
+            shown << texts.lookupKey(r.titleKey);
+            if (r.sectionKey) {
+                shown << texts.lookupKey(*r.sectionKey);
+            }
+            if (r.descriptionKey) {
+                shown << texts.lookupKey(*r.descriptionKey);
+            }
+            // Options that name a core value ("hosts" as a DNS mode) are the core's words, kept.
+            for (const QVariant& option : r.options) {
+                if (const SettingText label = r.label(option); label.isKey) {
+                    shown << texts.lookupKey(label.value);
+                }
+            }
+        }
+    }
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    ASSERT_FALSE(shown.isEmpty());
+    for (const QString& text : shown) {
+        EXPECT_FALSE(text.contains(QStringLiteral("hosts"), Qt::CaseInsensitive)) << text;
+    }
+}
+
 TEST(CoreSettingsRows, ResetValuesOfTheInputDialogs)
 {
     const CoreSettingsDefaults defaults{7999, QStringLiteral("0.0.0.0:1153")};
