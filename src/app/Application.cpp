@@ -401,7 +401,7 @@ QCoro::Task<void> Application::buildState()
         *p.secrets);
     GlobalState::Settings settings;
     settings.packageVersion = QCoreApplication::applicationVersion();
-    settings.mixedPort = Brand::mixedPort();
+    settings.mixedPort = m_options.mixedPort.value_or(Brand::mixedPort());
     settings.dnsListen = appText(Brand::dnsListen());
     settings.log = [](const QString& line) {
         qInfo().noquote() << line;
@@ -687,7 +687,7 @@ void Application::buildDesktop()
             preferences.setBool(proxyMark, mayBeSet);
         };
         p.proxyChannel = std::make_unique<SystemProxyChannel>(*p.systemProxy, std::move(mark));
-        p.proxyChannel->setOwnPort(Brand::mixedPort());
+        p.proxyChannel->setOwnPort(m_options.mixedPort.value_or(Brand::mixedPort()));
         p.trayService = std::make_unique<SystemTrayService>();
         Parts* parts = m_p.get();
         p.tray = std::make_unique<TrayManager>(*p.trayService, shell, *p.window, p.render.get(),

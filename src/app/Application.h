@@ -71,6 +71,8 @@ public:
         Scheduler* supportScheduler = nullptr;
         /// Where the chats load their scripts from; none: the build's.
         std::optional<ChatSettings> chatSettings;
+        /// The mixed port the core listens on until the user sets one; none: the build's.
+        std::optional<int> mixedPort;
     };
 
     explicit Application(Options options, QObject* parent = nullptr);

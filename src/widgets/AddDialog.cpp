@@ -5,6 +5,7 @@
 #include "widgets/GrowingTextField.h"
 #include "widgets/PlainLabel.h"
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -37,6 +38,8 @@ GrowingTextField* AddDialog::addField(const Field& field, int maxLines, const QS
     label->setObjectName(name + QStringLiteral("Label"));
     auto* edit = new GrowingTextField(field.value, maxLines);
     edit->setObjectName(name);
+    edit->setOneEntry(true);
+    connect(edit, &GrowingTextField::submitted, this, &AddDialog::confirm);
     error = new PlainLabel;
     error->setObjectName(name + QStringLiteral("Error"));
     QPalette palette = error->palette();
@@ -50,14 +53,24 @@ GrowingTextField* AddDialog::addField(const Field& field, int maxLines, const QS
     return edit;
 }
 
+QString AddDialog::entered(const GrowingTextField* edit)
+{
+    // An entry is one line: a line break pasted or typed in it, or blanks around it, would be
+    // stored as part of a domain, an address or a host name.
+    QString text = edit->text();
+    text.replace(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+")), QString());
+    return text.trimmed();
+}
+
 bool AddDialog::check(GrowingTextField* edit, QLabel* error, const Field& field)
 {
     std::optional<QString> failure;
-    // No trimming: a blank is a value like any other.
-    if (edit->text().isEmpty())
+    const QString text = entered(edit);
+    if (text.isEmpty()) {
         failure = appLocalizations().notEmpty();
-    else if (field.validator)
-        failure = field.validator(edit->text());
+    } else if (field.validator) {
+        failure = field.validator(text);
+    }
     error->setText(failure.value_or(QString()));
     error->setVisible(failure.has_value());
     return !failure;
@@ -72,9 +85,9 @@ void AddDialog::confirm()
     if (!ok)
         return;
     if (m_key) {
-        finish(ListPageItem{m_key->text(), m_value->text()});
+        finish(ListPageItem{entered(m_key), entered(m_value)});
     } else {
-        finish(ListPageItem{std::nullopt, m_value->text()});
+        finish(ListPageItem{std::nullopt, entered(m_value)});
     }
 }
 

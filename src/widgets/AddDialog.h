@@ -12,10 +12,11 @@ namespace veskar {
 
 class GrowingTextField;
 
-/// The add and edit form of a list page: an optional key field and a value field. Confirm
-/// checks that no field is empty (showing the failure under the field and staying open) and
-/// closes with the value, or with the key and the value. The key takes up to two lines, the
-/// value up to three.
+/// The add and edit form of a list page: an optional key field and a value field. Confirm (the
+/// button, or Enter in a field) checks that no field is empty (showing the failure under the
+/// field and staying open) and closes with the value, or with the key and the value, each
+/// without line breaks and blanks around it. The key takes up to two lines, the value up to
+/// three.
 class AddDialog : public DialogOf<ListPageItem> {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ public:
 private:
     GrowingTextField* addField(const Field& field, int maxLines, const QString& name, QLabel*& error);
     bool check(GrowingTextField* edit, QLabel* error, const Field& field);
+    /// What a field holds as an entry: one line, trimmed.
+    static QString entered(const GrowingTextField* edit);
 
     std::optional<Field> m_keyField;
     Field m_valueField;

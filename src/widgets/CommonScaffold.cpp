@@ -92,18 +92,6 @@ CommonScaffold::CommonScaffold(QWidget* body, const QString& title, QWidget* par
     setBody(body);
     applyTheme();
     rebuildTitleBar();
-    // A control the focus comes to is scrolled clear of the floating button once its scroll area
-    // has brought it into view (which that area does after the focus has moved).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now || !m_fab || !isAncestorOf(now)) {
-            return;
-        }
-        QTimer::singleShot(0, this, [this, focused = QPointer<QWidget>(now)] {
-            if (focused && focused->hasFocus()) {
-                scrollClearOfFab(focused);
-            }
-        });
-    });
 }
 
 CommonScaffold::CommonScaffold(QWidget* body, std::function<QString()> titleSource, QWidget* parent)
@@ -670,59 +658,23 @@ void CommonScaffold::placeFab()
 
 void CommonScaffold::leaveRoomForFab()
 {
-    // The page's last item can be scrolled clear of the floating button: its scrolling content
-    // ends with the button's height and its margins below and above it. A list draws its rows
-    // itself and has no content to pad; its viewport ends that much higher instead.
+    // The page's view ends above the floating button, its height and its margins below and
+    // above it: no item stands beneath the button, at rest or scrolled, and the last one
+    // scrolls into sight above it (a focused control too, as the view brings it into sight).
     QAbstractScrollArea* area = scrollingArea();
-    auto* scroll = qobject_cast<QScrollArea*>(area);
-    QWidget* content = scroll ? scroll->widget() : nullptr;
-    auto* list = qobject_cast<QAbstractItemView*>(area);
-    if (content != m_paddedContent) {
-        if (m_paddedContent) {
-            m_paddedContent->setContentsMargins(m_contentMargins);
+    if (area != m_paddedArea) {
+        if (m_paddedArea) {
+            ViewportMargins::set(m_paddedArea, m_areaMargins);
         }
-        m_paddedContent = content;
-        if (content) {
-            m_contentMargins = content->contentsMargins();
-        }
-    }
-    if (list != m_paddedList) {
-        if (m_paddedList) {
-            ViewportMargins::set(m_paddedList, m_listMargins);
-        }
-        m_paddedList = list;
-        if (list) {
-            m_listMargins = ViewportMargins::of(list);
+        m_paddedArea = area;
+        if (area) {
+            m_areaMargins = ViewportMargins::of(area);
         }
     }
     const int room = m_fab ? m_fabBox->sizeHint().height() + 2 * theme().tokens().spacing.l : 0;
     const QMargins below(0, 0, 0, room);
-    if (content && content->contentsMargins() != m_contentMargins + below) {
-        content->setContentsMargins(m_contentMargins + below);
-    }
-    if (list && ViewportMargins::of(list) != m_listMargins + below) {
-        ViewportMargins::set(list, m_listMargins + below);
-    }
-}
-
-void CommonScaffold::scrollClearOfFab(QWidget* focused)
-{
-    auto* scroll = qobject_cast<QScrollArea*>(scrollingArea());
-    QWidget* content = scroll ? scroll->widget() : nullptr;
-    if (!m_fab || !m_fab->isVisible() || !content || !content->isAncestorOf(focused)) {
-        return;
-    }
-    const QRect control(focused->mapTo(this, QPoint()), focused->size());
-    const QRect fab(m_fab->mapTo(this, QPoint()), m_fab->size());
-    if (!control.intersects(fab)) {
-        return;
-    }
-    // Up until its bottom stands a margin above the button, but never past the top of the view.
-    const int viewTop = scroll->viewport()->mapTo(this, QPoint()).y();
-    const int up = std::min(control.bottom() - fab.top() + 1 + theme().tokens().spacing.l, control.top() - viewTop);
-    if (up > 0) {
-        QScrollBar* bar = scroll->verticalScrollBar();
-        bar->setValue(bar->value() + up);
+    if (area && ViewportMargins::of(area) != m_areaMargins + below) {
+        ViewportMargins::set(area, m_areaMargins + below);
     }
 }
 

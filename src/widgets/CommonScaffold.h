@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QAbstractItemView;
 class QAbstractScrollArea;
 class QLineEdit;
 class QVBoxLayout;
@@ -137,7 +136,6 @@ private:
     void fitTitleBar();
     void putTitleBarBeforeBody();
     void putFabAfterBody();
-    void scrollClearOfFab(QWidget* focused);
     void dropPageActions();
 
     QString m_title;
@@ -151,13 +149,10 @@ private:
     QPointer<QWidget> m_bottomBar;
     QPointer<QWidget> m_sideBar;
     QPointer<QWidget> m_fab;
-    // The scrolling content of the body given room below its last item for the floating
-    // button, and its own margins without that room.
-    QPointer<QWidget> m_paddedContent;
-    QMargins m_contentMargins;
-    // The list of the body given the same room as a viewport margin, and its own margins.
-    QPointer<QAbstractItemView> m_paddedList;
-    QMargins m_listMargins;
+    // The scrolling area of the body whose view ends above the floating button, and its own
+    // viewport margins without that room.
+    QPointer<QAbstractScrollArea> m_paddedArea;
+    QMargins m_areaMargins;
     const QObject* m_page = nullptr;
     SearchHandler m_onSearch;
     KeywordsHandler m_onKeywordsUpdate;

@@ -1,6 +1,7 @@
 #include "widgets/GrowingTextField.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -89,6 +90,17 @@ void GrowingTextField::resizeEvent(QResizeEvent* event)
     if (event->size().width() != event->oldSize().width()) {
         updateGeometry();
     }
+}
+
+void GrowingTextField::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_oneEntry && enter) {
+        event->accept();
+        emit submitted();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 }  // namespace veskar

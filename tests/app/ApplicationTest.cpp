@@ -58,6 +58,9 @@ protected:
         o.secrets = &secrets;
         o.useHelperService = false;
         o.useDesktop = false;
+        // The core listens on a port of the test's own from the start: a running application
+        // holds the build's.
+        o.mixedPort = freeLoopbackPort();
         return o;
     }
 

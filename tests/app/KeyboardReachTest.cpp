@@ -336,7 +336,6 @@ TEST_F(KeyboardReachTest, TabFromHomesLastControlReachesTheStartButtonWhichSpace
 {
     ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
-    test::useOwnMixedPort(app);
     QWidget* window = app.window();
     auto* start = settledHome(window, true);
     ASSERT_NE(start, nullptr);

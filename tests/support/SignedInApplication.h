@@ -33,6 +33,9 @@ inline Application::Options panelAppOptions(const DevPanelProcess& panel, const 
     o.secrets = &secrets;
     o.useHelperService = false;
     o.useDesktop = false;
+    // The core listens on a port of the test's own from the start: a running application
+    // holds the build's.
+    o.mixedPort = freeLoopbackPort();
     return o;
 }
 
@@ -102,17 +105,11 @@ template<class T> T* shownChild(QWidget* root, const QString& name = {}, int bou
     return found;
 }
 
-/// Gives the application's core a mixed port of the test's own, so no other run on this
-/// machine is in the way; the port.
-inline quint16 useOwnMixedPort(Application& app)
+/// The mixed port of the test's own that the application's core listens on (given by
+/// `panelAppOptions` before the core first listened).
+inline quint16 ownMixedPort(Application& app)
 {
-    const quint16 port = freeLoopbackPort();
-    app.providers().patchClashConfig.update([port](const ClashConfig& c) -> std::optional<ClashConfig> {
-        ClashConfig next = c;
-        next.mixedPort = port;
-        return next;
-    });
-    return port;
+    return static_cast<quint16>(app.providers().patchClashConfig.value().mixedPort);
 }
 
 }  // namespace veskar::test

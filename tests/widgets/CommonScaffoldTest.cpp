@@ -727,6 +727,48 @@ TEST(CommonScaffoldLook, ThePagesLastItemScrollsClearOfTheFloatingButton)
     }
 }
 
+// Nor does it cover content at rest: before any scrolling, no item in sight stands beneath the
+// button, in either direction and whatever the button's size (a larger scale makes it larger).
+TEST(CommonScaffoldLook, NoItemInSightStandsBeneathTheFloatingButtonAtRest)
+{
+    for (const FloatingButtonCase& c : kFloatingButtonCases) {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        QList<QLabel*> items;
+        for (int i = 0; i < 30; ++i) {
+            auto* item = new QLabel(QStringLiteral("item %1").arg(i));
+            item->setFixedHeight(40);
+            column->addWidget(item);
+            items.append(item);
+        }
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(content);
+        CommonScaffold scaffold(scroll, QStringLiteral("Dashboard"));
+        scaffold.setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        scaffold.resize(800, 600);
+        scaffold.show();
+        auto* fab = new IconButton(QStringLiteral("add"));
+        fab->setFilled(true);
+        fab->setBoxSize(c.buttonSize);
+        scaffold.setFloatingActionButton(fab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(scroll->verticalScrollBar()->value(), 0) << c.name;
+        const QRect fabRect(fab->mapTo(&scaffold, QPoint()), fab->size());
+        const QRect view(scroll->viewport()->mapTo(&scaffold, QPoint()), scroll->viewport()->size());
+        int inSight = 0;
+        for (const QLabel* item : items) {
+            const QRect itemRect = QRect(item->mapTo(&scaffold, QPoint()), item->size()).intersected(view);
+            if (itemRect.isEmpty()) {
+                continue;
+            }
+            ++inSight;
+            EXPECT_FALSE(itemRect.intersects(fabRect)) << c.name << ": " << item->text().toStdString();
+        }
+        EXPECT_GT(inSight, 0) << c.name;
+    }
+}
+
 // A list whose viewport margins the test can read.
 class MarginsListView : public QListView {
 public:

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -225,16 +226,70 @@ TEST_F(DialogsTest, AddDialogFieldsGrowWithTheirTextUpToTwoAndThreeLines)
         EXPECT_EQ(heightWith(c.field, c.tallest + 3), previous) << c.name << " scrolls beyond " << c.tallest;
         EXPECT_EQ(heightWith(c.field, 0), one) << c.name << " is one line high when empty";
     }
-    // Enter starts a new line; the text keeps it.
-    dialog->valueEdit()->setText(QStringLiteral("a"));
-    dialog->valueEdit()->moveCursor(QTextCursor::End);
-    QTest::keyClick(dialog->valueEdit(), Qt::Key_Return);
-    QTest::keyClicks(dialog->valueEdit(), QStringLiteral("b"));
+    // Enter confirms the form rather than start a line in the value.
     dialog->keyEdit()->setText(QStringLiteral("k"));
-    dialog->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+    dialog->valueEdit()->setText(QString());
+    QTest::keyClicks(dialog->valueEdit(), QStringLiteral("a"));
+    QTest::keyClick(dialog->valueEdit(), Qt::Key_Return);
     const std::optional<ListPageItem> item = awaitTask(std::move(task));
     ASSERT_TRUE(item.has_value());
-    EXPECT_EQ(item->value, QStringLiteral("a\nb"));
+    EXPECT_EQ(item->key, QStringLiteral("k"));
+    EXPECT_EQ(item->value, QStringLiteral("a"));
+}
+
+// An entry is one line: what is stored holds no line break nor blanks around it, however it was
+// typed or pasted, and Enter in either field confirms (or shows what is missing).
+TEST_F(DialogsTest, AddDialogStoresEachEntryOnOneLineTrimmed)
+{
+    struct Case {
+        const char* name;
+        QString key;  // empty: a list of single values
+        QString typed;  // typed into the value field, then Enter
+        QString pasted;  // set in the value field as a paste would
+        std::optional<ListPageItem> stored;  // none: the form stays open
+    };
+    const Case cases[] = {
+        {"typed, then Enter", {}, QStringLiteral("x.test"), {}, ListPageItem{std::nullopt, QStringLiteral("x.test")}},
+        {"pasted with a line break at the end", {}, {}, QStringLiteral("x.test\n"),
+            ListPageItem{std::nullopt, QStringLiteral("x.test")}},
+        {"pasted over lines", {}, {}, QStringLiteral("  *.lan\r\n.example\u2029"),
+            ListPageItem{std::nullopt, QStringLiteral("*.lan.example")}},
+        {"a host pair", QStringLiteral(" router.lan\n"), {}, QStringLiteral("192.168.1.1\n"),
+            ListPageItem{QStringLiteral("router.lan"), QStringLiteral("192.168.1.1")}},
+        {"only a line break", {}, {}, QStringLiteral("\n"), std::nullopt},
+        {"only blanks", {}, {}, QStringLiteral("   "), std::nullopt},
+    };
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    for (const Case& c : cases) {
+        std::optional<Field> key;
+        if (!c.key.isEmpty()) {
+            key = Field{QStringLiteral("Key"), c.key, {}};
+        }
+        auto task = AddDialog::show(navigator, QStringLiteral("Hosts"), key, Field{QStringLiteral("Value"), {}, {}});
+        auto* dialog = top<AddDialog>();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        GrowingTextField* value = dialog->valueEdit();
+        value->setFocus();
+        if (!c.pasted.isEmpty()) {
+            value->setText(c.pasted);
+            value->moveCursor(QTextCursor::End);
+        }
+        QTest::keyClicks(value, c.typed);
+        QTest::keyClick(value, Qt::Key_Return);
+        if (!c.stored) {
+            EXPECT_EQ(value->text(), c.pasted) << c.name << ": Enter adds no line";
+            EXPECT_EQ(navigator.topRoute(), Route::of(dialog)) << c.name;
+            EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("valueFieldError"))->isVisibleTo(dialog)) << c.name;
+            navigator.maybePop();
+            EXPECT_FALSE(awaitTask(std::move(task)).has_value()) << c.name;
+            continue;
+        }
+        const std::optional<ListPageItem> item = awaitTask(std::move(task));
+        ASSERT_TRUE(item.has_value()) << c.name;
+        EXPECT_EQ(item->key, c.stored->key) << c.name;
+        EXPECT_EQ(item->value, c.stored->value) << c.name;
+    }
 }
 
 TEST_F(DialogsTest, OptionsDialogMarksTheCurrentOptionAndClosesWithTheChosenOne)
@@ -294,6 +349,49 @@ TEST_F(DialogsTest, OptionsDialogIsChosenFromByKeys)
         }
         QTest::keyClick(QApplication::focusWidget(), c.pick);
         EXPECT_EQ(awaitTask(std::move(task)), c.chosen) << c.name;
+    }
+}
+
+// Nine languages in a window too low for them (a larger scale makes the rows taller): each row
+// keeps its height, the dialog stays inside the window and scrolls, and the row the arrows
+// reach comes into sight.
+TEST_F(DialogsTest, OptionsDialogScrollsInALowWindowAndKeepsItsRowsHeight)
+{
+    QList<QVariant> options;
+    for (int i = 0; i < 9; ++i) {
+        options.append(QStringLiteral("language %1").arg(i));
+    }
+    int roomy = 0;  // a row's height in a window with room for all
+    for (const int height : {600, 320}) {
+        navigator.resize(800, height);
+        QCoreApplication::processEvents();
+        navigator.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+        auto task = OptionsDialog::show(navigator, {QStringLiteral("Language"), options, options.first(), {}});
+        auto* dialog = top<OptionsDialog>();
+        ASSERT_NE(dialog, nullptr) << height;
+        // Laid out, and nothing else: the offscreen window would lose its activation.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_TRUE(navigator.rect().contains(QRect(dialog->mapTo(&navigator, QPoint()), dialog->size()))) << height;
+        for (const RadioRow* row : dialog->rows()) {
+            if (roomy == 0) {
+                roomy = row->height();
+            }
+            EXPECT_EQ(row->height(), roomy) << height << " " << row->title().toStdString();
+        }
+        ASSERT_EQ(QApplication::focusWidget(), dialog->rows().first()) << height;
+        for (int i = 1; i < options.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        }
+        RadioRow* last = dialog->rows().last();
+        ASSERT_EQ(QApplication::focusWidget(), last) << height;
+        auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("optionsScroll"));
+        ASSERT_NE(scroll, nullptr);
+        const QRect inView(last->mapTo(scroll->viewport(), QPoint()), last->size());
+        EXPECT_GE(inView.top(), 0) << height << ": the focused row is in sight";
+        EXPECT_LE(inView.bottom(), scroll->viewport()->rect().bottom()) << height << ": the focused row is in sight";
+        QTest::keyClick(last, Qt::Key_Return);
+        EXPECT_EQ(awaitTask(std::move(task)), options.last()) << height;
     }
 }
 
@@ -362,7 +460,7 @@ TEST_F(DialogsTest, AddDialogChecksForEmptyFieldsOnConfirm)
         {"empty key", true, QString(), QStringLiteral("1.2.3.4"), true, false},
         {"empty value", true, QStringLiteral("k"), QString(), false, true},
         {"both empty", true, QString(), QString(), true, true},
-        {"a blank is a value", false, QString(), QStringLiteral(" "), false, false},
+        {"a blank is no value", false, QString(), QStringLiteral(" "), false, true},
         {"text list, empty", false, QString(), QString(), false, true},
     };
     for (const Case& c : cases) {

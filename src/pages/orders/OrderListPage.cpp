@@ -276,7 +276,12 @@ QCoro::Task<> OrderListPage::cancelOrder(Order order)
 
 void OrderListPage::pay(const Order& order)
 {
-    PaymentPage::open(this, m_context, OrdersRules::payInputs(order));
+    PaymentPage* page = PaymentPage::open(this, m_context, OrdersRules::payInputs(order));
+    if (page) {
+        // The order may have been paid or cancelled there: the list reads the panel again on
+        // the way back rather than show it as it was.
+        connect(page, &QObject::destroyed, this, [this] { fetchOrders(); });
+    }
 }
 
 void OrderListPage::snackbar(const QString& text, int ms)

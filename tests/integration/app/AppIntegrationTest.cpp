@@ -5,6 +5,7 @@
 #include "control/Preferences.h"
 #include "control/StateProviders.h"
 #include "fakes/FakeSecretStore.h"
+#include "fakes/FreePort.h"
 #include "model/Group.h"
 #include "pages/auth/AppRootShell.h"
 #include "pages/auth/LoginPage.h"
@@ -86,6 +87,9 @@ protected:
         o.secrets = &secrets;
         o.useHelperService = false;
         o.useDesktop = false;
+        // The core listens on a port of the test's own from the start: a running application
+        // holds the build's.
+        o.mixedPort = freeLoopbackPort();
         return o;
     }
 

@@ -61,7 +61,7 @@ TEST(DashboardEndToEnd, StartFetchesAPageThroughTheNodeShowsTrafficAndStopCloses
     auto starting = app.start();
     ASSERT_TRUE(started.wait(30000));
     app.window()->resize(1100, 820);
-    const quint16 mixedPort = test::useOwnMixedPort(app);
+    const quint16 mixedPort = test::ownMixedPort(app);
     ASSERT_TRUE(test::reachesSignIn(app));
     ASSERT_TRUE(test::signsIn(app, panel))
         << "sync error: " << textOf(app.subscriptionSync().value().errorMessage).value_or(QString()).toStdString();

@@ -82,7 +82,7 @@ TEST(LiveViewsEndToEnd, AConnectionShowsInEachViewClosesFromThereAndTheLogIsExpo
     auto starting = app.start();
     ASSERT_TRUE(started.wait(30000));
     app.window()->resize(1100, 820);
-    const quint16 mixedPort = test::useOwnMixedPort(app);
+    const quint16 mixedPort = test::ownMixedPort(app);
     app.providers().appSetting.update([](const AppSettingProps& s) -> std::optional<AppSettingProps> {
         AppSettingProps next = s;
         next.openLogs = true;

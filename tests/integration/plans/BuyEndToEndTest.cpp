@@ -68,7 +68,6 @@ TEST(BuyEndToEnd, APlanIsChosenPaidByQrCodeAndActiveAndASecondOrderIsCancelled)
     auto starting = app.start();
     ASSERT_TRUE(started.wait(30000));
     app.window()->resize(1100, 820);
-    test::useOwnMixedPort(app);
     ASSERT_TRUE(test::reachesSignIn(app));
     ASSERT_TRUE(test::signsIn(app, panel));
     HomePage* homePage = app.homePage();

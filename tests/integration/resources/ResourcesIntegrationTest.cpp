@@ -60,7 +60,6 @@ TEST(ResourcesIntegration, TheCoreReplacesAFileFromASoundDownloadAndKeepsItAfter
     Application app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets));
     std::optional<QCoro::Task<void>> starting;
     ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
-    test::useOwnMixedPort(app);
     const QDir home(app.paths().homeDirPath());
     const QByteArray shippedCountries = readFile(home.filePath(u"geoip.metadb"_s));
     ASSERT_FALSE(shippedCountries.isEmpty());

@@ -472,6 +472,40 @@ TEST(OrderListPageTest, PayPassesTheTotalWithTheDiscountAndBothWaitWhileACancelR
     EXPECT_EQ(payment->inputs(), (OrdersRules::PaymentInputs{QStringLiteral("W1"), std::nullopt, 1990, 1490}));
 }
 
+// An order paid or cancelled on the payment page is not offered for paying again on the way
+// back: the list reads the panel again when the payment page closes.
+TEST(OrderListPageTest, BackFromThePaymentPageShowsTheOrdersAsThePanelHasThemNow)
+{
+    OrdersWorld world;
+    Order waiting;
+    waiting.tradeNo = QStringLiteral("W1");
+    waiting.status = 0;
+    waiting.period = QStringLiteral("month_price");
+    waiting.totalAmount = 1490;
+    world.orders = {waiting};
+    Navigator navigator;
+    auto* list = openOrderList(navigator, world);
+    QTRY_VERIFY(list->findChild<QWidget*>(QStringLiteral("order_W1")) != nullptr);
+    ASSERT_EQ(world.orderFetches, 1);
+    tap(list->findChild<QWidget*>(QStringLiteral("order_W1"))->findChild<QPushButton*>(QStringLiteral("orderPay")));
+    navigator.finishTransitions();
+    ASSERT_NE(navigator.findChild<PaymentPage*>(), nullptr);
+
+    // Cancelled there (the panel now has it cancelled), then Back.
+    world.orders.first().status = 2;
+    navigator.maybePop();
+    navigator.finishTransitions();
+    // The closed page goes on the next pass.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_COMPARE(world.orderFetches, 2);
+    QTRY_VERIFY([list] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QWidget* card = list->findChild<QWidget*>(QStringLiteral("order_W1"));
+        return card && !card->findChild<QPushButton*>(QStringLiteral("orderPay")) &&
+            !card->findChild<QPushButton*>(QStringLiteral("orderCancel"));
+    }());
+}
+
 // A value given the width it asks for shows whole: whole-pixel metrics must not cut the last
 // figures of a large bold total that has room.
 // The names the panel gives (an order's plan on the list, a payment method on the payment

@@ -137,7 +137,11 @@ void CoreSettingRow::refresh()
     const CoreSettings settings = CoreSettingsStore::read(m_context.providers);
     setVisible(SettingRows::isVisible(m_row, settings));
     // A row without a description or value keeps to its title's height.
-    const QString subtitle = shown(SettingRows::subtitle(m_row, settings));
+    QString subtitle = shown(SettingRows::subtitle(m_row, settings));
+    // A value with a unit says it, as its input dialog does ("30 Seconds", not "30").
+    if (!subtitle.isEmpty() && !m_row.descriptionKey && m_row.suffixKey) {
+        subtitle += QLatin1Char(' ') + appLocalizations().lookupKey(*m_row.suffixKey);
+    }
     if (subtitle.isEmpty()) {
         m_item->setSubtitleWidget(nullptr);
     } else {

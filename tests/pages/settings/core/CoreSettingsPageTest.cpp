@@ -1,5 +1,6 @@
 #include "pages/settings/core/CoreSettingsPage.h"
 #include "CoreSettingsWorld.h"
+#include "l10n/LocaleRecord.h"
 #include "pages/settings/core/CoreGroupPage.h"
 #include "pages/settings/core/CoreListEditor.h"
 #include "pages/settings/core/CoreSettingRow.h"
@@ -107,6 +108,19 @@ TEST_F(CoreSettingsPageTest, ThePortDialogResetsToTheBuildsOwnPort)
     row("keepAliveInterval").item()->activate();
     EXPECT_EQ(host.lastInput->suffix, QStringLiteral("Seconds"));
     EXPECT_EQ(host.lastInput->resetValue, QStringLiteral("30"));
+}
+
+// A value with a unit reads with it on its row, in the user's language, as in its dialog.
+TEST_F(CoreSettingsPageTest, TheKeepAliveRowReadsItsValueWithItsUnit)
+{
+    open(CoreSettingsRules::Page::general);
+    EXPECT_EQ(row("keepAliveInterval").item()->subtitle(), QStringLiteral("30 Seconds"));
+    AppLocalizations::load(LocaleRecord{QStringLiteral("fa"), std::nullopt, std::nullopt});
+    open(CoreSettingsRules::Page::general);
+    EXPECT_EQ(row("keepAliveInterval").item()->subtitle(), QStringLiteral("30 ثانیه"));
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
+    // A row without a unit shows its value alone.
+    EXPECT_EQ(row("mixedPort").item()->subtitle(), QString::number(stored().patch.mixedPort));
 }
 
 TEST_F(CoreSettingsPageTest, ADismissedUserAgentDialogKeepsTheStoredUserAgent)
