@@ -11,6 +11,7 @@
 #include "pages/home/HomePageView.h"
 #include "pages/home/Navigation.h"
 #include "pages/plans/PlanDetailPage.h"
+#include "pages/settings/core/CoreSettingsPage.h"
 #include "pages/tools/ToolsPage.h"
 #include "support/AccessibleTree.h"
 #include "support/AwaitTask.h"
@@ -19,6 +20,7 @@
 #include "widgets/ListItem.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
+#include "widgets/OpenRow.h"
 #include "widgets/Route.h"
 
 #include <QAbstractButton>
@@ -394,6 +396,42 @@ TEST_F(AccessibleNamesReachTest, EveryPageRouteAndToolNamesEveryControl)
     screens.push_back({QStringLiteral("tools"), [this] {
                            return showPage(PageLabel::profile) && clicks(QStringLiteral("toolsEntry")) &&
                                test::shownChild<ToolsPage>(app.window()) != nullptr;
+                       }});
+    expectEachNamed(screens);
+}
+
+// The sheets opened from the core settings: their groups and a list editor of theirs. (The
+// profiles' own sheets open from a page no entry leads to: its page is checked above.)
+TEST_F(AccessibleNamesReachTest, SheetsOfThePagesNameEveryControl)
+{
+    ASSERT_TRUE(signIn());
+    const auto coreGroup = [this](int index) {
+        auto pushing = push(app.routes(), RouteNames::overrideConfig);
+        auto* settings = test::shownChild<CoreSettingsPage>(app.window());
+        if (!settings || settings->entries().size() <= index) {
+            return false;
+        }
+        settings->entries().at(index)->activate();
+        settle(app);
+        return true;
+    };
+    std::vector<Screen> screens;
+    for (int group = 0; group < 3; ++group) {
+        screens.push_back({QStringLiteral("core settings group %1").arg(group), [=] {
+                               return coreGroup(group);
+                           }});
+    }
+    screens.push_back({QStringLiteral("list editor"), [=, this] {
+                           if (!coreGroup(0)) {
+                               return false;
+                           }
+                           auto* row = test::shownChild<ListItem>(app.window(), QStringLiteral("bypassDomainRow"));
+                           if (!row) {
+                               return false;
+                           }
+                           row->activate();
+                           settle(app);
+                           return true;
                        }});
     expectEachNamed(screens);
 }
