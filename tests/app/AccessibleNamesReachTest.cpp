@@ -24,6 +24,7 @@
 #include "widgets/Route.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -305,6 +306,28 @@ TEST_F(AccessibleNamesReachTest, SignedOutScreensNameEveryControl)
 TEST_F(AccessibleNamesReachTest, HomeAndItsSheetsNameEveryControl)
 {
     ASSERT_TRUE(signIn());
+    // What the controls the user meets first are called: what the Start button does, the node
+    // card's caption and node, the switches by their cards.
+    const QList<test::AccessibleNode> home = test::accessibleTree();
+    const auto named = [&home](const QString& objectName) {
+        for (const test::AccessibleNode& node : home) {
+            if (node.object && node.object->objectName() == objectName) {
+                return node.name;
+            }
+        }
+        return QStringLiteral("(not found)");
+    };
+    EXPECT_EQ(named(QStringLiteral("startButton")), appLocalizations().openConnect());
+    auto* mainLine = test::shownChild<QWidget>(app.window(), QStringLiteral("proxySelectorMainLine"));
+    ASSERT_NE(mainLine, nullptr);
+    const QString node = QAccessible::queryAccessibleInterface(mainLine)->text(QAccessible::Name);
+    EXPECT_FALSE(node.isEmpty());
+    EXPECT_TRUE(named(QStringLiteral("proxySelectorCard")).contains(node))
+        << named(QStringLiteral("proxySelectorCard")).toStdString();
+    EXPECT_EQ(named(QStringLiteral("mode_rule")), appLocalizations().lookupKey(QStringLiteral("rule")));
+    EXPECT_EQ(named(QStringLiteral("mode_global")), appLocalizations().lookupKey(QStringLiteral("global")));
+    EXPECT_EQ(named(QStringLiteral("tunCard")), QStringLiteral("TUN"));
+    EXPECT_EQ(named(QStringLiteral("minimizeButton")), appLocalizations().minimizeWindow());
     // Home stays while the language changes: its names follow.
     expectNamed(QStringLiteral("home"), false);
     chooseLanguage(app, QStringLiteral("fa"));
