@@ -1,5 +1,6 @@
 #include "shell/WindowHeader.h"
 
+#include "l10n/AppLocalizations.h"
 #include "shell/AppIcon.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/IconButton.h"
@@ -103,6 +104,17 @@ void WindowHeader::showFlags()
     m_pin->setIconName(m_pinned ? QStringLiteral("pin-filled") : QStringLiteral("pin"));
     m_maximize->setIconName(m_maximized ? QStringLiteral("restore") : QStringLiteral("maximize"));
     m_maximize->setIconSize(m_maximized ? 20 : 0);
+    retranslate();
+}
+
+void WindowHeader::retranslate()
+{
+    // What each button does now, for the pointer's tooltip and for assistive tools.
+    const AppLocalizations& texts = appLocalizations();
+    m_pin->setToolTip(m_pinned ? texts.unpinWindow() : texts.pinWindow());
+    m_minimize->setToolTip(texts.minimizeWindow());
+    m_maximize->setToolTip(m_maximized ? texts.restoreWindow() : texts.maximizeWindow());
+    m_close->setToolTip(texts.close());
 }
 
 void WindowHeader::paintEvent(QPaintEvent*)

@@ -26,6 +26,8 @@ void BusyButton::setBusy(bool busy)
     m_busy = busy;
     setEnabled(!busy);
     QPushButton::setText(busy ? QString() : m_text);
+    // The spinner takes the text's place on screen, not for assistive tools.
+    setAccessibleName(busy ? m_text : QString());
     m_spinner->setVisible(busy);
     placeSpinner();
 }
@@ -35,6 +37,8 @@ void BusyButton::setLabel(const QString& text)
     m_text = text;
     if (!m_busy) {
         QPushButton::setText(text);
+    } else {
+        setAccessibleName(text);
     }
 }
 

@@ -45,6 +45,19 @@ void IconButton::setTone(Tone tone)
     update();
 }
 
+void IconButton::setToolTipText(std::function<QString()> text)
+{
+    m_toolTipText = std::move(text);
+    retranslate();
+}
+
+void IconButton::retranslate()
+{
+    if (m_toolTipText) {
+        setToolTip(m_toolTipText());
+    }
+}
+
 QSize IconButton::sizeHint() const
 {
     const int side = m_box > 0 ? m_box : 40;

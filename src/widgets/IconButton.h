@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+#include <functional>
+
 namespace veskar {
 
 /// A round button showing one of the kit's icons (title-bar actions, close and delete
@@ -26,6 +28,10 @@ public:
     /// On-surface-variant by default; primary for a page's own title-bar actions, error for a
     /// danger action.
     void setTone(Tone tone);
+    /// What the button does, in the language shown: its tooltip, and the name assistive tools
+    /// announce. Read now and again after each change of language. A button whose icon says
+    /// something the kit knows (close, back, copy, an eye over a password...) needs none.
+    void setToolTipText(std::function<QString()> text);
     QSize sizeHint() const override;
     /// Whether the disc marks the focus: only focus that came from the keyboard shows, so a
     /// window that hands its first button the focus when it opens shows none.
@@ -37,8 +43,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void retranslate() override;
 
 private:
+    std::function<QString()> m_toolTipText;
     QString m_icon;
     int m_box = 0;
     int m_iconSize = 0;

@@ -212,6 +212,7 @@ void SuperGrid::refreshDeleteButtons()
                 continue;
             auto* button = new IconButton(QStringLiteral("close"), parentWidget() ? parentWidget() : this);
             button->setObjectName(QStringLiteral("deleteCardButton"));
+            button->setToolTipText([] { return appLocalizations().delete_(); });
             button->setFilled(true);
             button->setBoxSize(deleteBox);
             button->setIconSize(deleteIcon);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/AccessibleControls.h"
 #include "widgets/ThemeHost.h"
 
 #include <QEvent>
@@ -33,6 +34,10 @@ protected:
             this->updateGeometry();
             this->update();
             return handled;
+        }
+        if (e->type() == QEvent::Polish) {
+            // Before any tool can ask about the widget: the kit names its controls for them.
+            AccessibleControls::install();
         }
         const bool themeChanged =
             e->type() == ThemeHost::changeEvent() || e->type() == QEvent::ParentChange || e->type() == QEvent::Polish;

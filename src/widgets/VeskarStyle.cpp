@@ -1,5 +1,6 @@
 #include "widgets/VeskarStyle.h"
 
+#include "widgets/AccessibleControls.h"
 #include "widgets/ColorExtension.h"
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
@@ -555,6 +556,8 @@ void VeskarStyle::unpolish(QWidget* widget)
 void VeskarStyle::install(QApplication& app)
 {
     app.setStyle(new VeskarStyle);
+    // The kit's controls are named for assistive tools from the first widget on.
+    AccessibleControls::install();
 }
 
 QString VeskarStyle::filledButtonSheet(const Theme& theme)

@@ -64,6 +64,7 @@ AccountUserCard::AccountUserCard(const AccountContext& context, QWidget* parent)
     auto* buttons = new QVBoxLayout;
     m_changePassword = new IconButton(QStringLiteral("lock"));
     m_changePassword->setObjectName(QStringLiteral("changePasswordButton"));
+    m_changePassword->setToolTipText([] { return appLocalizations().changePassword(); });
     m_expand = new IconButton(QStringLiteral("expand-more"));
     m_expand->setObjectName(QStringLiteral("expandButton"));
     buttons->addWidget(m_changePassword);
@@ -212,6 +213,7 @@ void AccountUserCard::refresh()
     m_withdraw->setEnabled(commission);
     m_details->setVisible(m_expanded);
     m_expand->setIconName(m_expanded ? QStringLiteral("arrow-up") : QStringLiteral("expand-more"));
+    m_expand->setToolTip(m_expanded ? appLocalizations().hideDetails() : appLocalizations().showDetails());
 }
 
 void AccountUserCard::renew()

@@ -107,6 +107,8 @@ ChangePasswordPage::Field ChangePasswordPage::makeField(const QString& name)
     field.edit = new QLineEdit;
     field.edit->setObjectName(name + QStringLiteral("Field"));
     field.edit->setEchoMode(QLineEdit::Password);
+    // The caption above names the field for assistive tools too.
+    field.label->setBuddy(field.edit);
     field.eye = new IconButton(QStringLiteral("eye-off"));
     field.eye->setObjectName(name + QStringLiteral("Eye"));
     field.message = new PlainLabel;

@@ -1,10 +1,9 @@
 #include "pages/auth/AuthField.h"
 
 #include "widgets/IconButton.h"
-#include "widgets/Icons.h"
+#include "widgets/IconView.h"
 #include "widgets/PlainLabel.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStyle>
@@ -17,10 +16,13 @@ constexpr int kFieldHeight = 44;
 constexpr int kAuthFieldIconSize = 20;
 constexpr int kEyeBox = 36;
 constexpr int kEyeInset = 4;
+// The leading icon's distance from the field's edge, and the gap between it and the text.
+constexpr int kLeadingInset = 12;
+constexpr int kLeadingGap = 8;
 
 }  // namespace
 
-AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(parent), m_icon(config.icon)
+AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(parent)
 {
     setObjectName(config.objectName);
     auto* column = new QVBoxLayout(this);
@@ -37,6 +39,15 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
     m_edit->setMinimumHeight(kFieldHeight);
     m_row->addWidget(m_edit, 1);
     column->addLayout(m_row);
+    // A picture of what the field holds, drawn inside it: nothing to press, so no button.
+    m_leading = new IconView(config.icon, m_edit);
+    m_leading->setObjectName(config.objectName + QStringLiteral("Icon"));
+    m_leading->setIconSize(kAuthFieldIconSize);
+    m_leading->setFixedSize(kAuthFieldIconSize, kAuthFieldIconSize);
+    m_leading->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_edit->installEventFilter(this);
+    // The caption names the text box for assistive tools too.
+    m_caption->setBuddy(m_edit);
     if (config.password) {
         m_edit->setEchoMode(QLineEdit::Password);
         // The eye sits inside the field at its end; the text stops short of it.
@@ -45,10 +56,9 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
         m_eye->setBoxSize(kEyeBox);
         m_eye->setIconSize(kAuthFieldIconSize);
         m_eye->setCursor(Qt::PointingHandCursor);
-        m_edit->installEventFilter(this);
-        placeEye();
         connect(m_eye, &IconButton::clicked, this, [this] { showText(!isTextShown()); });
     }
+    placeParts();
     m_message = new PlainLabel;
     m_message->setObjectName(config.objectName + QStringLiteral("Message"));
     m_message->setWordWrap(true);
@@ -62,18 +72,27 @@ AuthField::AuthField(const Config& config, QWidget* parent) : Themed<QWidget>(pa
 bool AuthField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
-        placeEye();
+        placeParts();
     return Themed<QWidget>::eventFilter(watched, event);
 }
 
-void AuthField::placeEye()
+void AuthField::placeParts()
 {
-    // At the end the text runs to, the leading icon being at its start; the text's margins are
+    // The icon at the start the text runs from, the eye at its end; the text's margins are
     // physical sides, so they turn with the direction too.
-    const QRect end(m_edit->width() - kEyeBox - kEyeInset, (m_edit->height() - kEyeBox) / 2, kEyeBox, kEyeBox);
-    m_eye->setGeometry(QStyle::visualRect(m_edit->layoutDirection(), m_edit->rect(), end));
-    const bool rightToLeft = m_edit->layoutDirection() == Qt::RightToLeft;
-    m_edit->setTextMargins(rightToLeft ? kEyeBox : 0, 0, rightToLeft ? 0 : kEyeBox, 0);
+    const Qt::LayoutDirection direction = m_edit->layoutDirection();
+    const QRect start(kLeadingInset, (m_edit->height() - kAuthFieldIconSize) / 2, kAuthFieldIconSize,
+        kAuthFieldIconSize);
+    m_leading->setGeometry(QStyle::visualRect(direction, m_edit->rect(), start));
+    const int before = kLeadingInset + kAuthFieldIconSize + kLeadingGap;
+    int after = 0;
+    if (m_eye) {
+        const QRect end(m_edit->width() - kEyeBox - kEyeInset, (m_edit->height() - kEyeBox) / 2, kEyeBox, kEyeBox);
+        m_eye->setGeometry(QStyle::visualRect(direction, m_edit->rect(), end));
+        after = kEyeBox;
+    }
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    m_edit->setTextMargins(rightToLeft ? after : before, 0, rightToLeft ? before : after, 0);
 }
 
 QString AuthField::text() const
@@ -137,11 +156,6 @@ void AuthField::applyTheme()
     messagePalette.setColor(QPalette::WindowText, s.error);
     m_message->setPalette(messagePalette);
     m_edit->setFont(t.font(t.textTheme().bodyLarge));
-    const QIcon icon(Icons::pixmap(m_icon, s.onSurfaceVariant, kAuthFieldIconSize));
-    if (m_leading)
-        m_leading->setIcon(icon);
-    else
-        m_leading = m_edit->addAction(icon, QLineEdit::LeadingPosition);
 }
 
 }  // namespace veskar

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QHBoxLayout;
@@ -14,6 +13,7 @@ class QHBoxLayout;
 namespace veskar {
 
 class IconButton;
+class IconView;
 
 /// One field of a signed-out form: its caption above, the text box with a leading icon (and,
 /// for a password, an eye button that shows or hides the text), room for a widget at its end,
@@ -55,13 +55,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void placeEye();
+    void placeParts();
     void showText(bool shown);
 
-    QString m_icon;
     QLabel* m_caption;
     QLineEdit* m_edit;
-    QAction* m_leading = nullptr;
+    IconView* m_leading;
     QHBoxLayout* m_row;
     IconButton* m_eye = nullptr;
     QLabel* m_message;

@@ -51,6 +51,7 @@ QList<QWidget*> ConnectionsPage::actions()
     auto* closeAllButton = new IconButton(QStringLiteral("delete-sweep"));
     closeAllButton->setObjectName(QStringLiteral("closeAllConnections"));
     closeAllButton->setTone(IconButton::Tone::primary);
+    closeAllButton->setToolTipText([] { return appLocalizations().closeAllConnections(); });
     QPointer<ConnectionsPage> self(this);
     connect(closeAllButton, &IconButton::clicked, closeAllButton, [self] {
         if (self) {
@@ -68,6 +69,7 @@ void ConnectionsPage::closeAll()
 void ConnectionsPage::retranslate()
 {
     body().setEmptyText(appLocalizations().nullConnectionsDesc());
+    body().view().setAccessibleName(appLocalizations().lookupKey(QStringLiteral("connections")));
     refresh();
 }
 

@@ -57,6 +57,7 @@ void RequestsPage::hideEvent(QHideEvent* event)
 void RequestsPage::retranslate()
 {
     body().setEmptyText(appLocalizations().nullRequestsDesc());
+    body().view().setAccessibleName(appLocalizations().lookupKey(QStringLiteral("requests")));
     refresh();
 }
 

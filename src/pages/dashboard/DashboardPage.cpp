@@ -209,7 +209,7 @@ void DashboardPage::retitleActions()
 {
     const AppLocalizations& texts = appLocalizations();
     if (m_editAction) {
-        m_editAction->setToolTip(texts.editConsole());
+        m_editAction->setToolTip(m_grid->isEditing() ? texts.save() : texts.editConsole());
     }
     if (m_addAction) {
         m_addAction->setToolTip(texts.addWidget());
@@ -235,8 +235,10 @@ QList<QWidget*> DashboardPage::actions()
     edit->setObjectName(QStringLiteral("editLayoutAction"));
     edit->setTone(IconButton::Tone::primary);
     connect(edit, &IconButton::clicked, this, &DashboardPage::toggleEditing);
-    connect(m_grid, &SuperGrid::editingChanged, edit,
-        [edit](bool editing) { edit->setIconName(editing ? QStringLiteral("save") : QStringLiteral("edit")); });
+    connect(m_grid, &SuperGrid::editingChanged, edit, [this, edit](bool editing) {
+        edit->setIconName(editing ? QStringLiteral("save") : QStringLiteral("edit"));
+        retitleActions();
+    });
     out.append(edit);
     // Outside edit mode, or with nothing left to add, an empty place of the same size.
     auto* addPlace = new QWidget;

@@ -45,9 +45,9 @@ ProxiesSheet::ProxiesSheet(const ProxiesContext& context, QMap<QString, double>*
         b->setBoxSize(36);
         b->setIconSize(20);
     }
-    m_updateButton->setToolTip(texts.updateNodeSubscription());
-    m_testButton->setToolTip(texts.testingNodeLatency());
-    m_closeButton->setToolTip(texts.close());
+    m_updateButton->setToolTipText([] { return appLocalizations().updateNodeSubscription(); });
+    m_testButton->setToolTipText([] { return appLocalizations().testingNodeLatency(); });
+    m_closeButton->setToolTipText([] { return appLocalizations().close(); });
 
     auto* title = new PlainLabel(texts.nodeSelection(), m_header);
     title->setObjectName(QStringLiteral("proxiesSheetTitle"));

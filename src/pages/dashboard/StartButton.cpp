@@ -64,6 +64,14 @@ StartButton::StartButton(const DashboardContext& context, QWidget* parent)
         [this] { QTimer::singleShot(0, this, &StartButton::followRun); });
     refreshAvailable();
     applyTheme();
+    retranslate();
+}
+
+void StartButton::retranslate()
+{
+    // What a press does, as the pill says it while stopped; while running it shows the run time,
+    // and a press stops.
+    setAccessibleName(m_switch.shownRunning() ? appLocalizations().stop() : appLocalizations().openConnect());
 }
 
 bool StartButton::running() const
@@ -141,6 +149,7 @@ void StartButton::followRun()
 void StartButton::showState()
 {
     const bool on = m_switch.shownRunning();
+    retranslate();
     m_animation->runTo(on ? 1 : 0);
     if (on && isVisible()) {
         m_pulse->forward();

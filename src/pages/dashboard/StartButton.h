@@ -43,6 +43,7 @@ signals:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

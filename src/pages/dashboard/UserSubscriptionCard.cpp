@@ -194,6 +194,7 @@ void UserSubscriptionCard::refresh()
     const SubscriptionSummary summary(*m_subscription, now);
     m_email->setFullText(m_showFullEmail ? m_user->email : SubscriptionSummary::maskEmail(m_user->email));
     m_eye->setIconName(m_showFullEmail ? QStringLiteral("visibility") : QStringLiteral("visibility-off"));
+    m_eye->setToolTip(m_showFullEmail ? texts.hideEmail() : texts.showEmail());
     m_plan->setText(m_subscription->plan.name.isEmpty() ? texts.noSubscription() : m_subscription->plan.name);
     ColorExtension::setTextColour(m_plan, s.onPrimaryContainer);
     m_expiry->setText(summary.expiryText(texts.noExpired(), texts.expired()));

@@ -1,5 +1,6 @@
 #include "pages/editor/EditorPage.h"
 
+#include "l10n/AppLocalizations.h"
 #include "pages/editor/CodeEditorControl.h"
 #include "pages/editor/EditorRules.h"
 #include "widgets/ContextMenuControllerImpl.h"
@@ -58,6 +59,13 @@ EditorPage::EditorPage(const EditorContext& context, QString title, QString cont
 
 EditorPage::~EditorPage() = default;
 
+void EditorPage::retranslate()
+{
+    if (m_shownTitle) {
+        m_editor->widget()->setAccessibleName(m_shownTitle());
+    }
+}
+
 QWidget* EditorPage::framed(EditorPage* page, std::function<QString()> title)
 {
     QPointer<EditorPage> guard(page);
@@ -66,24 +74,31 @@ QWidget* EditorPage::framed(EditorPage* page, std::function<QString()> title)
             return fixed;
         };
     }
+    page->m_shownTitle = title;
+    page->retranslate();
     auto* scaffold = SubPage::framed(page, std::move(title), {}, [guard] {
         if (guard) {
             guard->requestLeave();
         }
     });
-    const auto button = [page](const char* icon, const char* name, auto action) {
+    const auto button = [page](const char* icon, const char* name, auto action,
+                            QString (AppLocalizations::*text)() const) {
         auto* b = new IconButton(QString::fromLatin1(icon));
         b->setObjectName(QString::fromLatin1(name));
+        b->setToolTipText([text] { return (appLocalizations().*text)(); });
         QObject::connect(b, &IconButton::clicked, page, action);
         return b;
     };
     QList<QWidget*> actions;
-    page->m_undo = button("undo", "undoAction", [page] { page->m_editor->undo(); });
-    page->m_redo = button("redo", "redoAction", [page] { page->m_editor->redo(); });
+    page->m_undo = button(
+        "undo", "undoAction", [page] { page->m_editor->undo(); }, &AppLocalizations::undo);
+    page->m_redo = button(
+        "redo", "redoAction", [page] { page->m_editor->redo(); }, &AppLocalizations::redo);
     actions = {page->m_undo, page->m_redo};
     if (EditorActions* opener = page->m_context.actions) {
-        page->m_save =
-            button("file-save", "saveAction", [page, opener] { opener->save(page, page->m_editor->text()); });
+        page->m_save = button(
+            "file-save", "saveAction", [page, opener] { opener->save(page, page->m_editor->text()); },
+            &AppLocalizations::save);
         actions.append(page->m_save);
     }
     scaffold->setActions(actions);

@@ -52,6 +52,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -59,6 +60,8 @@ private:
 
     EditorContext m_context;
     QString m_title;
+    /// The title the page is shown under, which names the text for assistive tools too.
+    std::function<QString()> m_shownTitle;
     QString m_content;
     /// The opening text as the editor holds it, to compare with in place.
     QByteArray m_contentUtf8;

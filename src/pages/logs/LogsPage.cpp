@@ -71,6 +71,7 @@ QCoro::Task<void> LogsPage::exportLogs()
 void LogsPage::retranslate()
 {
     body().setEmptyText(appLocalizations().nullLogsDesc());
+    body().view().setAccessibleName(appLocalizations().lookupKey(QStringLiteral("logs")));
     refresh();
 }
 

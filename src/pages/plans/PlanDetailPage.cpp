@@ -275,6 +275,7 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     m_couponField = new QLineEdit;
     m_couponField->setObjectName(QStringLiteral("couponField"));
     m_couponField->setMinimumHeight(kCheckHeight);
+    couponHeading->setBuddy(m_couponField);
     fieldColumn->addWidget(m_couponField);
     m_couponErrorText = new PlainLabel;
     m_couponErrorText->setObjectName(QStringLiteral("couponError"));

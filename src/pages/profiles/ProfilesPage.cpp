@@ -55,6 +55,7 @@ ProfilesPage::ProfilesPage(const ProfilesContext& context, QWidget* parent)
     if (m_isCurrent->value()) {
         initPageState(this);
     }
+    retranslate();
     applyTheme();
 }
 
@@ -65,6 +66,7 @@ QList<QWidget*> ProfilesPage::actions()
     QPointer<ProfilesPage> self(this);
     auto* sync = new IconButton(QStringLiteral("profile-sync"));
     sync->setObjectName(QStringLiteral("updateAllProfiles"));
+    sync->setToolTipText([] { return appLocalizations().updateAllProfiles(); });
     sync->setEnabled(!m_updatingAll);
     connect(sync, &IconButton::clicked, sync, [self] {
         if (self) {
@@ -75,6 +77,7 @@ QList<QWidget*> ProfilesPage::actions()
     auto* sort = new IconButton(QStringLiteral("profile-sort"));
     sort->setObjectName(QStringLiteral("sortProfiles"));
     sort->setIconSize(kSortIconSize);
+    sort->setToolTipText([] { return appLocalizations().profilesSort(); });
     connect(sort, &IconButton::clicked, sort, [self] {
         if (self) {
             self->showReorder();
@@ -96,6 +99,11 @@ QWidget* ProfilesPage::floatingActionButton()
         }
     });
     return add;
+}
+
+void ProfilesPage::retranslate()
+{
+    m_list->setAccessibleName(appLocalizations().lookupKey(QStringLiteral("profiles")));
 }
 
 void ProfilesPage::applyTheme()

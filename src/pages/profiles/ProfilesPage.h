@@ -50,6 +50,7 @@ public:
 
 protected:
     void applyTheme() override;
+    void retranslate() override;
 
 private:
     void refresh();

@@ -103,6 +103,7 @@ ProxiesTabFragment::ProxiesTabFragment(const ProxiesContext& context, QMap<QStri
 {
     setObjectName(QStringLiteral("proxiesTab"));
     m_tabs->setObjectName(QStringLiteral("proxiesTabBar"));
+    m_more->setToolTipText([] { return appLocalizations().proxyGroup(); });
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
     // The tabs keep their whole width inside a scroll area; the more button is the only control

@@ -47,6 +47,8 @@ ScanPage::ScanPage(const ScanContext& context, ScanFrameSource* source, QWidget*
     m_torch->setObjectName(QStringLiteral("scanTorch"));
     m_image->setObjectName(QStringLiteral("scanImage"));
     m_image->setFilled(true);
+    m_torch->setToolTipText([] { return appLocalizations().flashlight(); });
+    m_image->setToolTipText([] { return appLocalizations().qrcodeFromPicture(); });
     for (IconButton* button : {m_close, m_torch, m_image}) {
         button->setBoxSize(kControlBox);
     }

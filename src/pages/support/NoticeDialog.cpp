@@ -75,6 +75,9 @@ void NoticeDialog::retranslate()
 {
     m_title->setText(m_heading.value_or(appLocalizations().noticeCenter()));
     IsolatedText::followText(*m_title);
+    // The text is named by the heading over it (the panel's title: no buddy, which would take
+    // an '&' in it for a shortcut mark).
+    m_text->setAccessibleName(m_heading.value_or(appLocalizations().noticeCenter()));
 }
 
 void NoticeDialog::resizeEvent(QResizeEvent*)

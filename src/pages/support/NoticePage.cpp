@@ -148,6 +148,7 @@ void NoticePage::retranslate()
     m_view->setErrorTitle(texts.loadingFailed());
     m_view->setEmptyText(texts.noNotice(), texts.noNoticeDesc());
     m_refresh->setToolTip(texts.refresh());
+    m_list->setAccessibleName(texts.noticeCenter());
 }
 
 void NoticePage::applyTheme()

@@ -391,6 +391,8 @@ void TicketDetailPage::retranslate()
 {
     const AppLocalizations& texts = appLocalizations();
     m_reply->setPlaceholderText(texts.inputReplyContent());
+    // The hint is all the field shows of what it is for.
+    m_reply->setAccessibleName(texts.inputReplyContent());
     m_send->setText(texts.send());
     m_closeButton->setToolTip(texts.closeTicket());
     if (m_refreshAction) {

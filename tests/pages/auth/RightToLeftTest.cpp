@@ -10,13 +10,13 @@
 #include "pages/auth/ThemeMenuButton.h"
 #include "pages/shared/AuthSubmitButton.h"
 #include "widgets/IconButton.h"
+#include "widgets/IconView.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -53,12 +53,12 @@ QRect within(QWidget* widget, QWidget* ancestor)
     return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
 }
 
-// The leading icon of a field's text box: the tool button its action shows as.
+// The leading icon of a field's text box, drawn inside it.
 QRect leadingIcon(const AuthField& field)
 {
-    for (QToolButton* button : field.edit()->findChildren<QToolButton*>()) {
-        if (button->isVisible())
-            return button->geometry();
+    for (IconView* icon : field.edit()->findChildren<IconView*>()) {
+        if (icon->isVisible())
+            return icon->geometry();
     }
     return {};
 }
@@ -100,7 +100,7 @@ void expectLabelTogether(AuthSubmitButton* button, const std::string& name)
 }
 
 // The eye of a password field sits at the field's end, away from the leading icon, and the
-// text stops short of it.
+// text stops short of both.
 void expectEyeAtTheEnd(AuthField* field, const std::string& name)
 {
     const QRect eye = field->eyeButton()->geometry();
@@ -110,7 +110,8 @@ void expectEyeAtTheEnd(AuthField* field, const std::string& name)
     EXPECT_LT(eye.right(), field->edit()->width() / 2) << name << ": the end of a right-to-left field is its left";
     const QMargins margins = field->edit()->textMargins();
     EXPECT_GE(margins.left(), eye.width()) << name;
-    EXPECT_EQ(margins.right(), 0) << name;
+    EXPECT_GE(margins.right(), lock.width()) << name;
+    EXPECT_GE(lock.left(), field->edit()->width() / 2) << name << ": the start of a right-to-left field is its right";
 }
 
 // The sign-in page's painted texts read in their own direction: under a right-to-left layout
