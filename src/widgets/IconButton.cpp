@@ -100,15 +100,20 @@ void IconButton::enterEvent(QEnterEvent* event)
 void IconButton::focusInEvent(QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus =
-        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    // Only a press gives the focus without the ring; the focus a screen puts on the button as it
+    // opens is the keyboard's starting point. The window's return keeps what showed before.
+    if (reason != Qt::ActiveWindowFocusReason) {
+        m_keyboardFocus = reason != Qt::MouseFocusReason;
+    }
     update();
     Themed<QAbstractButton>::focusInEvent(event);
 }
 
 void IconButton::focusOutEvent(QFocusEvent* event)
 {
-    m_keyboardFocus = false;
+    if (event->reason() != Qt::ActiveWindowFocusReason) {
+        m_keyboardFocus = false;
+    }
     update();
     Themed<QAbstractButton>::focusOutEvent(event);
 }
