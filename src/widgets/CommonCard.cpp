@@ -2,6 +2,7 @@
 
 #include "widgets/ColorExtension.h"
 #include "widgets/EntrancePlayer.h"
+#include "widgets/FocusRing.h"
 #include "widgets/InfoHeader.h"
 
 #include <QKeyEvent>
@@ -192,6 +193,10 @@ void CommonCard::paintEvent(QPaintEvent*)
     p.setPen(QPen(borderColor(t.colorScheme(), selected, state), border));
     p.setBrush(backgroundColor(t, m_type, selected, state));
     p.drawRoundedRect(r, radius, radius);
+    // The faint border alone does not tell a keyboard user where the focus is: the ring lies inside
+    // it, where it also stands out from a selected card's strong border.
+    FocusRing::paint(p, *this, QRectF(rect()).adjusted(border, border, -border, -border), radius - border,
+        FocusRing::colour(t));
 }
 
 void CommonCard::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,6 @@
 #include "widgets/IconButton.h"
 
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 
 #include <QFocusEvent>
@@ -91,6 +92,15 @@ void IconButton::paintEvent(QPaintEvent*)
         content.setAlphaF(static_cast<float>(t.tokens().states.disabledContent));
     const QPixmap icon = Icons::pixmap(m_icon, content, iconSize, devicePixelRatioF(), layoutDirection());
     p.drawPixmap(QPointF((width() - iconSize) / 2.0, (height() - iconSize) / 2.0), icon);
+    // The faint layer alone does not tell a keyboard user where the focus is: the ring goes round
+    // the disc, inside a filled one in the icon's colour.
+    if (m_filled) {
+        const double ring = t.tokens().sizes.focusRing;
+        FocusRing::paint(p, *this, circle.adjusted(ring, ring, -ring, -ring), disc / 2.0 - ring, content,
+            showsFocus() && hasFocus());
+    } else {
+        FocusRing::paint(p, *this, circle, disc / 2.0, FocusRing::colour(t), showsFocus() && hasFocus());
+    }
 }
 
 void IconButton::enterEvent(QEnterEvent* event)
@@ -103,15 +113,20 @@ void IconButton::enterEvent(QEnterEvent* event)
 void IconButton::focusInEvent(QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus =
-        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    // Only a press gives the focus without the ring; the focus a screen puts on the button as it
+    // opens is the keyboard's starting point. The window's return keeps what showed before.
+    if (reason != Qt::ActiveWindowFocusReason) {
+        m_keyboardFocus = reason != Qt::MouseFocusReason;
+    }
     update();
     Themed<QAbstractButton>::focusInEvent(event);
 }
 
 void IconButton::focusOutEvent(QFocusEvent* event)
 {
-    m_keyboardFocus = false;
+    if (event->reason() != Qt::ActiveWindowFocusReason) {
+        m_keyboardFocus = false;
+    }
     update();
     Themed<QAbstractButton>::focusOutEvent(event);
 }

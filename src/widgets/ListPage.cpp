@@ -25,6 +25,8 @@ ListPage::ListPage(const QString& title, Kind kind, ItemBuilder titleBuilder, It
     scroll->setObjectName(QStringLiteral("listPageScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its rows take the focus and scroll it into sight; the area shows none of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(m_rows);
     // Clear of the floating button at the bottom.
     m_rowsLayout->setContentsMargins(16, 0, 16, 80);

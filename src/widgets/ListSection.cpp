@@ -34,6 +34,8 @@ QScrollArea* generateListView(const QList<QWidget*>& items)
     area->setWidget(content);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // Its rows take the focus and scroll it into sight; the area shows none of its own.
+    area->setFocusPolicy(Qt::NoFocus);
     return area;
 }
 

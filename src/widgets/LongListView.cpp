@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "widgets/CommonScrollBar.h"
+#include "widgets/FocusRing.h"
 #include "widgets/LongListModel.h"
 
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -224,6 +226,13 @@ void LongListView::measureNearSight()
 void LongListView::paintEvent(QPaintEvent* event)
 {
     Themed<QListView>::paintEvent(event);
+    {
+        // The list takes the keyboard (the arrows scroll it, Ctrl+C copies): it shows that it has
+        // it with the kit's ring round what it shows.
+        QPainter ring(viewport());
+        const Theme& t = theme();
+        FocusRing::paint(ring, *this, QRectF(viewport()->rect()), t.tokens().radius.small, FocusRing::colour(t));
+    }
     if (m_measureQueued || m_delegate->width() <= 0) {
         return;
     }

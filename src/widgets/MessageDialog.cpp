@@ -23,13 +23,15 @@ MessageDialog::MessageDialog(const QString& title, const QString& message, bool 
     setObjectName(QStringLiteral("messageDialog"));
     m_message->setObjectName(QStringLiteral("dialogMessage"));
     m_message->setWordWrap(true);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable with the mouse only: a Tab stop on the text would show no focus.
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("messageScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(m_message);
     scroll->setMaximumHeight(kMessageDialogMaxHeight);
     scroll->viewport()->setAutoFillBackground(false);

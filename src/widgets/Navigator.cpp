@@ -43,6 +43,18 @@ QWidget* firstTextField(QWidget* scope)
     return nullptr;
 }
 
+// The first control of the scope that Tab stops at, in the order Tab walks through it.
+QWidget* firstTabStop(QWidget* scope)
+{
+    for (QWidget* w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
+        if (scope->isAncestorOf(w) && w->isVisibleTo(scope) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Navigator::Navigator(QWidget* parent) : Themed<QWidget>(parent), m_canvas(new PageTransitionCanvas(this))
@@ -512,6 +524,12 @@ void Navigator::focusRoute(const Entry& entry, QWidget* before)
             field->setFocus(Qt::OtherFocusReason);
             return;
         }
+    }
+    // The route's own widget draws nothing of the focus: a keyboard user starts on its first
+    // control, which shows it.
+    if (QWidget* first = firstTabStop(scope)) {
+        first->setFocus(Qt::TabFocusReason);
+        return;
     }
     scope->setFocus(Qt::OtherFocusReason);
 }

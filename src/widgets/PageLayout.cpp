@@ -37,6 +37,8 @@ QScrollArea* PageLayout::scrolling(QWidget* content, int maxWidth, const QString
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The controls it holds take the focus and scroll it into sight; it shows none of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     content->setMaximumWidth(maxWidth);
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);

@@ -11,6 +11,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <algorithm>
@@ -220,6 +221,12 @@ bool RouteLayer::focusNextPrevChild(bool next)
         if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
             !w->focusProxy()) {
             w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            // Into sight, as a scroll area does for the focus Tab moves inside it.
+            for (QWidget* up = w->parentWidget(); up && up != this; up = up->parentWidget()) {
+                if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                    scroll->ensureWidgetVisible(w);
+                }
+            }
             return true;
         }
     }

@@ -1,11 +1,15 @@
 #include "widgets/SelectableTile.h"
 
 #include "widgets/ColorExtension.h"
+#include "widgets/FocusRing.h"
 #include "widgets/IconView.h"
+#include "widgets/SelectableTileGroup.h"
 #include "widgets/Theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace veskar {
 
@@ -26,6 +30,13 @@ void SelectableTile::setTappable(bool tappable)
 {
     m_tappable = tappable;
     setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void SelectableTile::choose()
+{
+    if (isTappable()) {
+        m_onTap();
+    }
 }
 
 IconView* SelectableTile::makeCheck(const QString& name, int size) const
@@ -62,12 +73,17 @@ void SelectableTile::paintEvent(QPaintEvent*)
     painter.setBrush(look.fill);
     painter.setPen(QPen(look.outline, look.width));
     painter.drawRoundedRect(box, t.tokens().radius.medium, t.tokens().radius.medium);
+    // Inside the outline, which the chosen tile draws in a colour of the ring's own strength.
+    const SelectableTileGroup* group = SelectableTileGroup::of(this);
+    const QRectF inside = QRectF(rect()).adjusted(look.width, look.width, -look.width, -look.width);
+    FocusRing::paint(painter, *this, inside, std::max(0.0, t.tokens().radius.medium - look.width), FocusRing::colour(t),
+        group && group->showsFocusOn(this));
 }
 
 void SelectableTile::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_tappable && m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        m_onTap();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        choose();
     }
 }
 

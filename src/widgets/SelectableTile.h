@@ -14,7 +14,9 @@ class Theme;
 
 /// A rounded tile among others of which one is chosen (a payment method, a plan's period): a tap
 /// on it chooses it, and the chosen one shows a check mark and its own frame. The tile's
-/// content is the maker's; the tile draws the frame under it.
+/// content is the maker's; the tile draws the frame under it. Tiles stand in a
+/// `SelectableTileGroup`, which takes the keyboard for them; the tile the group points at shows
+/// the focus ring.
 class SelectableTile : public Themed<QWidget> {
     Q_OBJECT
 public:
@@ -30,6 +32,9 @@ public:
     bool isSelected() const { return m_selected; }
     /// Whether a tap chooses the tile now (one waiting for its data does not); on by default.
     void setTappable(bool tappable);
+    bool isTappable() const { return m_tappable && m_onTap != nullptr; }
+    /// Chooses the tile as a tap does, when it is tappable.
+    void choose();
     /// The check mark for a chosen tile's layout, named `name`, `size` across; none when the tile
     /// is not chosen.
     IconView* makeCheck(const QString& name, int size = 0) const;

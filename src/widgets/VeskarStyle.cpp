@@ -2,6 +2,7 @@
 
 #include "widgets/AccessibleControls.h"
 #include "widgets/ColorExtension.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
 
@@ -136,8 +137,8 @@ bool isTextButton(const QWidget* widget)
 }
 
 // The push button's colours in each state. A filled button darkens (lightens when dark) on
-// hover and press and shows focus as an outline edge; an outlined one lays the primary
-// colour's state layer over what is behind it and shows focus as a primary edge.
+// hover and press; an outlined one lays the primary colour's state layer over what is behind
+// it. The focus is the ring `drawButtonFocus` adds.
 struct ButtonColours {
     QColor fill;
     QColor edge;
@@ -156,7 +157,6 @@ ButtonColours buttonColours(const QStyleOption& option, const Theme& theme, cons
     if (isTextButton(widget))
         return {Qt::transparent, Qt::transparent, content.isValid() ? content.value<QColor>() : s.primary};
     const auto& states = theme.tokens().states;
-    const bool focus = option.state & QStyle::State_HasFocus;
     const bool down = option.state & QStyle::State_Sunken;
     const bool hover = option.state & QStyle::State_MouseOver;
     const QColor disabledFill = ColorExtension::withOpacity(s.onSurface, states.disabledContainer);
@@ -169,7 +169,7 @@ ButtonColours buttonColours(const QStyleOption& option, const Theme& theme, cons
             fill = ColorExtension::withOpacity(s.primary, states.pressed);
         else if (hover)
             fill = ColorExtension::withOpacity(s.primary, states.hover);
-        return {fill, focus ? s.primary : s.outline, s.primary};
+        return {fill, s.outline, s.primary};
     }
     if (!(option.state & QStyle::State_Enabled))
         return {disabledFill, Qt::transparent, disabledLabel};
@@ -178,7 +178,7 @@ ButtonColours buttonColours(const QStyleOption& option, const Theme& theme, cons
         fill = ColorExtension::blendDarken(primary, !s.isDark(), states.pressed);
     else if (hover)
         fill = ColorExtension::blendDarken(primary, !s.isDark(), states.hover);
-    return {fill, focus ? s.outline : fill, onPrimary};
+    return {fill, fill, onPrimary};
 }
 
 // A pill: half the height, unless the button asks for less.
@@ -187,6 +187,29 @@ double buttonRadius(const QRect& rect, const QWidget* widget)
     const double pill = rect.height() / 2.0;
     const QVariant asked = widget ? widget->property("cornerRadius") : QVariant();
     return asked.isValid() ? std::min(pill, asked.toDouble()) : pill;
+}
+
+// The focused button's ring. A text button's lies along its edge and an outlined one's just
+// inside the outline, in the focus colour over what is behind the button; a filled button's
+// lies one ring width inside its edge in its label's colour, with the fill on both sides, so it
+// reads on any background.
+void drawButtonFocus(QPainter& painter, const QStyleOptionButton& button, const Theme& theme, const QWidget* widget,
+    const ButtonColours& colours)
+{
+    const ThemeTokens& tokens = theme.tokens();
+    const double ring = tokens.sizes.focusRing;
+    const double radius = buttonRadius(button.rect, widget);
+    const QRectF edge(button.rect);
+    if (isTextButton(widget)) {
+        FocusRing::draw(painter, edge, radius, FocusRing::colour(theme), ring);
+    } else if (isOutlined(widget)) {
+        const double border = tokens.sizes.border;
+        FocusRing::draw(painter, edge.adjusted(border, border, -border, -border), std::max(0.0, radius - border),
+            FocusRing::colour(theme), ring);
+    } else {
+        FocusRing::draw(painter, edge.adjusted(ring, ring, -ring, -ring), std::max(0.0, radius - ring), colours.label,
+            ring);
+    }
 }
 
 // The label's box: inside the edge and the horizontal padding. A text button has no edge and
@@ -411,10 +434,7 @@ void VeskarStyle::drawControl(ControlElement element, const QStyleOption* option
         label.rect = buttonContents(button->rect, theme, widget);
         proxy()->drawControl(CE_PushButtonLabel, &label, painter, widget);
         if (button->state & State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(*button);
-            focus.rect = label.rect;
-            proxy()->drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+            drawButtonFocus(*painter, *button, theme, widget, colours);
         }
         return;
     }
@@ -558,17 +578,6 @@ void VeskarStyle::install(QApplication& app)
     app.setStyle(new VeskarStyle);
     // The kit's controls are named for assistive tools from the first widget on.
     AccessibleControls::install();
-}
-
-QString VeskarStyle::filledButtonSheet(const Theme& theme)
-{
-    const ColorScheme& s = theme.colorScheme();
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }"
-                          "QPushButton:disabled { background: %4; color: %5; }")
-        .arg(ColorExtension::css(s.primary), ColorExtension::css(s.onPrimary))
-        .arg(theme.tokens().radius.small)
-        .arg(ColorExtension::css(ColorExtension::withOpacity(s.onSurface, 0.12)),
-            ColorExtension::css(ColorExtension::withOpacity(s.onSurface, 0.38)));
 }
 
 }  // namespace veskar

@@ -49,9 +49,6 @@ public:
 
     /// Makes it the application's style.
     static void install(QApplication& app);
-    /// The style sheet of a push button filled with the primary colour, dimmed while disabled,
-    /// for a button that carries a style sheet of its own.
-    static QString filledButtonSheet(const Theme& theme);
 };
 
 }  // namespace veskar

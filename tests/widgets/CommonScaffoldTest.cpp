@@ -420,7 +420,9 @@ public:
     void message(const QString& text) override { shown.append(text); }
 };
 
-TEST(IconButton, OnlyFocusFromTheKeyboardShowsTheFocusDisc)
+// A press gives the focus without showing it; the keyboard and a screen that puts the focus on
+// the button as it opens show it, and the window's return keeps what showed before.
+TEST(IconButton, FocusShowsUnlessAPressGaveIt)
 {
     IconButton button(QStringLiteral("pin"));
     const struct {
@@ -429,11 +431,15 @@ TEST(IconButton, OnlyFocusFromTheKeyboardShowsTheFocusDisc)
         bool shown;
     } steps[] = {
         {QEvent::FocusIn, Qt::ActiveWindowFocusReason, false},
-        {QEvent::FocusIn, Qt::OtherFocusReason, false},
+        {QEvent::FocusIn, Qt::OtherFocusReason, true},
         {QEvent::FocusIn, Qt::TabFocusReason, true},
         {QEvent::FocusOut, Qt::MouseFocusReason, false},
         {QEvent::FocusIn, Qt::BacktabFocusReason, true},
         {QEvent::FocusIn, Qt::MouseFocusReason, false},
+        {QEvent::FocusIn, Qt::ActiveWindowFocusReason, false},
+        {QEvent::FocusIn, Qt::TabFocusReason, true},
+        {QEvent::FocusOut, Qt::ActiveWindowFocusReason, true},
+        {QEvent::FocusIn, Qt::ActiveWindowFocusReason, true},
     };
     for (const auto& step : steps) {
         QFocusEvent event(step.type, step.reason);

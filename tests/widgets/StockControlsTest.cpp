@@ -326,7 +326,7 @@ const ButtonCase kButtonCases[] = {
             return t.colorScheme().onPrimary;
         }},
     {"filled focused", false, Press::focused, [](const Theme& t) { return t.colorScheme().primary; },
-        [](const Theme& t) { return t.colorScheme().outline; },
+        [](const Theme& t) { return t.colorScheme().primary; },
         [](const Theme& t) {
             return t.colorScheme().onPrimary;
         }},
@@ -349,7 +349,7 @@ const ButtonCase kButtonCases[] = {
         [](const Theme& t) {
             return t.colorScheme().primary;
         }},
-    {"outlined focused", true, Press::focused, surfaceOf, [](const Theme& t) { return t.colorScheme().primary; },
+    {"outlined focused", true, Press::focused, surfaceOf, [](const Theme& t) { return t.colorScheme().outline; },
         [](const Theme& t) {
             return t.colorScheme().primary;
         }},

@@ -86,6 +86,8 @@ OrderListPage::OrderListPage(const OrdersContext& context, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The orders' buttons take the focus and scroll it into sight; it shows none of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_listHost = new QWidget;
     m_list = new QVBoxLayout(m_listHost);
     scroll->setWidget(m_listHost);

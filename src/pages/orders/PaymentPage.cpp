@@ -20,9 +20,9 @@
 #include "widgets/Route.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/SelectableTile.h"
+#include "widgets/SelectableTileGroup.h"
 #include "widgets/SubPage.h"
 #include "widgets/TooltipText.h"
-#include "widgets/VeskarStyle.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -118,6 +118,8 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The controls it holds take the focus and scroll it into sight; it shows none of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     const int margin = theme().tokens().spacing.l;
@@ -129,8 +131,11 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     column->addWidget(m_info);
     m_methodsTitle = new PlainLabel;
     column->addWidget(m_methodsTitle);
-    m_methodsColumn = new QVBoxLayout;
-    column->addLayout(m_methodsColumn);
+    auto* methods = new SelectableTileGroup;
+    methods->setObjectName(QStringLiteral("methodTiles"));
+    m_methodsColumn = new QVBoxLayout(methods);
+    m_methodsColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(methods);
     m_pay = new QPushButton;
     m_pay->setObjectName(QStringLiteral("payButton"));
     m_pay->setMinimumHeight(48);
@@ -606,7 +611,8 @@ void PaymentPage::applyTheme()
         ColorExtension::setTextColour(line, s.onSurfaceVariant);
     }
     m_pay->setFont(t.font(t.textTheme().labelLarge.toBold()));
-    m_pay->setStyleSheet(VeskarStyle::filledButtonSheet(t));
+    m_pay->setProperty("cornerRadius", t.tokens().radius.small);
+    m_pay->update();
 }
 
 }  // namespace veskar

@@ -90,8 +90,8 @@ protected:
         painter.setPen(Qt::white);
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, text());
-        // In the label's colour, which reads on the fill.
-        FocusRing::paint(painter, *this, QRectF(rect()), radius, QColor(Qt::white));
+        // Inside the fill, in white or black, whichever reads on the card's colour.
+        FocusRing::paintOnFill(painter, *this, QRectF(rect()), radius, ColorExtension::readableOn(m_colour));
     }
 
     void keyPressEvent(QKeyEvent* event) override

@@ -18,8 +18,8 @@
 #include "widgets/ProgressSpinner.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/SelectableTile.h"
+#include "widgets/SelectableTileGroup.h"
 #include "widgets/SubPage.h"
-#include "widgets/VeskarStyle.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -119,9 +119,8 @@ public:
         const AppLocalizations& texts = appLocalizations();
         const bool reset = option.period == PlansRules::Period::reset;
         setObjectName(QStringLiteral("tile_") + PlansRules::fieldName(option.period));
-        // A period waiting for its data takes no tap; the cursor tells whether the period can be had.
-        setTappable(!option.isLoading);
-        setCursor(PlansRules::isSelectable(option) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // A period waiting for its data, or one that cannot be had, takes no tap nor key.
+        setTappable(PlansRules::isSelectable(option));
         auto* column = new QVBoxLayout(this);
         auto* titleRow = new QHBoxLayout;
         m_title = new PlainLabel(texts.lookupKey(PlansRules::wordKey(option.period)));
@@ -241,6 +240,8 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The controls it holds take the focus and scroll it into sight; it shows none of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     const int margin = theme().tokens().spacing.l;
@@ -261,7 +262,8 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     auto* periodHeading = new PlainLabel;
     m_headings.append(periodHeading);
     column->addWidget(periodHeading);
-    m_tilesHost = new QWidget;
+    m_tilesHost = new SelectableTileGroup;
+    m_tilesHost->setObjectName(QStringLiteral("periodTiles"));
     m_tiles = new QGridLayout(m_tilesHost);
     m_tiles->setContentsMargins(0, 0, 0, 0);
     m_tiles->setSpacing(12);
@@ -592,7 +594,8 @@ void PlanDetailPage::applyTheme()
     m_totalTitle->setFont(t.font(t.textTheme().titleMedium.toBold()));
     ColorExtension::setTextColour(m_totalTitle, s.onSurface);
     m_buy->setFont(t.font(t.textTheme().labelLarge.toBold()));
-    m_buy->setStyleSheet(VeskarStyle::filledButtonSheet(t));
+    m_buy->setProperty("cornerRadius", t.tokens().radius.small);
+    m_buy->update();
 }
 
 }  // namespace veskar

@@ -39,6 +39,8 @@ PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Theme
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The Buy buttons it holds take the focus and scroll it into sight; it shows none of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_cardsHost = new QWidget;
     m_cardsHost->setObjectName(QStringLiteral("plansCards"));
     m_grid = new QGridLayout(m_cardsHost);

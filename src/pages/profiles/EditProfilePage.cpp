@@ -100,6 +100,8 @@ EditProfilePage::EditProfilePage(const ProfilesContext& context, const Profile& 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The fields take the focus and scroll it into sight; it shows none of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget;
     auto* rows = new QVBoxLayout(body);
     rows->setSpacing(tokens.spacing.xl);

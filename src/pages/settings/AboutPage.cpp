@@ -155,6 +155,8 @@ AboutPage::AboutPage(const SettingsContext& context, QWidget* parent) : Themed<Q
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows take the focus and scroll it into sight; it shows none of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(scroll);
     retranslate();
     applyTheme();

@@ -75,7 +75,9 @@ void tap(QWidget* widget)
 /// Once the methods are there, chooses the first and presses Pay now.
 void payWithFirstMethod(PaymentWindow& window)
 {
-    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr);
+    // Laid out: a tap lands on the card as it shows.
+    QTRY_VERIFY(window.find<QWidget>(QStringLiteral("method1")) != nullptr &&
+        !window.find<QWidget>(QStringLiteral("method1"))->rect().isEmpty());
     tap(window.find<QWidget>(QStringLiteral("method1")));
     window.settle();
     tap(window.find<QPushButton>(QStringLiteral("payButton")));

@@ -1,0 +1,429 @@
+#include "app/Application.h"
+#include "app/RouteNames.h"
+#include "fakes/FakeSecretStore.h"
+#include "pages/home/Navigation.h"
+#include "support/AwaitTask.h"
+#include "support/DevPanelProcess.h"
+#include "support/SignedInApplication.h"
+#include "widgets/FadeScaleBox.h"
+#include "widgets/ListItem.h"
+#include "widgets/NamedRoutes.h"
+#include "widgets/Navigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <list>
+
+namespace veskar::focusshown {
+namespace {
+
+#if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
+
+// Every screen of the screen map, and the dialogs they open, walked with Tab: each opens with the
+// focus on a control that can be seen and shows it, and every Tab stop can be seen (shown, inside
+// the window, of some size) and looks different with the focus than without it.
+
+QString describe(const QWidget* widget)
+{
+    return widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName()
+                  : QStringLiteral("(none)");
+}
+
+// The widget as it paints itself with its children, without an effect that draws from a picture
+// it keeps (which may still be the one from before the focus changed).
+QImage lookOf(QWidget* widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QGraphicsEffect* effect = widget->graphicsEffect();
+    const bool effectOn = effect && effect->isEnabled();
+    if (effectOn) {
+        effect->setEnabled(false);
+    }
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (effectOn) {
+        effect->setEnabled(true);
+    }
+    return image;
+}
+
+// Whether the focused widget looks different once the focus is taken away (it is given back).
+bool paintsFocus(QWidget* widget)
+{
+    const QImage focused = lookOf(widget);
+    widget->clearFocus();
+    const bool differs = lookOf(widget) != focused;
+    widget->setFocus(Qt::TabFocusReason);
+    return differs;
+}
+
+// Shown, inside the window and of some size: a place a person can see.
+bool seen(QWidget* window, QWidget* widget)
+{
+    if (!widget || !widget->isVisible() || widget->width() <= 0 || widget->height() <= 0 ||
+        widget->visibleRegion().isEmpty()) {
+        return false;
+    }
+    return window->rect().intersects(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+}
+
+// Pages slid in, and the floating button of a page that left (Home's Start button) faded out.
+void settle(QWidget* window)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (Navigator* navigator : window->findChildren<Navigator*>()) {
+            navigator->finishTransitions();
+        }
+        QCoreApplication::processEvents();
+    }
+    waitUntil([window] {
+        const QList<FadeScaleBox*> boxes = window->findChildren<FadeScaleBox*>(QStringLiteral("floatingButtonBox"));
+        return std::none_of(boxes.begin(), boxes.end(), [](const FadeScaleBox* b) { return b->leavingChild(); });
+    });
+    QCoreApplication::processEvents();
+}
+
+// The shown widget at the end of a path of object names or class names ("a/b": a `b` inside an
+// `a`), the one laid over the others when several are shown.
+QWidget* find(QWidget* root, const QString& path)
+{
+    QList<QWidget*> scopes{root};
+    for (const QString& part : path.split(QLatin1Char('/'))) {
+        QList<QWidget*> found;
+        const bool byClass = part.at(0).isUpper();
+        for (QWidget* scope : std::as_const(scopes)) {
+            for (QWidget* w : scope->findChildren<QWidget*>()) {
+                const QString className = QString::fromLatin1(w->metaObject()->className());
+                const bool matches =
+                    byClass ? className.endsWith(QStringLiteral("::") + part) : w->objectName() == part;
+                if (matches && w->isVisible() && !found.contains(w)) {
+                    found.append(w);
+                }
+            }
+        }
+        if (found.isEmpty()) {
+            return nullptr;
+        }
+        scopes = found;
+    }
+    return scopes.last();
+}
+
+QWidget* waitFor(QWidget* window, const QString& path, int boundMs = 20000)
+{
+    QWidget* found = nullptr;
+    waitUntil(
+        [&] {
+            settle(window);
+            found = find(window, path);
+            return found != nullptr;
+        },
+        boundMs);
+    return found;
+}
+
+// Opens what the widget leads to as a keyboard user does, with the focus on it and Space; what
+// the keyboard does not reach (a tile of a group, a link in a text) takes a press.
+void activate(QWidget* widget)
+{
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled()) {
+        widget->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(widget, Qt::Key_Space);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->click();
+    } else {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+}
+
+struct Stop {
+    QPointer<QWidget> widget;
+    QString name;
+    bool shown = false;
+    bool paintsFocus = false;
+};
+
+// Walks the window with Tab from its focused widget until the focus comes back round (or after
+// `bound` presses); each widget reached once, in order.
+QList<Stop> walkWithTab(QWidget* window, int bound = 90)
+{
+    QList<Stop> stops;
+    for (int i = 0; i < bound; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        const bool again = std::any_of(stops.begin(), stops.end(), [now](const Stop& s) { return s.widget == now; });
+        if (!now || again) {
+            break;
+        }
+        stops.append(Stop{now, describe(now), seen(window, now), paintsFocus(now)});
+    }
+    return stops;
+}
+
+const QSize kWide(1100, 720);
+const QSize kNarrow(520, 720);
+
+/// One screen (or dialog) of the map and the way the application opens it: the widgets pressed
+/// in turn from Home, and the widget that is there once it is open.
+struct Screen {
+    const char* name;
+    QStringList steps;
+    QString shows;
+    /// What the account or the settings need first, if anything.
+    std::function<void(Application&)> prepare = {};
+    /// The window's size: a narrow window shows the bottom bar and full pages for sheets.
+    QSize size = kWide;
+    /// Whether it is opened from Home; else from where the row before left the window.
+    bool fromHome = true;
+    /// The name of the pictures taken of it as it opens, light and dark; none without.
+    QString shot = {};
+};
+
+const QString kProfileTab = QStringLiteral("navDestination_profile");
+const QString kTools = QStringLiteral("toolsEntry");
+
+QStringList tools(const QStringList& more = {})
+{
+    return QStringList{kProfileTab, kTools} + more;
+}
+
+void turnLogsOn(Application& app)
+{
+    app.providers().appSetting.update([](AppSettingProps setting) {
+        setting.openLogs = true;
+        return std::optional(setting);
+    });
+}
+
+// What a test keeps running while a screen it pushed is open.
+std::list<QCoro::Task<std::optional<QVariant>>> pushedPages;
+std::list<QCoro::Task<void>> pushedRoutes;
+
+// The profiles page as the home navigation registers it; this build shows no entry for it.
+void openProfiles(Application& app)
+{
+    const QList<NavigationItem> items = app.navigation().getItems(false);
+    const auto entry = std::find_if(items.begin(), items.end(),
+        [](const NavigationItem& item) { return item.label == PageLabel::profiles; });
+    ASSERT_NE(entry, items.end());
+    Navigator* root = app.window()->findChild<Navigator*>();
+    ASSERT_NE(root, nullptr);
+    pushedPages.push_back(root->pushPage((*entry->fragment)(nullptr)));
+}
+
+// The camera view, reached by its route only.
+void openScan(Application& app)
+{
+    pushedRoutes.push_back(push(app.routes(), RouteNames::scan));
+}
+
+const Screen kSignedInScreens[] = {
+    {"Home", {QStringLiteral("navDestination_dashboard")}, QStringLiteral("dashboardPage")},
+    {"Home, narrow", {QStringLiteral("navDestination_dashboard")}, QStringLiteral("dashboardPage"), {}, kNarrow},
+    {"Tools, narrow", tools(), QStringLiteral("themeRow"), {}, kNarrow},
+    {"Hotkey Management, narrow", tools({QStringLiteral("hotkeyRow")}), QStringLiteral("hotKeyPage"), {}, kNarrow},
+    {"Plans", {QStringLiteral("navDestination_plans")}, QStringLiteral("planCard1")},
+    {"My", {kProfileTab}, kTools},
+    {"Tools", tools(), QStringLiteral("themeRow")},
+    {"Theme", tools({QStringLiteral("themeRow")}), QStringLiteral("themeScroll")},
+    {"Backup and Recovery", tools({QStringLiteral("backupRow")}), QStringLiteral("backupPage")},
+    {"Hotkey Management", tools({QStringLiteral("hotkeyRow")}), QStringLiteral("hotKeyPage")},
+    {"Override", tools({QStringLiteral("overrideConfigRow")}), QStringLiteral("coreSettingsPage")},
+    {"Application", tools({QStringLiteral("applicationRow")}), QStringLiteral("applicationSettingsPage")},
+    {"Resources", tools({QStringLiteral("resourcesRow")}), QStringLiteral("resourcesPage")},
+    {"Logs", {QStringLiteral("navDestination_logs")}, QStringLiteral("logsPage"), turnLogsOn},
+    {"TUN", {QStringLiteral("navDestination_dashboard"), QStringLiteral("tunCard")}, QStringLiteral("sideSheet")},
+    {"Notice center", {QStringLiteral("navDestination_dashboard"), QStringLiteral("noticeCenterAction")},
+        QStringLiteral("noticePage")},
+    {"Plan detail", {QStringLiteral("navDestination_plans"), QStringLiteral("planCard1/buyButton")},
+        QStringLiteral("planDetailPage")},
+    {"Change password", {kProfileTab, QStringLiteral("changePasswordButton")}, QStringLiteral("confirmModifyButton")},
+    {"Traffic detail", {kProfileTab, QStringLiteral("trafficDetailEntry")}, QStringLiteral("TrafficDetailPage")},
+    {"Invite code management", {kProfileTab, QStringLiteral("inviteCodesEntry")}, QStringLiteral("InviteCodePage")},
+    {"Orders", {kProfileTab, QStringLiteral("ordersEntry")}, QStringLiteral("OrderListPage")},
+    {"My tickets", {kProfileTab, QStringLiteral("ticketsEntry")}, QStringLiteral("TicketListPage")},
+    {"Logout (confirmation)", {kProfileTab, QStringLiteral("logoutButton")}, QStringLiteral("messageDialog"), {}, kWide,
+        true, QStringLiteral("keys-logout-confirm")},
+    {"Language (choice)", tools({QStringLiteral("localeRow")}), QStringLiteral("optionsDialog")},
+    {"AllowLan", {QStringLiteral("navDestination_dashboard"), QStringLiteral("lanProxyCard")},
+        QStringLiteral("lanSwitchRow")},
+    {"Add (cards to add)",
+        {QStringLiteral("navDestination_dashboard"), QStringLiteral("editLayoutAction"),
+            QStringLiteral("addWidgetAction")},
+        QStringLiteral("AddedItemsView")},
+    {"Network", tools({QStringLiteral("overrideConfigRow"), QStringLiteral("networkEntry")}),
+        QStringLiteral("networkPage")},
+    {"General", tools({QStringLiteral("overrideConfigRow"), QStringLiteral("generalEntry")}),
+        QStringLiteral("generalPage")},
+    {"DNS", tools({QStringLiteral("overrideConfigRow"), QStringLiteral("dnsEntry")}), QStringLiteral("dnsPage")},
+    {"Hotkey recorder", tools({QStringLiteral("hotkeyRow"), QStringLiteral("hotKeyPage/ListItem")}),
+        QStringLiteral("HotKeyRecorder")},
+    {"Ticket detail", {kProfileTab, QStringLiteral("ticketsEntry"), QStringLiteral("ticketCard")},
+        QStringLiteral("TicketDetailPage")},
+    {"Create ticket", {kProfileTab, QStringLiteral("ticketsEntry"), QStringLiteral("ticketCreate")},
+        QStringLiteral("CreateTicketDialog")},
+    {"Transfer", {kProfileTab, QStringLiteral("?expandButton"), QStringLiteral("transferButton")},
+        QStringLiteral("TransferDialog")},
+    {"Withdrawal", {kProfileTab, QStringLiteral("?expandButton"), QStringLiteral("withdrawButton")},
+        QStringLiteral("WithdrawDialog")},
+    {"Order payment",
+        {QStringLiteral("navDestination_plans"), QStringLiteral("planCard1/buyButton"), QStringLiteral("buyNowButton")},
+        QStringLiteral("paymentPage")},
+    // The order just made waits for its payment in the order list.
+    {"Order payment, from Orders", {kProfileTab, QStringLiteral("ordersEntry"), QStringLiteral("orderPay")},
+        QStringLiteral("paymentPage")},
+    {"Profiles", {}, QStringLiteral("profilesPage"), openProfiles},
+    {"Scan", {}, QStringLiteral("ScanPage"), openScan},
+    {"Scan to pay",
+        {kProfileTab, QStringLiteral("ordersEntry"), QStringLiteral("orderPay"), QStringLiteral("method1"),
+            QStringLiteral("payButton")},
+        QStringLiteral("qrPaymentDialog")},
+    // Over the waiting dialog the row before leaves open, which Escape does not close.
+    {"Think again (confirmation)", {QStringLiteral("thinkAgainButton")}, QStringLiteral("messageDialog"), {}, kWide,
+        false},
+};
+
+class FocusShownReachTest : public ::testing::Test {
+protected:
+    FocusShownReachTest()
+        : panel(QStringLiteral(VESKAR_DEV_PANEL_PROGRAM), QStringLiteral(VESKAR_DEV_PANEL_SEED), {}),
+          app(test::panelAppOptions(panel, dir.path(), QStringLiteral(VESKAR_STANDIN_CORE_EXECUTABLE), secrets))
+    { }
+    ~FocusShownReachTest() override
+    {
+        pushedPages.clear();
+        pushedRoutes.clear();
+    }
+
+    // Pictures of the window as it is, light and dark, with the focus where it is.
+    void saveShots(const QString& name)
+    {
+        for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+            app.providers().themeSetting.update([mode](const ThemeProps& t) -> std::optional<ThemeProps> {
+                ThemeProps next = t;
+                next.themeMode = mode;
+                return next;
+            });
+            settle(app.window());
+            const QString file =
+                name + (mode == ThemeMode::dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
+            EXPECT_TRUE(app.window()->grab().save(QStringLiteral(VESKAR_APP_SCREENSHOTS "/") + file))
+                << file.toStdString();
+        }
+        app.providers().themeSetting.update([](const ThemeProps& t) -> std::optional<ThemeProps> {
+            ThemeProps next = t;
+            next.themeMode = ThemeMode::light;
+            return next;
+        });
+        settle(app.window());
+    }
+
+    // Closes every route over Home and shows Home again.
+    void backHome()
+    {
+        QWidget* window = app.window();
+        for (int i = 0; i < 12; ++i) {
+            settle(window);
+            bool popped = false;
+            for (Navigator* navigator : window->findChildren<Navigator*>()) {
+                if (navigator->isVisible() && navigator->canPop()) {
+                    popped = navigator->maybePop() || popped;
+                }
+            }
+            if (!popped) {
+                break;
+            }
+        }
+        if (QWidget* home = find(window, QStringLiteral("navDestination_dashboard"))) {
+            activate(home);
+        }
+        settle(window);
+    }
+
+    void check(const Screen& screen)
+    {
+        QWidget* window = app.window();
+        if (screen.fromHome) {
+            backHome();
+        }
+        window->resize(screen.size);
+        settle(window);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << screen.name;
+        if (screen.prepare) {
+            screen.prepare(app);
+        }
+        for (qsizetype i = 0; i < screen.steps.size(); ++i) {
+            QString step = screen.steps.at(i);
+            // "?name": pressed only when what the next step presses is not shown yet.
+            if (step.startsWith(QLatin1Char('?'))) {
+                step = step.mid(1);
+                if (i + 1 < screen.steps.size() && find(window, screen.steps.at(i + 1))) {
+                    continue;
+                }
+            }
+            QWidget* control = waitFor(window, step);
+            ASSERT_NE(control, nullptr) << screen.name << ": nothing to press at " << step.toStdString();
+            activate(control);
+        }
+        ASSERT_NE(waitFor(window, screen.shows), nullptr)
+            << screen.name << ": did not open (" << screen.shows.toStdString() << ")";
+        settle(window);
+        // Offscreen, a window of its own that a screen shows for a moment (a tooltip, a snack bar)
+        // takes the activation, which a desktop leaves with the main window.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << screen.name;
+        QWidget* focused = window->focusWidget();
+        if (!screen.shot.isEmpty()) {
+            saveShots(screen.shot);
+        }
+        EXPECT_TRUE(seen(window, focused))
+            << screen.name << ": opens with the focus on nothing to be seen: " << describe(focused).toStdString();
+        if (focused) {
+            EXPECT_TRUE(paintsFocus(focused))
+                << screen.name << ": opens with the focus on what shows none: " << describe(focused).toStdString();
+        }
+        const QList<Stop> stops = walkWithTab(window);
+        EXPECT_FALSE(stops.isEmpty()) << screen.name;
+        for (const Stop& stop : stops) {
+            EXPECT_TRUE(stop.shown) << screen.name << ": a Tab stop that cannot be seen: " << stop.name.toStdString();
+            EXPECT_TRUE(stop.paintsFocus)
+                << screen.name << ": a Tab stop that shows no focus: " << stop.name.toStdString();
+        }
+    }
+
+    QTemporaryDir dir;
+    FakeSecretStore secrets;
+    test::DevPanelProcess panel;
+    Application app;
+    std::optional<QCoro::Task<void>> starting;
+};
+
+TEST_F(FocusShownReachTest, EverySignedInScreenOpensOnAndStopsOnlyAtVisibleFocus)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    QWidget* window = app.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const Screen& screen : kSignedInScreens) {
+        SCOPED_TRACE(screen.name);
+        check(screen);
+    }
+}
+
+#endif
+
+}  // namespace
+}  // namespace veskar::focusshown
