@@ -4,11 +4,14 @@
 #include "platform/NativeKeys.h"
 #include "shell/KeyboardKeyBox.h"
 #include "shell/KeyboardKeys.h"
+#include "widgets/FocusRing.h"
+#include "widgets/Themed.h"
 #include "widgets/TooltipText.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +21,32 @@ namespace {
 // The width of the recorder's content and the space between its key boxes.
 constexpr int kContentWidth = 300;
 constexpr int kKeyGap = 8;
+
+// Where the keys are recorded: the prompt and the keys held. The dialog opens with the focus
+// here, where the ring shows it, rather than on a button that a lone Enter would press.
+class RecordingArea : public Themed<QWidget> {
+public:
+    RecordingArea()
+    {
+        setObjectName(QStringLiteral("hotKeyRecording"));
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void applyTheme() override
+    {
+        const int pad = theme().tokens().spacing.s;
+        setContentsMargins(pad, pad, pad, pad);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Theme& t = theme();
+        FocusRing::paint(painter, *this, QRectF(rect()), t.tokens().radius.small, FocusRing::colour(t));
+    }
+};
 
 TextStyleOf titleStyle()
 {
@@ -66,7 +95,7 @@ HotKeyRecorder::HotKeyRecorder(HotKeyAction record, QWidget* parent)
     : DialogOf({}, nullptr, parent), m_edited(std::move(record))
 {
     setObjectName(QStringLiteral("hotKeyRecorder"));
-    auto* content = new QWidget;
+    auto* content = new RecordingArea;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     m_prompt = new TooltipText({}, titleStyle());
