@@ -369,9 +369,11 @@ private:
     }
 
     std::optional<qint64> m_announced;
-    QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QSet<QTcpSocket*> m_streaming;
+    // Last, so it goes first: the handlers of its sockets read the members above, and a socket
+    // deleted while connected still signals.
+    QTcpServer m_server;
 };
 
 TEST(DAVClient, ABackupLargerThanTheCapIsRefusedAsItArrives)
@@ -473,9 +475,11 @@ private:
     std::optional<qint64> m_total;
     bool m_paused = true;
     qint64 m_sent = 0;
-    QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QPointer<QTcpSocket> m_streaming;
+    // Last, so it goes first: a socket it deletes still connected says so, and the handler of
+    // that clears `m_streaming`, which must still be there.
+    QTcpServer m_server;
 };
 
 /// The files this process holds open in `folder`, named there or not (a temporary file may have
