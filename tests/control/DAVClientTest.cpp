@@ -547,6 +547,38 @@ TEST(DAVClient, AChunkedBackupGoesToAnOwnerOnlyFileAsItArrivesAndIsRefusedPastTh
     }
 }
 
+// A client that goes while it downloads ends the download: the restore waiting on it fails on a
+// later turn instead of waiting for good, and the download's file goes with it.
+TEST(DAVClient, AClientGoneDuringADownloadEndsItAndItsFileGoes)
+{
+    QTemporaryDir downloads;
+    constexpr qint64 kFirst = qint64(1) << 20;
+    ChunkedDavServer server(kFirst, std::nullopt);
+    auto client = std::make_unique<DAVClient>(account(server.origin()));
+    client->setDownloadFolder(downloads.path());
+    bool ended = false;
+    bool failed = false;
+    auto waiting = [](QCoro::Task<QByteArray> recovering, bool& done, bool& failure) -> QCoro::Task<> {
+        try {
+            co_await std::move(recovering);
+        } catch (const DavError&) {
+            failure = true;
+        }
+        done = true;
+    }(client->recovery(), ended, failed);
+    ASSERT_TRUE(waitUntil([&] {
+        const QFileInfoList files = openFilesIn(downloads.path());
+        return files.size() == 1 && files.first().size() == kFirst;
+    }));
+
+    client.reset();
+
+    EXPECT_TRUE(waitUntil([&] { return ended; })) << "the download outlived its client";
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(QDir(downloads.path()).isEmpty());
+    EXPECT_TRUE(openFilesIn(downloads.path()).isEmpty());
+}
+
 // Reads take what has arrived, not room for the whole cap: with a cap larger than any memory a
 // small backup still comes in.
 TEST(DAVClient, ACapFarAboveMemoryStillTakesASmallBackup)
