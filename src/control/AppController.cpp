@@ -72,6 +72,18 @@ QString failureText(const std::exception_ptr& error)
     }
 }
 
+/// What a failure says for the log: a catalogued failure's diagnostic, not the user's text.
+QString failureDiagnostic(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown failure");
+    }
+}
+
 /// Whether another program holds the mixed port: the address the core binds (every address with
 /// LAN access) cannot be bound for that reason.
 bool mixedPortTaken(int port, bool lan)
@@ -1645,9 +1657,21 @@ QCoro::Task<QStringList> AppController::recoveryData(const QByteArray& bytes, Re
     const QByteArray archive = bytes;
     const Backup backup(paths().homeDirPath(), m_settings.backupLimits);
     auto restoring = backup.restoreFiles(archive);
-    const Backup::Contents contents = co_await restoring;
+    Backup::Contents contents;
+    std::exception_ptr failure;
+    try {
+        contents = co_await restoring;
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self) {
         throw std::runtime_error("the restore ended with the application");
+    }
+    if (failure) {
+        // The user reads the failure in their language; what exactly went wrong (the decoder's
+        // own words among it) is for the log.
+        log(QStringLiteral("Recovery failed: ") + failureDiagnostic(failure));
+        std::rethrow_exception(failure);
     }
     for (const QString& line : contents.skipped) {
         log(line);

@@ -66,7 +66,8 @@ public:
         QStringList skipped;
     };
 
-    /// The failure text of an archive without "config.json".
+    /// The diagnostic of an archive without "config.json"; the user reads the catalogue's
+    /// "failureBackupInvalid".
     static constexpr const char* kInvalidBackupFile = "invalid backup file";
 
     explicit Backup(QString homeDir);
@@ -78,7 +79,8 @@ public:
     /// when a file cannot be read.
     QCoro::Task<QByteArray> pack(const OrderedJson& config) const;
     /// Reads the archive and writes its profile and provider files on a background worker;
-    /// gives what was read. Fails with `kInvalidBackupFile`, a decoding error or a file error.
+    /// gives what was read. Fails with a `CataloguedFailure`: no configuration
+    /// (`kInvalidBackupFile`), beyond the limits, damaged or undecodable, or a file error.
     QCoro::Task<Contents> restoreFiles(const QByteArray& bytes) const;
 
     // The steps themselves, for any thread.

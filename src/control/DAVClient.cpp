@@ -1,6 +1,7 @@
 #include "control/DAVClient.h"
 
 #include "brand/Brand.h"
+#include "model/DisplayFormat.h"
 #include "net/BoundedRequest.h"
 
 #include <QDir>
@@ -279,8 +280,14 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         davFail(QStringLiteral("failureNoAnswer"), QStringLiteral("WebDAV %1 ended: the client went away").arg(what));
     }
     if (reply.ended == BoundedReply::Ended::tooLarge) {
-        davFail(QStringLiteral("failureAnswerTooLarge"),
-            QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
+        const QString diagnostic =
+            QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes);
+        // A body going to a sink is the backup's download: the user reads the most a restore takes.
+        if (sink) {
+            davFail(QStringLiteral("failureBackupLargerThan"), diagnostic,
+                {{QStringLiteral("size"), DisplayFormat::formatFileSize(maxBodyBytes)}});
+        }
+        davFail(QStringLiteral("failureAnswerTooLarge"), diagnostic);
     }
     if (reply.ended == BoundedReply::Ended::notWritten) {
         // Where the download went, for the user: the folder of its file. Asked only on a failure:

@@ -3,6 +3,7 @@
 #include "fakes/StubHttpServer.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
+#include "model/DisplayFormat.h"
 #include "support/AwaitTask.h"
 #include "support/StubHttpRequests.h"
 #include "support/WebDavServer.h"
@@ -391,6 +392,7 @@ TEST(DAVClient, ABackupLargerThanTheCapIsRefusedAsItArrives)
         {"announced 2 GiB", qint64(2) << 30, qint64(64) << 20, qint64(32) << 20},
         {"streamed without a length", std::nullopt, qint64(4) << 20, qint64(36) << 20},
     };
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
     for (const Case& c : cases) {
         EndlessDavServer server(c.announced);
         DAVClient client(account(server.origin()), DAVClient::Timeouts{}, c.cap);
@@ -400,6 +402,11 @@ TEST(DAVClient, ABackupLargerThanTheCapIsRefusedAsItArrives)
         } catch (const DavError& e) {
             EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"larger than %1 bytes"_s.arg(c.cap)), -1)
                 << c.name << ": " << e.what();
+            // The user reads the limit in the units sizes are shown in.
+            EXPECT_EQ(FailureText::of(std::current_exception(), QString()),
+                u"The backup is larger than "_s + DisplayFormat::formatFileSize(c.cap) +
+                    u", more than a restore takes"_s)
+                << c.name;
         }
         EXPECT_LT(server.sent, c.mostSent) << c.name;
     }
