@@ -1676,7 +1676,29 @@ QCoro::Task<QStringList> AppController::recoveryData(const QByteArray& bytes, Re
     for (const QString& line : contents.skipped) {
         log(line);
     }
-    Backup::recover(*m_services.providers, contents.config, option);
+    Backup::RestoredConfig restored = contents.config;
+    if (option == RecoveryOption::all &&
+        Backup::movesDavAccount(m_services.providers->appDAVSetting.value(), restored)) {
+        // The next backup would go to the account the archive names: an archive handed over by
+        // a server, or by anyone, must not send the user's profiles elsewhere unasked. Nothing
+        // to ask with, or no yes, keeps the user's account; the rest is restored either way.
+        bool take = false;
+        if (m_services.dialogs) {
+            const QString title = appLocalizations().recovery();
+            const QString message = appLocalizations().recoveryDavAccountQuestion(restored.dav->user,
+                QUrl(restored.dav->uri.trimmed()).toDisplayString(QUrl::RemovePassword));
+            auto asking = m_services.dialogs->showMessage(title, message, true);
+            const std::optional<bool> answer = co_await std::move(asking);
+            if (!self) {
+                throw std::runtime_error("the restore ended with the application");
+            }
+            take = answer == true;
+        }
+        if (!take) {
+            restored = Backup::withoutDavAccount(restored);
+        }
+    }
+    Backup::recover(*m_services.providers, restored, option);
     // A restore is kept at once: the application may end without its exit sequence.
     auto saving = savePreferences();
     co_await std::move(saving);

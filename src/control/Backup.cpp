@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <filesystem>
 #include <memory>
@@ -630,6 +631,29 @@ void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
     placeStaged(homeDir, *staging, names);
 }
 
+bool Backup::sameDavAccount(const DAV& a, const DAV& b)
+{
+    const auto server = [](const QString& uri) {
+        return QUrl(uri.trimmed()).adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
+    };
+    return a.user == b.user && server(a.uri) == server(b.uri);
+}
+
+bool Backup::movesDavAccount(const std::optional<DAV>& current, const RestoredConfig& restored)
+{
+    if (!restored.held.contains(QStringLiteral("dav")) || !restored.dav) {
+        return false;
+    }
+    return !current || !sameDavAccount(*current, *restored.dav);
+}
+
+Backup::RestoredConfig Backup::withoutDavAccount(RestoredConfig restored)
+{
+    restored.held.remove(QStringLiteral("dav"));
+    restored.dav.reset();
+    return restored;
+}
+
 ClashConfig Backup::withControllerSecret(ClashConfig restored, const ClashConfig& current)
 {
     if (restored.externalController == ExternalControllerStatus::open && restored.secret.isEmpty()) {
@@ -680,7 +704,7 @@ void Backup::recover(StateProviders& providers, const RestoredConfig& restored, 
     if (held("dav") && restored.dav) {
         DAV dav = *restored.dav;
         const std::optional<DAV>& current = providers.appDAVSetting.value();
-        if (current && dav.password.isEmpty() && dav.uri == current->uri && dav.user == current->user) {
+        if (current && dav.password.isEmpty() && sameDavAccount(dav, *current)) {
             dav.password = current->password;
         }
         providers.appDAVSetting.set(dav);

@@ -108,10 +108,22 @@ public:
     /// the current one when none was current; with `all` every other setting the backup holds.
     /// A part the backup lacks stays as the user has it, and so do the WebDAV account and the
     /// current profile when the backup names none (or a current profile that is not there). The
-    /// WebDAV password, which a backup never holds, is kept for the same server and user.
+    /// WebDAV password, which a backup never holds, is kept for the same account
+    /// (`sameDavAccount`). Whether the account may change is the caller's to ask
+    /// (`movesDavAccount`, `withoutDavAccount`).
     static void recover(StateProviders& providers, const RestoredConfig& restored, RecoveryOption option);
     /// The same with every part of a whole configuration held.
     static void recover(StateProviders& providers, const Config& restored, RecoveryOption option);
+    /// Whether two accounts are one: the same user on the same server (the address compared as
+    /// the server reads it, a trailing "/" aside).
+    static bool sameDavAccount(const DAV& a, const DAV& b);
+    /// Whether restoring everything of `restored` would move the WebDAV account to another
+    /// server or user than `current` (none included): the next backup would go there, so the
+    /// user is asked first.
+    static bool movesDavAccount(const std::optional<DAV>& current, const RestoredConfig& restored);
+    /// The restored configuration without its WebDAV account: a restore of it keeps the user's.
+    static RestoredConfig withoutDavAccount(RestoredConfig restored);
+
     /// The restored patch with the external controller's secret it needs: a backup holds none,
     /// so an open controller keeps the secret in use here, or gets a new one when there is none.
     static ClashConfig withControllerSecret(ClashConfig restored, const ClashConfig& current);

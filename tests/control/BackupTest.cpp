@@ -283,12 +283,75 @@ TEST_F(BackupTest, OlderPatchEntryReplacesThePatchOfTheConfiguration)
 TEST_F(BackupTest, AFullRestoreToAnotherServerDoesNotCarryThePasswordOver)
 {
     providers->appDAVSetting.set(DAV{u"https://dav.example"_s, u"me"_s, u"s3cret"_s, u"backup.zip"_s});
+    dialogs.answer = true;
     Config other = restoredConfig();
     other.dav = DAV{u"https://elsewhere.example"_s, u"me"_s, {}, u"backup.zip"_s};
     awaitTask(controller.recoveryData(zipOf({{u"config.json"_s, configJson(other)}}), RecoveryOption::all));
     ASSERT_TRUE(state.config().dav);
     EXPECT_EQ(state.config().dav->uri, QStringLiteral("https://elsewhere.example"));
     EXPECT_TRUE(state.config().dav->password.isEmpty());
+}
+
+struct DavAccountCase {
+    const char* name;
+    std::optional<DAV> current;
+    DAV restored;
+    RecoveryOption option;
+    /// The answer to the question, when one is asked; none: dismissed.
+    std::optional<bool> answer;
+    bool asked;
+    /// The account after the restore.
+    std::optional<DAV> after;
+};
+
+// A restore that would move the WebDAV account to another server or user asks first, naming the
+// new address: the next backup would go there. Only a yes takes it; the rest of the backup is
+// restored either way.
+TEST_F(BackupTest, ARestoreAsksBeforeItMovesTheWebDAVAccount)
+{
+    const DAV mine{u"https://dav.example/remote"_s, u"me"_s, u"s3cret"_s, u"backup.zip"_s};
+    const DAV evil{u"http://127.0.0.1:9/evil"_s, u"attacker"_s, {}, u"backup.zip"_s};
+    const DAV otherUser{mine.uri, u"attacker"_s, {}, u"backup.zip"_s};
+    const DAV sameAccount{u"https://DAV.example/remote/"_s, u"me"_s, {}, u"other.zip"_s};
+    const DavAccountCase cases[] = {
+        {"another server, no", mine, evil, RecoveryOption::all, false, true, mine},
+        {"another server, dismissed", mine, evil, RecoveryOption::all, std::nullopt, true, mine},
+        {"another server, yes", mine, evil, RecoveryOption::all, true, true, evil},
+        {"another user, no", mine, otherUser, RecoveryOption::all, false, true, mine},
+        {"another user, yes", mine, otherUser, RecoveryOption::all, true, true, otherUser},
+        {"none bound, no", std::nullopt, evil, RecoveryOption::all, false, true, std::nullopt},
+        {"none bound, yes", std::nullopt, evil, RecoveryOption::all, true, true, evil},
+        {"the same account", mine, sameAccount, RecoveryOption::all, std::nullopt, false,
+            DAV{sameAccount.uri, mine.user, mine.password, sameAccount.fileName}},
+        {"only the profiles", mine, evil, RecoveryOption::onlyProfiles, true, false, mine},
+    };
+    for (const DavAccountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        providers->appDAVSetting.set(c.current);
+        providers->appSetting.set(AppSettingProps());
+        dialogs.messages.clear();
+        dialogs.answer = c.answer;
+        Config backedUp = restoredConfig();
+        backedUp.dav = c.restored;
+
+        awaitTask(controller.recoveryData(zipOf({{u"config.json"_s, configJson(backedUp)}}), c.option));
+
+        ASSERT_EQ(dialogs.messages.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_TRUE(dialogs.messages[0].contains(c.restored.uri)) << dialogs.messages[0].toStdString();
+            EXPECT_TRUE(dialogs.messages[0].contains(c.restored.user)) << dialogs.messages[0].toStdString();
+            EXPECT_TRUE(dialogs.cancelables.last());
+        }
+        EXPECT_EQ(state.config().dav, c.after);
+        EXPECT_EQ(state.config().appSetting.autoLaunch, c.option == RecoveryOption::all);
+        const std::optional<Config> stored = awaitTask(preferences.getConfig());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->dav.has_value(), c.after.has_value());
+        if (stored->dav && c.after) {
+            EXPECT_EQ(stored->dav->uri, c.after->uri);
+            EXPECT_EQ(stored->dav->user, c.after->user);
+        }
+    }
 }
 
 /// A configuration unlike the defaults in every part, the user's own (`mine`) or a backup's, each
@@ -344,6 +407,8 @@ TEST_P(RestoringWhatTheBackupLacks, KeepsTheUsersValueOfThatPart)
     }
     const QByteArray archive = zipOf({{u"config.json"_s, QByteArray::fromStdString(json.dump())}, {u"core.pid"_s, "1"},
         {u"profiles/../escape.yaml"_s, "x"}, {u"profiles/100.yaml"_s, "theirs"}});
+    // The backup's account is another server's: taken when the user says so.
+    dialogs.answer = true;
     const QStringList skipped = awaitTask(controller.recoveryData(archive, RecoveryOption::all));
     EXPECT_EQ(skipped.size(), 2);
 
