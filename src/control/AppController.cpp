@@ -72,6 +72,18 @@ QString failureText(const std::exception_ptr& error)
     }
 }
 
+/// What a failure says for the log: a catalogued failure's diagnostic, not the user's text.
+QString failureDiagnostic(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown failure");
+    }
+}
+
 /// Whether another program holds the mixed port: the address the core binds (every address with
 /// LAN access) cannot be bound for that reason.
 bool mixedPortTaken(int port, bool lan)
@@ -1686,14 +1698,48 @@ QCoro::Task<QStringList> AppController::recoveryData(const QByteArray& bytes, Re
     const QByteArray archive = bytes;
     const Backup backup(paths().homeDirPath(), m_settings.backupLimits);
     auto restoring = backup.restoreFiles(archive);
-    const Backup::Contents contents = co_await restoring;
+    Backup::Contents contents;
+    std::exception_ptr failure;
+    try {
+        contents = co_await restoring;
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self) {
         throw std::runtime_error("the restore ended with the application");
+    }
+    if (failure) {
+        // The user reads the failure in their language; what exactly went wrong (the decoder's
+        // own words among it) is for the log.
+        log(QStringLiteral("Recovery failed: ") + failureDiagnostic(failure));
+        std::rethrow_exception(failure);
     }
     for (const QString& line : contents.skipped) {
         log(line);
     }
-    Backup::recover(*m_services.providers, contents.config, option);
+    Backup::RestoredConfig restored = contents.config;
+    if (option == RecoveryOption::all &&
+        Backup::movesDavAccount(m_services.providers->appDAVSetting.value(), restored)) {
+        // The next backup would go to the account the archive names: an archive handed over by
+        // a server, or by anyone, must not send the user's profiles elsewhere unasked. Nothing
+        // to ask with, or no yes, keeps the user's account; the rest is restored either way.
+        bool take = false;
+        if (m_services.dialogs) {
+            const QString title = appLocalizations().recovery();
+            const QString message = appLocalizations().recoveryDavAccountQuestion(restored.dav->user,
+                QUrl(restored.dav->uri.trimmed()).toDisplayString(QUrl::RemovePassword));
+            auto asking = m_services.dialogs->showMessage(title, message, true);
+            const std::optional<bool> answer = co_await std::move(asking);
+            if (!self) {
+                throw std::runtime_error("the restore ended with the application");
+            }
+            take = answer == true;
+        }
+        if (!take) {
+            restored = Backup::withoutDavAccount(restored);
+        }
+    }
+    Backup::recover(*m_services.providers, restored, option);
     // A restore is kept at once: the application may end without its exit sequence.
     auto saving = savePreferences();
     co_await std::move(saving);

@@ -212,7 +212,10 @@ public:
     /// hold are skipped and logged) and restores the profiles, or with `all` every setting, and
     /// saves the settings at once. Gives the log lines of the skipped entries (none when every
     /// entry was restored). Fails with "invalid backup file" without a configuration, and on a
-    /// damaged, oversized or unreadable archive; such a failure changes no state.
+    /// damaged, oversized or unreadable archive, in the user's language with the details in the
+    /// log; such a failure changes no state. With `all`, a backup naming another WebDAV server or
+    /// user than the current account's is asked about first (through the dialogs): only a yes
+    /// takes it, anything else keeps the current account and restores the rest.
     QCoro::Task<QStringList> recoveryData(const QByteArray& bytes, RecoveryOption option);
     /// Saves a backup archive through the save dialog under today's suggested name; true when
     /// the user picked a path, false when the dialog was cancelled.

@@ -5,6 +5,7 @@
 #include "control/StateProviders.h"
 #include "control/zipmodule/ZipModuleEntry.h"
 #include "model/BoundedJson.h"
+#include "model/DisplayFormat.h"
 #include "model/FailureText.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +32,18 @@ const QString kProfilesFolder = QStringLiteral("profiles");
 [[noreturn]] void fail(const char* key, const QString& diagnostic, const QString& name = QString())
 {
     MessageArguments arguments;
+    if (!name.isNull()) {
+        arguments.append({QStringLiteral("name"), name});
+    }
+    throw CataloguedFailure(QString::fromLatin1(key), diagnostic.toStdString(), std::move(arguments));
+}
+
+/// Fails for a size past a limit: the user reads the limit in the units sizes are shown in, the
+/// log the exact byte count.
+[[noreturn]] void failTooLarge(const char* key, const QString& diagnostic, qint64 limit,
+    const QString& name = QString())
+{
+    MessageArguments arguments{{QStringLiteral("size"), DisplayFormat::formatFileSize(limit)}};
     if (!name.isNull()) {
         arguments.append({QStringLiteral("name"), name});
     }
@@ -112,7 +126,26 @@ OrderedJson decodeJson(const QByteArray& bytes, const QString& name)
     if (decoder.hasError()) {
         fail("failureBackupDamaged", QStringLiteral("%1 in the backup is not valid UTF-8 text").arg(name));
     }
-    return json::parseBounded<OrderedJson>(bytes);
+    try {
+        return json::parseBounded<OrderedJson>(bytes);
+    } catch (const std::exception& e) {
+        // The parser's own words are for the log; the user reads that the backup is damaged.
+        fail("failureBackupDamaged",
+            QStringLiteral("%1 in the backup is not valid JSON: %2").arg(name, QString::fromUtf8(e.what())));
+    }
+}
+
+/// Reads a decoded configuration; one whose values are not of their kinds is a damaged backup.
+template<typename Read> auto readDecoded(const QString& name, Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const CataloguedFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail("failureBackupDamaged",
+            QStringLiteral("%1 in the backup cannot be read: %2").arg(name, QString::fromUtf8(e.what())));
+    }
 }
 
 /// Adds the folder's files in name order, each sub-folder's at its place in that order, named
@@ -151,7 +184,8 @@ Backup::Contents readWith(const QByteArray& bytes, const Backup::Limits& limits,
     OnFile onFile)
 {
     if (bytes.size() > limits.maxArchiveBytes) {
-        fail("failureBackupTooLarge", QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+        failTooLarge("failureBackupLargerThan",
+            QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes), limits.maxArchiveBytes);
     }
     const ZipFunctions zip = zipFunctions(zipModule);
     const ZipHandle reader(zip.open(&bytes), zip.freeReader);
@@ -172,13 +206,15 @@ Backup::Contents readWith(const QByteArray& bytes, const Backup::Limits& limits,
             fail("failureBackupDamaged", QStringLiteral("The backup's entry list is damaged"));
         }
         if (info.uncompressedSize > quint64(limits.maxEntryBytes)) {
-            fail("failureBackupTooLarge",
-                QStringLiteral("%1 in the backup is larger than %2 bytes").arg(info.name).arg(limits.maxEntryBytes));
+            failTooLarge("failureBackupEntryLargerThan",
+                QStringLiteral("%1 in the backup is larger than %2 bytes").arg(info.name).arg(limits.maxEntryBytes),
+                limits.maxEntryBytes, info.name);
         }
         total += qint64(info.uncompressedSize);
         if (total > limits.maxTotalBytes) {
-            fail("failureBackupTooLarge",
-                QStringLiteral("The backup unpacks to more than %1 bytes").arg(limits.maxTotalBytes));
+            failTooLarge("failureBackupUnpacksLargerThan",
+                QStringLiteral("The backup unpacks to more than %1 bytes").arg(limits.maxTotalBytes),
+                limits.maxTotalBytes);
         }
         infos.append(info);
     }
@@ -205,10 +241,11 @@ Backup::Contents readWith(const QByteArray& bytes, const Backup::Limits& limits,
         }
     }
     if (!configBytes) {
-        throw std::runtime_error(Backup::kInvalidBackupFile);
+        fail("failureBackupInvalid", QString::fromLatin1(Backup::kInvalidBackupFile));
     }
     const OrderedJson config = decodeJson(*configBytes, kConfigEntry);
-    static_cast<Config&>(contents.config) = Config::compatibleFromJson(config);
+    static_cast<Config&>(contents.config) =
+        readDecoded(kConfigEntry, [&] { return Config::compatibleFromJson(config); });
     if (config.is_object()) {
         for (auto item = config.begin(); item != config.end(); ++item) {
             if (!item.value().is_null()) {
@@ -217,7 +254,8 @@ Backup::Contents readWith(const QByteArray& bytes, const Backup::Limits& limits,
         }
     }
     if (clashConfigBytes) {
-        contents.config.patchClashConfig = ClashConfig::fromJson(decodeJson(*clashConfigBytes, kClashConfigEntry));
+        const OrderedJson patch = decodeJson(*clashConfigBytes, kClashConfigEntry);
+        contents.config.patchClashConfig = readDecoded(kClashConfigEntry, [&] { return ClashConfig::fromJson(patch); });
         contents.config.held.insert(QStringLiteral("patchClashConfig"));
     }
     return contents;
@@ -362,11 +400,13 @@ QByteArray Backup::readArchive(const QString& path, const Limits& limits)
     // The size is known before anything is read; a file that grows meanwhile is still read no
     // further than the cap.
     if (file.size() > limits.maxArchiveBytes) {
-        fail("failureBackupTooLarge", QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+        failTooLarge("failureBackupLargerThan",
+            QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes), limits.maxArchiveBytes);
     }
     QByteArray bytes = file.read(limits.maxArchiveBytes + 1);
     if (bytes.size() > limits.maxArchiveBytes) {
-        fail("failureBackupTooLarge", QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes));
+        failTooLarge("failureBackupLargerThan",
+            QStringLiteral("The backup is larger than %1 bytes").arg(limits.maxArchiveBytes), limits.maxArchiveBytes);
     }
     if (file.error() != QFileDevice::NoError) {
         fail("failureCannotRead", QStringLiteral("Could not read %1: %2").arg(path, file.errorString()), path);
@@ -591,6 +631,29 @@ void Backup::writeFiles(const QString& homeDir, const QList<File>& files)
     placeStaged(homeDir, *staging, names);
 }
 
+bool Backup::sameDavAccount(const DAV& a, const DAV& b)
+{
+    const auto server = [](const QString& uri) {
+        return QUrl(uri.trimmed()).adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
+    };
+    return a.user == b.user && server(a.uri) == server(b.uri);
+}
+
+bool Backup::movesDavAccount(const std::optional<DAV>& current, const RestoredConfig& restored)
+{
+    if (!restored.held.contains(QStringLiteral("dav")) || !restored.dav) {
+        return false;
+    }
+    return !current || !sameDavAccount(*current, *restored.dav);
+}
+
+Backup::RestoredConfig Backup::withoutDavAccount(RestoredConfig restored)
+{
+    restored.held.remove(QStringLiteral("dav"));
+    restored.dav.reset();
+    return restored;
+}
+
 ClashConfig Backup::withControllerSecret(ClashConfig restored, const ClashConfig& current)
 {
     if (restored.externalController == ExternalControllerStatus::open && restored.secret.isEmpty()) {
@@ -641,7 +704,7 @@ void Backup::recover(StateProviders& providers, const RestoredConfig& restored, 
     if (held("dav") && restored.dav) {
         DAV dav = *restored.dav;
         const std::optional<DAV>& current = providers.appDAVSetting.value();
-        if (current && dav.password.isEmpty() && dav.uri == current->uri && dav.user == current->user) {
+        if (current && dav.password.isEmpty() && sameDavAccount(dav, *current)) {
             dav.password = current->password;
         }
         providers.appDAVSetting.set(dav);

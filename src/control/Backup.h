@@ -66,7 +66,8 @@ public:
         QStringList skipped;
     };
 
-    /// The failure text of an archive without "config.json".
+    /// The diagnostic of an archive without "config.json"; the user reads the catalogue's
+    /// "failureBackupInvalid".
     static constexpr const char* kInvalidBackupFile = "invalid backup file";
 
     explicit Backup(QString homeDir);
@@ -78,7 +79,8 @@ public:
     /// when a file cannot be read.
     QCoro::Task<QByteArray> pack(const OrderedJson& config) const;
     /// Reads the archive and writes its profile and provider files on a background worker;
-    /// gives what was read. Fails with `kInvalidBackupFile`, a decoding error or a file error.
+    /// gives what was read. Fails with a `CataloguedFailure`: no configuration
+    /// (`kInvalidBackupFile`), beyond the limits, damaged or undecodable, or a file error.
     QCoro::Task<Contents> restoreFiles(const QByteArray& bytes) const;
 
     // The steps themselves, for any thread.
@@ -106,10 +108,22 @@ public:
     /// the current one when none was current; with `all` every other setting the backup holds.
     /// A part the backup lacks stays as the user has it, and so do the WebDAV account and the
     /// current profile when the backup names none (or a current profile that is not there). The
-    /// WebDAV password, which a backup never holds, is kept for the same server and user.
+    /// WebDAV password, which a backup never holds, is kept for the same account
+    /// (`sameDavAccount`). Whether the account may change is the caller's to ask
+    /// (`movesDavAccount`, `withoutDavAccount`).
     static void recover(StateProviders& providers, const RestoredConfig& restored, RecoveryOption option);
     /// The same with every part of a whole configuration held.
     static void recover(StateProviders& providers, const Config& restored, RecoveryOption option);
+    /// Whether two accounts are one: the same user on the same server (the address compared as
+    /// the server reads it, a trailing "/" aside).
+    static bool sameDavAccount(const DAV& a, const DAV& b);
+    /// Whether restoring everything of `restored` would move the WebDAV account to another
+    /// server or user than `current` (none included): the next backup would go there, so the
+    /// user is asked first.
+    static bool movesDavAccount(const std::optional<DAV>& current, const RestoredConfig& restored);
+    /// The restored configuration without its WebDAV account: a restore of it keeps the user's.
+    static RestoredConfig withoutDavAccount(RestoredConfig restored);
+
     /// The restored patch with the external controller's secret it needs: a backup holds none,
     /// so an open controller keeps the secret in use here, or gets a new one when there is none.
     static ClashConfig withControllerSecret(ClashConfig restored, const ClashConfig& current);

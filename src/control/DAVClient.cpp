@@ -1,6 +1,7 @@
 #include "control/DAVClient.h"
 
 #include "brand/Brand.h"
+#include "model/DisplayFormat.h"
 #include "net/BoundedRequest.h"
 
 #include <QDir>
@@ -66,11 +67,15 @@ DAVClient::DAVClient(const DAV& dav, Timeouts timeouts, qint64 maxBodyBytes, QOb
 DAVClient::~DAVClient()
 {
     // What waits on a reply resumes from the event loop, and not at all once the reply is deleted
-    // with the network manager: the start-up ping would be held for good. Taken out of the
-    // manager and aborted, the ping ends on the next turn, after the client, and tells nobody.
-    if (m_pingReply) {
-        m_pingReply->setParent(nullptr);
-        m_pingReply->abort();
+    // with the network manager: the start-up ping, a backup or a download would be held for
+    // good, a download's file kept open and on disk. Taken out of the manager and aborted, each
+    // request ends on a later turn, after the client, and lets its reply go then.
+    for (const std::weak_ptr<RequestHandle>& running : std::as_const(m_requests)) {
+        const std::shared_ptr<RequestHandle> handle = running.lock();
+        if (handle && handle->reply()) {
+            handle->reply()->setParent(nullptr);
+            handle->abort();
+        }
     }
 }
 
@@ -104,11 +109,6 @@ QCoro::Task<void> DAVClient::startPing()
 {
     QPointer<DAVClient> self(this);
     auto pinging = ping();
-    // The ping is the client's first request: the manager's only reply is the ping's.
-    const auto replies = m_network->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
-    if (replies.size() == 1) {
-        m_pingReply = replies.first();
-    }
     const bool answered = co_await std::move(pinging);
     if (!self) {
         co_return;
@@ -142,9 +142,13 @@ QCoro::Task<void> DAVClient::makeFolder(QUrl url)
 
 QCoro::Task<void> DAVClient::backup(QByteArray bytes)
 {
+    QPointer<DAVClient> self(this);
     const QByteArray archive = bytes;
     auto making = makeFolder(urlOf(folderPath()));
     co_await std::move(making);
+    if (!self) {
+        davFail(QStringLiteral("failureNoAnswer"), QStringLiteral("The WebDAV client went away during the backup"));
+    }
     // A file name with folders in it gets them made first.
     const QStringList parts = m_dav.fileName.split(QLatin1Char('/'));
     QString folder = folderPath();
@@ -152,6 +156,9 @@ QCoro::Task<void> DAVClient::backup(QByteArray bytes)
         folder += QLatin1Char('/') + parts[i];
         auto makingParent = makeFolder(urlOf(folder));
         co_await std::move(makingParent);
+        if (!self) {
+            davFail(QStringLiteral("failureNoAnswer"), QStringLiteral("The WebDAV client went away during the backup"));
+        }
     }
     const QUrl file = backupFileUrl();
     auto putting = send("PUT", file, archive, true);
@@ -173,11 +180,16 @@ QCoro::Task<QByteArray> DAVClient::recovery()
     }
     // The download goes to a file as it arrives: a body of unknown length is never held in
     // memory while it grows, only read back once it is whole and within the cap.
-    QTemporaryFile spool(QDir(m_downloadFolder).filePath(QStringLiteral("veskar-restore-XXXXXX.zip")));
-    if (!spool.open() || !spool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    const QString downloadFolder = m_downloadFolder;
+    QTemporaryFile spool(QDir(downloadFolder).filePath(QStringLiteral("veskar-restore-XXXXXX.zip")));
+    // Unbuffered: what has arrived is in the file, none of it held back in memory (the pieces
+    // written are large already).
+    QIODevice& spoolDevice = spool;
+    if (!spoolDevice.open(QIODevice::ReadWrite | QIODevice::Unbuffered) ||
+        !spool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         davFail(QStringLiteral("failureCannotWrite"),
-            QStringLiteral("Could not make the download file in %1: %2").arg(m_downloadFolder, spool.errorString()),
-            {{QStringLiteral("name"), m_downloadFolder}});
+            QStringLiteral("Could not make the download file in %1: %2").arg(downloadFolder, spool.errorString()),
+            {{QStringLiteral("name"), downloadFolder}});
     }
     const QUrl file = backupFileUrl();
     auto getting = send("GET", file, QByteArray(), true, &spool);
@@ -203,8 +215,8 @@ QCoro::Task<QByteArray> DAVClient::recovery()
     }
     if (!spool.flush()) {
         davFail(QStringLiteral("failureCannotWrite"),
-            QStringLiteral("Could not write the download to %1: %2").arg(m_downloadFolder, spool.errorString()),
-            {{QStringLiteral("name"), m_downloadFolder}});
+            QStringLiteral("Could not write the download to %1: %2").arg(downloadFolder, spool.errorString()),
+            {{QStringLiteral("name"), downloadFolder}});
     }
     const qint64 size = spool.size();
     QByteArray bytes(size, Qt::Uninitialized);
@@ -231,8 +243,8 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         request.setRawHeader("Authorization",
             "Basic " + QByteArray(m_dav.user.toUtf8() + ':' + m_dav.password.toUtf8()).toBase64());
     }
-    // The start-up ping outlives a client deleted before it is answered (the destructor aborts it,
-    // and the reply's last signals come after), so nothing after the wait reads the client: the
+    // A request outlives a client deleted before it is answered (the destructor aborts it, and
+    // the reply's last signals come after), so nothing after the wait reads the client: the
     // request and the failure texts take copies of its limits.
     BoundedRequest bounded;
     bounded.request = request;
@@ -245,7 +257,11 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
     bounded.sink = sink;
     const Timeouts timeouts = m_timeouts;
     const qint64 maxBodyBytes = m_maxBodyBytes;
-    auto sending = sendBounded(*m_network, std::move(bounded));
+    auto handle = std::make_shared<RequestHandle>();
+    m_requests.removeIf([](const std::weak_ptr<RequestHandle>& ended) { return ended.expired(); });
+    m_requests.append(handle);
+    auto sending = sendBounded(*m_network, std::move(bounded), handle);
+    handle.reset();
     const BoundedReply reply = co_await std::move(sending);
 
     const QString what = QString::fromLatin1(verb) + QLatin1Char(' ') + url.path();
@@ -260,9 +276,18 @@ QCoro::Task<DAVClient::Answer> DAVClient::send(QByteArray verb, QUrl url, QByteA
         }
         davFail(QStringLiteral("failureNoAnswer"), QStringLiteral("WebDAV %1 failed: %2").arg(what, timedOut));
     }
+    if (reply.ended == BoundedReply::Ended::stopped) {
+        davFail(QStringLiteral("failureNoAnswer"), QStringLiteral("WebDAV %1 ended: the client went away").arg(what));
+    }
     if (reply.ended == BoundedReply::Ended::tooLarge) {
-        davFail(QStringLiteral("failureAnswerTooLarge"),
-            QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes));
+        const QString diagnostic =
+            QStringLiteral("WebDAV %1 failed: the answer is larger than %2 bytes").arg(what).arg(maxBodyBytes);
+        // A body going to a sink is the backup's download: the user reads the most a restore takes.
+        if (sink) {
+            davFail(QStringLiteral("failureBackupLargerThan"), diagnostic,
+                {{QStringLiteral("size"), DisplayFormat::formatFileSize(maxBodyBytes)}});
+        }
+        davFail(QStringLiteral("failureAnswerTooLarge"), diagnostic);
     }
     if (reply.ended == BoundedReply::Ended::notWritten) {
         // Where the download went, for the user: the folder of its file. Asked only on a failure:

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,8 @@ class QNetworkReply;
 class QNetworkRequest;
 
 namespace veskar {
+
+class RequestHandle;
 
 /// A WebDAV request that was refused, timed out or answered with an error status: the user
 /// reads what went wrong (a wrong password, no backup on the server) in their language.
@@ -78,6 +81,9 @@ public:
     /// `DavError`, a missing file included. The file is written, as it arrives, to a temporary
     /// file only its owner may read, and read back from it whole only once it is complete and
     /// within the cap: a body without a length never grows in memory as it comes.
+    ///
+    /// A client deleted while its requests run ends them: each fails on a later turn of the
+    /// event loop, and a download's file goes with it.
     QCoro::Task<QByteArray> recovery();
 
     /// Where the download of `recovery` is written while it arrives (the system's temporary
@@ -107,7 +113,9 @@ private:
     QString m_downloadFolder;
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::optional<bool> m_pingResult;
-    QPointer<QNetworkReply> m_pingReply;
+    /// The requests on their way, the start-up ping among them; a request lets go of its handle
+    /// when it has ended.
+    QList<std::weak_ptr<RequestHandle>> m_requests;
 };
 
 }  // namespace veskar

@@ -2,6 +2,10 @@
 #include "ControllerFixture.h"
 
 #include "base/ProgramModule.h"
+#include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
+#include "model/DisplayFormat.h"
+#include "model/FailureText.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -279,12 +283,75 @@ TEST_F(BackupTest, OlderPatchEntryReplacesThePatchOfTheConfiguration)
 TEST_F(BackupTest, AFullRestoreToAnotherServerDoesNotCarryThePasswordOver)
 {
     providers->appDAVSetting.set(DAV{u"https://dav.example"_s, u"me"_s, u"s3cret"_s, u"backup.zip"_s});
+    dialogs.answer = true;
     Config other = restoredConfig();
     other.dav = DAV{u"https://elsewhere.example"_s, u"me"_s, {}, u"backup.zip"_s};
     awaitTask(controller.recoveryData(zipOf({{u"config.json"_s, configJson(other)}}), RecoveryOption::all));
     ASSERT_TRUE(state.config().dav);
     EXPECT_EQ(state.config().dav->uri, QStringLiteral("https://elsewhere.example"));
     EXPECT_TRUE(state.config().dav->password.isEmpty());
+}
+
+struct DavAccountCase {
+    const char* name;
+    std::optional<DAV> current;
+    DAV restored;
+    RecoveryOption option;
+    /// The answer to the question, when one is asked; none: dismissed.
+    std::optional<bool> answer;
+    bool asked;
+    /// The account after the restore.
+    std::optional<DAV> after;
+};
+
+// A restore that would move the WebDAV account to another server or user asks first, naming the
+// new address: the next backup would go there. Only a yes takes it; the rest of the backup is
+// restored either way.
+TEST_F(BackupTest, ARestoreAsksBeforeItMovesTheWebDAVAccount)
+{
+    const DAV mine{u"https://dav.example/remote"_s, u"me"_s, u"s3cret"_s, u"backup.zip"_s};
+    const DAV evil{u"http://127.0.0.1:9/evil"_s, u"attacker"_s, {}, u"backup.zip"_s};
+    const DAV otherUser{mine.uri, u"attacker"_s, {}, u"backup.zip"_s};
+    const DAV sameAccount{u"https://DAV.example/remote/"_s, u"me"_s, {}, u"other.zip"_s};
+    const DavAccountCase cases[] = {
+        {"another server, no", mine, evil, RecoveryOption::all, false, true, mine},
+        {"another server, dismissed", mine, evil, RecoveryOption::all, std::nullopt, true, mine},
+        {"another server, yes", mine, evil, RecoveryOption::all, true, true, evil},
+        {"another user, no", mine, otherUser, RecoveryOption::all, false, true, mine},
+        {"another user, yes", mine, otherUser, RecoveryOption::all, true, true, otherUser},
+        {"none bound, no", std::nullopt, evil, RecoveryOption::all, false, true, std::nullopt},
+        {"none bound, yes", std::nullopt, evil, RecoveryOption::all, true, true, evil},
+        {"the same account", mine, sameAccount, RecoveryOption::all, std::nullopt, false,
+            DAV{sameAccount.uri, mine.user, mine.password, sameAccount.fileName}},
+        {"only the profiles", mine, evil, RecoveryOption::onlyProfiles, true, false, mine},
+    };
+    for (const DavAccountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        providers->appDAVSetting.set(c.current);
+        providers->appSetting.set(AppSettingProps());
+        dialogs.messages.clear();
+        dialogs.answer = c.answer;
+        Config backedUp = restoredConfig();
+        backedUp.dav = c.restored;
+
+        awaitTask(controller.recoveryData(zipOf({{u"config.json"_s, configJson(backedUp)}}), c.option));
+
+        ASSERT_EQ(dialogs.messages.size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_TRUE(dialogs.messages[0].contains(c.restored.uri)) << dialogs.messages[0].toStdString();
+            EXPECT_TRUE(dialogs.messages[0].contains(c.restored.user)) << dialogs.messages[0].toStdString();
+            EXPECT_TRUE(dialogs.cancelables.last());
+        }
+        EXPECT_EQ(state.config().dav, c.after);
+        EXPECT_EQ(state.config().appSetting.autoLaunch, c.option == RecoveryOption::all);
+        const std::optional<Config> stored = awaitTask(preferences.getConfig());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->dav.has_value(), c.after.has_value());
+        if (stored->dav && c.after) {
+            EXPECT_EQ(stored->dav->uri, c.after->uri);
+            EXPECT_EQ(stored->dav->user, c.after->user);
+        }
+    }
 }
 
 /// A configuration unlike the defaults in every part, the user's own (`mine`) or a backup's, each
@@ -340,6 +407,8 @@ TEST_P(RestoringWhatTheBackupLacks, KeepsTheUsersValueOfThatPart)
     }
     const QByteArray archive = zipOf({{u"config.json"_s, QByteArray::fromStdString(json.dump())}, {u"core.pid"_s, "1"},
         {u"profiles/../escape.yaml"_s, "x"}, {u"profiles/100.yaml"_s, "theirs"}});
+    // The backup's account is another server's: taken when the user says so.
+    dialogs.answer = true;
     const QStringList skipped = awaitTask(controller.recoveryData(archive, RecoveryOption::all));
     EXPECT_EQ(skipped.size(), 2);
 
@@ -681,6 +750,95 @@ TEST(BackupRestore, WithoutTheZipModuleBackupAndRestoreFailSayingSoAndChangeNoth
         }
         EXPECT_EQ(tree(f.outer.path()), before);
     }
+}
+
+struct RefusedArchive {
+    const char* what;
+    QByteArray bytes;
+    Backup::Limits limits;
+    /// The text the user reads, in Persian.
+    QString shown;
+};
+
+// A refused archive reads in the user's language (Persian here) once the restore's work has
+// crossed to its worker and back: the failure keeps its kind, a limit reads in the units sizes
+// are shown in, and the decoder's own words stay out of the text.
+TEST(BackupRestore, ARefusedArchiveReadsInTheUsersLanguage)
+{
+    AppLocalizations::load(LocaleRecord{u"fa"_s, std::nullopt, std::nullopt});
+    const QByteArray profileEntry = "proxies: []\n";
+    const QByteArray zeros(3 << 20, '\0');
+    const qint64 mib = qint64(1) << 20;
+    const Backup::Limits within;
+    Backup::Limits smallArchive;
+    smallArchive.maxArchiveBytes = 2 * mib;
+    Backup::Limits smallEntry;
+    smallEntry.maxEntryBytes = 2 * mib;
+    Backup::Limits smallTotal;
+    smallTotal.maxEntryBytes = 3 * mib;
+    smallTotal.maxTotalBytes = 4 * mib;
+    Backup::Limits fewEntries;
+    fewEntries.maxEntries = 1;
+    const QString damaged = u"فایل پشتیبان آسیب دیده است"_s;
+    const RefusedArchive cases[] = {
+        {"not an archive", QByteArray("PK\x03\x04 not really"), within, u"فایل پشتیبان یک بایگانی ZIP نیست"_s},
+        {"no configuration", zipOf({{u"profiles/100.yaml"_s, profileEntry}}), within, u"فایل پشتیبان نامعتبر است"_s},
+        {"configuration not JSON", zipOf({{u"config.json"_s, "{"}}), within, damaged},
+        {"configuration nested too deep", zipOf({{u"config.json"_s, QByteArray(1000, '[')}}), within, damaged},
+        {"configuration not UTF-8", zipOf({{u"config.json"_s, "{\"x\":\"\xff\"}"}}), within, damaged},
+        {"older patch not JSON", zipOf({{u"config.json"_s, configJson(Config())}, {u"clashConfig.json"_s, "["}}),
+            within, damaged},
+        {"archive larger than the limit", QByteArray(2 * mib + 1, 'z'), smallArchive,
+            u"فایل پشتیبان بزرگ‌تر از "_s + DisplayFormat::formatFileSize(2 * mib) +
+                u" است؛ بیش از آنچه بازیابی می‌پذیرد"_s},
+        {"an entry larger than the limit",
+            zipOf({{u"config.json"_s, configJson(Config())}, {u"profiles/100.yaml"_s, zeros}}), smallEntry,
+            u"profiles/100.yaml در فایل پشتیبان بزرگ‌تر از "_s +
+                DisplayFormat::formatFileSize(2 * mib) +
+                u" است؛ بیش از آنچه بازیابی می‌پذیرد"_s},
+        {"unpacking past the limit",
+            zipOf({{u"config.json"_s, configJson(Config())}, {u"profiles/100.yaml"_s, zeros},
+                {u"profiles/200.yaml"_s, zeros}}),
+            smallTotal,
+            u"فایل پشتیبان پس از باز شدن بیش از "_s + DisplayFormat::formatFileSize(4 * mib) +
+                u" می‌شود؛ بیش از آنچه بازیابی می‌پذیرد"_s},
+        {"more entries than the limit",
+            zipOf({{u"config.json"_s, configJson(Config())}, {u"profiles/100.yaml"_s, profileEntry}}), fewEntries,
+            u"فایل پشتیبان برای بازیابی بیش از حد بزرگ است"_s},
+    };
+    // Read in the units of sizes, not as a count of bytes.
+    EXPECT_TRUE(DisplayFormat::formatFileSize(2 * mib).contains(u"2 MB"_s));
+    for (const RefusedArchive& c : cases) {
+        SCOPED_TRACE(c.what);
+        HomeFixture f;
+        const Backup backup(f.home(), c.limits);
+        try {
+            awaitTask(backup.restoreFiles(c.bytes));
+            ADD_FAILURE() << "restored";
+        } catch (const std::exception&) {
+            EXPECT_EQ(FailureText::of(std::current_exception(), QString()), c.shown);
+        }
+        EXPECT_TRUE(tree(f.outer.path()).empty());
+    }
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
+}
+
+// What went wrong in the decoder is for the log; the user reads that the backup is damaged.
+TEST_F(BackupTest, TheDecodersWordsGoToTheLogOnly)
+{
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
+    const QByteArray archive = zipOf({{u"config.json"_s, "{\"profiles\": [1,}"}});
+    try {
+        awaitTask(controller.recoveryData(archive, RecoveryOption::all));
+        ADD_FAILURE() << "restored";
+    } catch (const std::exception&) {
+        EXPECT_EQ(FailureText::of(std::current_exception(), QString()), u"The backup is damaged"_s);
+    }
+    const QList<Log> lines = providers->logs.value().list();
+    const auto logged = std::find_if(lines.begin(), lines.end(),
+        [](const Log& line) { return line.payload().value_or(QString()).contains(u"parse_error"_s); });
+    ASSERT_NE(logged, lines.end());
+    EXPECT_TRUE(logged->payload()->contains(u"config.json"_s)) << logged->payload()->toStdString();
 }
 
 TEST(BackupRestore, EntryRefusalReasons)

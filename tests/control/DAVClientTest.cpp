@@ -3,6 +3,7 @@
 #include "fakes/StubHttpServer.h"
 #include "l10n/AppLocalizations.h"
 #include "l10n/LocaleRecord.h"
+#include "model/DisplayFormat.h"
 #include "support/AwaitTask.h"
 #include "support/StubHttpRequests.h"
 #include "support/WebDavServer.h"
@@ -369,9 +370,11 @@ private:
     }
 
     std::optional<qint64> m_announced;
-    QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QSet<QTcpSocket*> m_streaming;
+    // Last, so it goes first: the handlers of its sockets read the members above, and a socket
+    // deleted while connected still signals.
+    QTcpServer m_server;
 };
 
 TEST(DAVClient, ABackupLargerThanTheCapIsRefusedAsItArrives)
@@ -389,6 +392,7 @@ TEST(DAVClient, ABackupLargerThanTheCapIsRefusedAsItArrives)
         {"announced 2 GiB", qint64(2) << 30, qint64(64) << 20, qint64(32) << 20},
         {"streamed without a length", std::nullopt, qint64(4) << 20, qint64(36) << 20},
     };
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
     for (const Case& c : cases) {
         EndlessDavServer server(c.announced);
         DAVClient client(account(server.origin()), DAVClient::Timeouts{}, c.cap);
@@ -398,6 +402,11 @@ TEST(DAVClient, ABackupLargerThanTheCapIsRefusedAsItArrives)
         } catch (const DavError& e) {
             EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"larger than %1 bytes"_s.arg(c.cap)), -1)
                 << c.name << ": " << e.what();
+            // The user reads the limit in the units sizes are shown in.
+            EXPECT_EQ(FailureText::of(std::current_exception(), QString()),
+                u"The backup is larger than "_s + DisplayFormat::formatFileSize(c.cap) +
+                    u", more than a restore takes"_s)
+                << c.name;
         }
         EXPECT_LT(server.sent, c.mostSent) << c.name;
     }
@@ -473,9 +482,11 @@ private:
     std::optional<qint64> m_total;
     bool m_paused = true;
     qint64 m_sent = 0;
-    QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QPointer<QTcpSocket> m_streaming;
+    // Last, so it goes first: a socket it deletes still connected says so, and the handler of
+    // that clears `m_streaming`, which must still be there.
+    QTcpServer m_server;
 };
 
 /// The files this process holds open in `folder`, named there or not (a temporary file may have
@@ -541,6 +552,38 @@ TEST(DAVClient, AChunkedBackupGoesToAnOwnerOnlyFileAsItArrivesAndIsRefusedPastTh
         EXPECT_TRUE(QDir(downloads.path()).isEmpty());
         EXPECT_TRUE(openFilesIn(downloads.path()).isEmpty());
     }
+}
+
+// A client that goes while it downloads ends the download: the restore waiting on it fails on a
+// later turn instead of waiting for good, and the download's file goes with it.
+TEST(DAVClient, AClientGoneDuringADownloadEndsItAndItsFileGoes)
+{
+    QTemporaryDir downloads;
+    constexpr qint64 kFirst = qint64(1) << 20;
+    ChunkedDavServer server(kFirst, std::nullopt);
+    auto client = std::make_unique<DAVClient>(account(server.origin()));
+    client->setDownloadFolder(downloads.path());
+    bool ended = false;
+    bool failed = false;
+    auto waiting = [](QCoro::Task<QByteArray> recovering, bool& done, bool& failure) -> QCoro::Task<> {
+        try {
+            co_await std::move(recovering);
+        } catch (const DavError&) {
+            failure = true;
+        }
+        done = true;
+    }(client->recovery(), ended, failed);
+    ASSERT_TRUE(waitUntil([&] {
+        const QFileInfoList files = openFilesIn(downloads.path());
+        return files.size() == 1 && files.first().size() == kFirst;
+    }));
+
+    client.reset();
+
+    EXPECT_TRUE(waitUntil([&] { return ended; })) << "the download outlived its client";
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(QDir(downloads.path()).isEmpty());
+    EXPECT_TRUE(openFilesIn(downloads.path()).isEmpty());
 }
 
 // Reads take what has arrived, not room for the whole cap: with a cap larger than any memory a
