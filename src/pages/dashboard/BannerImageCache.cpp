@@ -58,6 +58,15 @@ QImage BannerImageCache::picture(const QUrl& url, QSize pixels)
     return entry.picture;
 }
 
+void BannerImageCache::keepPictureOf(const QUrl& shown)
+{
+    for (auto it = m_images.begin(); it != m_images.end(); ++it) {
+        if (it.key() != shown) {
+            it->picture = QImage();
+        }
+    }
+}
+
 void BannerImageCache::request(const QUrl& url)
 {
     if (m_images.contains(url) || m_loading.contains(url)) {

@@ -19,7 +19,8 @@ class WebPictures;
 /// again.
 ///
 /// What the source keeps is the fetched file, not the decoded image: a banner is decoded at the
-/// size it is shown (picture()), and decoded again only when that size changes.
+/// size it is shown (picture()), and decoded again only when that size changes or after the
+/// banner was let go of (keepPictureOf()).
 class BannerImageCache : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +35,10 @@ public:
     /// The image scaled to `pixels` (never above its own size, keeping its proportions), once
     /// loaded; a null image before. The last picture of each address is kept for the next paint.
     QImage picture(const QUrl& url, QSize pixels);
+    /// Lets go of the decoded pictures of every address but `shown` (the banner left on screen);
+    /// their files stay, and a picture asked for again is decoded again. A banner that has slid
+    /// away would otherwise keep a picture of the banner's size resident for the whole run.
+    void keepPictureOf(const QUrl& shown);
     bool isLoading(const QUrl& url) const { return m_loading.contains(url); }
     /// How many fetches were started (each address once while it is loaded or loading).
     int fetchCount() const { return m_fetchCount; }

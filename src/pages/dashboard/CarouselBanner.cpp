@@ -52,6 +52,12 @@ CarouselBanner::CarouselBanner(const DashboardContext& context, QList<Carousel> 
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     connect(m_slide, &ValueAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    // Once a banner has slid away only the one on screen is painted until the next turn.
+    connect(m_slide, &ValueAnimation::finished, this, [this] {
+        if (m_context.images && m_index < m_items.size()) {
+            m_context.images->keepPictureOf(QUrl(m_items[m_index].image));
+        }
+    });
     m_turn.setInterval(5000);
     connect(&m_turn, &QTimer::timeout, this, &CarouselBanner::next);
     m_preloadRest.setSingleShot(true);

@@ -123,6 +123,34 @@ TEST(BannerImageCacheTest, RefusesOtherSchemesOversizedAnswersNonImagesAndSlowSe
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 6; }));
 }
 
+TEST(BannerImageCacheTest, KeepsTheDecodedPictureOfTheShownBannerOnlyAndDecodesOthersAgain)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0x60, 0xC0));
+    ImageServer server(image);
+    WebPictures pictures(WebPictures::Settings{16 * 1024, std::chrono::seconds(10)});
+    BannerImageCache cache(pictures);
+    QSignalSpy loaded(&cache, &BannerImageCache::loaded);
+    const QUrl shown = server.url("/ok.png");
+    const QUrl slidAway = server.url("/ok.bmp");
+    cache.request(shown);
+    cache.request(slidAway);
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() == 2; }));
+    const QImage shownPicture = cache.picture(shown, QSize(20, 10));
+    const QImage slidAwayPicture = cache.picture(slidAway, QSize(20, 10));
+    // Shared with the cache while it keeps them.
+    EXPECT_FALSE(shownPicture.isDetached());
+    EXPECT_FALSE(slidAwayPicture.isDetached());
+    cache.keepPictureOf(shown);
+    EXPECT_FALSE(shownPicture.isDetached());
+    EXPECT_TRUE(slidAwayPicture.isDetached());
+    // Shown again, it is decoded again from the file kept, without a fetch.
+    const QImage again = cache.picture(slidAway, QSize(20, 10));
+    EXPECT_EQ(again.size(), QSize(20, 10));
+    EXPECT_EQ(again.pixelColor(10, 5), QColor(0x20, 0x60, 0xC0));
+    EXPECT_EQ(server.requests, 2);
+}
+
 TEST(BannerImageCacheTest, ShowsEachFormatAtTheSizeAskedButNeverAboveItsOwn)
 {
     QImage image(40, 20, QImage::Format_RGB32);
