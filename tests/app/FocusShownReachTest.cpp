@@ -423,6 +423,39 @@ TEST_F(FocusShownReachTest, EverySignedInScreenOpensOnAndStopsOnlyAtVisibleFocus
     }
 }
 
+// A side sheet's close button stands at the top, first in its title bar: Tab reaches it first,
+// then the sheet's controls in the order they are read, and from the last one comes back to it.
+TEST_F(FocusShownReachTest, ASideSheetsCloseButtonIsItsFirstTabStop)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    QWidget* window = app.window();
+    const Screen sheets[] = {
+        {"Tools", tools(), QStringLiteral("themeRow")},
+        {"Hotkey Management", tools({QStringLiteral("hotkeyRow")}), QStringLiteral("hotKeyPage")},
+    };
+    for (const Screen& screen : sheets) {
+        SCOPED_TRACE(screen.name);
+        check(screen);
+        QWidget* close = find(window, QStringLiteral("sheetCloseButton"));
+        ASSERT_NE(close, nullptr);
+        close->setFocus(Qt::TabFocusReason);
+        QList<Stop> stops = walkWithTab(window);
+        ASSERT_FALSE(stops.isEmpty());
+        // From the close button round: the stops read from top to bottom, and the last one
+        // before the close button again.
+        ASSERT_EQ(stops.last().widget, close) << "Tab comes back round to the close button";
+        stops.removeLast();
+        int top = close->mapTo(window, QPoint(0, 0)).y();
+        for (const Stop& stop : stops) {
+            ASSERT_TRUE(stop.widget);
+            const int y = stop.widget->mapTo(window, QPoint(0, 0)).y();
+            EXPECT_GE(y, top) << stop.name.toStdString() << " is reached after a stop below it";
+            top = y;
+        }
+    }
+}
+
 #endif
 
 }  // namespace
