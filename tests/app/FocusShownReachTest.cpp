@@ -228,6 +228,13 @@ void openScan(Application& app)
     pushedRoutes.push_back(push(app.routes(), RouteNames::scan));
 }
 
+// A single notice, as the application shows one it is told about.
+void openNotice(Application& app)
+{
+    pushedRoutes.push_back(push(app.routes(), RouteNames::notice,
+        RouteNotice{QStringLiteral("Maintenance"), QStringLiteral("The service pauses tonight for an hour.")}));
+}
+
 const Screen kSignedInScreens[] = {
     {"Home", {QStringLiteral("navDestination_dashboard")}, QStringLiteral("dashboardPage")},
     {"Home, narrow", {QStringLiteral("navDestination_dashboard")}, QStringLiteral("dashboardPage"), {}, kNarrow},
@@ -283,7 +290,19 @@ const Screen kSignedInScreens[] = {
     // The order just made waits for its payment in the order list.
     {"Order payment, from Orders", {kProfileTab, QStringLiteral("ordersEntry"), QStringLiteral("orderPay")},
         QStringLiteral("paymentPage")},
+    // The order just made is still waiting: buying again tells so, and its "View" shows it.
+    {"Pending order",
+        {QStringLiteral("navDestination_plans"), QStringLiteral("planCard1/buyButton"), QStringLiteral("buyNowButton"),
+            QStringLiteral("snackbarAction")},
+        QStringLiteral("pendingOrderDialog")},
     {"Profiles", {}, QStringLiteral("profilesPage"), openProfiles},
+    {"Node selection", {QStringLiteral("navDestination_dashboard"), QStringLiteral("proxySelectorCard")},
+        QStringLiteral("proxiesSheet")},
+    {"Notice (pop-up)", {}, QStringLiteral("noticeDialog"), openNotice},
+    {"WebDAV configuration", tools({QStringLiteral("backupRow"), QStringLiteral("bindButton")}),
+        QStringLiteral("webDAVFormDialog")},
+    {"Recovery (choice)", tools({QStringLiteral("backupRow"), QStringLiteral("localRecoveryRow")}),
+        QStringLiteral("recoveryOptionsDialog")},
     {"Scan", {}, QStringLiteral("ScanPage"), openScan},
     {"Scan to pay",
         {kProfileTab, QStringLiteral("ordersEntry"), QStringLiteral("orderPay"), QStringLiteral("method1"),
