@@ -70,6 +70,9 @@ OptionsDialog::OptionsDialog(const ListItemHost::OptionsRequest& request, QWidge
     }
     auto* scroll = new OptionsScroll;
     scroll->setObjectName(QStringLiteral("optionsScroll"));
+    // The rows inside take the focus and show it; the scroll area itself would be a stop that
+    // shows nothing.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

@@ -228,6 +228,13 @@ void openScan(Application& app)
     pushedRoutes.push_back(push(app.routes(), RouteNames::scan));
 }
 
+// A single notice, as the application shows one it is told about.
+void openNotice(Application& app)
+{
+    pushedRoutes.push_back(push(app.routes(), RouteNames::notice,
+        RouteNotice{QStringLiteral("Maintenance"), QStringLiteral("The service pauses tonight for an hour.")}));
+}
+
 const Screen kSignedInScreens[] = {
     {"Home", {QStringLiteral("navDestination_dashboard")}, QStringLiteral("dashboardPage")},
     {"Home, narrow", {QStringLiteral("navDestination_dashboard")}, QStringLiteral("dashboardPage"), {}, kNarrow},
@@ -283,7 +290,19 @@ const Screen kSignedInScreens[] = {
     // The order just made waits for its payment in the order list.
     {"Order payment, from Orders", {kProfileTab, QStringLiteral("ordersEntry"), QStringLiteral("orderPay")},
         QStringLiteral("paymentPage")},
+    // The order just made is still waiting: buying again tells so, and its "View" shows it.
+    {"Pending order",
+        {QStringLiteral("navDestination_plans"), QStringLiteral("planCard1/buyButton"), QStringLiteral("buyNowButton"),
+            QStringLiteral("snackbarAction")},
+        QStringLiteral("pendingOrderDialog")},
     {"Profiles", {}, QStringLiteral("profilesPage"), openProfiles},
+    {"Node selection", {QStringLiteral("navDestination_dashboard"), QStringLiteral("proxySelectorCard")},
+        QStringLiteral("proxiesSheet")},
+    {"Notice (pop-up)", {}, QStringLiteral("noticeDialog"), openNotice},
+    {"WebDAV configuration", tools({QStringLiteral("backupRow"), QStringLiteral("bindButton")}),
+        QStringLiteral("webDAVFormDialog")},
+    {"Recovery (choice)", tools({QStringLiteral("backupRow"), QStringLiteral("localRecoveryRow")}),
+        QStringLiteral("recoveryOptionsDialog")},
     {"Scan", {}, QStringLiteral("ScanPage"), openScan},
     {"Scan to pay",
         {kProfileTab, QStringLiteral("ordersEntry"), QStringLiteral("orderPay"), QStringLiteral("method1"),
@@ -420,6 +439,39 @@ TEST_F(FocusShownReachTest, EverySignedInScreenOpensOnAndStopsOnlyAtVisibleFocus
     for (const Screen& screen : kSignedInScreens) {
         SCOPED_TRACE(screen.name);
         check(screen);
+    }
+}
+
+// A side sheet's close button stands at the top, first in its title bar: Tab reaches it first,
+// then the sheet's controls in the order they are read, and from the last one comes back to it.
+TEST_F(FocusShownReachTest, ASideSheetsCloseButtonIsItsFirstTabStop)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting));
+    QWidget* window = app.window();
+    const Screen sheets[] = {
+        {"Tools", tools(), QStringLiteral("themeRow")},
+        {"Hotkey Management", tools({QStringLiteral("hotkeyRow")}), QStringLiteral("hotKeyPage")},
+    };
+    for (const Screen& screen : sheets) {
+        SCOPED_TRACE(screen.name);
+        check(screen);
+        QWidget* close = find(window, QStringLiteral("sheetCloseButton"));
+        ASSERT_NE(close, nullptr);
+        close->setFocus(Qt::TabFocusReason);
+        QList<Stop> stops = walkWithTab(window);
+        ASSERT_FALSE(stops.isEmpty());
+        // From the close button round: the stops read from top to bottom, and the last one
+        // before the close button again.
+        ASSERT_EQ(stops.last().widget, close) << "Tab comes back round to the close button";
+        stops.removeLast();
+        int top = close->mapTo(window, QPoint(0, 0)).y();
+        for (const Stop& stop : stops) {
+            ASSERT_TRUE(stop.widget);
+            const int y = stop.widget->mapTo(window, QPoint(0, 0)).y();
+            EXPECT_GE(y, top) << stop.name.toStdString() << " is reached after a stop below it";
+            top = y;
+        }
     }
 }
 

@@ -39,14 +39,14 @@ TEST(CatalogueFilesTest, EnglishHoldsEveryKeyInOrder)
     const auto english = readCatalogue(QStringLiteral("en"));
     ASSERT_TRUE(english);
     const QStringList& keys = english->keys();
-    ASSERT_EQ(keys.size(), 833);
+    ASSERT_EQ(keys.size(), 830);
     EXPECT_EQ(keys.mid(0, 3),
         (QStringList{QStringLiteral("HistoryDoc"), QStringLiteral("PleasebuyPlan"), QStringLiteral("about")}));
     EXPECT_EQ(keys.mid(keys.size() - 2), (QStringList{QStringLiteral("zh_CN"), QStringLiteral("zh_TW")}));
     int withArguments = 0;
     for (const QString& key : keys)
         withArguments += MessageLookup::placeholders(*english->message(key)).isEmpty() ? 0 : 1;
-    EXPECT_EQ(withArguments, 33);
+    EXPECT_EQ(withArguments, 34);
 }
 
 // Runs over every catalogue file, so a language added later is checked the same way.

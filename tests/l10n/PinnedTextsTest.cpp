@@ -253,7 +253,7 @@ TEST(PinnedTextsTest, ChineseKeysThatShareATextReadEqual)
     for (const char16_t* name : {u"zh_CN", u"zh_TW"}) {
         const MessageLookup* catalogue = runtime.findExact(QString::fromUtf16(name));
         ASSERT_NE(catalogue, nullptr);
-        EXPECT_EQ(catalogue->keys().size(), 828);
+        EXPECT_EQ(catalogue->keys().size(), 829);
         for (const auto& [first, second] : pairs) {
             const QString* a = catalogue->message(QString::fromUtf16(first));
             const QString* b = catalogue->message(QString::fromUtf16(second));

@@ -48,6 +48,7 @@ ProxyGroupView::ProxyGroupView(const ProxiesContext& context, const QString& gro
     connect(m_state.get(), &Watchable::changed, this, &ProxyGroupView::rebuild);
     const auto repaint = [this] {
         viewport()->update();
+        updateAccessibleTexts();
     };
     connect(m_selected.get(), &Watchable::changed, this, repaint);
     connect(m_saved.get(), &Watchable::changed, this, repaint);
@@ -105,6 +106,7 @@ void ProxyGroupView::rebuild()
     setFocusPolicy(m_shown.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     layoutGrid();
     viewport()->update();
+    updateAccessibleTexts();
 }
 
 int ProxyGroupView::columns() const
@@ -274,6 +276,7 @@ void ProxyGroupView::mousePressEvent(QMouseEvent* event)
         if (m_pressed >= 0) {
             m_current = m_pressed;
             m_currentName = m_shown[m_current].name;
+            updateAccessibleTexts();
         }
         viewport()->update();
     }
@@ -354,6 +357,7 @@ void ProxyGroupView::setCurrent(int index)
     }
     m_current = index;
     m_currentName = m_shown[index].name;
+    updateAccessibleTexts();
     // Into sight with the grid's spacing around it.
     const double top = index / columns() * (m_cellHeight + kGap);
     const double bottom = top + kSide + m_cellHeight + kGap;
@@ -455,6 +459,47 @@ void ProxyGroupView::changeEvent(QEvent* event)
     Themed<QAbstractScrollArea>::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange) {
         viewport()->update();
+    }
+    if (event->type() == QEvent::LanguageChange) {
+        updateAccessibleTexts();
+    }
+}
+
+QString ProxyGroupView::currentCardText() const
+{
+    // Before the keyboard has moved, the card it would start on: the chosen node's.
+    int index = m_current;
+    if (index < 0 || index >= m_shown.size()) {
+        const std::optional<QString>& selected = m_selected->value();
+        const auto at =
+            std::find_if(m_shown.cbegin(), m_shown.cend(), [&selected](const Proxy& p) { return selected == p.name; });
+        index = at == m_shown.cend() ? (m_shown.isEmpty() ? -1 : 0) : static_cast<int>(at - m_shown.cbegin());
+    }
+    if (index < 0) {
+        return {};
+    }
+    const Proxy& proxy = m_shown[index];
+    QStringList parts{proxy.name};
+    const ProxiesRules::DelayDisplay delay =
+        ProxiesRules::delayDisplay(m_context.selectors.getDelay(proxy.name, m_state->value().testUrl));
+    if (delay.kind == ProxiesRules::DelayDisplay::Kind::text && !delay.text.isEmpty()) {
+        parts << delay.text;
+    }
+    if (m_selected->value() == proxy.name) {
+        parts << appLocalizations().lookupKey(QStringLiteral("selected"));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void ProxyGroupView::updateAccessibleTexts()
+{
+    const QString name = appLocalizations().proxyGroupNamed(m_groupName);
+    if (accessibleName() != name) {
+        setAccessibleName(name);
+    }
+    const QString description = currentCardText();
+    if (accessibleDescription() != description) {
+        setAccessibleDescription(description);
     }
 }
 

@@ -21,7 +21,9 @@ namespace veskar {
 /// cards in sight without laying anything out again. The cards run in reading order (from the
 /// right in a right-to-left layout). The grid is one Tab stop: the arrows move between the
 /// cards (Home and End to the first and last, Page Up and Page Down a screen), the card they
-/// are on shows the focus ring, and Space or Enter presses it.
+/// are on shows the focus ring, and Space or Enter presses it. A screen reader hears the group as
+/// the grid's name and the card the keyboard is on (its node, its delay, whether it is chosen) as
+/// its description.
 class ProxyGroupView : public Themed<QAbstractScrollArea> {
     Q_OBJECT
 public:
@@ -51,6 +53,8 @@ public:
     void pressCard(int index, bool onDelay);
     /// The card the keyboard is on (the chosen node's when the grid first takes the focus), or -1.
     int currentIndex() const { return m_current; }
+    /// What a screen reader is told of the card the keyboard is on, in the language shown.
+    QString currentCardText() const;
 
 signals:
     /// A press chose a node; the route showing the view closes.
@@ -82,6 +86,8 @@ private:
     int rowsInSight() const;
     double cellWidth() const;
     int rowCount() const;
+    /// Names the grid and describes its current card for assistive tools.
+    void updateAccessibleTexts();
 
     ProxiesContext m_context;
     QString m_groupName;

@@ -2,9 +2,12 @@
 
 #include "pages/support/NoticeRules.h"
 #include "pages/support/SupportContext.h"
+#include "widgets/FocusRing.h"
 #include "widgets/ScreenServices.h"
+#include "widgets/Theme.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -69,6 +72,28 @@ NoticeText::NoticeText(const SupportContext& context, const QString& content, Pl
         });
     }
     render();
+}
+
+// In the dialog the text takes the focus, so the keys scroll it; it shows the ring then.
+void NoticeText::paintEvent(QPaintEvent* event)
+{
+    RichTextView::paintEvent(event);
+    if (m_place == Place::dialog) {
+        QPainter painter(viewport());
+        FocusRing::paint(painter, *this, viewport()->rect(), theme().tokens().radius.small, FocusRing::colour(theme()));
+    }
+}
+
+void NoticeText::focusInEvent(QFocusEvent* event)
+{
+    RichTextView::focusInEvent(event);
+    viewport()->update();
+}
+
+void NoticeText::focusOutEvent(QFocusEvent* event)
+{
+    RichTextView::focusOutEvent(event);
+    viewport()->update();
 }
 
 void NoticeText::render()

@@ -12,6 +12,8 @@
 #include "widgets/OpenRow.h"
 #include "widgets/OptionsRow.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -71,6 +73,13 @@ ToolsPage::ToolsPage(const ToolsContext& context, QWidget* parent) : Themed<QWid
     // is scrolled into sight.
     list->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(list);
+    // Tab from the title bar above the list lands on its first row, wherever the list was
+    // scrolled: the list follows the focus in from outside as it does for a move inside it.
+    connect(qApp, &QApplication::focusChanged, this, [list = QPointer<QScrollArea>(list)](QWidget*, QWidget* now) {
+        if (list && now && list->widget() && list->widget()->isAncestorOf(now)) {
+            list->ensureWidgetVisible(now);
+        }
+    });
 
     connect(&m_context.selectors.moreToolsSelectorState, &Watchable::changed, this, &ToolsPage::rebuildMore);
     connect(&m_context.providers.appSetting, &Watchable::changed, this, &ToolsPage::refreshLanguage);
@@ -169,6 +178,9 @@ void ToolsPage::rebuildMore()
 // last stop before the page in the order they are read.
 void ToolsPage::putMoreFirst()
 {
+    if (!m_more) {
+        return;
+    }
     QList<QWidget*> more;
     QList<QWidget*> rest;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
@@ -192,6 +204,14 @@ void ToolsPage::putMoreFirst()
         }
         anchor = stop;
     }
+}
+
+// Put in a sheet or a page, the page's rows joined its chain after the frame's own stops (the
+// close button first) in the order they were made; the "More" rows go first again among them.
+void ToolsPage::showEvent(QShowEvent* event)
+{
+    Themed<QWidget>::showEvent(event);
+    putMoreFirst();
 }
 
 QList<ListItem*> ToolsPage::moreRows() const

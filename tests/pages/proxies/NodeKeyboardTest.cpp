@@ -4,6 +4,7 @@
 #include "pages/dashboard/ProxySelector.h"
 #include "pages/proxies/ProxiesTabFragment.h"
 #include "pages/proxies/ProxyCardPainter.h"
+#include "pages/proxies/ProxiesRules.h"
 #include "pages/proxies/ProxyGroupView.h"
 #include "panel/SubscriptionStatusNotifier.h"
 #include "widgets/CommonCard.h"
@@ -11,6 +12,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/Route.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QTabBar>
@@ -212,6 +214,55 @@ TEST_F(NodeKeyboardTest, SpaceChoosesAndTheKeyboardGoesOnFromAClickedCard)
     press(Qt::Key_Right);
     press(Qt::Key_Space);
     EXPECT_EQ(selectors->getProxyName(u"Proxy"_s), grid->shownProxies().value(4).name);
+}
+
+// A screen reader hears the group as the grid's name and, as its description, the node the
+// keyboard is on with its delay and whether it is the chosen one; both follow the arrows, a new
+// delay and a change of language.
+TEST_F(NodeKeyboardTest, AScreenReaderHearsTheGroupAndTheNodeTheArrowsAreOn)
+{
+    setGroups({group(u"Proxy"_s, nodeNames(4))});
+    setCurrentGroupName(u"Proxy"_s);
+    actions.updateCurrentSelectedMap(u"Proxy"_s, u"Node 01"_s);
+    setDelay(u"Node 02"_s, 120);
+    NavigatorWindow host(new QWidget, {900, 700});
+    ProxiesTabFragment* tabs = openFragment(host);
+    ASSERT_TRUE(activate(host.navigator));
+    ProxyGroupView* grid = tabs->groupView(0);
+    ASSERT_NE(grid, nullptr);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(reader, nullptr);
+    const QString selected = appLocalizations().lookupKey(u"selected"_s);
+    // The delay as the card shows it.
+    const auto shown = [this](const QString& name) {
+        return ProxiesRules::delayDisplay(selectors->getDelay(name, std::nullopt)).text;
+    };
+    EXPECT_EQ(reader->text(QAccessible::Name), u"Proxy group Proxy"_s);
+    EXPECT_EQ(reader->text(QAccessible::Description), u"Node 01, "_s + selected) << "it starts on the chosen node";
+
+    grid->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    ASSERT_FALSE(shown(u"Node 02"_s).isEmpty());
+    EXPECT_EQ(reader->text(QAccessible::Description), u"Node 02, "_s + shown(u"Node 02"_s));
+    const QString before = shown(u"Node 02"_s);
+    setDelay(u"Node 02"_s, 450);
+    settle();
+    ASSERT_NE(shown(u"Node 02"_s), before);
+    EXPECT_EQ(reader->text(QAccessible::Description), u"Node 02, "_s + shown(u"Node 02"_s));
+    press(Qt::Key_End);
+    EXPECT_EQ(reader->text(QAccessible::Description), u"Node 03"_s) << "no delay shown, none heard";
+    press(Qt::Key_Home);
+    EXPECT_EQ(reader->text(QAccessible::Description), u"Node 00"_s);
+
+    {
+        ScopedPersian persian(true);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(grid->window(), &change);
+        EXPECT_EQ(reader->text(QAccessible::Name), u"گروه پراکسی Proxy"_s);
+        press(Qt::Key_Left);
+        EXPECT_EQ(reader->text(QAccessible::Description), u"Node 01, "_s + appLocalizations().lookupKey(u"selected"_s))
+            << "Left goes on in reading order right to left";
+    }
 }
 
 // Right to left, the nodes run from the right: the first card stands at the right, a click
