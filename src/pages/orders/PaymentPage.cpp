@@ -133,6 +133,8 @@ PaymentPage::PaymentPage(const OrdersContext& context, OrdersRules::PaymentInput
     column->addWidget(m_methodsTitle);
     auto* methods = new SelectableTileGroup;
     methods->setObjectName(QStringLiteral("methodTiles"));
+    // The heading names the group for screen readers, in the language of the moment.
+    m_methodsTitle->setBuddy(methods);
     m_methodsColumn = new QVBoxLayout(methods);
     m_methodsColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(methods);

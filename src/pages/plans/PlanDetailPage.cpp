@@ -264,6 +264,8 @@ PlanDetailPage::PlanDetailPage(const PlansContext& context, PlanDetail plan, QWi
     column->addWidget(periodHeading);
     m_tilesHost = new SelectableTileGroup;
     m_tilesHost->setObjectName(QStringLiteral("periodTiles"));
+    // The heading names the group for screen readers, in the language of the moment.
+    periodHeading->setBuddy(m_tilesHost);
     m_tiles = new QGridLayout(m_tilesHost);
     m_tiles->setContentsMargins(0, 0, 0, 0);
     m_tiles->setSpacing(12);
