@@ -54,6 +54,12 @@ QImage BannerImageCache::picture(const QUrl& url, QSize pixels)
             return {};
         }
         entry.picture = decode(*file, entry.format, target == entry.size ? std::nullopt : std::optional<QSize>(target));
+        // An opaque banner is held at three bytes a pixel instead of four: the decoders give 32-bit
+        // pixels with an unused byte, and the picture stays resident while it is shown (two of them
+        // while the carousel slides).
+        if (!entry.picture.hasAlphaChannel() && entry.picture.depth() == 32) {
+            entry.picture.convertTo(QImage::Format_RGB888);
+        }
     }
     return entry.picture;
 }

@@ -187,5 +187,27 @@ TEST(BannerImageCacheTest, ShowsEachFormatAtTheSizeAskedButNeverAboveItsOwn)
     EXPECT_EQ(server.requests, 3);
 }
 
+TEST(BannerImageCacheTest, HoldsAnOpaquePictureAtThreeBytesAPixelAndKeepsTheAlphaOfOthers)
+{
+    QImage opaque(40, 20, QImage::Format_RGB32);
+    opaque.fill(QColor(0x20, 0x60, 0xC0));
+    QImage clear(40, 20, QImage::Format_ARGB32);
+    clear.fill(QColor(0x20, 0x60, 0xC0, 0x80));
+    const std::pair<QImage, int> cases[] = {{opaque, 24}, {clear, 32}};
+    for (const auto& [image, depth] : cases) {
+        ImageServer server(image);
+        WebPictures pictures(WebPictures::Settings{16 * 1024, std::chrono::seconds(10)});
+        BannerImageCache cache(pictures);
+        QSignalSpy loaded(&cache, &BannerImageCache::loaded);
+        const QUrl url = server.url("/ok.png");
+        cache.request(url);
+        ASSERT_TRUE(waitUntil([&] { return loaded.count() == 1; }));
+        const QImage picture = cache.picture(url, QSize(20, 10));
+        EXPECT_EQ(picture.size(), QSize(20, 10));
+        EXPECT_EQ(picture.depth(), depth);
+        EXPECT_EQ(picture.pixelColor(10, 5), image.pixelColor(20, 10));
+    }
+}
+
 }  // namespace
 }  // namespace veskar
