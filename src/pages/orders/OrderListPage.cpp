@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <functional>
 
@@ -281,8 +282,9 @@ void OrderListPage::pay(const Order& order)
     PaymentPage* page = PaymentPage::open(this, m_context, OrdersRules::payInputs(order));
     if (page) {
         // The order may have been paid or cancelled there: the list reads the panel again on
-        // the way back rather than show it as it was.
-        connect(page, &QObject::destroyed, this, [this] { fetchOrders(); });
+        // the way back rather than show it as it was. On the next turn, and only if the list is
+        // still there: the payment page also goes when everything around both is taken down.
+        connect(page, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { fetchOrders(); }); });
     }
 }
 
