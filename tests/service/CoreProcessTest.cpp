@@ -485,6 +485,8 @@ TEST_F(CoreProcessTest, TheCoreAndItsLogAreTheirStartersOwn)
     EXPECT_TRUE(m_core.stopCoreFor(owner));
     EXPECT_FALSE(processRuns(replaced));
     EXPECT_FALSE(m_core.readLogsFor(other).has_value());
+    // The core's last words, written as it ends, are in before the log is compared.
+    ASSERT_TRUE(waitForLog("tail without line feed\n")) << logs();
     const std::string stopped = logs();
     EXPECT_EQ(m_core.startCoreFor({"/x", "4242"}, other), "Unauthorized: core path outside the service folder (/x)");
     EXPECT_EQ(logs(), stopped);
