@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/WidgetNames.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,11 +34,7 @@ namespace {
 // focus on a control that can be seen and shows it, and every Tab stop can be seen (shown, inside
 // the window, of some size) and looks different with the focus than without it.
 
-QString describe(const QWidget* widget)
-{
-    return widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName()
-                  : QStringLiteral("(none)");
-}
+using test::describe;
 
 // The widget as it paints itself with its children, without an effect that draws from a picture
 // it keeps (which may still be the one from before the focus changed).

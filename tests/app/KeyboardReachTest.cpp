@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/WidgetNames.h"
+
 #include <gtest/gtest.h>
 
 namespace veskar::keyboardreach {
@@ -59,11 +61,7 @@ QImage ownLook(QWidget* widget)
     return image;
 }
 
-QString describe(const QWidget* widget)
-{
-    return widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName()
-                  : QStringLiteral("(gone)");
-}
+using test::describe;
 
 // Walks the window with Tab from its focused widget until the focus comes back round (or after
 // `bound` presses); each widget reached once, in order.

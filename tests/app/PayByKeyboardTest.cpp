@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/WidgetNames.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,11 +28,7 @@ namespace {
 
 #if defined(VESKAR_STANDIN_CORE_EXECUTABLE) && defined(VESKAR_DEV_PANEL_PROGRAM)
 
-QString describe(const QWidget* widget)
-{
-    return widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName()
-                  : QStringLiteral("(none)");
-}
+using test::describe;
 
 void settle(QWidget* window)
 {
