@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -95,7 +96,7 @@ public:
         running->m_profileDownloads = profileDownloads(panel);
         running->m_logPath = running->m_home.path() + "/log";
         const int log = open(running->m_logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        running->m_child = Child::start({program}, env, -1, log, log);
+        running->m_child = Child::start(recorded(program), env, -1, log, log);
         close(log);
         return running;
     }
@@ -152,6 +153,22 @@ private:
     // What the program writes once the managed subscription's profile has been fetched; the core
     // takes it right after, well inside the rest that follows.
     static constexpr char kProfileApplied[] = "[Sub][update] success";
+
+    // scripts/startup-symbols.sh records the functions the program runs by starting it under a
+    // recorder, named with its options in VESKAR_APP_RECORDER (words separated by spaces); the
+    // figures of such a run are the recorder's, not the program's.
+    static std::vector<std::string> recorded(const std::string& program)
+    {
+        std::vector<std::string> argv;
+        if (const char* recorder = std::getenv("VESKAR_APP_RECORDER")) {
+            std::istringstream words(recorder);
+            for (std::string word; words >> word;) {
+                argv.push_back(word);
+            }
+        }
+        argv.push_back(program);
+        return argv;
+    }
 
     static int profileDownloads(test::DevPanelProcess& panel)
     {
