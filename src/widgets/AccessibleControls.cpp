@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "widgets/CommonCard.h"
+#include "widgets/CommonPopupMenu.h"
 #include "widgets/EmojiText.h"
 #include "widgets/IconButton.h"
 #include "widgets/InfoHeader.h"
@@ -410,6 +411,146 @@ private:
     }
 };
 
+class PopupMenuAccessible;
+
+// One entry of a popup menu, which paints its entries: named by its label, pressed by the tool.
+class PopupEntryAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PopupEntryAccessible(CommonPopupMenu* menu, int index) : m_menu(menu), m_index(index) { }
+
+    bool isValid() const override { return m_menu && m_index < m_menu->items().size(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_menu ? m_menu->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_menu.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    void setText(QAccessible::Text, const QString&) override { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid()) {
+            return {};
+        }
+        return m_menu->items().at(m_index).label.trimmed();
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid()) {
+            return {};
+        }
+        const QRect entry = m_menu->entryRect(m_index);
+        return QRect(m_menu->mapToGlobal(entry.topLeft()), entry.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.invisible = !m_menu->isVisible();
+        s.focusable = true;
+        s.focused = m_menu->hasFocus() && m_menu->currentIndex() == m_index;
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction() || !isValid()) {
+            return;
+        }
+        // After the tool's call has returned: the entry closes the menu this interface reads.
+        QTimer::singleShot(0, m_menu.data(), [menu = m_menu, index = m_index] {
+            if (menu) {
+                menu->trigger(index);
+            }
+        });
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {QStringLiteral("Return")}; }
+
+private:
+    QPointer<CommonPopupMenu> m_menu;
+    int m_index;
+};
+
+// A popup menu and its painted entries, each an element of its own that tools can read and press.
+class PopupMenuAccessible final : public QAccessibleWidget {
+public:
+    explicit PopupMenuAccessible(CommonPopupMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) { }
+    ~PopupMenuAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_entries)) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            return appLocalizations().menu();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return static_cast<int>(menu()->items().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount()) {
+            return nullptr;
+        }
+        while (m_entries.size() <= index) {
+            auto* entry = new PopupEntryAccessible(menu(), static_cast<int>(m_entries.size()));
+            m_entries.append(QAccessible::registerAccessibleInterface(entry));
+        }
+        return QAccessible::accessibleInterface(m_entries.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < m_entries.size(); ++i) {
+            if (QAccessible::accessibleInterface(m_entries.at(i)) == child) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* entry = child(i);
+            if (entry->rect().contains(x, y)) {
+                return entry;
+            }
+        }
+        return nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        return menu()->hasFocus() ? child(menu()->currentIndex()) : nullptr;
+    }
+
+private:
+    CommonPopupMenu* menu() const { return static_cast<CommonPopupMenu*>(widget()); }
+
+    mutable QList<QAccessible::Id> m_entries;
+};
+
 // The nearest class of Qt's own the widget is made of.
 QString qtBase(const QObject* object)
 {
@@ -432,6 +573,9 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
         return nullptr;
     }
     auto* widget = static_cast<QWidget*>(object);
+    if (auto* menu = qobject_cast<CommonPopupMenu*>(widget)) {
+        return new PopupMenuAccessible(menu);
+    }
     const QString base = qtBase(object);
     if (base != QLatin1String("QWidget") && base != QLatin1String("QAbstractButton")) {
         return nullptr;

@@ -20,7 +20,8 @@ namespace veskar {
 ///   7. for a switch or a radio mark, the label of the row or card it sits in.
 /// A switch is a check box, a radio mark, a chosen tile or a row of choices a radio button,
 /// and a row or card that acts a button; each of them can be pressed from the tool. Painted texts
-/// read as static text.
+/// read as static text. A popup menu (`CommonPopupMenu`) reads as a menu ("Menu" unless a screen
+/// names it) whose painted entries are elements of their own, named by their labels.
 namespace AccessibleControls {
 
 /// Puts the kit's interfaces in place for every widget asked about from now on; once is enough

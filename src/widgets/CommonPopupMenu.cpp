@@ -1,11 +1,14 @@
 #include "widgets/CommonPopupMenu.h"
 
 #include "widgets/ElidedText.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/IsolatedText.h"
 #include "widgets/Route.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,6 +32,8 @@ CommonPopupMenu::CommonPopupMenu(QList<ActionItemData> items, QWidget* parent)
     setObjectName(QStringLiteral("popupMenu"));
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The menu takes the focus as it opens (its route's first Tab stop), so the keys reach it.
+    setFocusPolicy(Qt::StrongFocus);
     applyTheme();
 }
 
@@ -122,7 +127,7 @@ void CommonPopupMenu::paintEvent(QPaintEvent*)
         const ActionItemData& item = m_items.at(i);
         const QRect row = entryRect(i);
         const QColor color = actionTypeColor(item.type, s);
-        if (i == m_hovered) {
+        if (i == m_hovered || (hasFocus() && i == m_current)) {
             QColor hover = s.onSurface;
             hover.setAlphaF(static_cast<float>(t.tokens().states.hover));
             p.fillRect(row, hover);
@@ -138,6 +143,90 @@ void CommonPopupMenu::paintEvent(QPaintEvent*)
             p.drawLine(QPointF(0, row.bottom() + 0.5), QPointF(width(), row.bottom() + 0.5));
         }
     }
+    p.setClipping(false);
+    if (m_current >= 0 && m_current < m_items.size()) {
+        FocusRing::paint(p, *this, entryRect(m_current), r, FocusRing::colour(t));
+    } else {
+        FocusRing::paint(p, *this, QRectF(), r, FocusRing::colour(t), false);
+    }
+}
+
+void CommonPopupMenu::setCurrentIndex(int index)
+{
+    if (m_items.isEmpty()) {
+        return;
+    }
+    const int next = std::clamp(index, 0, static_cast<int>(m_items.size()) - 1);
+    if (next == m_current) {
+        return;
+    }
+    m_current = next;
+    update();
+    if (hasFocus() && QAccessible::isActive()) {
+        // Tools announce the entry the keys stand on as the focused one.
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(m_current);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CommonPopupMenu::focusInEvent(QFocusEvent* event)
+{
+    Themed<QWidget>::focusInEvent(event);
+    if (m_current < 0) {
+        setCurrentIndex(0);
+    }
+    update();
+}
+
+void CommonPopupMenu::focusOutEvent(QFocusEvent* event)
+{
+    Themed<QWidget>::focusOutEvent(event);
+    update();
+}
+
+void CommonPopupMenu::keyPressEvent(QKeyEvent* event)
+{
+    const int count = static_cast<int>(m_items.size());
+    if (count == 0) {
+        Themed<QWidget>::keyPressEvent(event);
+        return;
+    }
+    const int current = std::max(m_current, 0);
+    switch (event->key()) {
+    case Qt::Key_Down:
+        // Round from the last entry to the first, as menus do.
+        setCurrentIndex(m_current < 0 ? 0 : (current + 1) % count);
+        break;
+    case Qt::Key_Up:
+        setCurrentIndex(m_current < 0 ? count - 1 : (current + count - 1) % count);
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+        setCurrentIndex(0);
+        break;
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+        setCurrentIndex(count - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        trigger(current);
+        break;
+    case Qt::Key_Escape:
+        if (Route* route = Route::of(this)) {
+            route->close();
+        } else {
+            event->ignore();
+            return;
+        }
+        break;
+    default:
+        Themed<QWidget>::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void CommonPopupMenu::mouseMoveEvent(QMouseEvent* event)

@@ -403,6 +403,15 @@ void CommonScaffold::rebuildTitleBar()
         for (const QPointer<QWidget>& w : *list)
             kept.append(w);
     }
+    // A kept control with the focus (the close button a sheet opened on, before its page's
+    // actions came) loses it while it is out of sight, and takes it back in the new bar.
+    QPointer<QWidget> focused;
+    for (QWidget* w : kept) {
+        QWidget* now = QApplication::focusWidget();
+        if (w && now && (w == now || w->isAncestorOf(now))) {
+            focused = now;
+        }
+    }
     for (QWidget* w : kept) {
         if (w) {
             w->hide();
@@ -413,6 +422,11 @@ void CommonScaffold::rebuildTitleBar()
     m_titleBox->setChild(bar, m_searching ? QStringLiteral("searching") : QStringLiteral("normal"));
     fitTitleBar();
     putTitleBarBeforeBody();
+    QWidget* now = QApplication::focusWidget();
+    const bool takenInBar = now && now != focused && bar->isAncestorOf(now);
+    if (focused && focused->isVisible() && focused->isEnabled() && !takenInBar) {
+        focused->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // A bar or a keyword strip built after the body joins the end of the window's focus chain, so

@@ -17,6 +17,7 @@
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
+#include "support/StandinCore.h"
 #include "widgets/ListItem.h"
 #include "widgets/NamedRoutes.h"
 #include "widgets/Navigator.h"
@@ -30,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -223,9 +225,10 @@ protected:
         return true;
     }
 
-    bool signIn()
+    bool signIn(std::function<void(AppSettingProps&)> settings = {})
     {
-        if (!panel.isReady() || !test::startsAndSignsInInEnglish(app, panel, starting)) {
+        if (!panel.isReady() ||
+            !test::startsAndSignsInInEnglish(app, panel, starting, QSize(1100, 720), std::move(settings))) {
             return false;
         }
         englishTexts = englishOnly();
@@ -245,6 +248,7 @@ protected:
     test::DevPanelProcess panel;
     Application app;
     std::optional<QCoro::Task<void>> starting;
+    std::optional<QCoro::Task<std::optional<QVariant>>> profilesShowing;
     QSet<QString> englishTexts;
 };
 
@@ -281,6 +285,34 @@ TEST_F(AccessibleNamesReachTest, SignedOutScreensNameEveryControl)
     };
     EXPECT_EQ(nameOf(QStringLiteral("emailEdit")), appLocalizations().email());
     EXPECT_EQ(nameOf(QStringLiteral("passwordEdit")), appLocalizations().password());
+
+    // The theme colour dialog, from the theme button's menu by keys.
+    for (const bool persian : {false, true}) {
+        chooseLanguage(app, persian ? QStringLiteral("fa") : QStringLiteral("en"));
+        auto* themeButton = test::shownChild<QWidget>(app.window(), QStringLiteral("themeButton"));
+        ASSERT_NE(themeButton, nullptr);
+        QTest::keyClick(themeButton, Qt::Key_Space);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        }));
+        expectNamed(QStringLiteral("theme menu"), persian);
+        auto* entry = menu->findChild<QAction*>(QStringLiteral("themeColor"));
+        ASSERT_NE(entry, nullptr);
+        for (int i = 0; i < menu->actions().size() && menu->activeAction() != entry; ++i) {
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+        auto* dialog = test::shownChild<QWidget>(app.window(), QStringLiteral("themeColorDialog"));
+        ASSERT_NE(dialog, nullptr);
+        expectNamed(QStringLiteral("theme colour dialog"), persian);
+        auto* cancel = test::shownChild<QAbstractButton>(dialog, QStringLiteral("cancelButton"));
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        settle(app);
+    }
+    chooseLanguage(app, QStringLiteral("en"));
 
     for (const char* link : {"registerLink", "forgotLink"}) {
         for (const bool persian : {false, true}) {
@@ -423,8 +455,110 @@ TEST_F(AccessibleNamesReachTest, EveryPageRouteAndToolNamesEveryControl)
     expectEachNamed(screens);
 }
 
-// The sheets opened from the core settings: their groups and a list editor of theirs. (The
-// profiles' own sheets open from a page no entry leads to: its page is checked above.)
+// The profiles page, as the home navigation makes it (no entry leads there in this build), and
+// what its keys open: a card's menu, Edit Profile and the editor through it (the page shows its
+// add button and sort action only as the navigation's current page, which it never is here); and
+// the tools' rows whose pages open in side sheets.
+TEST_F(AccessibleNamesReachTest, ProfilesSheetsAndToolsSheetsNameEveryControl)
+{
+    ASSERT_TRUE(signIn());
+    const auto openProfiles = [this] {
+        const QList<NavigationItem> items = app.navigation().getItems(false);
+        const auto entry = std::find_if(items.begin(), items.end(),
+            [](const NavigationItem& item) { return item.label == PageLabel::profiles; });
+        if (entry == items.end()) {
+            return false;
+        }
+        Navigator* navigator = app.window()->findChild<Navigator*>();
+        profilesShowing.emplace(navigator->pushPage((*entry->fragment)(nullptr)));
+        settle(app);
+        return test::shownChild<QWidget>(app.window(), QStringLiteral("profilesList"), 20000) != nullptr;
+    };
+    // The current card's menu, by the menu key, then its entry by Enter.
+    const auto cardMenu = [this, openProfiles] {
+        if (!openProfiles()) {
+            return false;
+        }
+        auto* list = test::shownChild<QAbstractItemView>(app.window(), QStringLiteral("profilesList"));
+        if (!list || list->model()->rowCount() == 0) {
+            return false;
+        }
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Menu);
+        settle(app);
+        return test::shownChild<QWidget>(app.window(), QStringLiteral("profileMenu"), 5000) != nullptr;
+    };
+    const auto editProfile = [this, cardMenu] {
+        if (!cardMenu()) {
+            return false;
+        }
+        QTest::keyClick(test::shownChild<QWidget>(app.window(), QStringLiteral("profileMenu")), Qt::Key_Return);
+        settle(app);
+        return test::shownChild<QWidget>(app.window(), QStringLiteral("editProfilePage"), 20000) != nullptr;
+    };
+    const auto fromTools = [this](const QString& row, const QString& shows) {
+        return showPage(PageLabel::profile) && clicks(QStringLiteral("toolsEntry")) && clicks(row) &&
+            test::shownChild<QWidget>(app.window(), shows, 20000) != nullptr;
+    };
+    expectEachNamed({
+        {QStringLiteral("profile card menu"), cardMenu},
+        {QStringLiteral("edit profile"), editProfile},
+        {QStringLiteral("editor"),
+            [=, this] {
+                return editProfile() && clicks(QStringLiteral("editFileChip")) &&
+                    test::shownChild<QWidget>(app.window(), QStringLiteral("editorPage"), 20000) != nullptr;
+            }},
+        {QStringLiteral("about"),
+            [=] {
+                return fromTools(QStringLiteral("aboutRow"), QStringLiteral("aboutPage"));
+            }},
+        {QStringLiteral("requests, empty"),
+            [=] {
+                return fromTools(QStringLiteral("requestsRow"), QStringLiteral("requestsPage"));
+            }},
+        {QStringLiteral("connections, empty"),
+            [=] {
+                return fromTools(QStringLiteral("connectionsRow"), QStringLiteral("connectionsPage"));
+            }},
+    });
+    profilesShowing.reset();
+}
+
+// The requests and connections sheets with rows: the stand-in core reports requests as they come
+// and a few open connections, which the node chosen at sign-in leaves open.
+TEST_F(AccessibleNamesReachTest, LiveListSheetsWithRowsNameEveryControl)
+{
+    ASSERT_TRUE(StandinCore::useFaults(dir.path(),
+        QByteArrayLiteral(R"({"load": {"requests-per-second": 5, "open-connections": 3}})")));
+    const bool signedIn = signIn([](AppSettingProps& setting) { setting.closeConnections = false; });
+    StandinCore::useFaults({});
+    ASSERT_TRUE(signedIn);
+    const auto withRows = [this](const QString& row, const QString& page) {
+        if (!showPage(PageLabel::profile) || !clicks(QStringLiteral("toolsEntry")) || !clicks(row)) {
+            return false;
+        }
+        auto* shown = test::shownChild<QWidget>(app.window(), page, 20000);
+        return shown &&
+            waitUntil(
+                [shown] {
+                    auto* list = shown->findChild<QAbstractItemView*>();
+                    return list && list->isVisible() && list->model()->rowCount() > 0;
+                },
+                20000);
+    };
+    expectEachNamed({
+        {QStringLiteral("requests, with rows"),
+            [=] {
+                return withRows(QStringLiteral("requestsRow"), QStringLiteral("requestsPage"));
+            }},
+        {QStringLiteral("connections, with rows"),
+            [=] {
+                return withRows(QStringLiteral("connectionsRow"), QStringLiteral("connectionsPage"));
+            }},
+    });
+}
+
+// The sheets opened from the core settings: their groups and a list editor of theirs.
 TEST_F(AccessibleNamesReachTest, SheetsOfThePagesNameEveryControl)
 {
     ASSERT_TRUE(signIn());

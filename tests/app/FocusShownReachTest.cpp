@@ -1,10 +1,12 @@
 #include "app/Application.h"
+#include "app/HomePages.h"
 #include "app/RouteNames.h"
 #include "fakes/FakeSecretStore.h"
 #include "pages/home/Navigation.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
 #include "support/SignedInApplication.h"
+#include "support/StandinCore.h"
 #include "widgets/FadeScaleBox.h"
 #include "widgets/ListItem.h"
 #include "widgets/NamedRoutes.h"
@@ -14,7 +16,10 @@
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QImage>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,6 +148,17 @@ void activate(QWidget* widget)
     }
 }
 
+// The keys ("Menu", "Shift+F10", "Return") pressed on the widget with the focus on it.
+void pressKeys(QWidget* widget, const QString& keys)
+{
+    widget->setFocus(Qt::TabFocusReason);
+    const QKeySequence sequence = QKeySequence::fromString(keys, QKeySequence::PortableText);
+    for (int i = 0; i < sequence.count(); ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : widget, sequence[i].key(),
+            sequence[i].keyboardModifiers());
+    }
+}
+
 struct Stop {
     QPointer<QWidget> widget;
     QString name;
@@ -238,6 +254,9 @@ const Screen kSignedInScreens[] = {
     {"Home, narrow", {QStringLiteral("navDestination_dashboard")}, QStringLiteral("dashboardPage"), {}, kNarrow},
     {"Tools, narrow", tools(), QStringLiteral("themeRow"), {}, kNarrow},
     {"Hotkey Management, narrow", tools({QStringLiteral("hotkeyRow")}), QStringLiteral("hotKeyPage"), {}, kNarrow},
+    {"About, narrow", tools({QStringLiteral("aboutRow")}), QStringLiteral("aboutPage"), {}, kNarrow},
+    {"Requests, narrow", tools({QStringLiteral("requestsRow")}), QStringLiteral("requestsPage"), {}, kNarrow},
+    {"Connections, narrow", tools({QStringLiteral("connectionsRow")}), QStringLiteral("connectionsPage"), {}, kNarrow},
     {"Plans", {QStringLiteral("navDestination_plans")}, QStringLiteral("planCard1")},
     {"My", {kProfileTab}, kTools},
     {"Tools", tools(), QStringLiteral("themeRow")},
@@ -247,6 +266,10 @@ const Screen kSignedInScreens[] = {
     {"Override", tools({QStringLiteral("overrideConfigRow")}), QStringLiteral("coreSettingsPage")},
     {"Application", tools({QStringLiteral("applicationRow")}), QStringLiteral("applicationSettingsPage")},
     {"Resources", tools({QStringLiteral("resourcesRow")}), QStringLiteral("resourcesPage")},
+    {"About", tools({QStringLiteral("aboutRow")}), QStringLiteral("aboutPage")},
+    // Empty: no request or connection has been seen yet.
+    {"Requests", tools({QStringLiteral("requestsRow")}), QStringLiteral("requestsPage")},
+    {"Connections", tools({QStringLiteral("connectionsRow")}), QStringLiteral("connectionsPage")},
     {"Logs", {QStringLiteral("navDestination_logs")}, QStringLiteral("logsPage"), turnLogsOn},
     {"TUN", {QStringLiteral("navDestination_dashboard"), QStringLiteral("tunCard")}, QStringLiteral("sideSheet")},
     {"Notice center", {QStringLiteral("navDestination_dashboard"), QStringLiteral("noticeCenterAction")},
@@ -294,6 +317,17 @@ const Screen kSignedInScreens[] = {
             QStringLiteral("snackbarAction")},
         QStringLiteral("pendingOrderDialog")},
     {"Profiles", {}, QStringLiteral("profilesPage"), openProfiles},
+    // The current card's menu, opened from the keyboard, and what its first entry opens. (Add
+    // Profile and the sort are the page's actions while it is the navigation's current page,
+    // which no entry makes it in this build.)
+    {"Profile menu", {QStringLiteral("profilesList@Menu")}, QStringLiteral("profileMenu"), openProfiles},
+    {"Profile menu (Shift+F10)", {QStringLiteral("profilesList@Shift+F10")}, QStringLiteral("profileMenu"),
+        openProfiles},
+    {"Edit Profile", {QStringLiteral("profilesList@Menu"), QStringLiteral("profileMenu@Return")},
+        QStringLiteral("editProfilePage"), openProfiles},
+    {"Editor",
+        {QStringLiteral("profilesList@Menu"), QStringLiteral("profileMenu@Return"), QStringLiteral("editFileChip")},
+        QStringLiteral("editorPage"), openProfiles},
     {"Node selection", {QStringLiteral("navDestination_dashboard"), QStringLiteral("proxySelectorCard")},
         QStringLiteral("proxiesSheet")},
     {"Notice (pop-up)", {}, QStringLiteral("noticeDialog"), openNotice},
@@ -390,9 +424,16 @@ protected:
                     continue;
                 }
             }
+            // "name@keys": the keys pressed on it with the focus there, in place of Space.
+            const QString keys = step.section(QLatin1Char('@'), 1);
+            step = step.section(QLatin1Char('@'), 0, 0);
             QWidget* control = waitFor(window, step);
             ASSERT_NE(control, nullptr) << screen.name << ": nothing to press at " << step.toStdString();
-            activate(control);
+            if (keys.isEmpty()) {
+                activate(control);
+            } else {
+                pressKeys(control, keys);
+            }
         }
         ASSERT_NE(waitFor(window, screen.shows), nullptr)
             << screen.name << ": did not open (" << screen.shows.toStdString() << ")";
@@ -440,6 +481,100 @@ TEST_F(FocusShownReachTest, EverySignedInScreenOpensOnAndStopsOnlyAtVisibleFocus
     }
 }
 
+// The sign-in page's theme colour dialog, by keys alone: the theme button's menu opened with
+// Space, its "Theme color" entry reached with the arrows and chosen with Enter.
+void openThemeColorDialog(Application& app)
+{
+    QWidget* button = waitFor(app.window(), QStringLiteral("themeButton"));
+    ASSERT_NE(button, nullptr);
+    activate(button);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    }));
+    auto* entry = menu->findChild<QAction*>(QStringLiteral("themeColor"));
+    ASSERT_NE(entry, nullptr);
+    for (int i = 0; i < menu->actions().size() && menu->activeAction() != entry; ++i) {
+        QTest::keyClick(menu, Qt::Key_Down);
+    }
+    ASSERT_EQ(menu->activeAction(), entry) << "the arrows reach the theme colour entry";
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+// The signed-out screens that open over the sign-in page, in both reading directions.
+TEST_F(FocusShownReachTest, TheSignInPagesDialogsOpenOnAndStopOnlyAtVisibleFocus)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_EQ(app.takeInstanceLock(), std::nullopt);
+    registerHomePages(app);
+    QSignalSpy started(&app, &Application::started);
+    starting.emplace(app.start());
+    ASSERT_TRUE(started.wait(30000));
+    app.window()->resize(kWide);
+    ASSERT_TRUE(test::reachesSignIn(app));
+    const Screen dialogs[] = {
+        {"Theme color (signed out)", {}, QStringLiteral("themeColorDialog"), openThemeColorDialog, kWide, false},
+        {"Theme color (signed out), narrow", {}, QStringLiteral("themeColorDialog"), openThemeColorDialog, kNarrow,
+            false},
+    };
+    for (const QString& locale : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        app.providers().appSetting.update([locale](AppSettingProps setting) {
+            setting.locale = locale;
+            return std::optional(setting);
+        });
+        settle(app.window());
+        for (const Screen& screen : dialogs) {
+            SCOPED_TRACE(locale.toStdString() + ": " + screen.name);
+            check(screen);
+            // Escape leaves it without a colour.
+            QWidget* dialog = find(app.window(), QStringLiteral("themeColorDialog"));
+            ASSERT_NE(dialog, nullptr);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+            EXPECT_TRUE(waitUntil([&] {
+                settle(app.window());
+                return find(app.window(), QStringLiteral("themeColorDialog")) == nullptr;
+            }));
+        }
+    }
+}
+
+// The live lists with rows: the stand-in core reports requests as they come and a few open
+// connections.
+TEST_F(FocusShownReachTest, TheLiveListSheetsWithRowsOpenOnAndStopOnlyAtVisibleFocus)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    struct Faults {
+        explicit Faults(const QString& folder)
+        {
+            written = StandinCore::useFaults(folder,
+                QByteArrayLiteral(R"({"load": {"requests-per-second": 5, "open-connections": 3}})"));
+        }
+        ~Faults() { StandinCore::useFaults({}); }
+        bool written = false;
+    } faults(dir.path());
+    ASSERT_TRUE(faults.written);
+    // The connections stay open when the node is chosen at sign-in.
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting, QSize(1100, 720),
+        [](AppSettingProps& setting) { setting.closeConnections = false; }));
+    QWidget* window = app.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const Screen sheets[] = {
+        {"Requests, with rows", tools({QStringLiteral("requestsRow")}), QStringLiteral("requestsPage/LongListView")},
+        {"Connections, with rows", tools({QStringLiteral("connectionsRow")}),
+            QStringLiteral("connectionsPage/LongListView")},
+        {"Requests, with rows, narrow", tools({QStringLiteral("requestsRow")}),
+            QStringLiteral("requestsPage/LongListView"), {}, kNarrow},
+        {"Connections, with rows, narrow", tools({QStringLiteral("connectionsRow")}),
+            QStringLiteral("connectionsPage/LongListView"), {}, kNarrow},
+    };
+    for (const Screen& screen : sheets) {
+        SCOPED_TRACE(screen.name);
+        check(screen);
+    }
+}
+
 // A side sheet's close button stands at the top, first in its title bar: Tab reaches it first,
 // then the sheet's controls in the order they are read, and from the last one comes back to it.
 TEST_F(FocusShownReachTest, ASideSheetsCloseButtonIsItsFirstTabStop)
@@ -450,6 +585,10 @@ TEST_F(FocusShownReachTest, ASideSheetsCloseButtonIsItsFirstTabStop)
     const Screen sheets[] = {
         {"Tools", tools(), QStringLiteral("themeRow")},
         {"Hotkey Management", tools({QStringLiteral("hotkeyRow")}), QStringLiteral("hotKeyPage")},
+        {"About", tools({QStringLiteral("aboutRow")}), QStringLiteral("aboutPage")},
+        // Empty lists: the close button and the search are all there is to reach.
+        {"Requests", tools({QStringLiteral("requestsRow")}), QStringLiteral("requestsPage")},
+        {"Connections", tools({QStringLiteral("connectionsRow")}), QStringLiteral("connectionsPage")},
     };
     for (const Screen& screen : sheets) {
         SCOPED_TRACE(screen.name);

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace veskar::test {
@@ -62,10 +63,11 @@ inline bool signsIn(Application& app, const DevPanelProcess& panel, int boundMs 
 }
 
 /// Starts `app` with the home pages in a window of `size` (the start stays in `starting`),
-/// reaches the sign-in page, turns the language to English and signs in with the seeded account;
-/// whether each step came.
+/// reaches the sign-in page, turns the language to English (and sets what `settings` changes) and
+/// signs in with the seeded account; whether each step came.
 inline bool startsAndSignsInInEnglish(Application& app, const DevPanelProcess& panel,
-    std::optional<QCoro::Task<void>>& starting, QSize size = QSize(1100, 720))
+    std::optional<QCoro::Task<void>>& starting, QSize size = QSize(1100, 720),
+    std::function<void(AppSettingProps&)> settings = {})
 {
     if (app.takeInstanceLock() != std::nullopt) {
         return false;
@@ -80,8 +82,11 @@ inline bool startsAndSignsInInEnglish(Application& app, const DevPanelProcess& p
     if (!reachesSignIn(app)) {
         return false;
     }
-    app.providers().appSetting.update([](AppSettingProps setting) {
+    app.providers().appSetting.update([&settings](AppSettingProps setting) {
         setting.locale = QStringLiteral("en");
+        if (settings) {
+            settings(setting);
+        }
         return std::optional(setting);
     });
     return signsIn(app, panel);

@@ -2,6 +2,7 @@
 
 #include "l10n/AppLocalizations.h"
 #include "pages/shared/ThemeMenu.h"
+#include "widgets/FocusRing.h"
 #include "widgets/Icons.h"
 #include "widgets/PlainLabel.h"
 
@@ -23,6 +24,12 @@ public:
         setCursor(Qt::PointingHandCursor);
         setMinimumSize(28, 28);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setFocusPolicy(Qt::StrongFocus);
+        // Read as the colour's code, the same in every language; the first is the default colour.
+        setAccessibleName(
+            m_color ? QColor::fromRgba(*m_color).name(QColor::HexRgb).toUpper() : appLocalizations().defaultText());
+        setCheckable(true);
+        setChecked(marked);
     }
 
 protected:
@@ -46,6 +53,14 @@ protected:
             p.drawPixmap(QRectF(circle.center().x() - tick / 2.0, circle.center().y() - tick / 2.0, tick, tick),
                 Icons::pixmap(QStringLiteral("check"), Qt::white, tick), QRectF());
         }
+        // Round the circle, in the gap between it and the box's edge.
+        const QRectF ring = circle.adjusted(-2, -2, 2, 2);
+        FocusRing::paint(p, *this, ring, ring.width() / 2, FocusRing::colour(theme()));
+    }
+
+    void nextCheckState() override
+    {
+        // Choosing finishes the dialog: the mark stays where the stored colour is.
     }
 
 private:

@@ -169,20 +169,33 @@ void ThemeMenuButton::fillMenu(QMenu& menu)
         closeMenu();
     });
     const QColor contrastColor = current.pureBlack ? t.colorScheme().primary : t.colorScheme().onSurfaceVariant;
-    rowAction(menu, QStringLiteral("pureBlack"),
+    // The last two entries act on a press of their row as on Enter over them in the menu.
+    auto pureBlackEntry = std::make_shared<QPointer<QAction>>();
+    QWidgetAction* pureBlack = rowAction(menu, QStringLiteral("pureBlack"),
         new ThemeMenuRow(Icons::pixmap(QStringLiteral("contrast"), contrastColor, kThemeMenuButtonIconSize),
-            texts.pureBlackMode(), pureBlackSwitch, [this, closeMenu] {
+            texts.pureBlackMode(), pureBlackSwitch, [pureBlackEntry, closeMenu] {
                 closeMenu();
-                choose(ThemeMenu::Choice::pureBlack);
+                if (QAction* entry = *pureBlackEntry) {
+                    entry->trigger();
+                }
             }));
+    *pureBlackEntry = pureBlack;
+    pureBlack->setText(texts.pureBlackMode());
+    connect(pureBlack, &QAction::triggered, this, [this] { choose(ThemeMenu::Choice::pureBlack); });
     menu.addSeparator();
-    rowAction(menu, QStringLiteral("themeColor"),
+    auto colorEntry = std::make_shared<QPointer<QAction>>();
+    QWidgetAction* color = rowAction(menu, QStringLiteral("themeColor"),
         new ThemeMenuRow(
             Icons::pixmap(QStringLiteral("palette"), t.colorScheme().onSurfaceVariant, kThemeMenuButtonIconSize),
-            texts.themeColor(), new ColorDot(t.colorScheme().primary), [this, closeMenu] {
+            texts.themeColor(), new ColorDot(t.colorScheme().primary), [colorEntry, closeMenu] {
                 closeMenu();
-                choose(ThemeMenu::Choice::color);
+                if (QAction* entry = *colorEntry) {
+                    entry->trigger();
+                }
             }));
+    *colorEntry = color;
+    color->setText(texts.themeColor());
+    connect(color, &QAction::triggered, this, [this] { choose(ThemeMenu::Choice::color); });
 }
 
 QCoro::Task<> ThemeMenuButton::openColorDialog()

@@ -80,6 +80,8 @@ QWidget* fieldRow(const QString& label, QWidget* field, PlainLabel* error)
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     auto* title = new PlainLabel(label);
+    // The caption names its field for screen readers.
+    title->setBuddy(field);
     column->addWidget(title);
     column->addWidget(field);
     column->addWidget(error);
@@ -118,8 +120,10 @@ EditProfilePage::EditProfilePage(const ProfilesContext& context, const Profile& 
         auto* switchRow = new QWidget;
         auto* switchLayout = new QHBoxLayout(switchRow);
         switchLayout->setContentsMargins(tokens.spacing.l, 0, tokens.spacing.s, 0);
-        switchLayout->addWidget(new PlainLabel(texts.autoUpdate()), 1);
+        auto* autoUpdateLabel = new PlainLabel(texts.autoUpdate());
+        switchLayout->addWidget(autoUpdateLabel, 1);
         m_autoUpdate = new Switch(form.autoUpdate);
+        autoUpdateLabel->setBuddy(m_autoUpdate);
         m_autoUpdate->setObjectName(QStringLiteral("autoUpdateSwitch"));
         switchLayout->addWidget(m_autoUpdate);
         rows->addWidget(switchRow);

@@ -4,6 +4,7 @@
 #include "widgets/ThemeHost.h"
 
 #include <QAbstractItemDelegate>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -325,8 +326,27 @@ void ProfilesListView::keyPressEvent(QKeyEvent* event)
         }
         break;
     case Qt::Key_Menu:
-        if (!id.isEmpty() && !m_values.value(id).updating) {
-            emit menuRequested(id, menuRect(id));
+        if (requestMenu(id)) {
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // To the card before or after in reading order: the cards run from the right in a
+        // right-to-left layout, and so do the arrows.
+        if (current.isValid() && event->modifiers() == Qt::NoModifier) {
+            const bool forward = (event->key() == Qt::Key_Right) != isRightToLeft();
+            const int row = std::clamp(current.row() + (forward ? 1 : -1), 0, listModel().rowCount() - 1);
+            setCurrentIndex(listModel().index(row));
+            scrollTo(currentIndex());
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_F10:
+        // Shift+F10 is the menu key of keyboards without one.
+        if (event->modifiers() == Qt::ShiftModifier && requestMenu(id)) {
             event->accept();
             return;
         }
@@ -335,6 +355,35 @@ void ProfilesListView::keyPressEvent(QKeyEvent* event)
         break;
     }
     LongListView::keyPressEvent(event);
+}
+
+void ProfilesListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // From the keyboard (the platform's menu key): the current card's; from the pointer: the card
+    // under it.
+    QString id;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = currentIndex();
+        id = current.isValid() ? listModel().row(current.row()).key : QString();
+    } else if (const std::optional<Hit> hit = hitAt(event->pos())) {
+        id = hit->id;
+    }
+    if (requestMenu(id)) {
+        event->accept();
+        return;
+    }
+    LongListView::contextMenuEvent(event);
+}
+
+bool ProfilesListView::requestMenu(const QString& id)
+{
+    // While the profile updates, the spinner stands in for its menu.
+    if (id.isEmpty() || m_values.value(id).updating) {
+        return false;
+    }
+    scrollTo(listModel().index(listModel().indexOf(id)));
+    emit menuRequested(id, menuRect(id));
+    return true;
 }
 
 }  // namespace veskar

@@ -13,7 +13,8 @@ namespace veskar {
 
 /// The profiles as painted cards in columns on the kit's long list: only the cards in sight
 /// are drawn, so five hundred profiles scroll as lightly as five. A press on a card picks its
-/// profile; a press on its menu button (or the menu key) asks for the card's menu. Each key is
+/// profile; a press on its menu button, or the menu key or Shift+F10 on the current card, asks for
+/// the card's menu. Each key is
 /// a profile id; the cards' values come with the rows.
 class ProfilesListView : public LongListView {
     Q_OBJECT
@@ -42,6 +43,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -58,6 +60,8 @@ private:
         bool operator==(const Hit&) const = default;
     };
     std::optional<Hit> hitAt(const QPoint& point) const;
+    /// Asks for the card's menu; false when it has none now.
+    bool requestMenu(const QString& id);
     void setHover(std::optional<Hit> hit);
     ProfileCardPainter::Card shown(int row) const;
     double rowHeight(int row) const;

@@ -14,6 +14,8 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/Route.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QPushButton>
 
 #include <QTest>
@@ -276,6 +278,120 @@ TEST(ProfilesPageTest, AMenuEntryRunsOnItsCard)
     menu->items().last().onPressed();
     EXPECT_TRUE(waitUntil([&] { return world.deleted == QStringList{u"f"_s}; }));
     EXPECT_EQ(page->card(QStringLiteral("f")), nullptr);
+}
+
+// The open card menu (shown, on an open route), or none.
+CommonPopupMenu* openMenu(Navigator& navigator)
+{
+    for (CommonPopupMenu* menu : navigator.findChildren<CommonPopupMenu*>(QStringLiteral("profileMenu"))) {
+        Route* route = Route::of(menu);
+        if (route && route->isOpen() && menu->isVisible()) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+// The card menu by keys alone: the current card's menu opens with the menu key or Shift+F10 and
+// takes the focus; the arrows move round its entries, Enter or Space chooses one, Escape closes it
+// with the focus back on the card. The arrows between cards follow the reading order, mirrored
+// right to left.
+TEST(ProfilesPageTest, TheCardMenuOpensMovesChoosesAndClosesByKeys)
+{
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        Qt::Key open;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key nextCard;
+        Qt::Key choose;
+    };
+    const Case cases[] = {
+        {"menu key, left to right", Qt::LeftToRight, Qt::Key_Menu, Qt::NoModifier, Qt::Key_Right, Qt::Key_Return},
+        {"Shift+F10, left to right", Qt::LeftToRight, Qt::Key_F10, Qt::ShiftModifier, Qt::Key_Right, Qt::Key_Space},
+        {"menu key, right to left", Qt::RightToLeft, Qt::Key_Menu, Qt::NoModifier, Qt::Key_Left, Qt::Key_Enter},
+        {"Shift+F10, right to left", Qt::RightToLeft, Qt::Key_F10, Qt::ShiftModifier, Qt::Key_Left, Qt::Key_Return},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfilesWorld world;
+        world.setProfiles({ProfilesWorld::file(QStringLiteral("f")), ProfilesWorld::subscription(QStringLiteral("s"))});
+        world.services.answer = true;
+        auto* page = new ProfilesPage(world.context);
+        page->setLayoutDirection(c.direction);
+        ProfilesWindow window(page);
+        window.navigator.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.navigator));
+        ProfilesListView& list = page->list();
+        list.setFocus(Qt::TabFocusReason);
+        list.setCurrentIndex(list.model()->index(0, 0));
+        // To the second card, the subscription, in reading order.
+        QTest::keyClick(&list, c.nextCard);
+        ASSERT_EQ(list.currentIndex().row(), 1);
+
+        // Opened and closed again: the focus is back on the same card.
+        QTest::keyClick(&list, c.open, c.modifiers);
+        CommonPopupMenu* menu = openMenu(window.navigator);
+        ASSERT_NE(menu, nullptr) << "the key opens the current card's menu";
+        const AppLocalizations& texts = appLocalizations();
+        QStringList labels;
+        for (const ActionItemData& item : menu->items()) {
+            labels.append(item.label);
+        }
+        EXPECT_EQ(labels, (QStringList{texts.edit(), texts.sync(), texts.exportFile(), texts.delete_()}))
+            << "the subscription's menu";
+        EXPECT_EQ(QApplication::focusWidget(), menu);
+        EXPECT_EQ(menu->currentIndex(), 0);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return openMenu(window.navigator) == nullptr; }));
+        EXPECT_EQ(QApplication::focusWidget(), &list);
+        EXPECT_EQ(list.currentIndex().row(), 1);
+        EXPECT_TRUE(world.deleted.isEmpty());
+
+        // Opened again: Down goes round past the last entry, Up back to Delete, which is chosen.
+        QTest::keyClick(&list, c.open, c.modifiers);
+        menu = openMenu(window.navigator);
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        EXPECT_EQ(menu->currentIndex(), 0) << "Down goes round from the last entry to the first";
+        QTest::keyClick(menu, Qt::Key_Up);
+        EXPECT_EQ(menu->currentIndex(), 3);
+        QTest::keyClick(menu, c.choose);
+        EXPECT_TRUE(waitUntil([&] { return world.deleted == QStringList{u"s"_s}; })) << "Delete ran on its card";
+        EXPECT_EQ(openMenu(window.navigator), nullptr);
+    }
+}
+
+// A screen reader reads the open menu as a popup menu of entries named as they read.
+TEST(ProfilesPageTest, TheCardMenusEntriesAreNamedForScreenReaders)
+{
+    ProfilesWorld world;
+    world.setProfiles({ProfilesWorld::file(QStringLiteral("f"))});
+    auto* page = new ProfilesPage(world.context);
+    ProfilesWindow window(page);
+    ProfilesListView& list = page->list();
+    clickList(list, list.menuRect(QStringLiteral("f")).center());
+    CommonPopupMenu* menu = openMenu(window.navigator);
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::PopupMenu);
+    ASSERT_EQ(iface->childCount(), menu->items().size());
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* entry = iface->child(i);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->role(), QAccessible::MenuItem);
+        EXPECT_EQ(entry->text(QAccessible::Name), menu->items().at(i).label);
+        EXPECT_EQ(iface->indexOfChild(entry), i);
+        ASSERT_NE(entry->actionInterface(), nullptr);
+        EXPECT_EQ(entry->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    }
+    // Pressed by the tool: the last entry, Delete, runs on its card.
+    world.services.answer = true;
+    iface->child(iface->childCount() - 1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(waitUntil([&] { return world.deleted == QStringList{u"f"_s}; }));
 }
 
 TEST(ProfilesPageTest, TheGridFollowsTheViewWidth)
