@@ -1,6 +1,8 @@
 #include "app/WindowFileDialogs.h"
 
 #include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -9,6 +11,22 @@ namespace {
 
 // The height a window manager's frame and title add around the dialog, kept free on screen.
 constexpr int kFrameAllowance = 48;
+
+// The folder itself when it exists, else the nearest one above it that does (the home folder when
+// none does). A dialog asked to start in a missing folder starts in the working folder instead,
+// where a proposed file name would be saved under a path made of the missing folders' names.
+QString existingFolder(const QString& folder)
+{
+    QString at = QDir::cleanPath(folder);
+    while (!at.isEmpty() && !QFileInfo(at).isDir()) {
+        const QString parent = QFileInfo(at).path();
+        if (parent == at) {
+            break;
+        }
+        at = parent;
+    }
+    return !at.isEmpty() && QFileInfo(at).isDir() ? at : QDir::homePath();
+}
 
 }  // namespace
 
@@ -32,11 +50,15 @@ QCoro::Task<std::optional<QString>> WindowFileDialogs::ask(const QString& direct
 {
     // Deleted once its answer is in: deleted on close, the dialog would go before the queued
     // `finished` that this waits for reached it, and the wait would never end.
-    QPointer<QFileDialog> dialog = new QFileDialog(m_window, QString(), directory, nameFilter);
+    // A save proposes a whole path: the dialog opens in its folder with its name to be saved.
+    const bool saving = mode == QFileDialog::AcceptSave;
+    const QString start = existingFolder(saving ? QFileInfo(directory).path() : directory);
+    QPointer<QFileDialog> dialog = new QFileDialog(m_window, QString(), start, nameFilter);
     dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (mode == QFileDialog::AcceptSave)
-        dialog->selectFile(directory);
+    dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (saving) {
+        dialog->selectFile(QFileInfo(directory).fileName());
+    }
     // Within the screen the window stands on: the dialog's own wish can be taller than a small
     // screen, which would hide its buttons below the screen's edge.
     if (QScreen* screen = m_window ? m_window->screen() : QGuiApplication::primaryScreen()) {

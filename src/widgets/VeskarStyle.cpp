@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -536,6 +537,9 @@ void VeskarStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
     if (qobject_cast<QPushButton*>(widget)) {
+        // Outside a dialog of Qt's own a push button ignores Enter; a keyboard user expects it to
+        // press the button the focus is on, as on the desktop systems the application serves.
+        widget->installEventFilter(this);
         // Only the weight is the button's own: the family and size keep following the scope (a
         // language change brings another CJK family). What the button set itself stays its own.
         QFont weighted = widget->font();
@@ -568,9 +572,29 @@ void VeskarStyle::polish(QWidget* widget)
 
 void VeskarStyle::unpolish(QWidget* widget)
 {
+    if (qobject_cast<QPushButton*>(widget)) {
+        widget->removeEventFilter(this);
+    }
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget); area && drawsBehindViewport(widget))
         area->viewport()->setAutoFillBackground(true);
     QProxyStyle::unpolish(widget);
+}
+
+bool VeskarStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        // A default button of a dialog is Qt's to press; a held key presses once.
+        if (button && enter && plain && !key->isAutoRepeat() && button->isEnabled() && !button->autoDefault() &&
+            !button->isDefault()) {
+            button->click();
+            return true;
+        }
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 void VeskarStyle::install(QApplication& app)

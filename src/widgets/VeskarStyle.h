@@ -26,6 +26,9 @@ public:
     /// the field drawn around them show through.
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;
+    /// Enter on a focused push button presses it, as Space does (a dialog's own default buttons
+    /// keep Qt's handling).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
         const QWidget* widget = nullptr) const override;

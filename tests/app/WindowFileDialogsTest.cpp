@@ -4,6 +4,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QFileDialog>
 #include <QScreen>
 #include <QTest>
@@ -62,6 +65,43 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, WindowFileDialogsHeight,
                 return d.saveFile(QDir::tempPath() + QStringLiteral("/a.zip"));
             }}),
     [](const ::testing::TestParamInfo<DialogCase>& kind) { return std::string(kind.param.name); });
+
+// A home without the folder the dialogs start in (no Downloads folder): the dialog opens in the
+// nearest folder above that exists. A save answered with Return is that folder and the proposed
+// name, not a path made of the missing folders' names under the working folder; an open starts
+// with no name typed.
+TEST(WindowFileDialogsStart, AMissingFolderStartsTheDialogInTheNearestFolderAbove)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString missing = home.path() + QStringLiteral("/Downloads/deeper");
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    WindowFileDialogs dialogs(&window);
+
+    auto saving = dialogs.saveFile(missing + QStringLiteral("/backup.zip"));
+    QFileDialog* save = dialogs.openDialog();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->directory().absolutePath(), QDir(home.path()).absolutePath());
+    auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("backup.zip"));
+    QTest::keyClick(name, Qt::Key_Return);
+    const std::optional<QString> chosen = QCoro::waitFor(std::move(saving));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QFileInfo(*chosen).absoluteFilePath(), QDir(home.path()).absoluteFilePath(QStringLiteral("backup.zip")));
+
+    auto opening = dialogs.openFile(missing);
+    QFileDialog* open = dialogs.openDialog();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->directory().absolutePath(), QDir(home.path()).absolutePath());
+    auto* openName = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(openName, nullptr);
+    EXPECT_EQ(openName->text(), QString());
+    open->reject();
+    EXPECT_FALSE(QCoro::waitFor(std::move(opening)).has_value());
+}
 
 }  // namespace
 }  // namespace veskar

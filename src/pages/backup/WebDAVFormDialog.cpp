@@ -110,6 +110,12 @@ void WebDAVFormDialog::retranslate()
     m_unencrypted->setText(texts.addressUnencrypted());
     m_account->setPlaceholderText(texts.account());
     m_password->setPlaceholderText(texts.password());
+    // The fields have no caption beside them, only an icon: a screen reader names them by the
+    // texts they show while empty, the address with the line under it.
+    m_address->setAccessibleName(texts.address());
+    m_address->setAccessibleDescription(texts.addressHelp());
+    m_account->setAccessibleName(texts.account());
+    m_password->setAccessibleName(texts.password());
     if (m_delete) {
         m_delete->setText(texts.delete_());
     }

@@ -45,8 +45,10 @@ ProxiesSheet::ProxiesSheet(const ProxiesContext& context, QMap<QString, double>*
         b->setBoxSize(36);
         b->setIconSize(20);
     }
-    m_updateButton->setToolTipText([] { return appLocalizations().updateNodeSubscription(); });
-    m_testButton->setToolTipText([] { return appLocalizations().testingNodeLatency(); });
+    // What each button does, as a screen reader names it: the texts of the work under way ("Updating
+    // node subscription...") belong to the status line while it runs.
+    m_updateButton->setToolTipText([] { return appLocalizations().refresh(); });
+    m_testButton->setToolTipText([] { return appLocalizations().latencyTest(); });
     m_closeButton->setToolTipText([] { return appLocalizations().close(); });
 
     auto* title = new PlainLabel(texts.nodeSelection(), m_header);

@@ -155,6 +155,13 @@ void PlanCard::retranslate()
     m_view.traffic = m_trafficGb ? QString::number(*m_trafficGb) + QStringLiteral(" GB") : texts.unlimited();
     m_view.devices = m_deviceLimit ? QString::number(*m_deviceLimit) : texts.subjectToPackageDescription();
     m_buy->setLabel(texts.buy());
+    // Every card's button reads the same: a screen reader walking them with Tab hears after it
+    // which plan each one buys and at what price. (Its name is the busy button's own.)
+    QString price = m_view.price;
+    if (!m_view.period.isEmpty()) {
+        price += QLatin1Char(' ') + m_view.period;
+    }
+    m_buy->setAccessibleDescription(price.isEmpty() ? m_view.name : m_view.name + QStringLiteral(", ") + price);
     // The painted lines wrap anew in the new language.
     m_geometries.clear();
 }

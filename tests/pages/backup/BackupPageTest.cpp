@@ -13,6 +13,7 @@
 
 #include "widgets/TestSupport.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -230,6 +231,31 @@ TEST_F(BackupPageTest, ThePlainHttpWarningIsInTheChosenLanguage)
         form->addressField()->setText(u"http://nas.lan:5005/dav"_s);
         EXPECT_EQ(form->unencryptedLine()->text(), appLocalizations().addressUnencrypted()) << locale;
         EXPECT_NE(form->unencryptedLine()->text(), english) << locale;
+    }
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
+}
+
+// The form's fields have only an icon beside them: opened with the keyboard, each is named for a
+// screen reader by what it asks for, in the chosen language.
+TEST_F(BackupPageTest, TheWebDAVFormsFieldsAreNamedInTheChosenLanguage)
+{
+    const auto nameOf = [](QWidget* field) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    for (const char* locale : {"en", "fa"}) {
+        AppLocalizations::load(LocaleRecord{QString::fromLatin1(locale), std::nullopt, std::nullopt});
+        open();
+        auto* bind = find<QPushButton>(u"bindButton"_s);
+        ASSERT_TRUE(bind) << locale;
+        bind->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bind, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); })) << locale;
+        WebDAVFormDialog* form = dialog<WebDAVFormDialog>();
+        const AppLocalizations& texts = appLocalizations();
+        EXPECT_EQ(nameOf(form->addressField()), texts.address()) << locale;
+        EXPECT_EQ(nameOf(form->accountField()), texts.account()) << locale;
+        EXPECT_EQ(nameOf(form->passwordField()), texts.password()) << locale;
     }
     AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
 }

@@ -1,4 +1,5 @@
 #include "PlansWorld.h"
+#include "l10n/AppLocalizations.h"
 #include "pages/plans/PlanCard.h"
 #include "pages/plans/PlanListPage.h"
 #include "support/FocusIndicator.h"
@@ -6,6 +7,7 @@
 #include "widgets/RichTextView.h"
 #include "widgets/TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +54,46 @@ TEST(PlanCardKeys, TabGoesFromBuyToBuyAndTheFocusedOneShowsARing)
     EXPECT_EQ(QApplication::focusWidget(), secondBuy);
     firstBuy->grab();
     EXPECT_FALSE(FocusRing::shown(*firstBuy));
+}
+
+// Every card's button says "Buy": walked with Tab, a screen reader hears after it which plan each
+// one buys, with its price, in the chosen language.
+TEST(PlanCardKeys, EachBuyButtonIsNamedByItsPlanForScreenReaders)
+{
+    for (const char* locale : {"en", "fa"}) {
+        AppLocalizations::load(LocaleRecord{QString::fromLatin1(locale), std::nullopt, std::nullopt});
+        PlansWorld world;
+        for (const auto& [id, name] : {std::pair{1, "Starter"}, std::pair{2, "Standard"}}) {
+            Plan p;
+            p.id = id;
+            p.name = QString::fromLatin1(name);
+            p.prices.monthPrice = 1000 * id;
+            world.plans.append(p);
+        }
+        PlanListPage page(world.context);
+        page.resize(500, 900);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard2")) != nullptr);
+        auto* firstBuy = page.findChild<PlanCard*>(QStringLiteral("planCard1"))->findChild<QPushButton*>(
+            QStringLiteral("buyButton"));
+        firstBuy->setFocus(Qt::TabFocusReason);
+        QStringList heard;
+        for (const QString& plan : {QStringLiteral("Starter"), QStringLiteral("Standard")}) {
+            QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            ASSERT_NE(focused, nullptr) << locale;
+            const QString name = focused->text(QAccessible::Name);
+            const QString description = focused->text(QAccessible::Description);
+            EXPECT_EQ(name, appLocalizations().buy()) << locale;
+            EXPECT_TRUE(description.startsWith(plan)) << locale << ": " << description.toStdString();
+            EXPECT_TRUE(description.contains(QStringLiteral("¥"))) << locale << ": " << description.toStdString();
+            heard << name + QStringLiteral(", ") + description;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        EXPECT_NE(heard.first(), heard.last()) << locale;
+    }
+    AppLocalizations::load(LocaleRecord{QStringLiteral("en"), std::nullopt, std::nullopt});
 }
 
 // Each card's Buy button is filled with the card's own colour: its focus ring stands 3:1 from

@@ -196,6 +196,44 @@ TEST_F(NodeKeyboardTest, TheGroupTabsAndTheNodesAreReachedAndANodeIsPickedByKeys
     EXPECT_FALSE(route->isOpen());
 }
 
+// The sheet's refresh and latency buttons, reached with Shift+Tab from its close button, are named
+// by what they do, in the chosen language; the texts of the work under way are the status line's.
+TEST_F(NodeKeyboardTest, TheSheetsHeaderButtonsAreNamedByWhatTheyDo)
+{
+    setGroups({group(u"Proxy"_s, nodeNames(2))});
+    setCurrentGroupName(u"Proxy"_s);
+    NavigatorWindow host(new QWidget, {900, 700});
+    ProxySelector* selector = openSelector(host);
+    ASSERT_TRUE(activate(host.navigator));
+    selector->card()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_NE(selector->sheetRoute(), nullptr);
+    auto* sheet = qobject_cast<ProxiesSheet*>(selector->sheetRoute()->content());
+    ASSERT_NE(sheet, nullptr);
+    host.navigator.finishTransitions();
+    settle();
+    const auto heard = [] {
+        QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        return focused ? focused->text(QAccessible::Name) : QString();
+    };
+    for (const bool persian : {false, true}) {
+        ScopedPersian language(persian);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(sheet->window(), &change);
+        const AppLocalizations& texts = appLocalizations();
+        sheet->findChild<IconButton*>(u"closeSheetButton"_s)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), u"latencyTestButton"_s);
+        EXPECT_EQ(heard(), texts.latencyTest()) << (persian ? "fa" : "en");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), u"updateSubscriptionButton"_s);
+        EXPECT_EQ(heard(), texts.refresh()) << (persian ? "fa" : "en");
+        EXPECT_NE(heard(), texts.updateNodeSubscription()) << (persian ? "fa" : "en");
+    }
+}
+
 // Space chooses too; a click still chooses the card under the pointer, and the keyboard goes on
 // from there.
 TEST_F(NodeKeyboardTest, SpaceChoosesAndTheKeyboardGoesOnFromAClickedCard)
