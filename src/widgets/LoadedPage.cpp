@@ -108,14 +108,34 @@ void LoadedPage::failed(const std::exception_ptr& error, const ReasonOf& reasonO
         qCInfo(lcLoadedPage) << objectName() << "keeps what it shows; loading it again failed:" << reason;
     } else {
         m_load.fail(reason);
+        m_failure = error;
+        m_reasonOf = reasonOf;
+        m_failureReason = reason;
     }
     end();
+}
+
+QString LoadedPage::currentReason() const
+{
+    const QString recorded = errorReason();
+    if (!m_failure || !m_load.error() || recorded != m_failureReason) {
+        return recorded;
+    }
+    return m_reasonOf ? m_reasonOf(m_failure) : FailureText::of(m_failure, FailureText::unknownError());
+}
+
+void LoadedPage::retranslate()
+{
+    LoadStateView::retranslate();
+    if (state() == State::error) {
+        showLoad();
+    }
 }
 
 bool LoadedPage::showLoad()
 {
     const bool empty = m_empty && m_empty();
-    const QString reason = errorReason();
+    const QString reason = currentReason();
     const State phase = m_load.phase(empty);
     setState(phase, m_errorText ? m_errorText(reason) : reason);
     return phase == State::content;

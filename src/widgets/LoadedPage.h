@@ -96,11 +96,23 @@ public:
     QCoro::Task<std::optional<T>> fetched(QCoro::Task<T> fetch, ReasonOf reasonOf = {},
         Failure failure = Failure::shown);
 
+protected:
+    /// A failure on show is told again in the new language: its heading and, for a failed fetch,
+    /// its reason, made again from the failure.
+    void retranslate() override;
+
 private:
     void failed(const std::exception_ptr& error, const ReasonOf& reasonOf, Failure failure);
     PullToRefresh* keysHere(PullToRefresh* pull, QWidget* list);
+    /// The recorded failure's reason in the language now shown.
+    QString currentReason() const;
 
     LoadState m_load;
+    /// The failed fetch behind the recorded reason, and what made that reason, so that the
+    /// reason follows a change of language; none once the load records another reason.
+    std::exception_ptr m_failure;
+    ReasonOf m_reasonOf;
+    QString m_failureReason;
     std::function<void()> m_fetch;
     std::function<bool()> m_empty;
     std::function<QString(const QString&)> m_errorText;

@@ -5,6 +5,7 @@
 #include "widgets/GrowingTextField.h"
 #include "widgets/InputDialog.h"
 #include "widgets/InputRow.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/Navigator.h"
 #include "widgets/OpenRow.h"
 #include "widgets/OptionsDialog.h"
@@ -433,6 +434,34 @@ TEST_F(DialogsTest, AMessageDialogClosesItselfAndNothingElse)
     EXPECT_TRUE(input->isOpen()) << "the timer closed its own dialog, not the one on top";
     input->close();
     awaitTask(std::move(other));
+}
+
+// Return or Enter on a dialog's focused button presses it, as Space does.
+TEST_F(DialogsTest, ReturnAndEnterPressTheFocusedButton)
+{
+    struct Case {
+        Qt::Key key;
+        const char* button;
+        bool result;
+    };
+    for (const Case c : {Case{Qt::Key_Return, "confirmButton", true}, Case{Qt::Key_Enter, "confirmButton", true},
+             Case{Qt::Key_Return, "cancelButton", false}, Case{Qt::Key_Space, "cancelButton", false}}) {
+        QWidget* context = navigator.topPage()->content();
+        auto asking = MessageDialog::showMessage(*context, QStringLiteral("Title"), QStringLiteral("Message"));
+        ASSERT_TRUE(waitUntil([&] { return openDialogs() == 1; }));
+        auto* dialog = top<MessageDialog>();
+        ASSERT_NE(dialog, nullptr);
+        auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(c.button));
+        ASSERT_NE(button, nullptr);
+        button->setFocus();
+        QTest::keyClick(button, c.key);
+        EXPECT_TRUE(waitUntil([&] { return openDialogs() == 0; })) << c.button << " " << c.key;
+        if (openDialogs() != 0) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        const std::optional<bool> answer = awaitTask(std::move(asking));
+        EXPECT_EQ(answer, std::optional<bool>(c.result)) << c.button << " " << c.key;
+    }
 }
 
 TEST_F(DialogsTest, WithoutANavigatorNothingOpensAndTheCloserDoesNothing)

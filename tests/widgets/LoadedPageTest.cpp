@@ -1,4 +1,5 @@
 #include "widgets/LoadedPage.h"
+#include "l10n/AppLocalizations.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
@@ -150,6 +151,34 @@ TEST(LoadedPage, TheErrorTextIsMadeEachTimeTheViewIsShown)
     heading = QStringLiteral("Échec");
     screen.page->showLoad();
     EXPECT_EQ(error->text(), QStringLiteral("Échec: down"));
+}
+
+// A failure on show when the language changes reads in the new language, its reason too.
+TEST(LoadedPage, AFailureOnShowFollowsAChangeOfLanguage)
+{
+    ListScreen screen;
+    screen.page->setErrorText([](const QString& reason) -> QString {
+        return appLocalizations().accountLoadFailed() + QStringLiteral(": ") + reason;
+    });
+    // The reason comes from the catalogue, as a network failure's does.
+    const LoadedPage::ReasonOf reasonOf = [](const std::exception_ptr&) -> QString { return appLocalizations().retry(); };
+    auto loading = screen.load({}, QStringLiteral("down"), LoadedPage::Failure::shown, reasonOf);
+    screen.gate.open();
+    awaitTask(std::move(loading));
+    auto* error = screen.page->findChild<PlainLabel*>(QStringLiteral("namesError"));
+    ASSERT_NE(error, nullptr);
+    const auto shownNow = []() -> QString { return appLocalizations().accountLoadFailed() + QStringLiteral(": ") + appLocalizations().retry(); };
+    const QString english = shownNow();
+    EXPECT_EQ(error->text(), english);
+
+    screen.page->hide();
+    QEvent change(QEvent::LanguageChange);
+    for (const char* locale : {"ru", "fa", "en"}) {
+        AppLocalizations::load(LocaleRecord{QString::fromLatin1(locale), std::nullopt, std::nullopt});
+        QCoreApplication::sendEvent(screen.page, &change);
+        EXPECT_EQ(error->text(), shownNow()) << locale;
+    }
+    EXPECT_EQ(error->text(), english);
 }
 
 TEST(LoadedPage, RetryAndAPullRunTheFetchButAPullNotWhileALoadIsUnderWay)

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace veskar {
@@ -32,6 +34,9 @@ ConnectionsPage::ConnectionsPage(const ConnectionsContext& context, QWidget* par
               // Thousands of connections hold tens of thousands of texts: the list read before
               // is let go on a worker (its texts are shared with atomic counts).
               static_cast<void>(QtConcurrent::run([before = std::move(before)] {}));
+          } else if (m_context.services.clock().now().toMSecsSinceEpoch() >= m_agesChangeAtMs) {
+              // An idle connection reads the same every time, but its age moves on.
+              refresh();
           }
       })
 {
@@ -75,10 +80,19 @@ void ConnectionsPage::retranslate()
 
 void ConnectionsPage::refresh()
 {
-    body().setRows(m_rows
-                       .view(state(), ConnectionsRules::Order::reported,
-                           ConnectionsRules::ageText(m_context.services.clock().now(), appLocalizations()))
-                       .rows);
+    const QDateTime now = m_context.services.clock().now();
+    const ConnectionsState shown = state();
+    body().setRows(
+        m_rows.view(shown, ConnectionsRules::Order::reported, ConnectionsRules::ageText(now, appLocalizations())).rows);
+    // The list is made again at the first change of an age text, also when the connections
+    // read the same.
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    qint64 nextChangeMs = std::numeric_limits<qint64>::max();
+    shown.forEachShown([&](const Connection& connection) {
+        const qint64 sinceMs = nowMs - connection.start.toMSecsSinceEpoch();
+        nextChangeMs = std::min(nextChangeMs, ConnectionsRules::untilAgeChangesMs(sinceMs));
+    });
+    m_agesChangeAtMs = nextChangeMs == std::numeric_limits<qint64>::max() ? nextChangeMs : nowMs + nextChangeMs;
 }
 
 }  // namespace veskar

@@ -6,6 +6,8 @@
 #include "pages/connections/ConnectionsRules.h"
 #include "pages/shared/LiveListPage.h"
 
+#include <limits>
+
 namespace veskar {
 
 /// The connections the proxy holds open, read about once a second: each with its address, its
@@ -32,6 +34,8 @@ private:
     const ConnectionsContext& m_context;
     QList<Connection> m_connections;
     ConnectionsRules::RowCache m_rows;
+    /// When the first age shown changes its text (milliseconds since the epoch).
+    qint64 m_agesChangeAtMs = std::numeric_limits<qint64>::max();
     ConnectionsPoller m_poller;
 };
 

@@ -32,6 +32,15 @@ using AgeText = std::function<QString(const QDateTime& start)>;
 /// The ages at `now` in the catalogue's words.
 AgeText ageText(const QDateTime& now, const AppLocalizations& texts);
 
+/// The age texts move on with whole minutes from each start.
+constexpr qint64 kAgeStepMs = 60000;
+
+/// How long from `sinceMs` after a start until its age text may change.
+constexpr qint64 untilAgeChangesMs(qint64 sinceMs)
+{
+    return kAgeStepMs - ((sinceMs % kAgeStepMs) + kAgeStepMs) % kAgeStepMs;
+}
+
 /// The line under a connection's address: the process and the age joined by " · ", or the age
 /// alone when there is no process.
 QString sourceText(const QString& process, const QString& age);

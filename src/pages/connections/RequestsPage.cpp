@@ -15,13 +15,6 @@
 
 namespace veskar {
 
-namespace {
-
-// The age texts move on with whole minutes.
-constexpr qint64 kMinuteMs = 60000;
-
-}  // namespace
-
 RequestsPage::RequestsPage(const ConnectionsContext& context, QWidget* parent)
     : LiveListPage(ConnectionsRules::kMaxRows, currentPageOf(context, PageLabel::requests), context.requestsPlace,
           parent),
@@ -79,7 +72,7 @@ RequestsPage::Aged RequestsPage::agedOf(const Connection& request, qint64 nowMs)
 {
     const qint64 startMs = request.start.toMSecsSinceEpoch();
     // Truncated towards zero as the age text is: a start ahead of the clock is "just" too.
-    return {startMs, request.metadata.process, (nowMs - startMs) / kMinuteMs};
+    return {startMs, request.metadata.process, (nowMs - startMs) / ConnectionsRules::kAgeStepMs};
 }
 
 void RequestsPage::follow(const QList<Connection>& latest)
@@ -131,12 +124,12 @@ void RequestsPage::ageRows()
     LongListModel& model = body().model();
     const qsizetype count = std::min<qsizetype>(m_ages.size(), model.rowCount());
     std::optional<ConnectionsRules::AgeText> age;
-    qint64 nextChangeMs = kMinuteMs;
+    qint64 nextChangeMs = ConnectionsRules::kAgeStepMs;
     for (qsizetype i = 0; i < count; ++i) {
         Aged& aged = m_ages[i];
         const qint64 sinceMs = nowMs - aged.startMs;
-        nextChangeMs = std::min(nextChangeMs, kMinuteMs - ((sinceMs % kMinuteMs) + kMinuteMs) % kMinuteMs);
-        const qint64 minutes = sinceMs / kMinuteMs;
+        nextChangeMs = std::min(nextChangeMs, ConnectionsRules::untilAgeChangesMs(sinceMs));
+        const qint64 minutes = sinceMs / ConnectionsRules::kAgeStepMs;
         if (minutes == aged.minutes) {
             continue;
         }

@@ -135,6 +135,32 @@ TEST(ConnectionsPage, ASearchWithBlanksFindsNamesButNotTheAddress)
     EXPECT_EQ(sheet.page->body().emptyStatus().label(), QStringLiteral("No connections"));
 }
 
+// A connection that stays open with nothing else changing still shows its age moving on.
+TEST(ConnectionsPage, AnIdleConnectionsAgeMovesOnWithTheClock)
+{
+    ConnectionsWorld w;
+    Connection connection = connectionOf(QStringLiteral("a"));
+    connection.start = w.state.scheduler.clock().now();
+    w.actions.current = QList<Connection>{connection};
+    Sheet sheet(w);
+    ASSERT_TRUE(waitUntil([&] { return shownKeys(sheet.page->body()).size() == 1; }));
+    const auto shownAge = [&] {
+        return sheet.page->body().model().row(0).subtitle;
+    };
+    const auto wholeAge = [&] {
+        return ConnectionsRules::sourceText(QStringLiteral("curl"),
+            ConnectionsRules::ageText(w.state.scheduler.clock().now(), appLocalizations())(connection.start));
+    };
+    EXPECT_EQ(shownAge(), wholeAge());
+    for (const auto step : {61s, 60s, 3600s}) {
+        const QString before = shownAge();
+        w.state.scheduler.advance(step);
+        w.frame.drawFrame();
+        EXPECT_TRUE(waitUntil([&] { return shownAge() == wholeAge(); })) << step.count() << " " << shownAge().toStdString();
+        EXPECT_NE(shownAge(), before) << step.count();
+    }
+}
+
 TEST(RequestsPage, FollowsTheRequestListNewestFirstOncePerWindow)
 {
     ConnectionsWorld w;
