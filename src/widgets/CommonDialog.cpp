@@ -3,7 +3,6 @@
 #include "widgets/PlainLabel.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,23 +48,8 @@ QPushButton* CommonDialog::addButton(const QString& text, const QString& objectN
     auto* button = new QPushButton(text);
     button->setObjectName(objectName);
     button->setAutoDefault(false);
-    button->installEventFilter(this);
     m_buttons->addWidget(button);
     return button;
-}
-
-bool CommonDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* button = qobject_cast<QPushButton*>(watched);
-    if (button && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isEnabled()) {
-            button->click();
-            return true;
-        }
-    }
-    return DialogSurface::eventFilter(watched, event);
 }
 
 void CommonDialog::addButtonSpacing(int space)

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class QHBoxLayout;
-class QEvent;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -37,9 +36,6 @@ public:
 
 protected:
     void applyTheme() override;
-    /// Return and Enter on one of the dialog's buttons press it, as Space does: the buttons are
-    /// not a standard dialog's, which would take those keys for its default button.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_title;
