@@ -161,13 +161,17 @@ TEST(LoadedPage, AFailureOnShowFollowsAChangeOfLanguage)
         return appLocalizations().accountLoadFailed() + QStringLiteral(": ") + reason;
     });
     // The reason comes from the catalogue, as a network failure's does.
-    const LoadedPage::ReasonOf reasonOf = [](const std::exception_ptr&) -> QString { return appLocalizations().retry(); };
+    const LoadedPage::ReasonOf reasonOf = [](const std::exception_ptr&) -> QString {
+        return appLocalizations().retry();
+    };
     auto loading = screen.load({}, QStringLiteral("down"), LoadedPage::Failure::shown, reasonOf);
     screen.gate.open();
     awaitTask(std::move(loading));
     auto* error = screen.page->findChild<PlainLabel*>(QStringLiteral("namesError"));
     ASSERT_NE(error, nullptr);
-    const auto shownNow = []() -> QString { return appLocalizations().accountLoadFailed() + QStringLiteral(": ") + appLocalizations().retry(); };
+    const auto shownNow = []() -> QString {
+        return appLocalizations().accountLoadFailed() + QStringLiteral(": ") + appLocalizations().retry();
+    };
     const QString english = shownNow();
     EXPECT_EQ(error->text(), english);
 

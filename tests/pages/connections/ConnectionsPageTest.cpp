@@ -156,7 +156,8 @@ TEST(ConnectionsPage, AnIdleConnectionsAgeMovesOnWithTheClock)
         const QString before = shownAge();
         w.state.scheduler.advance(step);
         w.frame.drawFrame();
-        EXPECT_TRUE(waitUntil([&] { return shownAge() == wholeAge(); })) << step.count() << " " << shownAge().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return shownAge() == wholeAge(); }))
+            << step.count() << " " << shownAge().toStdString();
         EXPECT_NE(shownAge(), before) << step.count();
     }
 }

@@ -76,8 +76,8 @@ TEST(PlanCardKeys, EachBuyButtonIsNamedByItsPlanForScreenReaders)
         page.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
         QTRY_VERIFY(page.findChild<PlanCard*>(QStringLiteral("planCard2")) != nullptr);
-        auto* firstBuy = page.findChild<PlanCard*>(QStringLiteral("planCard1"))->findChild<QPushButton*>(
-            QStringLiteral("buyButton"));
+        auto* firstBuy = page.findChild<PlanCard*>(QStringLiteral("planCard1"))
+                             ->findChild<QPushButton*>(QStringLiteral("buyButton"));
         firstBuy->setFocus(Qt::TabFocusReason);
         QStringList heard;
         for (const QString& plan : {QStringLiteral("Starter"), QStringLiteral("Standard")}) {
