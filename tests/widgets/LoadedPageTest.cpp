@@ -1,5 +1,6 @@
 #include "widgets/LoadedPage.h"
 #include "l10n/AppLocalizations.h"
+#include "l10n/LocaleRecord.h"
 #include "widgets/PlainLabel.h"
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
