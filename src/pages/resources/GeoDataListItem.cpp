@@ -37,7 +37,6 @@ GeoDataListItem::GeoDataListItem(const ResourcesContext& context, ResourcesRules
     const ThemeTokens& tokens = theme().tokens();
     setPadding(QMargins(tokens.spacing.l, tokens.spacing.xs, tokens.spacing.l, tokens.spacing.xs));
     setTitleAlignment(Qt::AlignVCenter);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* trailing = new QWidget;
     trailing->setFixedSize(kTrailingBox, kTrailingBox);
     m_spinner = new ProgressSpinner(trailing);
