@@ -102,9 +102,9 @@ void expectWhole(const ResourcesPage& page, const char* when)
             EXPECT_GE(chip->width(), chip->sizeHint().width()) << name << " " << chip->objectName().toStdString();
             EXPECT_EQ(chip->height(), chip->sizeHint().height()) << name << " " << chip->objectName().toStdString();
             // Whole inside the row, and within what its holder shows of it.
-            EXPECT_TRUE(inRow.contains(box)) << name << " " << chip->objectName().toStdString() << " "
-                                             << text(box).toStdString() << " outside the row "
-                                             << text(inRow).toStdString();
+            EXPECT_TRUE(inRow.contains(box))
+                << name << " " << chip->objectName().toStdString() << " " << text(box).toStdString()
+                << " outside the row " << text(inRow).toStdString();
             const QWidget* holder = chip->parentWidget();
             EXPECT_TRUE(QRect(QPoint(), holder->size()).contains(chip->geometry()))
                 << name << " " << chip->objectName().toStdString() << " " << text(chip->geometry()).toStdString()
