@@ -31,8 +31,7 @@ RouteLayer::RouteLayer(Route* route, ValueAnimation* animation, const QImage& be
         content->setParent(this);
         content->installEventFilter(this);
         if (route->kind() == RouteKind::dialog) {
-            m_fade = new QGraphicsOpacityEffect(content);
-            content->setGraphicsEffect(m_fade);
+            m_fades = true;
         } else if (route->kind() == RouteKind::popup) {
             m_grow = new FadeScaleEffect(Qt::AlignTop | Qt::AlignRight, content);
             content->setGraphicsEffect(m_grow);
@@ -122,13 +121,35 @@ void RouteLayer::place()
         return;
     m_route->content()->setGeometry(contentRect());
     const double v = m_animation->progress();
-    if (m_fade)
-        m_fade->setOpacity(RouteMotion::barrierShare(v));
+    if (m_fades) {
+        fade(RouteMotion::barrierShare(v));
+    }
     if (m_grow) {
         const RouteMotion::PopupFrame frame = RouteMotion::popupFrame(v);
         m_grow->setFrame({frame.opacity, frame.scale});
         m_grow->setEnabled(v < 1);  // at rest the menu paints as itself
     }
+}
+
+void RouteLayer::fade(double opacity)
+{
+    QWidget* content = m_route->content();
+    // At rest the dialog has no effect at all: under one, what a scroll area inside repaints on
+    // its own (its rows, as they are laid out or scrolled) never reaches the window, which
+    // keeps showing what lay there before. The effect is made for a fade and goes with it.
+    if (opacity >= 1) {
+        if (m_fade) {
+            content->setGraphicsEffect(nullptr);  // deletes it
+            m_fade = nullptr;
+            content->update();
+        }
+        return;
+    }
+    if (!m_fade) {
+        m_fade = new QGraphicsOpacityEffect(content);
+        content->setGraphicsEffect(m_fade);
+    }
+    m_fade->setOpacity(opacity);
 }
 
 bool RouteLayer::event(QEvent* event)

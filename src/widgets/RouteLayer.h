@@ -48,6 +48,8 @@ protected:
 
 private:
     void place();
+    /// The dialog content at `opacity`, through an effect only while it is below one.
+    void fade(double opacity);
     bool dragSheet(QEvent* event);
     /// Takes the picture behind a blurred route again, once the pages beneath have followed a
     /// change of theme, language or size, so the barrier does not keep showing the old ones.
@@ -59,7 +61,8 @@ private:
     QImage m_behind;
     bool m_blurBehind = false;
     bool m_capturePending = false;
-    QGraphicsOpacityEffect* m_fade = nullptr;  // dialogs
+    bool m_fades = false;                      // dialogs fade in and out
+    QGraphicsOpacityEffect* m_fade = nullptr;  // while they do
     FadeScaleEffect* m_grow = nullptr;  // popups grow from their top-right corner
     double m_dragOffset = 0;  // how far a bottom sheet is pulled down
     double m_dragStart = 0;

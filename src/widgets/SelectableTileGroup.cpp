@@ -1,5 +1,7 @@
 #include "widgets/SelectableTileGroup.h"
 
+#include "l10n/AppLocalizations.h"
+#include "widgets/AccessibleControls.h"
 #include "widgets/SelectableTile.h"
 
 #include <QChildEvent>
@@ -92,6 +94,8 @@ void SelectableTileGroup::followTiles()
     setFocusPolicy(any ? Qt::StrongFocus : Qt::NoFocus);
     if (hasFocus()) {
         repaintTiles();
+    } else {
+        updateAccessibleDescription();
     }
 }
 
@@ -166,6 +170,33 @@ void SelectableTileGroup::repaintTiles()
 {
     for (SelectableTile* tile : tiles()) {
         tile->update();
+    }
+    updateAccessibleDescription();
+}
+
+QString SelectableTileGroup::currentTileText() const
+{
+    const SelectableTile* tile = current();
+    if (!tile) {
+        return {};
+    }
+    // Named as the tile itself is, from what it shows.
+    QStringList parts;
+    if (const QString name = AccessibleControls::nameOf(tile); !name.isEmpty()) {
+        parts << name;
+    }
+    if (tile->isSelected()) {
+        parts << appLocalizations().lookupKey(QStringLiteral("selected"));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void SelectableTileGroup::updateAccessibleDescription()
+{
+    // Setting it tells a screen reader of the change, as the arrows move the choice.
+    const QString description = currentTileText();
+    if (accessibleDescription() != description) {
+        setAccessibleDescription(description);
     }
 }
 

@@ -11,7 +11,8 @@ class SelectableTile;
 /// keyboard for them as one Tab stop: the arrows move the choice to the tile before or after in
 /// reading order (left and right turned round in a right-to-left layout), and Space or Enter
 /// choose the current tile, the chosen one or, while none is, the one the arrows last reached.
-/// While the group has the focus its current tile shows the focus ring.
+/// While the group has the focus its current tile shows the focus ring. A screen reader hears
+/// the current tile as the group's description: the tile's texts, and "Selected" once chosen.
 ///
 /// The tiles are the group's descendants in the order they were made; a screen may make them
 /// anew after each choice, and a tile it has hidden to delete it later is no longer counted.
@@ -44,6 +45,9 @@ private:
     bool moveChoice(int step);
     void showTile(SelectableTile* tile);
     void repaintTiles();
+    /// The current tile as a screen reader is told it.
+    QString currentTileText() const;
+    void updateAccessibleDescription();
 
     // Where the arrows last went while nothing was chosen, as a place in the reading order: the
     // tiles may have been made anew since.

@@ -2,6 +2,7 @@
 #include "app/HomePages.h"
 #include "app/RouteNames.h"
 #include "fakes/FakeSecretStore.h"
+#include "pages/auth/AuthShell.h"
 #include "pages/home/Navigation.h"
 #include "support/AwaitTask.h"
 #include "support/DevPanelProcess.h"
@@ -17,6 +18,7 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -479,6 +481,35 @@ TEST_F(FocusShownReachTest, EverySignedInScreenOpensOnAndStopsOnlyAtVisibleFocus
         SCOPED_TRACE(screen.name);
         check(screen);
     }
+}
+
+// Signed in from the keyboard, the focus goes from the sign-in form to the first control of
+// Home, one that shows it, not to a container that draws nothing.
+TEST_F(FocusShownReachTest, AfterSignInTheFocusIsOnHomesFirstControl)
+{
+    ASSERT_TRUE(panel.isReady()) << "the development panel gave no ready line";
+    ASSERT_TRUE(test::startsAndSignsInInEnglish(app, panel, starting, QSize(1100, 720), [this](AppSettingProps&) {
+        // On the sign-in form, as a keyboard user signing in is.
+        app.window()->activateWindow();
+        if (auto* field = app.window()->findChild<QLineEdit*>()) {
+            field->setFocus(Qt::TabFocusReason);
+        }
+    }));
+    QWidget* window = app.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    settle(window);
+    // The sign-in form has faded out and gone.
+    ASSERT_TRUE(waitUntil([window] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window->findChild<AuthShell*>() == nullptr;
+    }));
+    settle(window);
+    QWidget* focused = window->focusWidget();
+    EXPECT_TRUE(seen(window, focused)) << "the focus is on nothing to be seen: " << describe(focused).toStdString();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused->focusPolicy() & Qt::TabFocus) << describe(focused).toStdString();
+    EXPECT_TRUE(paintsFocus(focused)) << "the focus is on what shows none: " << describe(focused).toStdString();
 }
 
 // The sign-in page's theme colour dialog, by keys alone: the theme button's menu opened with

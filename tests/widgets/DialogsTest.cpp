@@ -12,11 +12,13 @@
 #include "widgets/OptionsRow.h"
 #include "widgets/RadioRow.h"
 #include "widgets/Route.h"
+#include "widgets/ValueAnimation.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -313,6 +315,48 @@ TEST_F(DialogsTest, OptionsDialogMarksTheCurrentOptionAndClosesWithTheChosenOne)
     auto dismissed = OptionsDialog::show(navigator, {QStringLiteral("Mode"), options, QStringLiteral("rule"), label});
     navigator.maybePop();
     EXPECT_FALSE(awaitTask(std::move(dismissed)).has_value());
+}
+
+// What the window shows of the options is what they draw: the backing store the screen is
+// fed from holds the rows once the dialog is open, not what lay there before it.
+TEST_F(DialogsTest, OptionsDialogsRowsReachTheScreen)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    QList<QVariant> options;
+    for (int i = 0; i < 12; ++i) {
+        options.append(QStringLiteral("option %1").arg(i));
+    }
+    QCoreApplication::processEvents();
+    // The dialog fades in as in the application, here one frame by hand: half way, then open.
+    ThemeTokens tokens = purpleLight().tokens();
+    tokens.motion.dialogEnter = 600000;
+    const ScopedTheme fading(purpleLight().withTokens(tokens));
+    auto task = OptionsDialog::show(navigator, {QStringLiteral("Language"), options, options.at(3), {}});
+    auto* dialog = top<OptionsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ValueAnimation* opening = navigator.topRoute()->animation();
+    ASSERT_NE(opening, nullptr);
+    opening->stop();
+    for (const double progress : {0.5, 1.0}) {
+        opening->setProgress(progress);
+        QCoreApplication::processEvents();
+    }
+    // Painted the way the window is: through the repaint manager into the backing store.
+    const auto shown = [this] {
+        QCoreApplication::processEvents();
+        return navigator.screen()->grabWindow(navigator.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto fresh = [this] {
+        return navigator.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QCoreApplication::processEvents();
+    const QImage onScreen = shown();
+    const QImage drawn = fresh();
+    ASSERT_EQ(onScreen.size(), drawn.size());
+    const QRect area = QRect(dialog->mapTo(&navigator, QPoint()), dialog->size());
+    EXPECT_EQ(onScreen.copy(area), drawn.copy(area));
+    navigator.maybePop();
+    EXPECT_FALSE(awaitTask(std::move(task)).has_value());
 }
 
 // By keyboard alone: the dialog opens with the focus on the current option, Up and Down move it

@@ -4,7 +4,9 @@
 #include "widgets/IconView.h"
 #include "widgets/SelectableTileGroup.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -80,6 +82,8 @@ public:
                 rebuild();
             });
             tile->setObjectName(QStringLiteral("tile%1").arg(i));
+            auto* text = new QLabel(QStringLiteral("Tile %1").arg(i));
+            (new QVBoxLayout(tile))->addWidget(text);
             tile->setTappable(m_tappable.at(size_t(i)));
             tile->setMinimumSize(80, 60);
             row->addWidget(tile);
@@ -166,6 +170,44 @@ TEST(SelectableTileGroup, KeysMoveAndMakeTheChoice)
         const int current =
             c.expected.value_or(int(std::find(c.tappable.begin(), c.tappable.end(), true) - c.tappable.begin()));
         EXPECT_EQ(screen.ringed(), current) << c.name;
+    }
+}
+
+// A screen reader hears the tile the arrows are on: the group's description is the current
+// tile's text, and "Selected" with it once that tile is the chosen one.
+TEST(SelectableTileGroup, AScreenReaderHearsTheTileTheArrowsAreOn)
+{
+    const struct {
+        const char* name;
+        bool rightToLeft;
+        std::optional<int> chosen;
+        std::vector<Qt::Key> keys;
+        QString tile;
+        bool isChosen;
+    } cases[] = {
+        {"none chosen: the first", false, std::nullopt, {}, QStringLiteral("Tile 0"), false},
+        {"the chosen one", false, 1, {}, QStringLiteral("Tile 1"), true},
+        {"Right moves on", false, 0, {Qt::Key_Right}, QStringLiteral("Tile 1"), true},
+        {"Down and Up", false, 0, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, QStringLiteral("Tile 1"), true},
+        {"right to left, Left moves on", true, 0, {Qt::Key_Left}, QStringLiteral("Tile 1"), true},
+    };
+    for (const auto& c : cases) {
+        ScopedPersian persian(c.rightToLeft);
+        TilesScreen screen({true, true, true}, c.chosen);
+        ASSERT_TRUE(screen.show()) << c.name;
+        screen.before->setFocus();
+        QTest::keyClick(screen.before, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), screen.group) << c.name;
+        for (const Qt::Key key : c.keys) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCoreApplication::processEvents();
+        }
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(screen.group);
+        ASSERT_TRUE(reader) << c.name;
+        const QString heard = c.isChosen
+            ? c.tile + QStringLiteral(", ") + appLocalizations().lookupKey(QStringLiteral("selected"))
+            : c.tile;
+        EXPECT_EQ(reader->text(QAccessible::Description), heard) << c.name;
     }
 }
 

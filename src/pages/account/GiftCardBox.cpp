@@ -9,6 +9,7 @@
 #include "widgets/PlainLabel.h"
 #include "widgets/ScreenServices.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,14 +19,49 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace veskar {
+namespace {
+
+// The header a press opens and closes the box from: a button, as assistive tools read it,
+// showing the row laid out inside it and the focus ring while it has the focus.
+class HeaderButton final : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    std::function<void(QPainter&)> paintFocus;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (hasFocus() && paintFocus) {
+            QPainter p(this);
+            paintFocus(p);
+        }
+    }
+};
+
+}  // namespace
 
 GiftCardBox::GiftCardBox(const AccountContext& context, QWidget* parent) : Themed<QWidget>(parent), m_context(context)
 {
     setObjectName(QStringLiteral("giftCardBox"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_header = new QWidget;
+    auto* header = new HeaderButton;
+    // Sized as the row inside it, as a plain container would be.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    header->paintFocus = [this, header](QPainter& p) {
+        const Theme& t = theme();
+        const int ring = t.tokens().sizes.focusRing;
+        p.setPen(QPen(t.colorScheme().secondary, ring));
+        p.drawRect(QRectF(header->rect()).adjusted(ring / 2.0, ring / 2.0, -ring / 2.0, -ring / 2.0));
+    };
+    connect(header, &QAbstractButton::clicked, this, [this] {
+        m_expanded = !m_expanded;
+        refresh();
+    });
+    m_header = header;
     m_header->setObjectName(QStringLiteral("giftCardHeader"));
     m_header->setCursor(Qt::PointingHandCursor);
     // The header opens by keyboard too: it takes Tab focus and toggles with Space or Enter.
@@ -59,10 +95,6 @@ bool GiftCardBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_header) {
         switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            m_expanded = !m_expanded;
-            refresh();
-            return true;
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -75,15 +107,6 @@ bool GiftCardBox::eventFilter(QObject* watched, QEvent* event)
         case QEvent::FocusIn:
         case QEvent::FocusOut:
             m_header->update();
-            break;
-        case QEvent::Paint:
-            if (m_header->hasFocus()) {
-                const Theme& t = theme();
-                const int ring = t.tokens().sizes.focusRing;
-                QPainter p(m_header);
-                p.setPen(QPen(t.colorScheme().secondary, ring));
-                p.drawRect(QRectF(m_header->rect()).adjusted(ring / 2.0, ring / 2.0, -ring / 2.0, -ring / 2.0));
-            }
             break;
         default:
             break;

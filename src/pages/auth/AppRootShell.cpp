@@ -8,6 +8,9 @@
 #include "widgets/ReleaseLater.h"
 #include "widgets/SplashView.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace veskar {
 
 AppRootShell::AppRootShell(AuthShell::PageFactory authPages, HomeFactory home, QWidget* parent)
@@ -73,6 +76,7 @@ void AppRootShell::render(const RootView& view)
     }
     if (AuthShell* auth = authShell())
         auth->show(view.authScreen, freshMessage ? view.authMessage : std::nullopt);
+    bool revealed = !sameContent;
     if (view.firstSync) {
         syncLayer().setView(*view.firstSync);
         m_sync->show();
@@ -80,12 +84,41 @@ void AppRootShell::render(const RootView& view)
         // The card shows only until an account's first synchronisation is done: it is not kept
         // for the rest of the run.
         releaseLater(m_sync);
+        revealed = true;
     }
     if (view.busy)
         busyLayerMade().show();
     else if (m_busy)
         m_busy->hide();
     placeLayers();
+    if (revealed) {
+        // What was focused went with the screen it was on (the sign-in form, the card), and Qt
+        // passed the focus to whatever came next, a container that shows none. Later, once
+        // the new screen's rows have shown.
+        QTimer::singleShot(0, this, &AppRootShell::focusFirstControl);
+    }
+}
+
+void AppRootShell::focusFirstControl()
+{
+    QWidget* content = m_host->current();
+    if (!content || !content->isVisible() || (m_sync && m_sync->isVisible()) || (m_busy && m_busy->isVisible())) {
+        return;
+    }
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != this && !isAncestorOf(focused)) {
+        return;
+    }
+    if (focused && content->isAncestorOf(focused) && focused->isVisible() && (focused->focusPolicy() & Qt::TabFocus)) {
+        return;
+    }
+    for (QWidget* w = content->nextInFocusChain(); w && w != content; w = w->nextInFocusChain()) {
+        if (content->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 QWidget* AppRootShell::makeContent(const RootView& view)

@@ -51,6 +51,9 @@ protected:
 private:
     QWidget* makeContent(const RootView& view);
     void placeLayers();
+    /// Puts the focus on the first control Tab reaches in what is shown, unless it is on one
+    /// there already (or elsewhere, outside the shell).
+    void focusFirstControl();
     FirstSyncLayer& syncLayer();
     BusyLayer& busyLayerMade();
 

@@ -26,8 +26,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setFocusPolicy(Qt::StrongFocus);
         // Read as the colour's code, the same in every language; the first is the default colour.
-        setAccessibleName(
-            m_color ? QColor::fromRgba(*m_color).name(QColor::HexRgb).toUpper() : appLocalizations().defaultText());
+        setAccessibleName(ThemeMenu::colorName(m_color));
         setCheckable(true);
         setChecked(marked);
     }

@@ -19,6 +19,7 @@
 #include "widgets/ProgressSpinner.h"
 #include "widgets/ScreenServices.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -222,12 +223,38 @@ QCoro::Task<> BackupPage::editAccount(std::optional<DAV> account)
     const std::optional<DAV> given = account;
     BackupActions& actions = m_context.actions;
     StateProviders& providers = m_context.providers;
+    QPointer<BackupPage> self(this);
+    QPointer<QWidget> opener = QApplication::focusWidget();
+    const bool fromButton = opener && (opener == m_bindButton || opener == m_editButton);
     auto showing = WebDAVFormDialog::show(this, providers, given);
     co_await std::move(showing);
     if (providers.appDAVSetting.value() != given) {
         // The account is kept when it is made: the application may end without its exit sequence.
         actions.saveSettings();
     }
+    if (!self || !fromButton) {
+        co_return;
+    }
+    // A changed account makes the remote rows anew, the button the form was opened from with
+    // them: the focus goes to the one standing in its place (Edit, or Bind once the account is
+    // gone), not on along the page to a row a Space would run. The new rows show once the events
+    // already queued have run, so the focus follows them there.
+    if (opener && opener->isVisible()) {
+        co_return;
+    }
+    QPushButton* standing = providers.appDAVSetting.value() ? m_editButton.data() : m_bindButton.data();
+    if (!standing) {
+        co_return;
+    }
+    QMetaObject::invokeMethod(
+        standing,
+        [this, standing] {
+            QWidget* focused = QApplication::focusWidget();
+            if (standing->isVisible() && (!focused || focused == this || isAncestorOf(focused))) {
+                standing->setFocus(Qt::OtherFocusReason);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void BackupPage::changeFileName(const QString& fileName)

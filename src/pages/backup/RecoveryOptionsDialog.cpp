@@ -4,6 +4,7 @@
 #include "widgets/ListItem.h"
 #include "widgets/MessageDialog.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -38,6 +39,38 @@ RecoveryOptionsDialog::RecoveryOptionsDialog(QWidget* parent) : DialogOf({}, nul
 QCoro::Task<std::optional<RecoveryOption>> RecoveryOptionsDialog::ask(QWidget* context)
 {
     return openDialog(context, new RecoveryOptionsDialog, MessageDialog::formOptions());
+}
+
+void RecoveryOptionsDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Left and Right follow the reading direction: in a right-to-left language Left leads on.
+    const bool onwardsRight = !isRightToLeft();
+    std::optional<bool> onwards;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        onwards = true;
+        break;
+    case Qt::Key_Up:
+        onwards = false;
+        break;
+    case Qt::Key_Right:
+        onwards = onwardsRight;
+        break;
+    case Qt::Key_Left:
+        onwards = !onwardsRight;
+        break;
+    default:
+        break;
+    }
+    QWidget* focused = focusWidget();
+    if (onwards && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (focused == m_profiles || focused == m_all)) {
+        // At either end the focus stays where it is.
+        (*onwards ? m_all : m_profiles)->setFocus(Qt::TabFocusReason);
+        event->accept();
+        return;
+    }
+    DialogOf::keyPressEvent(event);
 }
 
 void RecoveryOptionsDialog::retranslate()

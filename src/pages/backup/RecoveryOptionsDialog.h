@@ -12,7 +12,8 @@ namespace veskar {
 class ListItem;
 
 /// Asks what a restore brings back: the profiles only, or everything. No buttons; dismissing it
-/// gives no option.
+/// gives no option. The arrows move the focus between the two choices: Down and Up, and Right
+/// and Left in the reading direction.
 class RecoveryOptionsDialog : public DialogOf<RecoveryOption> {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
 
 protected:
     void retranslate() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ListItem* m_profiles;

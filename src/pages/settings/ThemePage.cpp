@@ -3,6 +3,7 @@
 #include "control/StateProviders.h"
 #include "l10n/AppLocalizations.h"
 #include "pages/settings/SettingsContext.h"
+#include "pages/shared/ThemeMenu.h"
 #include "pages/settings/ThemeRules.h"
 #include "widgets/ColorSchemeBox.h"
 #include "widgets/CommonCard.h"
@@ -90,6 +91,8 @@ ThemePage::ThemePage(const SettingsContext& context, QWidget* parent) : Themed<Q
         auto* box = new ColorSchemeBox(seed, m_context.providers.appSchemes.value());
         box->setObjectName(QStringLiteral("colorBox_%1").arg(i));
         box->setFixedSize(kColorBoxSide, kColorBoxSide);
+        // Read as the colour dialog reads its circles.
+        box->setAccessibleName(ThemeMenu::colorName(value));
         connect(box, &CommonCard::clicked, this, [this, value] {
             writeTheme(m_context.providers, [value](const ThemeProps& t) { return ThemeRules::withColor(t, value); });
         });

@@ -1,5 +1,7 @@
 #include "pages/shared/ThemeMenu.h"
 
+#include "l10n/AppLocalizations.h"
+
 namespace veskar {
 
 const QList<std::optional<quint32>>& ThemeMenu::palette()
@@ -8,6 +10,11 @@ const QList<std::optional<quint32>>& ThemeMenu::palette()
         0xFF009688, 0xFF673AB7, 0xFF3F51B5, 0xFF4CAF50, 0xFF2ECC71, 0xFFFFC107, 0xFFFF5722, 0xFFE67E22, 0xFFF44336,
         0xFFE74C3C, 0xFF00BCD4, 0xFF1ABC9C, 0xFF3498DB, 0xFF273C75, 0xFF34495E};
     return colors;
+}
+
+QString ThemeMenu::colorName(const std::optional<quint32>& color)
+{
+    return color ? QColor::fromRgba(*color).name(QColor::HexRgb).toUpper() : appLocalizations().defaultText();
 }
 
 int ThemeMenu::chosenIndex(const std::optional<quint32>& primaryColor)

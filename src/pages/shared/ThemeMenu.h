@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -17,6 +18,9 @@ public:
 
     /// The colours of the colour dialog, in order; the first, none, is the default colour.
     static const QList<std::optional<quint32>>& palette();
+    /// What a screen reader reads for a colour choice: the colour's code, the same in every
+    /// language, and "Default" for none (the default colour).
+    static QString colorName(const std::optional<quint32>& color);
     /// The palette entry that is marked chosen for the theme's colour; -1 when none matches.
     static int chosenIndex(const std::optional<quint32>& primaryColor);
     /// A mode entry sets the mode, "Pure black mode" flips it; "Theme color" changes nothing

@@ -16,6 +16,7 @@
 #include "widgets/PullToRefresh.h"
 #include "widgets/ScrollColumn.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -176,6 +177,19 @@ TEST_F(AccountPageTest, TabWalksThePageInReadingOrder)
     auto* header = page->findChild<QWidget*>(QStringLiteral("giftCardHeader"));
     header->setFocus();
     QTest::keyClick(header, Qt::Key_Space);
+    EXPECT_TRUE(page->findChild<QLineEdit*>(QStringLiteral("giftCardCode"))->isVisible());
+    // A screen reader reads the header as the button it is, by its text, and can press it.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(header);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Button);
+    EXPECT_EQ(reader->text(QAccessible::Name), appLocalizations().redeemGiftCard());
+    QAccessibleActionInterface* actions = reader->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // A click closes it, and another opens it again.
+    QTest::mouseClick(header, Qt::LeftButton);
+    EXPECT_FALSE(page->findChild<QLineEdit*>(QStringLiteral("giftCardCode"))->isVisible());
+    QTest::mouseClick(header, Qt::LeftButton);
     EXPECT_TRUE(page->findChild<QLineEdit*>(QStringLiteral("giftCardCode"))->isVisible());
 }
 

@@ -14,10 +14,13 @@
 #include "widgets/TestSupport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +281,102 @@ TEST_F(BackupPageTest, EditingResetsTheFileNameAndDeletingBringsBackTheBindRow)
     tap(dialog<WebDAVFormDialog>()->deleteButton());
     ASSERT_TRUE(waitUntil([&] { return find<ListItem>(u"bindRow"_s); }));
     EXPECT_EQ(w.f.providers->appDAVSetting.value(), std::nullopt);
+}
+
+// The row the form was opened from is made anew when the account changes; the focus still goes
+// back to its button (Edit, or Bind once the account is deleted), not to the local Backup row a
+// Space would start.
+TEST_F(BackupPageTest, AfterTheWebDAVFormTheFocusIsBackOnTheRowsButton)
+{
+    struct Case {
+        const char* name;
+        bool bound;
+        QString opener;
+        bool remove;
+        QString focused;
+    };
+    const Case cases[] = {
+        {"bind and save", false, u"bindButton"_s, false, u"editButton"_s},
+        {"edit and save", true, u"editButton"_s, false, u"editButton"_s},
+        {"edit and delete", true, u"editButton"_s, true, u"bindButton"_s},
+    };
+    for (const Case& c : cases) {
+        w.f.providers->appDAVSetting.set(c.bound ? std::optional<DAV>(kAccount) : std::nullopt);
+        open();
+        QApplication::setActiveWindow(&window->navigator);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window->navigator)) << c.name;
+        auto* opener = find<QPushButton>(c.opener);
+        ASSERT_TRUE(opener) << c.name;
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return dialog<WebDAVFormDialog>(); })) << c.name;
+        WebDAVFormDialog* form = dialog<WebDAVFormDialog>();
+        if (!c.bound) {
+            form->addressField()->setText(kAccount.uri);
+            form->accountField()->setText(kAccount.user);
+            form->passwordField()->setText(kAccount.password);
+        }
+        QPushButton* close = c.remove ? form->deleteButton() : form->saveButton();
+        ASSERT_TRUE(close) << c.name;
+        close->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(close, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return !dialog<WebDAVFormDialog>(); })) << c.name;
+        QCoreApplication::processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << c.name;
+        EXPECT_EQ(focused->objectName(), c.focused) << c.name;
+        EXPECT_TRUE(focused->isVisible()) << c.name;
+        window.reset();
+    }
+}
+
+// The arrows move between the two recovery choices, Down and Up, and Right and Left in the
+// reading direction (turned round right to left); at either end they stay.
+TEST_F(BackupPageTest, TheArrowsMoveBetweenTheRecoveryChoices)
+{
+    struct Case {
+        const char* locale;
+        QList<Qt::Key> keys;
+        QString focused;
+    };
+    const Case cases[] = {
+        {"en", {}, u"recoveryProfilesRow"_s},
+        {"en", {Qt::Key_Down}, u"recoveryAllRow"_s},
+        {"en", {Qt::Key_Down, Qt::Key_Down}, u"recoveryAllRow"_s},
+        {"en", {Qt::Key_Down, Qt::Key_Up}, u"recoveryProfilesRow"_s},
+        {"en", {Qt::Key_Up}, u"recoveryProfilesRow"_s},
+        {"en", {Qt::Key_Right}, u"recoveryAllRow"_s},
+        {"en", {Qt::Key_Right, Qt::Key_Left}, u"recoveryProfilesRow"_s},
+        {"fa", {Qt::Key_Down}, u"recoveryAllRow"_s},
+        {"fa", {Qt::Key_Left}, u"recoveryAllRow"_s},
+        {"fa", {Qt::Key_Left, Qt::Key_Right}, u"recoveryProfilesRow"_s},
+        {"fa", {Qt::Key_Right}, u"recoveryProfilesRow"_s},
+    };
+    for (const Case& c : cases) {
+        AppLocalizations::load(LocaleRecord{QString::fromLatin1(c.locale), std::nullopt, std::nullopt});
+        QGuiApplication::setLayoutDirection(c.locale == std::string_view("fa") ? Qt::RightToLeft : Qt::LeftToRight);
+        open();
+        QApplication::setActiveWindow(&window->navigator);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window->navigator)) << c.locale;
+        auto* row = find<ListItem>(u"localRecoveryRow"_s);
+        ASSERT_TRUE(row);
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return dialog<RecoveryOptionsDialog>(); })) << c.locale;
+        QCoreApplication::processEvents();
+        for (Qt::Key key : c.keys) {
+            ASSERT_TRUE(QApplication::focusWidget()) << c.locale;
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << c.locale;
+        EXPECT_EQ(focused->objectName(), c.focused) << c.locale << " after " << c.keys.size() << " keys";
+        QTest::keyClick(focused, Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !dialog<RecoveryOptionsDialog>(); })) << c.locale;
+        window.reset();
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    AppLocalizations::load(LocaleRecord{u"en"_s, std::nullopt, std::nullopt});
 }
 
 TEST_F(BackupPageTest, TheIndicatorShowsTheConnectivityTestOfTheNewestClient)

@@ -1,9 +1,11 @@
 #include "pages/settings/ThemePage.h"
+#include "pages/settings/ThemeRules.h"
 #include "SettingsWorld.h"
 #include "widgets/ColorSchemeBox.h"
 #include "widgets/SwitchRow.h"
 #include "widgets/TestSupport.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QTest>
 
@@ -32,6 +34,27 @@ TEST(ThemePageTest, DefaultsSelectLightBlueAndTheLightCard)
     EXPECT_TRUE(page.modeCards()[1]->isSelected());
     EXPECT_FALSE(page.modeCards()[0]->isSelected());
     EXPECT_TRUE(page.colorBoxes().first()->showsEyedropper());
+}
+
+// A screen reader reads each swatch as the colour dialog reads its circles: "Default" for the
+// first, the colour's code for the others.
+TEST(ThemePageTest, TheColourSwatchesAreNamedLikeTheColourDialogsCircles)
+{
+    englishTexts();
+    SettingsWorld world;
+    world.setTheme(ThemeProps::defaultThemeProps());
+    ThemePage page(world.context);
+    const QList<ColorSchemeBox*> boxes = page.colorBoxes();
+    const QList<std::optional<quint32>>& colors = ThemeRules::colors();
+    ASSERT_EQ(boxes.size(), colors.size());
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(boxes[i]);
+        ASSERT_TRUE(accessible) << i;
+        const QString expected =
+            colors[i] ? QColor::fromRgba(*colors[i]).name(QColor::HexRgb).toUpper() : QStringLiteral("Default");
+        EXPECT_EQ(accessible->text(QAccessible::Name), expected) << i;
+        EXPECT_EQ(accessible->role(), QAccessible::Button) << i;
+    }
 }
 
 TEST(ThemePageTest, TapsWriteOneFieldAndTheBoxesFollow)
