@@ -61,7 +61,7 @@ private:
     QImage m_behind;
     bool m_blurBehind = false;
     bool m_capturePending = false;
-    bool m_fades = false;                      // dialogs fade in and out
+    bool m_fades = false;  // dialogs fade in and out
     QGraphicsOpacityEffect* m_fade = nullptr;  // while they do
     FadeScaleEffect* m_grow = nullptr;  // popups grow from their top-right corner
     double m_dragOffset = 0;  // how far a bottom sheet is pulled down

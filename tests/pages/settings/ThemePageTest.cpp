@@ -1,6 +1,6 @@
 #include "pages/settings/ThemePage.h"
-#include "pages/settings/ThemeRules.h"
 #include "SettingsWorld.h"
+#include "pages/settings/ThemeRules.h"
 #include "widgets/ColorSchemeBox.h"
 #include "widgets/SwitchRow.h"
 #include "widgets/TestSupport.h"
