@@ -125,9 +125,50 @@ std::string_view withoutSrc(std::string_view path)
     return path;
 }
 
-std::string at(const Include& include)
+// Where an include is and what it names; a target spelled otherwise than its file
+// ("../orders/OrderListPage.h") is followed by the file it reaches.
+std::string at(const Include& include, std::string_view resolved)
 {
-    return include.file + ":" + std::to_string(include.line) + " " + include.target;
+    std::string out = include.file + ":" + std::to_string(include.line) + " " + include.target;
+    if (withoutSrc(resolved) != include.target) {
+        out += " -> " + std::string(withoutSrc(resolved));
+    }
+    return out;
+}
+
+// The file of the tree an include reaches, relative to `root`; none when it reaches none (a
+// system header, a generated one, a target that climbs out of the tree).
+std::optional<std::string> findInTree(const std::filesystem::path& root, const Include& include)
+{
+    // The compiler looks beside the including file for a quoted target only, then along the
+    // include directories: src/ for the application's targets, the source root for the helper
+    // service's.
+    std::vector<std::filesystem::path> folders;
+    if (!include.angled) {
+        folders.push_back(std::filesystem::path(include.file).parent_path());
+    }
+    folders.emplace_back("src");
+    folders.emplace_back();
+    for (const std::filesystem::path& folder : folders) {
+        const std::filesystem::path candidate = (folder / include.target).lexically_normal();
+        if (candidate.empty() || *candidate.begin() == "..") {
+            continue;
+        }
+        if (std::filesystem::is_regular_file(root / candidate)) {
+            return candidate.generic_string();
+        }
+    }
+    return std::nullopt;
+}
+
+// What the rules judge an include by: the file it resolves to; none for an angled include of
+// something outside the tree (<net/if.h> is no include of src/net).
+std::optional<std::string> judgedTarget(const std::filesystem::path& root, const Include& include)
+{
+    if (include.angled) {
+        return findInTree(root, include);
+    }
+    return resolveInclude(root, include);
 }
 
 bool isSourceFile(const std::string& name)
@@ -210,6 +251,19 @@ std::vector<Include> scanIncludes(const std::filesystem::path& root, const std::
     std::sort(out.begin(), out.end(),
         [](const Include& a, const Include& b) { return std::tie(a.file, a.line) < std::tie(b.file, b.line); });
     return out;
+}
+
+std::string resolveInclude(const std::filesystem::path& root, const Include& include)
+{
+    if (std::optional<std::string> found = findInTree(root, include)) {
+        return *found;
+    }
+    if (!include.angled && (include.target.starts_with("./") || include.target.starts_with("../"))) {
+        const std::filesystem::path beside =
+            (std::filesystem::path(include.file).parent_path() / include.target).lexically_normal();
+        return beside.generic_string();
+    }
+    return include.target;
 }
 
 std::string layerOf(std::string_view path)
@@ -358,16 +412,17 @@ std::vector<std::string> layerViolations(const std::filesystem::path& root, cons
 {
     std::vector<std::string> out;
     for (const Include& include : includes) {
-        if (include.angled) {
+        const std::optional<std::string> target = judgedTarget(root, include);
+        if (!target) {
             continue;
         }
         const std::string from = layerOf(include.file);
-        const std::string to = layerOf(include.target);
+        const std::string to = layerOf(*target);
         if (from.empty() || to.empty()) {
             continue;
         }
-        if (!layerMayInclude(from, to, plainSharedFor(root, from, to, include.target))) {
-            out.push_back(at(include) + " (" + from + " may not include " + to + ")");
+        if (!layerMayInclude(from, to, plainSharedFor(root, from, to, withoutSrc(*target)))) {
+            out.push_back(at(include, *target) + " (" + from + " may not include " + to + ")");
         }
     }
     return out;
@@ -381,42 +436,45 @@ std::vector<std::string> qtFreeViolations(const std::filesystem::path& root, con
         if (!isQtFree(from)) {
             continue;
         }
-        if (include.angled) {
+        const std::optional<std::string> target = judgedTarget(root, include);
+        if (include.angled && !target) {
             if (isQtHeader(include.target)) {
-                out.push_back(at(include) + " (Qt in the Qt-free " + from + ")");
+                out.push_back(at(include, include.target) + " (Qt in the Qt-free " + from + ")");
             }
             continue;
         }
-        const std::string to = layerOf(include.target);
-        if (!to.empty() && !qtFreeMayInclude(from, to, plainSharedFor(root, from, to, include.target))) {
-            out.push_back(at(include) + " (the Qt-free " + from + " may not include " + to + ")");
+        const std::string to = layerOf(*target);
+        if (!to.empty() && !qtFreeMayInclude(from, to, plainSharedFor(root, from, to, withoutSrc(*target)))) {
+            out.push_back(at(include, *target) + " (the Qt-free " + from + " may not include " + to + ")");
         }
     }
     return out;
 }
 
-std::vector<std::string> areaViolations(const std::vector<Include>& includes,
+std::vector<std::string> areaViolations(const std::filesystem::path& root, const std::vector<Include>& includes,
     const std::vector<AllowedInclude>& exceptions)
 {
     std::vector<std::string> out;
     for (const Include& include : includes) {
-        if (include.angled) {
+        const std::optional<std::string> resolved = judgedTarget(root, include);
+        if (!resolved) {
             continue;
         }
+        const std::string_view target = withoutSrc(*resolved);
         const std::string from = areaOf(include.file);
-        const std::string to = areaOf(include.target);
+        const std::string to = areaOf(target);
         if (from.empty() || to.empty() || from == to) {
             continue;
         }
-        const std::string_view fileName = std::string_view(include.target).substr(6 + to.size() + 1);
+        const std::string_view fileName = target.substr(6 + to.size() + 1);
         if (isAreaPublic(to, fileName)) {
             continue;
         }
         const std::string_view file = withoutSrc(include.file);
         const bool allowed = std::any_of(exceptions.begin(), exceptions.end(),
-            [&](const AllowedInclude& e) { return e.file == file && e.target == include.target; });
+            [&](const AllowedInclude& e) { return e.file == file && e.target == target; });
         if (!allowed) {
-            out.push_back(at(include) + " (" + from + " includes a private file of " + to + ")");
+            out.push_back(at(include, *resolved) + " (" + from + " includes a private file of " + to + ")");
         }
     }
     return out;

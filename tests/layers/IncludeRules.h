@@ -24,6 +24,14 @@ std::optional<Include> parseInclude(std::string_view line);
 /// given relative to `root`, by file name and line.
 std::vector<Include> scanIncludes(const std::filesystem::path& root, const std::vector<std::string>& folders);
 
+/// The file an include names, as a path relative to `root` ("src/pages/orders/OrderListPage.h"),
+/// found as the compiler finds it: a quoted target beside the including file first, then under
+/// the include roots (src/, then the source root for the helper service); an angled one under
+/// the include roots only. A target found nowhere in the tree (a system or generated header)
+/// is returned as written, except a quoted `./` or `../` one, which can only mean the including
+/// file's folder.
+std::string resolveInclude(const std::filesystem::path& root, const Include& include);
+
 /// The layer a path of the tree belongs to ("src/platform/linux/X.cpp" -> "platform"), or of an
 /// include target ("platform/win32/WideText.h" -> "platform/win32"); empty when it is neither
 /// (a generated moc file, a system header).
@@ -64,11 +72,12 @@ struct AllowedInclude {
 };
 const std::vector<AllowedInclude>& areaExceptions();
 
-/// The offending includes as "file:line target (reason)", in tree order.
+/// The offending includes as "file:line target (reason)", in tree order. Each include is judged
+/// by the file it resolves to (resolveInclude), however its target is spelled.
 std::vector<std::string> layerViolations(const std::filesystem::path& root, const std::vector<Include>& includes);
 std::vector<std::string> qtFreeViolations(const std::filesystem::path& root, const std::vector<Include>& includes);
-/// `exceptions`: includes allowed for now (matched by file and target, whatever the line).
-std::vector<std::string> areaViolations(const std::vector<Include>& includes,
+/// `exceptions`: includes allowed for now (matched by file and resolved target, whatever the line).
+std::vector<std::string> areaViolations(const std::filesystem::path& root, const std::vector<Include>& includes,
     const std::vector<AllowedInclude>& exceptions);
 
 }  // namespace veskar::layers

@@ -254,12 +254,97 @@ TEST(IncludeRulesTest, EveryOffendingIncludeIsReportedWithItsFileAndLine)
             "service/hub/Hub.cpp:2 model/Profile.h (the Qt-free service may not include model)",
         }));
     const std::vector<AllowedInclude> exceptions{{"pages/plans/PlanListPage.cpp", "pages/orders/PaymentWaitDialog.h"}};
-    EXPECT_EQ(areaViolations(includes, exceptions),
+    EXPECT_EQ(areaViolations(tree.root(), includes, exceptions),
         (std::vector<std::string>{
             "src/pages/plans/PlanListPage.cpp:6 pages/orders/PaymentPage.h (plans includes a private file of orders)",
             "src/pages/plans/PlanCard.cpp:8 pages/orders/PaymentWaitDialog.h (plans includes a private file of orders)",
         }));
-    EXPECT_EQ(areaViolations(includes, {}).size(), 3u) << "without its exception the first include counts too";
+    EXPECT_EQ(areaViolations(tree.root(), includes, {}).size(), 3u)
+        << "without its exception the first include counts too";
+}
+
+TEST(IncludeRulesTest, AnIncludeResolvesToItsFileAsTheCompilerFindsIt)
+{
+    ScratchTree tree;
+    tree.write("src/pages/orders/OrderListPage.h", "#pragma once\n");
+    tree.write("src/pages/orders/OrdersContext.h", "#pragma once\n");
+    tree.write("src/pages/plans/PlansRules.h", "#pragma once\n");
+    tree.write("src/pages/settings/core/CoreSettingRow.h", "#pragma once\n");
+    tree.write("src/core/CoreSettingRow.h", "#pragma once\n");
+    tree.write("src/control/Notifier.h", "#pragma once\n");
+    tree.write("service/hub/Hub.h", "#pragma once\n");
+
+    struct Case {
+        const char* file;
+        const char* target;
+        bool angled;
+        const char* resolved;
+    };
+    const Case cases[] = {
+        {"src/pages/plans/PlanListPage.cpp", "../orders/OrderListPage.h", false, "src/pages/orders/OrderListPage.h"},
+        {"src/pages/plans/PlanListPage.cpp", "./PlansRules.h", false, "src/pages/plans/PlansRules.h"},
+        {"src/pages/plans/PlanListPage.cpp", "PlansRules.h", false, "src/pages/plans/PlansRules.h"},
+        {"src/pages/plans/PlanListPage.cpp", "../../control/Notifier.h", false, "src/control/Notifier.h"},
+        {"src/pages/plans/PlanListPage.cpp", "pages/orders/OrdersContext.h", false, "src/pages/orders/OrdersContext.h"},
+        // Beside the including file comes before the include roots.
+        {"src/pages/settings/ThemePage.cpp", "core/CoreSettingRow.h", false,
+            "src/pages/settings/core/CoreSettingRow.h"},
+        {"service/hub/Hub.cpp", "service/hub/Hub.h", false, "service/hub/Hub.h"},
+        // An angled target is looked for under the include roots only.
+        {"src/model/Profile.h", "control/Notifier.h", true, "src/control/Notifier.h"},
+        {"src/pages/plans/PlanListPage.cpp", "PlansRules.h", true, "PlansRules.h"},
+        // Not in the tree: a generated header as written, a relative one beside its file.
+        {"src/l10n/Texts.cpp", "l10n/Texts.h", false, "l10n/Texts.h"},
+        {"src/pages/plans/PlanListPage.cpp", "../orders/Gone.h", false, "src/pages/orders/Gone.h"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resolveInclude(tree.root(), {c.file, 1, c.target, c.angled}), c.resolved)
+            << c.file << (c.angled ? " <" : " \"") << c.target;
+    }
+}
+
+TEST(IncludeRulesTest, ARelativeIncludeIsJudgedByTheFileItReaches)
+{
+    ScratchTree tree;
+    tree.write("src/pages/orders/OrderListPage.h", "#pragma once\n");
+    tree.write("src/pages/orders/OrdersContext.h", "#pragma once\n");
+    tree.write("src/pages/orders/OrdersRules.h", "#pragma once\n");
+    tree.write("src/pages/plans/PlansRules.h", "#pragma once\n");
+    tree.write("src/pages/plans/widgets/PlanCard.h", "#pragma once\n");
+    tree.write("src/control/Notifier.h", "#pragma once\n");
+    tree.write("src/model/Profile.h", "#pragma once\n");
+    const std::vector<Include> includes{
+        {"src/model/Profile.h", 2, "../control/Notifier.h", false},
+        {"src/model/Profile.h", 3, "control/Notifier.h", true},
+        {"src/model/Profile.h", 4, "net/if.h", true},
+        {"service/hub/Hub.cpp", 2, "../../src/model/Profile.h", false},
+        {"src/pages/plans/PlanListPage.cpp", 3, "../orders/OrderListPage.h", false},
+        {"src/pages/plans/PlanListPage.cpp", 4, "./PlansRules.h", false},
+        {"src/pages/plans/PlanListPage.cpp", 5, "PlansRules.h", false},
+        {"src/pages/plans/PlanListPage.cpp", 6, "widgets/PlanCard.h", false},
+        {"src/pages/plans/widgets/PlanCard.cpp", 2, "../PlansRules.h", false},
+        {"src/pages/plans/PlanListPage.cpp", 7, "../orders/OrdersContext.h", false},
+        {"src/pages/plans/PendingOrderDialog.cpp", 8, "../orders/OrdersRules.h", false},
+    };
+
+    EXPECT_EQ(layerViolations(tree.root(), includes),
+        (std::vector<std::string>{
+            "src/model/Profile.h:2 ../control/Notifier.h -> control/Notifier.h (model may not include control)",
+            "src/model/Profile.h:3 control/Notifier.h (model may not include control)",
+        }));
+    EXPECT_EQ(qtFreeViolations(tree.root(), includes),
+        (std::vector<std::string>{
+            "service/hub/Hub.cpp:2 ../../src/model/Profile.h -> model/Profile.h (the Qt-free service may not include "
+            "model)",
+        }));
+    const std::vector<AllowedInclude> exceptions{{"pages/plans/PendingOrderDialog.cpp", "pages/orders/OrdersRules.h"}};
+    EXPECT_EQ(areaViolations(tree.root(), includes, exceptions),
+        (std::vector<std::string>{
+            "src/pages/plans/PlanListPage.cpp:3 ../orders/OrderListPage.h -> pages/orders/OrderListPage.h (plans "
+            "includes a private file of orders)",
+        }));
+    EXPECT_EQ(areaViolations(tree.root(), includes, {}).size(), 2u)
+        << "the exception is matched by the file the include reaches";
 }
 
 }  // namespace

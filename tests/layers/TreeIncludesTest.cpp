@@ -64,7 +64,7 @@ TEST(TreeIncludesTest, TheQtFreeCodeStaysFreeOfQt)
 
 TEST(TreeIncludesTest, NoAreaIncludesAnotherAreasPrivateFiles)
 {
-    const std::vector<std::string> found = areaViolations(treeIncludes(), areaExceptions());
+    const std::vector<std::string> found = areaViolations(sourceRoot(), treeIncludes(), areaExceptions());
     EXPECT_TRUE(found.empty()) << "includes of another screen area's own files (offer the file in the area table "
                                   "of tests/layers/IncludeRules.cpp, or move it where both areas reach it):"
                                << listed(found);
@@ -73,7 +73,7 @@ TEST(TreeIncludesTest, NoAreaIncludesAnotherAreasPrivateFiles)
 TEST(TreeIncludesTest, EveryAreaExceptionIsStillNeeded)
 {
     // An exception left behind after its file has moved would let the include come back.
-    const std::vector<std::string> offending = areaViolations(treeIncludes(), {});
+    const std::vector<std::string> offending = areaViolations(sourceRoot(), treeIncludes(), {});
     std::vector<std::string> stale;
     for (const AllowedInclude& allowed : areaExceptions()) {
         const std::string file = "src/" + std::string(allowed.file);
