@@ -1,7 +1,7 @@
 #include "control/StateCoreHost.h"
 
 #include "control/AppController.h"
-#include "control/StateLogging.h"
+#include "control/ControlLogging.h"
 #include "model/Log.h"
 
 #include <QDebug>
@@ -36,7 +36,7 @@ void StateCoreHost::restartCore()
 
 void StateCoreHost::fatalError(const QString& text)
 {
-    qCCritical(lcState).noquote() << text;
+    qCCritical(lcControl).noquote() << text;
     if (m_fatal) {
         m_fatal(text);
     }

@@ -1,7 +1,7 @@
 #include "control/WebPictures.h"
 
 #include "base/DownloadClient.h"
-#include "control/StateLogging.h"
+#include "control/ControlLogging.h"
 #include "control/UrlLauncher.h"
 
 #include <exception>
@@ -92,7 +92,7 @@ QCoro::Task<WebPictures::Fetched> WebPictures::fetch(QUrl url, qint64 maxBytes)
             failure = QString::fromUtf8(e.what());
         }
         if (!file) {
-            qCInfo(lcState).noquote() << "a picture was not fetched:" << failure;
+            qCInfo(lcControl).noquote() << "a picture was not fetched:" << failure;
             co_return Fetched{std::nullopt, failure};
         }
         keep(address, *file);

@@ -6,7 +6,7 @@
 #include "model/FailureText.h"
 #include "proxycore/ClashHandlerInterface.h"
 #include "proxycore/CoreHost.h"
-#include "proxycore/CoreLogging.h"
+#include "proxycore/ProxycoreLogging.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,7 @@ bool isGroupType(const nlohmann::json& entry)
 // language; the parser's text stays in the log.
 CataloguedFailure unreadableReply(const char* what, const std::string& diagnostic)
 {
-    qCWarning(lcCore) << "the core's" << what << "reply could not be read:" << QString::fromStdString(diagnostic);
+    qCWarning(lcProxycore) << "the core's" << what << "reply could not be read:" << QString::fromStdString(diagnostic);
     return CataloguedFailure(QStringLiteral("failureCoreAnswerUnreadable"), diagnostic);
 }
 

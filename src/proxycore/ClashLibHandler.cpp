@@ -2,9 +2,9 @@
 
 #include "model/BoundedJson.h"
 #include "platform/Clock.h"
-#include "proxycore/CoreLogging.h"
 #include "proxycore/CoreParams.h"
 #include "proxycore/LibPorts.h"
+#include "proxycore/ProxycoreLogging.h"
 
 #include <QtGlobal>
 
@@ -147,7 +147,7 @@ std::optional<QDateTime> ClashLibHandler::startTun(int fd)
     bool ok = false;
     const qint64 ms = text.toLongLong(&ok);
     if (!ok || ms < 0) {
-        qCWarning(lcCore).noquote() << QStringLiteral("the core library gave no start time: ") + text;
+        qCWarning(lcProxycore).noquote() << QStringLiteral("the core library gave no start time: ") + text;
         return std::nullopt;
     }
     return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();

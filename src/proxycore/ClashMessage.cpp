@@ -5,7 +5,7 @@
 #include "model/Delay.h"
 #include "model/Log.h"
 #include "platform/Clock.h"
-#include "proxycore/CoreLogging.h"
+#include "proxycore/ProxycoreLogging.h"
 
 #include <QElapsedTimer>
 #include <QMetaMethod>
@@ -68,7 +68,7 @@ void ClashMessage::drain()
             if (isSignalConnected(QMetaMethod::fromSignal(&ClashMessage::unreadableEvent))) {
                 emit unreadableEvent(message);
             } else {
-                qCWarning(lcCore).noquote() << message;
+                qCWarning(lcProxycore).noquote() << message;
             }
         }
     }

@@ -1,6 +1,6 @@
 #include "proxycore/Vpn.h"
 
-#include "proxycore/CoreLogging.h"
+#include "proxycore/ProxycoreLogging.h"
 
 #include <QDebug>
 
@@ -41,7 +41,7 @@ OrderedJson Vpn::handleMethodCall(const QString& method, const OrderedJson& argu
         } catch (const JsonReadError&) {
         }
         if (fd < 0) {
-            qCWarning(lcCore).noquote() << "vpn: \"started\" without a file descriptor";
+            qCWarning(lcProxycore).noquote() << "vpn: \"started\" without a file descriptor";
             return nullptr;
         }
         for (VpnListener* listener : listeners) {
@@ -49,7 +49,7 @@ OrderedJson Vpn::handleMethodCall(const QString& method, const OrderedJson& argu
         }
     } else if (method == QLatin1String("dnsChanged")) {
         if (!argument.is_string()) {
-            qCWarning(lcCore).noquote() << "vpn: \"dnsChanged\" without a text";
+            qCWarning(lcProxycore).noquote() << "vpn: \"dnsChanged\" without a text";
             return nullptr;
         }
         const QString dns = json::qstr(argument.get<std::string>());

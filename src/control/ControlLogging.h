@@ -4,8 +4,8 @@
 
 namespace veskar {
 
-/// The diagnostics of the application's state and control ("veskar.state"): one category for
+/// The diagnostics of the application's state and control ("veskar.control"): one category for
 /// the whole folder, so that one logging rule turns them all on or off.
-Q_DECLARE_LOGGING_CATEGORY(lcState)
+Q_DECLARE_LOGGING_CATEGORY(lcControl)
 
 }  // namespace veskar

@@ -4,8 +4,8 @@
 
 namespace veskar {
 
-/// The diagnostics of the core bridge ("veskar.core"): one category for the whole folder,
+/// The diagnostics of the core bridge ("veskar.proxycore"): one category for the whole folder,
 /// so that one logging rule turns them all on or off.
-Q_DECLARE_LOGGING_CATEGORY(lcCore)
+Q_DECLARE_LOGGING_CATEGORY(lcProxycore)
 
 }  // namespace veskar
