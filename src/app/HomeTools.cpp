@@ -35,6 +35,30 @@ CoreSettingsDefaults firstRunDefaults(const GlobalState& state)
     return CoreSettingsDefaults{firstRun.mixedPort, firstRun.dns.listen};
 }
 
+// The page a tools row opens, none for a row that opens none. No default: a row added to the
+// tools page does not compile until it is given its page (or none) here.
+const RouteName<>* toolsRowPage(ToolsRow row)
+{
+    switch (row) {
+    case ToolsRow::theme:
+        return &RouteNames::theme;
+    case ToolsRow::backup:
+        return &RouteNames::backup;
+    case ToolsRow::hotkey:
+        return &RouteNames::hotKeys;
+    case ToolsRow::overrideConfig:
+        return &RouteNames::overrideConfig;
+    case ToolsRow::application:
+        return &RouteNames::applicationSettings;
+    case ToolsRow::about:
+        return &RouteNames::about;
+    case ToolsRow::locale:
+    case ToolsRow::loopback:
+        return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 HomeTools::HomeTools(Parts parts)
@@ -50,45 +74,21 @@ HomeTools::~HomeTools() = default;
 
 bool HomeTools::has(ToolsRow row) const
 {
-    switch (row) {
-    case ToolsRow::theme:
-    case ToolsRow::hotkey:
-    case ToolsRow::application:
-    case ToolsRow::about:
-    case ToolsRow::backup:
-    case ToolsRow::overrideConfig:
-        return true;
-    case ToolsRow::loopback:
+    if (row == ToolsRow::loopback) {
 #ifdef Q_OS_WIN
         return true;
 #else
         // The tool is a Windows program; other systems have nothing to unlock.
         return false;
 #endif
-    default:
-        return false;
     }
+    return toolsRowPage(row) != nullptr;
 }
 
 QWidget* HomeTools::makePage(ToolsRow row)
 {
-    NamedRoutes& routes = m_routes;
-    switch (row) {
-    case ToolsRow::theme:
-        return veskar::makePage(routes, RouteNames::theme);
-    case ToolsRow::hotkey:
-        return veskar::makePage(routes, RouteNames::hotKeys);
-    case ToolsRow::application:
-        return veskar::makePage(routes, RouteNames::applicationSettings);
-    case ToolsRow::about:
-        return veskar::makePage(routes, RouteNames::about);
-    case ToolsRow::backup:
-        return veskar::makePage(routes, RouteNames::backup);
-    case ToolsRow::overrideConfig:
-        return veskar::makePage(routes, RouteNames::overrideConfig);
-    default:
-        return nullptr;
-    }
+    const RouteName<>* route = toolsRowPage(row);
+    return route ? veskar::makePage(m_routes, *route) : nullptr;
 }
 
 void HomeTools::runLoopback()

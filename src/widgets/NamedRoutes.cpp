@@ -27,6 +27,15 @@ QCoro::Task<std::optional<QVariant>> NamedRoutes::pushNamed(QString name, QVaria
     co_return co_await navigator->pushPage(page);
 }
 
+QStringList NamedRoutes::names() const
+{
+    QStringList out;
+    for (const auto& [name, builder] : m_builders) {
+        out.append(name);
+    }
+    return out;
+}
+
 QWidget* NamedRoutes::makeNamed(const QString& name, const QVariant& argument) const
 {
     const auto it = m_builders.find(name);

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -29,6 +30,8 @@ public:
     /// Registers the page of a name (replacing an earlier one).
     void add(const QString& name, Builder builder);
     bool has(const QString& name) const { return m_builders.count(name) > 0; }
+    /// The names with a registered page, in the order of their texts.
+    QStringList names() const;
 
     /// Opens the page of the name over the pages open now and completes with its result once
     /// it has closed; none at once when the name has no page or the argument gave none. Code

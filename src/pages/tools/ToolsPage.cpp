@@ -49,10 +49,11 @@ ToolsPage::ToolsPage(const ToolsContext& context, QWidget* parent) : Themed<QWid
     column->addWidget(more);
 
     QSet<ToolsRow> present;
-    for (ToolsRow row : {ToolsRow::theme, ToolsRow::backup, ToolsRow::hotkey, ToolsRow::loopback,
-             ToolsRow::overrideConfig, ToolsRow::application, ToolsRow::about}) {
-        if (m_context.actions.has(row)) {
-            present.insert(row);
+    for (const ToolsRules::RowSpec& spec : ToolsRules::kRows) {
+        // The language row is always there; whether a row's page or tool is there, the
+        // application says.
+        if (spec.row != ToolsRow::locale && m_context.actions.has(spec.row)) {
+            present.insert(spec.row);
         }
     }
     const QList<QWidget*> settings = generateSection(makeRows(ToolsRules::settingRows(present)), QString());
@@ -94,16 +95,19 @@ QList<QWidget*> ToolsPage::makeRows(const QList<ToolsRules::SettingRow>& rows)
     for (const ToolsRules::SettingRow& view : rows) {
         ListItem* item = nullptr;
         const ToolsRow kind = view.row;
-        if (kind == ToolsRow::locale) {
+        switch (view.action) {
+        case ToolsRules::RowAction::chooseLanguage:
             m_language = new OptionsRow(QString(), m_context.host);
             connect(m_language, &OptionsRow::chosen, this, &ToolsPage::chooseLocale);
             // A dismissed dialog leaves the stored language as it is.
             item = m_language;
-        } else if (kind == ToolsRow::loopback) {
+            break;
+        case ToolsRules::RowAction::runTool:
             item = new ListItem;
             item->setTappable(true);
             connect(item, &ListItem::tapped, this, [this] { m_context.actions.runLoopback(); });
-        } else {
+            break;
+        case ToolsRules::RowAction::openPage: {
             auto* open = new OpenRow(QString(), m_context.host);
             ListItemHost::PageRequest request;
             request.body = [this, kind] {
@@ -116,6 +120,8 @@ QList<QWidget*> ToolsPage::makeRows(const QList<ToolsRules::SettingRow>& rows)
             request.isBlur = true;
             open->setRequest(request);
             item = open;
+            break;
+        }
         }
         item->setObjectName(ToolsRules::rowName(kind) + QStringLiteral("Row"));
         item->setLeading(rowIcon(view.icon));

@@ -7,12 +7,20 @@ namespace veskar {
 namespace ToolsRules {
 namespace {
 
-QList<SettingRow> presentOf(const QList<SettingRow>& table, const QSet<ToolsRow>& present)
+SettingRow settingRow(const RowSpec& entry)
+{
+    return SettingRow{entry.row, QLatin1String(entry.titleKey),
+        entry.subtitleKey ? std::optional<QString>(QLatin1String(entry.subtitleKey)) : std::nullopt,
+        QLatin1String(entry.icon), entry.sheetWidth > 0 ? std::optional<double>(entry.sheetWidth) : std::nullopt,
+        entry.action};
+}
+
+QList<SettingRow> rowsOf(Section section, const QSet<ToolsRow>& present)
 {
     QList<SettingRow> out;
-    for (const SettingRow& row : table) {
-        if (row.row == ToolsRow::locale || present.contains(row.row)) {
-            out.append(row);
+    for (const RowSpec& entry : kRows) {
+        if (entry.section == section && (entry.row == ToolsRow::locale || present.contains(entry.row))) {
+            out.append(settingRow(entry));
         }
     }
     return out;
@@ -22,9 +30,8 @@ QList<SettingRow> presentOf(const QList<SettingRow>& table, const QSet<ToolsRow>
 
 QString rowName(ToolsRow row)
 {
-    static const char* const names[] = {"locale", "theme", "backup", "hotkey", "loopback", "overrideConfig",
-        "application", "about"};
-    return QLatin1String(names[static_cast<int>(row)]);
+    const RowSpec* found = spec(row);
+    return found ? QString(QLatin1String(found->name)) : QString();
 }
 
 QList<MoreRow> moreRows(const QList<NavigationItem>& items)
@@ -39,29 +46,12 @@ QList<MoreRow> moreRows(const QList<NavigationItem>& items)
 
 QList<SettingRow> settingRows(const QSet<ToolsRow>& present)
 {
-    static const QList<SettingRow> table{
-        {ToolsRow::locale, QStringLiteral("language"), std::nullopt, QStringLiteral("translate"), std::nullopt},
-        {ToolsRow::theme, QStringLiteral("theme"), QStringLiteral("themeDesc"), QStringLiteral("style"), kWideSheet},
-        {ToolsRow::backup, QStringLiteral("backupAndRecovery"), QStringLiteral("backupAndRecoveryDesc"),
-            QStringLiteral("cloud-sync"), std::nullopt},
-        {ToolsRow::hotkey, QStringLiteral("hotkeyManagement"), QStringLiteral("hotkeyManagementDesc"),
-            QStringLiteral("keyboard"), std::nullopt},
-        {ToolsRow::loopback, QStringLiteral("loopback"), QStringLiteral("loopbackDesc"), QStringLiteral("lock"),
-            std::nullopt},
-        {ToolsRow::overrideConfig, QStringLiteral("override"), QStringLiteral("overrideDesc"), QStringLiteral("edit"),
-            std::nullopt},
-        {ToolsRow::application, QStringLiteral("application"), QStringLiteral("applicationDesc"),
-            QStringLiteral("settings"), std::nullopt},
-    };
-    return presentOf(table, present);
+    return rowsOf(Section::settings, present);
 }
 
 QList<SettingRow> otherRows(const QSet<ToolsRow>& present)
 {
-    static const QList<SettingRow> table{
-        {ToolsRow::about, QStringLiteral("about"), std::nullopt, QStringLiteral("info"), std::nullopt},
-    };
-    return presentOf(table, present);
+    return rowsOf(Section::other, present);
 }
 
 QStringList localeOptions()

@@ -8,11 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
 namespace veskar {
 
-/// The rows of the tools page below its "More" section.
+/// The rows of the tools page below its "More" section; each is described once, in
+/// `ToolsRules::kRows`.
 enum class ToolsRow { locale, theme, backup, hotkey, loopback, overrideConfig, application, about };
 
 inline size_t qHash(ToolsRow row, size_t seed = 0)
@@ -26,6 +29,60 @@ namespace ToolsRules {
 
 /// The side sheet's width of the "More" pages and of the theme page.
 inline constexpr double kWideSheet = 360;
+
+/// The part of the page a row stands in.
+enum class Section { settings, other };
+/// What a tap on a row does.
+enum class RowAction { chooseLanguage, runTool, openPage };
+
+/// A row as the page shows it. Texts are catalogue keys.
+struct RowSpec {
+    ToolsRow row;
+    const char* name;  // in object names
+    const char* titleKey;
+    const char* subtitleKey;  // none: nullptr (the language row's comes from `language`)
+    const char* icon;
+    Section section;
+    RowAction action;
+    double sheetWidth = 0;  // 0: the side sheet's default
+};
+
+/// Every row in the page's order, which is the enum's: a new row is one entry here, and the
+/// application says in `HomeTools` which page it opens.
+inline constexpr std::array kRows{
+    RowSpec{ToolsRow::locale, "locale", "language", nullptr, "translate", Section::settings, RowAction::chooseLanguage},
+    RowSpec{ToolsRow::theme, "theme", "theme", "themeDesc", "style", Section::settings, RowAction::openPage,
+        kWideSheet},
+    RowSpec{ToolsRow::backup, "backup", "backupAndRecovery", "backupAndRecoveryDesc", "cloud-sync", Section::settings,
+        RowAction::openPage},
+    RowSpec{ToolsRow::hotkey, "hotkey", "hotkeyManagement", "hotkeyManagementDesc", "keyboard", Section::settings,
+        RowAction::openPage},
+    RowSpec{ToolsRow::loopback, "loopback", "loopback", "loopbackDesc", "lock", Section::settings, RowAction::runTool},
+    RowSpec{ToolsRow::overrideConfig, "overrideConfig", "override", "overrideDesc", "edit", Section::settings,
+        RowAction::openPage},
+    RowSpec{ToolsRow::application, "application", "application", "applicationDesc", "settings", Section::settings,
+        RowAction::openPage},
+    RowSpec{ToolsRow::about, "about", "about", nullptr, "info", Section::other, RowAction::openPage},
+};
+
+/// Whether the rows stand in the enum's order, so that a row's entry is found at its value.
+consteval bool inEnumOrder()
+{
+    for (std::size_t i = 0; i < kRows.size(); ++i) {
+        if (static_cast<std::size_t>(kRows[i].row) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inEnumOrder(), "kRows lists the rows in the order of ToolsRow, each once");
+
+/// The row's entry; none for a value the table does not list.
+constexpr const RowSpec* spec(ToolsRow row)
+{
+    const auto index = static_cast<std::size_t>(row);
+    return index < kRows.size() ? &kRows[index] : nullptr;
+}
 
 struct MoreRow {
     PageLabel label = PageLabel::requests;
@@ -41,6 +98,7 @@ struct SettingRow {
     std::optional<QString> subtitleKey;  // the language row's comes from `language`
     QString icon;
     std::optional<double> sheetWidth;  // none: the side sheet's default
+    RowAction action = RowAction::openPage;
     bool operator==(const SettingRow&) const = default;
 };
 

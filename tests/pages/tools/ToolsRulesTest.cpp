@@ -74,6 +74,22 @@ TEST(ToolsRulesTest, SettingRowsAreThoseWhosePagesExistInTheirOrder)
     }
 }
 
+// Every row of the table has a name of its own; a value past the table's rows has none rather
+// than one read from beyond it.
+TEST(ToolsRulesTest, EachRowIsNamedOnceFromTheTable)
+{
+    QSet<QString> names;
+    for (const ToolsRules::RowSpec& entry : ToolsRules::kRows) {
+        const QString name = ToolsRules::rowName(entry.row);
+        EXPECT_EQ(name, QLatin1String(entry.name));
+        EXPECT_FALSE(name.isEmpty());
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), static_cast<qsizetype>(ToolsRules::kRows.size()));
+    EXPECT_EQ(ToolsRules::rowName(ToolsRow::overrideConfig), QStringLiteral("overrideConfig"));
+    EXPECT_EQ(ToolsRules::rowName(static_cast<ToolsRow>(ToolsRules::kRows.size())), QString());
+}
+
 TEST(ToolsRulesTest, LanguageRowShowsTheStoredLanguageAndMarksItsOption)
 {
     using V = ToolsRules::LanguageView;
