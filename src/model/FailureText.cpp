@@ -10,6 +10,14 @@ QString CataloguedFailure::text() const
     return ShownText::catalogued(m_key, m_arguments).text();
 }
 
+PanelError::PanelError(QString heading, QString reason)
+    : std::runtime_error((heading.isEmpty() ? reason
+              : reason.isEmpty()            ? heading
+                                            : heading + QStringLiteral(": ") + reason)
+                             .toStdString()),
+      m_heading(std::move(heading)), m_reason(std::move(reason)), m_text(QString::fromStdString(what()))
+{ }
+
 QString FailureText::of(const std::exception_ptr& failure, const QString& unknownText, Prefix prefix)
 {
     QString text;
@@ -76,6 +84,18 @@ std::optional<QString> textOf(const std::optional<ShownText>& shown)
 QString FailureText::withoutExceptionPrefix(QString text)
 {
     return text.remove(QStringLiteral("Exception: "));
+}
+
+QString FailureText::shown(const std::exception_ptr& failure, Heading heading, Prefix prefix)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PanelError& e) {
+        const QString& text = heading == Heading::screen ? e.reason() : e.text();
+        return prefix == Prefix::removed ? withoutExceptionPrefix(text) : text;
+    } catch (...) {
+        return of(std::current_exception(), unknownError(), prefix);
+    }
 }
 
 QString FailureText::unknownError()

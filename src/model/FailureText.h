@@ -31,6 +31,24 @@ private:
     MessageArguments m_arguments;
 };
 
+/// The failure of a panel operation, for the screen to show: the operation's heading (none
+/// for a few texts that stand alone) and the reason, the panel's own message among them.
+class PanelError : public std::runtime_error {
+public:
+    explicit PanelError(QString reason) : PanelError(QString(), std::move(reason)) { }
+    PanelError(QString heading, QString reason);
+
+    /// The heading, ": " and the reason; the reason alone without a heading.
+    const QString& text() const { return m_text; }
+    const QString& heading() const { return m_heading; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    QString m_heading;
+    QString m_reason;
+    QString m_text;
+};
+
 /// Turning a failure into the text a user is shown. Every exception the code base throws carries
 /// its message as UTF-8 in `what()`; the screens differ only in what they show for anything else
 /// and in whether the "Exception: " marker some failures carry stays in the text.
@@ -46,6 +64,21 @@ enum class Prefix {
 /// The failure's message (a catalogued failure's text in the current language); `unknownText`
 /// for something thrown that is not an exception.
 QString of(const std::exception_ptr& failure, const QString& unknownText, Prefix prefix = Prefix::kept);
+
+/// Whose heading stands before a failure's text where a screen shows it.
+enum class Heading {
+    /// None of the screen's own: a panel failure shows its operation's heading, ": " and its reason.
+    failure,
+    /// The screen puts its own before the text: a panel failure shows its reason alone, so that
+    /// one heading is shown.
+    screen,
+};
+
+/// The one rule for the text a screen shows of a failure, in the current language: a panel
+/// failure's as `heading` says, a catalogued failure's text, any other exception's message, with
+/// or without "Exception: " as `prefix` says (the lists that show a failure's full text keep it);
+/// `unknownError()` for something thrown that is not an exception.
+QString shown(const std::exception_ptr& failure, Heading heading, Prefix prefix = Prefix::removed);
 
 /// The text with every "Exception: " removed.
 QString withoutExceptionPrefix(QString text);

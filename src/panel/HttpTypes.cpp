@@ -181,25 +181,6 @@ bool HttpError::isNetworkLike() const
     }
 }
 
-PanelError::PanelError(QString heading, QString reason)
-    : std::runtime_error((heading.isEmpty() ? reason
-              : reason.isEmpty()            ? heading
-                                            : heading + QStringLiteral(": ") + reason)
-                             .toStdString()),
-      m_heading(std::move(heading)), m_reason(std::move(reason)), m_text(QString::fromStdString(what()))
-{ }
-
-QString PanelError::reasonOf(const std::exception_ptr& failure, const QString& unknownText)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PanelError& e) {
-        return FailureText::withoutExceptionPrefix(e.reason());
-    } catch (...) {
-        return FailureText::of(std::current_exception(), unknownText, FailureText::Prefix::removed);
-    }
-}
-
 QString HttpError::reason() const
 {
     return shownReason().text();

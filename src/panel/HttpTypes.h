@@ -201,29 +201,6 @@ public:
     bool hasDiagnostic() const;
 };
 
-/// The failure of a panel operation, for the screen to show: the operation's heading (none
-/// for a few texts that stand alone) and the reason, the panel's own message among them.
-class PanelError : public std::runtime_error {
-public:
-    explicit PanelError(QString reason) : PanelError(QString(), std::move(reason)) { }
-    PanelError(QString heading, QString reason);
-
-    /// The heading, ": " and the reason; the reason alone without a heading.
-    const QString& text() const { return m_text; }
-    const QString& heading() const { return m_heading; }
-    const QString& reason() const { return m_reason; }
-
-    /// What a screen that puts its own heading before a failure shows after it: a panel
-    /// failure's reason (the screen's heading takes the place of the operation's, so one
-    /// heading is shown), any other failure's text without "Exception: ".
-    static QString reasonOf(const std::exception_ptr& failure, const QString& unknownText);
-
-private:
-    QString m_heading;
-    QString m_reason;
-    QString m_text;
-};
-
 /// How a failure names an answer's status when the panel gives no words of its own: "HTTP 500".
 QString httpStatusText(int status);
 

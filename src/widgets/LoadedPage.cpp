@@ -83,6 +83,11 @@ QString LoadedPage::phaseName(const QString& emptyName, const QString& contentNa
     return contentName;
 }
 
+QString LoadedPage::reasonUnderHeading(const std::exception_ptr& failure)
+{
+    return FailureText::shown(failure, FailureText::Heading::screen);
+}
+
 void LoadedPage::begin()
 {
     m_load.start();
@@ -102,7 +107,9 @@ void LoadedPage::end()
 
 void LoadedPage::failed(const std::exception_ptr& error, const ReasonOf& reasonOf, Failure failure)
 {
-    const QString reason = reasonOf ? reasonOf(error) : FailureText::of(error, FailureText::unknownError());
+    const QString reason = reasonOf
+        ? reasonOf(error)
+        : FailureText::shown(error, FailureText::Heading::failure, FailureText::Prefix::kept);
     const bool empty = m_empty && m_empty();
     if (failure == Failure::quietOverContent && !empty) {
         qCInfo(lcLoadedPage) << objectName() << "keeps what it shows; loading it again failed:" << reason;
@@ -121,7 +128,8 @@ QString LoadedPage::currentReason() const
     if (!m_failure || !m_load.error() || recorded != m_failureReason) {
         return recorded;
     }
-    return m_reasonOf ? m_reasonOf(m_failure) : FailureText::of(m_failure, FailureText::unknownError());
+    return m_reasonOf ? m_reasonOf(m_failure)
+                      : FailureText::shown(m_failure, FailureText::Heading::failure, FailureText::Prefix::kept);
 }
 
 void LoadedPage::retranslate()

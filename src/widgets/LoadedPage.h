@@ -32,7 +32,7 @@ class ScrollColumn;
 /// QCoro::Task<> TicketListPage::fetchTickets()
 /// {
 ///     QPointer<TicketListPage> self(this);
-///     auto fetching = m_view->fetched(m_context.panel.fetchTickets(), failureOf);
+///     auto fetching = m_view->fetched(m_context.panel.fetchTickets());
 ///     std::optional<QList<Ticket>> tickets = co_await std::move(fetching);
 ///     if (!self || !tickets) {
 ///         co_return;   // the failure is on screen already
@@ -86,12 +86,15 @@ public:
 
     /// What a screen makes of a failure: its reason as shown.
     using ReasonOf = std::function<QString(const std::exception_ptr&)>;
+    /// The reason of a screen that puts its own heading before a failure (`setErrorText`), by the
+    /// one rule for a failure's text (`FailureText::shown`); the default one follows no heading.
+    static QString reasonUnderHeading(const std::exception_ptr& failure);
 
     /// Runs one fetch: begins a load, waits for `fetch` and gives its value. A failure gives
-    /// none, and the load has then ended with the reason `reasonOf` makes of it (the failure's
-    /// own text by default), or, quiet over content, with the content as it was. With a value
-    /// the load is still under way: the screen takes the value and calls `end()`. Nothing when
-    /// this view went away meanwhile.
+    /// none, and the load has then ended with the reason `reasonOf` makes of it (by default the
+    /// failure's full text, "Exception: " kept, by `FailureText::shown`), or, quiet over content, with the content as
+    /// it was. With a value the load is still under way: the screen takes the value and calls
+    /// `end()`. Nothing when this view went away meanwhile.
     template<class T>
     QCoro::Task<std::optional<T>> fetched(QCoro::Task<T> fetch, ReasonOf reasonOf = {},
         Failure failure = Failure::shown);

@@ -729,7 +729,7 @@ TEST_F(ApiServiceTest, FailureTextsHeadTheCauseOnceInCatalogueWords)
             ADD_FAILURE() << c.name << ": not a panel failure: " << e.what();
         }
         // A screen with its own heading shows the reason after it, so the heading is not doubled.
-        EXPECT_EQ(PanelError::reasonOf(failure, QString()), c.reason) << c.name;
+        EXPECT_EQ(FailureText::shown(failure, FailureText::Heading::screen), c.reason) << c.name;
         EXPECT_TRUE(log.all().contains(QLatin1String(c.logged))) << c.name << ": " << log.all().toStdString();
     }
 }

@@ -26,11 +26,6 @@ Q_LOGGING_CATEGORY(lcAccount, "veskar.pages.account")
 
 namespace {
 
-QString panelReason(const std::exception_ptr& failure)
-{
-    return PanelError::reasonOf(failure, FailureText::unknownError());
-}
-
 // The account and then its subscription, read again (past any fresh copy when forced); the
 // subscription is not asked for once `owner` has gone.
 QCoro::Task<bool> fetchAccount(UserInfoNotifier& user, SubscribeInfoNotifier& subscription, bool force,
@@ -164,7 +159,7 @@ QCoro::Task<void> AccountPage::fetchData(bool force)
         loadConfig();
     }
     auto reading = fetchAccount(m_context.userInfo, m_context.subscribeInfo, forced, QPointer<QObject>(this));
-    auto fetching = m_view->fetched(std::move(reading), panelReason);
+    auto fetching = m_view->fetched(std::move(reading), LoadedPage::reasonUnderHeading);
     refresh();
     const std::optional<bool> read = co_await std::move(fetching);
     if (!self) {

@@ -259,7 +259,7 @@ QCoro::Task<void> AccountUserCard::showWithdrawDialog()
         closeProgress();
         if (self) {
             snack(t.getWithdrawConfigFailed() + QStringLiteral(": ") +
-                PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
+                FailureText::shown(std::current_exception(), FailureText::Heading::screen));
         }
         co_return;
     }

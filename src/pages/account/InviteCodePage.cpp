@@ -143,7 +143,7 @@ QCoro::Task<void> InviteCodePage::createInviteCode()
         endLoading();
         // The snack's own heading stands in for the panel operation's.
         snack(appLocalizations().createInviteCodeFailed() + QStringLiteral(": ") +
-            PanelError::reasonOf(failure, FailureText::unknownError()));
+            FailureText::shown(failure, FailureText::Heading::screen));
         co_return;
     }
     if (!self) {

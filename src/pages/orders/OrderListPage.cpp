@@ -37,11 +37,6 @@ namespace {
 // The side sheet's width.
 constexpr int kSheetWidth = 360;
 
-QString panelReason(const std::exception_ptr& failure)
-{
-    return PanelError::reasonOf(failure, FailureText::unknownError());
-}
-
 /// The surface of one order.
 class OrderCard : public Themed<QWidget> {
 public:
@@ -138,7 +133,7 @@ OrderListPage* OrderListPage::open(QWidget* context, const OrdersContext& orders
 QCoro::Task<> OrderListPage::fetchOrders()
 {
     QPointer<OrderListPage> self(this);
-    auto fetching = m_view->fetched(m_context.panel.fetchOrders(), panelReason);
+    auto fetching = m_view->fetched(m_context.panel.fetchOrders(), LoadedPage::reasonUnderHeading);
     std::optional<QList<Order>> orders = co_await std::move(fetching);
     if (!self || !orders) {
         co_return;
@@ -272,7 +267,7 @@ QCoro::Task<> OrderListPage::cancelOrder(Order order)
         }
         m_cancelling.end(tradeNo);
         snackbar(texts.orderCancelFailed() + QStringLiteral(": ") +
-            PanelError::reasonOf(std::current_exception(), FailureText::unknownError()));
+            FailureText::shown(std::current_exception(), FailureText::Heading::screen));
         rebuild();
     }
 }

@@ -37,11 +37,6 @@ namespace veskar {
 
 namespace {
 
-QString failureOf(const std::exception_ptr& failure)
-{
-    return PanelError::reasonOf(failure, FailureText::unknownError());
-}
-
 // A method's icon file is small; anything larger is not fetched, and its picture may not
 // decode to more than this.
 constexpr qint64 kMaxIconBytes = 512 * 1024;
@@ -223,7 +218,7 @@ QCoro::Task<> PaymentPage::fetchOrderDetail()
             co_return;
         }
         m_errorKey = QStringLiteral("failedGetOrderInfo");
-        m_view->fail(failureOf(std::current_exception()));
+        m_view->fail(FailureText::shown(std::current_exception(), FailureText::Heading::screen));
     }
     refresh();
 }
@@ -254,7 +249,7 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
             co_return;
         }
         m_errorKey = QStringLiteral("failedGetPaymentMethod");
-        m_view->fail(failureOf(std::current_exception()));
+        m_view->fail(FailureText::shown(std::current_exception(), FailureText::Heading::screen));
         m_view->end();
     }
     rebuildMethods();
@@ -465,7 +460,8 @@ QCoro::Task<> PaymentPage::submitPayment()
         m_busy = false;
         m_submitting = false;
         refresh();
-        snackbar(texts.paymentFailed() + QStringLiteral(": ") + failureOf(std::current_exception()));
+        snackbar(texts.paymentFailed() + QStringLiteral(": ") +
+            FailureText::shown(std::current_exception(), FailureText::Heading::screen));
     }
 }
 
@@ -538,8 +534,8 @@ QCoro::Task<qint64> PaymentPage::checkOrderStatus()
         }
         m_busy = false;
         refresh();
-        snackbar(
-            DisplayFormat::captioned(appLocalizations().checkOrderStatusFailed(), failureOf(std::current_exception())));
+        snackbar(DisplayFormat::captioned(appLocalizations().checkOrderStatusFailed(),
+            FailureText::shown(std::current_exception(), FailureText::Heading::screen)));
         co_return -1;
     }
 }
@@ -590,7 +586,8 @@ QCoro::Task<> PaymentPage::thinkAgain(PaymentWaitDialog* dialog)
         }
         m_busy = false;
         refresh();
-        snackbar(texts.cancelOrderFailed() + QStringLiteral(": ") + failureOf(std::current_exception()));
+        snackbar(texts.cancelOrderFailed() + QStringLiteral(": ") +
+            FailureText::shown(std::current_exception(), FailureText::Heading::screen));
     }
 }
 

@@ -231,7 +231,7 @@ QCoro::Task<> PendingOrderDialog::cancelOrder()
         auto cancelling = panel.cancelOrder(tradeNo);
         cancelled = co_await std::move(cancelling);
     } catch (...) {
-        failure = PanelError::reasonOf(std::current_exception(), FailureText::unknownError());
+        failure = FailureText::shown(std::current_exception(), FailureText::Heading::screen);
     }
     if (!opener) {
         if (self) {

@@ -71,7 +71,7 @@ QCoro::Task<> openPlanDetailFor(QWidget* context, const PlansContext& plans, qin
         auto fetching = panel.fetchPlanDetail(id);
         detail = co_await std::move(fetching);
     } catch (...) {
-        failure = PanelError::reasonOf(std::current_exception(), FailureText::unknownError());
+        failure = FailureText::shown(std::current_exception(), FailureText::Heading::screen);
     }
     if (progress) {
         progress->dismiss();

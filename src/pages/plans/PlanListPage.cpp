@@ -24,11 +24,6 @@ namespace {
 // The gap between cards, as the list has always had it.
 constexpr int kCardGap = 10;
 
-QString panelReason(const std::exception_ptr& failure)
-{
-    return PanelError::reasonOf(failure, FailureText::unknownError());
-}
-
 }  // namespace
 
 PlanListPage::PlanListPage(const PlansContext& context, QWidget* parent) : Themed<QWidget>(parent), m_context(context)
@@ -95,7 +90,7 @@ QCoro::Task<> PlanListPage::fetch(bool quietly)
     QPointer<PlanListPage> self(this);
     // Quietly: the plans shown stay, and a failure leaves them as they were.
     const LoadedPage::Failure failure = quietly ? LoadedPage::Failure::quietOverContent : LoadedPage::Failure::shown;
-    auto fetching = m_view->fetched(m_context.panel.fetchPlans(), panelReason, failure);
+    auto fetching = m_view->fetched(m_context.panel.fetchPlans(), LoadedPage::reasonUnderHeading, failure);
     std::optional<PlanResponse> response = co_await std::move(fetching);
     if (!self || !response) {
         co_return;
@@ -179,7 +174,7 @@ QCoro::Task<> PlanListPage::buy(qint64 planId)
         auto fetching = panel.fetchPlanDetail(id);
         detail = co_await std::move(fetching);
     } catch (...) {
-        failure = PanelError::reasonOf(std::current_exception(), FailureText::unknownError());
+        failure = FailureText::shown(std::current_exception(), FailureText::Heading::screen);
     }
     if (!self) {
         co_return;

@@ -10,33 +10,23 @@
 #include "pages/support/SupportPanel.h"
 #include "panel/HttpTypes.h"
 #include "platform/Clock.h"
+#include "widgets/BusyIconButton.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/PageLayout.h"
-#include "widgets/ProgressSpinner.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/Snackbar.h"
 #include "widgets/SubPage.h"
-#include "widgets/Theme.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedLayout>
 
 namespace veskar {
 
-namespace {
-
-QString panelReason(const std::exception_ptr& failure)
-{
-    return PanelError::reasonOf(failure, FailureText::unknownError());
-}
-
-}  // namespace
-
 NoticePage::NoticePage(const SupportContext& context, QWidget* parent)
-    : Themed<QWidget>(parent), m_context(context), m_list(new NoticeListView(context)), m_refreshAction(new QWidget),
-      m_refresh(new IconButton(QStringLiteral("sync"))), m_refreshSpinner(new ProgressSpinner)
+    : Themed<QWidget>(parent), m_context(context), m_list(new NoticeListView(context)),
+      m_refreshAction(new BusyIconButton(QStringLiteral("sync"), QStringLiteral("noticeRefresh"))),
+      m_refresh(m_refreshAction->button())
 {
     setObjectName(QStringLiteral("noticePage"));
     m_view = new LoadedPage(QStringLiteral("notice"), m_list);
@@ -46,15 +36,9 @@ NoticePage::NoticePage(const SupportContext& context, QWidget* parent)
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled, QStringLiteral("notifications-off"));
     PageLayout::filling(this, m_view);
 
-    m_refresh->setObjectName(QStringLiteral("noticeRefresh"));
     connect(m_refresh, &IconButton::clicked, this, [this] { fetchNotices(); });
-    m_refreshSpinner->setObjectName(QStringLiteral("noticeRefreshSpinner"));
-    auto* action = new QStackedLayout(m_refreshAction);
-    action->addWidget(m_refresh);
-    action->addWidget(PageLayout::centred({m_refreshSpinner}));
 
     retranslate();
-    applyTheme();
     refresh();
     fetchNotices();
 }
@@ -93,7 +77,7 @@ QCoro::Task<> NoticePage::fetchNotices()
         co_return;
     }
     // The error body heads the reason with "Loading failed" already.
-    auto fetching = m_view->fetched(m_context.panel.fetchNotices(), panelReason);
+    auto fetching = m_view->fetched(m_context.panel.fetchNotices(), LoadedPage::reasonUnderHeading);
     refresh();
     std::optional<QList<Notice>> notices = co_await std::move(fetching);
     if (!self) {
@@ -139,7 +123,7 @@ void NoticePage::refresh()
 {
     m_view->showLoad();
     m_refresh->setEnabled(!m_view->isLoading());
-    static_cast<QStackedLayout*>(m_refreshAction->layout())->setCurrentIndex(m_view->isLoading() ? 1 : 0);
+    m_refreshAction->setBusy(m_view->isLoading());
 }
 
 void NoticePage::retranslate()
@@ -149,16 +133,6 @@ void NoticePage::retranslate()
     m_view->setEmptyText(texts.noNotice(), texts.noNoticeDesc());
     m_refresh->setToolTip(texts.refresh());
     m_list->setAccessibleName(texts.noticeCenter());
-}
-
-void NoticePage::applyTheme()
-{
-    const Theme& t = theme();
-    const int box = t.tokens().sizes.titleBar;
-    m_refresh->setBoxSize(box);
-    m_refreshAction->setFixedSize(box, box);
-    const int spinner = t.tokens().sizes.icon;
-    m_refreshSpinner->setFixedSize(spinner, spinner);
 }
 
 }  // namespace veskar

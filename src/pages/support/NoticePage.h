@@ -2,6 +2,7 @@
 
 #include "pages/support/ActionGuard.h"
 #include "panel/Notice.h"
+#include "widgets/BusyIconButton.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
@@ -19,7 +20,6 @@ namespace veskar {
 class IconButton;
 class NoticeCard;
 class NoticeListView;
-class ProgressSpinner;
 struct SupportContext;
 
 /// The notice centre: every notice the panel marks for display, each a card that opens to
@@ -51,7 +51,6 @@ public:
 
 protected:
     void retranslate() override;
-    void applyTheme() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -66,9 +65,8 @@ private:
 
     LoadedPage* m_view;
     NoticeListView* m_list;
-    QPointer<QWidget> m_refreshAction;
+    QPointer<BusyIconButton> m_refreshAction;
     IconButton* m_refresh;
-    ProgressSpinner* m_refreshSpinner;
 };
 
 }  // namespace veskar

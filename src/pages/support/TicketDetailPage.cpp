@@ -42,9 +42,10 @@ constexpr int kBubbleGapShare = 1;
 // The reply field's height in lines.
 constexpr int kReplyLines = 3;
 
-QString cleaned(const std::exception_ptr& failure)
+// A thread that failed to load shows the failure's full text without "Exception: ".
+QString withoutMarker(const std::exception_ptr& failure)
 {
-    return FailureText::of(failure, FailureText::unknownError(), FailureText::Prefix::removed);
+    return FailureText::shown(failure, FailureText::Heading::failure, FailureText::Prefix::removed);
 }
 
 // The ticket, after up to `kLoadAttempts` fetches `kLoadPause` apart; the last failure when
@@ -188,7 +189,7 @@ QCoro::Task<> TicketDetailPage::fetchTicketDetail()
 {
     QPointer<TicketDetailPage> self(this);
     auto attempts = fetchWithRetries(m_context.panel, m_context.scheduler, m_id, QPointer<QObject>(this));
-    auto fetching = m_view->fetched(std::move(attempts), cleaned);
+    auto fetching = m_view->fetched(std::move(attempts), withoutMarker);
     refresh();
     std::optional<Ticket> ticket = co_await std::move(fetching);
     if (!self) {
@@ -224,7 +225,7 @@ QCoro::Task<> TicketDetailPage::submitReply()
     if (answer.failure) {
         m_context.services.snack(this,
             IsolatedText::captioned(appLocalizations().replyFailed(),
-                PanelError::reasonOf(answer.failure, FailureText::unknownError())),
+                FailureText::shown(answer.failure, FailureText::Heading::screen)),
             true);
     } else if (!answer.accepted) {
         m_context.services.snack(this, appLocalizations().replyFailed(), true);
@@ -256,7 +257,7 @@ QCoro::Task<> TicketDetailPage::closeTicket()
     if (answer.failure) {
         m_context.services.snack(this,
             IsolatedText::captioned(appLocalizations().failedToCloseTicket(),
-                PanelError::reasonOf(answer.failure, FailureText::unknownError())),
+                FailureText::shown(answer.failure, FailureText::Heading::screen)),
             true);
     } else if (!answer.accepted) {
         m_context.services.snack(this, appLocalizations().failedToCloseTicket(), true);

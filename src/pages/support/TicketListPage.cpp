@@ -9,12 +9,12 @@
 #include "pages/support/TicketCard.h"
 #include "pages/support/TicketDetailPage.h"
 #include "platform/Clock.h"
+#include "widgets/BusyIconButton.h"
 #include "widgets/IconButton.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Navigator.h"
 #include "widgets/PageLayout.h"
-#include "widgets/ProgressSpinner.h"
 #include "widgets/ScreenServices.h"
 #include "widgets/Snackbar.h"
 #include "widgets/SubPage.h"
@@ -22,7 +22,6 @@
 
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace veskar {
@@ -32,16 +31,12 @@ namespace {
 // The widest the list of cards grows in a wide window.
 constexpr int kMaxTicketListWidth = 720;
 
-QString failureOf(const std::exception_ptr& failure)
-{
-    return FailureText::of(failure, FailureText::unknownError());
-}
-
 }  // namespace
 
 TicketListPage::TicketListPage(const SupportContext& context, QWidget* parent)
-    : Themed<QWidget>(parent), m_context(context), m_createAction(new QWidget),
-      m_create(new IconButton(QStringLiteral("add"))), m_createSpinner(new ProgressSpinner)
+    : Themed<QWidget>(parent), m_context(context),
+      m_createAction(new BusyIconButton(QStringLiteral("add"), QStringLiteral("ticketCreate"))),
+      m_create(m_createAction->button())
 {
     setObjectName(QStringLiteral("ticketListPage"));
     auto* list = new QWidget;
@@ -57,11 +52,7 @@ TicketListPage::TicketListPage(const SupportContext& context, QWidget* parent)
     m_view->setEmptyLook(LoadStateView::EmptyLook::titled);
     PageLayout::filling(this, m_view);
 
-    m_create->setObjectName(QStringLiteral("ticketCreate"));
     connect(m_create, &IconButton::clicked, this, [this] { createTicket(); });
-    auto* action = new QStackedLayout(m_createAction);
-    action->addWidget(m_create);
-    action->addWidget(PageLayout::centred({m_createSpinner}));
 
     retranslate();
     applyTheme();
@@ -131,7 +122,8 @@ QCoro::Task<> TicketListPage::createTicket()
         co_return;
     }
     if (answer.failure) {
-        m_context.services.snack(this, failureOf(answer.failure), true);
+        m_context.services.snack(this,
+            FailureText::shown(answer.failure, FailureText::Heading::failure, FailureText::Prefix::kept), true);
     } else if (!answer.accepted) {
         m_context.services.snack(this, appLocalizations().requestFailed(), true);
     } else {
@@ -169,7 +161,8 @@ QCoro::Task<> TicketListPage::closeTicket(qint64 id)
         co_return;
     }
     if (answer.failure) {
-        m_context.services.snack(this, failureOf(answer.failure), true);
+        m_context.services.snack(this,
+            FailureText::shown(answer.failure, FailureText::Heading::failure, FailureText::Prefix::kept), true);
     } else if (!answer.accepted) {
         m_context.services.snack(this, appLocalizations().failedToCloseTicket(), true);
     } else {
@@ -218,7 +211,7 @@ void TicketListPage::rebuildCards()
 void TicketListPage::refresh()
 {
     m_view->showLoad();
-    static_cast<QStackedLayout*>(m_createAction->layout())->setCurrentIndex(m_creating ? 1 : 0);
+    m_createAction->setBusy(m_creating);
     for (TicketCard* card : m_cards) {
         card->setClosing(m_closing);
     }
@@ -237,10 +230,6 @@ void TicketListPage::applyTheme()
     const int pad = t.tokens().spacing.l;
     m_listColumn->setContentsMargins(pad, pad, pad, pad);
     m_listColumn->setSpacing(t.tokens().spacing.m);
-    const int box = t.tokens().sizes.titleBar;
-    m_create->setBoxSize(box);
-    m_createAction->setFixedSize(box, box);
-    m_createSpinner->setFixedSize(t.tokens().sizes.icon, t.tokens().sizes.icon);
 }
 
 }  // namespace veskar

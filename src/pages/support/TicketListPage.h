@@ -3,6 +3,7 @@
 #include "pages/support/ActionGuard.h"
 #include "pages/support/TicketRules.h"
 #include "panel/Ticket.h"
+#include "widgets/BusyIconButton.h"
 #include "widgets/LoadedPage.h"
 #include "widgets/Themed.h"
 
@@ -18,7 +19,6 @@ class QVBoxLayout;
 namespace veskar {
 
 class IconButton;
-class ProgressSpinner;
 class TicketCard;
 struct SupportContext;
 
@@ -70,9 +70,8 @@ private:
     LoadedPage* m_view;
     QVBoxLayout* m_listColumn;
     QList<TicketCard*> m_cards;
-    QPointer<QWidget> m_createAction;
+    QPointer<BusyIconButton> m_createAction;
     IconButton* m_create;
-    ProgressSpinner* m_createSpinner;
 };
 
 }  // namespace veskar
