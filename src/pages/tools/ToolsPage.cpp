@@ -49,11 +49,11 @@ ToolsPage::ToolsPage(const ToolsContext& context, QWidget* parent) : Themed<QWid
     column->addWidget(more);
 
     QSet<ToolsRow> present;
-    for (const ToolsRules::RowSpec& spec : ToolsRules::kRows) {
+    for (const ToolsRules::RowEntry& entry : ToolsRules::kRows) {
         // The language row is always there; whether a row's page or tool is there, the
         // application says.
-        if (spec.row != ToolsRow::locale && m_context.actions.has(spec.row)) {
-            present.insert(spec.row);
+        if (entry.row != ToolsRow::locale && m_context.actions.has(entry.row)) {
+            present.insert(entry.row);
         }
     }
     const QList<QWidget*> settings = generateSection(makeRows(ToolsRules::settingRows(present)), QString());

@@ -7,7 +7,7 @@ namespace veskar {
 namespace ToolsRules {
 namespace {
 
-SettingRow settingRow(const RowSpec& entry)
+SettingRow settingRow(const RowEntry& entry)
 {
     return SettingRow{entry.row, QLatin1String(entry.titleKey),
         entry.subtitleKey ? std::optional<QString>(QLatin1String(entry.subtitleKey)) : std::nullopt,
@@ -18,7 +18,7 @@ SettingRow settingRow(const RowSpec& entry)
 QList<SettingRow> rowsOf(Section section, const QSet<ToolsRow>& present)
 {
     QList<SettingRow> out;
-    for (const RowSpec& entry : kRows) {
+    for (const RowEntry& entry : kRows) {
         if (entry.section == section && (entry.row == ToolsRow::locale || present.contains(entry.row))) {
             out.append(settingRow(entry));
         }
@@ -30,7 +30,7 @@ QList<SettingRow> rowsOf(Section section, const QSet<ToolsRow>& present)
 
 QString rowName(ToolsRow row)
 {
-    const RowSpec* found = spec(row);
+    const RowEntry* found = entryOf(row);
     return found ? QString(QLatin1String(found->name)) : QString();
 }
 

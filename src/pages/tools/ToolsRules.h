@@ -36,7 +36,7 @@ enum class Section { settings, other };
 enum class RowAction { chooseLanguage, runTool, openPage };
 
 /// A row as the page shows it. Texts are catalogue keys.
-struct RowSpec {
+struct RowEntry {
     ToolsRow row;
     const char* name;  // in object names
     const char* titleKey;
@@ -50,19 +50,20 @@ struct RowSpec {
 /// Every row in the page's order, which is the enum's: a new row is one entry here, and the
 /// application says in `HomeTools` which page it opens.
 inline constexpr std::array kRows{
-    RowSpec{ToolsRow::locale, "locale", "language", nullptr, "translate", Section::settings, RowAction::chooseLanguage},
-    RowSpec{ToolsRow::theme, "theme", "theme", "themeDesc", "style", Section::settings, RowAction::openPage,
+    RowEntry{ToolsRow::locale, "locale", "language", nullptr, "translate", Section::settings,
+        RowAction::chooseLanguage},
+    RowEntry{ToolsRow::theme, "theme", "theme", "themeDesc", "style", Section::settings, RowAction::openPage,
         kWideSheet},
-    RowSpec{ToolsRow::backup, "backup", "backupAndRecovery", "backupAndRecoveryDesc", "cloud-sync", Section::settings,
+    RowEntry{ToolsRow::backup, "backup", "backupAndRecovery", "backupAndRecoveryDesc", "cloud-sync", Section::settings,
         RowAction::openPage},
-    RowSpec{ToolsRow::hotkey, "hotkey", "hotkeyManagement", "hotkeyManagementDesc", "keyboard", Section::settings,
+    RowEntry{ToolsRow::hotkey, "hotkey", "hotkeyManagement", "hotkeyManagementDesc", "keyboard", Section::settings,
         RowAction::openPage},
-    RowSpec{ToolsRow::loopback, "loopback", "loopback", "loopbackDesc", "lock", Section::settings, RowAction::runTool},
-    RowSpec{ToolsRow::overrideConfig, "overrideConfig", "override", "overrideDesc", "edit", Section::settings,
+    RowEntry{ToolsRow::loopback, "loopback", "loopback", "loopbackDesc", "lock", Section::settings, RowAction::runTool},
+    RowEntry{ToolsRow::overrideConfig, "overrideConfig", "override", "overrideDesc", "edit", Section::settings,
         RowAction::openPage},
-    RowSpec{ToolsRow::application, "application", "application", "applicationDesc", "settings", Section::settings,
+    RowEntry{ToolsRow::application, "application", "application", "applicationDesc", "settings", Section::settings,
         RowAction::openPage},
-    RowSpec{ToolsRow::about, "about", "about", nullptr, "info", Section::other, RowAction::openPage},
+    RowEntry{ToolsRow::about, "about", "about", nullptr, "info", Section::other, RowAction::openPage},
 };
 
 /// Whether the rows stand in the enum's order, so that a row's entry is found at its value.
@@ -78,7 +79,7 @@ consteval bool inEnumOrder()
 static_assert(inEnumOrder(), "kRows lists the rows in the order of ToolsRow, each once");
 
 /// The row's entry; none for a value the table does not list.
-constexpr const RowSpec* spec(ToolsRow row)
+constexpr const RowEntry* entryOf(ToolsRow row)
 {
     const auto index = static_cast<std::size_t>(row);
     return index < kRows.size() ? &kRows[index] : nullptr;

@@ -79,7 +79,7 @@ TEST(ToolsRulesTest, SettingRowsAreThoseWhosePagesExistInTheirOrder)
 TEST(ToolsRulesTest, EachRowIsNamedOnceFromTheTable)
 {
     QSet<QString> names;
-    for (const ToolsRules::RowSpec& entry : ToolsRules::kRows) {
+    for (const ToolsRules::RowEntry& entry : ToolsRules::kRows) {
         const QString name = ToolsRules::rowName(entry.row);
         EXPECT_EQ(name, QLatin1String(entry.name));
         EXPECT_FALSE(name.isEmpty());
