@@ -1,61 +1,18 @@
 #include "widgets/Navigator.h"
 
+#include "widgets/FocusChain.h"
 #include "widgets/PageTransitionCanvas.h"
 #include "widgets/RouteLayer.h"
 #include "widgets/ValueAnimation.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 #include <algorithm>
 #include <limits>
 
 namespace veskar {
-namespace {
-
-bool isTextField(const QWidget* widget)
-{
-    if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
-        return !line->isReadOnly();
-    }
-    if (const auto* text = qobject_cast<const QTextEdit*>(widget)) {
-        return !text->isReadOnly();
-    }
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget)) {
-        return !plain->isReadOnly();
-    }
-    return false;
-}
-
-// The first text field of the scope in the order Tab walks through it.
-QWidget* firstTextField(QWidget* scope)
-{
-    for (QWidget* w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
-        if (scope->isAncestorOf(w) && isTextField(w) && w->isVisibleTo(scope) && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus)) {
-            return w;
-        }
-    }
-    return nullptr;
-}
-
-// The first control of the scope that Tab stops at, in the order Tab walks through it.
-QWidget* firstTabStop(QWidget* scope)
-{
-    for (QWidget* w = scope->nextInFocusChain(); w && w != scope; w = w->nextInFocusChain()) {
-        if (scope->isAncestorOf(w) && w->isVisibleTo(scope) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-            !w->focusProxy()) {
-            return w;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 Navigator::Navigator(QWidget* parent) : Themed<QWidget>(parent), m_canvas(new PageTransitionCanvas(this))
 {
@@ -520,14 +477,14 @@ void Navigator::focusRoute(const Entry& entry, QWidget* before)
         return;
     }
     if (entry.route->kind() == RouteKind::dialog) {
-        if (QWidget* field = firstTextField(scope)) {
+        if (QWidget* field = FocusChain::firstTextField(scope)) {
             field->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
     // The route's own widget draws nothing of the focus: a keyboard user starts on its first
     // control, which shows it.
-    if (QWidget* first = firstTabStop(scope)) {
+    if (QWidget* first = FocusChain::firstTabStop(scope)) {
         first->setFocus(Qt::TabFocusReason);
         return;
     }

@@ -4,6 +4,7 @@
 #include "pages/auth/BusyLayer.h"
 #include "pages/auth/CrossFadeHost.h"
 #include "pages/auth/FirstSyncLayer.h"
+#include "widgets/FocusChain.h"
 #include "widgets/MessageStack.h"
 #include "widgets/ReleaseLater.h"
 #include "widgets/SplashView.h"
@@ -112,12 +113,8 @@ void AppRootShell::focusFirstControl()
     if (focused && content->isAncestorOf(focused) && focused->isVisible() && (focused->focusPolicy() & Qt::TabFocus)) {
         return;
     }
-    for (QWidget* w = content->nextInFocusChain(); w && w != content; w = w->nextInFocusChain()) {
-        if (content->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-            !w->focusProxy()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+    if (QWidget* first = FocusChain::firstTabStop(content)) {
+        first->setFocus(Qt::TabFocusReason);
     }
 }
 
