@@ -6,6 +6,7 @@
 #include "widgets/Theme.h"
 #include "widgets/ThemeHost.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -536,10 +537,13 @@ QRect VeskarStyle::subElementRect(SubElement element, const QStyleOption* option
 void VeskarStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
-    if (qobject_cast<QPushButton*>(widget)) {
-        // Outside a dialog of Qt's own a push button ignores Enter; a keyboard user expects it to
-        // press the button the focus is on, as on the desktop systems the application serves.
+    if (qobject_cast<QAbstractButton*>(widget)) {
+        // Outside a dialog of Qt's own a button ignores Enter (a push button, the kit's icon
+        // buttons); a keyboard user expects it to press the button the focus is on, as on the
+        // desktop systems the application serves.
         widget->installEventFilter(this);
+    }
+    if (qobject_cast<QPushButton*>(widget)) {
         // Only the weight is the button's own: the family and size keep following the scope (a
         // language change brings another CJK family). What the button set itself stays its own.
         QFont weighted = widget->font();
@@ -572,7 +576,7 @@ void VeskarStyle::polish(QWidget* widget)
 
 void VeskarStyle::unpolish(QWidget* widget)
 {
-    if (qobject_cast<QPushButton*>(widget)) {
+    if (qobject_cast<QAbstractButton*>(widget)) {
         widget->removeEventFilter(this);
     }
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget); area && drawsBehindViewport(widget))
@@ -584,12 +588,15 @@ bool VeskarStyle::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        auto* button = qobject_cast<QPushButton*>(watched);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        const auto* push = qobject_cast<QPushButton*>(watched);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        // A default button of a dialog is Qt's to press; a held key presses once.
-        if (button && enter && plain && !key->isAutoRepeat() && button->isEnabled() && !button->autoDefault() &&
-            !button->isDefault()) {
+        // A default button of a dialog is Qt's to press; a held key presses once. A button that
+        // stays checked or not (a switch, a box, a rail entry) keeps its own keys.
+        const bool qtsDefault = push && (push->autoDefault() || push->isDefault());
+        if (button && enter && plain && !key->isAutoRepeat() && button->isEnabled() && !button->isCheckable() &&
+            !qtsDefault) {
             button->click();
             return true;
         }
